@@ -1,0 +1,33 @@
+// GoogleTest main for tests of logic: a QCoreApplication (or a QApplication
+// when built with TV_TEST_GUI), offscreen, with a private HOME and settings folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#ifdef TV_TEST_GUI
+#include <QApplication>
+using TestApp = QApplication;
+#else
+#include <QCoreApplication>
+using TestApp = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Tests never touch the real user's settings: HOME and the settings folder
+    // point into the build tree.
+    QString home = qEnvironmentVariable("TARVIDO_TEST_HOME");
+    if (home.isEmpty())
+        home = QDir::tempPath() + "/tarvido-test-home";
+    QDir().mkpath(home + "/windir");
+    qputenv("HOME", home.toUtf8());
+    qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
+    qputenv("LC_ALL", "C.UTF-8");
+
+    TestApp app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
