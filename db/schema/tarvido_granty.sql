@@ -1,0 +1,115 @@
+-- Grants database tarvido_granty: grant plans, account groups, imported
+-- accounts and postings, budgets, attached documents.
+-- Amounts are kept as text (decimal comma), as the program writes them.
+
+CREATE TABLE GrantyPlan (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `_grant` VARCHAR(50) NOT NULL DEFAULT '',
+  `Castka1` VARCHAR(30) NULL,
+  `Poskytnute` VARCHAR(30) NULL,
+  `Castka3` VARCHAR(30) NULL,
+  `Castka2` VARCHAR(255) NULL,
+  `cislo` VARCHAR(100) NULL,
+  `stredisko` VARCHAR(100) NULL,
+  `agentura` VARCHAR(255) NULL,
+  `zahajeni` VARCHAR(20) NULL,
+  `ukonceni` VARCHAR(20) NULL,
+  `archiv` VARCHAR(5) NULL,
+  UNIQUE KEY `ux_grant` (`_grant`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE documents (
+  `id_grant` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `_grant` VARCHAR(50) NULL,
+  `file` VARCHAR(500) NULL,
+  `param1` VARCHAR(255) NULL,
+  `param2` VARCHAR(50) NULL,
+  `size` VARCHAR(20) NULL,
+  `oleWord` LONGBLOB NULL,
+  KEY `ix_grant` (`_grant`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE SkupUctu (
+  `nom` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Ucet` TEXT NULL,
+  `Nazev` VARCHAR(255) NULL,
+  `Castka` VARCHAR(30) NULL,
+  `Zustatek` VARCHAR(30) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE SkupUctuGrant (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Grant` VARCHAR(50) NULL,
+  `Ucet` TEXT NULL,
+  `Nazev` VARCHAR(255) NULL,
+  `Castka_plan` VARCHAR(30) NULL,
+  `Castka_cerpani` VARCHAR(30) NULL,
+  `Zustatek` VARCHAR(30) NULL,
+  `Procent` VARCHAR(30) NULL,
+  `Rezerv1` VARCHAR(255) NULL,
+  `Rezerv2` VARCHAR(255) NULL,
+  KEY `ix_grant` (`Grant`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE GrantTabl_Main (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Grant` VARCHAR(50) NULL,
+  `Ucet` VARCHAR(50) NULL,
+  `Nazev` VARCHAR(255) NULL,
+  `Castka` VARCHAR(30) NULL,
+  `Castka_import` VARCHAR(30) NULL,
+  `Castka_zustatek` VARCHAR(30) NULL,
+  `Procent` VARCHAR(30) NULL,
+  KEY `ix_grant` (`Grant`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE Grant_devize_1 (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Grant` VARCHAR(50) NULL,
+  `Ucet` VARCHAR(50) NULL,
+  `Nazev` VARCHAR(255) NULL,
+  `Castka` VARCHAR(30) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE Grant_devize_2 LIKE Grant_devize_1;
+
+CREATE TABLE Grant_devize_3 LIKE Grant_devize_1;
+
+CREATE TABLE GrantySeznam (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Grant` VARCHAR(50) NULL,
+  `Nazev` VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE memImport (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Grant` VARCHAR(50) NULL,
+  `Ucet` VARCHAR(50) NULL,
+  `Nazev` VARCHAR(255) NULL,
+  `Castka` VARCHAR(30) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE ImportUctyCastky (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Datum` DATE NULL,
+  `Doklad` VARCHAR(50) NULL,
+  `Text` VARCHAR(255) NULL,
+  `Castka` VARCHAR(30) NULL,
+  `Ucet` VARCHAR(50) NULL,
+  `Grant` VARCHAR(50) NULL,
+  `NazevUctu` VARCHAR(255) NULL,
+  `MD/DAL` VARCHAR(5) NULL,
+  KEY `ix_grant_ucet` (`Grant`, `Ucet`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE RozpocetFakt (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Datum` DATE NULL,
+  `Doklad` VARCHAR(50) NULL,
+  `Text` VARCHAR(255) NULL,
+  `Castka` VARCHAR(30) NULL,
+  `Ucet` VARCHAR(50) NULL,
+  `Grant` VARCHAR(50) NULL,
+  `NazevUctu` VARCHAR(255) NULL,
+  `MD/DAL` VARCHAR(5) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

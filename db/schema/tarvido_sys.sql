@@ -1,0 +1,112 @@
+-- System database tarvido_sys: users, cost centres, organisation settings,
+-- print parameters, footers and logos.
+-- Plain statements, each ending with ";" at the end of a line.
+
+CREATE TABLE sys_users (
+  `_key` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `login` VARCHAR(64) NOT NULL DEFAULT '',
+  `password` VARCHAR(255) NOT NULL DEFAULT '',
+  `prijmeni` VARCHAR(100) NOT NULL DEFAULT '',
+  `jmeno` VARCHAR(100) NOT NULL DEFAULT '',
+  `titul` VARCHAR(50) NOT NULL DEFAULT '',
+  `typ` INT NOT NULL DEFAULT 0,
+  `filtr_grant` TEXT NULL,
+  `code_stredisko` VARCHAR(50) NOT NULL DEFAULT '',
+  `screen` VARCHAR(20) NULL,
+  `os` VARCHAR(100) NULL,
+  `version` VARCHAR(20) NULL,
+  `last_login` VARCHAR(40) NULL,
+  KEY `ix_login` (`login`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_db_qel (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `code_stredisko` VARCHAR(50) NOT NULL DEFAULT '',
+  `name_stredisko` VARCHAR(200) NOT NULL DEFAULT '',
+  `mysql_db` VARCHAR(64) NOT NULL DEFAULT '',
+  `ip_server` VARCHAR(64) NULL,
+  `ip_pc` VARCHAR(64) NULL,
+  `cesta` VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_nastaveni (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Firma` VARCHAR(255) NULL,
+  `Adresa` VARCHAR(255) NULL,
+  `PSC` VARCHAR(20) NULL,
+  `Mesto` VARCHAR(100) NULL,
+  `ICO` VARCHAR(20) NULL,
+  `DIC` VARCHAR(20) NULL,
+  `Cislo uctu` VARCHAR(50) NULL,
+  `Nazev banky` VARCHAR(255) NULL,
+  `Cislo uctu_2` VARCHAR(50) NULL,
+  `newdate_ucet` VARCHAR(20) NULL,
+  `Kod-filtr` VARCHAR(100) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_users_print (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `login` VARCHAR(64) NOT NULL,
+  `param_1` VARCHAR(10) NULL,
+  `param_2` VARCHAR(10) NULL,
+  `param_3` VARCHAR(10) NULL,
+  `param_4` VARCHAR(10) NULL,
+  `param_5` VARCHAR(10) NULL,
+  UNIQUE KEY `ux_login` (`login`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_nastaveniobj (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Vyrizuje` VARCHAR(100) NULL,
+  `Telefon` VARCHAR(50) NULL,
+  `Linka` VARCHAR(20) NULL,
+  `email` VARCHAR(100) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_prikazce (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `jmeno` VARCHAR(100) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_spravcerozp (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `jmeno` VARCHAR(100) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE SYS_PRAVA (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `GRANT` VARCHAR(50) NULL,
+  `Jmeno` VARCHAR(100) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_paticky_html (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `typ` SMALLINT NULL,
+  `login` VARCHAR(64) NULL,
+  `filename` VARCHAR(255) NULL,
+  `html` MEDIUMTEXT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_paticky_obrazky (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `typ` SMALLINT NULL,
+  `login` VARCHAR(64) NULL,
+  `filename` VARCHAR(255) NULL,
+  `oleObrazek` LONGBLOB NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_logo_qel (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `typ` SMALLINT NULL,
+  `filename` VARCHAR(255) NULL,
+  `oleObrazek` LONGBLOB NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE sys_kontakty (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Email` VARCHAR(100) NULL,
+  `User` VARCHAR(100) NULL,
+  `Param1` VARCHAR(255) NULL,
+  `Param2` VARCHAR(255) NULL,
+  `Heslo` VARCHAR(512) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,51 @@
+-- A cost centre's working database: orders, suppliers, store lists,
+-- patients and protocols. The set-up creates it under the name that the
+-- cost-centre list gives (sys_db_qel.mysql_db).
+
+CREATE TABLE ArchObj (
+  `nom` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Cis_obj` VARCHAR(50) NULL,
+  `Dat_obj` DATETIME NULL,
+  `Typ` VARCHAR(5) NULL,
+  `Text` VARCHAR(100) NULL,
+  `file_html_text` MEDIUMTEXT NULL,
+  `Text1` TEXT NULL,
+  `Cis_global` VARCHAR(50) NULL,
+  `objWF` VARCHAR(50) NULL,
+  `objZauct` VARCHAR(50) NULL,
+  `Dat_vyriz` VARCHAR(20) NULL,
+  `GRANT` VARCHAR(255) NULL,
+  `Castka` VARCHAR(255) NULL,
+  `Poc10` VARCHAR(30) NULL,
+  `Prikazce` VARCHAR(255) NULL,
+  `Firma` VARCHAR(255) NULL,
+  `Pobocka` VARCHAR(255) NULL,
+  `Adres` VARCHAR(255) NULL,
+  `PSC` VARCHAR(20) NULL,
+  `Mesto` VARCHAR(100) NULL,
+  `Tel` VARCHAR(50) NULL,
+  `Fax` VARCHAR(50) NULL,
+  `LineRec1` VARCHAR(255) NULL, `Poc1` VARCHAR(50) NULL,
+  `LineRec2` VARCHAR(255) NULL, `Poc2` VARCHAR(50) NULL,
+  `LineRec3` VARCHAR(255) NULL, `Poc3` VARCHAR(50) NULL,
+  `LineRec4` VARCHAR(255) NULL, `Poc4` VARCHAR(50) NULL,
+  `LineRec5` VARCHAR(255) NULL, `Poc5` VARCHAR(50) NULL,
+  `LineRec6` VARCHAR(255) NULL, `Poc6` VARCHAR(50) NULL,
+  `LineRec7` VARCHAR(255) NULL, `Poc7` VARCHAR(50) NULL,
+  `LineRec8` VARCHAR(255) NULL, `Poc8` VARCHAR(50) NULL,
+  `LineRec9` VARCHAR(255) NULL, `Poc9` VARCHAR(50) NULL,
+  `LineRec10` VARCHAR(255) NULL,
+  `Autor` VARCHAR(100) NULL,
+  `SpravceRozp` VARCHAR(100) NULL,
+  `paticka` TEXT NULL,
+  `file_paticka` VARCHAR(255) NULL,
+  `zkatalog` VARCHAR(100) NULL,
+  `coml` INT NULL,
+  KEY `ix_cis_obj` (`Cis_obj`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE documents_prot (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(255) NULL,
+  `menu` VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Starts a private MariaDB server whose files live in the folder given
+# (created on first start with lower_case_table_names=1, utf8mb4 and strict
+# mode; later starts reuse it). TCP on 127.0.0.1 only, on a free port kept in
+# the folder. Writes <folder>/odbc.ini with the data source "127.0.0.1" and
+# prints the environment for the program and the tests:
+#   eval "$(bash scripts/db-start.sh <folder>)"
+set -euo pipefail
+
+DIR="$(mkdir -p "${1:?usage: db-start.sh <folder>}" && cd "$1" && pwd)"
+DATA="$DIR/data"
+SOCK="/tmp/tarvido-db-$(id -u)-$(printf '%s' "$DIR" | md5sum | cut -c1-10).sock"
+CNF="$DIR/my.cnf"
+
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+ping_server() { mariadb-admin --no-defaults --socket="$SOCK" --user=root ping >/dev/null 2>&1; }
+
+if [ -f "$DIR/port" ]; then
+  PORT="$(cat "$DIR/port")"
+else
+  PORT=$(( 20000 + RANDOM % 30000 ))
+  while port_in_use "$PORT"; do PORT=$(( PORT + 1 )); done
+  echo "$PORT" > "$DIR/port"
+fi
+
+cat > "$CNF" <<CNF
+[mariadbd]
+$( [ "$(id -u)" -eq 0 ] && echo "user=root" )
+datadir=$DATA
+port=$PORT
+bind-address=127.0.0.1
+socket=$SOCK
+pid-file=$DIR/mariadbd.pid
+log-error=$DIR/error.log
+lower_case_table_names=1
+character-set-server=utf8mb4
+collation-server=utf8mb4_general_ci
+sql_mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION
+skip-name-resolve
+skip-log-bin
+innodb_buffer_pool_size=512M
+innodb_flush_log_at_trx_commit=2
+innodb_doublewrite=0
+max_allowed_packet=256M
+CNF
+
+first=0
+if [ ! -d "$DATA/mysql" ]; then
+  first=1
+  mkdir -p "$DATA"
+  mariadb-install-db --defaults-file="$CNF" --auth-root-authentication-method=socket \
+    --skip-test-db >"$DIR/install.log" 2>&1 || { cat "$DIR/install.log" >&2; exit 1; }
+fi
+
+if ! ping_server; then
+  if port_in_use "$PORT"; then
+    echo "Port $PORT is taken by another program; delete $DIR/port and start again." >&2
+    exit 1
+  fi
+  (setsid mariadbd --defaults-file="$CNF" >/dev/null 2>&1 &)
+  for _ in $(seq 1 300); do
+    ping_server && break
+    sleep 0.1
+  done
+  ping_server || { echo "The database server did not start; see $DIR/error.log" >&2; exit 1; }
+fi
+
+# The program's account: the data source supplies it, never a connection string.
+if [ ! -f "$DIR/odbc.ini" ] || [ $first -eq 1 ]; then
+  PW="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
+  mariadb --no-defaults --socket="$SOCK" --user=root <<SQL
+CREATE USER IF NOT EXISTS 'tarvido'@'127.0.0.1' IDENTIFIED BY '$PW';
+CREATE USER IF NOT EXISTS 'tarvido'@'localhost' IDENTIFIED BY '$PW';
+ALTER USER 'tarvido'@'127.0.0.1' IDENTIFIED BY '$PW';
+ALTER USER 'tarvido'@'localhost' IDENTIFIED BY '$PW';
+GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'127.0.0.1' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'localhost' WITH GRANT OPTION;
+SQL
+  DRIVER="MariaDB Unicode"
+  odbcinst -q -d -n "$DRIVER" >/dev/null 2>&1 || DRIVER="$(find /usr/lib -name libmaodbc.so 2>/dev/null | head -n1)"
+  umask 077
+  cat > "$DIR/odbc.ini" <<INI
+[127.0.0.1]
+Driver=$DRIVER
+SERVER=127.0.0.1
+PORT=$PORT
+UID=tarvido
+PWD=$PW
+INI
+fi
+
+echo "export ODBCINI='$DIR/odbc.ini'; export TARVIDO_DB_PORT='$PORT'; export TARVIDO_DB_SOCKET='$SOCK'"

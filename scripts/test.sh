@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts one private database server for
+# the whole run and runs every test (ctest). Stops the server at the end.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$ROOT/scripts/install-deps.sh"
+bash "$ROOT/scripts/build.sh"
+DBDIR="$ROOT/build/testdb"
+eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
+trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
+cd "$ROOT/build"
+ctest --output-on-failure -j "$(nproc)" "$@"
