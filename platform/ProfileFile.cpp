@@ -1,0 +1,318 @@
+#include "ProfileFile.h"
+
+#include "Cp1250.h"
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <functional>
+
+namespace tv::settings {
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// The file split into lines, with what is needed to write it back alike.
+struct Document
+{
+    QStringList lines;
+    QString eol = QStringLiteral("\n");
+    bool bom = false;
+    bool readable = true; // false: the file exists but could not be read
+};
+
+QString decodeText(QByteArray bytes, bool &bom)
+{
+    bom = bytes.startsWith(kBom);
+    if (bom)
+        bytes.remove(0, kBom.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return cp1250::decode(bytes);
+    return text;
+}
+
+Document load(const QString &path)
+{
+    Document doc;
+    QFile file(path);
+    if (!file.exists())
+        return doc;
+    if (!file.open(QIODevice::ReadOnly)) {
+        doc.readable = false;
+        return doc;
+    }
+    const QString text = decodeText(file.readAll(), doc.bom);
+    if (text.contains(QLatin1String("\r\n")))
+        doc.eol = QStringLiteral("\r\n");
+    doc.lines = text.split(QLatin1Char('\n'));
+    if (!doc.lines.isEmpty() && doc.lines.last().isEmpty())
+        doc.lines.removeLast(); // the final line end
+    for (QString &line : doc.lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return doc;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The section name of a "[name]" line; an unclosed bracket runs to the end.
+std::optional<QString> sectionOf(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype end = t.indexOf(QLatin1Char(']'));
+    return (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed();
+}
+
+// Key and raw value of a "key=value" line; comments and other lines give false.
+bool keyValueOf(const QString &line, QString &key, QString &value)
+{
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('[')))
+        return false;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return false;
+    key = t.left(eq).trimmed();
+    value = t.mid(eq + 1).trimmed();
+    return !key.isEmpty();
+}
+
+QString unquoted(const QString &raw)
+{
+    if (raw.size() >= 2 && raw.front() == raw.back()
+        && (raw.front() == QLatin1Char('"') || raw.front() == QLatin1Char('\'')))
+        return raw.mid(1, raw.size() - 2);
+    return raw;
+}
+
+// Calls visit(index, section, key, rawValue) for every setting line of the
+// document; lines before the first section belong to no section.
+void forEachSetting(const Document &doc,
+                    const std::function<void(qsizetype, const QString &, const QString &,
+                                             const QString &)> &visit)
+{
+    std::optional<QString> section;
+    QString key, value;
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        if (auto name = sectionOf(doc.lines[i]))
+            section = name;
+        else if (section && keyValueOf(doc.lines[i], key, value))
+            visit(i, *section, key, value);
+    }
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Writes the document atomically. Another process writing at the same time is
+// kept out by a lock file beside the settings file (best effort).
+bool save(const QString &path, const Document &doc, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString text = doc.lines.join(doc.eol);
+    if (!doc.lines.isEmpty())
+        text += doc.eol;
+    QByteArray bytes = text.toUtf8();
+    if (doc.bom)
+        bytes.prepend(kBom);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(error, QStringLiteral("Nastavení nelze uložit do souboru %1: %2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return true;
+}
+
+using Edit = std::function<bool(Document &)>; // returns whether anything changed
+
+bool modify(const QString &path, const Edit &edit, QString *error)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.tryLock(2000);
+    Document doc = load(path);
+    if (!doc.readable)
+        return fail(error, QStringLiteral("Soubor nastavení %1 nelze přečíst.")
+                               .arg(QDir::toNativeSeparators(path)));
+    if (!edit(doc))
+        return true;
+    return save(path, doc, error);
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
+
+bool ProfileFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+QString ProfileFile::cutToBuffer(const QString &text, int bufferSize)
+{
+    if (bufferSize < 2)
+        return QString();
+    qsizetype n = std::min<qsizetype>(text.size(), bufferSize - 1);
+    if (n < text.size() && n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+std::optional<QString> ProfileFile::rawValue(const QString &section, const QString &key) const
+{
+    std::optional<QString> found;
+    forEachSetting(load(m_path), [&](qsizetype, const QString &s, const QString &k, const QString &v) {
+        if (!found && sameName(s, section) && sameName(k, key))
+            found = v;
+    });
+    return found;
+}
+
+std::optional<QString> ProfileFile::value(const QString &section, const QString &key) const
+{
+    if (auto raw = rawValue(section, key))
+        return unquoted(*raw);
+    return std::nullopt;
+}
+
+QString ProfileFile::read(const QString &section, const QString &key, const QString &def,
+                          int bufferSize) const
+{
+    return cutToBuffer(value(section, key).value_or(def), bufferSize);
+}
+
+bool ProfileFile::write(const QString &section, const QString &key, const QString &value,
+                        QString *error)
+{
+    if (key.trimmed().isEmpty() || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
+        || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return fail(error, QStringLiteral("Nastavení [%1] %2 nelze uložit: nepřípustný znak v názvu nebo hodnotě.")
+                               .arg(section, key));
+
+    return modify(m_path, [&](Document &doc) {
+        qsizetype keyLine = -1;
+        forEachSetting(doc, [&](qsizetype i, const QString &s, const QString &k, const QString &) {
+            if (keyLine < 0 && sameName(s, section) && sameName(k, key))
+                keyLine = i;
+        });
+        if (keyLine >= 0) {
+            QString oldKey, oldValue;
+            keyValueOf(doc.lines[keyLine], oldKey, oldValue);
+            const QString line = oldKey + QLatin1Char('=') + value;
+            if (doc.lines[keyLine] == line)
+                return false;
+            doc.lines[keyLine] = line;
+            return true;
+        }
+
+        // Insert after the last setting (or the header) of the section's first block.
+        qsizetype insertAt = -1;
+        bool inFirstBlock = false;
+        QString k, v;
+        for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+            if (auto name = sectionOf(doc.lines[i])) {
+                if (insertAt >= 0 && inFirstBlock)
+                    break;
+                inFirstBlock = sameName(*name, section);
+                if (inFirstBlock)
+                    insertAt = i;
+            } else if (inFirstBlock && keyValueOf(doc.lines[i], k, v)) {
+                insertAt = i;
+            }
+        }
+        const QString line = key.trimmed() + QLatin1Char('=') + value;
+        if (insertAt >= 0) {
+            doc.lines.insert(insertAt + 1, line);
+        } else {
+            if (!doc.lines.isEmpty() && !doc.lines.last().trimmed().isEmpty())
+                doc.lines.append(QString());
+            doc.lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+            doc.lines.append(line);
+        }
+        return true;
+    }, error);
+}
+
+bool ProfileFile::removeKey(const QString &section, const QString &key, QString *error)
+{
+    return modify(m_path, [&](Document &doc) {
+        QList<qsizetype> doomed;
+        forEachSetting(doc, [&](qsizetype i, const QString &s, const QString &k, const QString &) {
+            if (sameName(s, section) && sameName(k, key))
+                doomed.append(i);
+        });
+        for (auto it = doomed.crbegin(); it != doomed.crend(); ++it)
+            doc.lines.removeAt(*it);
+        return !doomed.isEmpty();
+    }, error);
+}
+
+bool ProfileFile::removeSection(const QString &section, QString *error)
+{
+    return modify(m_path, [&](Document &doc) {
+        QStringList kept;
+        bool inSection = false;
+        for (const QString &line : std::as_const(doc.lines)) {
+            if (auto name = sectionOf(line))
+                inSection = sameName(*name, section);
+            if (!inSection)
+                kept.append(line);
+        }
+        if (kept.size() == doc.lines.size())
+            return false;
+        doc.lines = kept;
+        return true;
+    }, error);
+}
+
+QStringList ProfileFile::sections() const
+{
+    QStringList names;
+    for (const QString &line : load(m_path).lines)
+        if (auto name = sectionOf(line))
+            if (!names.contains(*name, Qt::CaseInsensitive))
+                names.append(*name);
+    return names;
+}
+
+QStringList ProfileFile::keys(const QString &section) const
+{
+    QStringList names;
+    forEachSetting(load(m_path), [&](qsizetype, const QString &s, const QString &k, const QString &) {
+        if (sameName(s, section) && !names.contains(k, Qt::CaseInsensitive))
+            names.append(k);
+    });
+    return names;
+}
+
+ProfileFile settingsFile()
+{
+    return ProfileFile(paths::windowsFolder() + QStringLiteral("/Tarvido MySQL.ini"));
+}
+
+ProfileFile userStore()
+{
+    return ProfileFile(paths::configFolder() + QStringLiteral("/Tarvido-user.ini"));
+}
+
+} // namespace tv::settings

@@ -1,0 +1,85 @@
+// Sectioned "key=value" settings files read and written with Windows profile
+// semantics: the settings file "Tarvido MySQL.ini", the per-user settings
+// store and the form files all go through this class.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tv::settings {
+
+// A handle on one settings file. Holds only the path: every call reads the
+// file afresh (another window or program may have changed it), and every
+// write saves the whole file atomically.
+//
+// Format rules:
+// - "[name]" starts a section; "key=value" is a setting; a line starting with
+//   ";" is a comment. Section and key names match without regard to case;
+//   the first matching key wins (also across repeated sections).
+// - Names and values are trimmed of blanks; a value enclosed in a matching
+//   pair of double or single quotes loses them.
+// - The file is read as UTF-8, or as cp1250 when it is not valid UTF-8; it is
+//   written as UTF-8, keeping its line ends (LF for a new file) and a BOM.
+class ProfileFile
+{
+public:
+    explicit ProfileFile(QString path);
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+
+    // GetPrivateProfileString: the value of the key, or `def` when the file,
+    // the section or the key is missing; a key present with an empty value
+    // gives "". Either text is cut to bufferSize - 1 characters ("" for a
+    // buffer size below 2).
+    QString read(const QString &section, const QString &key, const QString &def,
+                 int bufferSize) const;
+
+    // The whole value (trimmed, quotes removed), or nothing when missing.
+    std::optional<QString> value(const QString &section, const QString &key) const;
+
+    // The value exactly as it stands after "=" (only trimmed), or nothing.
+    std::optional<QString> rawValue(const QString &section, const QString &key) const;
+
+    // WritePrivateProfileString: sets the key, keeping every other line of
+    // the file (comments, order, other sections); creates the file, its
+    // folder and the section when missing. An existing key keeps its
+    // spelling; a new key goes after the section's last setting.
+    // Refused (false, nothing written): a name or value with a line break,
+    // an empty key, a key with "=", a section name with "]"; a file that
+    // exists but cannot be read. `error` receives a Czech message.
+    bool write(const QString &section, const QString &key, const QString &value,
+               QString *error = nullptr);
+
+    // Removes every line of the key in every block of the section. True when
+    // the key is gone afterwards (also when it never existed).
+    bool removeKey(const QString &section, const QString &key, QString *error = nullptr);
+
+    // Removes every block of the section with its settings.
+    bool removeSection(const QString &section, QString *error = nullptr);
+
+    // Section names in file order, each once (first spelling).
+    QStringList sections() const;
+
+    // Key names of the section in file order, each once (first spelling).
+    QStringList keys(const QString &section) const;
+
+    // A text cut as a profile read cuts it into a buffer of bufferSize
+    // characters (at most bufferSize - 1 kept, never half a surrogate pair).
+    static QString cutToBuffer(const QString &text, int bufferSize);
+
+private:
+    QString m_path;
+};
+
+// The settings file "Tarvido MySQL.ini" in the Windows folder.
+ProfileFile settingsFile();
+
+// The per-user settings store of the application "Tarvido" (the registry's
+// replacement): "Tarvido-user.ini" in the user's config folder, one section
+// per store section. A missing key reads as "" (use value()/read() with an
+// empty default).
+ProfileFile userStore();
+
+} // namespace tv::settings

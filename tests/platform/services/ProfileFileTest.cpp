@@ -1,0 +1,189 @@
+#include "platform/Cp1250.h"
+#include "platform/ProfileFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using tv::settings::ProfileFile;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class ProfileFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("Tarvido MySQL.ini");
+};
+
+const QString kEmail60 = QString("abcdefghij").repeated(6);
+
+} // namespace
+
+TEST_F(ProfileFileTest, ReadFollowsProfileRules)
+{
+    writeBytes(path, QString("; settings put in by hand\n"
+                             "[NASTAVENI]\n"
+                             "SERVER_IP = 10.1.2.3  \n"
+                             "SERVER_PORT=\n"
+                             "Last Dir=C:\\Data\\import.txt\n"
+                             "QUOTED=\"  a b \"\n"
+                             ";EMAIL=commented out\n"
+                             "\n"
+                             "[Formular]\n"
+                             "EMAIL=" + kEmail60 + "\n"
+                             "VYRIZUJE=Jiří Řehoř\n"
+                             "[nastaveni]\n"
+                             "SERVER_IP=second block loses\n"
+                             "Extra=from second block\n").toUtf8());
+    const ProfileFile ini(path);
+
+    struct Row { const char *what; QString section, key, def; int buffer; QString expected; };
+    const Row rows[] = {
+        {"names without regard to case, value trimmed", "nastaveni", "server_ip", "x", 20, "10.1.2.3"},
+        {"value cut to buffer - 1", "NASTAVENI", "SERVER_IP", "x", 5, "10.1"},
+        {"present but empty gives empty, not the default", "NASTAVENI", "SERVER_PORT", "3306", 10, ""},
+        {"missing key gives the default", "NASTAVENI", "MISSING", "3306", 10, "3306"},
+        {"the default is cut too", "NASTAVENI", "MISSING", "Hodnota nenalezena", 5, "Hodn"},
+        {"missing section gives the default", "ROZPOCET", "Filtr pro UctyRozp", "", 50, ""},
+        {"key with a blank and backslashes", "NASTAVENI", "last dir", "", 50, "C:\\Data\\import.txt"},
+        {"quotes removed, inner blanks kept", "NASTAVENI", "QUOTED", "", 50, "  a b "},
+        {"a comment is no setting", "NASTAVENI", ";EMAIL", "none", 50, "none"},
+        {"60 characters into a 50 buffer", "FORMULAR", "EMAIL", "", 50, kEmail60.left(49)},
+        {"Czech value", "FORMULAR", "VYRIZUJE", "", 50, "Jiří Řehoř"},
+        {"Czech value cut by characters", "FORMULAR", "VYRIZUJE", "", 4, "Jiř"},
+        {"buffer of one holds only the terminator", "NASTAVENI", "SERVER_IP", "x", 1, ""},
+        {"buffer of zero", "NASTAVENI", "MISSING", "x", 0, ""},
+        {"first block wins, later blocks are searched", "NASTAVENI", "EXTRA", "", 50, "from second block"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(ini.read(r.section, r.key, r.def, r.buffer), r.expected) << r.what;
+
+    EXPECT_EQ(ini.value("NASTAVENI", "SERVER_PORT"), std::optional<QString>(""));
+    EXPECT_EQ(ini.value("NASTAVENI", "NONE"), std::nullopt);
+    EXPECT_EQ(ini.rawValue("nastaveni", "quoted"), std::optional<QString>("\"  a b \""));
+    EXPECT_EQ(ini.sections(), QStringList({"NASTAVENI", "Formular"}));
+    EXPECT_EQ(ini.keys("NASTAVENI"),
+              QStringList({"SERVER_IP", "SERVER_PORT", "Last Dir", "QUOTED", "Extra"}));
+}
+
+TEST_F(ProfileFileTest, MissingFileReadsDefaults)
+{
+    const ProfileFile ini(path);
+    EXPECT_FALSE(ini.exists());
+    EXPECT_EQ(ini.read("NASTAVENI", "SERVER_PORT", "3306", 10), QString("3306"));
+    EXPECT_TRUE(ini.sections().isEmpty());
+}
+
+TEST_F(ProfileFileTest, CutToBufferNeverSplitsASurrogatePair)
+{
+    const QString text = QString("ab") + QString::fromUcs4(U"\U0001F600") + "c";
+    EXPECT_EQ(ProfileFile::cutToBuffer(text, 4), QString("ab"));
+    EXPECT_EQ(ProfileFile::cutToBuffer(text, 5), text.left(4));
+}
+
+TEST_F(ProfileFileTest, WriteKeepsTheRestOfTheFile)
+{
+    writeBytes(path, "; hand-made\r\n"
+                     "[NASTAVENI]\r\n"
+                     "Last Dir=C:\\old\r\n"
+                     "UctyNotControl=501\r\n"
+                     "\r\n"
+                     "; positions of the import columns\r\n"
+                     "[DEFINE POZICE TAB]\r\n"
+                     "A=1\r\n");
+    ProfileFile ini(path);
+    ASSERT_TRUE(ini.write("nastaveni", "LAST DIR", "D:\\nový"));    // existing key, other case
+    ASSERT_TRUE(ini.write("NASTAVENI", "STUDIO_FRM_TOP", "1250"));  // new key in a section
+    ASSERT_TRUE(ini.write("FORMULAR", "Datum od", "01.01.2026"));   // new section
+    ASSERT_TRUE(ini.write("define pozice tab", "A", "1"));          // unchanged value
+
+    EXPECT_EQ(QString::fromUtf8(readBytes(path)),
+              QString("; hand-made\r\n"
+                      "[NASTAVENI]\r\n"
+                      "Last Dir=D:\\nový\r\n"
+                      "UctyNotControl=501\r\n"
+                      "STUDIO_FRM_TOP=1250\r\n"
+                      "\r\n"
+                      "; positions of the import columns\r\n"
+                      "[DEFINE POZICE TAB]\r\n"
+                      "A=1\r\n"
+                      "\r\n"
+                      "[FORMULAR]\r\n"
+                      "Datum od=01.01.2026\r\n"));
+
+    ASSERT_TRUE(ini.removeKey("Nastaveni", "uctynotcontrol"));
+    ASSERT_TRUE(ini.removeKey("NASTAVENI", "never there"));
+    EXPECT_EQ(ini.keys("NASTAVENI"), QStringList({"Last Dir", "STUDIO_FRM_TOP"}));
+    ASSERT_TRUE(ini.removeSection("define pozice TAB"));
+    EXPECT_EQ(ini.sections(), QStringList({"NASTAVENI", "FORMULAR"}));
+    EXPECT_TRUE(readBytes(path).startsWith("; hand-made\r\n"));
+}
+
+TEST_F(ProfileFileTest, WriteCreatesFileAndFolder)
+{
+    ProfileFile ini(dir.filePath("sub/new.ini"));
+    ASSERT_TRUE(ini.write("FORMULAR", "TELEFON", "+420 777"));
+    ASSERT_TRUE(ini.write("FORMULAR", "EMAIL", ""));
+    EXPECT_EQ(readBytes(ini.path()), QByteArray("[FORMULAR]\nTELEFON=+420 777\nEMAIL=\n"));
+    EXPECT_EQ(ini.read("FORMULAR", "EMAIL", "def", 50), QString(""));
+}
+
+TEST_F(ProfileFileTest, WriteRefusesLineBreaksAndBadNames)
+{
+    writeBytes(path, "[A]\nk=v\n");
+    ProfileFile ini(path);
+    QString error;
+    EXPECT_FALSE(ini.write("A", "k", "x\n[B]\ninjected=1", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ini.write("A", "a=b", "x"));
+    EXPECT_FALSE(ini.write("A", " ", "x"));
+    EXPECT_FALSE(ini.write("A]x", "k", "x"));
+    EXPECT_EQ(readBytes(path), QByteArray("[A]\nk=v\n"));
+}
+
+TEST_F(ProfileFileTest, Cp1250FileIsReadAndRewrittenAsUtf8)
+{
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň");
+    writeBytes(path, "[FORMULAR]\r\nVYRIZUJE=" + tv::cp1250::encode(czech) + "\r\n");
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.read("FORMULAR", "VYRIZUJE", "", 50), czech);
+
+    ASSERT_TRUE(ini.write("FORMULAR", "LINKA", "123"));
+    EXPECT_EQ(readBytes(path), ("[FORMULAR]\r\nVYRIZUJE=" + czech + "\r\nLINKA=123\r\n").toUtf8());
+    EXPECT_EQ(ini.read("FORMULAR", "VYRIZUJE", "", 50), czech);
+}
+
+TEST_F(ProfileFileTest, Utf8BomIsKept)
+{
+    writeBytes(path, "\xEF\xBB\xBF[A]\nk=č\n");
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.read("a", "K", "", 10), QString("č"));
+    ASSERT_TRUE(ini.write("A", "k", "ř"));
+    EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF[A]\nk=ř\n"));
+}
+
+TEST(ProfileFileStores, SettingsFileAndUserStoreAreSeparateFiles)
+{
+    auto ini = tv::settings::settingsFile();
+    auto store = tv::settings::userStore();
+    EXPECT_TRUE(ini.path().endsWith("/Tarvido MySQL.ini"));
+    EXPECT_NE(ini.path(), store.path());
+    ASSERT_TRUE(store.write("Ver 2.4.1", "LastDir", "/home/x/ucetni.txt"));
+    EXPECT_EQ(tv::settings::userStore().value("ver 2.4.1", "lastdir"),
+              std::optional<QString>("/home/x/ucetni.txt"));
+    EXPECT_EQ(ini.value("Ver 2.4.1", "LastDir"), std::nullopt);
+}
