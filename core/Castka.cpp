@@ -1,0 +1,80 @@
+#include "core/Castka.h"
+
+#include "core/VbNumber.h"
+
+#include <limits>
+
+namespace tv::core {
+namespace {
+
+QString commaToPoint(QString s)
+{
+    s.replace(u',', u'.');
+    return s;
+}
+
+// Digits grouped by three from the right, at most four groups.
+QString groupDigits(const QString &digits)
+{
+    QString out = digits;
+    int groups = 0;
+    for (qsizetype pos = out.size() - 3; pos > 0 && groups < 3; pos -= 3, ++groups)
+        out.insert(pos, u' ');
+    return out;
+}
+
+// Blanks taken off the width for d integer digits.
+int widthReduction(qsizetype d)
+{
+    static const int k[] = {0, 0, 1, 2, 4, 5, 6, 8, 9, 10};
+    return d >= 1 && d <= 9 ? k[d] : 0;
+}
+
+} // namespace
+
+Castka Castka::parse(const QString &text)
+{
+    const Hundredths r = roundToHundredths(readVal(commaToPoint(text)));
+    const QString all = r.intDigits + r.decimals;
+    bool ok = false;
+    qint64 v = all.toLongLong(&ok);
+    if (!ok)
+        v = std::numeric_limits<qint64>::max();
+    return fromHundredths(r.negative ? -v : v);
+}
+
+QString Castka::text() const
+{
+    return FormatCastka(plainText());
+}
+
+QString Castka::plainText() const
+{
+    const quint64 a = h_ < 0 ? quint64(0) - quint64(h_) : quint64(h_);
+    QString s = QString::number(a / 100) + u'.' + QStringLiteral("%1").arg(a % 100, 2, 10, QChar(u'0'));
+    return h_ < 0 ? u'-' + s : s;
+}
+
+QString FormatCastka(QString &amount, short &width)
+{
+    const Hundredths r = roundToHundredths(readVal(commaToPoint(amount)));
+    const qsizetype d = r.intDigits.size();
+    const QString formatted = groupDigits(r.intDigits) + u',' + r.decimals;
+
+    int w = width - widthReduction(d);
+    if (w <= d)
+        w = int(d);
+    width = short(std::min(w, int(std::numeric_limits<short>::max())));
+
+    amount = r.intDigits + u',' + (r.decimals == u"00" ? QString() : r.decimals);
+    return (r.negative ? QStringLiteral("-") : QString()) + QString(w - d, u' ') + formatted;
+}
+
+QString FormatCastka(const QString &amount, int width)
+{
+    QString a = amount;
+    short w = short(std::clamp(width, -32768, 32767));
+    return FormatCastka(a, w);
+}
+
+} // namespace tv::core

@@ -1,0 +1,58 @@
+// Amounts. The system keeps amounts as text (CastkaText: "1 234,50", a blank
+// between thousands, a decimal comma, two decimals, "0,00" when empty) and
+// adds them up exactly in the program, in integer hundredths. This is the one
+// amount parser and formatter of the system.
+#pragma once
+
+#include <QString>
+
+#include <compare>
+
+namespace tv::core {
+
+// An exact amount in hundredths.
+class Castka {
+public:
+    constexpr Castka() = default;
+    static constexpr Castka fromHundredths(qint64 h) { Castka c; c.h_ = h; return c; }
+
+    // Reads any amount text as FormatCastka does: "," becomes ".", the leading
+    // number is read (blanks skipped anywhere), rounded half to even to
+    // hundredths. "1 234,56" -> 123456, "12 Kč" -> 1200, "abc" and "" -> 0.
+    // Amounts beyond the range of qint64 hundredths are clamped.
+    static Castka parse(const QString &text);
+
+    constexpr qint64 hundredths() const { return h_; }
+    constexpr bool isZero() const { return h_ == 0; }
+    double toDouble() const { return double(h_) / 100.0; }
+
+    // CastkaText: "-1 234,50", "0,00".
+    QString text() const;
+    // With a decimal point and no grouping: "-1234.50" (chunk files, PDF).
+    QString plainText() const;
+
+    constexpr Castka operator-() const { return fromHundredths(-h_); }
+    constexpr Castka &operator+=(Castka o) { h_ += o.h_; return *this; }
+    constexpr Castka &operator-=(Castka o) { h_ -= o.h_; return *this; }
+    friend constexpr Castka operator+(Castka a, Castka b) { return a += b; }
+    friend constexpr Castka operator-(Castka a, Castka b) { return a -= b; }
+    friend constexpr bool operator==(Castka, Castka) = default;
+    friend constexpr auto operator<=>(Castka, Castka) = default;
+
+private:
+    qint64 h_ = 0;
+};
+
+// The CastkaText of `amount` (see Castka::parse for what is read), with
+// leading blanks by `width`: the sign stands before the blanks; the integer
+// part is grouped by three for up to twelve digits (further digits join the
+// first group). Written back: width as adjusted (never below the number of
+// integer digits), amount as the integer digits, a comma and the two
+// decimals, where ",00" is written as "," alone; the sign is not written back.
+// "1234.5" -> "1 234,50" (amount "1234,50"); "-0,004" -> "-0,00".
+QString FormatCastka(QString &amount, short &width);
+
+// The same without write-back; width 0 gives no blanks.
+QString FormatCastka(const QString &amount, int width = 0);
+
+} // namespace tv::core

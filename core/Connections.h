@@ -1,0 +1,23 @@
+// Connection strings of the three databases and the getters of the values
+// that the login set. The strings are read from the settings on every call.
+#pragma once
+
+#include <QString>
+
+namespace tv::core {
+
+// "ODBC;DATABASE=<db>;DSN=<A>;PORT=<P>;SERVER=<A>;UID=;CHARSET=cp1250;PWD=;OPTION=165932"
+// with A = GetServerIP() and P = GetServerPort(). The database layer turns
+// this text into the driver's string; no credential is ever in it.
+QString ConnStrSys();     // tarvido_sys
+QString ConnStrGranty();  // tarvido_granty
+QString ConnStrDb();      // the current working database (CurrentDbName)
+
+// The string for any database name (the three above use it).
+QString connectionStringFor(const QString &database);
+
+QString GetDbName();      // CurrentDbName
+QString GetIpServer();    // CentreIpServer of the login
+QString GetFiltrGrant();  // UserFiltrGrant
+
+} // namespace tv::core

@@ -1,0 +1,162 @@
+#include "core/Settings.h"
+
+#include "core/Globals.h"
+#include "core/TextHelpers.h"
+#include "core/VbNumber.h"
+#include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+
+namespace tv::core {
+namespace {
+
+using settings::ProfileFile;
+
+const QString kNastaveni = QStringLiteral("NASTAVENI");
+const QString kFormular = QStringLiteral("FORMULAR");
+const QString kRozpocet = QStringLiteral("ROZPOCET");
+
+// Blanks only, as the settings have always been trimmed.
+QString trimBlanks(const QString &s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ')
+        ++a;
+    while (b > a && s[b - 1] == u' ')
+        --b;
+    return s.mid(a, b - a);
+}
+
+QString userValue(const QString &section, const QString &key)
+{
+    return settings::userStore().value(section, key).value_or(QString());
+}
+
+QString removeOneTrailingSeparator(QString s)
+{
+    if (s.endsWith(u'\\') || s.endsWith(u'/'))
+        s.chop(1);
+    return s;
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+float studioNumber(const QString &key)
+{
+    double v = Val(userValue(kNastaveni, key));
+    if (v == 0.0)
+        v = Val(readIniValue(kNastaveni, key, QStringLiteral("0"), 8));
+    return float(v);
+}
+
+} // namespace
+
+QString iniPath()
+{
+    const QString p = globals().IniPath;
+    return p.isEmpty() ? settings::settingsFile().path() : p;
+}
+
+QString readIniValue(const QString &section, const QString &key, const QString &def, int bufferSize)
+{
+    const QString raw = ProfileFile(iniPath()).read(section, key, def, bufferSize);
+    return trimBlanks(CutAtCtrlChar(raw));
+}
+
+QString readBothStores(const QString &section, const QString &key, const QString &def, int bufferSize)
+{
+    const QString u = userValue(section, key);
+    if (!u.isEmpty())
+        return u;
+    return readIniValue(section, key, def, bufferSize);
+}
+
+QString GetServerIP()
+{
+    return readIniValue(kNastaveni, QStringLiteral("SERVER_IP"), QString::fromLatin1(kDefaultServerIp), 20);
+}
+
+QString GetServerPort()
+{
+    return readIniValue(kNastaveni, QStringLiteral("SERVER_PORT"), QStringLiteral("3306"), 10);
+}
+
+QString GetExeDir()
+{
+    const QString u = userValue(kNastaveni, QStringLiteral("Dir k EXE"));
+    if (!u.isEmpty())
+        return u;
+    return removeOneTrailingSeparator(trimBlanks(CutAtCtrlChar(QCoreApplication::applicationDirPath())));
+}
+
+QString GetLastDir()
+{
+    const QString u = userValue(kNastaveni, QStringLiteral("Last Dir"));
+    if (!u.isEmpty())
+        return u;
+    return removeOneTrailingSeparator(
+        readIniValue(kNastaveni, QStringLiteral("Last Dir"), QStringLiteral("Hodnota nenalezena"), 50));
+}
+
+QString GetZadankySaveDir()
+{
+    const QString folder = paths::desktopFolder() + QStringLiteral("/Objednavky Tarvido/");
+    QDir().mkpath(folder);
+    return readBothStores(kNastaveni, QStringLiteral("ZADANKY_SAVE"), folder, 80);
+}
+
+QString GetUctyNotControl()
+{
+    return readBothStores(kNastaveni, QStringLiteral("UctyNotControl"), {}, 50);
+}
+
+float GetStudioFrmTop()
+{
+    return studioNumber(QStringLiteral("STUDIO_FRM_TOP"));
+}
+
+float GetStudioFrmLeft()
+{
+    return studioNumber(QStringLiteral("STUDIO_FRM_LEFT"));
+}
+
+QString GetSelectTypBottom()
+{
+    const QString key = QStringLiteral("SelectTypBottom");
+    const QString u = userValue(kFormular, key);
+    if (!u.isEmpty())
+        return u;
+    const double n = Val(readIniValue(kFormular, key, QStringLiteral("0"), 5));
+    return QString::number(n, 'g', 15).trimmed();
+}
+
+QString GetTypFormulara() { return readBothStores(kFormular, QStringLiteral("TypFormulara"), QStringLiteral("1"), 6); }
+QString GetDNS() { return readBothStores(kFormular, QStringLiteral("DNS"), {}, 50); }
+QString GetDatumOd() { return readBothStores(kFormular, QStringLiteral("Datum od"), today(), 50); }
+QString GetDatumDo() { return readBothStores(kFormular, QStringLiteral("Datum do"), today(), 50); }
+QString GetVyrizuje() { return readBothStores(kFormular, QStringLiteral("VYRIZUJE"), {}, 50); }
+QString GetTelefon() { return readBothStores(kFormular, QStringLiteral("TELEFON"), {}, 50); }
+QString GetTelefonEng() { return readBothStores(kFormular, QStringLiteral("TELEFON-ENG"), {}, 50); }
+QString GetEmail() { return readBothStores(kFormular, QStringLiteral("EMAIL"), {}, 50); }
+QString GetLinka() { return readBothStores(kFormular, QStringLiteral("LINKA"), {}, 50); }
+QString GetSpravObj() { return readBothStores(kFormular, QStringLiteral("SpravObj"), {}, 50); }
+QString GetPrikObj() { return readBothStores(kFormular, QStringLiteral("PrikObj"), {}, 50); }
+
+QString GetFiltrUctyRozp()
+{
+    return readBothStores(kRozpocet, QStringLiteral("Filtr pro UctyRozp"), {}, 50);
+}
+
+QString ReadRegString(qint64 root, const QString &subKey, const QString &valueName, const QString &def)
+{
+    Q_UNUSED(root);
+    return settings::userStore().value(subKey, valueName).value_or(def);
+}
+
+} // namespace tv::core

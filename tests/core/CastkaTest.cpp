@@ -1,0 +1,121 @@
+// Amount reading, rounding and formatting.
+#include "core/Castka.h"
+#include "core/VbNumber.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::core;
+
+namespace {
+
+struct FormatRow {
+    const char *what;
+    const char *amount;
+    const char *expected;
+};
+
+const FormatRow kFormatRows[] = {
+    {"empty text", "", "0,00"},
+    {"no number", "abc", "0,00"},
+    {"zero", "0", "0,00"},
+    {"point decimal", "1234.5", "1 234,50"},
+    {"comma decimal", "1234,5", "1 234,50"},
+    {"already formatted", "1 234,56", "1 234,56"},
+    {"negative half", "-0,5", "-0,50"},
+    {"sign follows the amount read", "-0,004", "-0,00"},
+    {"rounds up into the integer", "0,999", "1,00"},
+    {"carry across the groups", "1234,999", "1 235,00"},
+    {"half to even, down", "0,125", "0,12"},
+    {"half to even, up", "0,375", "0,38"},
+    {"exact decimal half, not binary", "2,675", "2,68"},
+    {"dotted thousands read up to the second point", "1.234,56", "1,23"},
+    {"trailing text", "12 Kč", "12,00"},
+    {"millions", "1234567.891", "1 234 567,89"},
+    {"half below one", "0.5", "0,50"},
+    {"thirteen digits join the first group", "1234567890123", "1234 567 890 123,00"},
+    {"exponent", "1.5E3", "1 500,00"},
+    {"D exponent, negative", "25D-1", "2,50"},
+    {"blanks and line feeds inside the number", " 1\n2\t3 ,4", "123,40"},
+    {"plus sign", "+7", "7,00"},
+};
+
+} // namespace
+
+TEST(FormatCastka, Table)
+{
+    for (const auto &r : kFormatRows)
+        EXPECT_EQ(FormatCastka(QString::fromUtf8(r.amount)), QString::fromUtf8(r.expected)) << r.what;
+}
+
+TEST(FormatCastka, WidthPadsAfterTheSign)
+{
+    EXPECT_EQ(FormatCastka(QStringLiteral("5"), 12), QString(11, u' ') + "5,00");
+    EXPECT_EQ(FormatCastka(QStringLiteral("1234.5"), 12), QString(4, u' ') + "1 234,50");
+    EXPECT_EQ(FormatCastka(QStringLiteral("-1234.5"), 12), "-" + QString(4, u' ') + "1 234,50");
+    EXPECT_EQ(FormatCastka(QStringLiteral("-1234.5"), 0), "-1 234,50");
+}
+
+TEST(FormatCastka, WritesBackAmountAndWidth)
+{
+    struct Row {
+        const char *amount;
+        short width;
+        const char *amountAfter;
+        short widthAfter;
+    } rows[] = {
+        {"1234.5", 0, "1234,50", 4},
+        {"1234", 0, "1234,", 4},
+        {"-0.05", 0, "0,05", 1},
+        {"1234.5", 3, "1234,50", 4},
+        {"1234.5", 12, "1234,50", 8},
+        {"5", 12, "5,", 12},
+    };
+    for (const auto &r : rows) {
+        QString a = QString::fromUtf8(r.amount);
+        short w = r.width;
+        FormatCastka(a, w);
+        EXPECT_EQ(a, QString::fromUtf8(r.amountAfter)) << r.amount;
+        EXPECT_EQ(w, r.widthAfter) << r.amount;
+    }
+}
+
+TEST(Castka, SumsExactlyInHundredths)
+{
+    Castka sum;
+    for (int i = 0; i < 10; ++i)
+        sum += Castka::parse(QStringLiteral("0,10"));
+    EXPECT_EQ(sum.hundredths(), 100);
+    EXPECT_EQ(sum.text(), "1,00");
+
+    const Castka plan = Castka::parse(QStringLiteral("1 000 000,01"));
+    const Castka drawn = Castka::parse(QStringLiteral("999 999,02"));
+    EXPECT_EQ((plan - drawn).text(), "0,99");
+    EXPECT_EQ((drawn - plan).text(), "-0,99");
+    EXPECT_EQ((drawn - plan).plainText(), "-0.99");
+    EXPECT_EQ(Castka::parse(QStringLiteral("-1 234,5")).plainText(), "-1234.50");
+    EXPECT_EQ(Castka::parse(QString()).text(), "0,00");
+    EXPECT_LT(drawn, plan);
+}
+
+TEST(VbNumber, ValReadsTheLeadingNumber)
+{
+    struct Row {
+        const char *text;
+        double value;
+    } rows[] = {
+        {"1 234.56", 1234.56}, {"12 Kč", 12}, {"abc", 0}, {"", 0}, {"1.234.56", 1.234},
+        {"-12", -12}, {"  -  3", -3}, {"1e", 1}, {"2E+2x", 200}, {".5", 0.5}, {"1250", 1250},
+    };
+    for (const auto &r : rows)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(r.text)), r.value) << r.text;
+}
+
+TEST(VbNumber, RoundHalfEven)
+{
+    EXPECT_DOUBLE_EQ(RoundHalfEven(0.125, 2), 0.12);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(0.375, 2), 0.38);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(2.5), 2.0);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(3.5), 4.0);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(-2.5), -2.0);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(1024.0 * 1440 / 96 / 31 - 130), 365.0);
+}

@@ -1,0 +1,22 @@
+// A clean settings file and per-user store for each test.
+#pragma once
+
+#include "core/Globals.h"
+#include "platform/ProfileFile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tv::core::resetGlobals();
+        QFile::remove(ini().path());
+        QFile::remove(user().path());
+    }
+    void TearDown() override { SetUp(); }
+
+    static tv::settings::ProfileFile ini() { return tv::settings::settingsFile(); }
+    static tv::settings::ProfileFile user() { return tv::settings::userStore(); }
+};

@@ -1,0 +1,125 @@
+// Settings getters: the two stores, defaults, buffer truncation and the
+// special getters.
+#include "SettingsFixture.h"
+
+#include "core/Settings.h"
+#include "platform/Paths.h"
+
+#include <QDate>
+#include <QDir>
+
+using namespace tv::core;
+
+using SettingsTest = SettingsFixture;
+
+TEST_F(SettingsTest, DefaultsWithoutAnyFile)
+{
+    EXPECT_EQ(GetServerPort(), "3306");
+    EXPECT_EQ(GetServerIP(), "127.0.0.1");
+    EXPECT_EQ(GetLastDir(), "Hodnota nenalezena");
+    EXPECT_EQ(GetTypFormulara(), "1");
+    EXPECT_EQ(GetEmail(), "");
+    EXPECT_EQ(GetSelectTypBottom(), "0");
+    EXPECT_EQ(GetStudioFrmTop(), 0.0f);
+    const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+    EXPECT_EQ(GetDatumOd(), today);
+    EXPECT_EQ(GetDatumDo(), today);
+}
+
+TEST_F(SettingsTest, FileValueIsCutToTheBuffer)
+{
+    const QString email(60, u'e');
+    ini().write("FORMULAR", "EMAIL", email);
+    EXPECT_EQ(GetEmail(), email.left(49));
+    ini().write("NASTAVENI", "SERVER_IP", "192.168.100.200.300.400");
+    EXPECT_EQ(GetServerIP(), "192.168.100.200.300");
+    ini().write("FORMULAR", "TypFormulara", "False-and-more");
+    EXPECT_EQ(GetTypFormulara(), "False");
+}
+
+TEST_F(SettingsTest, PerUserValueWinsUntrimmed)
+{
+    ini().write("FORMULAR", "VYRIZUJE", "  Novák  ");
+    EXPECT_EQ(GetVyrizuje(), "Novák");
+    user().write("FORMULAR", "VYRIZUJE", "\"  Dvořák  \"");
+    EXPECT_EQ(GetVyrizuje(), "  Dvořák  ");
+    // A 60-character per-user value is not cut.
+    user().write("FORMULAR", "EMAIL", QString(60, u'u'));
+    EXPECT_EQ(GetEmail(), QString(60, u'u'));
+}
+
+TEST_F(SettingsTest, PresentButEmptyKeyGivesEmptyNotDefault)
+{
+    ini().write("NASTAVENI", "Last Dir", "");
+    EXPECT_EQ(GetLastDir(), "");
+    ini().write("FORMULAR", "TypFormulara", "");
+    EXPECT_EQ(GetTypFormulara(), "");
+}
+
+TEST_F(SettingsTest, FileValueIsCutAtAControlCharacter)
+{
+    ini().write("FORMULAR", "TELEFON", "123\t456");
+    EXPECT_EQ(GetTelefon(), "123");
+}
+
+TEST_F(SettingsTest, LastDirLosesOneTrailingSeparator)
+{
+    ini().write("NASTAVENI", "Last Dir", "C:\\data\\");
+    EXPECT_EQ(GetLastDir(), "C:\\data");
+    ini().write("NASTAVENI", "Last Dir", "/home/x/import/");
+    EXPECT_EQ(GetLastDir(), "/home/x/import");
+}
+
+TEST_F(SettingsTest, StudioPositionFallsBackWhenPerUserIsZero)
+{
+    user().write("NASTAVENI", "STUDIO_FRM_TOP", "0");
+    ini().write("NASTAVENI", "STUDIO_FRM_TOP", "1250");
+    EXPECT_EQ(GetStudioFrmTop(), 1250.0f);
+    user().write("NASTAVENI", "STUDIO_FRM_LEFT", "300.5");
+    ini().write("NASTAVENI", "STUDIO_FRM_LEFT", "1250");
+    EXPECT_EQ(GetStudioFrmLeft(), 300.5f);
+}
+
+TEST_F(SettingsTest, SelectTypBottomIsANumberText)
+{
+    ini().write("FORMULAR", "SelectTypBottom", "\"3 \"");
+    EXPECT_EQ(GetSelectTypBottom(), "3");
+    ini().write("FORMULAR", "SelectTypBottom", "02");
+    EXPECT_EQ(GetSelectTypBottom(), "2");
+    ini().write("FORMULAR", "SelectTypBottom", "");
+    EXPECT_EQ(GetSelectTypBottom(), "0");
+    ini().write("FORMULAR", "SelectTypBottom", "x");
+    EXPECT_EQ(GetSelectTypBottom(), "0");
+    user().write("FORMULAR", "SelectTypBottom", "07");
+    EXPECT_EQ(GetSelectTypBottom(), "07");
+}
+
+TEST_F(SettingsTest, ZadankySaveDirCreatesTheDesktopFolderAlways)
+{
+    const QString desktopOrders = tv::paths::desktopFolder() + "/Objednavky Tarvido/";
+    QDir(desktopOrders).removeRecursively();
+    user().write("NASTAVENI", "ZADANKY_SAVE", "/srv/orders");
+    EXPECT_EQ(GetZadankySaveDir(), "/srv/orders");
+    EXPECT_TRUE(QDir(desktopOrders).exists());
+
+    user().write("NASTAVENI", "ZADANKY_SAVE", "");
+    EXPECT_EQ(GetZadankySaveDir(), desktopOrders);
+}
+
+TEST_F(SettingsTest, ExeDirFallsBackToTheProgramFolder)
+{
+    const QString dir = GetExeDir();
+    EXPECT_FALSE(dir.isEmpty());
+    EXPECT_FALSE(dir.endsWith(u'/'));
+    user().write("NASTAVENI", "Dir k EXE", "/opt/tarvido/");
+    EXPECT_EQ(GetExeDir(), "/opt/tarvido/");
+}
+
+TEST_F(SettingsTest, ReadRegStringReadsThePerUserStore)
+{
+    const QString key = "Software\\Microsoft\\Internet Explorer\\PageSetup";
+    EXPECT_EQ(ReadRegString(1, key, "margin_top", "0.75"), "0.75");
+    user().write(key, "margin_top", "123456789");
+    EXPECT_EQ(ReadRegString(1, key, "margin_top", "0.75"), "123456789");
+    EXPECT_EQ(ReadRegString(1, key, "footer"), "");
+}
