@@ -1,0 +1,156 @@
+// The HTML browser window.
+#include "platform/ui/HtmlWindow.h"
+
+#include "platform/ui/UiService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+namespace tv::ui {
+
+void prepareWebEngine()
+{
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+QRect defaultHtmlWindowGeometry(QSize screenPixels)
+{
+    return {10, 10, 780, screenPixels.height() - 50};
+}
+
+HtmlWindow *HtmlWindow::open(const QString &file, const HtmlWindowOptions &options)
+{
+    if (!QFileInfo(file).isFile())
+        return nullptr;
+    auto *w = new HtmlWindow(options);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->load(file);
+    w->show();
+    return w;
+}
+
+HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
+    : QMainWindow(parent), view_(new QWebEngineView(this))
+{
+    setObjectName(QStringLiteral("ViewHTML"));
+    setCentralWidget(view_);
+
+    auto *print = new QAction(QStringLiteral("Tisk..."), this);
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this] { printPage(); });
+    auto *pdf = new QAction(QStringLiteral("Uložit jako PDF..."), this);
+    connect(pdf, &QAction::triggered, this, [this] { printPageToPdf(); });
+    auto *close = new QAction(QStringLiteral("Zavřít"), this);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(print);
+
+    if (options.toolBar) {
+        QToolBar *tools = addToolBar(QStringLiteral("Nástroje"));
+        tools->setObjectName(QStringLiteral("toolBar"));
+        tools->addAction(view_->pageAction(QWebEnginePage::Back));
+        tools->addAction(view_->pageAction(QWebEnginePage::Forward));
+        tools->addAction(view_->pageAction(QWebEnginePage::Reload));
+        tools->addSeparator();
+        tools->addAction(print);
+        tools->addAction(pdf);
+    }
+    if (options.addressBar) {
+        QToolBar *bar = addToolBar(QStringLiteral("Adresa"));
+        bar->setObjectName(QStringLiteral("addressBar"));
+        address_ = new QLineEdit(bar);
+        address_->setObjectName(QStringLiteral("address"));
+        address_->setReadOnly(true);
+        bar->addWidget(address_);
+        connect(view_, &QWebEngineView::urlChanged, address_,
+                [this](const QUrl &url) { address_->setText(url.toLocalFile().isEmpty() ? url.toString() : url.toLocalFile()); });
+    }
+    if (options.statusBar) {
+        statusBar()->setObjectName(QStringLiteral("statusBar"));
+        connect(view_->page(), &QWebEnginePage::linkHovered, statusBar(),
+                [this](const QString &link) { statusBar()->showMessage(link); });
+        connect(view_, &QWebEngineView::loadProgress, statusBar(),
+                [this](int p) { statusBar()->showMessage(p < 100 ? QStringLiteral("Načítání... %1 %").arg(p) : QString()); });
+    }
+    if (options.menuBar) {
+        QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
+        file->addAction(print);
+        file->addAction(pdf);
+        file->addSeparator();
+        file->addAction(close);
+    } else {
+        menuBar()->hide();
+    }
+
+    connect(view_, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
+    connect(view_, &QWebEngineView::printFinished, this, [this](bool) { printer_.reset(); });
+    connect(view_, &QWebEngineView::pdfPrintingFinished, this, &HtmlWindow::pdfWritten);
+
+    QSize screen(1024, 768);
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        screen = s->geometry().size();
+    const QRect g = defaultHtmlWindowGeometry(screen);
+    const QSize size = options.size.value_or(g.size());
+    const QPoint pos = options.position.value_or(g.topLeft());
+    if (options.resizable)
+        resize(size);
+    else
+        setFixedSize(size);
+    move(pos);
+}
+
+HtmlWindow::~HtmlWindow() = default;
+
+void HtmlWindow::load(const QString &file)
+{
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    if (address_)
+        address_->setText(url.toLocalFile());
+    view_->load(url);
+}
+
+void HtmlWindow::printPage()
+{
+    if (printer_)
+        return; // a print job is still running
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(windowTitle());
+    QPrintDialog dialog(printer.get(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printer_ = std::move(printer);
+    view_->print(printer_.get());
+}
+
+void HtmlWindow::printPageToPdf()
+{
+    const std::optional<QString> path =
+        service().saveFileDialog({QStringLiteral("Uložit jako PDF"), QStringLiteral("PDF (*.pdf)|*.pdf|"),
+                                  {}, {}});
+    if (path && !path->isEmpty())
+        printPageToPdf(*path);
+}
+
+void HtmlWindow::printPageToPdf(const QString &path)
+{
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                             QPageLayout::Millimeter);
+    view_->printToPdf(path, layout);
+}
+
+} // namespace tv::ui

@@ -1,0 +1,123 @@
+// Qt message boxes with VB styles and result codes.
+#include "platform/ui/MessageBoxes.h"
+
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiService.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace tv::ui {
+
+QPoint positionedBoxOrigin(QSize screenPixels)
+{
+    const double wt = twips::fromPixels(screenPixels.width());
+    const double ht = twips::fromPixels(screenPixels.height());
+    // std::nearbyint rounds halves to even in the default rounding mode.
+    return {int(std::nearbyint(wt / 31.0 - 130.0)), int(std::nearbyint(ht / 46.5))};
+}
+
+namespace {
+
+struct ButtonSpec {
+    const char *text;
+    QMessageBox::ButtonRole role;
+};
+
+ButtonSpec buttonSpec(int code)
+{
+    switch (code) {
+    case vb::Cancel: return {"Storno", QMessageBox::RejectRole};
+    case vb::Abort: return {"Přerušit", QMessageBox::RejectRole};
+    case vb::Retry: return {"Opakovat", QMessageBox::AcceptRole};
+    case vb::Ignore: return {"Ignorovat", QMessageBox::AcceptRole};
+    case vb::Yes: return {"Ano", QMessageBox::YesRole};
+    case vb::No: return {"Ne", QMessageBox::NoRole};
+    default: return {"OK", QMessageBox::AcceptRole};
+    }
+}
+
+QMessageBox::Icon qtIcon(int style)
+{
+    switch (mb::icon(style)) {
+    case mb::Critical: return QMessageBox::Critical;
+    case mb::Question: return QMessageBox::Question;
+    case mb::Exclamation: return QMessageBox::Warning;
+    case mb::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+VbMessageBox::VbMessageBox(const QString &prompt, int style, const QString &title, QWidget *parent)
+    : QMessageBox(parent), style_(style)
+{
+    setWindowTitle(title);
+    setText(prompt);
+    setTextFormat(Qt::PlainText);
+    setIcon(qtIcon(style));
+    const int defaultCode = defaultButtonCode(style);
+    for (int code : buttonCodes(style)) {
+        const ButtonSpec spec = buttonSpec(code);
+        QPushButton *b = addButton(QString::fromUtf8(spec.text), spec.role);
+        codes_.insert(b, code);
+        if (code == defaultCode)
+            setDefaultButton(b);
+    }
+}
+
+void VbMessageBox::closeAfter(int ms)
+{
+    QTimer::singleShot(ms, this, [this] { requestClose(); });
+}
+
+void VbMessageBox::requestClose()
+{
+    if (isVisible())
+        close();
+}
+
+int VbMessageBox::resultCode() const
+{
+    if (auto it = codes_.find(clickedButton()); it != codes_.end())
+        return it.value();
+    return autoCloseResult(style_).value_or(defaultButtonCode(style_));
+}
+
+int VbMessageBox::run()
+{
+    exec();
+    return resultCode();
+}
+
+void VbMessageBox::closeEvent(QCloseEvent *e)
+{
+    const std::optional<int> answer = autoCloseResult(style_);
+    if (!answer) {
+        e->ignore();
+        return;
+    }
+    for (auto it = codes_.begin(); it != codes_.end(); ++it) {
+        if (it.value() == *answer) {
+            it.key()->click();
+            break;
+        }
+    }
+    e->accept();
+}
+
+void VbMessageBox::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        requestClose();
+        return;
+    }
+    QMessageBox::keyPressEvent(e);
+}
+
+} // namespace tv::ui

@@ -1,0 +1,185 @@
+// The UI service over Qt dialogs.
+#include "platform/ui/QtUiService.h"
+
+#include "platform/ui/HtmlWindow.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QUrl>
+
+namespace tv::ui {
+
+namespace {
+
+QWidget *dialogParent() { return QApplication::activeWindow(); }
+
+QString stripTrailingParenthesis(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.endsWith(')')) {
+        const qsizetype open = t.lastIndexOf('(');
+        if (open > 0)
+            return t.left(open).trimmed();
+    }
+    return t;
+}
+
+std::optional<QString> runFileDialog(const FileDialogRequest &r, bool save)
+{
+    QFileDialog dialog(dialogParent(), r.title);
+    QString dir = r.initialDir;
+    QString name = r.fileName;
+    const QFileInfo initial(dir);
+    if (!dir.isEmpty() && !initial.isDir()) {
+        // The remembered "folder" may be a file name.
+        if (name.isEmpty())
+            name = initial.fileName();
+        dir = initial.absolutePath();
+    }
+    if (!dir.isEmpty())
+        dialog.setDirectory(dir);
+    const QStringList filters = qtNameFilters(r.filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!name.isEmpty() && !name.contains('*'))
+        dialog.selectFile(name);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+QStringList qtNameFilters(const QString &vbFilter)
+{
+    QStringList parts = vbFilter.split('|');
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    QStringList out;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString desc = parts[i].trimmed();
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        if (patterns.isEmpty()) {
+            if (!desc.isEmpty())
+                out.append(desc);
+            continue;
+        }
+        const QString spaced = patterns.split(';', Qt::SkipEmptyParts).join(' ');
+        const QString label = stripTrailingParenthesis(desc);
+        out.append(label.isEmpty() ? spaced : label + " (" + spaced + ")");
+    }
+    return out;
+}
+
+int QtUiService::msgBoxPos(const QString &prompt, int style, const QString &title)
+{
+    VbMessageBox box(prompt, style, title, dialogParent());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        box.move(g.topLeft() + positionedBoxOrigin(g.size()));
+    }
+    box.closeAfter(autoCloseMs_);
+    return box.run();
+}
+
+int QtUiService::msgBox(const QString &prompt, int style, const QString &title)
+{
+    VbMessageBox box(prompt, style, title, dialogParent());
+    return box.run();
+}
+
+std::optional<QString> QtUiService::inputBox(const QString &prompt, const QString &title,
+                                             const QString &defaultText)
+{
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Storno"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtUiService::openFileDialog(const FileDialogRequest &request)
+{
+    return runFileDialog(request, false);
+}
+
+std::optional<QString> QtUiService::saveFileDialog(const FileDialogRequest &request)
+{
+    return runFileDialog(request, true);
+}
+
+std::optional<QString> QtUiService::folderDialog(const QString &title, const QString &initialDir)
+{
+    const QString dir = QFileDialog::getExistingDirectory(dialogParent(), title, initialDir);
+    if (dir.isEmpty())
+        return std::nullopt;
+    return dir;
+}
+
+std::optional<QColor> QtUiService::colorDialog(const QColor &initial)
+{
+    const QColor c = QColorDialog::getColor(initial, dialogParent());
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+bool QtUiService::openWithDefaultProgram(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtUiService::showHtml(const QString &file, const HtmlWindowOptions &options)
+{
+    return HtmlWindow::open(file, options) != nullptr;
+}
+
+bool QtUiService::print(const TextPrintJob &job)
+{
+    QPrinter printer;
+    printer.setDocName(job.title);
+    QPrintDialog dialog(&printer, dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const bool haveFamily = !job.fontFamily.isEmpty()
+                            && QFontDatabase::families().contains(job.fontFamily, Qt::CaseInsensitive);
+    const QRect page = painter.viewport();
+    int y = 0;
+    for (const PrintLine &line : job.lines) {
+        QFont font = painter.font();
+        if (haveFamily)
+            font.setFamily(job.fontFamily);
+        font.setPointSize(line.pointSize);
+        font.setBold(line.bold);
+        painter.setFont(font);
+        const int height = painter.fontMetrics().lineSpacing();
+        if (y + height > page.height() && y > 0) {
+            printer.newPage();
+            y = 0;
+        }
+        painter.drawText(0, y + painter.fontMetrics().ascent(), line.text);
+        y += height;
+    }
+    return painter.end();
+}
+
+} // namespace tv::ui

@@ -1,0 +1,207 @@
+// Positioned message box: placement, close request, result codes; the
+// short forms over the installed service.
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QtUiService.h"
+#include "platform/ui/RecordingUiService.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tv::ui;
+
+namespace {
+
+QAbstractButton *buttonWithText(QMessageBox &box, const QString &text)
+{
+    for (QAbstractButton *b : box.buttons())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PositionedBox, OriginFollowsScreenSize)
+{
+    const struct {
+        QSize screen;
+        QPoint origin;
+    } rows[] = {
+        {{800, 600}, {257, 194}},
+        {{1024, 768}, {365, 248}},
+        {{1280, 1024}, {489, 330}},
+        {{1920, 1080}, {799, 348}},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(positionedBoxOrigin(r.screen), r.origin) << r.screen.width() << "x" << r.screen.height();
+}
+
+TEST(PositionedBox, StyleTable)
+{
+    const struct {
+        int style;
+        QList<int> buttons;
+        int defaultCode;
+        std::optional<int> onClose;
+    } rows[] = {
+        {0, {vb::OK}, vb::OK, vb::OK},
+        {64, {vb::OK}, vb::OK, vb::OK},
+        {48 + 256, {vb::OK}, vb::OK, vb::OK}, // no second button: the first is default
+        {1, {vb::OK, vb::Cancel}, vb::OK, vb::Cancel},
+        {33 + 256, {vb::OK, vb::Cancel}, vb::Cancel, vb::Cancel},
+        {2, {vb::Abort, vb::Retry, vb::Ignore}, vb::Abort, std::nullopt},
+        {3 + 512, {vb::Yes, vb::No, vb::Cancel}, vb::Cancel, vb::Cancel},
+        {4, {vb::Yes, vb::No}, vb::Yes, std::nullopt},
+        {36 + 256, {vb::Yes, vb::No}, vb::No, std::nullopt},
+        {5 + 16, {vb::Retry, vb::Cancel}, vb::Retry, vb::Cancel},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(buttonCodes(r.style), r.buttons) << r.style;
+        EXPECT_EQ(defaultButtonCode(r.style), r.defaultCode) << r.style;
+        EXPECT_EQ(autoCloseResult(r.style), r.onClose) << r.style;
+    }
+}
+
+TEST(PositionedBox, CloseRequestAnswersOkOrCancel)
+{
+    for (const auto &[style, expected] : {std::pair{64, vb::OK}, {0, vb::OK}, {1, vb::Cancel},
+                                          {33, vb::Cancel}, {3, vb::Cancel}, {5, vb::Cancel}}) {
+        VbMessageBox box("Text", style, "Titulek");
+        box.closeAfter(0);
+        EXPECT_EQ(box.run(), expected) << style;
+    }
+}
+
+TEST(PositionedBox, QuestionsIgnoreTheCloseRequest)
+{
+    for (const auto &[style, answer, expected] :
+         {std::tuple{4, "Ne", vb::No}, {36, "Ano", vb::Yes}, {2, "Opakovat", vb::Retry}}) {
+        VbMessageBox box("Otázka", style, "Titulek");
+        box.show();
+        box.requestClose();
+        EXPECT_TRUE(box.isVisible()) << style;
+        QAbstractButton *b = buttonWithText(box, QString::fromUtf8(answer));
+        ASSERT_NE(b, nullptr);
+        b->click();
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.resultCode(), expected) << style;
+    }
+}
+
+TEST(PositionedBox, EarlierBoxCloseRequestNeverReachesTheNext)
+{
+    {
+        VbMessageBox first("První", 1, "T");
+        first.closeAfter(0); // answered before its timer fires
+    }
+    VbMessageBox second("Druhá", 1, "T");
+    QTimer::singleShot(0, &second, [&] { buttonWithText(second, "OK")->click(); });
+    EXPECT_EQ(second.run(), vb::OK);
+}
+
+TEST(PositionedBox, QtServicePlacesAndClosesTheBox)
+{
+    QtUiService qt;
+    qt.setAutoCloseDelay(0);
+    QPoint shownAt;
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            shownAt = box->pos();
+            shownTitle = box->windowTitle();
+        }
+    });
+    EXPECT_EQ(qt.msgBoxPos("Hotovo", 64, "Informace"), vb::OK);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(shownAt, screen.topLeft() + positionedBoxOrigin(screen.size()));
+    EXPECT_EQ(shownTitle, "Informace");
+}
+
+TEST(UiServiceShortForms, EmptyTitleBecomesApplicationTitleAndIsWrittenBack)
+{
+    RecordingUiService rec;
+    ScopedUiService scope(rec);
+    QString title;
+    EXPECT_EQ(MsgBoxPos("A", 64, title), vb::OK);
+    EXPECT_EQ(title, "Tarvido MySQL");
+    QString given = "Informace";
+    MsgBoxPos("B", 4, given);
+    EXPECT_EQ(given, "Informace");
+    MsgBoxPos("C", 48, "Find", 0, 0, 0);
+    MsgBox("D", 33);
+    ASSERT_EQ(rec.calls().size(), 4);
+    EXPECT_EQ(rec.calls()[0].title, "Tarvido MySQL");
+    EXPECT_EQ(rec.calls()[2].kind, UiCallKind::MsgBoxPos);
+    EXPECT_EQ(rec.calls()[2].title, "Find");
+    EXPECT_EQ(rec.calls()[2].buttons, 48);
+    EXPECT_EQ(rec.calls()[3].kind, UiCallKind::MsgBox);
+    EXPECT_EQ(rec.calls()[3].title, "Tarvido MySQL");
+}
+
+TEST(UiServiceShortForms, ScopedServiceRestoresThePrevious)
+{
+    RecordingUiService outer, inner;
+    ScopedUiService a(outer);
+    {
+        ScopedUiService b(inner);
+        EXPECT_EQ(&service(), &inner);
+    }
+    EXPECT_EQ(&service(), &outer);
+}
+
+TEST(RecordingUiService, AnswersFromScriptThenDefaults)
+{
+    RecordingUiService rec;
+    ScopedUiService scope(rec);
+    rec.answerButton(vb::No);
+    rec.answerCancel();
+    rec.answerText("Sklad 2");
+    rec.answerCancel();
+    EXPECT_EQ(MsgBoxPos("Smazat?", 36, "T"), vb::No);
+    EXPECT_EQ(MsgBox("Pokračovat?", 1, "T"), vb::Cancel);
+    EXPECT_EQ(InputBox("Zadejte název skladu", "New:", "x"), "Sklad 2");
+    EXPECT_EQ(InputBox("Find :", "T", "abc"), ""); // cancel
+    EXPECT_EQ(rec.pendingAnswers(), 0u);
+    // Empty script: default button, default text, dialogs cancel.
+    EXPECT_EQ(MsgBox("Q", 4 + 256, "T"), vb::No);
+    EXPECT_EQ(InputBox("P", "T", "výchozí"), "výchozí");
+    EXPECT_EQ(service().openFileDialog({"Open", "Form file (*.form)|*.form|", "/tmp", "*.form"}), std::nullopt);
+    EXPECT_EQ(service().colorDialog(Qt::black), std::nullopt);
+    EXPECT_TRUE(rec.mismatches().isEmpty());
+
+    const QList<UiCall> inputs = rec.callsOf(UiCallKind::InputBox);
+    ASSERT_EQ(inputs.size(), 3);
+    EXPECT_EQ(inputs[0].prompt, "Zadejte název skladu");
+    EXPECT_EQ(inputs[0].title, "New:");
+    EXPECT_EQ(inputs[0].text, "x");
+    EXPECT_EQ(rec.last().kind, UiCallKind::Color);
+}
+
+TEST(RecordingUiService, WrongAnswerTypeIsReportedAndDefaultUsed)
+{
+    RecordingUiService rec;
+    rec.answerText("oops");
+    EXPECT_EQ(rec.msgBox("Q", 1, "T"), vb::OK);
+    EXPECT_EQ(rec.mismatches(), QStringList{"Q"});
+    rec.answerColor(Qt::red);
+    EXPECT_EQ(rec.colorDialog(Qt::black), QColor(Qt::red));
+}
+
+TEST(FileDialogFilters, VbFiltersBecomeQtNameFilters)
+{
+    const struct {
+        const char *vb;
+        QStringList qt;
+    } rows[] = {
+        {"Form file (*.form)|*.form|", {"Form file (*.form)"}},
+        {"Obrázky|*.jpg;*.bmp|Vše|*.*", {"Obrázky (*.jpg *.bmp)", "Vše (*.*)"}},
+        {"Documents Files (*.pdf;*.doc)", {"Documents Files (*.pdf;*.doc)"}},
+        {"", {}},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(qtNameFilters(QString::fromUtf8(r.vb)), r.qt) << r.vb;
+}
