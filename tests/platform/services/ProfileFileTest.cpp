@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/Cp1250.h"
 #include "platform/ProfileFile.h"
 
@@ -8,19 +9,6 @@
 using tv::settings::ProfileFile;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class ProfileFileTest : public ::testing::Test
 {

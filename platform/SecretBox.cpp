@@ -1,0 +1,150 @@
+#include "SecretBox.h"
+
+#include "Paths.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tv::secret {
+namespace {
+
+const QString kPrefix = QStringLiteral("sb1:");
+
+// Key bytes that are wiped when they go out of scope.
+struct Key
+{
+    QByteArray bytes;
+    QString error;
+    ~Key()
+    {
+        if (!bytes.isEmpty())
+            sodium_memzero(bytes.data(), size_t(bytes.size()));
+    }
+};
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Creates the key file atomically: a complete private temporary file is
+// linked to the final name, so a second process sees either no key or the
+// whole key. Returns false when the final name already exists.
+bool createKeyFile(const QString &path, QString &error)
+{
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    crypto_secretbox_keygen(key);
+    const QByteArray tmp = QFile::encodeName(path + QStringLiteral(".%1.tmp").arg(::getpid()));
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool written = fd >= 0 && ::write(fd, key, sizeof key) == ssize_t(sizeof key) && ::fsync(fd) == 0;
+    sodium_memzero(key, sizeof key);
+    if (fd >= 0)
+        ::close(fd);
+    bool linked = false;
+    if (written) {
+        linked = ::link(tmp.constData(), QFile::encodeName(path).constData()) == 0;
+        if (!linked && errno != EEXIST)
+            error = QStringLiteral("Klíč %1 nelze vytvořit: %2").arg(QDir::toNativeSeparators(path), systemError());
+    } else {
+        error = QStringLiteral("Klíč %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(path), systemError());
+    }
+    ::unlink(tmp.constData());
+    return linked;
+}
+
+Key loadKey(const QString &path)
+{
+    Key key;
+    if (sodium_init() < 0) {
+        key.error = QStringLiteral("Knihovnu libsodium nelze inicializovat.");
+        return key;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QFileInfo::exists(path) && !createKeyFile(path, key.error) && !key.error.isEmpty())
+        return key;
+
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        ::chmod(name.constData(), 0600);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        key.error = QStringLiteral("Klíč %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return key;
+    }
+    key.bytes = file.read(crypto_secretbox_KEYBYTES + 1);
+    if (key.bytes.size() != crypto_secretbox_KEYBYTES)
+        key.error = QStringLiteral("Klíč %1 je poškozený.").arg(QDir::toNativeSeparators(path));
+    return key;
+}
+
+} // namespace
+
+SecretBox::SecretBox(QString keyFile) : m_keyFile(std::move(keyFile)) {}
+
+SecretBox SecretBox::forUser()
+{
+    return SecretBox(paths::configFolder() + QStringLiteral("/secret.key"));
+}
+
+bool SecretBox::isSealed(const QString &text)
+{
+    return text.startsWith(kPrefix);
+}
+
+SecretResult SecretBox::seal(const QString &plain) const
+{
+    const Key key = loadKey(m_keyFile);
+    if (!key.error.isEmpty())
+        return {QString(), key.error};
+    QByteArray message = plain.toUtf8();
+    QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
+    auto *nonce = reinterpret_cast<unsigned char *>(out.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(message.constData()),
+                          quint64(message.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(key.bytes.constData()));
+    sodium_memzero(message.data(), size_t(message.size()));
+    return {kPrefix + QString::fromLatin1(out.toBase64()), QString()};
+}
+
+SecretResult SecretBox::open(const QString &sealed) const
+{
+    const QString damaged = QStringLiteral("Uložené heslo je poškozené nebo bylo zašifrováno jiným klíčem.");
+    if (!isSealed(sealed))
+        return {QString(), damaged};
+    const auto decoded = QByteArray::fromBase64Encoding(sealed.mid(kPrefix.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray box = decoded.decoded;
+    if (!decoded || box.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+        return {QString(), damaged};
+
+    const Key key = loadKey(m_keyFile);
+    if (!key.error.isEmpty())
+        return {QString(), key.error};
+    const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
+    const qsizetype cipherSize = box.size() - crypto_secretbox_NONCEBYTES;
+    QByteArray plain(cipherSize - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES, quint64(cipherSize), nonce,
+                                   reinterpret_cast<const unsigned char *>(key.bytes.constData()))
+        != 0)
+        return {QString(), damaged};
+    SecretResult result{QString::fromUtf8(plain), QString()};
+    sodium_memzero(plain.data(), size_t(plain.size()));
+    return result;
+}
+
+} // namespace tv::secret

@@ -1,0 +1,229 @@
+#include "Zip.h"
+
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace tv::zip {
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString codeText(int code)
+{
+    zip_error_t err;
+    zip_error_init_with_code(&err, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&err));
+    zip_error_fini(&err);
+    return text;
+}
+
+Result failure(const QString &message)
+{
+    Result r;
+    r.error = message;
+    return r;
+}
+
+Archive openArchive(const QString &path, int flags, QString &error)
+{
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), flags, &code);
+    if (!za)
+        error = QStringLiteral("Archiv %1 nelze otevřít: %2").arg(native(path), codeText(code));
+    return Archive(za, &zip_discard);
+}
+
+Entry entryAt(zip_t *za, zip_uint64_t index)
+{
+    Entry e;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, index, ZIP_FL_ENC_GUESS, &st) == 0) {
+        e.name = QString::fromUtf8(st.name);
+        e.size = qint64(st.size);
+        e.crc = st.crc;
+    }
+    return e;
+}
+
+// Streams one entry to `sink`; false with `error` set when the entry cannot be
+// read (a CRC mismatch included) or the sink refuses the bytes.
+template <typename Sink>
+bool readEntry(zip_t *za, zip_uint64_t index, Sink &&sink, QString &error)
+{
+    zip_file_t *zf = zip_fopen_index(za, index, 0);
+    if (!zf) {
+        error = QString::fromLocal8Bit(zip_strerror(za));
+        return false;
+    }
+    QByteArray buffer(kChunk, '\0');
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) {
+            error = QString::fromLocal8Bit(zip_file_strerror(zf));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!sink(QByteArrayView(buffer.constData(), n))) {
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(zf);
+    return ok;
+}
+
+// Reads the archive back: exactly one entry named `name` with the bytes of
+// the source file.
+QString verifyArchive(const QString &zipPath, const QString &name, const QString &sourceFile)
+{
+    QString error;
+    Archive za = openArchive(zipPath, ZIP_RDONLY | ZIP_CHECKCONS, error);
+    if (!za)
+        return error;
+    QFile source(sourceFile);
+    if (zip_get_num_entries(za.get(), 0) != 1 || !source.open(QIODevice::ReadOnly))
+        return QStringLiteral("Archiv %1 neobsahuje soubor %2.").arg(native(zipPath), name);
+    const Entry e = entryAt(za.get(), 0);
+    if (e.name != name || e.size != source.size())
+        return QStringLiteral("Archiv %1 neobsahuje soubor %2.").arg(native(zipPath), name);
+
+    bool same = true;
+    const bool read = readEntry(za.get(), 0, [&](QByteArrayView chunk) {
+        same = source.read(chunk.size()) == chunk;
+        return same;
+    }, error);
+    if (!read || !same || !source.atEnd())
+        return QStringLiteral("Soubor %1 byl do archivu %2 zapsán chybně. %3")
+            .arg(name, native(zipPath), error).trimmed();
+    return QString();
+}
+
+} // namespace
+
+QByteArray emptyArchive()
+{
+    QByteArray bytes(22, '\0');
+    bytes[0] = 'P';
+    bytes[1] = 'K';
+    bytes[2] = 5;
+    bytes[3] = 6;
+    return bytes;
+}
+
+Result writeEmptyArchive(const QString &zipPath)
+{
+    QDir().mkpath(QFileInfo(zipPath).absolutePath());
+    QSaveFile file(zipPath);
+    const QByteArray bytes = emptyArchive();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return failure(QStringLiteral("Archiv %1 nelze zapsat: %2").arg(native(zipPath), file.errorString()));
+    return Result();
+}
+
+Result createWithFile(const QString &zipPath, const QString &sourceFile)
+{
+    const QFileInfo source(sourceFile);
+    if (!source.isFile())
+        return failure(QStringLiteral("Soubor %1 neexistuje.").arg(native(sourceFile)));
+    const QString name = source.fileName();
+    QDir().mkpath(QFileInfo(zipPath).absolutePath());
+
+    QString error;
+    Archive za = openArchive(zipPath, ZIP_CREATE | ZIP_TRUNCATE, error);
+    if (!za)
+        return failure(error);
+    zip_source_t *src = zip_source_file(za.get(), QFile::encodeName(sourceFile).constData(), 0, -1);
+    const QByteArray entryName = name.toUtf8();
+    if (!src || zip_file_add(za.get(), entryName.constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+        if (src)
+            zip_source_free(src);
+        return failure(QStringLiteral("Soubor %1 nelze přidat do archivu: %2")
+                           .arg(native(sourceFile), QString::fromLocal8Bit(zip_strerror(za.get()))));
+    }
+    if (zip_close(za.get()) != 0)
+        return failure(QStringLiteral("Archiv %1 nelze zapsat: %2")
+                           .arg(native(zipPath), QString::fromLocal8Bit(zip_strerror(za.get()))));
+    za.release(); // zip_close freed it
+
+    error = verifyArchive(zipPath, name, sourceFile);
+    if (!error.isEmpty()) {
+        QFile::remove(zipPath);
+        return failure(error);
+    }
+    return list(zipPath);
+}
+
+Result extractAll(const QString &zipPath, const QString &destFolder)
+{
+    Result result;
+    Archive za = openArchive(zipPath, ZIP_RDONLY, result.error);
+    if (!za)
+        return result;
+    if (!QDir().mkpath(destFolder))
+        return failure(QStringLiteral("Složku %1 nelze vytvořit.").arg(native(destFolder)));
+
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        Entry e = entryAt(za.get(), zip_uint64_t(i));
+        if (e.name.endsWith(QLatin1Char('/')) || e.name.endsWith(QLatin1Char('\\')))
+            continue; // a folder entry
+        const QString base = paths::safeFileName(e.name);
+        if (base.isEmpty()) {
+            result.skipped.append(e.name);
+            continue;
+        }
+        const QString target = QDir(destFolder).filePath(base);
+        if (QFileInfo(target).isSymLink())
+            QFile::remove(target); // write a file of our own, never through a link
+
+        QSaveFile out(target);
+        QString error;
+        const bool ok = out.open(QIODevice::WriteOnly)
+            && readEntry(za.get(), zip_uint64_t(i), [&](QByteArrayView chunk) {
+                   return out.write(chunk.data(), chunk.size()) == chunk.size();
+               }, error)
+            && out.commit();
+        if (!ok) {
+            out.cancelWriting();
+            result.error = QStringLiteral("Soubor %1 z archivu %2 nelze rozbalit: %3")
+                               .arg(e.name, native(zipPath), error.isEmpty() ? out.errorString() : error);
+            return result;
+        }
+        e.name = base;
+        result.entries.append(e);
+    }
+    return result;
+}
+
+Result list(const QString &zipPath)
+{
+    Result result;
+    Archive za = openArchive(zipPath, ZIP_RDONLY, result.error);
+    if (!za)
+        return result;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        result.entries.append(entryAt(za.get(), zip_uint64_t(i)));
+    return result;
+}
+
+} // namespace tv::zip

@@ -1,0 +1,145 @@
+#include "TestFiles.h"
+#include "platform/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+namespace {
+
+// An archive with the given entry names and contents, written without checks.
+void makeArchive(const QString &path, const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const auto &[name, data] : entries) {
+        if (name.endsWith('/')) {
+            ASSERT_GE(zip_dir_add(za, name.constData(), 0), 0);
+            continue;
+        }
+        zip_source_t *src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+        ASSERT_GE(zip_file_add(za, name.constData(), src, 0), 0) << name.constData();
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+QStringList entryNames(const tv::zip::Result &r)
+{
+    QStringList names;
+    for (const auto &e : r.entries)
+        names.append(e.name);
+    return names;
+}
+
+} // namespace
+
+TEST(Zip, EmptyArchiveIsTheEndRecordOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.ZIP");
+    writeBytes(path, QByteArray(100, 'x'));
+    ASSERT_TRUE(tv::zip::writeEmptyArchive(path).ok());
+    EXPECT_EQ(readBytes(path), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    const auto listed = tv::zip::list(path);
+    EXPECT_TRUE(listed.ok()) << listed.error.toStdString();
+    EXPECT_TRUE(listed.entries.isEmpty());
+}
+
+TEST(Zip, RoundTripIsBinarySafe)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("src/příloha smlouvy.bin");
+    QDir().mkpath(dir.filePath("src"));
+    QByteArray bytes("\x00\x0a\x0d\xff\x0d\x0a\x00", 7);
+    for (int i = 0; i < 300000; ++i)
+        bytes.append(char(QRandomGenerator::global()->bounded(256)));
+    writeBytes(source, bytes);
+
+    const QString zipPath = dir.filePath("archiv/doc.ZIP");
+    ASSERT_TRUE(tv::zip::writeEmptyArchive(zipPath).ok());
+    const auto created = tv::zip::createWithFile(zipPath, source);
+    ASSERT_TRUE(created.ok()) << created.error.toStdString();
+    ASSERT_EQ(created.entries.size(), 1);
+    EXPECT_EQ(created.entries[0].name, QString("příloha smlouvy.bin"));
+    EXPECT_EQ(created.entries[0].size, bytes.size());
+
+    const QString dest = dir.filePath("out/a");
+    const auto extracted = tv::zip::extractAll(zipPath, dest);
+    ASSERT_TRUE(extracted.ok()) << extracted.error.toStdString();
+    EXPECT_EQ(entryNames(extracted), QStringList{"příloha smlouvy.bin"});
+    EXPECT_EQ(readBytes(dest + "/příloha smlouvy.bin"), bytes);
+
+    // Packing again replaces the archive; it never adds to it.
+    writeBytes(dir.filePath("small.txt"), "a\r\nb");
+    ASSERT_TRUE(tv::zip::createWithFile(zipPath, dir.filePath("small.txt")).ok());
+    EXPECT_EQ(entryNames(tv::zip::list(zipPath)), QStringList{"small.txt"});
+    writeBytes(zipPath, "no archive at all");
+    ASSERT_TRUE(tv::zip::createWithFile(zipPath, dir.filePath("small.txt")).ok());
+    EXPECT_EQ(entryNames(tv::zip::list(zipPath)), QStringList{"small.txt"});
+}
+
+TEST(Zip, ExtractKeepsEveryEntryInsideTheFolder)
+{
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath("evil.zip");
+    makeArchive(zipPath, {{"../x", "up"}, {"/abs", "absolute"}, {"sub/deep/y.txt", "deep"},
+                          {"..\\..\\win.txt", "win"}, {"folder/", ""}, {"..", "dots"},
+                          {"sub/../../z", "z"}});
+    const QString dest = dir.filePath("dest");
+    const auto r = tv::zip::extractAll(zipPath, dest);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+
+    EXPECT_EQ(entryNames(r), QStringList({"x", "abs", "y.txt", "win.txt", "z"}));
+    EXPECT_EQ(r.skipped, QStringList{".."});
+    EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"abs", "win.txt", "x", "y.txt", "z"}));
+    EXPECT_EQ(readBytes(dest + "/x"), QByteArray("up"));
+    EXPECT_EQ(readBytes(dest + "/abs"), QByteArray("absolute"));
+    // Nothing beside the destination folder, nothing at the absolute name.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"dest", "evil.zip"}));
+    EXPECT_FALSE(QFile::exists("/abs"));
+}
+
+TEST(Zip, ExtractWritesNoLinkTargetAndNoHalfFile)
+{
+    QTemporaryDir dir;
+    const QString dest = dir.filePath("dest");
+    QDir().mkpath(dest);
+    writeBytes(dir.filePath("outside.txt"), "keep");
+    ASSERT_TRUE(QFile::link(dir.filePath("outside.txt"), dest + "/a.txt"));
+
+    const QString zipPath = dir.filePath("a.zip");
+    makeArchive(zipPath, {{"a.txt", "new"}});
+    ASSERT_TRUE(tv::zip::extractAll(zipPath, dest).ok());
+    EXPECT_EQ(readBytes(dir.filePath("outside.txt")), QByteArray("keep"));
+    EXPECT_EQ(readBytes(dest + "/a.txt"), QByteArray("new"));
+
+    // A damaged entry (stored bytes changed) fails its CRC and leaves no file.
+    makeArchive(zipPath, {{"b.txt", QByteArray(1000, 'q')}});
+    QByteArray archive = readBytes(zipPath);
+    const qsizetype at = archive.indexOf(QByteArray(8, 'q'));
+    if (at >= 0)
+        archive[at + 4] = 'r';
+    else
+        archive[40] = char(archive[40] ^ 0x55); // compressed: damage the data
+    writeBytes(zipPath, archive);
+    const auto r = tv::zip::extractAll(zipPath, dest);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+}
+
+TEST(Zip, ErrorsReachTheCaller)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(tv::zip::createWithFile(dir.filePath("a.zip"), dir.filePath("missing.doc")).ok());
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.zip")));
+    writeBytes(dir.filePath("not.zip"), "plain text, no archive");
+    EXPECT_FALSE(tv::zip::list(dir.filePath("not.zip")).ok());
+    EXPECT_FALSE(tv::zip::extractAll(dir.filePath("none.zip"), dir.filePath("d")).ok());
+}
