@@ -5,6 +5,7 @@
 #include "core/VbNumber.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
+#include "platform/Registry.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -155,8 +156,7 @@ QString GetFiltrUctyRozp()
 
 QString ReadRegString(qint64 root, const QString &subKey, const QString &valueName, const QString &def)
 {
-    Q_UNUSED(root);
-    return settings::userStore().value(subKey, valueName).value_or(def);
+    return settings::readRegString(root, subKey, valueName, def);
 }
 
 } // namespace tv::core

@@ -56,9 +56,8 @@ QString GetPrikObj();
 // ROZPOCET (both)
 QString GetFiltrUctyRozp();    // "Filtr pro UctyRozp"
 
-// A value of the per-user store under section `subKey`, key `valueName`;
-// `def` when it is missing. `root` is accepted for the callers' form and not
-// used (the store has one root).
+// A string value of the registry replacement (platform/Registry.h): `def`
+// when the key or value is missing or is not a plain string.
 QString ReadRegString(qint64 root, const QString &subKey, const QString &valueName,
                       const QString &def = {});
 

@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "platform/ProfileFile.h"
+#include "platform/Registry.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ protected:
         tv::core::resetGlobals();
         QFile::remove(ini().path());
         QFile::remove(user().path());
+        QFile::remove(tv::settings::registryFile().path());
     }
     void TearDown() override { SetUp(); }
 

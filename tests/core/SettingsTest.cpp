@@ -4,6 +4,7 @@
 
 #include "core/Settings.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 
 #include <QDate>
 #include <QDir>
@@ -115,11 +116,13 @@ TEST_F(SettingsTest, ExeDirFallsBackToTheProgramFolder)
     EXPECT_EQ(GetExeDir(), "/opt/tarvido/");
 }
 
-TEST_F(SettingsTest, ReadRegStringReadsThePerUserStore)
+TEST_F(SettingsTest, ReadRegStringReadsStringsOnly)
 {
+    using namespace tv::settings;
     const QString key = "Software\\Microsoft\\Internet Explorer\\PageSetup";
-    EXPECT_EQ(ReadRegString(1, key, "margin_top", "0.75"), "0.75");
-    user().write(key, "margin_top", "123456789");
-    EXPECT_EQ(ReadRegString(1, key, "margin_top", "0.75"), "123456789");
-    EXPECT_EQ(ReadRegString(1, key, "footer"), "");
+    EXPECT_EQ(ReadRegString(reg::CurrentUser, key, "margin_top", "0.75"), "0.75");
+    writeRegString(reg::CurrentUser, key, "margin_top", "123456789");
+    EXPECT_EQ(ReadRegString(reg::CurrentUser, key, "margin_top", "0.75"), "123456789");
+    writeRegDword(reg::CurrentUser, key, "footer", 5);
+    EXPECT_EQ(ReadRegString(reg::CurrentUser, key, "footer", "def"), "def");
 }
