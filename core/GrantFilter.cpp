@@ -1,12 +1,11 @@
 #include "core/GrantFilter.h"
 
+#include "platform/db/SqlText.h"
+
 namespace tv::core {
 namespace {
 
-QString literal(QString item)
-{
-    return item.replace(u'\'', QStringLiteral("''"));
-}
+using db::filterQuote;
 
 bool allGrants(const QString &list)
 {
@@ -19,7 +18,7 @@ QString GrantLikeFilter(const QString &list)
 {
     QStringList terms;
     for (const QString &g : list.split(u','))
-        terms << QStringLiteral("_GRANT like '%1%'").arg(literal(g));
+        terms << QStringLiteral("_GRANT like ") + filterQuote(g + u'%');
     return terms.join(QStringLiteral(" or "));
 }
 
@@ -29,7 +28,7 @@ QString GrantEqFilter(const QString &list)
         return {};
     QStringList terms;
     for (const QString &g : list.split(u','))
-        terms << QStringLiteral("(_GRANT = '%1' AND archiv<>'1')").arg(literal(g));
+        terms << QStringLiteral("(_GRANT = ") + filterQuote(g) + QStringLiteral(" AND archiv<>'1')");
     return terms.join(QStringLiteral(" or "));
 }
 
@@ -38,7 +37,7 @@ SqlCondition GrantEqCondition(const QString &list, const QString &grantColumn)
     SqlCondition c;
     if (allGrants(list))
         return c;
-    const QString column = u'`' + QString(grantColumn).remove(u'`') + u'`';
+    const QString column = db::quoteIdent(grantColumn);
     QStringList marks;
     for (const QString &g : list.split(u',')) {
         marks << QStringLiteral("?");
