@@ -1,0 +1,234 @@
+#include "grants/drawing/DrawingStore.h"
+
+#include "core/GrantFilter.h"
+
+#include <QHash>
+
+namespace tv::grants {
+
+using db::Connection;
+using db::Params;
+using db::Recordset;
+
+namespace {
+
+std::optional<QString> optText(const Recordset &rs, int field)
+{
+    const QVariant v = rs.value(field);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+QVariant nullable(const std::optional<QString> &t)
+{
+    return t ? QVariant(*t) : QVariant();
+}
+
+const QString GroupColumns = QStringLiteral(
+    "SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, `Zustatek`, "
+    "`Procent` FROM `SkupUctuGrant`");
+
+GroupRow readGroupRow(const Recordset &rs)
+{
+    GroupRow r;
+    r.id = rs.value(0).toLongLong();
+    r.grant = rs.value(1).toString();
+    r.ucet = rs.value(2).toString();
+    r.nazev = rs.value(3).toString();
+    r.plan = optText(rs, 4);
+    r.cerpani = optText(rs, 5);
+    r.zustatek = optText(rs, 6);
+    r.procent = optText(rs, 7);
+    return r;
+}
+
+// Prepared statements for writing group rows, made once per transaction.
+class GroupRowWriter {
+public:
+    explicit GroupRowWriter(Connection &conn)
+        : del_(conn.prepare(QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` = ?"))),
+          ins_(conn.prepare(QStringLiteral(
+              "INSERT INTO `SkupUctuGrant` (`Grant`, `Ucet`, `Nazev`, `Castka_plan`, "
+              "`Castka_cerpani`, `Zustatek`, `Procent`, `Rezerv1`, `Rezerv2`) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ' ', ' ')"))),
+          upd_(conn.prepare(QStringLiteral(
+              "UPDATE `SkupUctuGrant` SET `Ucet` = ?, `Nazev` = ?, `Castka_plan` = ?, "
+              "`Castka_cerpani` = ?, `Zustatek` = ?, `Procent` = ? WHERE `id` = ?")))
+    {
+    }
+
+    int write(const GroupRecalcResult &result)
+    {
+        int n = 0;
+        for (qint64 id : result.deleted) {
+            del_.execute({id});
+            ++n;
+        }
+        for (const GroupRow &r : result.rows) {
+            if (r.id == 0) {
+                ins_.execute({r.grant, r.ucet, r.nazev, nullable(r.plan), nullable(r.cerpani),
+                              nullable(r.zustatek), nullable(r.procent)});
+                ++n;
+            } else if (result.changed.contains(r.id)) {
+                upd_.execute({r.ucet, r.nazev, nullable(r.plan), nullable(r.cerpani),
+                              nullable(r.zustatek), nullable(r.procent), r.id});
+                ++n;
+            }
+        }
+        return n;
+    }
+
+private:
+    db::PreparedStatement del_;
+    db::PreparedStatement ins_;
+    db::PreparedStatement upd_;
+};
+
+std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIndex &index,
+                                                        const QString &grant)
+{
+    return [&index, grant](const QString &ucet) {
+        return index.drawing(grant, import::AccountGroupFilter::parse(ucet));
+    };
+}
+
+} // namespace
+
+QList<GroupDefinition> loadDefinitions(Connection &conn)
+{
+    QList<GroupDefinition> defs;
+    Recordset rs = conn.openRecordset(
+        QStringLiteral("SELECT `Ucet`, `Nazev` FROM `SkupUctu` ORDER BY `Ucet`"));
+    for (; !rs.eof(); rs.moveNext())
+        defs.append({rs.text(QStringLiteral("Ucet")), rs.text(QStringLiteral("Nazev"))});
+    return defs;
+}
+
+QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant)
+{
+    QList<GroupRow> rows;
+    Recordset rs = grant
+        ? conn.openRecordset(GroupColumns + QStringLiteral(" WHERE `Grant` = ? ORDER BY `Ucet`, `id`"),
+                             {*grant})
+        : conn.openRecordset(GroupColumns + QStringLiteral(" ORDER BY `Ucet`, `id`"));
+    for (; !rs.eof(); rs.moveNext())
+        rows.append(readGroupRow(rs));
+    return rows;
+}
+
+import::PostingsIndex loadPostings(Connection &conn, const std::optional<QString> &grant)
+{
+    constexpr int Page = 100000;
+    import::PostingsIndex index;
+    QString sql = QStringLiteral(
+        "SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky` WHERE `id` > ?");
+    if (grant)
+        sql += QStringLiteral(" AND `Grant` = ?");
+    sql += QStringLiteral(" ORDER BY `id` LIMIT %1").arg(Page);
+    qint64 last = 0;
+    for (;;) {
+        Params params{last};
+        if (grant)
+            params.append(grant->trimmed());
+        Recordset rs = conn.openRecordset(sql, params);
+        const int n = rs.recordCount();
+        for (; !rs.eof(); rs.moveNext()) {
+            last = rs.value(0).toLongLong();
+            index.add(rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toString(),
+                      rs.value(4).toString());
+        }
+        if (n < Page)
+            break;
+    }
+    return index;
+}
+
+void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
+{
+    GroupRowWriter(conn).write(result);
+}
+
+QString storeGrantBalance(Connection &conn, const QString &grant, const std::optional<QString> &plan)
+{
+    QList<std::optional<QString>> drawn;
+    Recordset rs = conn.openRecordset(
+        QStringLiteral("SELECT `Castka_import` FROM `GrantTabl_Main` WHERE `Grant` = ?"), {grant});
+    for (; !rs.eof(); rs.moveNext())
+        drawn.append(optText(rs, 0));
+    const QString balance = grantBalance(plan, drawn);
+    conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"),
+                 {balance, grant});
+    return balance;
+}
+
+GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
+{
+    const QList<GroupDefinition> defs = loadDefinitions(conn);
+    const import::PostingsIndex index = loadPostings(conn, grant);
+    db::Transaction tx(conn);
+    const GroupRecalcResult result =
+        recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
+    storeGroupRows(conn, result);
+    tx.commit();
+    return result;
+}
+
+RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
+{
+    struct Grant {
+        QString number;
+        std::optional<QString> plan;
+        std::optional<QString> balance;
+    };
+    QList<Grant> grants;
+    {
+        const core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
+        QString sql = QStringLiteral("SELECT `_grant`, `Castka1`, `Castka3` FROM `GrantyPlan`");
+        if (!cond.sql.isEmpty())
+            sql += QStringLiteral(" WHERE ") + cond.sql;
+        sql += QStringLiteral(" ORDER BY `stredisko`, `_grant`");
+        Params params;
+        for (const QString &v : cond.values)
+            params.append(v);
+        Recordset rs = conn.openRecordset(sql, params);
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString g = rs.value(0).toString();
+            if (!g.isEmpty())
+                grants.append({g, optText(rs, 1), optText(rs, 2)});
+        }
+    }
+
+    const QList<GroupDefinition> defs = loadDefinitions(conn);
+    QHash<QString, QList<GroupRow>> rowsByGrant;
+    for (const GroupRow &r : loadGroupRows(conn, std::nullopt))
+        rowsByGrant[r.grant].append(r);
+    QHash<QString, QList<std::optional<QString>>> levelOne;
+    {
+        Recordset rs = conn.openRecordset(
+            QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
+        for (; !rs.eof(); rs.moveNext())
+            levelOne[rs.value(0).toString()].append(optText(rs, 1));
+    }
+    const import::PostingsIndex index = loadPostings(conn, std::nullopt);
+
+    RecalcAllStats stats;
+    db::Transaction tx(conn);
+    GroupRowWriter writer(conn);
+    db::PreparedStatement balanceUpdate = conn.prepare(
+        QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
+    for (const Grant &g : grants) {
+        const GroupRecalcResult result =
+            recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawingFor(index, g.number));
+        stats.rowsWritten += writer.write(result);
+        const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
+                                             levelOne.value(g.number));
+        if (g.balance != balance)
+            balanceUpdate.execute({balance, g.number});
+        ++stats.grants;
+    }
+    tx.commit();
+    return stats;
+}
+
+} // namespace tv::grants

@@ -1,0 +1,46 @@
+// The grants database side of the drawing window's calculations: reading
+// group definitions, group rows, level-1 accounts and postings, and writing
+// recalculated group rows and grant balances. Every value is a bound
+// parameter; several writes go in one transaction.
+#pragma once
+
+#include "grants/drawing/GroupRecalc.h"
+#include "import/PostingsDrawing.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace tv::grants {
+
+// Definitions of SkupUctu sorted by Ucet (NULL read as "").
+QList<GroupDefinition> loadDefinitions(db::Connection &conn);
+
+// The SkupUctuGrant rows of one grant (every grant for an empty optional).
+QList<GroupRow> loadGroupRows(db::Connection &conn, const std::optional<QString> &grant);
+
+// Postings of one grant (every grant for nullopt), read in pages by key.
+import::PostingsIndex loadPostings(db::Connection &conn, const std::optional<QString> &grant);
+
+// Writes a grant's recalculated rows: deletes, new rows and changed rows.
+void storeGroupRows(db::Connection &conn, const GroupRecalcResult &result);
+
+// SumCastkaImport: Castka3 of the grant := its plan less the Castka_import of
+// its level-1 accounts (GrantTabl_Main), the plan itself when it has none.
+// Returns the balance written.
+QString storeGrantBalance(db::Connection &conn, const QString &grant,
+                          const std::optional<QString> &plan);
+
+// RefreshSkupUcty for one grant: rows in step with the definitions and their
+// drawing from the grant's postings, all in one transaction. Returns the rows.
+GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant);
+
+// ActualSkupUctu: every grant the user's grant filter admits (with "0" every
+// grant) gets its group rows recalculated and its balance stored; the
+// postings, definitions, rows and level-1 accounts are read once each.
+struct RecalcAllStats {
+    int grants = 0;
+    int rowsWritten = 0;
+};
+RecalcAllStats recalcAllGrants(db::Connection &conn, const QString &filtrGrant);
+
+} // namespace tv::grants

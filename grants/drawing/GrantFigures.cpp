@@ -1,0 +1,96 @@
+#include "grants/drawing/GrantFigures.h"
+
+namespace tv::grants {
+
+using core::Castka;
+
+Castka amountOf(const std::optional<QString> &text)
+{
+    return text ? Castka::parse(*text) : Castka();
+}
+
+Castka percentOf(Castka num, Castka den, int decimals)
+{
+    // Tenths (or hundredths) of a percent: num * 1000 / den, rounded half to even.
+    const int scale = decimals >= 2 ? 10000 : 1000;
+    const __int128 n = __int128(num.hundredths()) * scale;
+    const __int128 d = den.hundredths();
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r != 0) {
+        const bool negative = (n < 0) != (d < 0);
+        const __int128 twice = 2 * (r < 0 ? -r : r);
+        const __int128 absd = d < 0 ? -d : d;
+        if (twice > absd || (twice == absd && (q % 2 != 0)))
+            q += negative ? -1 : 1;
+    }
+    return Castka::fromHundredths(qint64(q) * (decimals >= 2 ? 1 : 10));
+}
+
+static bool blank(const std::optional<QString> &t)
+{
+    return !t || t->trimmed().isEmpty();
+}
+
+GrantLine grantLine(const std::optional<GrantAmounts> &grant)
+{
+    GrantLine line;
+    if (!grant)
+        return line;
+    line.grant = grant->grant;
+    const QString planText = blank(grant->castka1) ? QStringLiteral("0,00") : *grant->castka1;
+    line.zustatek = blank(grant->castka3) ? QStringLiteral("0,00") : grant->castka3->trimmed();
+    const Castka plan = Castka::parse(planText);
+    const Castka balance = Castka::parse(line.zustatek);
+    const Castka drawn = plan - balance;
+    line.cerpani = drawn.text();
+    if (!plan.isZero())
+        line.procent = (Castka::fromHundredths(10000) - percentOf(balance, plan)).text();
+    line.grantRed = drawn.hundredths() < 0;
+    line.balanceRed = balance.hundredths() < 0;
+    return line;
+}
+
+QString grantDifferenceText(const QString &plan, const QString &granted)
+{
+    const Castka d = Castka::parse(plan.trimmed()) - Castka::parse(granted.trimmed());
+    QString text = d.text();
+    if (d.hundredths() > 0)
+        return QStringLiteral("- ") + text;
+    text.remove(u'-');
+    return text.trimmed() == QLatin1String("0,00") ? text : QStringLiteral("+ ") + text;
+}
+
+QString grantDrawnText(const GrantAmounts &grant)
+{
+    if (!grant.castka3 || grant.castka3->trimmed() == QLatin1String("0,00"))
+        return QStringLiteral("0,00");
+    return (amountOf(grant.castka1) - Castka::parse(*grant.castka3)).text();
+}
+
+GroupRowFigures groupRowFigures(const std::optional<QString> &plan,
+                                const std::optional<QString> &cerpani)
+{
+    const Castka p = amountOf(plan);
+    const Castka balance = p - amountOf(cerpani);
+    GroupRowFigures f;
+    f.plan = p.text();
+    f.zustatek = balance.text();
+    f.procent = p.isZero() ? QStringLiteral("0,00") : percentOf(balance, p).text();
+    return f;
+}
+
+void GroupTotals::add(const std::optional<QString> &p, const std::optional<QString> &c,
+                      const std::optional<QString> &z)
+{
+    plan += amountOf(p);
+    cerpani += amountOf(c);
+    zustatek += amountOf(z);
+}
+
+QString GroupTotals::actualBalance(const std::optional<QString> &poskytnute) const
+{
+    return (amountOf(poskytnute) - cerpani).text();
+}
+
+} // namespace tv::grants

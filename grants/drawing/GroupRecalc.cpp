@@ -1,0 +1,110 @@
+#include "grants/drawing/GroupRecalc.h"
+
+#include "grants/drawing/GrantFigures.h"
+
+#include <algorithm>
+
+namespace tv::grants {
+
+using core::Castka;
+
+namespace {
+
+const QString Zero = QStringLiteral("0,00");
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool hasDefinition(const GroupRow &row, const QList<GroupDefinition> &defs)
+{
+    return std::any_of(defs.cbegin(), defs.cend(), [&](const GroupDefinition &d) {
+        return d.ucet == row.ucet && sameName(d.nazev, row.nazev);
+    });
+}
+
+} // namespace
+
+QList<GroupDefinition> sortedDefinitions(QList<GroupDefinition> definitions)
+{
+    std::stable_sort(definitions.begin(), definitions.end(),
+                     [](const GroupDefinition &a, const GroupDefinition &b) {
+                         return a.ucet < b.ucet;
+                     });
+    return definitions;
+}
+
+GroupRecalcResult recalcGroupRows(const QString &grant,
+                                  const QList<GroupDefinition> &definitions,
+                                  const QList<GroupRow> &rows,
+                                  const std::function<Castka(const QString &)> &drawing)
+{
+    GroupRecalcResult result;
+    QList<GroupRow> work = rows;
+
+    // Rows for definitions the grant has none for.
+    for (const GroupDefinition &def : sortedDefinitions(definitions)) {
+        const QString name = def.nazev.trimmed();
+        const bool found = std::any_of(work.cbegin(), work.cend(), [&](const GroupRow &r) {
+            return r.grant == grant && r.ucet == def.ucet && sameName(r.nazev, name);
+        });
+        if (found)
+            continue;
+        GroupRow row;
+        row.grant = grant;
+        row.ucet = def.ucet;
+        row.nazev = name;
+        row.plan = row.cerpani = row.zustatek = row.procent = Zero;
+        work.append(row);
+    }
+
+    // Rows without a definition go; their plan moves to a row of the same name.
+    QList<GroupRow> kept;
+    QList<GroupRow> orphans;
+    for (const GroupRow &row : work)
+        (hasDefinition(row, definitions) ? kept : orphans).append(row);
+    for (const GroupRow &orphan : orphans) {
+        if (orphan.id != 0)
+            result.deleted.append(orphan.id);
+        for (GroupRow &target : kept) {
+            if (target.grant == orphan.grant && sameName(target.nazev, orphan.nazev)) {
+                target.plan = orphan.plan;
+                target.cerpani = orphan.cerpani;
+                target.zustatek = orphan.zustatek;
+                target.procent = orphan.procent;
+                break;
+            }
+        }
+    }
+
+    for (GroupRow &row : kept) {
+        const GroupRow before = row;
+        if (drawing)
+            row.cerpani = drawing(row.ucet).text();
+        const GroupRowFigures f = groupRowFigures(row.plan, row.cerpani);
+        row.zustatek = f.zustatek;
+        row.procent = f.procent;
+        if (!row.plan)
+            row.plan = Zero;
+        if (!row.cerpani)
+            row.cerpani = Zero;
+        const bool same = before.plan == row.plan && before.cerpani == row.cerpani
+            && before.zustatek == row.zustatek && before.procent == row.procent;
+        if (row.id != 0 && !same)
+            result.changed.append(row.id);
+    }
+    result.rows = kept;
+    return result;
+}
+
+QString grantBalance(const std::optional<QString> &plan,
+                     const QList<std::optional<QString>> &castkaImport)
+{
+    Castka drawn;
+    for (const auto &c : castkaImport)
+        drawn += amountOf(c);
+    return (amountOf(plan) - drawn).text();
+}
+
+} // namespace tv::grants

@@ -1,0 +1,103 @@
+// Account-group filter, sign rule and drawing of postings, by rows and by the
+// in-memory index.
+#include "import/PostingsDrawing.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::import;
+using tv::core::Castka;
+
+TEST(AccountGroupFilter, Prefixes)
+{
+    struct Case { const char *list; QStringList prefixes; };
+    const Case cases[] = {
+        {"501,502", {"501", "502"}},
+        {"5*", {"5"}},
+        {"-502", {"502"}},
+        {" 501 , 502,", {"501", "502"}},
+        {"", {}},
+        {"*", {}},
+        {"501,501", {"501"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AccountGroupFilter::parse(c.list).prefixes(), c.prefixes) << c.list;
+}
+
+TEST(AccountGroupFilter, WholePrefixNoWildcards)
+{
+    const auto f = AccountGroupFilter::parse("501");
+    EXPECT_TRUE(f.matches("501"));
+    EXPECT_TRUE(f.matches("50123"));
+    EXPECT_FALSE(f.matches("502"));
+    EXPECT_FALSE(f.matches("50"));
+    EXPECT_FALSE(AccountGroupFilter::parse("5_1").matches("501"));
+    EXPECT_FALSE(AccountGroupFilter::parse("5%").matches("501"));
+    EXPECT_FALSE(AccountGroupFilter::parse("").matches("501"));
+}
+
+TEST(AccountGroupFilter, SignRule)
+{
+    const auto plain = AccountGroupFilter::parse("501,502");
+    EXPECT_EQ(plain.sign("501", "MD"), 1);
+    EXPECT_EQ(plain.sign("501", "DAL"), -1);
+    EXPECT_EQ(plain.sign("501", "dal"), 1); // only upper-case DAL is credit
+
+    const auto minus = AccountGroupFilter::parse("501,-502");
+    EXPECT_EQ(minus.sign("502", "MD"), -1);
+    EXPECT_EQ(minus.sign("502", "DAL"), 1);
+    EXPECT_EQ(minus.sign("501", "MD"), -1); // equals an item of a list with "-"
+    EXPECT_EQ(minus.sign("5021", "MD"), 1); // only equal accounts flip
+
+    const auto blank = AccountGroupFilter::parse("501, -502"); // item " 502" untrimmed
+    EXPECT_EQ(blank.sign("502", "MD"), 1);
+    EXPECT_TRUE(blank.matches("502"));
+}
+
+namespace {
+QList<PostingRow> fixture()
+{
+    return {
+        {"123", "501001", "1 000,00", "MD"},
+        {"123", "501002", "250,50", "MD"},
+        {"123", "501002", "50,50", "DAL"},
+        {"123", "502", "100,00", "MD"},
+        {"123", "502", "40,00", "DAL"},
+        {"123", "511", "abc", "MD"},    // not a number: skipped
+        {"123", "511", "-20,00", "MD"}, // "-" read as a negative amount
+        {"124", "501001", "7 000,00", "MD"},
+    };
+}
+} // namespace
+
+TEST(PostingsDrawing, RowsAndIndexAgree)
+{
+    PostingsIndex index;
+    for (const auto &r : fixture())
+        index.add(r);
+    struct Case { const char *list; const char *grant; qint64 hundredths; };
+    const Case cases[] = {
+        {"501", "123", 120000},
+        {"501,502", "123", 126000},
+        {"501,-502", "123", 120000 - 6000}, // 502 counts the other way round
+        {"511", "123", -2000},
+        {"5*", " 123 ", 124000},            // grant trimmed
+        {"501", "124", 700000},
+        {"601", "123", 0},                  // no posting of the group
+        {"", "123", 0},                     // no accounts: nothing drawn
+        {"501", "999", 0},
+    };
+    for (const auto &c : cases) {
+        const auto f = AccountGroupFilter::parse(c.list);
+        EXPECT_EQ(drawingOf(fixture(), f, c.grant).hundredths(), c.hundredths) << c.list;
+        EXPECT_EQ(index.drawing(c.grant, f).hundredths(), c.hundredths) << c.list;
+    }
+}
+
+TEST(PostingsDrawing, AmountText)
+{
+    EXPECT_EQ(postingAmount("1 234,56")->hundredths(), 123456);
+    EXPECT_EQ(postingAmount(" 12,5 ")->hundredths(), 1250);
+    EXPECT_FALSE(postingAmount(""));
+    EXPECT_FALSE(postingAmount("12 Kč"));
+    EXPECT_FALSE(postingAmount("1,2,3"));
+}
