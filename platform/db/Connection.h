@@ -1,0 +1,116 @@
+// A database connection: open with the system's connection-string text, run
+// statements with bound parameters, open recordsets, transactions.
+//
+// "Every operation opens and closes its own connection" stays the callers'
+// model: open() takes an idle connection from a process-wide pool when one
+// exists (1–4 ms otherwise), close() gives it back.
+#pragma once
+
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace tv::db {
+
+namespace odbc {
+class Session;
+}
+
+class PreparedStatement;
+
+class Connection
+{
+public:
+    Connection() = default;
+    // Opens at once; throws DbError like open().
+    explicit Connection(const QString &connectionString);
+    ~Connection();
+    Connection(Connection &&) noexcept;
+    Connection &operator=(Connection &&) noexcept;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Connects with the system's text (see driverConnectionString). A missing
+    // data source or a server that is down throws DbError(Driver) with the
+    // driver's message.
+    void open(const QString &connectionString);
+    // Rolls back an open transaction and gives the connection back.
+    // Recordsets opened here keep working (they hold their own reference).
+    void close();
+    bool isOpen() const { return bool(m_session); }
+    const QString &connectionString() const { return m_connectionString; }
+
+    // Runs a statement that returns no rows; "?" markers take params in order.
+    // Returns the number of rows affected (-1 when the driver does not say).
+    qint64 execute(const QString &sql, const Params &params = {});
+
+    // The first column of the first row (a null QVariant when there is none).
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    // A static client-side snapshot of a SELECT.
+    Recordset openRecordset(const QString &sql, const Params &params = {});
+    // All rows of a table (checked with checkTableName), in table order.
+    Recordset openTable(const QString &table);
+
+    // A statement prepared once and run many times (imports).
+    PreparedStatement prepare(const QString &sql);
+
+    // LAST_INSERT_ID() of this connection.
+    qint64 lastInsertId();
+
+    // Explicit transactions; prefer Transaction below.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Internal: the underlying session (used by Recordset and the pool).
+    const std::shared_ptr<odbc::Session> &session() const { return m_session; }
+
+private:
+    void requireOpen(const char *what) const;
+
+    QString m_connectionString;
+    std::shared_ptr<odbc::Session> m_session;
+};
+
+// Scoped transaction: begins on construction, rolls back on destruction
+// unless commit() was called.
+//   Transaction t(conn); conn.execute(...); conn.execute(...); t.commit();
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+// A statement prepared on a connection; execute() binds new values each time.
+class PreparedStatement
+{
+public:
+    PreparedStatement(PreparedStatement &&) noexcept;
+    PreparedStatement &operator=(PreparedStatement &&) noexcept;
+    ~PreparedStatement();
+
+    // Rows affected.
+    qint64 execute(const Params &params = {});
+
+private:
+    friend class Connection;
+    struct Impl;
+    explicit PreparedStatement(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tv::db

@@ -1,0 +1,21 @@
+// Turning the system's connection-string text into what the ODBC driver needs.
+#pragma once
+
+#include <QString>
+
+namespace tv::db {
+
+// From e.g. "ODBC;DATABASE=tarvido_sys;DSN=127.0.0.1;PORT=3306;SERVER=127.0.0.1;
+// UID=;CHARSET=cp1250;PWD=;OPTION=165932" makes the driver's string:
+// - the leading "ODBC;" goes (the driver manager would drop the next keyword);
+// - empty UID=/PWD= go, so the data source supplies the account;
+// - CHARSET becomes utf8mb4 (added when missing);
+// - OPTION loses bits 4 (driver debug log) and 2048 (compression).
+// Other keywords keep their order and value.
+QString driverConnectionString(const QString &systemText);
+
+// A text naming the data source and database of a connection string, for
+// messages ("databáze tarvido_sys na 127.0.0.1"). Never holds a credential.
+QString describeConnection(const QString &systemText);
+
+} // namespace tv::db

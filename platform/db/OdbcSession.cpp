@@ -1,0 +1,365 @@
+// ODBC handles, diagnostics, parameter binding and the connection pool.
+#include "platform/db/OdbcSession.h"
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <mutex>
+
+namespace tv::db::odbc {
+
+namespace {
+
+constexpr int kMaxIdlePerKey = 8;
+
+struct Pool
+{
+    std::mutex mutex;
+    QHash<QString, std::vector<Session *>> idle;
+    ~Pool()
+    {
+        for (auto &list : idle)
+            for (Session *s : list)
+                delete s;
+    }
+};
+
+Pool &pool()
+{
+    static Pool p;
+    return p;
+}
+
+SQLHENV environment()
+{
+    // Created once; it lives as long as the process (sessions may outlive
+    // any static owner).
+    static SQLHENV env = [] {
+        SQLHENV h = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+            throw DbError(DbError::Kind::Driver, QStringLiteral("Inicializace ODBC"),
+                          QStringLiteral("Správce ovladačů ODBC nelze použít."));
+        SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return h;
+    }();
+    return env;
+}
+
+QString fromDriver(const SQLCHAR *text, qsizetype length)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(text), length);
+}
+
+} // namespace
+
+Diagnostic diagnostic(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    Diagnostic d;
+    QStringList messages;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR message[2048] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLGetDiagRecA(handleType, handle, i, state, &native, message,
+                                            sizeof message, &length);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        if (i == 1) {
+            d.state = fromDriver(state, 5);
+            d.native = int(native);
+        }
+        messages << fromDriver(message, qMin<qsizetype>(length, sizeof message - 1));
+    }
+    d.message = messages.isEmpty() ? QStringLiteral("Neznámá chyba ovladače ODBC.")
+                                   : messages.join(QLatin1Char(' '));
+    return d;
+}
+
+void throwDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, const QString &context)
+{
+    const Diagnostic d = diagnostic(handleType, handle);
+    throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
+}
+
+Session::Session(const QString &driverString, const QString &label) : m_label(label)
+{
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &m_dbc)))
+        throwDiagnostic(SQL_HANDLE_ENV, environment(), QStringLiteral("Připojení k ") + label);
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+    QByteArray text = driverString.toUtf8();
+    const SQLRETURN rc = SQLDriverConnectA(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(text.data()),
+                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    text.fill('\0'); // the string may hold a password from the data source text
+    if (!SQL_SUCCEEDED(rc)) {
+        const Diagnostic d = diagnostic(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        m_dbc = SQL_NULL_HDBC;
+        throw DbError(DbError::Kind::Driver, QStringLiteral("Připojení k ") + label, d.message,
+                      d.state, d.native);
+    }
+}
+
+Session::~Session()
+{
+    if (m_dbc == SQL_NULL_HDBC)
+        return;
+    if (m_inTransaction)
+        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    SQLDisconnect(m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+}
+
+void Session::beginTransaction()
+{
+    if (m_inTransaction)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Zahájení transakce"),
+                      QStringLiteral("Transakce už probíhá."));
+    if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+        throwDiagnostic(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Zahájení transakce"));
+    m_inTransaction = true;
+}
+
+void Session::endTransaction(bool commit)
+{
+    if (!m_inTransaction)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Ukončení transakce"),
+                      QStringLiteral("Žádná transakce neprobíhá."));
+    const QString context = commit ? QStringLiteral("Potvrzení transakce")
+                                   : QStringLiteral("Zrušení transakce");
+    m_inTransaction = false;
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    const bool ended = SQL_SUCCEEDED(rc);
+    Diagnostic d;
+    if (!ended) {
+        d = diagnostic(SQL_HANDLE_DBC, m_dbc);
+        m_healthy = false;
+    }
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    if (!ended)
+        throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
+}
+
+bool Session::alive()
+{
+    if (!m_healthy)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+        return false;
+    return dead == SQL_CD_FALSE;
+}
+
+std::shared_ptr<Session> acquireSession(const QString &systemConnectionString)
+{
+    const QString driverString = driverConnectionString(systemConnectionString);
+    Session *session = nullptr;
+    {
+        Pool &p = pool();
+        std::lock_guard lock(p.mutex);
+        auto it = p.idle.find(driverString);
+        while (it != p.idle.end() && !it->empty() && !session) {
+            Session *candidate = it->back();
+            it->pop_back();
+            if (candidate->alive())
+                session = candidate;
+            else
+                delete candidate;
+        }
+    }
+    if (!session) {
+        session = new Session(driverString, describeConnection(systemConnectionString));
+        session->setPoolKey(driverString);
+    }
+    return std::shared_ptr<Session>(session, [](Session *s) {
+        if (s->inTransaction()) {
+            try {
+                s->endTransaction(false);
+            } catch (const DbError &) {
+                s->markBroken();
+            }
+        }
+        if (s->healthy()) {
+            Pool &p = pool();
+            std::lock_guard lock(p.mutex);
+            auto &list = p.idle[s->poolKey()];
+            if (int(list.size()) < kMaxIdlePerKey) {
+                list.push_back(s);
+                return;
+            }
+        }
+        delete s;
+    });
+}
+
+Statement::Statement(Session &session) : m_session(session)
+{
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, session.handle(), &m_stmt))) {
+        session.markBroken();
+        throwDiagnostic(SQL_HANDLE_DBC, session.handle(), QStringLiteral("Příprava příkazu"));
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+}
+
+void Statement::fail(const QString &context)
+{
+    const Diagnostic d = diagnostic(SQL_HANDLE_STMT, m_stmt);
+    // Lost connections: SQLSTATE class 08, "server has gone away", "lost connection".
+    if (d.state.startsWith(QLatin1String("08")) || d.native == 2006 || d.native == 2013)
+        m_session.markBroken();
+    throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
+}
+
+void Statement::prepare(const QString &sql, const QString &context)
+{
+    QByteArray text = sql.toUtf8();
+    if (!SQL_SUCCEEDED(SQLPrepareA(m_stmt, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()))))
+        fail(context);
+}
+
+void Statement::bind(const Params &params, const QString &context)
+{
+    SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
+    m_buffers.clear();
+    m_indicators.assign(params.size(), 0);
+    m_ints.assign(params.size(), 0);
+    m_doubles.assign(params.size(), 0.0);
+    m_buffers.reserve(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        SQLSMALLINT cType = SQL_C_CHAR;
+        SQLSMALLINT sqlType = SQL_VARCHAR;
+        SQLPOINTER data = nullptr;
+        SQLLEN bufferLength = 0;
+        SQLULEN columnSize = 1;
+        SQLLEN &ind = m_indicators[i];
+        m_buffers.emplace_back();
+        QByteArray &buf = m_buffers.back();
+        const int type = v.metaType().id();
+        if (!v.isValid() || v.isNull()) {
+            ind = SQL_NULL_DATA;
+            buf = QByteArray(1, '\0');
+            data = buf.data();
+        } else if (type == QMetaType::QByteArray) {
+            buf = v.toByteArray();
+            if (buf.isNull())
+                buf = QByteArray("");
+            cType = SQL_C_BINARY;
+            sqlType = SQL_LONGVARBINARY;
+            data = buf.data();
+            bufferLength = buf.size();
+            columnSize = qMax<SQLULEN>(1, SQLULEN(buf.size()));
+            ind = buf.size();
+        } else if (type == QMetaType::Bool || type == QMetaType::Int || type == QMetaType::UInt
+                   || type == QMetaType::LongLong || type == QMetaType::Long
+                   || type == QMetaType::Short || type == QMetaType::UShort
+                   || type == QMetaType::ULongLong || type == QMetaType::ULong) {
+            m_ints[i] = v.toLongLong();
+            cType = SQL_C_SBIGINT;
+            sqlType = SQL_BIGINT;
+            data = &m_ints[i];
+            columnSize = 20;
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            m_doubles[i] = v.toDouble();
+            cType = SQL_C_DOUBLE;
+            sqlType = SQL_DOUBLE;
+            data = &m_doubles[i];
+            columnSize = 15;
+        } else {
+            QString text;
+            if (type == QMetaType::QDate)
+                text = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (type == QMetaType::QDateTime)
+                text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else
+                text = v.toString();
+            buf = text.toUtf8();
+            if (buf.isNull())
+                buf = QByteArray("");
+            data = buf.data();
+            bufferLength = buf.size();
+            columnSize = qMax<SQLULEN>(1, SQLULEN(buf.size()));
+            sqlType = buf.size() > 65535 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+            ind = buf.size();
+        }
+        const SQLRETURN rc = SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType,
+                                              sqlType, columnSize, 0, data, bufferLength, &ind);
+        if (!SQL_SUCCEEDED(rc))
+            fail(context);
+    }
+}
+
+bool Statement::execute(const QString &context)
+{
+    const SQLRETURN rc = SQLExecute(m_stmt);
+    if (rc == SQL_NO_DATA)
+        return false;
+    if (!SQL_SUCCEEDED(rc))
+        fail(context);
+    return true;
+}
+
+bool Statement::run(const QString &sql, const Params &params, const QString &context)
+{
+    prepare(sql, context);
+    bind(params, context);
+    return execute(context);
+}
+
+qint64 Statement::rowCount()
+{
+    SQLLEN n = 0;
+    if (!SQL_SUCCEEDED(SQLRowCount(m_stmt, &n)))
+        return -1;
+    return qint64(n);
+}
+
+void Statement::closeCursor()
+{
+    SQLFreeStmt(m_stmt, SQL_CLOSE);
+}
+
+QByteArrayView Statement::getData(SQLUSMALLINT col, SQLSMALLINT cType, bool &isNull,
+                                 const QString &context)
+{
+    isNull = false;
+    const qsizetype terminator = cType == SQL_C_CHAR ? 1 : 0;
+    if (m_cell.size() < 4096)
+        m_cell.resize(4096);
+    qsizetype have = 0;
+    for (;;) {
+        SQLLEN ind = 0;
+        const qsizetype room = m_cell.size() - have;
+        const SQLRETURN rc = SQLGetData(m_stmt, col, cType, m_cell.data() + have, SQLLEN(room), &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            fail(context);
+        if (ind == SQL_NULL_DATA) {
+            isNull = true;
+            return {};
+        }
+        const qsizetype usable = room - terminator;
+        if (rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > SQLLEN(usable))) {
+            // Truncated: keep what came and make room for the rest.
+            have += usable;
+            const qsizetype rest = ind == SQL_NO_TOTAL ? m_cell.size() : qsizetype(ind) - usable;
+            m_cell.resize(have + rest + terminator);
+            continue;
+        }
+        have += qsizetype(ind);
+        break;
+    }
+    return QByteArrayView(m_cell.constData(), have);
+}
+
+} // namespace tv::db::odbc

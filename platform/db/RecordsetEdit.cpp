@@ -1,0 +1,281 @@
+// Recordset write-back: AddNew, Update, CancelUpdate, Delete, by the key column.
+#include "platform/db/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordsetData.h"
+
+#include <algorithm>
+
+namespace tv::db {
+
+// Defined in RecordsetFetch.cpp.
+void readCells(odbc::Statement &st, const std::vector<FieldInfo> &fields,
+               const std::vector<int> &targets, std::vector<QVariant> &row, const QString &context);
+
+namespace {
+
+[[noreturn]] void noKey(const QString &context, const QString &message)
+{
+    throw DbError(DbError::Kind::NoKey, context, message);
+}
+
+// A value ready to bind for a column: date texts parsed, blank dates NULL.
+QVariant bindable(const FieldInfo &field, const QVariant &value, const QString &context)
+{
+    if (!value.isValid() || value.isNull() || !field.isDate())
+        return value;
+    const int type = value.metaType().id();
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime)
+        return value;
+    const QString text = value.toString();
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const auto d = parseDateText(text);
+    if (!d)
+        throw DbError(DbError::Kind::Value, context,
+                      QStringLiteral("Hodnota „%1“ pole %2 není platné datum.").arg(text, field.name));
+    if (field.kind == FieldKind::Date)
+        return d->moment.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return d->sqlText();
+}
+
+} // namespace
+
+void Recordset::Data::resolveKey()
+{
+    const QString context = QStringLiteral("Uložení záznamu (%1)").arg(label);
+    if (keyResolved) {
+        if (keyField < 0)
+            noKey(context, table.isEmpty()
+                               ? QStringLiteral("Sada záznamů nepochází z jedné tabulky; záznam nelze uložit.")
+                               : QStringLiteral("Tabulka %1 nemá klíčový sloupec v sadě záznamů; záznam nelze uložit.").arg(table));
+        return;
+    }
+    keyResolved = true;
+    QString base;
+    for (const FieldInfo &f : fields) {
+        if (f.baseTable.isEmpty())
+            continue;
+        if (base.isEmpty())
+            base = f.baseTable;
+        else if (base.compare(f.baseTable, Qt::CaseInsensitive) != 0) {
+            base.clear();
+            break;
+        }
+    }
+    table = base;
+    if (table.isEmpty() || !session)
+        return resolveKey();
+    // The primary key from the driver's catalogue, else the AUTO_INCREMENT column.
+    QStringList keyColumns;
+    {
+        odbc::Statement st(*session);
+        QByteArray name = table.toUtf8();
+        const SQLRETURN rc = SQLPrimaryKeysA(st.handle(), nullptr, 0, nullptr, 0,
+                                             reinterpret_cast<SQLCHAR *>(name.data()), SQLSMALLINT(name.size()));
+        if (!SQL_SUCCEEDED(rc))
+            st.fail(context);
+        while (SQL_SUCCEEDED(SQLFetch(st.handle()))) {
+            bool isNull = false;
+            const QByteArrayView col = st.getData(4, SQL_C_CHAR, isNull, context);
+            if (!isNull)
+                keyColumns << QString::fromUtf8(col);
+        }
+    }
+    if (keyColumns.size() == 1) {
+        keyColumn = keyColumns.front();
+    } else if (keyColumns.isEmpty()) {
+        for (const FieldInfo &f : fields)
+            if (f.autoIncrement && !f.baseColumn.isEmpty())
+                keyColumn = f.baseColumn;
+    }
+    for (size_t i = 0; i < fields.size() && !keyColumn.isEmpty(); ++i)
+        if (fields[i].baseColumn.compare(keyColumn, Qt::CaseInsensitive) == 0
+            && fields[i].baseTable.compare(table, Qt::CaseInsensitive) == 0)
+            keyField = int(i);
+    resolveKey();
+}
+
+void Recordset::Data::resync(int row)
+{
+    const QString context = QStringLiteral("Načtení uloženého záznamu (%1)").arg(label);
+    QStringList columns;
+    std::vector<int> targets;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].baseColumn.isEmpty() || fields[i].baseTable.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        columns << quoteIdent(fields[i].baseColumn);
+        targets.push_back(int(i));
+    }
+    odbc::Statement st(*session);
+    st.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+               .arg(columns.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(keyColumn)),
+           {rows[size_t(row)][size_t(keyField)]}, context);
+    if (SQL_SUCCEEDED(SQLFetch(st.handle())))
+        readCells(st, fields, targets, rows[size_t(row)], context);
+}
+
+void Recordset::Data::writePending()
+{
+    resolveKey();
+    const int row = editRow;
+    const bool insert = mode == EditMode::AddNew;
+    const QString context = (insert ? QStringLiteral("Vložení záznamu do tabulky %1")
+                                    : QStringLiteral("Uložení záznamu tabulky %1")).arg(table);
+    QStringList assignments;
+    QStringList names;
+    Params params;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!pending[i])
+            continue;
+        const FieldInfo &f = fields[i];
+        if (f.baseColumn.isEmpty() || f.baseTable.compare(table, Qt::CaseInsensitive) != 0)
+            throw DbError(DbError::Kind::Usage, context,
+                          QStringLiteral("Pole %1 nepatří do tabulky %2.").arg(f.name, table));
+        names << quoteIdent(f.baseColumn);
+        assignments << quoteIdent(f.baseColumn) + QStringLiteral(" = ?");
+        params << bindable(f, *pending[i], context);
+    }
+    odbc::Statement st(*session);
+    if (insert) {
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        st.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(quoteIdent(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+               params, context);
+        QVariant key = pending[size_t(keyField)] ? *pending[size_t(keyField)] : QVariant();
+        if (!key.isValid() || key.isNull()) {
+            odbc::Statement idSt(*session);
+            idSt.run(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
+            if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
+                bool isNull = false;
+                key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
+            }
+        }
+        rows[size_t(row)][size_t(keyField)] = key;
+    } else if (!names.isEmpty()) {
+        const QVariant oldKey = rows[size_t(row)][size_t(keyField)];
+        if (!oldKey.isValid() || oldKey.isNull())
+            throw DbError(DbError::Kind::NoKey, context, QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
+        params << oldKey;
+        const QString where = QStringLiteral(" WHERE %1 = ?").arg(quoteIdent(keyColumn));
+        st.run(QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(table), assignments.join(QLatin1String(", "))) + where,
+               params, context);
+        if (st.rowCount() == 0) { // unchanged values also give 0: check that the row exists
+            odbc::Statement check(*session);
+            check.run(QStringLiteral("SELECT 1 FROM %1").arg(quoteIdent(table)) + where, {oldKey}, context);
+            if (!SQL_SUCCEEDED(SQLFetch(check.handle())))
+                throw DbError(DbError::Kind::Driver, context,
+                              QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+        }
+        if (pending[size_t(keyField)])
+            rows[size_t(row)][size_t(keyField)] = *pending[size_t(keyField)];
+    }
+    // Keep the assigned values, then take the server's view of the row.
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (pending[i])
+            rows[size_t(row)][i] = *pending[i];
+    mode = EditMode::None;
+    editRow = -1;
+    std::fill(pending.begin(), pending.end(), std::nullopt);
+    resync(row);
+    const auto it = std::find(view.begin(), view.end(), row);
+    if (it != view.end()) {
+        const int p = int(it - view.begin());
+        notify([&](RecordsetListener *l) { l->rowChanged(p); });
+    }
+}
+
+void Recordset::Data::deleteRow(int row)
+{
+    resolveKey();
+    const QString context = QStringLiteral("Smazání záznamu tabulky %1").arg(table);
+    const QVariant key = rows[size_t(row)][size_t(keyField)];
+    odbc::Statement st(*session);
+    st.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(table), quoteIdent(keyColumn)),
+           {key}, context);
+    if (st.rowCount() == 0)
+        throw DbError(DbError::Kind::Driver, context,
+                      QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(key.toString()));
+}
+
+void Recordset::addNew()
+{
+    Data &x = d();
+    x.flush();
+    x.resolveKey();
+    const int id = int(x.rows.size());
+    x.rows.emplace_back(x.fields.size());
+    x.deleted.push_back(0);
+    x.rowBeforeAddNew = x.hasCurrent() ? x.view[size_t(x.pos)] : -1;
+    const int p = int(x.view.size());
+    x.notify([&](RecordsetListener *l) { l->rowAboutToBeInserted(p); });
+    x.view.push_back(id);
+    x.notify([&](RecordsetListener *l) { l->rowInserted(p); });
+    x.mode = EditMode::AddNew;
+    x.editRow = id;
+    std::fill(x.pending.begin(), x.pending.end(), std::nullopt);
+    std::fill(x.chunkStarted.begin(), x.chunkStarted.end(), 0);
+    x.setPosition(p);
+}
+
+void Recordset::update()
+{
+    Data &x = d();
+    x.requireOpen();
+    if (x.mode != EditMode::None)
+        x.writePending();
+}
+
+void Recordset::cancelUpdate()
+{
+    Data &x = d();
+    x.requireOpen();
+    if (x.mode == EditMode::None)
+        return;
+    const int row = x.editRow;
+    const bool wasNew = x.mode == EditMode::AddNew;
+    x.mode = EditMode::None;
+    x.editRow = -1;
+    std::fill(x.pending.begin(), x.pending.end(), std::nullopt);
+    const auto it = std::find(x.view.begin(), x.view.end(), row);
+    const int p = it == x.view.end() ? -1 : int(it - x.view.begin());
+    if (!wasNew) {
+        if (p >= 0)
+            x.notify([&](RecordsetListener *l) { l->rowChanged(p); });
+        return;
+    }
+    x.deleted[size_t(row)] = 1;
+    if (p >= 0) {
+        x.notify([&](RecordsetListener *l) { l->rowAboutToBeRemoved(p); });
+        x.view.erase(x.view.begin() + p);
+        x.notify([&](RecordsetListener *l) { l->rowRemoved(p); });
+    }
+    const auto back = std::find(x.view.begin(), x.view.end(), x.rowBeforeAddNew);
+    x.setPosition(back == x.view.end() ? int(x.view.size()) : int(back - x.view.begin()));
+}
+
+void Recordset::deleteCurrent()
+{
+    Data &x = d();
+    x.requireOpen();
+    if (x.mode == EditMode::AddNew) {
+        cancelUpdate();
+        return;
+    }
+    const int row = x.currentRow();
+    x.resolveKey();
+    x.deleteRow(row);
+    x.mode = EditMode::None;
+    x.editRow = -1;
+    std::fill(x.pending.begin(), x.pending.end(), std::nullopt);
+    x.deleted[size_t(row)] = 1;
+    const int p = x.pos;
+    x.notify([&](RecordsetListener *l) { l->rowAboutToBeRemoved(p); });
+    x.view.erase(x.view.begin() + p);
+    x.notify([&](RecordsetListener *l) { l->rowRemoved(p); });
+    x.onDeletedRow = true;
+    x.notify([](RecordsetListener *l) { l->currentRowChanged(-1); });
+}
+
+} // namespace tv::db

@@ -1,0 +1,106 @@
+// Connections against the real server: errors, parameters, transactions.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::db;
+
+class ConnectionTest : public tv::test::DbTest
+{
+};
+
+TEST_F(ConnectionTest, MissingDataSourceAndServerDownGiveTheDriversMessage)
+{
+    try {
+        Connection c(QStringLiteral("ODBC;DATABASE=x;DSN=no_such_dsn;UID=;PWD=;OPTION=0"));
+        ADD_FAILURE() << "connected";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("IM002"));
+        EXPECT_TRUE(e.message().contains(QLatin1String("Data source name not found"))) << e.what();
+        EXPECT_TRUE(e.context().contains(QLatin1String("no_such_dsn")));
+    }
+    try {
+        Connection c(QStringLiteral("ODBC;DATABASE=x;DSN=127.0.0.1;PORT=1;SERVER=127.0.0.1;UID=;PWD=;OPTION=0"));
+        ADD_FAILURE() << "connected";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Driver);
+        EXPECT_TRUE(e.message().contains(QLatin1String("Can't connect"))) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QLatin1String("PWD")));
+    }
+}
+
+TEST_F(ConnectionTest, ParametersRoundTripTextBytesAndNull)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_conn")));
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(50), b BLOB, n INT, "
+                             "d DATE, k VARCHAR(5) NOT NULL DEFAULT 'x')"));
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň ÚŮ");
+    const QByteArray bytes("\x00\x0a\x0d\xff", 4);
+    EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO t (s, b, n, d) VALUES (?, ?, ?, ?)"),
+                        {czech, bytes, 42, QStringLiteral("2023-03-15")}), 1);
+    EXPECT_EQ(c.lastInsertId(), 1);
+    c.execute(QStringLiteral("INSERT INTO t (s, b, n) VALUES (?, ?, ?)"), {QString(""), QVariant(), QVariant()});
+    // Quote characters in values are data, never SQL.
+    c.execute(QStringLiteral("INSERT INTO t (s) VALUES (?)"), {QStringLiteral("a' OR '1'='1")});
+    Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM t WHERE s = ?"), {czech});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("S")).toString(), czech);
+    EXPECT_EQ(rs.value(QStringLiteral("b")).toByteArray(), bytes);
+    EXPECT_EQ(rs.value(QStringLiteral("n")).toLongLong(), 42);
+    EXPECT_EQ(rs.value(QStringLiteral("d")).toString(), QStringLiteral("15.03.2023"));
+    rs = c.openRecordset(QStringLiteral("SELECT s, b, n FROM t WHERE id = 2"));
+    EXPECT_FALSE(rs.isNull(QStringLiteral("s")));
+    EXPECT_EQ(rs.text(QStringLiteral("s")), QString(""));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("b")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("n")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = ?"), {QStringLiteral("a' OR '1'='1")}).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 3);
+}
+
+TEST_F(ConnectionTest, StrictModeRefusalRaises)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_strict")));
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, n INT, s VARCHAR(3), d DATE)"));
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO t (n) VALUES (?)"), {QStringLiteral("abc")}), DbError);
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO t (s) VALUES (?)"), {QStringLiteral("abcd")}), DbError);
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO t (d) VALUES (?)"), {QStringLiteral("15.03.2023")}), DbError);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+    try {
+        c.execute(QStringLiteral("SELEC nonsense"));
+        ADD_FAILURE();
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("42000"));
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+}
+
+TEST_F(ConnectionTest, TransactionRollsBackUnlessCommitted)
+{
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_tx"));
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10)) ENGINE=InnoDB"));
+    {
+        Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('a')"));
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+    {
+        Transaction t(c);
+        PreparedStatement ins = c.prepare(QStringLiteral("INSERT INTO t (s) VALUES (?)"));
+        for (int i = 0; i < 3; ++i)
+            ins.execute({QString::number(i)});
+        t.commit();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 3);
+    // A connection closed inside a transaction rolls back before it is reused.
+    {
+        Connection other(cs);
+        other.beginTransaction();
+        other.execute(QStringLiteral("INSERT INTO t (s) VALUES ('z')"));
+    }
+    Connection again(cs);
+    EXPECT_FALSE(again.inTransaction());
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 3);
+}

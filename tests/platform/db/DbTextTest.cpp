@@ -1,0 +1,87 @@
+// Database layer pieces that need no server: connection strings, identifier
+// quoting, date texts and the collation.
+#include "platform/db/Collation.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::db;
+
+TEST(ConnectionStringTest, SystemTextBecomesTheDriverString)
+{
+    EXPECT_EQ(driverConnectionString(QStringLiteral(
+                  "ODBC;DATABASE=tarvido_sys;DSN=127.0.0.1;PORT=3306;SERVER=127.0.0.1;UID=;CHARSET=cp1250;PWD=;OPTION=165932")),
+              QStringLiteral("DATABASE=tarvido_sys;DSN=127.0.0.1;PORT=3306;SERVER=127.0.0.1;CHARSET=utf8mb4;OPTION=163880"));
+    // A given account stays; a missing CHARSET is added; OPTION without bits 4/2048 is kept.
+    EXPECT_EQ(driverConnectionString(QStringLiteral("DSN=x;UID=u;OPTION=3")),
+              QStringLiteral("DSN=x;UID=u;OPTION=3;CHARSET=utf8mb4"));
+    EXPECT_EQ(describeConnection(QStringLiteral("ODBC;DATABASE=db1;DSN=127.0.0.1;PWD=secret")),
+              QStringLiteral("databáze db1 (zdroj dat „127.0.0.1“)"));
+}
+
+TEST(SqlTextTest, IdentifiersAndTableNames)
+{
+    EXPECT_EQ(quoteIdent(QStringLiteral("GRANT")), QStringLiteral("`GRANT`"));
+    EXPECT_EQ(quoteIdent(QStringLiteral("Cislo uctu")), QStringLiteral("`Cislo uctu`"));
+    EXPECT_EQ(quoteIdent(QStringLiteral("a`b")), QStringLiteral("`a``b`"));
+    EXPECT_EQ(checkTableName(QStringLiteral("Skl12122026210507")), QStringLiteral("`Skl12122026210507`"));
+    for (const char *bad : {"", "a b", "x;DROP", "t`", "..", "tab-1"})
+        EXPECT_THROW(checkTableName(QString::fromUtf8(bad)), DbError) << bad;
+    EXPECT_EQ(filterQuote(QStringLiteral("x'y")), QStringLiteral("'x''y'"));
+}
+
+TEST(DateTextTest, ReadsTheAcceptedForms)
+{
+    struct Row { const char *text; const char *sql; };
+    const Row rows[] = {
+        {"15.03.2023", "2023-03-15"},          {"5.3.2023", "2023-03-05"},
+        {"2023-03-15", "2023-03-15"},          {"3/15/2023", "2023-03-15"},
+        {" 15.03.2023 14:07", "2023-03-15 14:07:00"}, {"2026-03-05 14:07:09", "2026-03-05 14:07:09"},
+        {"2024-12-31 15:30:00.000000", "2024-12-31 15:30:00"},
+    };
+    for (const Row &r : rows) {
+        const auto v = parseDateText(QString::fromUtf8(r.text));
+        ASSERT_TRUE(v) << r.text;
+        EXPECT_EQ(v->sqlText(), QString::fromUtf8(r.sql)) << r.text;
+    }
+    for (const char *bad : {"", "abc", "31.02.2023", "15.03.2023x", "00:00:00", "2023-13-01", "15.03.2023 25:00"})
+        EXPECT_FALSE(parseDateText(QString::fromUtf8(bad))) << bad;
+    EXPECT_EQ(serverDateToText(QStringLiteral("2014-05-06 10:11:12"), false), QStringLiteral("06.05.2014 10:11:12"));
+    EXPECT_EQ(serverDateToText(QStringLiteral("2014-05-06 00:00:00"), false), QStringLiteral("06.05.2014"));
+    EXPECT_EQ(serverDateToText(QStringLiteral("2014-05-06"), true), QStringLiteral("06.05.2014"));
+}
+
+TEST(CollationTest, EqualityAndOrder)
+{
+    EXPECT_TRUE(textEquals(u"Příliš", u"PŘÍLIŠ"));
+    EXPECT_TRUE(textEquals(u" ", u""));
+    EXPECT_TRUE(textEquals(u"a  ", u"A"));
+    EXPECT_FALSE(textEquals(u" a", u"a"));
+    EXPECT_FALSE(textEquals(u"a", u"á"));
+    auto less = [](const char16_t *a, const char16_t *b) { return collationKey(a) < collationKey(b); };
+    EXPECT_TRUE(less(u"cesta", u"čas"));
+    EXPECT_TRUE(less(u"hrad", u"chata"));
+    EXPECT_TRUE(less(u"chata", u"idea"));
+    EXPECT_TRUE(less(u"abc", u"ábc"));   // accents decide only ties
+    EXPECT_TRUE(less(u"ábc", u"abd"));
+    EXPECT_TRUE(less(u"10", u"9"));      // text, not number
+    EXPECT_EQ(collationKey(u"Abc"), collationKey(u"abc "));
+}
+
+TEST(CollationTest, LikePatterns)
+{
+    struct Row { const char16_t *pattern; const char16_t *text; bool match; };
+    const Row rows[] = {
+        {u"ab%", u"ABC", true},   {u"ab*", u"abc", true},   {u"%bc", u"abc", true},
+        {u"%B%", u"abc", true},   {u"a%c%e", u"abcde", true}, {u"a%c%e", u"abde", false},
+        {u"abc", u"ABC", true},   {u"abc", u"abc ", false}, {u" %", u" 201", true},
+        {u" %", u"201", false},   {u"a_c", u"abc", false},  {u"%", u"", true},
+        {u"%x%", u"", false},     {u"aa%aa", u"aaa", false},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(LikePattern(r.pattern).matches(r.text), r.match)
+            << QString::fromUtf16(r.pattern).toStdString() << " / " << QString::fromUtf16(r.text).toStdString();
+}

@@ -1,0 +1,127 @@
+// Test database support over the private server.
+#include "tests/support/TestDb.h"
+
+#include "platform/db/SqlText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <stdexcept>
+
+#ifndef TARVIDO_SOURCE_DIR_FALLBACK
+#define TARVIDO_SOURCE_DIR_FALLBACK ""
+#endif
+
+namespace tv::test {
+
+bool testServerConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("ODBCINI") && !qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT");
+}
+
+QString testConnectionString(const QString &database)
+{
+    QString text = QStringLiteral("ODBC;");
+    if (!database.isEmpty())
+        text += QStringLiteral("DATABASE=%1;").arg(database);
+    text += QStringLiteral("DSN=127.0.0.1;PORT=%1;SERVER=127.0.0.1;UID=;CHARSET=cp1250;PWD=;OPTION=165932")
+                .arg(qEnvironmentVariable("TARVIDO_DB_PORT", QStringLiteral("3306")));
+    return text;
+}
+
+QString schemaPath(const QString &fileName)
+{
+    QString root = qEnvironmentVariable("TARVIDO_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QStringLiteral(TARVIDO_SOURCE_DIR_FALLBACK);
+    return root + QStringLiteral("/db/schema/") + fileName;
+}
+
+QStringList splitSqlStatements(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
+            continue;
+        if (!current.isEmpty())
+            current += QLatin1Char('\n');
+        current += line;
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+QString uniqueDatabaseName(const QString &prefix)
+{
+    return QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+}
+
+void runScript(const QString &database, const QString &script)
+{
+    db::Connection conn(testConnectionString(database));
+    for (const QString &statement : splitSqlStatements(script))
+        conn.execute(statement);
+}
+
+void createDatabase(const QString &database, const QStringList &schemaFiles)
+{
+    const QString name = db::checkTableName(database);
+    {
+        db::Connection server(testConnectionString(QString()));
+        server.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        server.execute(QStringLiteral("CREATE DATABASE ") + name
+                       + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"));
+    }
+    for (const QString &file : schemaFiles) {
+        QFile f(schemaPath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("schema file missing: " + f.fileName().toStdString());
+        runScript(database, QString::fromUtf8(f.readAll()));
+    }
+}
+
+void dropDatabase(const QString &database)
+{
+    db::Connection server(testConnectionString(QString()));
+    server.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + db::checkTableName(database));
+}
+
+void DbTest::SetUp()
+{
+    if (!testServerConfigured())
+        FAIL() << "The private database server is not configured: run "
+                  "eval \"$(bash scripts/db-start.sh <folder>)\" first (ODBCINI, TARVIDO_DB_PORT).";
+}
+
+void DbTest::TearDown()
+{
+    for (const QString &name : m_created) {
+        try {
+            dropDatabase(name);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "dropping " << name.toStdString() << ": " << e.what();
+        }
+    }
+    m_created.clear();
+}
+
+QString DbTest::createTestDatabase(const QString &prefix, const QStringList &schemaFiles)
+{
+    const QString name = uniqueDatabaseName(prefix);
+    createDatabase(name, schemaFiles);
+    m_created << name;
+    return testConnectionString(name);
+}
+
+} // namespace tv::test

@@ -1,0 +1,57 @@
+// Support for tests against the private MariaDB server (scripts/db-start.sh
+// puts ODBCINI and TARVIDO_DB_PORT into the environment): connection strings
+// in the system's form, databases created from db/schema/ and dropped again,
+// and a fixture base class that drops what a test created.
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace tv::test {
+
+// True when ODBCINI and TARVIDO_DB_PORT are set.
+bool testServerConfigured();
+
+// The system's connection-string text for a database of the private server:
+// "ODBC;DATABASE=<db>;DSN=127.0.0.1;PORT=<port>;SERVER=127.0.0.1;UID=;
+// CHARSET=cp1250;PWD=;OPTION=165932". An empty db gives no DATABASE= part.
+QString testConnectionString(const QString &database);
+
+// Path of a schema file: <source>/db/schema/<fileName>.
+QString schemaPath(const QString &fileName);
+
+// Splits a script into statements: each ends with ";" at the end of a line;
+// "--" comment lines and blank lines are dropped.
+QStringList splitSqlStatements(const QString &script);
+
+// "<prefix>_<pid>": a database name private to this test process.
+QString uniqueDatabaseName(const QString &prefix);
+
+// Drops the database if it exists, creates it (utf8mb4) and runs the
+// statements of each schema file (names relative to db/schema/) in order.
+// Throws tv::db::DbError, or std::runtime_error for a missing file.
+void createDatabase(const QString &database, const QStringList &schemaFiles = {});
+// Runs a script's statements in a database.
+void runScript(const QString &database, const QString &script);
+void dropDatabase(const QString &database);
+
+// Fixture base: fails a test at once when the server is not configured;
+// databases made with createTestDatabase() are dropped in TearDown().
+class DbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates uniqueDatabaseName(prefix) from the schema files and returns
+    // its connection string.
+    QString createTestDatabase(const QString &prefix, const QStringList &schemaFiles = {});
+
+private:
+    QStringList m_created;
+};
+
+} // namespace tv::test
