@@ -95,6 +95,19 @@ std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIn
 
 } // namespace
 
+Recordset openGrantList(Connection &conn, const QString &filtrGrant)
+{
+    core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
+    if (cond.sql.isEmpty())
+        cond.sql = QStringLiteral("(`archiv` IS NULL OR `archiv` = '' OR `archiv` = '0')");
+    Params params;
+    for (const QString &v : cond.values)
+        params.append(v);
+    return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan` WHERE ") + cond.sql
+                                  + QStringLiteral(" ORDER BY `stredisko`, `_grant`"),
+                              params);
+}
+
 QList<GroupDefinition> loadDefinitions(Connection &conn)
 {
     QList<GroupDefinition> defs;

@@ -12,6 +12,11 @@
 
 namespace tv::grants {
 
+// The grant list of the window: GrantyPlan rows the user's grant filter
+// admits ("0": every grant not archived; a list: the listed grants not
+// archived), sorted by cost centre and grant number.
+db::Recordset openGrantList(db::Connection &conn, const QString &filtrGrant);
+
 // Definitions of SkupUctu sorted by Ucet (NULL read as "").
 QList<GroupDefinition> loadDefinitions(db::Connection &conn);
 

@@ -1,0 +1,44 @@
+#include "import/PostingsQuery.h"
+
+#include "import/AccountGroupFilter.h"
+
+namespace tv::import {
+
+namespace {
+// A LIKE pattern matching values that start with `prefix` (escape "!").
+QString likePrefix(QString prefix)
+{
+    prefix.replace(u'!', QStringLiteral("!!"));
+    prefix.replace(u'%', QStringLiteral("!%"));
+    prefix.replace(u'_', QStringLiteral("!_"));
+    return prefix + u'%';
+}
+} // namespace
+
+PostingsQuery groupPostingsQuery(const QString &grant, const QString &skupUctu)
+{
+    const AccountGroupFilter filter = AccountGroupFilter::parse(skupUctu);
+    PostingsQuery q;
+    q.sql = QStringLiteral("SELECT * FROM `ImportUctyCastky` WHERE `Grant` = ? AND ");
+    q.params.append(grant.trimmed());
+    if (filter.isEmpty()) {
+        q.sql += QStringLiteral("1 = 0");
+    } else {
+        QStringList terms;
+        for (const QString &p : filter.prefixes()) {
+            terms << QStringLiteral("`Ucet` LIKE ? ESCAPE '!'");
+            q.params.append(likePrefix(p));
+        }
+        q.sql += u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+    }
+    q.sql += QStringLiteral(" ORDER BY `Datum`, `id`");
+    return q;
+}
+
+db::Recordset openGroupPostings(db::Connection &conn, const QString &grant, const QString &skupUctu)
+{
+    const PostingsQuery q = groupPostingsQuery(grant, skupUctu);
+    return conn.openRecordset(q.sql, q.params);
+}
+
+} // namespace tv::import

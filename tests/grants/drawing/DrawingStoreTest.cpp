@@ -1,0 +1,146 @@
+// Recalculation against the real server: group rows of a grant, grant
+// balances, the recalculation of all grants within the user's grant filter,
+// the grant list and the drill-down's postings.
+#include "grants/drawing/DrawingStore.h"
+#include "import/PostingsDrawing.h"
+#include "import/PostingsQuery.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::grants;
+using tv::db::Connection;
+
+namespace {
+
+class DrawingStoreTest : public tv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        conn_ = createTestDatabase("draw", {"tarvido_granty.sql"});
+        Connection c(conn_);
+        const char *sql[] = {
+            "INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, Castka2, stredisko, archiv) VALUES "
+            "('12', '1 000,00', '1 500,00', NULL, 'Novák', '1', '0'),"
+            "('123', '5 000,00', NULL, '', 'Dvořák', '1', NULL),"
+            "('13', '200,00', '200,00', '0,00', 'Old', '2', '1'),"
+            "('14', '300,00', '300,00', '0,00', 'Empty', '2', '')",
+            "INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501,502', 'Materiál'), ('518', ' Služby '), ('511,-512', 'Opravy')",
+            "INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES "
+            "('12', '501', '250,50'), ('12', '502', '100'), ('12', '518', ''), ('123', '501', '10,00')",
+            "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES "
+            "('2024-01-05', '1', 'a', '200,00', '501001', '12', 'x', 'MD'),"
+            "('2024-01-06', '2', 'b', '50,50', '502', '12', 'x', 'MD'),"
+            "('2024-01-07', '3', 'c', '20,00', '501001', '12', 'x', 'DAL'),"
+            "('2024-01-08', '4', 'd', '1 000,00', '518', '12', 'x', 'MD'),"
+            "('2024-01-09', '5', 'e', '30,00', '512', '12', 'x', 'MD'),"
+            "('2024-01-10', '6', 'f', '7,00', '5010', '123', 'x', 'MD'),"
+            "('2024-01-11', '7', 'g', '9,00', '5_1', '12', 'x', 'MD')",
+        };
+        for (const char *s : sql)
+            c.execute(QString::fromUtf8(s));
+    }
+
+    QString cell(const QString &sql, const tv::db::Params &p = {})
+    {
+        Connection c(conn_);
+        return c.scalar(sql, p).toString();
+    }
+
+    QString conn_;
+};
+
+} // namespace
+
+TEST_F(DrawingStoreTest, RefreshOneGrantAddsRowsAndDraws)
+{
+    Connection c(conn_);
+    // A stored row with plan 1 000,00 for the group Materiál.
+    c.execute("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) "
+              "VALUES ('12', '501,502', ?, '1 000,00', '250,00', '750,00', '75,00')",
+              {QString::fromUtf8("Materiál")});
+    const GroupRecalcResult r = refreshGrantGroups(c, "12");
+    EXPECT_EQ(r.rows.size(), 3);
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '12'"), "3");
+    // 200 - 20 + 50,50 = 230,50 drawn on 501,502
+    EXPECT_EQ(cell("SELECT CONCAT_WS('|', Castka_plan, Castka_cerpani, Zustatek, Procent) FROM SkupUctuGrant "
+                   "WHERE `Grant` = '12' AND Ucet = '501,502'"),
+              "1 000,00|230,50|769,50|77,00");
+    EXPECT_EQ(cell("SELECT CONCAT_WS('|', Nazev, Castka_cerpani, Zustatek, Procent, Rezerv1) FROM SkupUctuGrant "
+                   "WHERE `Grant` = '12' AND Ucet = '518'"),
+              QString::fromUtf8("Služby|1 000,00|-1 000,00|0,00| "));
+    EXPECT_EQ(cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '511,-512'"),
+              "-30,00"); // 512 counts the other way round
+    // A second run adds nothing.
+    refreshGrantGroups(c, "12");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "3");
+}
+
+TEST_F(DrawingStoreTest, GrantBalance)
+{
+    Connection c(conn_);
+    EXPECT_EQ(storeGrantBalance(c, "12", QString("1 000,00")), "649,50");
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '12'"), "649,50");
+    // No level-1 accounts: the balance is the plan.
+    EXPECT_EQ(storeGrantBalance(c, "14", QString("300,00")), "300,00");
+}
+
+TEST_F(DrawingStoreTest, RecalcAllWithinGrantFilter)
+{
+    Connection c(conn_);
+    // One grant in the filter: only that grant.
+    auto stats = recalcAllGrants(c, "12");
+    EXPECT_EQ(stats.grants, 1);
+    EXPECT_EQ(cell("SELECT COUNT(DISTINCT `Grant`) FROM SkupUctuGrant"), "1");
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '12'"), "649,50");
+    EXPECT_EQ(cell("SELECT IFNULL(Castka3, 'null') FROM GrantyPlan WHERE _grant = '123'"), "");
+    // A list: listed grants that are not archived.
+    stats = recalcAllGrants(c, "123,13");
+    EXPECT_EQ(stats.grants, 1);
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '123'"), "4 990,00");
+    // 5010 is a posting of grant 123 on 501...: whole prefix, not grant 12's.
+    EXPECT_EQ(cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '123' AND Ucet = '501,502'"), "7,00");
+    // "0": every grant, archived ones too.
+    stats = recalcAllGrants(c, "0");
+    EXPECT_EQ(stats.grants, 4);
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "12");
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '14'"), "300,00");
+    // Nothing changed since: nothing written.
+    EXPECT_EQ(recalcAllGrants(c, "0").rowsWritten, 0);
+}
+
+TEST_F(DrawingStoreTest, GrantListFollowsGrantFilter)
+{
+    Connection c(conn_);
+    auto grants = [&](const QString &filter) {
+        QStringList out;
+        auto rs = openGrantList(c, filter);
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.text("_grant");
+        return out;
+    };
+    EXPECT_EQ(grants("0"), (QStringList{"12", "123", "14"}));
+    EXPECT_EQ(grants("12"), QStringList{"12"});
+    EXPECT_EQ(grants("12,13"), QStringList{"12"}); // 13 is archived
+}
+
+TEST_F(DrawingStoreTest, DrillDownPostings)
+{
+    Connection c(conn_);
+    auto rows = [&](const QString &grant, const QString &list) {
+        QStringList out;
+        auto rs = tv::import::openGroupPostings(c, grant, list);
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.text("Doklad");
+        return out;
+    };
+    EXPECT_EQ(rows("12", "501"), (QStringList{"1", "3"}));
+    EXPECT_EQ(rows(" 12 ", "5*"), (QStringList{"1", "2", "3", "4", "5", "7"}));
+    EXPECT_EQ(rows("12", "501,-502"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(rows("12", "5_"), QStringList{"7"}); // "_" is a character, not a wildcard
+    EXPECT_EQ(rows("12", ""), QStringList{});   // no accounts: no postings
+    EXPECT_EQ(rows("12'--", "501"), QStringList{});
+    auto rs = tv::import::openGroupPostings(c, "12", "501");
+    EXPECT_EQ(rs.text("Datum"), "05.01.2024");
+}
