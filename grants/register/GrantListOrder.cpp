@@ -104,6 +104,8 @@ int compareGrantCells(int column, const QString &a, const QString &b)
 void sortGrantRows(QList<GrantRow> &rows, const GrantSort &sort)
 {
     const int col = sort.column;
+    if (col < 0)
+        return;
     const bool desc = sort.direction == SortDirection::Desc;
     std::stable_sort(rows.begin(), rows.end(), [&](const GrantRow &x, const GrantRow &y) {
         const int c = compareGrantCells(col, grantCell(x, col), grantCell(y, col));

@@ -25,8 +25,8 @@ RowColour grantRowColour(const GrantRow &row, RegisterMode mode);
 // archived rows when hideArchived.
 QList<GrantRow> visibleGrantRows(const QList<GrantRow> &rows, bool hideArchived, bool hideEnded);
 
-// The grid's sort: a column (ColGrant for the load-time sort) and a
-// direction. The load-time sort carries none.
+// The grid's sort: a column (ColGrant for the load-time sort, -1 for the
+// table's own order) and a direction. The load-time sort carries none.
 enum class SortDirection { None, Asc, Desc };
 struct GrantSort {
     int column = ColGrant;

@@ -1,0 +1,20 @@
+// Removal of a grant's account-group budget rows (SkupUctuGrant), used when
+// the grant register deletes a grant.
+#pragma once
+
+#include <QString>
+
+namespace tv::db {
+class Connection;
+}
+
+namespace tv::budgets {
+
+// Deletes every SkupUctuGrant row whose Grant, without leading and trailing
+// blanks, equals delGrant without them ("7" removes the rows of 7, not of 71
+// or 17), whatever the user's grant filter admits. Runs on the caller's
+// connection, so it belongs to the caller's transaction. An empty delGrant
+// deletes nothing. Returns the number of rows deleted; throws db::DbError.
+qint64 DeleteGrantActiv(tv::db::Connection &conn, const QString &delGrant);
+
+} // namespace tv::budgets

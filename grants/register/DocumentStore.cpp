@@ -1,0 +1,166 @@
+// Statements of the grant documents window on `documents`.
+#include "grants/register/DocumentStore.h"
+
+#include "grants/register/DocumentRules.h"
+#include "platform/Paths.h"
+#include "platform/Zip.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tv::grants {
+
+using tv::db::Connection;
+
+QList<DocumentRow> readDocuments(Connection &conn, const QString &grantNumber)
+{
+    auto rs = conn.openRecordset(
+        QStringLiteral("SELECT `file`, `_grant`, `param1`, `param2`, `id_grant`, `size` FROM `documents` "
+                       "WHERE TRIM(`_grant`) = ? ORDER BY `param2` ASC, `id_grant` ASC"),
+        {documentKey(grantNumber)});
+    QList<DocumentRow> rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        DocumentRow d;
+        d.id = rs.value(QStringLiteral("id_grant")).toLongLong();
+        d.grant = rs.text(QStringLiteral("_grant")).trimmed();
+        d.title = rs.text(QStringLiteral("param1")).trimmed();
+        d.saved = rs.text(QStringLiteral("param2")).trimmed();
+        const QString file = rs.text(QStringLiteral("file"));
+        d.fileName = storedFileName(file);
+        d.picture = documentTypePicture(file);
+        d.size = rs.text(QStringLiteral("size")).trimmed();
+        if (d.size.isEmpty())
+            d.size = QStringLiteral("0");
+        rows.append(d);
+    }
+    return rows;
+}
+
+qint64 addDocument(Connection &conn, const QString &grantNumber, const QDateTime &now)
+{
+    conn.execute(QStringLiteral("INSERT INTO `documents` (`_grant`, `param2`) VALUES (?, ?)"),
+                 {documentKey(grantNumber), newRecordStamp(now)});
+    return conn.lastInsertId();
+}
+
+bool deleteDocument(Connection &conn, qint64 id)
+{
+    return conn.execute(QStringLiteral("DELETE FROM `documents` WHERE `id_grant` = ?"), {id}) > 0;
+}
+
+namespace {
+
+bool recordExists(Connection &conn, qint64 id)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `documents` WHERE `id_grant` = ?"), {id})
+               .toLongLong()
+        > 0;
+}
+
+} // namespace
+
+StoreResult saveDocument(Connection &conn, qint64 id, const QString &grantNumber, const QString &title,
+                         const QString &chosenFile, const QDateTime &now)
+{
+    StoreResult r;
+    r.stamp = saveStamp(now);
+    if (!recordExists(conn, id))
+        return r;
+
+    if (chosenFile.isEmpty()) {
+        conn.execute(QStringLiteral("UPDATE `documents` SET `param1` = ?, `param2` = ? WHERE `id_grant` = ?"),
+                     {title, r.stamp, id});
+        r.outcome = StoreOutcome::TitleSaved;
+        return r;
+    }
+
+    const QString source = tv::paths::fixPath(chosenFile);
+    const QFileInfo info(source);
+    if (!info.isFile()) {
+        r.detail = QStringLiteral("Soubor %1 nebyl nalezen.").arg(chosenFile);
+        return r;
+    }
+    const QString name = tv::paths::fileNamePart(source);
+    const QString folder = tv::paths::freshTempSubfolder(QStringLiteral("doc"));
+    const QString zipPath = folder + u'/' + tv::paths::safeFileName(name) + QStringLiteral(".zip");
+    const tv::zip::Result zipped = tv::zip::createWithFile(zipPath, source);
+    QByteArray archive;
+    if (zipped.ok()) {
+        QFile f(zipPath);
+        if (f.open(QIODevice::ReadOnly))
+            archive = f.readAll();
+    }
+    QFile::remove(zipPath);
+    QDir().rmdir(folder);
+    if (!zipped.ok() || archive.isEmpty()) {
+        r.detail = zipped.ok() ? QStringLiteral("Archiv nelze přečíst.") : zipped.error;
+        return r;
+    }
+
+    r.fileName = name;
+    r.size = sizeInKb(info.size());
+    QString stored = chosenFile;
+    stored.replace(u'\\', u'/');
+    const qint64 n = conn.execute(
+        QStringLiteral("UPDATE `documents` SET `size` = ?, `_grant` = ?, `file` = ?, `param1` = ?, "
+                       "`param2` = ?, `oleWord` = ? WHERE `id_grant` = ?"),
+        {r.size, documentKey(grantNumber), stored, title, r.stamp, archive, id});
+    if (n == 0 && !recordExists(conn, id))
+        return r;
+    r.outcome = StoreOutcome::Stored;
+    return r;
+}
+
+bool removeDocumentFile(Connection &conn, qint64 id)
+{
+    if (!recordExists(conn, id))
+        return false;
+    conn.execute(QStringLiteral("UPDATE `documents` SET `size` = '0', `file` = ' ', `oleWord` = NULL "
+                                "WHERE `id_grant` = ?"),
+                 {id});
+    return true;
+}
+
+OpenResult unpackDocument(Connection &conn, qint64 id)
+{
+    OpenResult r;
+    auto rs = conn.openRecordset(
+        QStringLiteral("SELECT `file`, `oleWord` FROM `documents` WHERE `id_grant` = ?"), {id});
+    if (rs.eof() || rs.isNull(QStringLiteral("oleWord")))
+        return r;
+    const QByteArray archive = rs.value(QStringLiteral("oleWord")).toByteArray();
+    const QString name = tv::paths::safeFileName(storedFileName(rs.text(QStringLiteral("file"))));
+    r.found = true;
+
+    const QString folder = tv::paths::freshTempSubfolder(QStringLiteral("doc"));
+    const QString zipPath = folder + QStringLiteral("/archive.zip");
+    {
+        QFile f(zipPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(archive) != archive.size()) {
+            r.error = QStringLiteral("Soubor %1 nelze zapsat.").arg(zipPath);
+            return r;
+        }
+    }
+    const QString outFolder = folder + QStringLiteral("/soubor");
+    const tv::zip::Result unpacked = tv::zip::extractAll(zipPath, outFolder);
+    QFile::remove(zipPath);
+    if (!unpacked.ok()) {
+        r.error = unpacked.error;
+        return r;
+    }
+    if (unpacked.entries.isEmpty()) {
+        r.error = QStringLiteral("Archiv neobsahuje žádný soubor.");
+        return r;
+    }
+    // The stored name when the archive holds it, else the archive's one file.
+    QString file = unpacked.entries.first().name;
+    for (const auto &e : unpacked.entries)
+        if (!name.isEmpty() && e.name == name)
+            file = e.name;
+    r.path = outFolder + u'/' + file;
+    return r;
+}
+
+} // namespace tv::grants

@@ -1,0 +1,139 @@
+// The budget plan register's state and commands.
+#include "grants/register/GrantRegister.h"
+
+#include "core/Collection.h"
+#include "platform/db/Connection.h"
+
+namespace tv::grants {
+
+GrantRegister::GrantRegister(QString grantActiv, int userType, QString userFilter)
+    : grantActiv_(std::move(grantActiv))
+    , userFilter_(std::move(userFilter))
+    , mode_(registerModeFor(grantActiv_))
+    , rights_(registerRights(mode_, userType))
+{
+}
+
+void GrantRegister::readRows(tv::db::Connection &conn)
+{
+    rows_ = readGrantRows(conn, {mode_, grantActiv_, userFilter_});
+}
+
+void GrantRegister::load(tv::db::Connection &conn)
+{
+    repairNullPoskytnute(conn);
+    readRows(conn);
+    numbers_.clear();
+    for (const GrantRow &r : rows_)
+        numbers_.append(r.grant);
+    // The user's filter leaves the table's own order; otherwise by number.
+    const bool filtered = mode_ == RegisterMode::ArchiveView && userFilter_ != QLatin1String("0");
+    sort_ = GrantSort{filtered ? -1 : int(ColGrant), SortDirection::None};
+}
+
+void GrantRegister::reload(tv::db::Connection &conn)
+{
+    readRows(conn);
+    sort_ = GrantSort{};
+}
+
+QList<GrantRow> GrantRegister::shownRows() const
+{
+    QList<GrantRow> rows = visibleGrantRows(rows_, hideArchived_, hideEnded_);
+    sortGrantRows(rows, sort_);
+    return rows;
+}
+
+bool GrantRegister::clickCaption(int column)
+{
+    const auto next = sortAfterCaptionClick(sort_, column);
+    if (!next)
+        return false;
+    sort_ = *next;
+    return true;
+}
+
+CommandOutcome GrantRegister::refuseWithoutRights() const
+{
+    return {CommandOutcome::NoRights, noRightsMessage()};
+}
+
+bool GrantRegister::listed(const QString &number) const
+{
+    tv::core::Collection c;
+    for (const QString &n : numbers_)
+        c.add(n);
+    return tv::core::collectionContains(c, number);
+}
+
+CommandOutcome GrantRegister::newGrant(tv::db::Connection &conn, const QString &answer)
+{
+    if (!rights_.editGrants)
+        return refuseWithoutRights();
+    if (answer.trimmed().isEmpty())
+        return {CommandOutcome::Ignored, {}};
+    if (listed(answer) || insertGrant(conn, answer) == GrantChange::Duplicate)
+        return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
+    numbers_.append(answer.trimmed());
+    newGrantPending_ = true;
+    reload(conn);
+    return {};
+}
+
+CommandOutcome GrantRegister::renumber(tv::db::Connection &conn, const QString &oldNumber,
+                                       const QString &answer)
+{
+    if (!rights_.editGrants)
+        return refuseWithoutRights();
+    if (answer.trimmed().isEmpty())
+        return {CommandOutcome::Ignored, {}};
+    if (listed(answer))
+        return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
+    switch (renumberGrant(conn, oldNumber, answer)) {
+    case GrantChange::Duplicate:
+        return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
+    case GrantChange::NotFound:
+        reload(conn);
+        return {CommandOutcome::NotFound, {}};
+    case GrantChange::Done:
+        break;
+    }
+    const QString newNumber = answer.trimmed();
+    for (QString &n : numbers_)
+        if (n.trimmed() == oldNumber.trimmed())
+            n = newNumber;
+    // The list keeps its sort; only the number changes.
+    for (GrantRow &r : rows_)
+        if (r.grant.trimmed() == oldNumber.trimmed())
+            r.grant = newNumber;
+    return {};
+}
+
+CommandOutcome GrantRegister::save(tv::db::Connection &conn, const GrantValues &values)
+{
+    if (!rights_.editGrants)
+        return refuseWithoutRights();
+    if (values.grant.trimmed().isEmpty())
+        return {CommandOutcome::Ignored, {}};
+    const GrantChange change = saveGrant(conn, values);
+    reload(conn);
+    newGrantPending_ = false;
+    if (change == GrantChange::NotFound)
+        return {CommandOutcome::NotFound, {}};
+    return {};
+}
+
+CommandOutcome GrantRegister::remove(tv::db::Connection &conn, const QString &number)
+{
+    if (!rights_.editGrants)
+        return refuseWithoutRights();
+    if (number.trimmed().isEmpty())
+        return {CommandOutcome::Ignored, {}};
+    const GrantChange change = deleteGrant(conn, number);
+    numbers_.removeIf([&](const QString &n) { return n.trimmed() == number.trimmed(); });
+    reload(conn);
+    return change == GrantChange::NotFound ? CommandOutcome{CommandOutcome::NotFound, {}}
+                                           : CommandOutcome{};
+}
+
+} // namespace tv::grants

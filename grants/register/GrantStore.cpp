@@ -1,0 +1,180 @@
+// Statements of the budget plan register on GrantyPlan and its dependants.
+#include "grants/register/GrantStore.h"
+
+#include "budgets/DeleteGrantActiv.h"
+#include "core/GrantFilter.h"
+#include "grants/register/DocumentRules.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+namespace tv::grants {
+
+using tv::db::Connection;
+using tv::db::Transaction;
+
+namespace {
+
+// SQLSTATE class 23: a unique key refused the row.
+bool isDuplicateKey(const tv::db::DbError &e)
+{
+    return e.kind() == tv::db::DbError::Kind::Driver && e.sqlState().startsWith(QLatin1String("23"));
+}
+
+GrantRow rowFrom(const tv::db::Recordset &rs)
+{
+    auto text = [&](const char *field) {
+        const QVariant v = rs.value(QString::fromLatin1(field));
+        return v.isNull() ? QString() : v.toString();
+    };
+    GrantRow r;
+    r.id = rs.value(QStringLiteral("id")).toLongLong();
+    r.grant = text("_grant");
+    r.castka1 = text("Castka1");
+    r.poskytnute = text("Poskytnute");
+    r.cislo = text("cislo");
+    r.stredisko = text("stredisko");
+    r.agentura = text("agentura");
+    r.zahajeni = text("zahajeni");
+    r.ukonceni = text("ukonceni");
+    r.castka2 = text("Castka2");
+    r.archiv = text("archiv");
+    return r;
+}
+
+} // namespace
+
+void repairNullPoskytnute(Connection &conn)
+{
+    conn.execute(QStringLiteral(
+        "UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE `Poskytnute` IS NULL"));
+}
+
+QList<GrantRow> readGrantRows(Connection &conn, const GrantQuery &query)
+{
+    tv::db::Recordset rs;
+    if (query.mode == RegisterMode::SingleGrant) {
+        rs = conn.openRecordset(
+            QStringLiteral("SELECT * FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id`"),
+            {query.grantActiv});
+    } else {
+        rs = conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan` ORDER BY `id`"));
+        if (query.mode == RegisterMode::ArchiveView && query.userFilter != QLatin1String("0"))
+            rs.setFilter(tv::core::GrantLikeFilter(query.userFilter));
+    }
+    QList<GrantRow> rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows.append(rowFrom(rs));
+    return rows;
+}
+
+bool grantNumberTaken(Connection &conn, const QString &number, qint64 exceptId)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan` WHERE `_grant` = ? AND `id` <> ?"),
+                       {number.trimmed(), exceptId})
+               .toLongLong()
+        > 0;
+}
+
+GrantChange insertGrant(Connection &conn, const QString &number)
+{
+    const QString g = number.trimmed();
+    try {
+        Transaction t(conn);
+        if (grantNumberTaken(conn, g))
+            return GrantChange::Duplicate;
+        conn.execute(QStringLiteral(
+                         "INSERT INTO `GrantyPlan` (`_grant`, `Poskytnute`, `Castka1`, `Castka2`, "
+                         "`Castka3`, `zahajeni`, `ukonceni`, `cislo`, `stredisko`, `agentura`, `archiv`) "
+                         "VALUES (?, '0,00', '0,00', ' ', '0,00', ' ', ' ', ' ', ' ', ' ', '0')"),
+                     {g});
+        t.commit();
+    } catch (const tv::db::DbError &e) {
+        if (isDuplicateKey(e)) // inserted by someone else meanwhile
+            return GrantChange::Duplicate;
+        throw;
+    }
+    return GrantChange::Done;
+}
+
+GrantChange renumberGrant(Connection &conn, const QString &oldNumber, const QString &newNumber)
+{
+    const QString oldKey = documentKey(oldNumber);
+    const QString newKey = documentKey(newNumber);
+    try {
+        Transaction t(conn);
+        const QVariant id = conn.scalar(
+            QStringLiteral("SELECT `id` FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1"),
+            {oldKey});
+        if (id.isNull())
+            return GrantChange::NotFound;
+        if (grantNumberTaken(conn, newKey, id.toLongLong()))
+            return GrantChange::Duplicate;
+        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `_grant` = ? WHERE `id` = ?"),
+                     {newKey, id});
+        conn.execute(QStringLiteral("UPDATE `documents` SET `_grant` = ? WHERE TRIM(`_grant`) = ?"),
+                     {newKey, oldKey});
+        conn.execute(QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ? WHERE TRIM(`Grant`) = ?"),
+                     {newKey, oldKey});
+        t.commit();
+    } catch (const tv::db::DbError &e) {
+        if (isDuplicateKey(e))
+            return GrantChange::Duplicate;
+        throw;
+    }
+    return GrantChange::Done;
+}
+
+GrantValues withDefaults(GrantValues v)
+{
+    auto orDefault = [](QString &s, const char *def) {
+        if (s.isEmpty())
+            s = QString::fromLatin1(def);
+    };
+    orDefault(v.poskytnute, "0,00");
+    orDefault(v.castka2, " ");
+    orDefault(v.castka1, "0,00");
+    orDefault(v.zahajeni, " ");
+    orDefault(v.ukonceni, " ");
+    orDefault(v.cislo, " ");
+    orDefault(v.stredisko, " ");
+    orDefault(v.agentura, " ");
+    return v;
+}
+
+GrantChange saveGrant(Connection &conn, const GrantValues &values)
+{
+    const GrantValues v = withDefaults(values);
+    Transaction t(conn);
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan` WHERE `_grant` = ?"), {v.grant})
+            .toLongLong()
+        == 0)
+        return GrantChange::NotFound;
+    conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = ?, `Castka2` = ?, `Castka1` = ?, "
+                                "`zahajeni` = ?, `ukonceni` = ?, `cislo` = ?, `stredisko` = ?, "
+                                "`archiv` = ?, `agentura` = ? WHERE `_grant` = ?"),
+                 {v.poskytnute, v.castka2, v.castka1, v.zahajeni, v.ukonceni, v.cislo, v.stredisko,
+                  v.archiv ? QStringLiteral("1") : QStringLiteral("0"), v.agentura, v.grant});
+    t.commit();
+    return GrantChange::Done;
+}
+
+GrantChange deleteGrant(Connection &conn, const QString &number)
+{
+    const QString key = documentKey(number);
+    Transaction t(conn);
+    if (conn.execute(QStringLiteral("DELETE FROM `GrantyPlan` WHERE `_grant` = ?"), {key}) == 0)
+        return GrantChange::NotFound;
+    tv::budgets::DeleteGrantActiv(conn, key);
+    conn.execute(QStringLiteral("DELETE FROM `documents` WHERE TRIM(`_grant`) = ?"), {key});
+    t.commit();
+    return GrantChange::Done;
+}
+
+int countDocuments(Connection &conn, const QString &grantNumber)
+{
+    return int(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `documents` WHERE TRIM(`_grant`) = ?"),
+                           {documentKey(grantNumber)})
+                   .toLongLong());
+}
+
+} // namespace tv::grants

@@ -1,0 +1,565 @@
+// "Rozpočet": the budget plan register window.
+#include "grants/register/ui/frmGrantPlan.h"
+
+#include "core/Castka.h"
+#include "core/Connections.h"
+#include "core/Globals.h"
+#include "core/VbNumber.h"
+#include "grants/register/ui/frmDocuments.h"
+#include "platform/ProfileFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiService.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tv::grants {
+
+std::function<QString()> frmGrantPlan::datePicker;
+
+namespace {
+
+const QColor kPink(255, 192, 192);
+const QColor kLightGrey(224, 224, 224);
+
+void setBoxBackground(QLineEdit *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+Qt::Alignment alignmentOf(CellAlign a)
+{
+    switch (a) {
+    case CellAlign::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+    case CellAlign::Centre: return Qt::AlignCenter;
+    case CellAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case CellAlign::Default: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+} // namespace
+
+frmGrantPlan::frmGrantPlan(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmGrantPlan"));
+    setWindowTitle(QStringLiteral("Rozpočet"));
+    buildControls();
+    openDocuments = [this](const QString &grant, bool onlyView) {
+        frmDocuments docs(this);
+        docs.GrantActiv = grant;
+        docs.OnlyView = onlyView;
+        docs.connectionString = connectionString;
+        if (docs.load())
+            docs.exec();
+    };
+}
+
+frmGrantPlan::~frmGrantPlan() = default;
+
+void frmGrantPlan::buildControls()
+{
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto label = [this](int index, const char *text) {
+        auto *l = new QLabel(QString::fromUtf8(text), this);
+        l->setObjectName(QStringLiteral("lblLabels(%1)").arg(index));
+        lblLabels.insert(index, l);
+        return l;
+    };
+    auto button = [this](const QString &name, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    auto *table = new QTableWidget(this);
+    table->setObjectName(QStringLiteral("MSFlexGrid2"));
+    grid_ = new tv::ui::FlexGrid(table);
+
+    Text4 = edit("Text4");
+    Text8 = edit("Text8");
+    Text5 = edit("Text5");
+    Text2 = edit("Text2");
+    Text7 = edit("Text7");
+    Text9 = edit("Text9");
+    Text3 = edit("Text3");
+    Text1 = edit("Text1");
+    Text6 = edit("Text6");
+    Text4->setReadOnly(true);
+    setBoxBackground(Text4, kPink);
+    for (QLineEdit *e : {Text3, Text1}) {
+        e->setReadOnly(true);
+        setBoxBackground(e, kLightGrey);
+    }
+    Check1 = new QCheckBox(this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check2 = new QCheckBox(this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check3 = new QCheckBox(this);
+    Check3->setObjectName(QStringLiteral("Check3"));
+    PocetDocum = new QLabel(QStringLiteral("0"), this);
+    PocetDocum->setObjectName(QStringLiteral("PocetDocum"));
+    Command2 = button(QStringLiteral("Command2"), "...");
+    cmdNewRow = button(QStringLiteral("cmdNewRow"), "Přidat nový");
+    cmdEdit = button(QStringLiteral("cmdEdit"), "Změnit číslo GRANTu");
+    cmdSave = button(QStringLiteral("cmdSave"), "Uložit");
+    cmdDelete = button(QStringLiteral("cmdDelete"), "Smazat GRANT");
+    cmdKalendar[0] = button(QStringLiteral("cmdKalendar(0)"), "...");
+    cmdKalendar[1] = button(QStringLiteral("cmdKalendar(1)"), "...");
+    Command1 = button(QStringLiteral("Command1"), "Zavřít");
+
+    // Edit panel "Informace o GRANTu".
+    auto *panel = new QGroupBox(QStringLiteral("Informace o GRANTu"), this);
+    panel->setObjectName(QStringLiteral("Frame1"));
+    auto *pl = new QGridLayout(panel);
+    pl->addWidget(label(1, "GRANT:"), 0, 0);
+    pl->addWidget(Text4, 0, 1);
+    pl->addWidget(label(5, "Rozpočet plán, Kč:"), 1, 0);
+    pl->addWidget(Text8, 1, 1);
+    pl->addWidget(label(4, "Poskytnuté,     Kč:"), 2, 0);
+    pl->addWidget(Text5, 2, 1);
+    pl->addWidget(label(30, "Číslo projektu:"), 3, 0);
+    pl->addWidget(Text2, 3, 1);
+    pl->addWidget(label(7, "Nákladové středisko:"), 4, 0);
+    pl->addWidget(Text7, 4, 1);
+    pl->addWidget(label(8, "Grantová agentura:"), 0, 2);
+    pl->addWidget(Text9, 0, 3);
+    pl->addWidget(label(0, "Zahájení projektu:"), 1, 2);
+    pl->addWidget(Text3, 1, 3);
+    pl->addWidget(cmdKalendar[0], 1, 4);
+    pl->addWidget(label(2, "Ukončení projektu:"), 2, 2);
+    pl->addWidget(Text1, 2, 3);
+    pl->addWidget(cmdKalendar[1], 2, 4);
+    pl->addWidget(label(6, "Řešitel:"), 3, 2);
+    pl->addWidget(Text6, 3, 3);
+    pl->addWidget(label(3, "Archiv:"), 4, 2);
+    pl->addWidget(Check1, 4, 3);
+    pl->addWidget(label(12, "Počet dokumentů:"), 5, 0);
+    pl->addWidget(PocetDocum, 5, 1);
+    pl->addWidget(label(9, "Zobrazit dokumenty:"), 5, 2);
+    pl->addWidget(Command2, 5, 3);
+    pl->addWidget(label(10, "Skrýt archivní:"), 6, 0);
+    pl->addWidget(Check2, 6, 1);
+    pl->addWidget(label(11, "Skrýt ukončené:"), 6, 2);
+    pl->addWidget(Check3, 6, 3);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdNewRow, cmdEdit, cmdSave, cmdDelete})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+
+    auto *gridFrame = new QGroupBox(this);
+    gridFrame->setObjectName(QStringLiteral("Frame3"));
+    auto *gl = new QVBoxLayout(gridFrame);
+    auto *caption = new QLabel(QStringLiteral("Rozpočtové částky"), gridFrame);
+    caption->setObjectName(QStringLiteral("Label1"));
+    gl->addWidget(caption);
+    gl->addWidget(table);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(gridFrame, 1);
+    main->addWidget(panel);
+    main->addLayout(buttons);
+    resize(900, 620);
+
+    validation_ = new tv::ui::FieldValidation(this);
+    validation_->setValidator(Text5, [this] { formatAmountBox(Text5); return true; });
+    validation_->setValidator(Text8, [this] { formatAmountBox(Text8); return true; });
+
+    connect(grid_, &tv::ui::FlexGrid::RowColChange, this, &frmGrantPlan::rowColChange);
+    connect(grid_, &tv::ui::FlexGrid::Click, this, [this] {
+        if (grid_->mouseRow() == 0 && grid_->mouseCol() >= grid_->fixedCols())
+            captionClicked(grid_->mouseCol());
+    });
+    connect(grid_, &tv::ui::FlexGrid::DblClick, this, &frmGrantPlan::MSFlexGrid2_DblClick);
+    connect(cmdNewRow, &QPushButton::clicked, this, &frmGrantPlan::cmdNewRow_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmGrantPlan::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmGrantPlan::cmdSave_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmGrantPlan::cmdDelete_Click);
+    connect(cmdKalendar[0], &QPushButton::clicked, this, [this] { cmdKalendar_Click(0); });
+    connect(cmdKalendar[1], &QPushButton::clicked, this, [this] { cmdKalendar_Click(1); });
+    connect(Command2, &QPushButton::clicked, this, &frmGrantPlan::Command2_Click);
+    connect(Check2, &QCheckBox::clicked, this, &frmGrantPlan::Check2_Click);
+    connect(Check3, &QCheckBox::clicked, this, &frmGrantPlan::Check3_Click);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool frmGrantPlan::withConnection(const std::function<void(tv::db::Connection &)> &work)
+{
+    try {
+        tv::db::Connection conn(connectionString);
+        work(conn);
+        return true;
+    } catch (const tv::db::DbError &e) {
+        tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
+        return false;
+    }
+}
+
+bool frmGrantPlan::load()
+{
+    if (connectionString.isEmpty())
+        connectionString = tv::core::ConnStrGranty();
+    const auto &g = tv::core::globals();
+    register_ = std::make_unique<GrantRegister>(GrantActiv, g.UserType, g.UserFiltrGrant);
+    applyModeAndRights();
+    if (!withConnection([this](tv::db::Connection &c) { register_->load(c); }))
+        return false;
+
+    gridLoading_ = true;
+    setupGrantGrid();
+    if (register_->mode() == RegisterMode::Full) {
+        // The stored hiding rules, only for the full register.
+        const auto store = tv::settings::userStore();
+        Check2->setChecked(tv::core::Val(store.read("NASTAVENI", "ARCHIVNI", "", 255)) == 1);
+        Check3->setChecked(tv::core::Val(store.read("NASTAVENI", "UKONCENE", "", 255)) == 1);
+    }
+    register_->setHideArchived(Check2->isChecked());
+    register_->setHideEnded(Check3->isChecked());
+    fillGrantGrid();
+    if (grid_->rows() > 1) {
+        gridLoading_ = true;
+        grid_->setRow(1);
+        grid_->setTopRow(1);
+        grid_->setCol(0);
+    }
+    gridLoading_ = false;
+    showGrantRow(false);
+    if (register_->mode() == RegisterMode::Full)
+        focusGrantRow();
+    return true;
+}
+
+void frmGrantPlan::applyModeAndRights()
+{
+    const RegisterRights r = register_->rights();
+    loadPanel_ = panelAtLoad(register_->mode(), tv::core::globals().UserType);
+    const bool single = register_->mode() == RegisterMode::SingleGrant;
+    for (QPushButton *b : {cmdEdit, cmdNewRow, cmdDelete, cmdSave})
+        b->setVisible(r.editGrants);
+    for (QWidget *w : {static_cast<QWidget *>(Check2), static_cast<QWidget *>(Check3),
+                       static_cast<QWidget *>(lblLabels[10]), static_cast<QWidget *>(lblLabels[11])})
+        w->setVisible(r.showHidingChecks);
+    Check1->setVisible(userTypeEditsGrants(tv::core::globals().UserType));
+    lblLabels[3]->setVisible(Check1->isVisible());
+    Check1->setEnabled(r.editGrants);
+    setPanel(loadPanel_);
+    if (single) {
+        QPalette p = Command2->palette();
+        p.setColor(QPalette::Button, QColor(192, 192, 192));
+        Command2->setPalette(p);
+        resize(width(), tv::ui::twips::toPixels(4600));
+    }
+}
+
+void frmGrantPlan::setPanel(const EditPanelState &state)
+{
+    for (QLineEdit *e : {Text8, Text5, Text2, Text7, Text9, Text6}) {
+        e->setReadOnly(state.locked);
+        if (state.greyBackground)
+            setBoxBackground(e, kLightGrey);
+        else if (!state.locked)
+            setBoxBackground(e, Qt::white);
+    }
+    cmdKalendar[0]->setEnabled(state.calendarsEnabled);
+    cmdKalendar[1]->setEnabled(state.calendarsEnabled);
+}
+
+void frmGrantPlan::setupGrantGrid()
+{
+    const bool withGrant = !GrantActiv.isEmpty();
+    grid_->setCols(GrantColumnCount);
+    grid_->setRows(1);
+    grid_->setFixedRows(1);
+    grid_->setFixedCols(0);
+    for (int c = 0; c < GrantColumnCount; ++c) {
+        const GrantColumnSpec spec = grantColumn(c, withGrant);
+        grid_->setTextMatrix(0, c, QString::fromUtf8(spec.caption));
+        grid_->setCellFontBold(0, c, true);
+        grid_->setColWidth(c, spec.widthTwips);
+    }
+}
+
+void frmGrantPlan::fillGrantGrid()
+{
+    gridLoading_ = true;
+    grid_->setRows(1);
+    shown_ = register_->shownRows();
+    {
+        tv::ui::FlexGridFillGuard guard(*grid_);
+        const bool withGrant = !GrantActiv.isEmpty();
+        grid_->setRows(int(shown_.size()) + 1);
+        for (int i = 0; i < shown_.size(); ++i) {
+            const int n = i + 1;
+            const GrantRow &r = shown_[i];
+            const QColor colour = QColor::fromRgb(rowColourRgb(grantRowColour(r, register_->mode())));
+            grid_->setTextMatrix(n, 0, QStringLiteral("%1.").arg(n));
+            grid_->setCellAlignment(n, 0, Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setCellBackColor(n, 0, colour);
+            for (int c = 1; c < GrantColumnCount; ++c) {
+                grid_->setTextMatrix(n, c, grantCell(r, c));
+                grid_->setCellAlignment(n, c, alignmentOf(grantColumn(c, withGrant).align));
+                if (c <= ColArchiv)
+                    grid_->setCellBackColor(n, c, colour);
+            }
+        }
+    }
+    gridLoading_ = false;
+}
+
+void frmGrantPlan::rowColChange()
+{
+    if (!gridLoading_) {
+        gridLoading_ = true;
+        showGrantRow(false);
+        gridLoading_ = false;
+    }
+    const int row = grid_->row();
+    if (row < 1 || row >= grid_->rows()) {
+        PocetDocum->setText(QStringLiteral("0"));
+        return;
+    }
+    const QString grant = grid_->textMatrix(row, ColGrant);
+    int n = 0;
+    withConnection([&](tv::db::Connection &c) { n = countDocuments(c, grant); });
+    PocetDocum->setText(QString::number(n));
+}
+
+void frmGrantPlan::showGrantRow(bool clear)
+{
+    const bool editable = register_ && register_->rights().editGrants;
+    if (clear) {
+        for (QLineEdit *e : {Text8, Text5, Text2, Text7, Text9, Text3, Text1, Text6})
+            e->clear();
+        setPanel({false, false, true});
+        return;
+    }
+    const int row = grid_->row();
+    if (row < 1 || row >= grid_->rows()) {
+        // No data row: the boxes stay empty, never the captions.
+        for (QLineEdit *e : {Text4, Text8, Text5, Text2, Text7, Text9, Text3, Text1, Text6})
+            e->clear();
+        Check1->setChecked(false);
+        return;
+    }
+    Text4->setText(grid_->textMatrix(row, ColGrant));
+    Text8->setText(grid_->textMatrix(row, ColCastka1));
+    Text5->setText(grid_->textMatrix(row, ColPoskytnute));
+    Text2->setText(grid_->textMatrix(row, ColCislo));
+    Text7->setText(grid_->textMatrix(row, ColStredisko));
+    Text9->setText(grid_->textMatrix(row, ColAgentura));
+    Text3->setText(grid_->textMatrix(row, ColZahajeni));
+    Text1->setText(grid_->textMatrix(row, ColUkonceni));
+    Text6->setText(grid_->textMatrix(row, ColCastka2));
+    const bool archived = tv::core::Val(grid_->textMatrix(row, ColArchiv)) == 1;
+    Check1->setChecked(archived);
+    setPanel(panelForRow(editable, archived, loadPanel_));
+}
+
+void frmGrantPlan::focusGrantRow()
+{
+    grid_->setColSel(ColCastka2);
+    grid_->table()->setFocus();
+}
+
+void frmGrantPlan::selectGrant(const QString &grant)
+{
+    for (int r = 1; r < grid_->rows(); ++r) {
+        if (grid_->textMatrix(r, ColGrant) == grant) {
+            grid_->setRow(r);
+            grid_->setCol(0);
+            return;
+        }
+    }
+}
+
+void frmGrantPlan::captionClicked(int column)
+{
+    if (!register_->clickCaption(column))
+        return;
+    grid_->setCol(column);
+    const QString current = Text4->text();
+    fillGrantGrid();
+    gridLoading_ = true;
+    selectGrant(current);
+    gridLoading_ = false;
+}
+
+void frmGrantPlan::showOutcome(const CommandOutcome &outcome)
+{
+    if (outcome.message.isEmpty())
+        return;
+    if (outcome.kind == CommandOutcome::Duplicate)
+        tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+    else
+        tv::ui::MsgBox(outcome.message, tv::ui::mb::Exclamation);
+}
+
+void frmGrantPlan::cmdNewRow_Click()
+{
+    const QString answer = tv::ui::InputBox(QStringLiteral("Zadejte číslo noveho GRANTu: "),
+                                            QStringLiteral("Přidat položku"));
+    CommandOutcome outcome;
+    if (!withConnection([&](tv::db::Connection &c) { outcome = register_->newGrant(c, answer); }))
+        return;
+    showOutcome(outcome);
+    if (!outcome.ok())
+        return;
+    fillGrantGrid();
+    gridLoading_ = true;
+    selectGrant(answer.trimmed());
+    Text4->setText(answer.trimmed());
+    gridLoading_ = false;
+    showGrantRow(true);
+    Text8->setFocus();
+}
+
+void frmGrantPlan::cmdEdit_Click()
+{
+    const int row = grid_->row();
+    if (row < 1 || row >= grid_->rows())
+        return;
+    const QString old = grid_->textMatrix(row, ColGrant);
+    const QString answer = tv::ui::InputBox(QStringLiteral("Číslo GRANTu :"),
+                                            QStringLiteral("Editovat položku"), old);
+    CommandOutcome outcome;
+    if (!withConnection([&](tv::db::Connection &c) { outcome = register_->renumber(c, old, answer); }))
+        return;
+    showOutcome(outcome);
+    if (outcome.ok()) {
+        grid_->setTextMatrix(row, ColGrant, answer.trimmed());
+        gridLoading_ = true;
+        showGrantRow(false);
+        gridLoading_ = false;
+        rowColChange();
+    } else if (outcome.kind == CommandOutcome::NotFound) {
+        fillGrantGrid();
+        showGrantRow(false);
+    }
+}
+
+void frmGrantPlan::cmdSave_Click()
+{
+    validation_->validateCurrent();
+    GrantValues v;
+    v.grant = Text4->text();
+    v.poskytnute = Text5->text();
+    v.castka2 = Text6->text();
+    v.castka1 = Text8->text();
+    v.zahajeni = Text3->text();
+    v.ukonceni = Text1->text();
+    v.cislo = Text2->text();
+    v.stredisko = Text7->text();
+    v.archiv = Check1->isChecked();
+    v.agentura = Text9->text();
+    CommandOutcome outcome;
+    if (!withConnection([&](tv::db::Connection &c) { outcome = register_->save(c, v); }))
+        return;
+    showOutcome(outcome);
+    if (outcome.kind == CommandOutcome::Ignored || outcome.kind == CommandOutcome::NoRights)
+        return;
+    fillGrantGrid();
+    gridLoading_ = true;
+    if (grid_->rows() > 1)
+        grid_->setRow(1);
+    selectGrant(Text4->text());
+    gridLoading_ = false;
+    showGrantRow(false);
+    focusGrantRow();
+}
+
+void frmGrantPlan::cmdDelete_Click()
+{
+    const int r = grid_->row();
+    if (r < 1 || r >= grid_->rows())
+        return;
+    const QString g = grid_->textMatrix(r, ColGrant);
+    if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu zrušit GRANT %1?").arg(g),
+                       tv::ui::mb::OKCancel | tv::ui::mb::Exclamation, QStringLiteral("Delete row"))
+        != tv::ui::vb::OK)
+        return;
+    CommandOutcome outcome;
+    if (!withConnection([&](tv::db::Connection &c) { outcome = register_->remove(c, g); }))
+        return;
+    showOutcome(outcome);
+    fillGrantGrid();
+    gridLoading_ = true;
+    grid_->setCol(0);
+    if (grid_->rows() > 1)
+        grid_->setRow(std::clamp(r - 1, 1, grid_->rows() - 1));
+    gridLoading_ = false;
+    showGrantRow(false);
+    focusGrantRow();
+}
+
+void frmGrantPlan::cmdKalendar_Click(int index)
+{
+    if (!register_->rights().editGrants || !datePicker)
+        return;
+    const QString date = datePicker();
+    QLineEdit *box = index == 0 ? Text3 : Text1;
+    box->setText(date == QLatin1String("00:00:00") ? QString() : date);
+}
+
+void frmGrantPlan::formatAmountBox(QLineEdit *box)
+{
+    if (box->isReadOnly())
+        return;
+    const QString t = box->text().trimmed().isEmpty() ? QStringLiteral("0,00") : box->text();
+    box->setText(tv::core::FormatCastka(t, 0));
+}
+
+void frmGrantPlan::Command2_Click()
+{
+    if (Text4->text().isEmpty() || !openDocuments)
+        return;
+    openDocuments(Text4->text(), !register_->rights().editDocuments);
+}
+
+void frmGrantPlan::MSFlexGrid2_DblClick()
+{
+    const int row = grid_->row();
+    if (row < 1 || row >= grid_->rows() || !openDocuments)
+        return;
+    openDocuments(grid_->textMatrix(row, ColGrant), !register_->rights().editDocuments);
+}
+
+void frmGrantPlan::Check2_Click()
+{
+    tv::settings::userStore().write("NASTAVENI", "ARCHIVNI", Check2->isChecked() ? "1" : "0");
+    register_->setHideArchived(Check2->isChecked());
+    fillGrantGrid();
+    showGrantRow(false);
+}
+
+void frmGrantPlan::Check3_Click()
+{
+    tv::settings::userStore().write("NASTAVENI", "UKONCENE", Check3->isChecked() ? "1" : "0");
+    register_->setHideEnded(Check3->isChecked());
+    fillGrantGrid();
+    showGrantRow(false);
+}
+
+} // namespace tv::grants

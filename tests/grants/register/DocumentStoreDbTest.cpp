@@ -1,0 +1,165 @@
+// Documents of a grant against the real server: the text document key, the
+// new record's key, storing a file as a checked zip archive, a byte-exact
+// round trip, unpacking by base name only, and removing.
+#include "grants/register/DocumentStore.h"
+
+#include "GrantsTestDb.h"
+#include "platform/Paths.h"
+#include "platform/Zip.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+using namespace tv::grants;
+
+namespace {
+
+const QDateTime kNow(QDate(2010, 3, 5), QTime(8, 7, 6));
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An archive whose one entry has the given name as stored (libzip directly,
+// so that the name may hold "..").
+QByteArray craftedArchive(const QString &folder, const char *entryName, const QByteArray &bytes)
+{
+    const QString path = folder + "/crafted.zip";
+    int err = 0;
+    zip_t *z = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    EXPECT_NE(z, nullptr);
+    zip_source_t *src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    EXPECT_GE(zip_file_add(z, entryName, src, ZIP_FL_ENC_UTF_8), 0);
+    EXPECT_EQ(zip_close(z), 0);
+    return readFile(path);
+}
+
+class DocumentStoreDb : public GrantsTestDb {
+protected:
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(DocumentStoreDb, RecordsAreFiledUnderTheTrimmedGrantNumber)
+{
+    const qint64 a = addDocument(conn(), " 0123 ", kNow);
+    addDocument(conn(), "123", kNow);
+    addDocument(conn(), "ABC", kNow);
+    addDocument(conn(), "XYZ", kNow);
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(text("SELECT CONCAT(_grant, '|', param2) FROM documents WHERE id_grant = " + QString::number(a)),
+              "0123|05.03.2010 08:07:06");
+    const auto rows = readDocuments(conn(), "0123");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].id, a);
+    EXPECT_EQ(rows[0].size, "0");
+    EXPECT_EQ(rows[0].fileName, "");
+    EXPECT_EQ(readDocuments(conn(), "ABC").size(), 1); // no shared key 0
+    EXPECT_TRUE(deleteDocument(conn(), a));
+    EXPECT_FALSE(deleteDocument(conn(), a));
+    EXPECT_TRUE(readDocuments(conn(), "0123").isEmpty());
+}
+
+TEST_F(DocumentStoreDb, FileRoundTripIsByteExact)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1500; ++i)
+        bytes.append(char(QByteArray::fromRawData("\x00\x0A\x0D\xFF", 4).at(i % 4)));
+    const QString chosen = writeFile(dir_.path() + "/offer.pdf", bytes);
+    const qint64 id = addDocument(conn(), "100", kNow);
+
+    const StoreResult stored = saveDocument(conn(), id, "100", "Nabídka 'A'", chosen, kNow);
+    ASSERT_EQ(stored.outcome, StoreOutcome::Stored) << stored.detail.toStdString();
+    EXPECT_EQ(stored.size, "2");
+    EXPECT_EQ(stored.fileName, "offer.pdf");
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', _grant, `file`, param1, param2, `size`) FROM documents"),
+              "100|" + chosen + "|Nabídka 'A'|2010-3-5 08:07:06|2");
+    EXPECT_EQ(text("SELECT LEFT(HEX(oleWord), 8) FROM documents"), "504B0304"); // a zip archive
+
+    const auto rows = readDocuments(conn(), "100");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].fileName, "offer.pdf");
+    EXPECT_EQ(rows[0].picture, 1);
+
+    const OpenResult opened = unpackDocument(conn(), id);
+    ASSERT_TRUE(opened.found);
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    EXPECT_EQ(QFileInfo(opened.path).fileName(), "offer.pdf");
+    EXPECT_TRUE(opened.path.startsWith(tv::paths::tempFolder()));
+    EXPECT_EQ(readFile(opened.path), bytes);
+    // Each opening unpacks into a fresh folder.
+    EXPECT_NE(unpackDocument(conn(), id).path, opened.path);
+}
+
+TEST_F(DocumentStoreDb, TitleOnlyAndMissingRecordOrFile)
+{
+    const qint64 id = addDocument(conn(), "100", kNow);
+    const StoreResult titled = saveDocument(conn(), id, "100", "Smlouva", "", kNow);
+    EXPECT_EQ(titled.outcome, StoreOutcome::TitleSaved);
+    EXPECT_EQ(text("SELECT CONCAT(param1, '|', param2) FROM documents"), "Smlouva|2010-3-5 08:07:06");
+
+    EXPECT_EQ(saveDocument(conn(), id, "100", "x", dir_.path() + "/missing.pdf", kNow).outcome,
+              StoreOutcome::NotStored);
+    const QString chosen = writeFile(dir_.path() + "/a.txt", "abc");
+    EXPECT_EQ(saveDocument(conn(), id + 100, "100", "x", chosen, kNow).outcome, StoreOutcome::NotStored);
+    EXPECT_EQ(saveDocument(conn(), id + 100, "100", "x", "", kNow).outcome, StoreOutcome::NotStored);
+    EXPECT_EQ(text("SELECT param1 FROM documents"), "Smlouva");
+    EXPECT_FALSE(unpackDocument(conn(), id).found); // no archive stored
+}
+
+TEST_F(DocumentStoreDb, NamesWithDotDotStayInTheirFolder)
+{
+    // A legitimate name with ".." inside.
+    const QString chosen = writeFile(dir_.path() + "/report..final.pdf", "data");
+    const qint64 id = addDocument(conn(), "100", kNow);
+    ASSERT_EQ(saveDocument(conn(), id, "100", "t", chosen, kNow).outcome, StoreOutcome::Stored);
+    const OpenResult opened = unpackDocument(conn(), id);
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    EXPECT_EQ(readFile(opened.path), "data");
+
+    // A record written by someone else with a climbing name and entry.
+    const qint64 bad = addDocument(conn(), "100", kNow);
+    const QByteArray archive = craftedArchive(dir_.path(), "../../evil.pdf", "evil");
+    exec("UPDATE documents SET `file` = 'C:/x/../../evil.pdf' WHERE id_grant = " + QString::number(bad));
+    conn().execute("UPDATE documents SET oleWord = ? WHERE id_grant = ?", {archive, bad});
+    const OpenResult evil = unpackDocument(conn(), bad);
+    ASSERT_TRUE(evil.found);
+    ASSERT_TRUE(evil.error.isEmpty()) << evil.error.toStdString();
+    EXPECT_EQ(QFileInfo(evil.path).fileName(), "evil.pdf");
+    EXPECT_TRUE(evil.path.startsWith(tv::paths::tempFolder() + "/"));
+    EXPECT_FALSE(QFileInfo(evil.path).canonicalFilePath().contains("/../"));
+    EXPECT_EQ(readFile(evil.path), "evil");
+    EXPECT_FALSE(QFile::exists(QFileInfo(evil.path).absolutePath() + "/../../evil.pdf"));
+}
+
+TEST_F(DocumentStoreDb, RemovingTheFileKeepsTheRecord)
+{
+    const QString chosen = writeFile(dir_.path() + "/plan.docx", "x");
+    const qint64 id = addDocument(conn(), "100", kNow);
+    ASSERT_EQ(saveDocument(conn(), id, "100", "t", chosen, kNow).outcome, StoreOutcome::Stored);
+    EXPECT_TRUE(removeDocumentFile(conn(), id));
+    EXPECT_EQ(text("SELECT CONCAT('[', `file`, '|', `size`, '|', oleWord IS NULL, ']') FROM documents"),
+              "[ |0|1]");
+    const auto rows = readDocuments(conn(), "100");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].fileName, "");
+    EXPECT_EQ(rows[0].picture, 4);
+    EXPECT_FALSE(unpackDocument(conn(), id).found);
+    EXPECT_FALSE(removeDocumentFile(conn(), id + 1));
+}

@@ -1,0 +1,197 @@
+// The budget plan register against the real server: the three modes, new
+// grants, renumbering and deleting with their dependants, duplicate refusals
+// and the rights of the commands.
+#include "grants/register/GrantRegister.h"
+#include "grants/register/GrantStore.h"
+
+#include "GrantsTestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::grants;
+
+namespace {
+
+class GrantRegisterDb : public GrantsTestDb {
+protected:
+    void SetUp() override
+    {
+        GrantsTestDb::SetUp();
+        // 100 current, 101 ended, 200 archived, 20 with a NULL granted amount.
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, Castka2, ukonceni, archiv) VALUES "
+             "('100', '9,00', '1,00', '5,00', 'Novák', ' ', '0'),"
+             "('101', '10,00', '2,00', '0,00', 'Dvořák', '31.12.2010', '0'),"
+             "('200', '1 000,00', '3,00', '0,00', 'Svoboda', ' ', '1'),"
+             "('20', '0,00', NULL, '0,00', ' ', NULL, NULL)");
+        // Dependants of 100, and of the neighbours 10 and 1000 that must stay.
+        exec("INSERT INTO documents (_grant, param1) VALUES ('100', 'a'), ('100', 'b'), ('1000', 'c'), ('10', 'd')");
+        exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev) VALUES ('100', '501', 'x'), (' 100 ', '502', 'y'),"
+             " ('1000', '501', 'z'), ('10', '501', 'w')");
+    }
+
+    QStringList numbers(const QList<GrantRow> &rows)
+    {
+        QStringList n;
+        for (const auto &r : rows)
+            n << r.grant;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(GrantRegisterDb, FullRegisterListsAllRepairsAndHides)
+{
+    GrantRegister reg("", 2, "1");
+    reg.load(conn());
+    EXPECT_EQ(reg.mode(), RegisterMode::Full);
+    EXPECT_EQ(numbers(reg.shownRows()), QStringList({"100", "101", "20", "200"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE Poskytnute IS NULL"), 0);
+    EXPECT_EQ(reg.grantNumbers().size(), 4);
+
+    reg.setHideArchived(true);
+    EXPECT_EQ(numbers(reg.shownRows()), QStringList({"100", "101", "20"}));
+    reg.setHideEnded(true);
+    EXPECT_EQ(numbers(reg.shownRows()), QStringList({"100", "20"}));
+
+    // Amounts sort by value: 0,00 < 9,00 < 10,00.
+    reg.setHideArchived(false);
+    reg.setHideEnded(false);
+    ASSERT_TRUE(reg.clickCaption(ColCastka1));
+    EXPECT_EQ(numbers(reg.shownRows()), QStringList({"20", "100", "101", "200"}));
+    ASSERT_TRUE(reg.clickCaption(ColCastka1));
+    EXPECT_EQ(numbers(reg.shownRows()), QStringList({"200", "101", "100", "20"}));
+}
+
+TEST_F(GrantRegisterDb, ArchiveViewFollowsTheUsersGrantFilter)
+{
+    GrantRegister filtered("999999", 2, "10");
+    filtered.load(conn());
+    EXPECT_EQ(numbers(filtered.shownRows()), QStringList({"100", "101"}));
+
+    GrantRegister all("999999", 5, "0");
+    all.load(conn());
+    EXPECT_EQ(all.shownRows().size(), 4);
+    EXPECT_TRUE(all.rights().editGrants);
+    EXPECT_FALSE(all.rights().editDocuments);
+}
+
+TEST_F(GrantRegisterDb, SingleGrantIsReadOnly)
+{
+    GrantRegister single("101", 6, "0");
+    single.load(conn());
+    ASSERT_EQ(single.shownRows().size(), 1);
+    EXPECT_EQ(grantRowColour(single.shownRows()[0], single.mode()), RowColour::Yellow);
+    EXPECT_EQ(single.newGrant(conn(), "N1").kind, CommandOutcome::NoRights);
+    EXPECT_EQ(single.remove(conn(), "101").kind, CommandOutcome::NoRights);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
+
+    GrantRegister missing("999", 2, "0");
+    missing.load(conn());
+    EXPECT_TRUE(missing.shownRows().isEmpty());
+}
+
+TEST_F(GrantRegisterDb, ReadOnlyTypesCannotChangeGrants)
+{
+    for (int type : {0, 1, 3, 4}) {
+        GrantRegister reg("", type, "0");
+        reg.load(conn());
+        EXPECT_EQ(reg.newGrant(conn(), "N1").kind, CommandOutcome::NoRights) << type;
+        EXPECT_EQ(reg.renumber(conn(), "100", "N2").kind, CommandOutcome::NoRights) << type;
+        GrantValues v;
+        v.grant = "100";
+        v.castka1 = "5,00";
+        EXPECT_EQ(reg.save(conn(), v).kind, CommandOutcome::NoRights) << type;
+        EXPECT_EQ(reg.remove(conn(), "100").kind, CommandOutcome::NoRights) << type;
+    }
+    EXPECT_EQ(text("SELECT Castka1 FROM GrantyPlan WHERE _grant='100'"), "9,00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
+}
+
+TEST_F(GrantRegisterDb, NewGrantWithDefaults)
+{
+    GrantRegister reg("", 2, "0");
+    reg.load(conn());
+    ASSERT_TRUE(reg.newGrant(conn(), " A1 ").ok());
+    EXPECT_TRUE(reg.newGrantPending());
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', Poskytnute, Castka1, Castka3, Castka2, zahajeni, ukonceni, cislo,"
+                   " stredisko, agentura, archiv) FROM GrantyPlan WHERE _grant = 'A1'"),
+              "0,00|0,00|0,00| | | | | | |0");
+    EXPECT_TRUE(reg.grantNumbers().contains("A1"));
+    EXPECT_TRUE(numbers(reg.shownRows()).contains("A1"));
+    EXPECT_EQ(reg.newGrant(conn(), "   ").kind, CommandOutcome::Ignored);
+}
+
+TEST_F(GrantRegisterDb, DuplicateNumbersAreRefused)
+{
+    // Listed in the window.
+    GrantRegister reg("", 2, "0");
+    reg.load(conn());
+    const auto listed = reg.newGrant(conn(), "100");
+    EXPECT_EQ(listed.kind, CommandOutcome::Duplicate);
+    EXPECT_EQ(listed.message, "Zadána hodnota  100  v seznamu již existuje, opakujte prosím volbu.");
+    EXPECT_EQ(reg.renumber(conn(), "100", "100").kind, CommandOutcome::Duplicate);
+
+    // Stored, but hidden by the user's filter: neither a new grant nor a
+    // renumbering may overwrite or duplicate it.
+    GrantRegister view("999999", 2, "10");
+    view.load(conn());
+    EXPECT_EQ(view.newGrant(conn(), "200").kind, CommandOutcome::Duplicate);
+    EXPECT_EQ(view.renumber(conn(), "100", "200").kind, CommandOutcome::Duplicate);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '200'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '100'"), 1);
+    EXPECT_EQ(text("SELECT archiv FROM GrantyPlan WHERE _grant = '200'"), "1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE _grant = '100'"), 2);
+}
+
+TEST_F(GrantRegisterDb, RenumberingMovesDocumentsAndAccountGroups)
+{
+    GrantRegister reg("", 2, "0");
+    reg.load(conn());
+    ASSERT_TRUE(reg.renumber(conn(), "100", "300").ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '300'"), 1);
+    EXPECT_EQ(countDocuments(conn(), "300"), 2);
+    EXPECT_EQ(countDocuments(conn(), "100"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '300'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` IN ('10', '1000')"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE _grant IN ('10', '1000')"), 2);
+    EXPECT_TRUE(reg.grantNumbers().contains("300"));
+    EXPECT_FALSE(reg.grantNumbers().contains("100"));
+    EXPECT_TRUE(numbers(reg.shownRows()).contains("300"));
+
+    // The old number is gone meanwhile: nothing changes.
+    EXPECT_EQ(reg.renumber(conn(), "999", "998").kind, CommandOutcome::NotFound);
+}
+
+TEST_F(GrantRegisterDb, DeletingRemovesDocumentsAndAccountGroups)
+{
+    GrantRegister reg("", 5, "0");
+    reg.load(conn());
+    ASSERT_TRUE(reg.remove(conn(), "100").ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '100'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE _grant = '100'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE TRIM(`Grant`) = '100'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant"), 2);
+    EXPECT_FALSE(reg.grantNumbers().contains("100"));
+    EXPECT_FALSE(numbers(reg.shownRows()).contains("100"));
+    EXPECT_EQ(reg.remove(conn(), "100").kind, CommandOutcome::NotFound);
+}
+
+TEST_F(GrantRegisterDb, SaveWritesTheNineColumnsWithDefaults)
+{
+    GrantRegister reg("", 6, "0");
+    reg.load(conn());
+    GrantValues v;
+    v.grant = "100";
+    v.castka1 = "1 234,50";
+    v.cislo = "P-1 'x'";
+    v.zahajeni = "01.02.2011";
+    v.archiv = true;
+    ASSERT_TRUE(reg.save(conn(), v).ok());
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', Poskytnute, Castka1, Castka3, Castka2, zahajeni, ukonceni, cislo,"
+                   " stredisko, agentura, archiv) FROM GrantyPlan WHERE _grant = '100'"),
+              "0,00|1 234,50|5,00| |01.02.2011| |P-1 'x'| | |1");
+    v.grant = "nope";
+    EXPECT_EQ(reg.save(conn(), v).kind, CommandOutcome::NotFound);
+}
