@@ -108,32 +108,40 @@ QString collationKey(QStringView text)
 {
     const Tables &t = tables();
     text = trimTrailingBlanks(text);
-    QString key;
-    key.reserve(text.size() * 2 + 1);
-    QString marks;
+    const qsizetype n = text.size();
+    QString key(2 * n + 1, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(key.data());
+    qsizetype k = 0;
     bool anyMark = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= kTableSize) {
-            key.append(QChar(foldChar(c)));
-            marks.append(QChar(u'\x20'));
-            continue;
+    // Pass 1: primary weights ("ch" is one letter). Pass 2, only when some
+    // letter carries an accent: one mark per primary weight, after a 0x01.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= kTableSize) {
+                out[k++] = pass == 0 ? foldChar(c) : u'\x20';
+                continue;
+            }
+            if (t.fold[c] == u'c' && i + 1 < n && text[i + 1].unicode() < kTableSize
+                && t.fold[text[i + 1].unicode()] == u'h') {
+                out[k++] = pass == 0 ? t.chWeight : char16_t(u'\x20' + (t.secondary[c] ? t.secondary[c] - 0x2FF : 0));
+                ++i;
+                continue;
+            }
+            const char16_t m = t.secondary[c];
+            if (pass == 0) {
+                out[k++] = t.primary[c];
+                anyMark = anyMark || m != 0;
+            } else {
+                out[k++] = char16_t(u'\x20' + (m ? m - 0x2FF : 0));
+            }
         }
-        char16_t w = t.primary[c];
-        if (t.fold[c] == u'c' && i + 1 < text.size() && text[i + 1].unicode() < kTableSize
-            && t.fold[text[i + 1].unicode()] == u'h') {
-            w = t.chWeight;
-            ++i;
-        }
-        key.append(QChar(w));
-        const char16_t m = t.secondary[c];
-        anyMark = anyMark || m != 0;
-        marks.append(QChar(char16_t(u'\x20' + (m ? m - 0x2FF : 0))));
+        if (!anyMark)
+            break;
+        if (pass == 0)
+            out[k++] = u'\x01';
     }
-    if (anyMark) {
-        key.append(QChar(u'\x01'));
-        key.append(marks);
-    }
+    key.resize(k);
     return key;
 }
 

@@ -1,0 +1,81 @@
+// Recordset speed against the private server (run after scripts/db-start.sh):
+// open 100,000 rows x 10 text columns, a two-term filter, a two-key sort.
+// Targets: open < 1 s, filter < 50 ms, sort < 100 ms.
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tv::db;
+
+namespace {
+
+const int kRows = 100000;
+
+// Creates the table once per process; dropped at exit.
+const QString &benchConnection()
+{
+    static const QString cs = [] {
+        const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench"));
+        tv::test::createDatabase(db);
+        tv::test::runScript(db, QStringLiteral(
+            "CREATE TABLE big (id INT AUTO_INCREMENT PRIMARY KEY, c1 VARCHAR(20), c2 VARCHAR(20), "
+            "c3 VARCHAR(40), c4 VARCHAR(20), c5 VARCHAR(20), c6 VARCHAR(20), c7 VARCHAR(20), "
+            "c8 VARCHAR(20), c9 VARCHAR(20), c10 VARCHAR(40));\n"
+            "INSERT INTO big (c1, c2, c3, c4, c5, c6, c7, c8, c9, c10) "
+            "SELECT CONCAT('G', seq % 500), CONCAT(500 + seq % 40, seq % 1000), CONCAT('Položka číslo ', seq), "
+            "FORMAT(seq / 7, 2, 'cs_CZ'), '0,00', CONCAT('W', seq % 3), '', ' ', "
+            "DATE_FORMAT(DATE('2024-01-01') + INTERVAL seq % 365 DAY, '%d.%m.%Y'), "
+            "CONCAT('Dodavatel ', seq % 977) FROM seq_1_to_100000;\n"));
+        std::atexit([] {
+            try {
+                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench")));
+            } catch (...) {
+            }
+        });
+        return tv::test::testConnectionString(db);
+    }();
+    return cs;
+}
+
+const QString kSelect = QStringLiteral("SELECT c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 FROM big");
+
+void BM_OpenRecordset(benchmark::State &state)
+{
+    const QString cs = benchConnection();
+    for (auto _ : state) {
+        Connection c(cs);
+        Recordset rs = c.openRecordset(kSelect);
+        if (rs.recordCount() != kRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rs);
+    }
+}
+BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FilterTwoTerms(benchmark::State &state)
+{
+    Connection c(benchConnection());
+    Recordset rs = c.openRecordset(kSelect);
+    for (auto _ : state) {
+        rs.setFilter(QStringLiteral("c1 = 'g17' AND c2 LIKE '51%'"));
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+    state.counters["rows"] = rs.recordCount();
+}
+BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond);
+
+void BM_SortTwoKeys(benchmark::State &state)
+{
+    Connection c(benchConnection());
+    Recordset rs = c.openRecordset(kSelect);
+    for (auto _ : state) {
+        rs.setSort(QStringLiteral("c10, c3 DESC"));
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+BENCHMARK(BM_SortTwoKeys)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
