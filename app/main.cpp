@@ -1,11 +1,47 @@
-// Entry point of the program "Tarvido MySQL".
+// Entry point of the program "Tarvido MySQL": one instance per user, splash,
+// then the main window, whose first activation asks for the login.
+#include "core/Globals.h"
+#include "core/WindowNames.h"
+#include "core/ui/frmMDIMain.h"
+#include "core/ui/frmZast.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstance.h"
+#include "platform/ui/HtmlWindow.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
+    using namespace tv;
+    ui::prepareWebEngine();
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tarvido MySQL"));
-    label.show();
+    QApplication::setApplicationName(QString::fromLatin1(core::kProgramTitle));
+    ui::setApplicationTitle(QString::fromLatin1(core::kProgramTitle));
+    app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
+
+    ui::setHourglass(true);
+    platform::SingleInstance instance;
+    if (!instance.tryAcquire()) {
+        ui::setHourglass(false);
+        ui::MsgBoxPos(QStringLiteral("Mate tento program už jedno zpuštěn !"), 64, QString());
+        return 0;
+    }
+
+    core::Globals &g = core::globals();
+    g.UserType = -1;
+    g.WindowsFolder = paths::windowsFolder();
+    g.IniPath = paths::fixPath(g.WindowsFolder + QStringLiteral("\\Tarvido MySQL.ini"));
+
+    {
+        core::ui::frmZast splash;
+        splash.exec();
+    }
+
+    core::ui::frmMDIMain mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ui::setHourglass(false);
     return app.exec();
 }

@@ -1,0 +1,290 @@
+#include "core/ui/frmMDIMain.h"
+
+#include "core/Globals.h"
+#include "core/Letterhead.h"
+#include "core/MainWindowRules.h"
+#include "core/Settings.h"
+#include "core/WindowNames.h"
+#include "core/ui/ProgramEnd.h"
+#include "core/ui/frmLogin.h"
+#include "platform/Paths.h"
+#include "platform/ui/TrayIcon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QSizePolicy>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace tv::core::ui {
+namespace {
+
+frmMDIMain *sharedInstance = nullptr;
+
+enum class Kind { Button, DropDown, Separator, Placeholder };
+
+struct ButtonDef {
+    const char *key;     // "" for separators and placeholders
+    const char *toolTip;
+    Kind kind;
+    bool visible;
+    bool enabled;
+};
+
+// The 24 toolbar entries in order; the six rights buttons (4, 7, 8, 10, 11,
+// 19) start hidden and are shown by the user's type on activation.
+const ButtonDef kButtons[] = {
+    {"GRANT", "Čerpání nákladů GRANTu", Kind::Button, true, true},
+    {"UPGRADE", "Export DATABÁZE (síť --> lokální disk)", Kind::Button, false, true},
+    {"GRAPH", "Zobrazit Graf", Kind::Button, true, true},
+    {"SPRAVA GR", "Správa GRANTu", Kind::DropDown, false, true},
+    {"", "", Kind::Separator, true, true},
+    {"", "", Kind::Separator, true, true},
+    {"SKLAD", "Skladové hospodářství", Kind::Button, false, true},
+    {"FIRMY", "Kartotéka firem", Kind::Button, false, true},
+    {"", "", Kind::Separator, true, true},
+    {"TISKY", "Archiv objednávek/žádanek", Kind::Button, false, true},
+    {"OBJEDN", "", Kind::DropDown, false, true},
+    {"POST", "Velmora", Kind::DropDown, false, true},
+    {"PROTOKOLS", "Archiv protokolů", Kind::Button, true, false},
+    {"PROTOKOL", "Tvorba protokolů", Kind::DropDown, true, false},
+    {"STUDIO", "Studio formuláře", Kind::Button, false, true},
+    {"", "", Kind::Separator, true, true},
+    {"", "", Kind::Separator, true, true},
+    {"ARCHIV", "Archiv čerpaní GRANTu za minule roky", Kind::Button, false, true},
+    {"SPRAVA PR", "Správa programu", Kind::DropDown, false, true},
+    {"HELP", "Nápověda", Kind::Button, true, true},
+    {"", "", Kind::Placeholder, true, true},
+    {"", "", Kind::Placeholder, true, true},
+    {"AUTOR", "O autoře", Kind::Button, false, true},
+    {"END", "Konec", Kind::Button, false, true},
+};
+
+// 575 twips at 15 twips per pixel.
+constexpr int kPictureButtonPx = 38;
+
+} // namespace
+
+frmMDIMain::frmMDIMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    sharedInstance = this;
+    setObjectName(QStringLiteral("frmMDIMain"));
+    setWindowTitle(QString::fromLatin1(kMainWindowTitle));
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setBackground(QBrush(QColor(0x2c, 0x4a, 0x7a), Qt::Dense6Pattern));
+    setCentralWidget(mdi_);
+    buildToolbar();
+    buildStatusBar();
+    resize(1024, 700);
+    loadOnce();
+}
+
+frmMDIMain::~frmMDIMain()
+{
+    if (sharedInstance == this)
+        sharedInstance = nullptr;
+}
+
+frmMDIMain *frmMDIMain::instance()
+{
+    return sharedInstance;
+}
+
+void frmMDIMain::buildToolbar()
+{
+    toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    int number = 0;
+    for (const ButtonDef &b : kButtons) {
+        ++number;
+        QAction *a = nullptr;
+        const QString key = QString::fromUtf8(b.key);
+        switch (b.kind) {
+        case Kind::Separator:
+            a = toolbar_->addSeparator();
+            break;
+        case Kind::Placeholder: {
+            auto *room = new QWidget(toolbar_);
+            room->setFixedWidth(8);
+            a = toolbar_->addWidget(room);
+            break;
+        }
+        case Kind::Button:
+            a = toolbar_->addAction(key);
+            a->setToolTip(QString::fromUtf8(b.toolTip));
+            connect(a, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
+            break;
+        case Kind::DropDown: {
+            auto *button = new QToolButton(toolbar_);
+            button->setText(key);
+            button->setToolTip(QString::fromUtf8(b.toolTip));
+            auto *menu = new QMenu(button);
+            menu->setObjectName(key);
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            connect(button, &QToolButton::clicked, this, [this, key] { toolbarClicked(key); });
+            menus_.insert(key, menu);
+            a = toolbar_->addWidget(button);
+            a->setToolTip(button->toolTip());
+            break;
+        }
+        }
+        a->setObjectName(key.isEmpty() ? QStringLiteral("Toolbar1(%1)").arg(number) : key);
+        a->setVisible(b.visible);
+        a->setEnabled(b.enabled);
+        if (!key.isEmpty())
+            actions_.insert(key, a);
+    }
+
+    // The picture buttons at the right end.
+    auto *spacer = new QWidget(toolbar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar_->addWidget(spacer);
+    auto picture = [this](const char *name, QStyle::StandardPixmap icon, const QString &tip) {
+        auto *b = new QPushButton(toolbar_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(tip);
+        b->setFixedSize(kPictureButtonPx, kPictureButtonPx);
+        b->setFlat(true);
+        toolbar_->addWidget(b);
+        return b;
+    };
+    cmdAbout_ = picture("cmdAbout", QStyle::SP_MessageBoxInformation, QStringLiteral("O programu"));
+    cmdLogin_ = picture("cmdLogin", QStyle::SP_DialogApplyButton, QStringLiteral("Přihlášení"));
+    cmdExit_ = picture("cmdExit", QStyle::SP_DialogCloseButton, QStringLiteral("Konec"));
+    connect(cmdLogin_, &QPushButton::clicked, this, &frmMDIMain::Relogin);
+    connect(cmdAbout_, &QPushButton::clicked, this, [this] {
+        if (auto c = commands_.value(QStringLiteral("AUTOR")))
+            c();
+    });
+    connect(cmdExit_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmMDIMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(bar);
+        panels_[i]->setObjectName(QStringLiteral("StatusBar1(%1)").arg(i + 1));
+        bar->addPermanentWidget(panels_[i], i < 2 ? 1 : 0);
+    }
+    auto refreshClock = [this] {
+        panels_[2]->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        panels_[3]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    };
+    refreshClock();
+    auto *clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, refreshClock);
+    clock->start(1000);
+}
+
+void frmMDIMain::loadOnce()
+{
+    tray_ = new tv::ui::TrayIcon(this);
+    tray_->add(style()->standardIcon(QStyle::SP_ComputerIcon), QStringLiteral("Program Tarvido"));
+    connect(tray_, &tv::ui::TrayIcon::leftClicked, this, [this] {
+        showNormal();
+        raise();
+        activateWindow();
+    });
+    // LoadStartupSettings
+    globals().ProgramFolder = paths::fixPath(GetExeDir());
+    panels_[1]->setText(versionPanelText());
+}
+
+void frmMDIMain::setToolbarCommand(const QString &key, std::function<void()> command)
+{
+    commands_.insert(key, std::move(command));
+}
+
+QString frmMDIMain::statusText(int panel) const
+{
+    return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+}
+
+void frmMDIMain::toolbarClicked(const QString &key)
+{
+    globals().LastToolbarKey = key;
+    if (auto c = commands_.value(key))
+        c();
+}
+
+bool frmMDIMain::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(this, &frmMDIMain::activateMain, Qt::QueuedConnection);
+    return QMainWindow::event(e);
+}
+
+void frmMDIMain::closeEvent(QCloseEvent *e)
+{
+    tray_->remove();
+    QMainWindow::closeEvent(e);
+    endProgram(0);
+}
+
+void frmMDIMain::activateMain()
+{
+    if (activating_ || programEnding())
+        return;
+    activating_ = true;
+    if (globals().UserType == -1)
+        Relogin();
+    if (!programEnding() && globals().UserType != -1) {
+        ShowDbStatus();
+        applyToolbarRights();
+        // An unreachable system database leaves the letterhead as it was.
+        LoadLetterhead();
+    }
+    activating_ = false;
+}
+
+void frmMDIMain::Relogin()
+{
+    frmLogin dialog(this);
+    dialog.exec();
+    if (!dialog.LoginAno())
+        return;
+    if (globals().LastToolbarKey != u"OBJEDN") {
+        if (IsWindowOpen(QStringLiteral("frmArchObj")))
+            closeWindowByName(QStringLiteral("frmArchObj"));
+    } else if (openOrderArchive_) {
+        openOrderArchive_();
+    }
+}
+
+void frmMDIMain::ShowDbStatus()
+{
+    panels_[0]->setText(dbStatusText());
+}
+
+void frmMDIMain::applyToolbarRights()
+{
+    for (const QString &key : rightsButtonKeys())
+        actions_.value(key)->setVisible(false);
+    for (const QString &key : rightsButtonsShown(globals().UserType))
+        actions_.value(key)->setVisible(true);
+}
+
+void ShowDbStatus()
+{
+    if (frmMDIMain *w = frmMDIMain::instance())
+        w->ShowDbStatus();
+}
+
+} // namespace tv::core::ui

@@ -1,0 +1,183 @@
+// The login check and the letterhead data against the private server.
+#include "core/Globals.h"
+#include "core/Letterhead.h"
+#include "core/Login.h"
+#include "core/ui/ProgramEnd.h"
+#include "core/ui/frmLogin.h"
+#include "platform/PasswordHash.h"
+#include "platform/ProfileFile.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace tv::core;
+using tv::db::Connection;
+
+namespace {
+
+const PcInfo kPc{"1024x768", "Windows OS", "2.4.1"};
+
+class LoginDbTest : public tv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        resetGlobals();
+        ui::resetProgramEnding();
+        previousEnd_ = ui::setEndProgramHandler([this](int code) { endCodes_.append(code); });
+        auto ini = tv::settings::settingsFile();
+        QFile::remove(ini.path());
+        ini.write("NASTAVENI", "SERVER_IP", "127.0.0.1");
+        ini.write("NASTAVENI", "SERVER_PORT", qEnvironmentVariable("TARVIDO_DB_PORT"));
+
+        tv::test::createDatabase("tarvido_sys", {"tarvido_sys.sql"});
+        sys_ = tv::test::testConnectionString("tarvido_sys");
+        Connection c(sys_);
+        c.execute("INSERT INTO sys_db_qel (code_stredisko, mysql_db, ip_server, ip_pc) "
+                  "VALUES ('P000', 'tarvido_p000', '10.0.0.1', '10.0.0.2')");
+        addUser("admin", tv::password::hash("Tajne-heslo1"), 2, "P000");
+        addUser("o'brien", tv::password::hash("pa'ss"), 4, "P000");
+        addUser("stary", "plain-pw", 1, "P000");
+        addUser("bezstrediska", tv::password::hash("heslo"), 1, "P999");
+    }
+    void TearDown() override
+    {
+        tv::test::dropDatabase("tarvido_sys");
+        ui::setEndProgramHandler(previousEnd_);
+        ui::resetProgramEnding();
+        resetGlobals();
+        DbTest::TearDown();
+    }
+
+    void addUser(const QString &login, const QString &password, int typ, const QString &centre)
+    {
+        Connection(sys_).execute("INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, "
+                                 "code_stredisko) VALUES (?, ?, ' Správce ', 'Demo', ?, '0', ?)",
+                                 {login, password, typ, centre});
+    }
+    QVariant column(const QString &login, const QString &field)
+    {
+        return Connection(sys_).scalar("SELECT `" + field + "` FROM sys_users WHERE login = ?", {login});
+    }
+
+    QString sys_;
+    QList<int> endCodes_;
+    ui::EndProgramHandler previousEnd_;
+};
+
+} // namespace
+
+TEST_F(LoginDbTest, RightPasswordFillsTheUserAndWritesOnlyThatRow)
+{
+    ASSERT_EQ(CheckLogin("admin", "Tajne-heslo1", kPc).result, LoginResult::Ok);
+    const Globals &g = globals();
+    EXPECT_EQ(g.UserType, 2);
+    EXPECT_EQ(g.UserTypeLogin, 2);
+    EXPECT_EQ(g.UserLogin, "admin");
+    EXPECT_EQ(g.UserPrijmeni, "Správce");
+    EXPECT_EQ(g.UserJmeno, "Demo");
+    EXPECT_EQ(g.UserFiltrGrant, "0");
+    EXPECT_EQ(g.CurrentDbName, "tarvido_p000");
+    EXPECT_EQ(g.CentreIpServer, "10.0.0.1");
+    EXPECT_EQ(g.CentreIpPc, "10.0.0.2");
+    EXPECT_EQ(column("admin", "screen").toString(), "1024x768");
+    EXPECT_EQ(column("admin", "os").toString(), "Windows OS");
+    EXPECT_EQ(column("admin", "version").toString(), "2.4.1");
+    EXPECT_TRUE(column("admin", "last_login").toString().contains(QRegularExpression(R"(^\d{4}-\d{1,2}-\d{1,2} \d\d:\d\d:\d\d$)")));
+    EXPECT_TRUE(column("stary", "screen").isNull());
+}
+
+TEST_F(LoginDbTest, WrongPasswordLogsTheUserOut)
+{
+    ASSERT_EQ(CheckLogin("admin", "Tajne-heslo1", kPc).result, LoginResult::Ok);
+    EXPECT_EQ(CheckLogin("admin", "spatne", kPc).result, LoginResult::Refused);
+    EXPECT_EQ(globals().UserType, -1);
+    EXPECT_EQ(CheckLogin("nikdo", "x", kPc).result, LoginResult::Refused);
+    EXPECT_EQ(CheckLogin("admin", "TAJNE-HESLO1", kPc).result, LoginResult::Refused);
+}
+
+TEST_F(LoginDbTest, LineBreaksAreRemoved)
+{
+    EXPECT_EQ(CheckLogin("admin\r\n", "Tajne-heslo1\n", kPc).result, LoginResult::Ok);
+}
+
+TEST_F(LoginDbTest, QuotesNeitherBreakNorChangeTheQuery)
+{
+    EXPECT_EQ(CheckLogin("o'brien", "pa'ss", kPc).result, LoginResult::Ok);
+    EXPECT_EQ(globals().UserLogin, "o'brien");
+    EXPECT_EQ(CheckLogin("x' OR '1'='1", "x' OR '1'='1", kPc).result, LoginResult::Refused);
+    EXPECT_EQ(CheckLogin("admin' -- ", "x", kPc).result, LoginResult::Refused);
+}
+
+TEST_F(LoginDbTest, PlainPasswordIsAcceptedOnceAndRewrittenAsAHash)
+{
+    ASSERT_EQ(CheckLogin("stary", "plain-pw", kPc).result, LoginResult::Ok);
+    const QString stored = column("stary", "password").toString();
+    EXPECT_TRUE(tv::password::isHash(stored));
+    EXPECT_TRUE(tv::password::verify(stored, "plain-pw"));
+    EXPECT_EQ(CheckLogin("stary", "plain-pw", kPc).result, LoginResult::Ok);
+    EXPECT_EQ(CheckLogin("stary", stored, kPc).result, LoginResult::Refused);
+}
+
+TEST_F(LoginDbTest, MissingCostCentreFailsAndTheDialogEndsTheProgram)
+{
+    const LoginOutcome o = CheckLogin("bezstrediska", "heslo", kPc);
+    EXPECT_EQ(o.result, LoginResult::Failed);
+    EXPECT_TRUE(o.detail.contains("P999"));
+
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    ui::frmLogin dialog;
+    dialog.show();
+    dialog.loginBox()->setText("bezstrediska");
+    dialog.passwordBox()->setText("heslo");
+    dialog.findChild<QPushButton *>("cmdLogin")->click();
+    ASSERT_EQ(rec.calls().size(), 1);
+    EXPECT_TRUE(rec.last().prompt.startsWith(loginFailureMessage()));
+    EXPECT_EQ(rec.last().buttons, 16);
+    EXPECT_EQ(endCodes_, (QList<int>{1}));
+}
+
+TEST_F(LoginDbTest, DialogTrimsATrailingBlankAndCloses)
+{
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    ui::frmLogin dialog;
+    dialog.show();
+    dialog.loginBox()->setText("admin ");
+    dialog.passwordBox()->setText("Tajne-heslo1");
+    dialog.findChild<QPushButton *>("cmdLogin")->click();
+    EXPECT_TRUE(dialog.LoginAno());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(rec.calls().isEmpty());
+    EXPECT_EQ(globals().LastLoginText, "admin ");
+}
+
+TEST_F(LoginDbTest, LetterheadFillsEmptyColumnsOnce)
+{
+    Connection(sys_).execute("INSERT INTO sys_nastaveni (id, Firma, Adresa, PSC, `Cislo uctu_2`, newdate_ucet) "
+                             "VALUES (2, 'English', 'x', '1', 'a', '1'), (1, NULL, 'Lesní 12', ' 612 00 ', '', NULL)");
+    const QDateTime now(QDate(2024, 3, 5), QTime(10, 0, 0));
+    ASSERT_TRUE(LoadLetterhead(now));
+    const Globals &g = globals();
+    EXPECT_EQ(g.InstFirma, "");
+    EXPECT_EQ(g.InstAdresa, "Lesní 12");
+    EXPECT_EQ(g.InstPSC, "612 00");
+    EXPECT_EQ(g.InstCisloUctu2, "99999-999/0100");
+    const QString seconds = QString::number(QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch());
+    EXPECT_EQ(g.InstNewdateUcet, seconds);
+
+    Connection c(sys_);
+    EXPECT_TRUE(c.scalar("SELECT Firma FROM sys_nastaveni WHERE id = 1").isNull());
+    EXPECT_EQ(c.scalar("SELECT `Cislo uctu_2` FROM sys_nastaveni WHERE id = 1").toString(), "99999-999/0100");
+    EXPECT_EQ(c.scalar("SELECT newdate_ucet FROM sys_nastaveni WHERE id = 1").toString(), seconds);
+    EXPECT_EQ(c.scalar("SELECT Mesto FROM sys_nastaveni WHERE id = 1").toString(), "");
+
+    // A second activation changes nothing.
+    ASSERT_TRUE(LoadLetterhead(now.addSecs(3600)));
+    EXPECT_EQ(c.scalar("SELECT newdate_ucet FROM sys_nastaveni WHERE id = 1").toString(), seconds);
+}
