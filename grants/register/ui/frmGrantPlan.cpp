@@ -417,8 +417,19 @@ void frmGrantPlan::showOutcome(const CommandOutcome &outcome)
         tv::ui::MsgBox(outcome.message, tv::ui::mb::Exclamation);
 }
 
+bool frmGrantPlan::mayEdit()
+{
+    // Checked where the action runs, whatever the buttons show.
+    if (register_ && register_->rights().editGrants)
+        return true;
+    tv::ui::MsgBox(noRightsMessage(), tv::ui::mb::Exclamation);
+    return false;
+}
+
 void frmGrantPlan::cmdNewRow_Click()
 {
+    if (!mayEdit())
+        return;
     const QString answer = tv::ui::InputBox(QStringLiteral("Zadejte číslo noveho GRANTu: "),
                                             QStringLiteral("Přidat položku"));
     CommandOutcome outcome;
@@ -439,7 +450,7 @@ void frmGrantPlan::cmdNewRow_Click()
 void frmGrantPlan::cmdEdit_Click()
 {
     const int row = grid_->row();
-    if (row < 1 || row >= grid_->rows())
+    if (row < 1 || row >= grid_->rows() || !mayEdit())
         return;
     const QString old = grid_->textMatrix(row, ColGrant);
     const QString answer = tv::ui::InputBox(QStringLiteral("Číslo GRANTu :"),
@@ -462,6 +473,8 @@ void frmGrantPlan::cmdEdit_Click()
 
 void frmGrantPlan::cmdSave_Click()
 {
+    if (!mayEdit())
+        return;
     validation_->validateCurrent();
     GrantValues v;
     v.grant = Text4->text();
@@ -493,7 +506,7 @@ void frmGrantPlan::cmdSave_Click()
 void frmGrantPlan::cmdDelete_Click()
 {
     const int r = grid_->row();
-    if (r < 1 || r >= grid_->rows())
+    if (r < 1 || r >= grid_->rows() || !mayEdit())
         return;
     const QString g = grid_->textMatrix(r, ColGrant);
     if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu zrušit GRANT %1?").arg(g),

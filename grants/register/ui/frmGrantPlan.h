@@ -73,6 +73,7 @@ private:
     void selectGrant(const QString &grant);
     void setPanel(const EditPanelState &state);
     void formatAmountBox(QLineEdit *box);
+    bool mayEdit();
     // Runs a command on a fresh connection; a database error becomes a message.
     bool withConnection(const std::function<void(tv::db::Connection &)> &work);
     void showOutcome(const CommandOutcome &outcome);

@@ -1,0 +1,238 @@
+// The windows "Rozpočet" and "Dokumenty k GRANTu" offscreen against the real
+// server: modes, hiding, sorts, editing commands, rights at the action, and
+// documents added, stored, opened and removed through the window.
+#include "grants/register/ui/frmDocuments.h"
+#include "grants/register/ui/frmGrantPlan.h"
+
+#include "GrantsTestDb.h"
+#include "core/Globals.h"
+#include "platform/ProfileFile.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace tv::grants;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class RegisterWindows : public GrantsTestDb {
+protected:
+    void SetUp() override
+    {
+        GrantsTestDb::SetUp();
+        tv::core::resetGlobals();
+        tv::settings::userStore().write("NASTAVENI", "ARCHIVNI", "0");
+        tv::settings::userStore().write("NASTAVENI", "UKONCENE", "0");
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, ukonceni, archiv) VALUES "
+             "('100', '9,00', '0,00', ' ', '0'), ('101', '10,00', '0,00', '31.12.2010', '0'),"
+             " ('200', '1,00', '0,00', ' ', '1'), ('300', '2,00', '0,00', ' ', '0')");
+        exec("INSERT INTO documents (_grant, param1, param2) VALUES ('100', 'a', '01.01.2010 10:00:00')");
+    }
+
+    std::unique_ptr<frmGrantPlan> openPlan(const QString &grantActiv, int userType)
+    {
+        tv::core::globals().UserType = short(userType);
+        auto w = std::make_unique<frmGrantPlan>();
+        w->GrantActiv = grantActiv;
+        w->connectionString = connectionString();
+        w->openDocuments = [this](const QString &g, bool onlyView) { opened_.append({g, onlyView}); };
+        EXPECT_TRUE(w->load());
+        return w;
+    }
+
+    QStringList column(const tv::ui::FlexGrid &g, int col)
+    {
+        QStringList c;
+        for (int r = 1; r < g.rows(); ++r)
+            c << g.textMatrix(r, col);
+        return c;
+    }
+
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scoped_{ui_};
+    QList<QPair<QString, bool>> opened_;
+};
+
+} // namespace
+
+TEST_F(RegisterWindows, FullRegisterWithStoredHidingAndValueSort)
+{
+    tv::settings::userStore().write("NASTAVENI", "ARCHIVNI", "1");
+    auto w = openPlan("", 2);
+    EXPECT_TRUE(w->Check2->isChecked());
+    EXPECT_EQ(column(w->grid(), ColGrant), QStringList({"100", "101", "300"}));
+    EXPECT_EQ(column(w->grid(), 0), QStringList({"1.", "2.", "3."}));
+    EXPECT_EQ(w->grid().cellBackColor(2, ColGrant), QColor(0, 255, 0)); // ended
+    EXPECT_EQ(w->Text4->text(), "100");
+    EXPECT_EQ(w->PocetDocum->text(), "1");
+    EXPECT_TRUE(w->cmdNewRow->isVisibleTo(w.get()));
+
+    w->captionClicked(ColCastka1); // by value: 2,00 < 9,00 < 10,00
+    EXPECT_EQ(column(w->grid(), ColGrant), QStringList({"300", "100", "101"}));
+    w->captionClicked(ColCastka1);
+    EXPECT_EQ(column(w->grid(), ColGrant), QStringList({"101", "100", "300"}));
+
+    w->Check2->click(); // show archived again, stored
+    EXPECT_EQ(w->grid().rows(), 5);
+    EXPECT_EQ(tv::settings::userStore().read("NASTAVENI", "ARCHIVNI", "", 10), "0");
+}
+
+TEST_F(RegisterWindows, NewSaveRenumberDelete)
+{
+    auto w = openPlan("", 5);
+    ui_.answerText(" 150 ");
+    w->cmdNewRow_Click();
+    EXPECT_EQ(w->Text4->text(), "150");
+    EXPECT_EQ(w->grid().textMatrix(w->grid().row(), ColGrant), "150"); // selected
+    EXPECT_TRUE(w->Text8->text().isEmpty());
+    w->Text8->setText("1 234,50");
+    w->Text6->setText("Nová");
+    w->cmdSave_Click();
+    EXPECT_EQ(text("SELECT CONCAT(Castka1, '|', Castka2) FROM GrantyPlan WHERE _grant = '150'"), "1 234,50|Nová");
+    EXPECT_EQ(w->Text4->text(), "150");
+
+    // Duplicate: the message of the duplicate check, nothing inserted.
+    ui_.clear();
+    ui_.answerText("300");
+    w->cmdNewRow_Click();
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt,
+              "Zadána hodnota  300  v seznamu již existuje, opakujte prosím volbu.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 5);
+
+    // Renumber 100 -> 110: its document goes with it.
+    w->grid().setRow(1);
+    ASSERT_EQ(w->Text4->text(), "100");
+    ui_.answerText("110");
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->grid().textMatrix(1, ColGrant), "110");
+    EXPECT_EQ(w->Text4->text(), "110");
+    EXPECT_EQ(w->PocetDocum->text(), "1");
+
+    // Delete the second row after OK: the row above becomes current.
+    w->grid().setRow(2);
+    const QString deleted = w->Text4->text();
+    ui_.answerButton(tv::ui::vb::OK);
+    w->cmdDelete_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '" + deleted + "'"), 0);
+    EXPECT_EQ(w->grid().row(), 1);
+    // Cancel changes nothing.
+    ui_.answerButton(tv::ui::vb::Cancel);
+    w->cmdDelete_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
+}
+
+TEST_F(RegisterWindows, ReadOnlyUserAndSingleGrant)
+{
+    auto reader = openPlan("", 3);
+    EXPECT_FALSE(reader->cmdNewRow->isVisibleTo(reader.get()));
+    EXPECT_FALSE(reader->Check2->isVisibleTo(reader.get()));
+    EXPECT_TRUE(reader->Text8->isReadOnly());
+    reader->cmdSave_Click(); // refused where it runs
+    reader->cmdNewRow_Click();
+    EXPECT_EQ(ui_.callsOf(UiCallKind::InputBox).size(), 0);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 2);
+    reader->Command2_Click();
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_TRUE(opened_[0].second); // documents view-only
+
+    auto single = openPlan("101", 6);
+    EXPECT_EQ(column(single->grid(), ColGrant), QStringList({"101"}));
+    EXPECT_EQ(single->grid().cellBackColor(1, ColGrant), QColor(255, 255, 0));
+    EXPECT_FALSE(single->cmdSave->isVisibleTo(single.get()));
+    EXPECT_FALSE(single->cmdKalendar[0]->isEnabled());
+    single->Command2_Click();
+    EXPECT_EQ(opened_.last(), qMakePair(QString("101"), true));
+
+    auto editor = openPlan("", 2);
+    editor->Command2_Click();
+    EXPECT_EQ(opened_.last(), qMakePair(QString("100"), false));
+}
+
+TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
+{
+    tv::core::globals().UserType = 2;
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/offer.pdf";
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x0A\x0D\xFF", 4));
+    }
+    frmDocuments w;
+    w.GrantActiv = "100";
+    w.connectionString = connectionString();
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.grid().rows(), 2);
+    EXPECT_EQ(w.Text1->text(), "a");
+
+    w.cmdNewRow_Click(); // the new record is selected, not row 1
+    ASSERT_EQ(w.grid().rows(), 3);
+    const qint64 id = w.selectedId();
+    EXPECT_EQ(count("SELECT MAX(id_grant) FROM documents"), id);
+    EXPECT_TRUE(w.Text1->text().isEmpty());
+
+    w.Text1->setText("Nabídka");
+    ui_.answerText(pdf);
+    w.Command1_Click();
+    EXPECT_FALSE(w.Text8->text().isEmpty());
+    w.cmdSave_Click();
+    EXPECT_EQ(ui_.last().prompt, "Soubor byl úspěšně naimportován do MySQL DB.");
+    EXPECT_EQ(text("SELECT param1 FROM documents WHERE _grant = '100' AND param1 = 'a'"), "a");
+    EXPECT_EQ(text("SELECT param1 FROM documents WHERE id_grant = " + QString::number(id)), "Nabídka");
+    EXPECT_EQ(w.Text2->text(), "offer.pdf");
+    EXPECT_TRUE(w.cmdView->isEnabled());
+    EXPECT_FALSE(w.Command1->isEnabled());
+
+    w.cmdView_Click();
+    ASSERT_EQ(ui_.callsOf(UiCallKind::ShowHtml).size(), 1);
+    const QString shown = ui_.callsOf(UiCallKind::ShowHtml)[0].prompt;
+    EXPECT_TRUE(shown.endsWith("/offer.pdf"));
+    QFile unpacked(shown);
+    ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unpacked.readAll(), QByteArray("\x00\x0A\x0D\xFF", 4));
+
+    ui_.answerButton(tv::ui::vb::OK);
+    w.cmdDelFile_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE oleWord IS NOT NULL"), 0);
+    EXPECT_FALSE(w.cmdView->isEnabled());
+
+    ui_.answerButton(tv::ui::vb::OK);
+    w.cmdDelete_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents"), 1);
+    EXPECT_EQ(w.grid().rows(), 2);
+}
+
+TEST_F(RegisterWindows, DocumentsViewOnlyRefusesChanges)
+{
+    tv::core::globals().UserType = 1;
+    frmDocuments w;
+    w.GrantActiv = "100";
+    w.OnlyView = false; // even when a caller forgets the flag
+    w.connectionString = connectionString();
+    ASSERT_TRUE(w.load());
+    w.cmdNewRow_Click();
+    ui_.answerButton(tv::ui::vb::OK);
+    w.cmdDelete_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents"), 1);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 2);
+
+    tv::core::globals().UserType = 2;
+    frmDocuments v;
+    v.GrantActiv = "100";
+    v.OnlyView = true;
+    v.connectionString = connectionString();
+    ASSERT_TRUE(v.load());
+    EXPECT_FALSE(v.cmdNewRow->isVisibleTo(&v));
+    EXPECT_FALSE(v.Command1->isEnabled());
+    EXPECT_TRUE(v.Text1->isReadOnly());
+}
