@@ -1,0 +1,76 @@
+// Pages and their content streams: the stream flow (LoadStrem, EndStrem,
+// TypePage) of the system's documents and the page flow (BeginPage, EndPage).
+#include "PdfCreator.h"
+
+namespace tv::pdf {
+
+void clsPDFCreator::LoadStrem(qint32)
+{
+    // The length given is the maker's estimate; the stream is collected and its
+    // real byte count written by EndStrem.
+    BeginObject();
+    m_stream.clear();
+    m_bufferStream = true;
+}
+
+void clsPDFCreator::EndStrem()
+{
+    if (m_bufferStream) {
+        m_bufferStream = false;
+        WriteLine("<<\r/Length " + QByteArray::number(m_stream.size()) + "\r>>\rstream");
+        m_out += m_stream;
+        m_stream.clear();
+    }
+    WriteLine("endstream");
+    WriteEndObj();
+}
+
+void clsPDFCreator::TypePage(qint16 &contents)
+{
+    const qint32 stream = contents == 0 ? m_maxObject : contents;
+    const qint16 page = BeginObject();
+    WriteLine("<<\r/Type/Page\r/Parent 2 0 R\r/MediaBox[ 0 0 595.276 841.89 ]\r/Contents "
+              + QByteArray::number(stream) + " 0 R\r>>");
+    WriteEndObj();
+    m_pagesWritten.append(page);
+    contents = qint16(m_maxObject - 1);
+}
+
+qint16 clsPDFCreator::BeginPage()
+{
+    ++m_pageCount;
+    const qint16 page = BeginObject();
+    // The same A4 box as TypePage: a page needs one, and the page tree has none.
+    WriteLine("<<\r/Type /Page\r/Parent 2 0 R\r/MediaBox[ 0 0 595.276 841.89 ]\r/Contents "
+              + QByteArray::number(page + 1) + " 0 R\r>>");
+    WriteEndObj();
+    m_pagesWritten.append(page);
+
+    qint16 stream = qint16(page + 1);
+    BeginObject(stream);
+    WriteLine("<< /Length " + QByteArray::number(page + 2) + " 0 R >>\rstream");
+    m_streamStart = FilePosition();
+    DrawRepeatedObjects();
+    m_charSpacing = 0.0f;
+    m_wordSpacing = 0.0f;
+    return m_pageCount;
+}
+
+void clsPDFCreator::EndPage()
+{
+    EndStreamWithLengthObject();
+}
+
+// Ends the stream begun at the stream start and writes its byte count as the
+// next object, which its dictionary refers to.
+void clsPDFCreator::EndStreamWithLengthObject()
+{
+    const qint64 length = FilePosition() - m_streamStart;
+    WriteLine("endstream");
+    WriteEndObj();
+    BeginObject();
+    WriteLine(QByteArray::number(length));
+    WriteEndObj();
+}
+
+} // namespace tv::pdf

@@ -1,0 +1,125 @@
+// Numbers, escaped strings and ASCII85 as the writer puts them into files.
+#include "PdfTestSupport.h"
+#include "pdf/PdfFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <clocale>
+
+using namespace tv::pdf;
+using namespace tv::pdf::test;
+
+namespace {
+
+struct FloatCase {
+    const char *what;
+    float value;
+    int decimals;
+    const char *text;
+};
+
+const FloatCase kFloatCases[] = {
+    {"whole number", 842.0f, 3, "842"},
+    {"paper width", 595.2f, 3, "595.2"},
+    {"2 cm in points to 3 places", 56.69291f, 3, "56.693"},
+    {"2 cm in points, no rounding beyond 7 digits", 56.69291f, 5, "56.69291"},
+    {"leading zero", 0.5f, 3, "0.5"},
+    {"negative", -0.71f, 3, "-0.71"},
+    {"half to even, down", 0.125f, 2, "0.12"},
+    {"stored above the half", 0.135f, 2, "0.14"},
+    {"half to even, no decimals", 2.5f, 0, "2"},
+    {"1234.5 without decimals", 1234.5f, 0, "1234"},
+    {"tiny negative becomes 0, not -0", -0.0004f, 3, "0"},
+    {"seven significant digits", 12345.678f, 3, "12345.68"},
+};
+
+} // namespace
+
+TEST(PdfNumbers, FloatTable)
+{
+    for (const FloatCase &c : kFloatCases)
+        EXPECT_EQ(formatPdfNumber(c.value, c.decimals), QByteArray(c.text)) << c.what;
+}
+
+TEST(PdfNumbers, DoubleAndInteger)
+{
+    EXPECT_EQ(formatPdfNumber(128 / 255.0, 3), "0.502");
+    EXPECT_EQ(formatPdfNumber(1.0, 3), "1");
+    EXPECT_EQ(formatPdfNumber(0.12345678901234, 14), "0.12345678901234");
+    EXPECT_EQ(formatPdfNumber(600, 3), "600");
+    EXPECT_EQ(formatPdfNumber(-216, 3), "-216");
+}
+
+// A document written under a locale with a decimal comma (cs_CZ where it is
+// installed, else Qt's default locale Czech) equals the one written under C.
+TEST(PdfNumbers, SameBytesUnderCommaLocale)
+{
+    const auto write = [] {
+        QTemporaryDir dir;
+        QString name = dir.filePath("n.pdf");
+        clsPDFCreator pdf;
+        pdf.Margin(1.5f);
+        EXPECT_TRUE(pdf.InitPDFFile(name));
+        pdf.LoadFont("Fnt1a", 8, "Arial", 0);
+        pdf.StartObject("F", 0);
+        pdf.EndObject();
+        pdf.LoadStrem(0);
+        pdf.DrawBinaryText(2.345f, 3.5f, "x", "Fnt1a", 9.5f, 2, 33.3f, false);
+        pdf.DrawText(2.345f, 3.5f, "x", "Fnt1a", 9.5f, 1, 0);
+        pdf.SetColorFill(8421504);
+        pdf.SetDash(0.1f, 0.25f);
+        pdf.Rectangle(1.1f, 2.2f, 3.3f, 4.4f, 7, 0.5f, false);
+        pdf.DrawImg("Img1", 2.5f, 26.2f, 17.2f, 2.7f, false);
+        pdf.EndStrem();
+        qint16 page = 0;
+        pdf.TypePage(page);
+        pdf.CreatePDFZaver(&pdf);
+        EXPECT_TRUE(pdf.ClosePDFFile());
+        QByteArray bytes = readFile(name);
+        const qsizetype date = bytes.indexOf("/CreationDate");
+        return bytes.remove(date, bytes.indexOf(')', date) - date);
+    };
+    const QByteArray plain = write();
+    EXPECT_TRUE(plain.contains("0.502 0.502 0.502 rg"));
+
+    const QLocale before;
+    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    const bool czech = std::setlocale(LC_ALL, "cs_CZ.UTF-8") != nullptr;
+    const QByteArray comma = write();
+    const QByteArray number = formatPdfNumber(56.69291f, 3);
+    std::setlocale(LC_ALL, cLocale.c_str());
+    QLocale::setDefault(before);
+    if (!czech)
+        std::printf("note: cs_CZ.UTF-8 is not installed; checked with Qt's locale only\n");
+    EXPECT_EQ(comma, plain);
+    EXPECT_EQ(number, "56.693");
+}
+
+TEST(PdfStrings, EscapesBackslashAndParentheses)
+{
+    EXPECT_EQ(escapePdfText("Ab(c)"), "Ab\\(c\\)");
+    EXPECT_EQ(escapePdfText("a\\b"), "a\\\\b");
+    EXPECT_EQ(escapePdfText("\\("), "\\\\\\(");
+    EXPECT_EQ(escapePdfText("tab\tline\r~"), "tab\tline\r~"); // nothing else changes
+}
+
+TEST(PdfStrings, TextBecomesCp1250)
+{
+    EXPECT_EQ(toPdfBytes(QStringLiteral("Příliš")), QByteArray("P\xF8\xEDli\x9A"));
+    EXPECT_EQ(toPdfBytes(QStringLiteral("a€b")), QByteArray("a\x80" "b"));
+    EXPECT_EQ(toPdfBytes(QStringLiteral("Ж")), QByteArray("?"));
+}
+
+TEST(PdfStrings, Ascii85)
+{
+    EXPECT_EQ(ascii85Encode({}), "~>");
+    EXPECT_EQ(ascii85Encode(QByteArray(4, '\0')), "z~>");
+    EXPECT_EQ(ascii85Encode(QByteArray(8, '\0')), "zz~>");
+    EXPECT_EQ(ascii85Encode(QByteArray(1, '\0')), "!!~>");
+    EXPECT_EQ(ascii85Encode("Man "), "9jqo^~>");
+    EXPECT_EQ(ascii85Encode("Ma"), "9jn~>");
+}
