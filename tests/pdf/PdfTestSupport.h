@@ -1,5 +1,5 @@
 // Helpers of the PDF writer tests: temporary files, bitmap files made in the
-// test, external checking tools, and pieces of written files.
+// test, external checking tools, and sections of written files.
 #pragma once
 
 #include "pdf/PdfCreator.h"
