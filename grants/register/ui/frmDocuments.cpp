@@ -6,7 +6,7 @@
 #include "grants/register/DocumentRules.h"
 #include "grants/register/RegisterMode.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
+#include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
 
@@ -159,23 +159,13 @@ void frmDocuments::buildControls()
 
 bool frmDocuments::withConnection(const std::function<void(tv::db::Connection &)> &work)
 {
-    try {
-        tv::db::Connection conn(connectionString);
-        work(conn);
-        return true;
-    } catch (const tv::db::DbError &e) {
-        tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
-        return false;
-    }
+    return runOnConnection(connectionString, work);
 }
 
 bool frmDocuments::mayChange()
 {
     // Checked where the action runs, whatever the buttons show.
-    if (!OnlyView && userTypeEditsGrants(tv::core::globals().UserType))
-        return true;
-    tv::ui::MsgBox(noRightsMessage(), tv::ui::mb::Exclamation);
-    return false;
+    return allowedOrRefused(!OnlyView && userTypeEditsGrants(tv::core::globals().UserType));
 }
 
 bool frmDocuments::load()

@@ -8,7 +8,7 @@
 #include "grants/register/ui/frmDocuments.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
+#include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
@@ -208,14 +208,7 @@ void frmGrantPlan::buildControls()
 
 bool frmGrantPlan::withConnection(const std::function<void(tv::db::Connection &)> &work)
 {
-    try {
-        tv::db::Connection conn(connectionString);
-        work(conn);
-        return true;
-    } catch (const tv::db::DbError &e) {
-        tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
-        return false;
-    }
+    return runOnConnection(connectionString, work);
 }
 
 bool frmGrantPlan::load()
@@ -420,10 +413,7 @@ void frmGrantPlan::showOutcome(const CommandOutcome &outcome)
 bool frmGrantPlan::mayEdit()
 {
     // Checked where the action runs, whatever the buttons show.
-    if (register_ && register_->rights().editGrants)
-        return true;
-    tv::ui::MsgBox(noRightsMessage(), tv::ui::mb::Exclamation);
-    return false;
+    return allowedOrRefused(register_ && register_->rights().editGrants);
 }
 
 void frmGrantPlan::cmdNewRow_Click()

@@ -1,0 +1,31 @@
+// Connection and rights handling of the register's window commands.
+#include "grants/register/ui/WindowCommands.h"
+
+#include "grants/register/RegisterMode.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UiService.h"
+
+namespace tv::grants {
+
+bool runOnConnection(const QString &connectionString,
+                     const std::function<void(tv::db::Connection &)> &work)
+{
+    try {
+        tv::db::Connection conn(connectionString);
+        work(conn);
+        return true;
+    } catch (const tv::db::DbError &e) {
+        tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
+        return false;
+    }
+}
+
+bool allowedOrRefused(bool allowed)
+{
+    if (!allowed)
+        tv::ui::MsgBox(noRightsMessage(), tv::ui::mb::Exclamation);
+    return allowed;
+}
+
+} // namespace tv::grants
