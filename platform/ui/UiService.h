@@ -61,10 +61,10 @@ std::optional<int> autoCloseResult(int style);
 // initialDir may name a file (its folder is used, the name is preset);
 // fileName presets the name box (e.g. "*.form").
 struct FileDialogRequest {
-    QString title;
-    QString filter;
-    QString initialDir;
-    QString fileName;
+    QString title = {};
+    QString filter = {};
+    QString initialDir = {};
+    QString fileName = {};
 };
 
 // The HTML browser window. Size and position default to 780 x (screen
@@ -75,20 +75,20 @@ struct HtmlWindowOptions {
     bool statusBar = true;
     bool toolBar = true;
     bool resizable = true;
-    std::optional<QSize> size;
-    std::optional<QPoint> position;
+    std::optional<QSize> size = std::nullopt;
+    std::optional<QPoint> position = std::nullopt;
 };
 
 // Plain text print job: a printer dialog, then lines in the given fonts.
 struct PrintLine {
-    QString text;
+    QString text = {};
     int pointSize = 10;
     bool bold = false;
 };
 struct TextPrintJob {
-    QString title;              // document name
-    QString fontFamily;         // used when installed, else the printer's font
-    QList<PrintLine> lines;
+    QString title = {};         // document name
+    QString fontFamily = {};    // used when installed, else the printer's font
+    QList<PrintLine> lines = {};
 };
 
 class UiService {

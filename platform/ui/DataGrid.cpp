@@ -1,0 +1,324 @@
+// DataGrid over a QTableView.
+#include "platform/ui/DataGrid.h"
+
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbEvents.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <algorithm>
+#include <functional>
+
+namespace tv::ui {
+
+// The grid's view of the model: captions, locked columns, AllowUpdate, alignment.
+class DataGridProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QHash<int, QString> captions;
+    QHash<int, Qt::Alignment> alignments;
+    QSet<int> lockedColumns;
+    bool allowUpdate = true;
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && captions.contains(section))
+            return captions.value(section);
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && alignments.contains(index.column()))
+            return QVariant::fromValue(alignments.value(index.column()));
+        return QIdentityProxyModel::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        if (!allowUpdate || lockedColumns.contains(index.column()))
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+    void columnsChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1)); }
+};
+
+namespace {
+
+// Reports every edit of the cell editor's text.
+class ChangeDelegate : public QStyledItemDelegate {
+public:
+    ChangeDelegate(std::function<void()> changed, QObject *parent)
+        : QStyledItemDelegate(parent), changed_(std::move(changed))
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            connect(line, &QLineEdit::textEdited, this, [this] { changed_(); });
+        return editor;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+} // namespace
+
+DataGrid::DataGrid(QTableView *view) : QObject(view), view_(view), proxy_(new DataGridProxy(this))
+{
+    view->setModel(proxy_);
+    view->setSortingEnabled(false);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setItemDelegate(new ChangeDelegate([this] { emit Change(); }, this));
+    view->installEventFilter(this);
+    setMarqueeStyle(HighlightRowRaiseCell);
+
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
+    connect(view, &QAbstractItemView::clicked, this, &DataGrid::Click);
+    connect(view, &QAbstractItemView::doubleClicked, this, &DataGrid::DblClick);
+    connectSelection();
+}
+
+void DataGrid::connectSelection()
+{
+    QItemSelectionModel *sel = view_->selectionModel();
+    connect(sel, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (current.row() != previous.row() || current.column() != previous.column())
+                    emit RowColChange(previous.isValid() ? previous.row() : -1,
+                                      previous.isValid() ? previous.column() : -1);
+            });
+    connect(sel, &QItemSelectionModel::selectionChanged, this, [this] { syncSelection(); });
+}
+
+void DataGrid::setSourceModel(QAbstractItemModel *model)
+{
+    selBookmarks_.clear();
+    proxy_->setSourceModel(model);
+}
+
+QAbstractItemModel *DataGrid::sourceModel() const { return proxy_->sourceModel(); }
+
+void DataGrid::setColumn(int col, const DataGridColumn &column)
+{
+    setCaption(col, column.caption);
+    setLocked(col, column.locked);
+    if (column.alignment)
+        proxy_->alignments.insert(col, column.alignment);
+    view_->setColumnHidden(col, !column.visible);
+    if (column.visible && column.widthTwips >= 0)
+        setColWidth(col, column.widthTwips);
+}
+
+QString DataGrid::caption(int col) const { return proxy_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(); }
+
+void DataGrid::setCaption(int col, const QString &caption)
+{
+    proxy_->captions.insert(col, caption);
+    proxy_->columnsChanged();
+}
+
+bool DataGrid::locked(int col) const { return proxy_->lockedColumns.contains(col); }
+
+void DataGrid::setLocked(int col, bool locked)
+{
+    if (locked)
+        proxy_->lockedColumns.insert(col);
+    else
+        proxy_->lockedColumns.remove(col);
+}
+
+bool DataGrid::allowUpdate() const { return proxy_->allowUpdate; }
+
+void DataGrid::setAllowUpdate(bool allow) { proxy_->allowUpdate = allow; }
+
+int DataGrid::colWidth(int col) const
+{
+    return view_->isColumnHidden(col) ? 0 : twips::fromPixels(view_->columnWidth(col));
+}
+
+void DataGrid::setColWidth(int col, int widthTwips)
+{
+    view_->setColumnHidden(col, widthTwips == 0);
+    if (widthTwips > 0)
+        view_->setColumnWidth(col, twips::toPixels(widthTwips));
+}
+
+void DataGrid::setMarqueeStyle(int style)
+{
+    marqueeStyle_ = style;
+    view_->setSelectionBehavior(style == HighlightRowRaiseCell ? QAbstractItemView::SelectRows
+                                                               : QAbstractItemView::SelectItems);
+}
+
+int DataGrid::recordRow() const
+{
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void DataGrid::setRecordRow(int modelRow)
+{
+    if (modelRow >= 0 && modelRow < proxy_->rowCount())
+        view_->setCurrentIndex(proxy_->index(modelRow, std::max(0, col())));
+}
+
+int DataGrid::row() const
+{
+    const int r = recordRow();
+    return r < 0 ? -1 : r - firstRow();
+}
+
+void DataGrid::setRow(int visibleRow) { setRecordRow(firstRow() + visibleRow); }
+
+int DataGrid::col() const
+{
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void DataGrid::setCol(int col)
+{
+    if (col < 0 || col >= proxy_->columnCount())
+        return;
+    const int r = std::max(0, recordRow());
+    if (r < proxy_->rowCount())
+        view_->setCurrentIndex(proxy_->index(r, col));
+}
+
+int DataGrid::firstRow() const
+{
+    const int r = view_->rowAt(0);
+    return r < 0 ? 0 : r;
+}
+
+void DataGrid::setFirstRow(int modelRow)
+{
+    if (modelRow >= 0 && modelRow < proxy_->rowCount())
+        view_->verticalScrollBar()->setValue(modelRow);
+}
+
+int DataGrid::visibleRows() const
+{
+    const int first = view_->rowAt(0);
+    if (first < 0)
+        return 0;
+    int last = view_->rowAt(view_->viewport()->height() - 1);
+    if (last < 0)
+        last = proxy_->rowCount() - 1;
+    return last - first + 1;
+}
+
+QString DataGrid::text() const { return view_->currentIndex().data(Qt::DisplayRole).toString(); }
+
+void DataGrid::setText(const QString &text)
+{
+    const QModelIndex current = view_->currentIndex();
+    if (current.isValid())
+        proxy_->setData(current, text, Qt::EditRole);
+}
+
+void DataGrid::selectCellText()
+{
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || !(proxy_->flags(current) & Qt::ItemIsEditable))
+        return;
+    view_->edit(current);
+    if (auto *line = qobject_cast<QLineEdit *>(view_->indexWidget(current)))
+        line->selectAll();
+    else if (auto *focused = qobject_cast<QLineEdit *>(view_->focusWidget()))
+        focused->selectAll();
+}
+
+void DataGrid::addSelBookmark(int modelRow)
+{
+    if (modelRow < 0 || modelRow >= proxy_->rowCount() || selBookmarks_.contains(modelRow))
+        return;
+    selBookmarks_.append(modelRow);
+    syncing_ = true;
+    view_->selectionModel()->select(proxy_->index(modelRow, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    syncing_ = false;
+}
+
+void DataGrid::removeSelBookmark(int position)
+{
+    if (position < 0 || position >= selBookmarks_.size())
+        return;
+    const int modelRow = selBookmarks_.takeAt(position);
+    syncing_ = true;
+    view_->selectionModel()->select(proxy_->index(modelRow, 0),
+                                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    syncing_ = false;
+}
+
+void DataGrid::clearSelBookmarks()
+{
+    selBookmarks_.clear();
+    syncing_ = true;
+    view_->selectionModel()->clearSelection();
+    syncing_ = false;
+}
+
+// Follows the user's selection: rows keep the order in which they were
+// selected. A lone row selected by a plain move or click is only the
+// highlighted current row, not a bookmark.
+void DataGrid::syncSelection()
+{
+    if (syncing_)
+        return;
+    QList<int> rows;
+    for (const QModelIndex &i : view_->selectionModel()->selection().indexes())
+        if (!rows.contains(i.row()))
+            rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    const bool extending = QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (rows.size() == 1 && rows.first() == recordRow() && !extending) {
+        selBookmarks_.clear();
+        return;
+    }
+    selBookmarks_.erase(std::remove_if(selBookmarks_.begin(), selBookmarks_.end(),
+                                       [&](int r) { return !rows.contains(r); }),
+                        selBookmarks_.end());
+    for (int r : rows)
+        if (!selBookmarks_.contains(r))
+            selBookmarks_.append(r);
+}
+
+void DataGrid::attachValidation(FieldValidation &validation)
+{
+    validation.setValidator(view_, [this] {
+        bool cancel = false;
+        emit Validate(cancel);
+        return !cancel;
+    });
+}
+
+bool DataGrid::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        emit GotFocus();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *e = static_cast<QKeyEvent *>(event);
+        int code = vbKeyCode(e->key());
+        if (code == 0)
+            return false;
+        emit KeyDown(code, vbShift(e->modifiers()));
+        return code == 0;
+    }
+    return false;
+}
+
+} // namespace tv::ui

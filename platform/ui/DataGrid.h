@@ -1,0 +1,111 @@
+// DataGrid: the bound grid over a QTableView and a record model. Columns are
+// the model's columns; captions, widths (twips), Locked and visibility are
+// the grid's own. Row is counted among the visible rows (0 = the first row
+// shown), as the program counts it.
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class QAbstractItemModel;
+class QModelIndex;
+class QTableView;
+
+namespace tv::ui {
+
+class DataGridProxy;
+class FieldValidation;
+
+struct DataGridColumn {
+    QString caption;
+    int widthTwips = -1;   // -1 keeps the current width
+    bool locked = false;
+    bool visible = true;
+    Qt::Alignment alignment = {};  // {} keeps the model's
+};
+
+class DataGrid : public QObject {
+    Q_OBJECT
+public:
+    // Marquee styles used by the program.
+    static constexpr int DottedCellBorder = 0;
+    static constexpr int SolidCellBorder = 1;
+    static constexpr int HighlightRowRaiseCell = 4;
+
+    // Takes over `view` (a child of it).
+    explicit DataGrid(QTableView *view);
+
+    QTableView *view() const { return view_; }
+    // The record model (e.g. a recordset's model); the grid shows it through
+    // its own thin proxy.
+    void setSourceModel(QAbstractItemModel *model);
+    QAbstractItemModel *sourceModel() const;
+
+    void setColumn(int col, const DataGridColumn &column);
+    QString caption(int col) const;
+    void setCaption(int col, const QString &caption);
+    bool locked(int col) const;
+    void setLocked(int col, bool locked);
+    bool allowUpdate() const;
+    void setAllowUpdate(bool allow);
+    int colWidth(int col) const;  // twips, 0 when hidden
+    void setColWidth(int col, int widthTwips);
+
+    int marqueeStyle() const { return marqueeStyle_; }
+    void setMarqueeStyle(int style);
+
+    // Current row among the visible rows; -1 when there is no current row.
+    int row() const;
+    void setRow(int visibleRow);
+    // Current row as the model's row index (the record's position).
+    int recordRow() const;
+    void setRecordRow(int modelRow);
+    int col() const;
+    void setCol(int col);
+    // Model row shown first; scrolls so that `modelRow` is shown first.
+    int firstRow() const;
+    void setFirstRow(int modelRow);
+    int visibleRows() const;
+
+    // The current cell's text; setting it writes the model.
+    QString text() const;
+    void setText(const QString &text);
+    // Starts editing the current cell with all its text selected.
+    void selectCellText();
+
+    // Multi-row selection, in the order the rows were selected (model rows).
+    QList<int> selBookmarks() const { return selBookmarks_; }
+    void addSelBookmark(int modelRow);
+    void removeSelBookmark(int position);
+    void clearSelBookmarks();
+
+    // Makes the grid a validated field of `validation`: leaving it emits Validate.
+    void attachValidation(FieldValidation &validation);
+
+signals:
+    void HeadClick(int col);
+    // lastRow: the model row left (-1 none); lastCol: the column left.
+    void RowColChange(int lastRow, int lastCol);
+    void Change();
+    void Validate(bool &cancel);
+    // Set keyCode to 0 to swallow the key.
+    void KeyDown(int &keyCode, int shift);
+    void Click();
+    void DblClick();
+    void GotFocus();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void connectSelection();
+    void syncSelection();
+
+    QTableView *view_;  // owns this helper
+    DataGridProxy *proxy_;
+    int marqueeStyle_ = HighlightRowRaiseCell;
+    QList<int> selBookmarks_;
+    bool syncing_ = false;
+};
+
+} // namespace tv::ui

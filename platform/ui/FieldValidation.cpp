@@ -1,0 +1,136 @@
+// Validate-on-leave over an application event filter.
+#include "platform/ui/FieldValidation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+#include <QWidget>
+
+namespace tv::ui {
+
+namespace {
+
+// The widget that takes the focus when `w` is pressed: `w` or the nearest
+// ancestor that accepts click focus; nullptr when nothing would take it.
+QWidget *clickFocusTarget(QWidget *w)
+{
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *proxy = w->focusProxy() ? w->focusProxy() : w;
+        if (proxy->isEnabled() && (proxy->focusPolicy() & Qt::ClickFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+bool within(const QWidget *w, const QWidget *ancestor)
+{
+    for (; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+FieldValidation::FieldValidation(QWidget *window) : QObject(window), window_(window)
+{
+    qApp->installEventFilter(this);
+}
+
+FieldValidation::~FieldValidation() { qApp->removeEventFilter(this); }
+
+void FieldValidation::setValidator(QWidget *field, Check check)
+{
+    if (!checks_.contains(field))
+        connect(field, &QObject::destroyed, this, [this, field] { checks_.remove(field); });
+    checks_.insert(field, std::move(check));
+}
+
+void FieldValidation::removeValidator(QWidget *field) { checks_.remove(field); }
+
+void FieldValidation::setCausesValidation(QWidget *widget, bool causes)
+{
+    if (causes)
+        noValidation_.remove(widget);
+    else
+        noValidation_.insert(widget);
+}
+
+QWidget *FieldValidation::currentField() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (checks_.contains(w))
+            return w;
+        if (w == window_)
+            break;
+    }
+    return nullptr;
+}
+
+bool FieldValidation::validateCurrent()
+{
+    QWidget *field = currentField();
+    return !field || runCheck(field);
+}
+
+bool FieldValidation::runCheck(QWidget *field)
+{
+    if (running_)
+        return true;
+    running_ = true;
+    const Check check = checks_.value(field); // the check may replace itself
+    const bool ok = !check || check();
+    running_ = false;
+    return ok;
+}
+
+// True when the move of the focus to `target` must be stopped.
+bool FieldValidation::leaving(QWidget *target)
+{
+    QWidget *field = currentField();
+    if (!field || !target || within(target, field))
+        return false;
+    for (QWidget *w = target; w && w != window_; w = w->parentWidget())
+        if (noValidation_.contains(w))
+            return false;
+    return !runCheck(field);
+}
+
+bool FieldValidation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (running_ || !window_)
+        return false;
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && watched->isWindowType()) {
+        // A press reaches the native window before the widget, and Qt moves
+        // the focus before the widget sees it: check here.
+        QWidget *top = window_->window();
+        if (watched != top->windowHandle())
+            return false;
+        QWidget *target = top->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return target && within(target, window_) && leaving(clickFocusTarget(target));
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (!within(w, window_))
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return leaving(clickFocusTarget(w));
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && currentField() && within(w, currentField()))
+            return !validateCurrent();
+        return false;
+    }
+    case QEvent::Shortcut:
+        return leaving(w);
+    default:
+        return false;
+    }
+}
+
+} // namespace tv::ui

@@ -1,0 +1,56 @@
+// Validate-on-leave: a cancellable check that runs when the focus is about to
+// leave a field - by a mouse press on another focusable widget (a button's
+// click included), by Tab/Backtab, or by a shortcut (Alt+letter). When the
+// check refuses, the event is swallowed: the focus stays in the field and the
+// clicked button does not act.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+class QWidget;
+
+namespace tv::ui {
+
+class FieldValidation : public QObject {
+    Q_OBJECT
+public:
+    // Watches the widgets inside `window`; lives as the window's child.
+    explicit FieldValidation(QWidget *window);
+    ~FieldValidation() override;
+
+    // Returns true when the focus may leave the field, false to keep it there.
+    using Check = std::function<bool()>;
+
+    // One check per field widget (replaces an earlier one).
+    void setValidator(QWidget *field, Check check);
+    void removeValidator(QWidget *field);
+    // A widget that does not cause validation (e.g. a Cancel button): moving
+    // to it runs no check.
+    void setCausesValidation(QWidget *widget, bool causes);
+
+    // Runs the check of the field that has the focus now (e.g. before the
+    // window saves or closes). True when there is none or it passes.
+    bool validateCurrent();
+
+    // The registered field that holds the focus (or contains the focus widget).
+    QWidget *currentField() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool leaving(QWidget *target);
+    bool runCheck(QWidget *field);
+
+    QPointer<QWidget> window_;
+    QHash<QWidget *, Check> checks_;
+    QSet<QWidget *> noValidation_;
+    bool running_ = false;
+};
+
+} // namespace tv::ui

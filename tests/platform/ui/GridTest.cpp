@@ -1,0 +1,253 @@
+// FlexGrid and DataGrid helpers.
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QHeaderView>
+#include <QPixmap>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tv::ui;
+
+namespace {
+
+struct FlexFixture : ::testing::Test {
+    QTableWidget table;
+    FlexGrid grid{&table};
+    void SetUp() override
+    {
+        grid.setCols(4);
+        grid.setRows(6);
+        grid.setFixedRows(1);
+        table.resize(400, 300);
+        table.show();
+    }
+};
+
+} // namespace
+
+TEST_F(FlexFixture, TextMatrixCountsTheFixedRowAsRowZero)
+{
+    EXPECT_EQ(grid.rows(), 6);
+    EXPECT_EQ(table.rowCount(), 5);
+    grid.setTextMatrix(0, 1, "Název");
+    grid.setTextMatrix(3, 2, "Čerpání");
+    EXPECT_EQ(grid.textMatrix(0, 1), "Název");
+    EXPECT_EQ(table.horizontalHeaderItem(1)->text(), "Název");
+    EXPECT_EQ(grid.textMatrix(3, 2), "Čerpání");
+    EXPECT_EQ(table.item(2, 2)->text(), "Čerpání");
+    EXPECT_EQ(grid.textMatrix(9, 9), ""); // outside: empty, no crash
+    grid.setTextMatrix(9, 9, "x");
+
+    grid.addItem("a\tb\tc");
+    EXPECT_EQ(grid.rows(), 7);
+    EXPECT_EQ(grid.textMatrix(6, 1), "b");
+    grid.removeItem(3);
+    EXPECT_EQ(grid.rows(), 6);
+    EXPECT_EQ(grid.textMatrix(3, 2), "");
+}
+
+TEST_F(FlexFixture, FixedRowSetAfterFillingBecomesTheHeader)
+{
+    QTableWidget t;
+    FlexGrid g(&t);
+    g.setCols(2);
+    g.setRows(3);
+    g.setTextMatrix(0, 0, "Hlavička");
+    g.setTextMatrix(1, 0, "data");
+    g.setFixedRows(1);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(t.horizontalHeaderItem(0)->text(), "Hlavička");
+    EXPECT_EQ(g.textMatrix(1, 0), "data");
+}
+
+TEST_F(FlexFixture, ColWidthInTwipsAndZeroHides)
+{
+    grid.setColWidth(1, 1500);
+    EXPECT_EQ(table.columnWidth(1), 100);
+    EXPECT_EQ(grid.colWidth(1), 1500);
+    grid.setColWidth(2, 0);
+    EXPECT_TRUE(table.isColumnHidden(2));
+    EXPECT_EQ(grid.colWidth(2), 0);
+    grid.setColWidth(2, 3800);
+    EXPECT_FALSE(table.isColumnHidden(2));
+    EXPECT_EQ(grid.colWidth(2), 3795); // 253 px
+}
+
+TEST_F(FlexFixture, CellFormattingReadsBack)
+{
+    EXPECT_FALSE(grid.cellBackColor(2, 1).isValid());
+    grid.setCellBackColor(2, 1, Qt::cyan);
+    grid.setCellForeColor(2, 1, QColor(0, 0, 160));
+    grid.setCellFontBold(2, 1, true);
+    grid.setCellFontItalic(2, 2, true);
+    grid.setCellAlignment(2, 3, FlexGrid::flexAlignment(7));
+    QPixmap pix(23, 15);
+    pix.fill(Qt::red);
+    grid.setCellPicture(2, 0, QIcon(pix));
+
+    EXPECT_EQ(grid.cellBackColor(2, 1), QColor(Qt::cyan));
+    EXPECT_EQ(table.item(1, 1)->background().color(), QColor(Qt::cyan));
+    EXPECT_EQ(grid.cellForeColor(2, 1), QColor(0, 0, 160));
+    EXPECT_TRUE(grid.cellFontBold(2, 1));
+    EXPECT_FALSE(grid.cellFontBold(2, 2));
+    EXPECT_TRUE(grid.cellFontItalic(2, 2));
+    EXPECT_EQ(grid.cellAlignment(2, 3), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_FALSE(grid.cellPicture(2, 0).isNull());
+
+    grid.setCellBackColor(2, 1, QColor()); // back to the default
+    EXPECT_FALSE(grid.cellBackColor(2, 1).isValid());
+    EXPECT_EQ(table.item(1, 1)->data(Qt::BackgroundRole), QVariant());
+}
+
+TEST(FlexGridAlignment, VbValues)
+{
+    const struct {
+        int value;
+        Qt::Alignment a;
+    } rows[] = {
+        {0, Qt::AlignLeft | Qt::AlignTop},      {1, Qt::AlignLeft | Qt::AlignVCenter},
+        {2, Qt::AlignLeft | Qt::AlignBottom},   {4, Qt::AlignHCenter | Qt::AlignVCenter},
+        {7, Qt::AlignRight | Qt::AlignVCenter}, {8, Qt::AlignRight | Qt::AlignBottom},
+        {9, Qt::AlignLeft | Qt::AlignVCenter},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(FlexGrid::flexAlignment(r.value), r.a) << r.value;
+}
+
+TEST_F(FlexFixture, CodeMovesFireRowColChangeAndColSelHighlights)
+{
+    int changes = 0;
+    QObject::connect(&grid, &FlexGrid::RowColChange, [&] { ++changes; });
+    grid.setRow(3);
+    EXPECT_EQ(changes, 1);
+    grid.setCol(2);
+    EXPECT_EQ(changes, 2);
+    grid.setRow(3);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(grid.col(), 2);
+
+    grid.setCol(0);
+    grid.setColSel(3);
+    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_EQ(ranges[0].topRow(), 2);  // grid row 3
+    EXPECT_EQ(ranges[0].leftColumn(), 0);
+    EXPECT_EQ(ranges[0].rightColumn(), 3);
+}
+
+TEST_F(FlexFixture, MouseRowAndColIncludeTheHeader)
+{
+    int downs = 0;
+    QObject::connect(&grid, &FlexGrid::MouseDown, [&](int button, int, int x, int y) {
+        ++downs;
+        EXPECT_EQ(button, 1);
+        EXPECT_EQ(x % 15, 0);
+        EXPECT_EQ(y % 15, 0);
+    });
+    const QRect cell = table.visualRect(table.model()->index(1, 2));
+    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid.mouseRow(), 2);
+    EXPECT_EQ(grid.mouseCol(), 2);
+    QHeaderView *header = table.horizontalHeader();
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, 3));
+    EXPECT_EQ(grid.mouseRow(), 0);
+    EXPECT_EQ(grid.mouseCol(), 3);
+    EXPECT_EQ(downs, 2);
+}
+
+namespace {
+
+struct DataGridFixture : ::testing::Test {
+    QStandardItemModel model{40, 3};
+    QTableView view;
+    DataGrid grid{&view};
+    void SetUp() override
+    {
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < 3; ++c)
+                model.setItem(r, c, new QStandardItem(QString("r%1c%2").arg(r).arg(c)));
+        grid.setSourceModel(&model);
+        view.resize(300, 250);
+        view.show();
+    }
+};
+
+} // namespace
+
+TEST_F(DataGridFixture, RowCountsAmongTheVisibleRows)
+{
+    grid.setFirstRow(5);
+    EXPECT_EQ(grid.firstRow(), 5);
+    QList<std::pair<int, int>> changes;
+    QObject::connect(&grid, &DataGrid::RowColChange, [&](int r, int c) { changes.append({r, c}); });
+    grid.setRecordRow(7);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.text(), "r7c0");
+    grid.setRow(0);
+    EXPECT_EQ(grid.recordRow(), 5);
+    grid.setCol(2);
+    EXPECT_EQ(grid.text(), "r5c2");
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes[1], std::make_pair(7, 0));
+    EXPECT_EQ(changes[2], std::make_pair(5, 0));
+    grid.setText("nové");
+    EXPECT_EQ(model.item(5, 2)->text(), "nové");
+}
+
+TEST_F(DataGridFixture, ColumnsCaptionsLockedAndAllowUpdate)
+{
+    grid.setColumn(1, {"  Název", 1500, true, true, {}});
+    grid.setColumn(2, {"Skrytý", -1, false, false, {}});
+    QAbstractItemModel *shown = view.model();
+    EXPECT_EQ(shown->headerData(1, Qt::Horizontal).toString(), "  Název");
+    EXPECT_EQ(grid.colWidth(1), 1500);
+    EXPECT_EQ(grid.colWidth(2), 0);
+    EXPECT_FALSE(shown->flags(shown->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(shown->flags(shown->index(0, 0)) & Qt::ItemIsEditable);
+    grid.setAllowUpdate(false);
+    EXPECT_FALSE(shown->flags(shown->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(DataGridFixture, SelBookmarksKeepTheirOrder)
+{
+    grid.setRecordRow(2);
+    EXPECT_TRUE(grid.selBookmarks().isEmpty()); // the current row is no bookmark
+    grid.addSelBookmark(9);
+    grid.addSelBookmark(4);
+    grid.addSelBookmark(9);
+    EXPECT_EQ(grid.selBookmarks(), (QList<int>{9, 4}));
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(4, {}));
+    grid.removeSelBookmark(0);
+    EXPECT_EQ(grid.selBookmarks(), QList<int>{4});
+    EXPECT_FALSE(view.selectionModel()->isRowSelected(9, {}));
+    grid.clearSelBookmarks();
+    EXPECT_TRUE(grid.selBookmarks().isEmpty());
+}
+
+TEST_F(DataGridFixture, HeadClickAndKeyDown)
+{
+    int headClicked = -1;
+    QObject::connect(&grid, &DataGrid::HeadClick, [&](int c) { headClicked = c; });
+    QHeaderView *header = view.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, 3));
+    EXPECT_EQ(headClicked, 2);
+
+    QList<std::pair<int, int>> keys;
+    QObject::connect(&grid, &DataGrid::KeyDown, [&](int &code, int shift) {
+        keys.append({code, shift});
+        if (code == 40)
+            code = 0; // swallow Down
+    });
+    grid.setRecordRow(3);
+    QTest::keyClick(&view, Qt::Key_F7);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(keys, (QList<std::pair<int, int>>{{118, 0}, {16, 1}, {40, 1}})); // Shift itself, then Down
+    EXPECT_EQ(grid.recordRow(), 3);
+}

@@ -1,0 +1,123 @@
+// Twips, window helpers, the browser window's geometry and bars.
+#include "platform/ui/HtmlWindow.h"
+#include "platform/ui/RecordingUiService.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace tv::ui;
+
+TEST(Twips, FifteenPerPixelRoundedToNearest)
+{
+    const struct {
+        int tw, px;
+    } rows[] = {{0, 0}, {7, 0}, {8, 1}, {15, 1}, {7380, 492}, {7640, 509}, {-8, -1}, {4785, 319}};
+    for (const auto &r : rows)
+        EXPECT_EQ(twips::toPixels(r.tw), r.px) << r.tw;
+    EXPECT_EQ(twips::toPixels(QRect(150, 300, 1500, 250)), QRect(10, 20, 100, 17));
+    EXPECT_EQ(twips::fromPixels(QRect(10, 20, 100, 17)), QRect(150, 300, 1500, 255));
+}
+
+TEST(WindowHelpers, HourglassIsNeverStacked)
+{
+    setHourglass(true);
+    setHourglass(true);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    setHourglass(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        HourglassGuard outer;
+        {
+            HourglassGuard inner;
+        }
+        EXPECT_TRUE(hourglass()); // the inner guard found it set
+    }
+    EXPECT_FALSE(hourglass());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(WindowHelpers, FindShowAndTopMostByTitle)
+{
+    QWidget panel;
+    panel.setWindowTitle("Tarvido - Studio");
+    panel.show();
+    EXPECT_EQ(findWindowByTitle("Tarvido - Studio"), &panel);
+    EXPECT_EQ(findWindowByTitle(""), nullptr);
+    FindShowWindow("Tarvido - Studio", sw::Hide);
+    EXPECT_FALSE(panel.isVisible());
+    FindShowWindow("Není", sw::Show); // nothing happens
+    FindShowWindow("Tarvido - Studio", sw::Show);
+    EXPECT_TRUE(panel.isVisible());
+
+    SetTopMost(&panel, true);
+    EXPECT_TRUE(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(panel.isVisible());
+    SetTopMost(&panel, false);
+    EXPECT_FALSE(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(WindowHelpers, ScreenResolutionAndWait)
+{
+    const QSize s = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(GetScreenResolution(), QString("%1x%2").arg(s.width()).arg(s.height()));
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    Wait(0); // returns at once
+    EXPECT_FALSE(ran);
+    Wait(1); // lets pending events run
+    EXPECT_TRUE(ran);
+}
+
+TEST(HtmlWindow, DefaultGeometryFollowsTheScreen)
+{
+    EXPECT_EQ(defaultHtmlWindowGeometry({1024, 768}), QRect(10, 10, 780, 718));
+    EXPECT_EQ(defaultHtmlWindowGeometry({800, 600}), QRect(10, 10, 780, 550));
+}
+
+TEST(HtmlWindow, MissingFileOpensNothing)
+{
+    EXPECT_EQ(HtmlWindow::open("/nonexistent/x.htm", {}), nullptr);
+    RecordingUiService rec;
+    EXPECT_FALSE(rec.showHtml("/nonexistent/x.htm", {}));
+    EXPECT_TRUE(rec.calls().isEmpty());
+}
+
+TEST(HtmlWindow, OpensAtItsPlaceWithTheAskedBars)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("List.htm");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><p>Seznam</p></body></html>");
+    f.close();
+
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    for (bool menu : {false, true}) {
+        HtmlWindow *w = HtmlWindow::open(file, {.menuBar = menu});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->pos(), QPoint(10, 10));
+        EXPECT_EQ(w->size(), QSize(780, screenHeight - 50));
+        EXPECT_EQ(w->menuBar()->isHidden(), !menu);
+        EXPECT_NE(w->findChild<QToolBar *>("addressBar"), nullptr);
+        EXPECT_NE(w->findChild<QToolBar *>("toolBar"), nullptr);
+        EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+        w->close();
+    }
+
+    HtmlWindowOptions bare{.addressBar = false, .statusBar = false, .toolBar = false,
+                           .size = QSize(700, 290)};
+    HtmlWindow update(bare);
+    EXPECT_EQ(update.size(), QSize(700, 290));
+    EXPECT_EQ(update.findChild<QToolBar *>(), nullptr);
+}
