@@ -1,0 +1,141 @@
+// Login speed against the private server (run after scripts/db-start.sh):
+// one CheckLogin (hash check, row update, cost-centre read), and the time
+// from the end of the splash window to the login dialog being shown.
+// Targets: login < 0.2 s; splash end to login dialog < 0.5 s.
+#include "core/Globals.h"
+#include "core/Login.h"
+#include "core/ui/ProgramEnd.h"
+#include "core/ui/frmLogin.h"
+#include "core/ui/frmMDIMain.h"
+#include "platform/PasswordHash.h"
+#include "platform/ProfileFile.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+using namespace tv::core;
+
+namespace {
+
+const QString kLogin = QStringLiteral("bench_login");
+const QString kPassword = QStringLiteral("Bench-heslo-1");
+
+// Points the settings at the private server and makes a bench user in
+// tarvido_sys (the database is created only when it does not exist, and
+// then dropped at exit; a bench user put into an existing one is removed).
+void prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto ini = tv::settings::settingsFile();
+    ini.write("NASTAVENI", "SERVER_IP", "127.0.0.1");
+    ini.write("NASTAVENI", "SERVER_PORT", qEnvironmentVariable("TARVIDO_DB_PORT"));
+
+    static bool created = false;
+    tv::db::Connection server(tv::test::testConnectionString({}));
+    if (server.scalar("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = 'tarvido_sys'").toInt() == 0) {
+        tv::test::createDatabase("tarvido_sys", {"tarvido_sys.sql"});
+        created = true;
+    }
+    tv::db::Connection sys(tv::test::testConnectionString("tarvido_sys"));
+    sys.execute("DELETE FROM sys_users WHERE login = ?", {kLogin});
+    sys.execute("INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, code_stredisko) "
+                "VALUES (?, ?, 'Bench', 'Bench', 2, '0', 'BENCH')", {kLogin, tv::password::hash(kPassword)});
+    sys.execute("DELETE FROM sys_db_qel WHERE code_stredisko = 'BENCH'");
+    sys.execute("INSERT INTO sys_db_qel (code_stredisko, mysql_db, ip_server, ip_pc) "
+                "VALUES ('BENCH', 'tarvido_bench', '127.0.0.1', '127.0.0.1')");
+    std::atexit([] {
+        try {
+            if (created) {
+                tv::test::dropDatabase("tarvido_sys");
+            } else {
+                tv::db::Connection sys(tv::test::testConnectionString("tarvido_sys"));
+                sys.execute("DELETE FROM sys_users WHERE login = ?", {kLogin});
+                sys.execute("DELETE FROM sys_db_qel WHERE code_stredisko = 'BENCH'");
+            }
+        } catch (...) {
+        }
+    });
+}
+
+void BM_CheckLogin(benchmark::State &state)
+{
+    prepare();
+    const PcInfo pc{"1024x768", "Windows OS", "2.4.1"};
+    for (auto _ : state) {
+        if (CheckLogin(kLogin, kPassword, pc).result != LoginResult::Ok)
+            state.SkipWithError("login refused");
+    }
+}
+BENCHMARK(BM_CheckLogin)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The Argon2id check alone, the part of a login that the database does not
+// take: compare with BM_CheckLogin.
+void BM_PasswordVerify(benchmark::State &state)
+{
+    const QString h = tv::password::hash(kPassword);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tv::password::verify(h, kPassword));
+}
+BENCHMARK(BM_PasswordVerify)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// From showing the main window (what follows the splash) to the login dialog
+// on screen; the dialog is then closed through its "Zavřít" button.
+void BM_SplashEndToLoginDialog(benchmark::State &state)
+{
+    prepare();
+    ui::setEndProgramHandler([](int) {});
+    for (auto _ : state) {
+        resetGlobals();
+        globals().UserType = -1;
+        ui::resetProgramEnding();
+        QElapsedTimer clock;
+        qint64 shownNs = -1;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<ui::frmLogin *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && shownNs < 0) {
+                shownNs = clock.nsecsElapsed();
+                dialog->findChild<QPushButton *>("Command2")->click();
+                dialog->reject();
+            }
+        });
+        clock.start();
+        ui::frmMDIMain w;
+        w.show();
+        w.activateWindow();
+        poll.start();
+        w.activateMain();
+        poll.stop();
+        if (shownNs < 0)
+            state.SkipWithError("login dialog not shown");
+        state.SetIterationTime(double(shownNs) / 1e9);
+    }
+}
+BENCHMARK(BM_SplashEndToLoginDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of the benchmark live in a folder of their own.
+    const QString home = QDir::tempPath() + "/tarvido-bench-login";
+    QDir().mkpath(home + "/windir");
+    qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
