@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-webengine-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-webengine-dev libgl-dev
   unixodbc-dev odbc-mariadb mariadb-server mariadb-client
   libzip-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
