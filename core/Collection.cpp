@@ -1,19 +1,8 @@
 #include "core/Collection.h"
 
+#include "core/TextHelpers.h"
+
 namespace tv::core {
-namespace {
-
-QString trimBlanks(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
-
-} // namespace
 
 bool Collection::add(const QVariant &value, const QString &key)
 {

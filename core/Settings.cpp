@@ -20,17 +20,6 @@ const QString kNastaveni = QStringLiteral("NASTAVENI");
 const QString kFormular = QStringLiteral("FORMULAR");
 const QString kRozpocet = QStringLiteral("ROZPOCET");
 
-// Blanks only, as the settings have always been trimmed.
-QString trimBlanks(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
-
 QString userValue(const QString &section, const QString &key)
 {
     return settings::userStore().value(section, key).value_or(QString());

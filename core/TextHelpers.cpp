@@ -44,16 +44,20 @@ QString GetField(const QString &text, int index, int sepCode)
     return text.mid(start, end < 0 ? -1 : end - start);
 }
 
+QString trimBlanks(const QString &s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ')
+        ++a;
+    while (b > a && s[b - 1] == u' ')
+        --b;
+    return s.mid(a, b - a);
+}
+
 QString CutAtCtrlChar(const QString &s)
 {
-    // n: the length without leading and trailing blanks (blanks only).
-    qsizetype first = 0;
-    while (first < s.size() && s[first] == u' ')
-        ++first;
-    qsizetype last = s.size();
-    while (last > first && s[last - 1] == u' ')
-        --last;
-    const QString head = s.left(last - first);
+    // n: the length without leading and trailing blanks.
+    const QString head = s.left(trimBlanks(s).size());
     for (qsizetype i = 0; i < head.size(); ++i)
         if (head[i].unicode() < 31)
             return head.left(i);

@@ -26,6 +26,10 @@ QString GetField(const QString &text, int index, int sepCode = 0);
 // `s`'s first n characters when there is none.
 QString CutAtCtrlChar(const QString &s);
 
+// `s` without leading and trailing blanks (blanks only, as the system has
+// always trimmed; tabs and line breaks stay).
+QString trimBlanks(const QString &s);
+
 // `s` up to its first NUL.
 QString CutAtNull(const QString &s);
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>

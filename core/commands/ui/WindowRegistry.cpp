@@ -4,6 +4,7 @@
 #include "platform/ui/WindowHelpers.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QHash>
 #include <QMdiArea>

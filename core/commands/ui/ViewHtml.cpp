@@ -1,0 +1,48 @@
+#include "core/commands/ui/ViewHtml.h"
+
+#include "core/commands/PrintParams.h"
+#include "platform/Paths.h"
+#include "platform/db/DbError.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tv::core::commands::ui {
+
+tv::ui::HtmlWindowOptions htmlWindowOptions(const QString &printParam5, int screenHeight)
+{
+    tv::ui::HtmlWindowOptions o;
+    o.menuBar = printParam5.trimmed() == QLatin1String("1");
+    o.addressBar = true;
+    o.statusBar = true;
+    o.toolBar = true;
+    o.resizable = true;
+    o.size = QSize(780, screenHeight - 50);
+    o.position = QPoint(10, 10);
+    return o;
+}
+
+void ViewHTML(const QString &fileName)
+{
+    const QString path = tv::paths::fixPath(fileName);
+    if (!QFileInfo(path).isFile())
+        return;
+    QString failure;
+    try {
+        const QString param5 = tv::core::PrintParam5(QStringLiteral(" "));
+        int height = 768;
+        if (const QScreen *s = QGuiApplication::primaryScreen())
+            height = s->geometry().height();
+        if (!tv::ui::service().showHtml(path, htmlWindowOptions(param5, height)))
+            failure = QStringLiteral("Soubor nelze zobrazit: ") + path;
+    } catch (const tv::db::DbError &e) {
+        failure = e.text();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty())
+        tv::ui::MsgBox(QStringLiteral("ViewHTML: ") + failure, tv::ui::mb::OKOnly);
+}
+
+} // namespace tv::core::commands::ui
