@@ -1,15 +1,18 @@
 // Splash, login dialog and main window, offscreen, without a database.
 #include "core/Globals.h"
+#include "core/ui/CoreWindowHelpers.h"
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmMDIMain.h"
 #include "core/ui/frmZast.h"
 #include "platform/ui/RecordingUiService.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -134,4 +137,20 @@ TEST_F(WindowsTest, StatusLineAndToolbarKey)
     EXPECT_EQ(globals().LastToolbarKey, "GRANT");
     w.toolbarAction("GRAPH")->trigger(); // no command yet: only the key is kept
     EXPECT_EQ(globals().LastToolbarKey, "GRAPH");
+}
+
+TEST_F(WindowsTest, WindowHelpersByFormName)
+{
+    QWidget panel;
+    panel.setWindowTitle("Tarvido - Studio");
+    ShowStudioPanel(tv::ui::sw::Show);
+    EXPECT_TRUE(panel.isVisible());
+    ShowStudioPanel(tv::ui::sw::Hide);
+    EXPECT_FALSE(panel.isVisible());
+    FindShowWindow("frmGranty", tv::ui::sw::Show); // no title: nothing happens
+    EXPECT_EQ(GetWindowTitle(&panel), "Tarvido - Studio");
+
+    CheckScreenSize();
+    EXPECT_TRUE(globals().ScreenResolution.contains(QRegularExpression("^\\d+x\\d+$")));
+    EXPECT_FALSE(GetSpecialFolderPath(nullptr, 16).isEmpty());
 }

@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace tv::core::commands::ui {
 namespace {
@@ -148,8 +150,13 @@ void wireToolbar(const MainWindowHost &host)
             if (!b.tooltip.isEmpty())
                 a->setToolTip(b.tooltip);
             const QIcon icon = pictureIcon(b.picture);
-            if (!icon.isNull())
+            if (!icon.isNull()) {
                 a->setIcon(icon);
+                // A drop-down button is a tool button inside the toolbar.
+                if (auto *bar = qobject_cast<QToolBar *>(a->parent()))
+                    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+                        button->setIcon(icon);
+            }
             if (!b.enabled)
                 a->setEnabled(false);
         }
