@@ -106,8 +106,9 @@ TEST(CommandTableTest, MenuItemsCarryTheirActions)
     // Every parent is a menu defined before its items.
     QSet<QString> menus;
     for (const MenuItem &m : menuItems()) {
-        if (!m.parent.isEmpty())
+        if (!m.parent.isEmpty()) {
             EXPECT_TRUE(menus.contains(m.parent)) << m.name.toStdString();
+        }
         if (m.hasItems)
             menus.insert(m.name);
     }
