@@ -15,7 +15,13 @@ QString likePrefix(QString prefix)
 }
 } // namespace
 
-PostingsQuery groupPostingsQuery(const QString &grant, const QString &skupUctu)
+QString amountOrder(const QString &column)
+{
+    return QStringLiteral("CAST(REPLACE(REPLACE(%1, ' ', ''), ',', '.') AS DECIMAL(20,2))")
+        .arg(db::quoteIdent(column));
+}
+
+PostingsQuery groupPostingsQuery(const QString &grant, const QString &skupUctu, bool byAmount)
 {
     const AccountGroupFilter filter = AccountGroupFilter::parse(skupUctu);
     PostingsQuery q;
@@ -31,13 +37,16 @@ PostingsQuery groupPostingsQuery(const QString &grant, const QString &skupUctu)
         }
         q.sql += u'(' + terms.join(QStringLiteral(" OR ")) + u')';
     }
-    q.sql += QStringLiteral(" ORDER BY `Datum`, `id`");
+    q.sql += QStringLiteral(" ORDER BY ")
+        + (byAmount ? amountOrder(QStringLiteral("Castka")) : QStringLiteral("`Datum`"))
+        + QStringLiteral(", `id`");
     return q;
 }
 
-db::Recordset openGroupPostings(db::Connection &conn, const QString &grant, const QString &skupUctu)
+db::Recordset openGroupPostings(db::Connection &conn, const QString &grant, const QString &skupUctu,
+                                bool byAmount)
 {
-    const PostingsQuery q = groupPostingsQuery(grant, skupUctu);
+    const PostingsQuery q = groupPostingsQuery(grant, skupUctu, byAmount);
     return conn.openRecordset(q.sql, q.params);
 }
 

@@ -95,7 +95,7 @@ std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIn
 
 } // namespace
 
-Recordset openGrantList(Connection &conn, const QString &filtrGrant)
+Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QString &orderBy)
 {
     core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
     if (cond.sql.isEmpty())
@@ -104,7 +104,7 @@ Recordset openGrantList(Connection &conn, const QString &filtrGrant)
     for (const QString &v : cond.values)
         params.append(v);
     return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan` WHERE ") + cond.sql
-                                  + QStringLiteral(" ORDER BY `stredisko`, `_grant`"),
+                                  + QStringLiteral(" ORDER BY ") + orderBy,
                               params);
 }
 

@@ -15,7 +15,9 @@ namespace tv::grants {
 // The grant list of the window: GrantyPlan rows the user's grant filter
 // admits ("0": every grant not archived; a list: the listed grants not
 // archived), sorted by cost centre and grant number.
-db::Recordset openGrantList(db::Connection &conn, const QString &filtrGrant);
+// orderBy: an ORDER BY text of the program's own (never user text).
+db::Recordset openGrantList(db::Connection &conn, const QString &filtrGrant,
+                            const QString &orderBy = QStringLiteral("`stredisko`, `_grant`"));
 
 // Definitions of SkupUctu sorted by Ucet (NULL read as "").
 QList<GroupDefinition> loadDefinitions(db::Connection &conn);

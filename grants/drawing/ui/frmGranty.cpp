@@ -1,0 +1,744 @@
+#include "grants/drawing/ui/frmGranty.h"
+
+#include "core/Castka.h"
+#include "core/Connections.h"
+#include "core/Globals.h"
+#include "core/TextHelpers.h"
+#include "core/commands/PrintParams.h"
+#include "grants/drawing/AccountLists.h"
+#include "grants/drawing/DrawingStore.h"
+#include "grants/drawing/GrantFigures.h"
+#include "grants/drawing/PlanEdit.h"
+#include "grants/drawing/SelectedListHtml.h"
+#include "grants/register/ui/frmGrantPlan.h"
+#include "import/PostingsQuery.h"
+#include "import/ui/frmImportPohyb.h"
+#include "platform/Paths.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordsetModel.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace tv::grants {
+
+using core::Castka;
+
+namespace {
+
+std::optional<QString> optField(const db::Recordset &rs, const QString &field)
+{
+    if (!rs.isOpen() || rs.eof() || rs.bof() || rs.isNull(field))
+        return std::nullopt;
+    return rs.text(field);
+}
+
+bool hasRow(const db::Recordset &rs)
+{
+    return rs.isOpen() && !rs.eof() && !rs.bof();
+}
+
+const char *const GrantAmountFields[] = {"", "Castka1", "Poskytnute", "Castka3", "Castka2"};
+
+} // namespace
+
+frmGranty::frmGranty(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmGranty"));
+    setWindowTitle(QStringLiteral("Čerpání nákladů GRANTu"));
+    buildUi();
+    openBudgetRegister = [this](const QString &grant, const QString &nameArchiv) {
+        frmGrantPlan plan(this);
+        plan.GrantActiv = grant;
+        plan.NameArchiv = nameArchiv;
+        plan.connectionString = connectionString;
+        if (plan.load())
+            plan.exec();
+    };
+}
+
+frmGranty::~frmGranty() = default;
+
+QLabel *frmGranty::label(const QString &name) const { return findChild<QLabel *>(name); }
+QPushButton *frmGranty::button(const QString &name) const { return findChild<QPushButton *>(name); }
+
+void frmGranty::buildUi()
+{
+    auto *lay = new QGridLayout(this);
+    auto addLabel = [&](const QString &name, const QString &text, int r, int c, int span = 1) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        lay->addWidget(l, r, c, 1, span);
+        return l;
+    };
+    auto addBox = [&](int index, int r, int c) {
+        auto *e = new QLineEdit(QStringLiteral("0,00"), this);
+        e->setObjectName(QStringLiteral("txtCelkem(%1)").arg(index));
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        txtCelkem_[index] = e;
+        lay->addWidget(e, r, c);
+    };
+    auto addButton = [&](const QString &name, const QString &text, const QString &tip) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        return b;
+    };
+
+    addLabel("Label23", "Seznam GRANTu", 0, 0)->setStyleSheet("color: rgb(128,0,0)");
+    addLabel("Label6", "Aktualizace za období od", 1, 0);
+    addLabel("lblDatOd", "", 1, 1);
+    addLabel("lblDatDo", "", 1, 2);
+    addLabel("Label37", "Čerpání dle skupin účtů ", 0, 4);
+    addLabel("Label11", "GRANT   -", 1, 4);
+    addLabel("lblName2", "", 1, 5);
+    addLabel("Label5", "", 1, 6);
+    addLabel("Label13", "Skupina          -", 2, 4);
+    addLabel("Label10", "", 2, 5);
+    addLabel("Label9", "", 2, 6);
+
+    auto *grantView = new QTableView(this);
+    grantView->setObjectName(QStringLiteral("DataGridGr"));
+    grantGrid_ = new ui::DataGrid(grantView);
+    grantModel_ = new db::RecordsetModel(this);
+    lay->addWidget(grantView, 3, 0, 1, 4);
+    auto *groupView = new QTableView(this);
+    groupView->setObjectName(QStringLiteral("DataGrid(5)"));
+    groupGrid_ = new ui::DataGrid(groupView);
+    groupModel_ = new db::RecordsetModel(this);
+    lay->addWidget(groupView, 3, 4, 1, 4);
+
+    addLabel("lblName", "", 4, 0, 4);
+    addLabel("Label8", "Celkem, Kč", 5, 0);
+    addBox(8, 5, 1);
+    addBox(9, 5, 2);
+    addBox(4, 5, 3);
+    addLabel("Label22", "Celkem,  Kč", 4, 4);
+    addBox(5, 4, 5);
+    addBox(6, 4, 6);
+    addBox(7, 4, 7);
+
+    auto *flexTable = new QTableWidget(this);
+    flexTable->setObjectName(QStringLiteral("MSFlexGrid1"));
+    flex_ = new ui::FlexGrid(flexTable);
+    flex_->setRows(2);
+    flex_->setCols(4);
+    lay->addWidget(flexTable, 6, 0, 2, 4);
+
+    // "Za GRANT:" and " Za účet:" panels.
+    const char *grantPanel[][2] = {{"Label30", "GRANT"}, {"Label32", "Rozpočet"}, {"Label27", "Čerpání"},
+                                   {"Label35", "Zůstatek fakt"}, {"Label33", "Poskytnuté"}, {"Label34", "Rozdil,"}};
+    const char *groupPanel[][2] = {{"Label29", "Skupina"}, {"label18", "Rozpočet"}, {"Label19", "Čerpání"},
+                                   {"Label20", "Zůstatek"}, {"Label21", "Zůstatek %"}};
+    int r = 5;
+    for (const auto &p : grantPanel) {
+        addLabel(QString(p[0]) + "_caption", QString::fromUtf8(p[1]), r, 4);
+        addLabel(p[0], "0,00", r++, 5);
+    }
+    r = 5;
+    for (const auto &p : groupPanel) {
+        addLabel(QString(p[0]) + "_caption", QString::fromUtf8(p[1]), r, 6);
+        addLabel(p[0], "0,00", r++, 7);
+    }
+
+    auto *bar = new QHBoxLayout;
+    auto *text1 = new QLineEdit(QStringLiteral("0"), this);
+    text1->setObjectName(QStringLiteral("Text1"));
+    text1->setReadOnly(true);
+    text1->setMaximumWidth(60);
+    bar->addWidget(text1);
+    const struct { const char *name, *text, *tip; } buttons[] = {
+        {"cmdGraf", "Graf", "Graf"},
+        {"cmdPageSetup", "Stránka", "Nastavení tiskové stránky"},
+        {"cmdPrint", "Tisk", "Tisk seznamu GRANTu"},
+        {"cmdActual", "Přepočet všech GRANTu", ""},
+        {"cmdStredisko", "Středisko", "Počateční částky za STŘEDISKO"},
+        {"cmdPocatCastky", "Rozpočet", "Seznám rozpočtových částek"},
+        {"cmdFind", "Najit", "Find"},
+        {"cmdClose", "Zavřít", "Exit"},
+        {"cmdRefresh", "Aktualizace", "Aktualizace skupiny"},
+        {"cmdTiskSkupUctu", "Tisk skupin", "Tisk všech skupin účtů"},
+        {"cmdPictTablList(4)", "MD/DAL", "Položký MD/DAL"},
+        {"cmdPictTablList(5)", "MD/DAL skupiny", "Položký MD/DAL"},
+    };
+    for (const auto &b : buttons)
+        bar->addWidget(addButton(b.name, QString::fromUtf8(b.text), QString::fromUtf8(b.tip)));
+    lay->addLayout(bar, 12, 0, 1, 8);
+
+    // Commands that open windows of later parts of the program stay disabled
+    // until those windows exist.
+    for (const char *name : {"cmdGraf", "cmdPageSetup", "cmdPrint", "cmdStredisko", "cmdTiskSkupUctu"})
+        button(name)->setEnabled(false);
+
+    connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button("cmdFind"), &QPushButton::clicked, this, &frmGranty::cmdFind_Click);
+    connect(button("cmdRefresh"), &QPushButton::clicked, this, &frmGranty::cmdRefresh_Click);
+    connect(button("cmdActual"), &QPushButton::clicked, this, &frmGranty::cmdActual_Click);
+    connect(button("cmdPocatCastky"), &QPushButton::clicked, this, &frmGranty::cmdPocatCastky_Click);
+    connect(button("cmdPictTablList(4)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(4); });
+    connect(button("cmdPictTablList(5)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(5); });
+
+    connect(grantGrid_, &ui::DataGrid::RowColChange, this, [this](int, int) { grantRowChanged(); });
+    connect(grantGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::grantHeadClick);
+    connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {
+        if (key == 13)
+            storeGrantAmount(grantGrid_->col(), grantGrid_->text());
+        else if (key == 118)
+            cmdFind_Click();
+    });
+    connect(groupGrid_, &ui::DataGrid::RowColChange, this, [this](int, int) {
+        const int row = groupGrid_->recordRow();
+        if (hasRow(groups_) || (groups_.isOpen() && row >= 0 && row < groups_.recordCount())) {
+            if (row >= 0 && row < groups_.recordCount())
+                groups_.setAbsolutePosition(row + 1);
+        }
+        if (GroupCalcMode)
+            return;
+        showGrantSummary();
+        if (groupGrid_->col() == 3 && hasRow(groups_))
+            OldPlan = groups_.text(QStringLiteral("Castka_plan"));
+    });
+    connect(groupGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int shift) { groupKeyDown(key, shift); });
+    connect(groupGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::groupHeadClick);
+    connect(groupGrid_, &ui::DataGrid::Click, this, &frmGranty::ClearSelection);
+    connect(groupGrid_, &ui::DataGrid::DblClick, this, [this] {
+        if (groupGrid_->col() != 3) {
+            showGrantSummary();
+            cmdPictTablList_Click(5);
+        } else {
+            groupGrid_->selectCellText();
+        }
+    });
+    connect(groupModel_, &db::RecordsetModel::errorOccurred, this,
+            [](const QString &text) { ui::MsgBoxPos(text, 48, QString()); });
+    connect(grantModel_, &db::RecordsetModel::errorOccurred, this,
+            [](const QString &text) { ui::MsgBoxPos(text, 48, QString()); });
+    resize(1000, 640);
+}
+
+bool frmGranty::load()
+{
+    ui::HourglassGuard hourglass;
+    try {
+        conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+        conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE `Poskytnute` IS NULL"));
+        conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `archiv` = '0' WHERE `archiv` IS NULL OR `archiv` = ''"));
+        if (conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan`")).toLongLong() == 0)
+            ui::MsgBoxPos(QStringLiteral("Není vytvořen seznam GRANTU s rozpočtovýma částkama!"), 64, QString());
+        db::Recordset period = conn_.openRecordset(
+            QStringLiteral("SELECT MIN(`Datum`) AS od, MAX(`Datum`) AS do_ FROM `ImportUctyCastky`"));
+        label("lblDatOd")->setText(period.text(QStringLiteral("od")));
+        label("lblDatDo")->setText(period.text(QStringLiteral("do_")));
+        grantOrder_ = QStringLiteral("`stredisko`, `_grant`");
+        groupOrder_ = QStringLiteral("`Ucet`");
+        openGrantList(1);
+        showListTotals();
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return false;
+    }
+    applyRights();
+    flex_->setTextMatrix(0, 0, QStringLiteral("GRANT"));
+    flex_->setTextMatrix(0, 1, QStringLiteral("     Čerpání v Kč"));
+    flex_->setTextMatrix(0, 2, QStringLiteral("    Zůstatek, Kč"));
+    flex_->setTextMatrix(0, 3, QStringLiteral(" Čerpání v %"));
+    return true;
+}
+
+bool frmGranty::mayRecalculate() const
+{
+    const short type = core::globals().UserType;
+    return type == 2 || type == 5;
+}
+
+void frmGranty::applyRights()
+{
+    const bool may = mayRecalculate();
+    button("cmdActual")->setVisible(may);
+    button("cmdActual")->setEnabled(may);
+    button("cmdRefresh")->setEnabled(may);
+    grantGrid_->setLocked(1, !may);
+    grantGrid_->setLocked(2, !may);
+    grantGrid_->setAllowUpdate(may);
+    groupGrid_->setLocked(3, !may);
+    button("cmdPocatCastky")->setEnabled(bool(openBudgetRegister));
+}
+
+void frmGranty::openGrantList(int position)
+{
+    GroupCalcMode = true;
+    grants_ = grants::openGrantList(conn_, core::globals().UserFiltrGrant.isEmpty()
+                                                ? QStringLiteral("0")
+                                                : core::globals().UserFiltrGrant,
+                                    grantOrder_);
+    grantModel_->setRecordset(grants_);
+    grantModel_->setColumns({{"_grant", " GRANT", false, {}},
+                             {"Castka1", "Rozpočet plán, Kč.", true, {}},
+                             {"Poskytnute", "Poskytnuté, Kč.", true, {}},
+                             {"Castka3", "  Zůstátek, Kč.", false, {}},
+                             {"Castka2", "        Název GRANTu", false, {}}});
+    grantGrid_->setSourceModel(grantModel_);
+    GroupCalcMode = false;
+    const int count = grants_.recordCount();
+    if (count > 0) {
+        const int pos = std::clamp(position, 1, count);
+        grants_.setAbsolutePosition(pos);
+        grantGrid_->setRecordRow(pos - 1);
+    }
+    grantRowChanged();
+}
+
+QString frmGranty::currentGrant() const
+{
+    return hasRow(grants_) ? grants_.text(QStringLiteral("_grant")) : QString();
+}
+
+void frmGranty::grantRowChanged()
+{
+    if (GroupCalcMode || !grants_.isOpen())
+        return;
+    const int row = grantGrid_->recordRow();
+    if (row >= 0 && row < grants_.recordCount())
+        grants_.setAbsolutePosition(row + 1);
+    const QString g = currentGrant();
+    try {
+        levelOne_ = conn_.openRecordset(
+            QStringLiteral("SELECT `Ucet`, `Castka_import` FROM `GrantTabl_Main` WHERE `Grant` = ? ORDER BY `Ucet`"),
+            {g});
+        openGroups(g);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+    showGrantLine();
+    const QString name = hasRow(grants_) ? grants_.text(QStringLiteral("Castka2")) : QString();
+    label("lblName")->setText(name);
+    label("lblName2")->setText(name);
+    findChild<QLineEdit *>(QStringLiteral("Text1"))
+        ->setText(QString::number(hasRow(grants_) ? grants_.absolutePosition() : 0));
+}
+
+void frmGranty::openGroups(const QString &grant)
+{
+    GroupCalcMode = true;
+    groups_ = conn_.openRecordset(
+        QStringLiteral("SELECT * FROM `SkupUctuGrant` WHERE `Grant` = ? ORDER BY ") + groupOrder_ + QStringLiteral(", `id`"),
+        {grant});
+    groupModel_->setRecordset(groups_);
+    groupModel_->setColumns({{"Grant", "Grant", false, {}},
+                             {"Ucet", "Ucet", false, {}},
+                             {"Nazev", "        Ú č e t", false, {}},
+                             {"Castka_plan", "Rozpočet, Kč", mayRecalculate(), [](const QVariant &v) {
+                                  return core::FormatCastka(v.toString());
+                              }},
+                             {"Castka_cerpani", " Čerpání, Kč", false, {}},
+                             {"Zustatek", " Zůstatek, Kč", false, {}},
+                             {"Procent", "   V %", false, {}},
+                             {"Rezerv1", "Rezerv1", false, {}},
+                             {"Rezerv2", "Rezerv2", false, {}}});
+    groupGrid_->setSourceModel(groupModel_);
+    GroupCalcMode = false;
+    showGroupTotals();
+    showGrantSummary();
+}
+
+void frmGranty::showGrantLine()
+{
+    std::optional<GrantAmounts> g;
+    if (hasRow(grants_))
+        g = GrantAmounts{grants_.text(QStringLiteral("_grant")), optField(grants_, "Castka1"),
+                         optField(grants_, "Poskytnute"), optField(grants_, "Castka3"),
+                         optField(grants_, "Castka2")};
+    const GrantLine line = grantLine(g);
+    CurZustatek = line.zustatek;
+    CurProcent = line.procent;
+    const QColor red(255, 0, 0);
+    const QColor blue(0, 0, 255);
+    const QColor text = palette().color(QPalette::ButtonText);
+    flex_->setTextMatrix(1, 0, line.grant);
+    flex_->setTextMatrix(1, 1, line.cerpani);
+    flex_->setTextMatrix(1, 2, line.zustatek);
+    flex_->setTextMatrix(1, 3, line.procent + QStringLiteral("   "));
+    flex_->setCellForeColor(1, 0, line.grantRed ? red : text);
+    flex_->setCellForeColor(1, 1, text);
+    flex_->setCellForeColor(1, 2, line.balanceRed ? red : blue);
+    flex_->setCellForeColor(1, 3, line.balanceRed ? red : blue);
+    for (int c = 1; c < 4; ++c)
+        flex_->setCellAlignment(1, c, Qt::AlignRight | Qt::AlignTop);
+}
+
+void frmGranty::showListTotals()
+{
+    Castka s1, sp, s3;
+    for (int i = 0; i < grants_.recordCount(); ++i) {
+        s1 += Castka::parse(grants_.valueAt(i, grants_.fieldIndex("Castka1")).toString());
+        sp += Castka::parse(grants_.valueAt(i, grants_.fieldIndex("Poskytnute")).toString());
+        s3 += Castka::parse(grants_.valueAt(i, grants_.fieldIndex("Castka3")).toString());
+    }
+    txtCelkem(8)->setText(s1.text());
+    txtCelkem(9)->setText(sp.text());
+    txtCelkem(4)->setText(s3.text());
+}
+
+void frmGranty::showGroupTotals()
+{
+    GroupTotals t;
+    for (int i = 0; i < groups_.recordCount(); ++i) {
+        auto v = [&](const char *f) -> std::optional<QString> {
+            const QVariant x = groups_.valueAt(i, groups_.fieldIndex(f));
+            return x.isNull() ? std::nullopt : std::optional<QString>(x.toString());
+        };
+        t.add(v("Castka_plan"), v("Castka_cerpani"), v("Zustatek"));
+    }
+    txtCelkem(5)->setText(t.plan.text());
+    txtCelkem(6)->setText(t.cerpani.text());
+    txtCelkem(7)->setText(t.zustatek.text());
+    label("Label27")->setText(txtCelkem(6)->text());
+    label("Label35")->setText(t.actualBalance(optField(grants_, "Poskytnute")));
+}
+
+void frmGranty::showGrantSummary()
+{
+    if (!hasRow(groups_)) {
+        for (const char *n : {"Label5", "Label9", "Label10"})
+            label(n)->clear();
+        return;
+    }
+    label("Label5")->setText(groups_.text("Grant"));
+    label("Label9")->setText(groups_.text("Ucet").replace(u',', QStringLiteral(", ")));
+    label("Label10")->setText(groups_.text("Nazev"));
+    label("label18")->setText(optField(groups_, "Castka_plan").value_or("0,00"));
+    label("Label19")->setText(optField(groups_, "Castka_cerpani").value_or("0,00"));
+    label("Label20")->setText(optField(groups_, "Zustatek").value_or("0,00"));
+    label("Label21")->setText(optField(groups_, "Procent").value_or("0,00"));
+    const QString plan = optField(grants_, "Castka1").value_or("0,00").trimmed();
+    const QString granted = optField(grants_, "Poskytnute").value_or("0,00").trimmed();
+    label("Label32")->setText(plan);
+    label("Label33")->setText(granted);
+    label("Label34")->setText(grantDifferenceText(plan, granted));
+    label("Label29")->setText(label("Label10")->text());
+    label("Label30")->setText(label("Label5")->text());
+}
+
+std::optional<SelEntry> frmGranty::currentGroupEntry() const
+{
+    if (!hasRow(groups_))
+        return std::nullopt;
+    return SelEntry{groups_.value("id").toLongLong(), groups_.text("Grant"), groups_.text("Nazev"),
+                    groups_.text("Ucet"), groups_.text("Castka_plan"), groups_.text("Castka_cerpani"),
+                    groups_.text("Zustatek"), groups_.text("Procent")};
+}
+
+void frmGranty::groupKeyDown(int keyCode, int shiftMask)
+{
+    const GroupKeyAction a = classifyGroupKey(keyCode, shiftMask);
+    if (a.selectAll) {
+        GroupCalcMode = true;
+        QList<SelEntry> rows;
+        for (groups_.moveFirst(); !groups_.eof(); groups_.moveNext())
+            rows.append(*currentGroupEntry());
+        selection_.addAll(rows);
+        if (groups_.recordCount() > 0)
+            groups_.setAbsolutePosition(std::max(1, groupGrid_->recordRow() + 1));
+        GroupCalcMode = false;
+    }
+    if (a.toggle) {
+        if (const auto e = currentGroupEntry())
+            selection_.toggle(*e);
+    }
+    groupGrid_->clearSelBookmarks();
+    for (int i = 0; i < groups_.recordCount(); ++i)
+        if (selection_.isSelected(groups_.valueAt(i, groups_.fieldIndex("id")).toLongLong()))
+            groupGrid_->addSelBookmark(i);
+    if (a.enter && groupGrid_->col() == 3 && hasRow(groups_)) {
+        try {
+            groups_.update();
+        } catch (const db::DbError &e) {
+            ui::MsgBoxPos(e.text(), 48, QString());
+            return;
+        }
+        const PlanEditResult r = planEntered(txtCelkem(5)->text(), OldPlan, groups_.text("Castka_plan"),
+                                             txtCelkem(6)->text(), optField(grants_, "Castka1"),
+                                             currentGrant());
+        txtCelkem(5)->setText(r.planTotal);
+        txtCelkem(7)->setText(r.balanceTotal);
+        OldPlan = groups_.text("Castka_plan");
+        if (r.warning)
+            ui::MsgBoxPos(*r.warning, 48, QString());
+        groupGrid_->view()->setFocus();
+    }
+    if (a.close)
+        reject();
+}
+
+void frmGranty::groupHeadClick(int col)
+{
+    static const char *const fields[] = {nullptr, nullptr, "Nazev", "Castka_plan", "Castka_cerpani", "Zustatek", "Procent"};
+    if (col < 2 || col > 6)
+        return;
+    // Amounts and percentages sort by value.
+    groupOrder_ = col == 2 ? QStringLiteral("`Nazev`") : import::amountOrder(QString::fromUtf8(fields[col]));
+    try {
+        openGroups(currentGrant());
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+}
+
+void frmGranty::grantHeadClick(int col)
+{
+    if (col < 0 || col > 4)
+        return;
+    const QString term = col == 0 ? QStringLiteral("`stredisko` %1, `_grant` %1")
+        : col == 4               ? QStringLiteral("`Castka2` %1")
+                                 : import::amountOrder(QString::fromUtf8(GrantAmountFields[col])) + QStringLiteral(" %1");
+    const QString desc = term.arg(QStringLiteral("DESC"));
+    grantOrder_ = grantOrder_ == desc ? term.arg(QStringLiteral("ASC")) : desc;
+    try {
+        openGrantList(1);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+}
+
+void frmGranty::storeGrantAmount(int col, const QString &typed)
+{
+    if ((col != 1 && col != 2) || !hasRow(grants_))
+        return;
+    if (!mayRecalculate())
+        return;
+    const QString t = core::FormatCastka(typed.trimmed());
+    const int pos = grants_.absolutePosition();
+    try {
+        if (grants_.editMode() != db::Recordset::EditMode::None)
+            grants_.cancelUpdate();
+        conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `%1` = ? WHERE `_grant` = ?")
+                          .arg(col == 1 ? QStringLiteral("castka1") : QStringLiteral("poskytnute")),
+                      {t, currentGrant()});
+        openGrantList(pos);
+        showListTotals();
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+    grantGrid_->setCol(col);
+    grantGrid_->view()->setFocus();
+}
+
+void frmGranty::cmdRefresh_Click()
+{
+    if (!mayRecalculate())
+        return;
+    ui::HourglassGuard hourglass;
+    const int pos = grants_.absolutePosition();
+    try {
+        if (hasRow(grants_)) {
+            const QString g = currentGrant();
+            refreshGrantGroups(conn_, g);
+            storeGrantBalance(conn_, g, optField(grants_, "Castka1"));
+        }
+        grantOrder_ = QStringLiteral("`stredisko`, `_grant`");
+        openGrantList(pos > 0 ? pos : 1);
+        showListTotals();
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+    grantGrid_->setCol(0);
+}
+
+void frmGranty::ActualSkupUctu()
+{
+    if (!mayRecalculate())
+        return;
+    if (ui::MsgBox(QStringLiteral("Opravu chcete provest aktualizace čérpaní částek všech účtů?"), 1 + 32,
+                   QStringLiteral("Informace")) != ui::vb::OK)
+        return;
+    ui::HourglassGuard hourglass;
+    try {
+        const QString filter = core::globals().UserFiltrGrant;
+        recalcAllGrants(conn_, filter.isEmpty() ? QStringLiteral("0") : filter);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return;
+    }
+    ui::MsgBoxPos(QStringLiteral("Akce byla úspěšně ukončena..."), 64, QString());
+}
+
+void frmGranty::cmdActual_Click()
+{
+    const int pos = grants_.isOpen() ? grants_.absolutePosition() : 1;
+    ActualSkupUctu();
+    try {
+        grantOrder_ = QStringLiteral("`stredisko`, `_grant`");
+        openGrantList(pos > 0 ? pos : 1);
+        showListTotals();
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+}
+
+void frmGranty::cmdFind_Click()
+{
+    if (!grants_.isOpen() || grants_.eof())
+        return;
+    const QString answer = ui::InputBox(QStringLiteral("Zadejte číslo GRANTu:"), QStringLiteral("Find"));
+    if (!answer.isEmpty()) {
+        grants_.moveFirst();
+        if (!grants_.find(QStringLiteral("_GRANT LIKE ") + db::filterQuote(answer + u'*'))) {
+            ui::MsgBoxPos(QStringLiteral("GRANT ") + answer + QStringLiteral(" není najden..."), 48,
+                          QStringLiteral("Find"));
+            grants_.moveFirst();
+        }
+        grantGrid_->setRecordRow(grants_.currentPosition());
+        grantRowChanged();
+    }
+    grantGrid_->setCol(0);
+    grantGrid_->view()->setFocus();
+}
+
+void frmGranty::cmdPocatCastky_Click()
+{
+    if (!openBudgetRegister)
+        return;
+    if (!hasRow(grants_))
+        ui::MsgBox(QStringLiteral("Není seznam počátečných částek u vybraných GRANTů!"), 64,
+                   QStringLiteral("Informace"));
+    openBudgetRegister(grants_.recordCount() > 0 ? currentGrant() : QString(), NameArchiv);
+}
+
+QString frmGranty::MemUcetFiltr() const
+{
+    QStringList accounts;
+    if (levelOne_.isOpen())
+        for (int i = 0; i < levelOne_.recordCount(); ++i)
+            accounts << levelOne_.valueAt(i, 0).toString();
+    return levelOneAccountList(accounts);
+}
+
+void frmGranty::ClearSelection()
+{
+    selection_.clear();
+    groupGrid_->clearSelBookmarks();
+    KeepLineOnce = true;
+    core::globals().CerpaniVyber = 0;
+}
+
+void frmGranty::cmdPictTablList_Click(int index)
+{
+    ui::HourglassGuard hourglass;
+    if (index == 5 && !selection_.isEmpty()) {
+        BuildListHtm(5);
+        return;
+    }
+    auto viewer = std::make_unique<import::frmImportPohyb>(this);
+    viewer->connectionString = connectionString;
+    viewer->NameArchiv = NameArchiv;
+    viewer->TypeViewForm = 2;
+    QString accounts;
+    if (index == 4) {
+        if (!hasRow(grants_))
+            return;
+        accounts = MemUcetFiltr().trimmed();
+        viewer->NazevActiv = optField(grants_, "Castka2").value_or(QString()).trimmed();
+        viewer->CastkaSelect = core::FormatCastka(optField(grants_, "Castka1").value_or("0").trimmed()).trimmed();
+        viewer->RozpPoskytn = optField(grants_, "Poskytnute").value_or(QString()).trimmed();
+        viewer->ProcentAll = CurProcent;
+        viewer->Zustatek = CurZustatek;
+    } else {
+        viewer->CastkaSelect = QStringLiteral("0");
+        if (hasRow(groups_)) {
+            accounts = core::CutAtCtrlChar(groups_.text("Ucet")).trimmed();
+            viewer->NazevActiv = groups_.text("Nazev");
+            CurProcent = groups_.text("Procent");
+            CurZustatek = groups_.text("Zustatek");
+            viewer->CastkaSelect = groups_.text("Castka_plan");
+        }
+        viewer->ProcentAll = CurProcent;
+        viewer->Zustatek = CurZustatek;
+    }
+    // With groups selected, the selected groups' accounts.
+    const QString selected = selection_.accountList();
+    viewer->SkupUctu = selected.isEmpty() ? accounts : selected;
+    viewer->NazevActivGrant = optField(grants_, "Castka2").value_or(QString());
+    viewer->GrantActiv = currentGrant();
+    viewer->SelIndex = short(index);
+    if (viewer->load()) {
+        viewer->cmdDel()->setEnabled(false);
+        if (showViewer)
+            showViewer(*viewer);
+        else
+            viewer->exec();
+    }
+    KeepLineOnce = true;
+    selection_.clear();
+    groupGrid_->clearSelBookmarks();
+    if (index == 4) {
+        grantGrid_->setCol(0);
+        grantGrid_->view()->setFocus();
+    }
+}
+
+QString frmGranty::BuildListHtm(int index)
+{
+    Q_UNUSED(index);
+    if (!hasRow(groups_) && groups_.recordCount() == 0)
+        return {};
+    SelectedListInput in;
+    QString fontParam;
+    try {
+        fontParam = core::PrintParam1(QString());
+    } catch (const db::DbError &) {
+        fontParam = core::printParamDefault(1);
+    }
+    in.fontSize = listFontSize(fontParam);
+    in.investigator = optField(grants_, "Castka2").value_or(QString());
+    in.entries = selection_.entries();
+    in.postings = [this](const QString &grant, const QString &ucet) {
+        QList<ListPosting> rows;
+        db::Recordset rs = import::openGroupPostings(conn_, grant, ucet);
+        for (; !rs.eof(); rs.moveNext())
+            rows.append({rs.text("Datum"), rs.text("Doklad"), rs.text("Text"), rs.text("Castka"),
+                         rs.text("Ucet"), rs.text("MD/DAL")});
+        return rows;
+    };
+    const QString path = paths::tempFolder() + QStringLiteral("/List.htm");
+    try {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            ui::MsgBoxPos(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze zapsat."), 48, QString());
+            return {};
+        }
+        f.write(selectedListBytes(in));
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return {};
+    }
+    groupGrid_->view()->setFocus();
+    if (viewHtml)
+        viewHtml(path);
+    else
+        ui::service().showHtml(path, ui::HtmlWindowOptions{});
+    ClearSelection();
+    return path;
+}
+
+void frmGranty::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace tv::grants

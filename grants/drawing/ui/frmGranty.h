@@ -1,0 +1,122 @@
+// The grant drawing window "Čerpání nákladů GRANTu": the grant list with its
+// totals and the summary line of the current grant, the account groups of
+// the current grant with plan, drawing, balance and percent, plan editing
+// with the over-budget warning, the group selection, the drill-down into
+// postings, the HTML list of selected groups and the recalculations.
+#pragma once
+
+#include "grants/drawing/GroupSelection.h"
+#include "platform/db/Connection.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace tv::db {
+class RecordsetModel;
+}
+namespace tv::ui {
+class DataGrid;
+class FlexGrid;
+}
+namespace tv::import {
+class frmImportPohyb;
+}
+
+namespace tv::grants {
+
+class frmGranty : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmGranty(QWidget *parent = nullptr);
+    ~frmGranty() override;
+
+    QString NameArchiv;
+    bool ViewMainNot = false;
+    // The grants database; ConnStrGranty() unless set before load().
+    QString connectionString;
+    // Shows the postings viewer modally (tests replace it).
+    std::function<void(import::frmImportPohyb &viewer)> showViewer;
+    // Shows a generated HTML file (the program sets the core's browser window).
+    std::function<void(const QString &file)> viewHtml;
+    // Opens the budget register for a grant (frmGrantPlan, modal); unset
+    // leaves cmdPocatCastky disabled.
+    std::function<void(const QString &grant, const QString &nameArchiv)> openBudgetRegister;
+
+    // Opens the data, fills the totals and the current grant; a database
+    // error becomes a message and false.
+    bool load();
+
+    // Public operations of the window.
+    QString MemUcetFiltr() const;
+    void ActualSkupUctu();
+
+    // Event handlers (public for the window's tests).
+    void grantRowChanged();
+    void groupKeyDown(int keyCode, int shiftMask);
+    void groupHeadClick(int col);
+    void grantHeadClick(int col);
+    void storeGrantAmount(int col, const QString &typed);
+    void cmdRefresh_Click();
+    void cmdActual_Click();
+    void cmdFind_Click();
+    void cmdPocatCastky_Click();
+    void cmdPictTablList_Click(int index);
+    void ClearSelection();
+    // The HTML list of the selected groups; the file written, "" when none.
+    QString BuildListHtm(int index);
+
+    // Controls and state for tests.
+    db::Recordset grants() const { return grants_; }
+    db::Recordset groups() const { return groups_; }
+    const GroupSelection &selection() const { return selection_; }
+    ui::DataGrid &groupGrid() const { return *groupGrid_; }
+    ui::DataGrid &grantGrid() const { return *grantGrid_; }
+    ui::FlexGrid &summaryLine() const { return *flex_; }
+    QLineEdit *txtCelkem(int index) const { return txtCelkem_.at(index); }
+    QLabel *label(const QString &name) const;
+    QPushButton *button(const QString &name) const;
+    QString OldPlan;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void buildUi();
+    void openGrantList(int position);
+    void openGroups(const QString &grant);
+    void showGrantLine();
+    void showGrantSummary();
+    void showGroupTotals();
+    void showListTotals();
+    void applyRights();
+    bool mayRecalculate() const;
+    std::optional<SelEntry> currentGroupEntry() const;
+    QString currentGrant() const;
+
+    db::Connection conn_;
+    db::Recordset grants_;
+    db::Recordset groups_;
+    db::Recordset levelOne_;
+    QString grantOrder_;
+    QString groupOrder_;
+    bool GroupCalcMode = false;
+    bool KeepLineOnce = false;
+    QString CurZustatek;
+    QString CurProcent;
+    GroupSelection selection_;
+    db::RecordsetModel *grantModel_ = nullptr;
+    db::RecordsetModel *groupModel_ = nullptr;
+    ui::DataGrid *grantGrid_ = nullptr;
+    ui::DataGrid *groupGrid_ = nullptr;
+    ui::FlexGrid *flex_ = nullptr;
+    std::map<int, QLineEdit *> txtCelkem_;
+};
+
+} // namespace tv::grants

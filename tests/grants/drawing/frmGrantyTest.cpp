@@ -1,0 +1,203 @@
+// The drawing window against the real server: summary panels, plan edit with
+// its warning, selection keys, the drill-down's account list and postings,
+// and the HTML list of selected groups.
+#include "core/Globals.h"
+#include "grants/drawing/DrawingStore.h"
+#include "grants/drawing/ui/frmGranty.h"
+#include "import/ui/frmImportPohyb.h"
+#include "platform/Cp1250.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace tv::grants;
+using tv::db::Connection;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class FrmGrantyTest : public tv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        tv::core::resetGlobals();
+        tv::core::globals().UserType = 2;
+        tv::core::globals().UserFiltrGrant = "0";
+        cs_ = createTestDatabase("drawwin", {"tarvido_granty.sql"});
+        Connection c(cs_);
+        const char *sql[] = {
+            "INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, Castka2, stredisko, archiv) VALUES "
+            "('12', '1 000,00', '1 500,00', '250,00', 'Novák', '1', '0'),"
+            "('13', '1 500,00', '1 000,00', '0,00', 'Svoboda', '1', '0')",
+            "INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501', 'Materiál'), ('518', 'Služby'), ('311', 'Odběratelé')",
+            "INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES ('12', '501', '1'), ('12', '518', '2')",
+            "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES "
+            "('2024-01-05', '1', 'a', '200,00', '501001', '12', 'x', 'MD'),"
+            "('2024-02-06', '2', 'b', '50,50', '518', '12', 'x', 'MD'),"
+            "('2024-03-07', '3', 'c', '20,00', '311', '12', 'x', 'DAL'),"
+            "('2024-03-08', '4', 'd', '99,00', '501', '13', 'x', 'MD')",
+        };
+        for (const char *s : sql)
+            c.execute(QString::fromUtf8(s));
+        refreshGrantGroups(c, "12");
+        c.execute("UPDATE SkupUctuGrant SET Castka_plan = '400,00' WHERE `Grant` = '12'");
+    }
+
+    void open(frmGranty &w)
+    {
+        w.connectionString = cs_;
+        ASSERT_TRUE(w.load());
+    }
+
+    QString cs_;
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scope_{ui_};
+};
+
+} // namespace
+
+TEST_F(FrmGrantyTest, SummaryFigures)
+{
+    frmGranty w;
+    open(w);
+    EXPECT_EQ(w.label("lblDatOd")->text(), "05.01.2024");
+    EXPECT_EQ(w.label("lblDatDo")->text(), "08.03.2024");
+    EXPECT_EQ(w.txtCelkem(8)->text(), "2 500,00");
+    EXPECT_EQ(w.txtCelkem(9)->text(), "2 500,00");
+    EXPECT_EQ(w.txtCelkem(4)->text(), "250,00");
+    // Grant 12: plan 1 000, balance 250 -> drawn 750, 75 %.
+    EXPECT_EQ(w.summaryLine().textMatrix(1, 0), "12");
+    EXPECT_EQ(w.summaryLine().textMatrix(1, 1), "750,00");
+    EXPECT_EQ(w.summaryLine().textMatrix(1, 3), "75,00   ");
+    EXPECT_EQ(w.label("Label34")->text(), "+ 500,00");
+    EXPECT_EQ(w.label("Label32")->text(), "1 000,00");
+    EXPECT_EQ(w.groups().recordCount(), 3);
+    EXPECT_EQ(w.txtCelkem(5)->text(), "1 200,00");
+    EXPECT_EQ(w.txtCelkem(6)->text(), "230,50"); // 200 + 50,50 - 20
+    EXPECT_EQ(w.label("Label35")->text(), "1 269,50");
+    EXPECT_EQ(w.label("Label5")->text(), "12");
+    // Grant 13: less granted than planned.
+    w.grantGrid().setRecordRow(1);
+    EXPECT_EQ(w.summaryLine().textMatrix(1, 0), "13");
+    EXPECT_EQ(w.summaryLine().textMatrix(1, 3), "100,00   ");
+    EXPECT_EQ(w.groups().recordCount(), 0);
+    EXPECT_EQ(w.label("Label5")->text(), "");
+    EXPECT_EQ(w.MemUcetFiltr(), " ");
+}
+
+TEST_F(FrmGrantyTest, PlanEditWarnsOverGrantPlan)
+{
+    frmGranty w;
+    open(w);
+    w.groupGrid().setCol(3);
+    w.groupGrid().setRecordRow(0);
+    w.OldPlan = w.groups().text("Castka_plan");
+    w.groups().setValue("Castka_plan", "199,99");
+    w.groupKeyDown(13, 0); // to 999,99: no warning
+    EXPECT_EQ(w.txtCelkem(5)->text(), "999,99");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+    w.groups().setValue("Castka_plan", "200,01");
+    w.groupKeyDown(13, 0); // 1 000,01: one unit over
+    EXPECT_EQ(w.txtCelkem(5)->text(), "1 000,01");
+    EXPECT_EQ(w.txtCelkem(7)->text(), "769,51");
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.startsWith(QString::fromUtf8(
+        "Částka za skupinu překročila rozpočtovou částku za tento GRANT: 12 z řozpočtem")));
+    EXPECT_TRUE(boxes[0].prompt.endsWith(QString::fromUtf8(" Kč na částku 0,01 Kč!")));
+    Connection c(cs_);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM SkupUctuGrant WHERE Castka_plan = '200,01'").toInt(), 1);
+}
+
+TEST_F(FrmGrantyTest, SelectionKeysAndDrillDown)
+{
+    frmGranty w;
+    open(w);
+    w.groupKeyDown(65, 2); // Ctrl+A
+    EXPECT_EQ(w.selection().count(), 3);
+    w.groupKeyDown(65, 2); // again: nothing added twice
+    EXPECT_EQ(w.selection().count(), 3);
+    EXPECT_EQ(w.groupGrid().selBookmarks().size(), 3);
+    w.groupGrid().setRecordRow(1);
+    w.groupKeyDown(40, 1); // Shift+Down takes the row out
+    EXPECT_EQ(w.selection().count(), 2);
+    w.groupKeyDown(16, 1); // Shift alone: nothing
+    EXPECT_EQ(w.selection().count(), 2);
+
+    QString accounts;
+    QStringList doklady;
+    bool delEnabled = true;
+    QString cerpani;
+    w.showViewer = [&](tv::import::frmImportPohyb &v) {
+        accounts = v.SkupUctu;
+        delEnabled = v.cmdDel()->isEnabled();
+        auto rs = v.postings();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            doklady << rs.text("Doklad");
+        cerpani = v.Cerpani;
+    };
+    // The grant button with groups selected: the selected groups' accounts.
+    w.cmdPictTablList_Click(4);
+    EXPECT_EQ(accounts, "311,518"); // sorted by Ucet: 311, 501, 518; 501 taken out
+    EXPECT_EQ(doklady, (QStringList{"2", "3"}));
+    EXPECT_EQ(cerpani, "30,50");
+    EXPECT_FALSE(delEnabled);
+    EXPECT_TRUE(w.selection().isEmpty());
+    // Without a selection: all level-1 accounts of the grant.
+    doklady.clear();
+    w.cmdPictTablList_Click(4);
+    EXPECT_EQ(accounts, "518,501");
+    EXPECT_EQ(doklady, (QStringList{"1", "2"}));
+    EXPECT_EQ(cerpani, "250,50");
+}
+
+TEST_F(FrmGrantyTest, HtmlListOfSelectedGroups)
+{
+    frmGranty w;
+    QString shown;
+    w.viewHtml = [&](const QString &f) { shown = f; };
+    open(w);
+    w.groupKeyDown(65, 2);
+    w.cmdPictTablList_Click(5);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(w.selection().isEmpty());
+    QFile f(shown);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("charset=windows-1250"));
+    EXPECT_TRUE(bytes.contains("Materi\xE1l"));
+    EXPECT_TRUE(bytes.contains("Rozpo\xE8\x65t za v\xFD\x62\xECr, K\xE8 : </strong><em><strong>\r\n1 200,00\r\n"));
+    const QString text = tv::cp1250::decode(bytes);
+    EXPECT_EQ(text.count("</center></div><div align=center><center>"), 3);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Čerpání za výběr, Kč : </strong><em><strong>\r\n230,50\r\n")));
+}
+
+TEST_F(FrmGrantyTest, RightsWhereTheActionRuns)
+{
+    tv::core::globals().UserType = 1;
+    frmGranty w;
+    open(w);
+    EXPECT_FALSE(w.button("cmdRefresh")->isEnabled());
+    EXPECT_TRUE(w.button("cmdPocatCastky")->isEnabled());
+    QString opened = "-";
+    w.openBudgetRegister = [&](const QString &grant, const QString &) { opened = grant; };
+    w.cmdPocatCastky_Click();
+    EXPECT_EQ(opened, "12");
+    w.cmdRefresh_Click();
+    w.storeGrantAmount(1, "5");
+    Connection c(cs_);
+    EXPECT_EQ(c.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'").toString(), "1 000,00");
+    tv::core::globals().UserType = 2;
+    w.storeGrantAmount(1, "1234.5");
+    EXPECT_EQ(c.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'").toString(), "1 234,50");
+    EXPECT_EQ(w.grants().text("_grant"), "12");
+}
