@@ -18,6 +18,7 @@ namespace {
 
 struct Entry {
     WindowFactory factory;
+    WindowOpener opener;
     QPointer<QWidget> shared;
 };
 
@@ -64,6 +65,11 @@ void registerWindow(const QString &name, WindowFactory factory)
     entries()[name].factory = std::move(factory);
 }
 
+void registerWindowOpener(const QString &name, WindowOpener opener)
+{
+    entries()[name].opener = std::move(opener);
+}
+
 void unregisterWindow(const QString &name)
 {
     entries().remove(name);
@@ -72,7 +78,7 @@ void unregisterWindow(const QString &name)
 bool isWindowRegistered(const QString &name)
 {
     const auto it = entries().constFind(name);
-    return it != entries().cend() && bool(it->factory);
+    return it != entries().cend() && (it->factory || it->opener);
 }
 
 QWidget *sharedWindow(const QString &name)
@@ -102,7 +108,11 @@ void execModal(QWidget *window)
 bool openWindow(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)
 {
     auto it = entries().find(request.window);
-    if (it == entries().end() || !it->factory)
+    if (it == entries().end())
+        return false;
+    if (it->opener)
+        return it->opener(request, owner, mdi);
+    if (!it->factory)
         return false;
 
     std::optional<tv::ui::HourglassGuard> hourglass;

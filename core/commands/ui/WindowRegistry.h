@@ -23,6 +23,11 @@ namespace tv::core::commands::ui {
 using WindowFactory = std::function<QWidget *(QWidget *parent)>;
 
 void registerWindow(const QString &name, WindowFactory factory);
+
+// A window that opens itself: the opener does the whole request (its own
+// properties, loading, showing); false when it did not open.
+using WindowOpener = std::function<bool(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)>;
+void registerWindowOpener(const QString &name, WindowOpener opener);
 void unregisterWindow(const QString &name);
 bool isWindowRegistered(const QString &name);
 

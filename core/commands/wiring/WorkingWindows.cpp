@@ -1,0 +1,84 @@
+#include "core/commands/wiring/WorkingWindows.h"
+
+#include "core/commands/ui/ViewHtml.h"
+#include "core/commands/ui/WindowRegistry.h"
+#include "core/commands/ui/frmKalendar.h"
+#include "grants/drawing/ui/frmGranty.h"
+#include "grants/register/ui/frmGrantPlan.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QPointer>
+
+namespace tv::core::commands::wiring {
+namespace {
+
+using tv::grants::frmGrantPlan;
+using tv::grants::frmGranty;
+
+void openBudgetRegister(const QString &grant, const QString &nameArchiv, QWidget *owner)
+{
+    frmGrantPlan plan(owner);
+    plan.GrantActiv = grant;
+    plan.NameArchiv = nameArchiv;
+    if (plan.load())
+        plan.exec();
+}
+
+bool openGrantPlan(const WindowRequest &request, QWidget *owner, QMdiArea *)
+{
+    std::optional<tv::ui::HourglassGuard> hourglass;
+    if (request.hourglass)
+        hourglass.emplace();
+    frmGrantPlan plan(owner);
+    if (!plan.load())
+        return false;
+    hourglass.reset();
+    plan.exec();
+    return true;
+}
+
+// The one shared grant drawing window.
+QPointer<frmGranty> &sharedGranty()
+{
+    static QPointer<frmGranty> w;
+    return w;
+}
+
+bool openGranty(const WindowRequest &request, QWidget *owner, QMdiArea *)
+{
+    QPointer<frmGranty> &w = sharedGranty();
+    const bool fresh = !w;
+    if (fresh) {
+        w = new frmGranty(owner);
+        w->viewHtml = [](const QString &file) { ui::ViewHTML(file); };
+        w->openBudgetRegister = [owner](const QString &grant, const QString &nameArchiv) {
+            openBudgetRegister(grant, nameArchiv, owner);
+        };
+    }
+    if (request.showing == Showing::Unseen) {
+        // The group update: work without showing the window.
+        w->ViewMainNot = true;
+        if (fresh && !w->load())
+            return false;
+        if (request.call == QLatin1String("ActualSkupUctu"))
+            w->ActualSkupUctu();
+        return true;
+    }
+    w->ViewMainNot = false;
+    if (!w->load())
+        return false;
+    w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    w->exec();
+    return true;
+}
+
+} // namespace
+
+void registerWorkingWindows()
+{
+    ui::registerWindowOpener(QStringLiteral("frmGranty"), openGranty);
+    ui::registerWindowOpener(QStringLiteral("frmGrantPlan"), openGrantPlan);
+    frmGrantPlan::datePicker = [] { return ui::frmKalendar::pick(ui::frmKalendar::SelDate()); };
+}
+
+} // namespace tv::core::commands::wiring
