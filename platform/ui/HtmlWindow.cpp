@@ -46,7 +46,7 @@ HtmlWindow *HtmlWindow::open(const QString &file, const HtmlWindowOptions &optio
 }
 
 HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
-    : QMainWindow(parent), view_(new QWebEngineView(this))
+    : QMainWindow(parent), view_(new QWebEngineView(this)), printMarginsMm_(options.printMarginsMm)
 {
     setObjectName(QStringLiteral("ViewHTML"));
     setCentralWidget(view_);
@@ -130,6 +130,8 @@ void HtmlWindow::printPage()
         return; // a print job is still running
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(windowTitle());
+    if (printMarginsMm_)
+        printer->setPageMargins(*printMarginsMm_, QPageLayout::Millimeter);
     QPrintDialog dialog(printer.get(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -148,8 +150,8 @@ void HtmlWindow::printPageToPdf()
 
 void HtmlWindow::printPageToPdf(const QString &path)
 {
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             printMarginsMm_.value_or(QMarginsF(10, 10, 10, 10)), QPageLayout::Millimeter);
     view_->printToPdf(path, layout);
 }
 

@@ -50,6 +50,7 @@ private:
     QWebEngineView *view_;
     QLineEdit *address_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    std::optional<QMarginsF> printMarginsMm_;
 };
 
 } // namespace tv::ui

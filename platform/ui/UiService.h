@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -77,6 +78,8 @@ struct HtmlWindowOptions {
     bool resizable = true;
     std::optional<QSize> size = std::nullopt;
     std::optional<QPoint> position = std::nullopt;
+    // Paper margins in millimetres for printing (the printer's own when unset).
+    std::optional<QMarginsF> printMarginsMm = std::nullopt;
 };
 
 // Plain text print job: a printer dialog, then lines in the given fonts.

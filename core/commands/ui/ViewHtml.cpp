@@ -1,6 +1,7 @@
 #include "core/commands/ui/ViewHtml.h"
 
 #include "core/commands/PrintParams.h"
+#include "documents/PageSetup.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
@@ -34,7 +35,9 @@ void ViewHTML(const QString &fileName)
         int height = 768;
         if (const QScreen *s = QGuiApplication::primaryScreen())
             height = s->geometry().height();
-        if (!tv::ui::service().showHtml(path, htmlWindowOptions(param5, height)))
+        tv::ui::HtmlWindowOptions options = htmlWindowOptions(param5, height);
+        options.printMarginsMm = tv::documents::storedPrintMarginsMm();
+        if (!tv::ui::service().showHtml(path, options))
             failure = QStringLiteral("Soubor nelze zobrazit: ") + path;
     } catch (const tv::db::DbError &e) {
         failure = e.text();

@@ -121,6 +121,8 @@ TEST_F(PrintParamsDbTest, BrowserMenuBarFollowsTheFifthParameter)
     EXPECT_TRUE(rec.last().html.menuBar) << "default \"1\"";
     EXPECT_EQ(rec.last().html.size->width(), 780);
     EXPECT_EQ(*rec.last().html.position, QPoint(10, 10));
+    ASSERT_TRUE(rec.last().html.printMarginsMm.has_value()) << "prints with the stored page setup";
+    EXPECT_NEAR(rec.last().html.printMarginsMm->left(), 0.31596 * 25.4, 1e-9);
 
     PrintParam5("0");
     commands::ui::ViewHTML(file);
