@@ -8,6 +8,9 @@
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmLogin.h"
 #include "platform/Paths.h"
+#include "core/commands/ui/MainCommands.h"
+#include "core/commands/ui/TrayActions.h"
+#include "core/commands/ui/UpdateWindow.h"
 #include "platform/ui/TrayIcon.h"
 
 #include <QAction>
@@ -86,6 +89,7 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     mdi_->setBackground(QBrush(QColor(0x2c, 0x4a, 0x7a), Qt::Dense6Pattern));
     setCentralWidget(mdi_);
     buildToolbar();
+    commands::ui::installMainCommands(commands::ui::hostOf(*this));
     buildStatusBar();
     resize(1024, 700);
     loadOnce();
@@ -196,12 +200,8 @@ void frmMDIMain::buildStatusBar()
 void frmMDIMain::loadOnce()
 {
     tray_ = new tv::ui::TrayIcon(this);
-    tray_->add(style()->standardIcon(QStyle::SP_ComputerIcon), QStringLiteral("Program Tarvido"));
-    connect(tray_, &tv::ui::TrayIcon::leftClicked, this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
+    commands::ui::attachTray(*tray_, this);
+    commands::ui::CheckForUpdate(this);
     // LoadStartupSettings
     globals().ProgramFolder = paths::fixPath(GetExeDir());
     panels_[1]->setText(versionPanelText());

@@ -130,6 +130,10 @@ TEST_F(WindowsTest, StatusLineAndToolbarKey)
     ShowDbStatus();
     EXPECT_EQ(w.statusText(1), "Otevřená databáze - tarvido_p001: Demo Správce");
 
+    // Buttons whose window is not registered in this test are disabled by the
+    // installed commands; enable them to check the dispatch itself.
+    w.toolbarAction("GRANT")->setEnabled(true);
+    w.toolbarAction("GRAPH")->setEnabled(true);
     int runs = 0;
     w.setToolbarCommand("GRANT", [&] { ++runs; });
     w.toolbarAction("GRANT")->trigger();

@@ -1,6 +1,8 @@
 // Test database support over the private server.
 #include "tests/support/TestDb.h"
 
+#include "platform/ProfileFile.h"
+
 #include "platform/db/SqlText.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,15 @@ QString testConnectionString(const QString &database)
     text += QStringLiteral("DSN=127.0.0.1;PORT=%1;SERVER=127.0.0.1;UID=;CHARSET=cp1250;PWD=;OPTION=165932")
                 .arg(qEnvironmentVariable("TARVIDO_DB_PORT", QStringLiteral("3306")));
     return text;
+}
+
+void writeServerSettings()
+{
+    settings::ProfileFile ini = settings::settingsFile();
+    QFile::remove(ini.path());
+    ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("SERVER_IP"), QStringLiteral("127.0.0.1"));
+    ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("SERVER_PORT"),
+              qEnvironmentVariable("TARVIDO_DB_PORT", QStringLiteral("3306")));
 }
 
 QString schemaPath(const QString &fileName)

@@ -20,6 +20,11 @@ bool testServerConfigured();
 // CHARSET=cp1250;PWD=;OPTION=165932". An empty db gives no DATABASE= part.
 QString testConnectionString(const QString &database);
 
+// Points the program's settings file (in TARVIDO_WINDIR) at the private
+// server: NASTAVENI SERVER_IP=127.0.0.1 and SERVER_PORT=TARVIDO_DB_PORT, so
+// that ConnStrSys/ConnStrGranty/ConnStrDb reach it. Replaces the file.
+void writeServerSettings();
+
 // Path of a schema file: <source>/db/schema/<fileName>.
 QString schemaPath(const QString &fileName);
 

@@ -2,6 +2,8 @@
 #include "grants/register/ui/frmDocuments.h"
 
 #include "core/Connections.h"
+#include "core/commands/ui/FileDialogs.h"
+#include "core/commands/ui/ViewHtml.h"
 #include "core/Globals.h"
 #include "grants/register/DocumentRules.h"
 #include "grants/register/RegisterMode.h"
@@ -402,7 +404,7 @@ void frmDocuments::cmdView_Click()
     if (!opened.found)
         return;
     if (openWithFor(opened.path) == OpenWith::BrowserWindow)
-        tv::ui::service().showHtml(opened.path, {});
+        tv::core::commands::ui::ViewHTML(opened.path);
     else if (!tv::ui::service().openWithDefaultProgram(opened.path))
         tv::ui::MsgBox(QStringLiteral("Soubor %1 nelze otevřít.").arg(QFileInfo(opened.path).fileName()),
                        tv::ui::mb::Critical);
@@ -439,14 +441,9 @@ void frmDocuments::Command1_Click()
 {
     if (OnlyView)
         return;
-    tv::ui::FileDialogRequest request;
-    request.filter = QStringLiteral("Documents Files (*.pdf;*.doc;*.xls;*docx;*.xlsx)|*.pdf;*.doc;*.docx;*.xls;*.xlsx");
-    request.fileName = QStringLiteral("*.pdf;*.doc;*.docx;*.xls;*.xlsx");
-    const auto chosen = tv::ui::service().openFileDialog(request);
-    if (chosen && QFileInfo(*chosen).isFile()) {
-        QString path = *chosen;
+    QString path = tv::core::commands::ui::OpenDocumentDialog(6);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
         Text8->setText(path.replace(u'/', u'\\'));
-    }
     grid_->setCol(0);
     focusDocumentRow();
 }

@@ -21,9 +21,7 @@ protected:
     {
         DbTest::SetUp();
         resetGlobals();
-        QFile::remove(ini().path());
-        ini().write("NASTAVENI", "SERVER_IP", "127.0.0.1");
-        ini().write("NASTAVENI", "SERVER_PORT", qEnvironmentVariable("TARVIDO_DB_PORT"));
+        tv::test::writeServerSettings();
         tv::test::createDatabase("tarvido_sys", {"tarvido_sys.sql"});
         sys_ = tv::test::testConnectionString("tarvido_sys");
         globals().UserLogin = "o'brien";
