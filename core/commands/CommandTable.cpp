@@ -221,7 +221,7 @@ QList<ToolbarButton> toolbarButtons()
         gap(9, ButtonKind::Separator),
         button(10, "TISKY", "Archiv objednávek/žádanek", B, false, true, true, A::OrderArchive, "archive"),
         button(11, "OBJEDN", "", D, false, true, true, A::OrderArchive, "orders"),
-        button(12, "POST", "Velmora", B, false, true, false, A::None, "post"),
+        button(12, "POST", "Velmora", D, false, true, false, A::None, "post"),
         button(13, "PROTOKOLS", "Archiv protokolů", B, true, false, false, A::None, "protocols"),
         button(14, "PROTOKOL", "Tvorba protokolů", D, true, false, false, A::None, "protocol"),
         button(15, "STUDIO", "Studio formuláře", B, false, true, false, A::None, "studio"),

@@ -34,45 +34,6 @@ namespace {
 
 frmMDIMain *sharedInstance = nullptr;
 
-enum class Kind { Button, DropDown, Separator, Placeholder };
-
-struct ButtonDef {
-    const char *key;     // "" for separators and placeholders
-    const char *toolTip;
-    Kind kind;
-    bool visible;
-    bool enabled;
-};
-
-// The 24 toolbar entries in order; the six rights buttons (4, 7, 8, 10, 11,
-// 19) start hidden and are shown by the user's type on activation.
-const ButtonDef kButtons[] = {
-    {"GRANT", "Čerpání nákladů GRANTu", Kind::Button, true, true},
-    {"UPGRADE", "Export DATABÁZE (síť --> lokální disk)", Kind::Button, false, true},
-    {"GRAPH", "Zobrazit Graf", Kind::Button, true, true},
-    {"SPRAVA GR", "Správa GRANTu", Kind::DropDown, false, true},
-    {"", "", Kind::Separator, true, true},
-    {"", "", Kind::Separator, true, true},
-    {"SKLAD", "Skladové hospodářství", Kind::Button, false, true},
-    {"FIRMY", "Kartotéka firem", Kind::Button, false, true},
-    {"", "", Kind::Separator, true, true},
-    {"TISKY", "Archiv objednávek/žádanek", Kind::Button, false, true},
-    {"OBJEDN", "", Kind::DropDown, false, true},
-    {"POST", "Velmora", Kind::DropDown, false, true},
-    {"PROTOKOLS", "Archiv protokolů", Kind::Button, true, false},
-    {"PROTOKOL", "Tvorba protokolů", Kind::DropDown, true, false},
-    {"STUDIO", "Studio formuláře", Kind::Button, false, true},
-    {"", "", Kind::Separator, true, true},
-    {"", "", Kind::Separator, true, true},
-    {"ARCHIV", "Archiv čerpaní GRANTu za minule roky", Kind::Button, false, true},
-    {"SPRAVA PR", "Správa programu", Kind::DropDown, false, true},
-    {"HELP", "Nápověda", Kind::Button, true, true},
-    {"", "", Kind::Placeholder, true, true},
-    {"", "", Kind::Placeholder, true, true},
-    {"AUTOR", "O autoře", Kind::Button, false, true},
-    {"END", "Konec", Kind::Button, false, true},
-};
-
 // 575 twips at 15 twips per pixel.
 constexpr int kPictureButtonPx = 38;
 
@@ -111,30 +72,29 @@ void frmMDIMain::buildToolbar()
     toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setMovable(false);
-    int number = 0;
-    for (const ButtonDef &b : kButtons) {
-        ++number;
+    using commands::ButtonKind;
+    for (const commands::ToolbarButton &b : commands::toolbarButtons()) {
         QAction *a = nullptr;
-        const QString key = QString::fromUtf8(b.key);
+        const QString &key = b.key;
         switch (b.kind) {
-        case Kind::Separator:
+        case ButtonKind::Separator:
             a = toolbar_->addSeparator();
             break;
-        case Kind::Placeholder: {
+        case ButtonKind::Placeholder: {
             auto *room = new QWidget(toolbar_);
             room->setFixedWidth(8);
             a = toolbar_->addWidget(room);
             break;
         }
-        case Kind::Button:
+        case ButtonKind::Button:
             a = toolbar_->addAction(key);
-            a->setToolTip(QString::fromUtf8(b.toolTip));
+            a->setToolTip(b.tooltip);
             connect(a, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
             break;
-        case Kind::DropDown: {
+        case ButtonKind::DropDown: {
             auto *button = new QToolButton(toolbar_);
             button->setText(key);
-            button->setToolTip(QString::fromUtf8(b.toolTip));
+            button->setToolTip(b.tooltip);
             auto *menu = new QMenu(button);
             menu->setObjectName(key);
             button->setMenu(menu);
@@ -146,7 +106,7 @@ void frmMDIMain::buildToolbar()
             break;
         }
         }
-        a->setObjectName(key.isEmpty() ? QStringLiteral("Toolbar1(%1)").arg(number) : key);
+        a->setObjectName(key.isEmpty() ? QStringLiteral("Toolbar1(%1)").arg(b.number) : key);
         a->setVisible(b.visible);
         a->setEnabled(b.enabled);
         if (!key.isEmpty())
