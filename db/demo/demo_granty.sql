@@ -7,3 +7,15 @@ INSERT INTO SkupUctu (Ucet, Nazev, Castka, Zustatek)
 VALUES ('501', 'Spotřeba materiálu', '0,00', '0,00'),
        ('502,503', 'Energie', '0,00', '0,00'),
        ('518', 'Služby', '0,00', '0,00');
+
+-- Imported accounts (level 1) and postings of grant 1001.
+INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent)
+VALUES ('1001', '501100', 'Laboratorní materiál', '0,00', '12 500,00', '0,00', ''),
+       ('1001', '502100', 'Elektřina', '0,00', '3 200,50', '0,00', ''),
+       ('1001', '518200', 'Servis přístrojů', '0,00', '8 000,00', '0,00', '');
+
+INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`)
+VALUES ('2026-02-03', '  FP-0012', 'Pipety a špičky', '7 500,00', '501100', '1001', 'Laboratorní materiál', 'MD'),
+       ('2026-03-15', '  FP-0031', 'Chemikálie', '5 000,00', '501100', '1001', 'Laboratorní materiál', 'MD'),
+       ('2026-04-30', '  FP-0044', 'Elektřina – duben', '3 200,50', '502100', '1001', 'Elektřina', 'MD'),
+       ('2026-05-20', '  FP-0057', 'Kalibrace centrifugy', '8 000,00', '518200', '1001', 'Servis přístrojů', 'MD');
