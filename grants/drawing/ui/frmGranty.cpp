@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
+#include "documents/ui/frmSysPageSetup.h"
 #include "grants/drawing/AccountLists.h"
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/GrantFigures.h"
@@ -179,10 +180,12 @@ void frmGranty::buildUi()
 
     // Commands that open windows of later parts of the program stay disabled
     // until those windows exist.
-    for (const char *name : {"cmdGraf", "cmdPageSetup", "cmdPrint", "cmdStredisko", "cmdTiskSkupUctu"})
+    for (const char *name : {"cmdGraf", "cmdPrint", "cmdStredisko", "cmdTiskSkupUctu"})
         button(name)->setEnabled(false);
 
     connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button("cmdPageSetup"), &QPushButton::clicked, this,
+            [this] { documents::ui::frmSysPageSetup::showPageSetup(this); });
     connect(button("cmdFind"), &QPushButton::clicked, this, &frmGranty::cmdFind_Click);
     connect(button("cmdRefresh"), &QPushButton::clicked, this, &frmGranty::cmdRefresh_Click);
     connect(button("cmdActual"), &QPushButton::clicked, this, &frmGranty::cmdActual_Click);
