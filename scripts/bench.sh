@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and runs the Google Benchmark targets against a private database
+# server of their own (.db-bench). Pass a name to run one: bench.sh bench_pdf
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$ROOT/scripts/build.sh" >/dev/null
+DBDIR="$ROOT/.db-bench"
+eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
+trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
+for b in "$ROOT"/build/bench/${1:-bench_*}; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done
