@@ -15,15 +15,6 @@ namespace {
 using tv::grants::frmGrantPlan;
 using tv::grants::frmGranty;
 
-void openBudgetRegister(const QString &grant, const QString &nameArchiv, QWidget *owner)
-{
-    frmGrantPlan plan(owner);
-    plan.GrantActiv = grant;
-    plan.NameArchiv = nameArchiv;
-    if (plan.load())
-        plan.exec();
-}
-
 bool openGrantPlan(const WindowRequest &request, QWidget *owner, QMdiArea *)
 {
     std::optional<tv::ui::HourglassGuard> hourglass;
@@ -51,9 +42,6 @@ bool openGranty(const WindowRequest &request, QWidget *owner, QMdiArea *)
     if (fresh) {
         w = new frmGranty(owner);
         w->viewHtml = [](const QString &file) { ui::ViewHTML(file); };
-        w->openBudgetRegister = [owner](const QString &grant, const QString &nameArchiv) {
-            openBudgetRegister(grant, nameArchiv, owner);
-        };
     }
     if (request.showing == Showing::Unseen) {
         // The group update: work without showing the window.
