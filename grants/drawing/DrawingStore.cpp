@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <functional>
+
 namespace tv::grants {
 
 using db::Connection;
@@ -43,18 +46,14 @@ GroupRow readGroupRow(const Recordset &rs)
     return r;
 }
 
-// Prepared statements for writing group rows, made once per transaction.
+// Writes group rows in batches: deletions, insertions and updates are
+// gathered and sent as one statement per Batch rows (bound values), so that
+// rewriting all grants costs a few round trips instead of one per row.
+// flush() sends what is left; call it before the transaction commits.
 class GroupRowWriter {
 public:
     explicit GroupRowWriter(Connection &conn)
-        : del_(conn.prepare(QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` = ?"))),
-          ins_(conn.prepare(QStringLiteral(
-              "INSERT INTO `SkupUctuGrant` (`Grant`, `Ucet`, `Nazev`, `Castka_plan`, "
-              "`Castka_cerpani`, `Zustatek`, `Procent`, `Rezerv1`, `Rezerv2`) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ' ', ' ')"))),
-          upd_(conn.prepare(QStringLiteral(
-              "UPDATE `SkupUctuGrant` SET `Ucet` = ?, `Nazev` = ?, `Castka_plan` = ?, "
-              "`Castka_cerpani` = ?, `Zustatek` = ?, `Procent` = ? WHERE `id` = ?")))
+        : conn_(conn)
     {
     }
 
@@ -62,27 +61,74 @@ public:
     {
         int n = 0;
         for (qint64 id : result.deleted) {
-            del_.execute({id});
+            deletes_.append(id);
             ++n;
         }
         for (const GroupRow &r : result.rows) {
             if (r.id == 0) {
-                ins_.execute({r.grant, r.ucet, r.nazev, nullable(r.plan), nullable(r.cerpani),
-                              nullable(r.zustatek), nullable(r.procent)});
+                inserts_ << r.grant << r.ucet << r.nazev << nullable(r.plan) << nullable(r.cerpani)
+                         << nullable(r.zustatek) << nullable(r.procent);
                 ++n;
             } else if (result.changed.contains(r.id)) {
-                upd_.execute({r.ucet, r.nazev, nullable(r.plan), nullable(r.cerpani),
-                              nullable(r.zustatek), nullable(r.procent), r.id});
+                updates_ << r.id << r.ucet << r.nazev << nullable(r.plan) << nullable(r.cerpani)
+                         << nullable(r.zustatek) << nullable(r.procent);
                 ++n;
             }
         }
+        if (deletes_.size() >= Batch || inserts_.size() >= Batch * RowValues
+            || updates_.size() >= Batch * RowValues)
+            flush();
         return n;
     }
 
+    void flush()
+    {
+        send(deletes_, 1, [](int rows) {
+            QString sql = QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?");
+            sql += QStringLiteral(", ?").repeated(rows - 1) + u')';
+            return sql;
+        });
+        send(inserts_, RowValues, [](int rows) {
+            const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ' ', ' ')");
+            QString sql = QStringLiteral(
+                "INSERT INTO `SkupUctuGrant` (`Grant`, `Ucet`, `Nazev`, `Castka_plan`, "
+                "`Castka_cerpani`, `Zustatek`, `Procent`, `Rezerv1`, `Rezerv2`) VALUES ");
+            sql += one;
+            sql += (QStringLiteral(", ") + one).repeated(rows - 1);
+            return sql;
+        });
+        send(updates_, RowValues, [](int rows) {
+            QString sql = QStringLiteral(
+                "UPDATE `SkupUctuGrant` t JOIN (SELECT ? AS `id`, ? AS `u`, ? AS `n`, ? AS `p`, "
+                "? AS `c`, ? AS `z`, ? AS `r`");
+            sql += QStringLiteral(" UNION ALL SELECT ?, ?, ?, ?, ?, ?, ?").repeated(rows - 1);
+            sql += QStringLiteral(
+                ") v ON t.`id` = v.`id` SET t.`Ucet` = v.`u`, t.`Nazev` = v.`n`, "
+                "t.`Castka_plan` = v.`p`, t.`Castka_cerpani` = v.`c`, t.`Zustatek` = v.`z`, "
+                "t.`Procent` = v.`r`");
+            return sql;
+        });
+    }
+
 private:
-    db::PreparedStatement del_;
-    db::PreparedStatement ins_;
-    db::PreparedStatement upd_;
+    static constexpr int Batch = 500;
+    static constexpr int RowValues = 7;
+
+    // Sends the gathered values in statements of at most Batch rows each.
+    void send(Params &values, int perRow, const std::function<QString(int)> &sqlFor)
+    {
+        const int rows = int(values.size()) / perRow;
+        for (int first = 0; first < rows; first += Batch) {
+            const int n = std::min(Batch, rows - first);
+            conn_.execute(sqlFor(n), values.mid(first * perRow, n * perRow));
+        }
+        values.clear();
+    }
+
+    Connection &conn_;
+    Params deletes_;
+    Params inserts_;
+    Params updates_;
 };
 
 std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIndex &index,
@@ -159,7 +205,9 @@ import::PostingsIndex loadPostings(Connection &conn, const std::optional<QString
 
 void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
 {
-    GroupRowWriter(conn).write(result);
+    GroupRowWriter writer(conn);
+    writer.write(result);
+    writer.flush();
 }
 
 QString storeGrantBalance(Connection &conn, const QString &grant, const std::optional<QString> &plan)
@@ -240,6 +288,7 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
             balanceUpdate.execute({balance, g.number});
         ++stats.grants;
     }
+    writer.flush();
     tx.commit();
     return stats;
 }

@@ -144,3 +144,30 @@ TEST_F(DrawingStoreTest, DrillDownPostings)
     auto rs = tv::import::openGroupPostings(c, "12", "501");
     EXPECT_EQ(rs.text("Datum"), "05.01.2024");
 }
+
+TEST_F(DrawingStoreTest, RecalcAllWritesInBatchesAcrossManyGrants)
+{
+    Connection c(conn_);
+    // 250 more grants: 254 × 3 groups = 762 rows, more than one batch of 500.
+    QStringList values;
+    for (int i = 0; i < 250; ++i)
+        values << QStringLiteral("('G%1', '100,00', '100,00', '', 'x', '3', '0')").arg(i, 3, 10, QChar('0'));
+    c.execute("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, Castka2, stredisko, archiv) VALUES "
+              + values.join(", "));
+    c.execute("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, `MD/DAL`) VALUES "
+              "('2024-02-01', '12,34', '518', 'G249', 'MD')");
+    EXPECT_EQ(recalcAllGrants(c, "0").rowsWritten, 762);
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "762");
+    EXPECT_EQ(cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = 'G249' AND Ucet = '518'"), "12,34");
+
+    // A group definition removed and a posting changed: the orphan rows go,
+    // the changed drawing is updated, the rest stays.
+    c.execute("DELETE FROM SkupUctu WHERE Nazev = 'Opravy'");
+    c.execute("UPDATE ImportUctyCastky SET Castka = '20,00' WHERE `Grant` = 'G249'");
+    EXPECT_EQ(recalcAllGrants(c, "0").rowsWritten, 254 + 1);
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "508");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant WHERE Ucet = '511,-512'"), "0");
+    EXPECT_EQ(cell("SELECT CONCAT_WS('|', Castka_cerpani, Procent) FROM SkupUctuGrant "
+                   "WHERE `Grant` = 'G249' AND Ucet = '518'"),
+              "20,00|0,00");
+}
