@@ -21,14 +21,17 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
+#include "tipmora/TipmoraCmd.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -216,26 +219,49 @@ void frmGranty::buildUi()
     connect(groupGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int shift) { groupKeyDown(key, shift); });
     connect(groupGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::groupHeadClick);
     connect(groupGrid_, &ui::DataGrid::Click, this, &frmGranty::ClearSelection);
-    connect(groupGrid_, &ui::DataGrid::DblClick, this, [this] {
-        if (groupGrid_->col() != 3) {
-            showGrantSummary();
-            cmdPictTablList_Click(5);
-        } else {
-            groupGrid_->selectCellText();
-        }
-    });
+    connect(groupGrid_, &ui::DataGrid::DblClick, this, &frmGranty::groupDblClick);
     connect(groupModel_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { ui::MsgBoxPos(text, 48, QString()); });
     connect(grantModel_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { ui::MsgBoxPos(text, 48, QString()); });
+    buildHiddenControls();
     resize(1000, 640);
+}
+
+void frmGranty::buildHiddenControls()
+{
+    // Frame1 is never shown: the account levels' path captions and totals.
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->hide();
+    auto *lay = new QGridLayout(frame);
+    const char *const captions[] = {"Label1", "Label2", "Label3", "Label7"};
+    for (int k = 0; k < 4; ++k) {
+        auto *path = new QLabel(frame);
+        path->setObjectName(QStringLiteral("Label(%1)").arg(k));
+        lay->addWidget(path, 2 * k, 0, 1, 2);
+        auto *caption = new QLabel(k == 3 ? QStringLiteral("Celkem čerpání, Kč :") : QStringLiteral("Celkem, Kč :"), frame);
+        caption->setObjectName(QString::fromLatin1(captions[k]));
+        lay->addWidget(caption, 2 * k + 1, 0);
+        auto *box = new QLineEdit(QStringLiteral("0,00"), frame);
+        box->setObjectName(QStringLiteral("txtCelkem(%1)").arg(k));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        txtCelkem_[k] = box;
+        lay->addWidget(box, 2 * k + 1, 1);
+    }
+    // The help button is hidden by the window's design.
+    TipmoraCmd1 = new tipmora::TipmoraCmd(this);
+    TipmoraCmd1->setObjectName(QStringLiteral("TipmoraCmd1"));
+    TipmoraCmd1->hide();
 }
 
 bool frmGranty::load()
 {
     ui::HourglassGuard hourglass;
     try {
-        conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+        const QString cs = connectionString.isEmpty() ? core::ConnStrGranty() : connectionString;
+        conn_.open(cs);
         conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE `Poskytnute` IS NULL"));
         conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `archiv` = '0' WHERE `archiv` IS NULL OR `archiv` = ''"));
         if (conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan`")).toLongLong() == 0)
@@ -244,6 +270,7 @@ bool frmGranty::load()
             QStringLiteral("SELECT MIN(`Datum`) AS od, MAX(`Datum`) AS do_ FROM `ImportUctyCastky`"));
         label("lblDatOd")->setText(period.text(QStringLiteral("od")));
         label("lblDatDo")->setText(period.text(QStringLiteral("do_")));
+        levels_.open(cs);
         grantOrder_ = QStringLiteral("`stredisko`, `_grant`");
         groupOrder_ = QStringLiteral("`Ucet`");
         openGrantList(1);
@@ -316,20 +343,80 @@ void frmGranty::grantRowChanged()
     if (row >= 0 && row < grants_.recordCount())
         grants_.setAbsolutePosition(row + 1);
     const QString g = currentGrant();
+    // The account levels follow the grant (every grant whose number begins with it).
+    levels_.filterLevelOne(AccountLevels::grantKey(grants_));
+    if (g != levels_.CurGrant)
+        levels_.AccPath = QStringLiteral(" ");
+    FilterAccountLevels(AccountLevels::LevelOne);
+    levels_.CurGrant = g;
+    ShowAccountPath(AccountLevels::LevelOne);
     try {
-        levelOne_ = conn_.openRecordset(
-            QStringLiteral("SELECT `Ucet`, `Castka_import` FROM `GrantTabl_Main` WHERE `Grant` = ? ORDER BY `Ucet`"),
-            {g});
         openGroups(g);
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
     }
     showGrantLine();
+}
+
+void frmGranty::showGrantPosition()
+{
     const QString name = hasRow(grants_) ? grants_.text(QStringLiteral("Castka2")) : QString();
     label("lblName")->setText(name);
     label("lblName2")->setText(name);
     findChild<QLineEdit *>(QStringLiteral("Text1"))
         ->setText(QString::number(hasRow(grants_) ? grants_.absolutePosition() : 0));
+}
+
+void frmGranty::FilterAccountLevels(int index)
+{
+    levels_.filterLevels(index, AccountLevels::grantKey(grants_));
+    ShowLevelTotals();
+}
+
+void frmGranty::ShowAccountPath(int index)
+{
+    const auto captions = levels_.accountPath(index);
+    for (int k = 0; k < 4; ++k)
+        if (captions[k])
+            findChild<QLabel *>(QStringLiteral("Label(%1)").arg(k))->setText(*captions[k]);
+}
+
+void frmGranty::ShowLevelTotals()
+{
+    const auto totals = levels_.levelTotals(grants_);
+    for (int k = 0; k < 4; ++k)
+        txtCelkem(k)->setText(totals[k]);
+    showGrantPosition();
+}
+
+void frmGranty::groupDblClick()
+{
+    if (groupGrid_->col() != 3) {
+        showGrantSummary();
+        cmdPictTablList_Click(5);
+        return;
+    }
+    groupGrid_->selectCellText();
+    if (hasRow(groups_)) {
+        FilterAccountLevels(5);
+        ShowAccountPath(5);
+        showGrantLine();
+    }
+}
+
+void frmGranty::activate()
+{
+    if (activating_)
+        return;
+    const QScopedValueRollback guard(activating_, true);
+    if (KeepLineOnce)
+        KeepLineOnce = false;
+    else
+        showGrantLine();
+    showGrantPosition();
+    grantRowChanged();
+    grantGrid_->setCol(0);
+    grantGrid_->view()->setFocus();
 }
 
 void frmGranty::openGroups(const QString &grant)
@@ -622,9 +709,12 @@ void frmGranty::cmdPocatCastky_Click()
 QString frmGranty::MemUcetFiltr() const
 {
     QStringList accounts;
-    if (levelOne_.isOpen())
-        for (int i = 0; i < levelOne_.recordCount(); ++i)
-            accounts << levelOne_.valueAt(i, 0).toString();
+    const db::Recordset levelOne = levels_.member(AccountLevels::LevelOne);
+    if (levelOne.isOpen()) {
+        const int ucet = levelOne.fieldIndex(QStringLiteral("Ucet"));
+        for (int i = 0; i < levelOne.recordCount(); ++i)
+            accounts << levelOne.valueAt(i, ucet).toString();
+    }
     return levelOneAccountList(accounts);
 }
 
@@ -733,6 +823,26 @@ QString frmGranty::BuildListHtm(int index)
         ui::service().showHtml(path, ui::HtmlWindowOptions{});
     ClearSelection();
     return path;
+}
+
+void frmGranty::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        activate();
+}
+
+void frmGranty::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (TipmoraCmd1)
+        TipmoraCmd1->CloseHelp();
+}
+
+void frmGranty::done(int result)
+{
+    TipmoraCmd1->CloseHelp();
+    QDialog::done(result);
 }
 
 void frmGranty::keyPressEvent(QKeyEvent *e)

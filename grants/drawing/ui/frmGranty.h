@@ -2,9 +2,11 @@
 // totals and the summary line of the current grant, the account groups of
 // the current grant with plan, drawing, balance and percent, plan editing
 // with the over-budget warning, the group selection, the drill-down into
-// postings, the HTML list of selected groups and the recalculations.
+// postings, the HTML list of selected groups and the recalculations. The
+// account levels and the help button are hidden by design and kept current.
 #pragma once
 
+#include "grants/drawing/AccountLevels.h"
 #include "grants/drawing/GroupSelection.h"
 #include "platform/db/Connection.h"
 
@@ -27,6 +29,9 @@ class FlexGrid;
 }
 namespace tv::import {
 class frmImportPohyb;
+}
+namespace tipmora {
+class TipmoraCmd;
 }
 
 namespace tv::grants {
@@ -59,6 +64,10 @@ public:
 
     // Event handlers (public for the window's tests).
     void grantRowChanged();
+    // Activation: the summary line (unless KeepLineOnce), the position
+    // and the grant list's row change.
+    void activate();
+    void groupDblClick();
     void groupKeyDown(int keyCode, int shiftMask);
     void groupHeadClick(int col);
     void grantHeadClick(int col);
@@ -75,6 +84,8 @@ public:
     // Controls and state for tests.
     db::Recordset grants() const { return grants_; }
     db::Recordset groups() const { return groups_; }
+    const AccountLevels &levels() const { return levels_; }
+    tipmora::TipmoraCmd *helpButton() const { return TipmoraCmd1; }
     const GroupSelection &selection() const { return selection_; }
     ui::DataGrid &groupGrid() const { return *groupGrid_; }
     ui::DataGrid &grantGrid() const { return *grantGrid_; }
@@ -84,11 +95,23 @@ public:
     QPushButton *button(const QString &name) const;
     QString OldPlan;
 
+    // The account levels (hidden): re-filter below a member, path captions
+    // Label(0..3), totals txtCelkem(0..3) with the position and name.
+    void FilterAccountLevels(int index);
+    void ShowAccountPath(int index);
+    void ShowLevelTotals();
+
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void buildUi();
+    void buildHiddenControls();
+    void showGrantPosition();
     void openGrantList(int position);
     void openGroups(const QString &grant);
     void showGrantLine();
@@ -103,11 +126,12 @@ private:
     db::Connection conn_;
     db::Recordset grants_;
     db::Recordset groups_;
-    db::Recordset levelOne_;
+    AccountLevels levels_;
     QString grantOrder_;
     QString groupOrder_;
     bool GroupCalcMode = false;
     bool KeepLineOnce = false;
+    bool activating_ = false;
     QString CurZustatek;
     QString CurProcent;
     GroupSelection selection_;
@@ -117,6 +141,7 @@ private:
     ui::DataGrid *groupGrid_ = nullptr;
     ui::FlexGrid *flex_ = nullptr;
     std::map<int, QLineEdit *> txtCelkem_;
+    tipmora::TipmoraCmd *TipmoraCmd1 = nullptr;
 };
 
 } // namespace tv::grants

@@ -201,3 +201,39 @@ TEST_F(FrmGrantyTest, RightsWhereTheActionRuns)
     EXPECT_EQ(c.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'").toString(), "1 234,50");
     EXPECT_EQ(w.grants().text("_grant"), "12");
 }
+
+TEST_F(FrmGrantyTest, HiddenAccountLevelsFollowTheGrant)
+{
+    Connection c(cs_);
+    c.execute("INSERT INTO Grant_devize_1 (`Grant`, Ucet, Castka) VALUES ('12', '50101', '7,00')");
+    frmGranty w;
+    open(w);
+    auto text = [&](const QString &name) {
+        if (auto *l = w.findChild<QLabel *>(name))
+            return l->text();
+        return w.findChild<QLineEdit *>(name)->text();
+    };
+    EXPECT_TRUE(w.findChild<QWidget *>("Frame1")->isHidden());
+    EXPECT_TRUE(w.findChild<QWidget *>("TipmoraCmd1")->isHidden());
+    EXPECT_EQ(text("Label(3)"), "12 >> 501");
+    EXPECT_EQ(text("Label(0)"), "12 >> 501 >> 50101");
+    EXPECT_EQ(text("Label(1)"), "");
+    EXPECT_EQ(text("txtCelkem(0)"), "1"); // Castka_import of 501
+    EXPECT_EQ(text("txtCelkem(1)"), "7,00");
+    EXPECT_EQ(text("txtCelkem(3)"), "750,00");
+    EXPECT_EQ(text("Text1"), "1");
+    // Grant 13 has no accounts; its balance 0,00 gives no drawn total.
+    w.grantGrid().setRecordRow(1);
+    EXPECT_EQ(text("Label(3)"), "");
+    EXPECT_EQ(text("Label(0)"), "");
+    EXPECT_EQ(text("txtCelkem(3)"), "0,00");
+    EXPECT_EQ(text("Text1"), "2");
+    EXPECT_EQ(text("lblName2"), "Svoboda");
+    // Activation follows the grant list again; resizing and closing close
+    // the help balloon (none is open).
+    w.grantGrid().setRecordRow(0);
+    w.activate();
+    EXPECT_EQ(text("Label(3)"), "12 >> 501");
+    w.resize(900, 600);
+    w.reject();
+}

@@ -1,0 +1,198 @@
+#include "grants/drawing/AccountLevels.h"
+
+#include "core/TextHelpers.h"
+#include "grants/drawing/GrantFigures.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+namespace tv::grants {
+
+namespace {
+
+const char *const Tables[] = {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3", "GrantTabl_Main"};
+constexpr int ParentOf[] = {3, 0, 1, -1};
+const QString Blank = QStringLiteral(" ");
+
+bool hasRow(const db::Recordset &rs)
+{
+    return rs.isOpen() && !rs.eof() && !rs.bof();
+}
+
+// Runs one step; a database error skips it.
+template <typename F>
+void step(F &&f)
+{
+    try {
+        f();
+    } catch (const db::DbError &) {
+    }
+}
+
+QString ucet(const db::Recordset &rs)
+{
+    return hasRow(rs) ? rs.text(QStringLiteral("Ucet")) : QString();
+}
+
+} // namespace
+
+AccountLevels::AccountLevels() = default;
+AccountLevels::~AccountLevels() = default;
+
+void AccountLevels::open(const QString &connectionString)
+{
+    for (int k = 0; k < 4; ++k) {
+        controls_[k].setConnectionString(connectionString);
+        controls_[k].setRecordSource(QString::fromLatin1(Tables[k]));
+        controls_[k].refresh();
+    }
+    controls_[LevelOne].recordset().setSort(QStringLiteral("Ucet"));
+}
+
+bool AccountLevels::isOpen() const
+{
+    return controls_[LevelOne].recordset().isOpen();
+}
+
+db::Recordset AccountLevels::member(int index) const
+{
+    return controls_.at(index).recordset();
+}
+
+QString AccountLevels::grantKey(const db::Recordset &grants)
+{
+    const QString g = hasRow(grants) ? grants.text(QStringLiteral("_grant")) : QString();
+    return g.isEmpty() ? Blank : g;
+}
+
+void AccountLevels::filterLevelOne(const QString &grantKey)
+{
+    db::Recordset rs = member(LevelOne);
+    if (!rs.isOpen())
+        return;
+    step([&] { rs.setFilter(QStringLiteral("Grant like ") + db::filterQuote(grantKey + u'%')); });
+    step([&] {
+        if (rs.recordCount() > 0)
+            rs.moveFirst();
+    });
+}
+
+QString levelFilter(const QString &grantKey, const QString &prefixList)
+{
+    const QString grantTerm = QStringLiteral("(Grant like ") + db::filterQuote(grantKey + u'%');
+    const int items = core::CountChar(prefixList, QStringLiteral(",")) + 1;
+    QStringList terms;
+    for (int i = 0; i < items; ++i)
+        terms << grantTerm + QStringLiteral(" and Ucet like ")
+                     + db::filterQuote(core::GetField(prefixList, i, 44) + u'%') + u')';
+    return Blank + terms.join(QStringLiteral(" Or "));
+}
+
+void AccountLevels::filterLevels(int index, const QString &grantKey)
+{
+    if (!isOpen())
+        return;
+    const int first = index == 3 ? 0 : index == 0 ? 1 : index == 1 ? 2 : index == 2 ? 3 : 0;
+    for (int k = first; k <= 2; ++k) {
+        db::Recordset rs = member(k);
+        const int parent = ParentOf[k];
+        const db::Recordset p = member(parent);
+        const bool parentAtEnd = !hasRow(p);
+        std::optional<QString> prefixes;
+        if (rs.isOpen() && rs.recordCount() > 0) {
+            QString list = parentAtEnd ? Blank : ucet(p);
+            if (list != Blank) {
+                const qsizetype comma = AccPath.indexOf(u',');
+                if (comma >= 0)
+                    list += AccPath.mid(comma);
+            } else {
+                list = AccPath.isEmpty() ? Blank : AccPath;
+            }
+            prefixes = list;
+        } else {
+            // A filter that matched nothing: read the table anew.
+            step([&] { controls_[k].refresh(); });
+            if (p.isOpen()) {
+                QString list = parentAtEnd ? Blank : ucet(p);
+                if (parent != LevelOne)
+                    list = AccPath;
+                else if (AccPath.contains(u','))
+                    list += u',' + core::GetField(AccPath, 1, 44);
+                prefixes = list;
+            }
+        }
+        if (!prefixes)
+            continue;
+        step([&] { rs.setFilter(levelFilter(grantKey, *prefixes)); });
+        AccPath = *prefixes;
+    }
+    AccPath = Blank;
+}
+
+std::array<std::optional<QString>, 4> AccountLevels::accountPath(int index) const
+{
+    const QString u3 = ucet(member(3));
+    const QString u0 = ucet(member(0));
+    const QString u1 = ucet(member(1));
+    // The accounts above each member, from level 1 down.
+    const QStringList above[] = {{u3}, {u3, u0}, {u3, u0, u1}, {}};
+    std::array<std::optional<QString>, 4> captions;
+    for (int k = index == 3 ? 3 : 2; k >= 0; --k) {
+        const db::Recordset rs = member(k);
+        if (!hasRow(rs)) {
+            captions[k] = QString();
+            continue;
+        }
+        const QString a = rs.text(QStringLiteral("Ucet"));
+        const QString s = a.isEmpty() ? QString() : QStringLiteral(" >> ");
+        QString caption = rs.text(QStringLiteral("Grant")) + s;
+        for (const QString &u : above[k])
+            caption += u + s;
+        captions[k] = caption + a;
+    }
+    return captions;
+}
+
+QString currentGrantDrawn(db::Recordset &grants)
+{
+    if (!hasRow(grants))
+        return QStringLiteral("0,00");
+    if (grants.isNull(QStringLiteral("Castka1"))) {
+        step([&] {
+            grants.setValue(QStringLiteral("Castka1"), QStringLiteral("0,00"));
+            grants.update();
+        });
+        if (grants.editMode() != db::Recordset::EditMode::None)
+            step([&] { grants.cancelUpdate(); });
+    }
+    const auto field = [&](const char *name) -> std::optional<QString> {
+        const QString f = QString::fromLatin1(name);
+        return grants.isNull(f) ? std::nullopt : std::optional<QString>(grants.text(f));
+    };
+    return grantDrawnText({grants.text(QStringLiteral("_grant")), field("Castka1"), field("Poskytnute"),
+                           field("Castka3"), field("Castka2")});
+}
+
+std::array<QString, 4> AccountLevels::levelTotals(db::Recordset &grants) const
+{
+    const QString zero = QStringLiteral("0,00");
+    const db::Recordset m3 = member(3), m0 = member(0), m1 = member(1), m2 = member(2);
+    const auto castka = [](const db::Recordset &rs) { return rs.text(QStringLiteral("Castka")); };
+    const auto imported = [](const db::Recordset &rs) { return rs.text(QStringLiteral("Castka_import")); };
+    std::array<QString, 4> t{zero, zero, zero, zero};
+    if (hasRow(m3) && hasRow(m0))
+        t[0] = imported(m3);
+    if (hasRow(m0))
+        t[1] = castka(m0);
+    if (hasRow(m2)) {
+        if (hasRow(m1))
+            t[2] = castka(m1);
+        else if (hasRow(m0))
+            t[2] = castka(m0);
+        else if (hasRow(m3))
+            t[2] = imported(m3);
+    }
+    t[3] = currentGrantDrawn(grants);
+    return t;
+}
+
+} // namespace tv::grants
