@@ -64,12 +64,22 @@ QString AccountLevels::grantKey(const db::Recordset &grants)
     return g.isEmpty() ? Blank : g;
 }
 
+// The grant term of a level filter: the whole grant number (grant "12" does
+// not take in the accounts of "123"); the blank key of an empty grant list
+// matches no grant.
+static QString grantTerm(const QString &grantKey)
+{
+    if (grantKey == Blank)
+        return QStringLiteral("Grant like ") + db::filterQuote(Blank);
+    return QStringLiteral("Grant = ") + db::filterQuote(grantKey);
+}
+
 void AccountLevels::filterLevelOne(const QString &grantKey)
 {
     db::Recordset rs = member(LevelOne);
     if (!rs.isOpen())
         return;
-    step([&] { rs.setFilter(QStringLiteral("Grant like ") + db::filterQuote(grantKey + u'%')); });
+    step([&] { rs.setFilter(grantTerm(grantKey)); });
     step([&] {
         if (rs.recordCount() > 0)
             rs.moveFirst();
@@ -78,11 +88,11 @@ void AccountLevels::filterLevelOne(const QString &grantKey)
 
 QString levelFilter(const QString &grantKey, const QString &prefixList)
 {
-    const QString grantTerm = QStringLiteral("(Grant like ") + db::filterQuote(grantKey + u'%');
+    const QString grant = u'(' + grantTerm(grantKey);
     const int items = core::CountChar(prefixList, QStringLiteral(",")) + 1;
     QStringList terms;
     for (int i = 0; i < items; ++i)
-        terms << grantTerm + QStringLiteral(" and Ucet like ")
+        terms << grant + QStringLiteral(" and Ucet like ")
                      + db::filterQuote(core::GetField(prefixList, i, 44) + u'%') + u')';
     return Blank + terms.join(QStringLiteral(" Or "));
 }

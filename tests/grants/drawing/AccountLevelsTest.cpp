@@ -44,8 +44,9 @@ protected:
     Recordset showGrant(const QString &filtrGrant, const QString &g = {})
     {
         Recordset grants = openGrantList(conn_, filtrGrant);
-        if (!g.isEmpty())
+        if (!g.isEmpty()) {
             EXPECT_TRUE(grants.find("_grant = " + tv::db::filterQuote(g)));
+        }
         const QString key = AccountLevels::grantKey(grants);
         levels_.filterLevelOne(key);
         levels_.filterLevels(AccountLevels::LevelOne, key);
@@ -68,11 +69,11 @@ protected:
 TEST_F(AccountLevelsTest, ChainOfLevelsFollowsTheCurrentAccounts)
 {
     Recordset grants = showGrant("0", "12");
-    // Level 1 holds every grant beginning with 12, sorted by account.
-    EXPECT_EQ(levels_.member(3).recordCount(), 3);
+    // Level 1 holds grant 12's accounts only (not those of 123), sorted by account.
+    EXPECT_EQ(levels_.member(3).recordCount(), 2);
     EXPECT_EQ(current(3), "12/501");
-    EXPECT_EQ(levels_.member(0).filter(), " (Grant like '12%' and Ucet like '501%')");
-    EXPECT_EQ(levels_.member(0).recordCount(), 3); // 12/50101, 12/50102, 123/50101
+    EXPECT_EQ(levels_.member(0).filter(), " (Grant = '12' and Ucet like '501%')");
+    EXPECT_EQ(levels_.member(0).recordCount(), 2); // 12/50101, 12/50102; not grant 123's 50101
     EXPECT_EQ(current(0), "12/50101");
     EXPECT_EQ(current(1), "12/5010101");
     EXPECT_EQ(current(2), "12/501010101");
@@ -113,10 +114,11 @@ TEST_F(AccountLevelsTest, NothingToFollow)
         bool levelOneAtEnd;     // level 1 moved past its last row first
         const char *key;
         const char *drawn;      // txtCelkem 3
+        const char *grantTerm;  // of the level filters
     };
     const Case cases[] = {
-        {"empty grant list", "999", false, " ", "0,00"},
-        {"level 1 at its end", "12", true, "12", "750,00"},
+        {"empty grant list", "999", false, " ", "0,00", "Grant like ' '"},
+        {"level 1 at its end", "12", true, "12", "750,00", "Grant = '12'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,7 +132,7 @@ TEST_F(AccountLevelsTest, NothingToFollow)
             m3.moveNext();
         }
         levels_.filterLevels(AccountLevels::LevelOne, key);
-        EXPECT_EQ(levels_.member(0).filter(), " (Grant like '" + key + "%' and Ucet like ' %')");
+        EXPECT_EQ(levels_.member(0).filter(), QString(" (") + c.grantTerm + " and Ucet like ' %')");
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(levels_.member(k).recordCount(), 0) << "member " << k;
         EXPECT_EQ(levels_.accountPath(3), (std::array<std::optional<QString>, 4>{"", "", "", ""}));
@@ -141,14 +143,14 @@ TEST_F(AccountLevelsTest, NothingToFollow)
 TEST_F(AccountLevelsTest, GrantNumberWithAQuote)
 {
     Recordset grants = showGrant("0", "7'A");
-    EXPECT_EQ(levels_.member(3).filter(), "Grant like '7''A%'");
+    EXPECT_EQ(levels_.member(3).filter(), "Grant = '7''A'");
     EXPECT_EQ(current(3), "7'A/601");
     EXPECT_EQ(current(0), "7'A/60101");
     EXPECT_EQ(current(1), "7'A/6010101");
     EXPECT_EQ(current(2), "<end>");
     EXPECT_EQ(levels_.accountPath(3)[1], "7'A >> 601 >> 60101 >> 6010101");
     EXPECT_EQ(levelFilter("7'A", "60,6' Or 1=1"),
-              " (Grant like '7''A%' and Ucet like '60%') Or (Grant like '7''A%' and Ucet like '6'' Or 1=1%')");
+              " (Grant = '7''A' and Ucet like '60%') Or (Grant = '7''A' and Ucet like '6'' Or 1=1%')");
 }
 
 TEST_F(AccountLevelsTest, NullPlanIsStoredAsZero)
