@@ -67,6 +67,7 @@ public:
     // Activation: the summary line (unless KeepLineOnce), the position
     // and the grant list's row change.
     void activate();
+    void groupRowChanged();
     void groupDblClick();
     void groupKeyDown(int keyCode, int shiftMask);
     void groupHeadClick(int col);
