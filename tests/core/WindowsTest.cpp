@@ -49,6 +49,10 @@ TEST_F(WindowsTest, SplashClosesItselfOnThe40thTick)
 {
     frmZast splash;
     EXPECT_EQ(splash.timer()->interval(), 40);
+    EXPECT_TRUE(splash.timer()->isActive());
+    // The ticks are driven by hand: the running timer must not add its own
+    // when showing the window lets events through on a slow machine.
+    splash.timer()->stop();
     EXPECT_TRUE(splash.findChild<QLabel *>("lblVerze")->text().startsWith("verze "));
     EXPECT_FALSE(globals().TempFolder.isEmpty());
     splash.show();
