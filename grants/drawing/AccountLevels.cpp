@@ -13,11 +13,6 @@ const char *const Tables[] = {"Grant_devize_1", "Grant_devize_2", "Grant_devize_
 constexpr int ParentOf[] = {3, 0, 1, -1};
 const QString Blank = QStringLiteral(" ");
 
-bool hasRow(const db::Recordset &rs)
-{
-    return rs.isOpen() && !rs.eof() && !rs.bof();
-}
-
 // Runs one step; a database error skips it.
 template <typename F>
 void step(F &&f)
@@ -30,7 +25,7 @@ void step(F &&f)
 
 QString ucet(const db::Recordset &rs)
 {
-    return hasRow(rs) ? rs.text(QStringLiteral("Ucet")) : QString();
+    return rs.hasCurrentRow() ? rs.text(QStringLiteral("Ucet")) : QString();
 }
 
 } // namespace
@@ -60,7 +55,7 @@ db::Recordset AccountLevels::member(int index) const
 
 QString AccountLevels::grantKey(const db::Recordset &grants)
 {
-    const QString g = hasRow(grants) ? grants.text(QStringLiteral("_grant")) : QString();
+    const QString g = grants.hasCurrentRow() ? grants.text(QStringLiteral("_grant")) : QString();
     return g.isEmpty() ? Blank : g;
 }
 
@@ -106,7 +101,7 @@ void AccountLevels::filterLevels(int index, const QString &grantKey)
         db::Recordset rs = member(k);
         const int parent = ParentOf[k];
         const db::Recordset p = member(parent);
-        const bool parentAtEnd = !hasRow(p);
+        const bool parentAtEnd = !p.hasCurrentRow();
         std::optional<QString> prefixes;
         if (rs.isOpen() && rs.recordCount() > 0) {
             QString list = parentAtEnd ? Blank : ucet(p);
@@ -148,7 +143,7 @@ std::array<std::optional<QString>, 4> AccountLevels::accountPath(int index) cons
     std::array<std::optional<QString>, 4> captions;
     for (int k = index == 3 ? 3 : 2; k >= 0; --k) {
         const db::Recordset rs = member(k);
-        if (!hasRow(rs)) {
+        if (!rs.hasCurrentRow()) {
             captions[k] = QString();
             continue;
         }
@@ -164,7 +159,7 @@ std::array<std::optional<QString>, 4> AccountLevels::accountPath(int index) cons
 
 QString currentGrantDrawn(db::Recordset &grants)
 {
-    if (!hasRow(grants))
+    if (!grants.hasCurrentRow())
         return QStringLiteral("0,00");
     if (grants.isNull(QStringLiteral("Castka1"))) {
         step([&] {
@@ -189,16 +184,16 @@ std::array<QString, 4> AccountLevels::levelTotals(db::Recordset &grants) const
     const auto castka = [](const db::Recordset &rs) { return rs.text(QStringLiteral("Castka")); };
     const auto imported = [](const db::Recordset &rs) { return rs.text(QStringLiteral("Castka_import")); };
     std::array<QString, 4> t{zero, zero, zero, zero};
-    if (hasRow(m3) && hasRow(m0))
+    if (m3.hasCurrentRow() && m0.hasCurrentRow())
         t[0] = imported(m3);
-    if (hasRow(m0))
+    if (m0.hasCurrentRow())
         t[1] = castka(m0);
-    if (hasRow(m2)) {
-        if (hasRow(m1))
+    if (m2.hasCurrentRow()) {
+        if (m1.hasCurrentRow())
             t[2] = castka(m1);
-        else if (hasRow(m0))
+        else if (m0.hasCurrentRow())
             t[2] = castka(m0);
-        else if (hasRow(m3))
+        else if (m3.hasCurrentRow())
             t[2] = imported(m3);
     }
     t[3] = currentGrantDrawn(grants);

@@ -268,6 +268,11 @@ bool Recordset::eof() const
     return x.view.empty() || (!x.onDeletedRow && x.pos >= int(x.view.size()));
 }
 
+bool Recordset::hasCurrentRow() const
+{
+    return isOpen() && !eof() && !bof();
+}
+
 void Recordset::moveFirst()
 {
     Data &x = d();

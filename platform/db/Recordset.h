@@ -121,6 +121,8 @@ public:
     // --- cursor ---
     bool bof() const;
     bool eof() const;
+    // Open and standing on a row (neither before the first nor after the last).
+    bool hasCurrentRow() const;
     void moveFirst();
     void moveLast();
     void moveNext();

@@ -43,15 +43,11 @@ namespace {
 
 std::optional<QString> optField(const db::Recordset &rs, const QString &field)
 {
-    if (!rs.isOpen() || rs.eof() || rs.bof() || rs.isNull(field))
+    if (!rs.hasCurrentRow() || rs.isNull(field))
         return std::nullopt;
     return rs.text(field);
 }
 
-bool hasRow(const db::Recordset &rs)
-{
-    return rs.isOpen() && !rs.eof() && !rs.bof();
-}
 
 const char *const GrantAmountFields[] = {"", "Castka1", "Poskytnute", "Castka3", "Castka2"};
 
@@ -153,7 +149,7 @@ void frmGranty::openGrantList(int position)
 
 QString frmGranty::currentGrant() const
 {
-    return hasRow(grants_) ? grants_.text(QStringLiteral("_grant")) : QString();
+    return grants_.hasCurrentRow() ? grants_.text(QStringLiteral("_grant")) : QString();
 }
 
 void frmGranty::grantRowChanged()
@@ -181,11 +177,11 @@ void frmGranty::grantRowChanged()
 
 void frmGranty::showGrantPosition()
 {
-    const QString name = hasRow(grants_) ? grants_.text(QStringLiteral("Castka2")) : QString();
+    const QString name = grants_.hasCurrentRow() ? grants_.text(QStringLiteral("Castka2")) : QString();
     label("lblName")->setText(name);
     label("lblName2")->setText(name);
     findChild<QLineEdit *>(QStringLiteral("Text1"))
-        ->setText(QString::number(hasRow(grants_) ? grants_.absolutePosition() : 0));
+        ->setText(QString::number(grants_.hasCurrentRow() ? grants_.absolutePosition() : 0));
 }
 
 void frmGranty::FilterAccountLevels(int index)
@@ -218,7 +214,7 @@ void frmGranty::groupRowChanged()
     if (GroupCalcMode)
         return;
     showGrantSummary();
-    if (groupGrid_->col() == 3 && hasRow(groups_))
+    if (groupGrid_->col() == 3 && groups_.hasCurrentRow())
         OldPlan = groups_.text(QStringLiteral("Castka_plan"));
 }
 
@@ -230,7 +226,7 @@ void frmGranty::groupDblClick()
         return;
     }
     groupGrid_->selectCellText();
-    if (hasRow(groups_)) {
+    if (groups_.hasCurrentRow()) {
         FilterAccountLevels(5);
         ShowAccountPath(5);
         showGrantLine();
@@ -279,7 +275,7 @@ void frmGranty::openGroups(const QString &grant)
 void frmGranty::showGrantLine()
 {
     std::optional<GrantAmounts> g;
-    if (hasRow(grants_))
+    if (grants_.hasCurrentRow())
         g = GrantAmounts{grants_.text(QStringLiteral("_grant")), optField(grants_, "Castka1"),
                          optField(grants_, "Poskytnute"), optField(grants_, "Castka3"),
                          optField(grants_, "Castka2")};
@@ -333,7 +329,7 @@ void frmGranty::showGroupTotals()
 
 void frmGranty::showGrantSummary()
 {
-    if (!hasRow(groups_)) {
+    if (!groups_.hasCurrentRow()) {
         for (const char *n : {"Label5", "Label9", "Label10"})
             label(n)->clear();
         return;
@@ -356,7 +352,7 @@ void frmGranty::showGrantSummary()
 
 std::optional<SelEntry> frmGranty::currentGroupEntry() const
 {
-    if (!hasRow(groups_))
+    if (!groups_.hasCurrentRow())
         return std::nullopt;
     return SelEntry{groups_.value("id").toLongLong(), groups_.text("Grant"), groups_.text("Nazev"),
                     groups_.text("Ucet"), groups_.text("Castka_plan"), groups_.text("Castka_cerpani"),
@@ -384,7 +380,7 @@ void frmGranty::groupKeyDown(int keyCode, int shiftMask)
     for (int i = 0; i < groups_.recordCount(); ++i)
         if (selection_.isSelected(groups_.valueAt(i, groups_.fieldIndex("id")).toLongLong()))
             groupGrid_->addSelBookmark(i);
-    if (a.enter && groupGrid_->col() == 3 && hasRow(groups_)) {
+    if (a.enter && groupGrid_->col() == 3 && groups_.hasCurrentRow()) {
         try {
             groups_.update();
         } catch (const db::DbError &e) {
@@ -437,7 +433,7 @@ void frmGranty::grantHeadClick(int col)
 
 void frmGranty::storeGrantAmount(int col, const QString &typed)
 {
-    if ((col != 1 && col != 2) || !hasRow(grants_))
+    if ((col != 1 && col != 2) || !grants_.hasCurrentRow())
         return;
     if (!mayRecalculate())
         return;
@@ -465,7 +461,7 @@ void frmGranty::cmdRefresh_Click()
     ui::HourglassGuard hourglass;
     const int pos = grants_.absolutePosition();
     try {
-        if (hasRow(grants_)) {
+        if (grants_.hasCurrentRow()) {
             const QString g = currentGrant();
             refreshGrantGroups(conn_, g);
             storeGrantBalance(conn_, g, optField(grants_, "Castka1"));
@@ -533,7 +529,7 @@ void frmGranty::cmdPocatCastky_Click()
 {
     if (!openBudgetRegister)
         return;
-    if (!hasRow(grants_))
+    if (!grants_.hasCurrentRow())
         ui::MsgBox(QStringLiteral("Není seznam počátečných částek u vybraných GRANTů!"), 64,
                    QStringLiteral("Informace"));
     openBudgetRegister(grants_.recordCount() > 0 ? currentGrant() : QString(), NameArchiv);
@@ -572,7 +568,7 @@ void frmGranty::cmdPictTablList_Click(int index)
     viewer->TypeViewForm = 2;
     QString accounts;
     if (index == 4) {
-        if (!hasRow(grants_))
+        if (!grants_.hasCurrentRow())
             return;
         accounts = MemUcetFiltr().trimmed();
         viewer->NazevActiv = optField(grants_, "Castka2").value_or(QString()).trimmed();
@@ -582,7 +578,7 @@ void frmGranty::cmdPictTablList_Click(int index)
         viewer->Zustatek = CurZustatek;
     } else {
         viewer->CastkaSelect = QStringLiteral("0");
-        if (hasRow(groups_)) {
+        if (groups_.hasCurrentRow()) {
             accounts = core::CutAtCtrlChar(groups_.text("Ucet")).trimmed();
             viewer->NazevActiv = groups_.text("Nazev");
             CurProcent = groups_.text("Procent");
@@ -617,7 +613,7 @@ void frmGranty::cmdPictTablList_Click(int index)
 QString frmGranty::BuildListHtm(int index)
 {
     Q_UNUSED(index);
-    if (!hasRow(groups_) && groups_.recordCount() == 0)
+    if (!groups_.hasCurrentRow() && groups_.recordCount() == 0)
         return {};
     SelectedListInput in;
     QString fontParam;
