@@ -1,6 +1,5 @@
 #include "core/commands/wiring/WorkingWindows.h"
 
-#include "core/commands/ui/ViewHtml.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/commands/ui/frmKalendar.h"
 #include "grants/drawing/ui/frmGranty.h"
@@ -39,10 +38,8 @@ bool openGranty(const WindowRequest &request, QWidget *owner, QMdiArea *)
 {
     QPointer<frmGranty> &w = sharedGranty();
     const bool fresh = !w;
-    if (fresh) {
+    if (fresh)
         w = new frmGranty(owner);
-        w->viewHtml = [](const QString &file) { ui::ViewHTML(file); };
-    }
     if (request.showing == Showing::Unseen) {
         // The group update: work without showing the window.
         w->ViewMainNot = true;

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
+#include "core/commands/ui/ViewHtml.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "grants/drawing/AccountLists.h"
 #include "grants/drawing/DrawingStore.h"
@@ -58,6 +59,7 @@ frmGranty::frmGranty(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGranty"));
     setWindowTitle(QStringLiteral("Čerpání nákladů GRANTu"));
     buildUi();
+    viewHtml = [](const QString &file) { core::commands::ui::ViewHTML(file); };
     openBudgetRegister = [this](const QString &grant, const QString &nameArchiv) {
         frmGrantPlan plan(this);
         plan.GrantActiv = grant;
@@ -648,8 +650,6 @@ QString frmGranty::BuildListHtm(int index)
     groupGrid_->view()->setFocus();
     if (viewHtml)
         viewHtml(path);
-    else
-        ui::service().showHtml(path, ui::HtmlWindowOptions{});
     ClearSelection();
     return path;
 }

@@ -48,7 +48,7 @@ public:
     QString connectionString;
     // Shows the postings viewer modally (tests replace it).
     std::function<void(import::frmImportPohyb &viewer)> showViewer;
-    // Shows a generated HTML file (the program sets the core's browser window).
+    // Shows a generated HTML file: the core's browser window (tests replace it).
     std::function<void(const QString &file)> viewHtml;
     // Opens the budget register for a grant (frmGrantPlan, modal); unset
     // leaves cmdPocatCastky disabled.
