@@ -1,7 +1,7 @@
 // Entry point of the program "Tarvido MySQL": one instance per user, splash,
 // then the main window, whose first activation asks for the login.
+#include "app/wiring/WorkingWindows.h"
 #include "core/Globals.h"
-#include "core/commands/wiring/WorkingWindows.h"
 #include "core/WindowNames.h"
 #include "core/ui/frmMDIMain.h"
 #include "core/ui/frmZast.h"
@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
         splash.exec();
     }
 
-    core::commands::wiring::registerWorkingWindows();
+    app::wiring::registerWorkingWindows();
     core::ui::frmMDIMain mainWindow;
     mainWindow.show();
     mainWindow.activateWindow();

@@ -18,8 +18,8 @@ QString connectionStringFor(const QString &database)
     return s;
 }
 
-QString ConnStrSys() { return connectionStringFor(QStringLiteral("tarvido_sys")); }
-QString ConnStrGranty() { return connectionStringFor(QStringLiteral("tarvido_granty")); }
+QString ConnStrSys() { return connectionStringFor(GetSysDbName()); }
+QString ConnStrGranty() { return connectionStringFor(GetGrantyDbName()); }
 QString ConnStrDb() { return connectionStringFor(globals().CurrentDbName); }
 
 QString GetDbName() { return globals().CurrentDbName; }

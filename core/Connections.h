@@ -9,8 +9,8 @@ namespace tv::core {
 // "ODBC;DATABASE=<db>;DSN=<A>;PORT=<P>;SERVER=<A>;UID=;CHARSET=cp1250;PWD=;OPTION=165932"
 // with A = GetServerIP() and P = GetServerPort(). The database layer turns
 // this text into the driver's string; no credential is ever in it.
-QString ConnStrSys();     // tarvido_sys
-QString ConnStrGranty();  // tarvido_granty
+QString ConnStrSys();     // GetSysDbName(), "tarvido_sys" by default
+QString ConnStrGranty();  // GetGrantyDbName(), "tarvido_granty" by default
 QString ConnStrDb();      // the current working database (CurrentDbName)
 
 // The string for any database name (the three above use it).

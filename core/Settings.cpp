@@ -77,6 +77,16 @@ QString GetServerPort()
     return readIniValue(kNastaveni, QStringLiteral("SERVER_PORT"), QStringLiteral("3306"), 10);
 }
 
+QString GetSysDbName()
+{
+    return readIniValue(kNastaveni, QStringLiteral("SYS_DB"), QStringLiteral("tarvido_sys"), 65);
+}
+
+QString GetGrantyDbName()
+{
+    return readIniValue(kNastaveni, QStringLiteral("GRANTY_DB"), QStringLiteral("tarvido_granty"), 65);
+}
+
 QString GetExeDir()
 {
     const QString u = userValue(kNastaveni, QStringLiteral("Dir k EXE"));

@@ -27,6 +27,11 @@ QString readBothStores(const QString &section, const QString &key, const QString
 // NASTAVENI (settings file only)
 QString GetServerIP();   // SERVER_IP, buffer 20
 QString GetServerPort(); // SERVER_PORT, default "3306", buffer 10
+// Names of the system and the grants database: SYS_DB (default
+// "tarvido_sys") and GRANTY_DB (default "tarvido_granty"), buffer 65. A test
+// run or a second installation on one server names its own.
+QString GetSysDbName();
+QString GetGrantyDbName();
 
 // NASTAVENI "Dir k EXE" of the per-user store; when empty, the program's
 // folder without a trailing separator.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts one private database server for
 # the whole run and runs every test (ctest). Stops the server at the end.
+# Arguments go to ctest (e.g. -L core, -R name); TARVIDO_JOBS limits the
+# parallel jobs of the build and of ctest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
@@ -9,4 +11,4 @@ DBDIR="$ROOT/build/testdb"
 eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
 trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
 cd "$ROOT/build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@"

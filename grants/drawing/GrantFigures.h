@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Castka.h"
+#include "core/Percent.h"
 
 #include <QString>
 
@@ -14,9 +15,7 @@ namespace tv::grants {
 // The amount text read as an amount; a NULL (nullopt) or blank text reads 0.
 core::Castka amountOf(const std::optional<QString> &text);
 
-// num * 100 / den rounded to `decimals` places (1 or 2), half to even
-// (exact); den must not be zero.
-core::Castka percentOf(core::Castka num, core::Castka den, int decimals = 1);
+using core::percentOf;
 
 // The GrantyPlan columns that the summary line and panels read.
 struct GrantAmounts {

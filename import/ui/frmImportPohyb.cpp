@@ -2,7 +2,7 @@
 
 #include "core/Castka.h"
 #include "core/Connections.h"
-#include "grants/drawing/GrantFigures.h"
+#include "core/Percent.h"
 #include "import/PostingsDrawing.h"
 #include "import/PostingsQuery.h"
 #include "platform/db/DbError.h"
@@ -130,7 +130,7 @@ void frmImportPohyb::layoutGroup()
                                || a.isZero())
         ? core::Castka::fromHundredths(10000)
         : a;
-    ProcentAll = grants::percentOf(balance, base, 2).text();
+    ProcentAll = core::percentOf(balance, base, 2).text();
     info_->setText(QStringLiteral("Název skupiny účtů - %1\nÚčty   - %2\nPočat. stáv,  Kč  - %3\n"
                                   "Zůst.  Kč  - %4      Čerp. v %  %5")
                        .arg(NazevActiv, SkupUctu, CastkaSelect.trimmed(), Zustatek, ProcentAll));

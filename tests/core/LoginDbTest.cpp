@@ -31,8 +31,8 @@ protected:
         previousEnd_ = ui::setEndProgramHandler([this](int code) { endCodes_.append(code); });
         tv::test::writeServerSettings();
 
-        tv::test::createDatabase("tarvido_sys", {"tarvido_sys.sql"});
-        sys_ = tv::test::testConnectionString("tarvido_sys");
+        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+        sys_ = tv::test::testConnectionString(tv::test::testSysDatabase());
         Connection c(sys_);
         c.execute("INSERT INTO sys_db_qel (code_stredisko, mysql_db, ip_server, ip_pc) "
                   "VALUES ('P000', 'tarvido_p000', '10.0.0.1', '10.0.0.2')");
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        tv::test::dropDatabase("tarvido_sys");
+        tv::test::dropDatabase(tv::test::testSysDatabase());
         ui::setEndProgramHandler(previousEnd_);
         ui::resetProgramEnding();
         resetGlobals();

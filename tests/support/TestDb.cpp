@@ -37,7 +37,12 @@ void writeServerSettings()
     ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("SERVER_IP"), QStringLiteral("127.0.0.1"));
     ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("SERVER_PORT"),
               qEnvironmentVariable("TARVIDO_DB_PORT", QStringLiteral("3306")));
+    ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("SYS_DB"), testSysDatabase());
+    ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("GRANTY_DB"), testGrantyDatabase());
 }
+
+QString testSysDatabase() { return uniqueDatabaseName(QStringLiteral("tvt_sys")); }
+QString testGrantyDatabase() { return uniqueDatabaseName(QStringLiteral("tvt_granty")); }
 
 QString schemaPath(const QString &fileName)
 {

@@ -21,9 +21,17 @@ bool testServerConfigured();
 QString testConnectionString(const QString &database);
 
 // Points the program's settings file (in TARVIDO_WINDIR) at the private
-// server: NASTAVENI SERVER_IP=127.0.0.1 and SERVER_PORT=TARVIDO_DB_PORT, so
-// that ConnStrSys/ConnStrGranty/ConnStrDb reach it. Replaces the file.
+// server: NASTAVENI SERVER_IP=127.0.0.1, SERVER_PORT=TARVIDO_DB_PORT and the
+// run's own database names SYS_DB=testSysDatabase() and
+// GRANTY_DB=testGrantyDatabase(), so that ConnStrSys/ConnStrGranty/ConnStrDb
+// reach the databases this process created. Replaces the file.
 void writeServerSettings();
+
+// The system and grants databases of this test process (unique per run,
+// never "tarvido_sys" or "tarvido_granty"): create them with createDatabase()
+// and drop them afterwards.
+QString testSysDatabase();
+QString testGrantyDatabase();
 
 // Path of a schema file: <source>/db/schema/<fileName>.
 QString schemaPath(const QString &fileName);

@@ -22,13 +22,13 @@ protected:
         DbTest::SetUp();
         resetGlobals();
         tv::test::writeServerSettings();
-        tv::test::createDatabase("tarvido_sys", {"tarvido_sys.sql"});
-        sys_ = tv::test::testConnectionString("tarvido_sys");
+        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+        sys_ = tv::test::testConnectionString(tv::test::testSysDatabase());
         globals().UserLogin = "o'brien";
     }
     void TearDown() override
     {
-        tv::test::dropDatabase("tarvido_sys");
+        tv::test::dropDatabase(tv::test::testSysDatabase());
         QFile::remove(ini().path());
         resetGlobals();
         DbTest::TearDown();

@@ -32,7 +32,7 @@ protected:
         tv::core::resetGlobals();
         // The browser window reads the user's print parameters from the system database.
         tv::test::writeServerSettings();
-        tv::test::createDatabase("tarvido_sys", {"tarvido_sys.sql"});
+        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
         tv::settings::userStore().write("NASTAVENI", "ARCHIVNI", "0");
         tv::settings::userStore().write("NASTAVENI", "UKONCENE", "0");
         exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, ukonceni, archiv) VALUES "
@@ -43,7 +43,7 @@ protected:
 
     void TearDown() override
     {
-        tv::test::dropDatabase("tarvido_sys");
+        tv::test::dropDatabase(tv::test::testSysDatabase());
         GrantsTestDb::TearDown();
     }
 

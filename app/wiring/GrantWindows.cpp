@@ -1,4 +1,4 @@
-#include "core/commands/wiring/WorkingWindows.h"
+#include "app/wiring/GrantWindows.h"
 
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/commands/ui/frmKalendar.h"
@@ -8,8 +8,12 @@
 
 #include <QPointer>
 
-namespace tv::core::commands::wiring {
+namespace tv::app::wiring {
 namespace {
+
+namespace ui = tv::core::commands::ui;
+using tv::core::commands::Showing;
+using tv::core::commands::WindowRequest;
 
 using tv::grants::frmGrantPlan;
 using tv::grants::frmGranty;
@@ -59,11 +63,11 @@ bool openGranty(const WindowRequest &request, QWidget *owner, QMdiArea *)
 
 } // namespace
 
-void registerWorkingWindows()
+void registerGrantWindows()
 {
     ui::registerWindowOpener(QStringLiteral("frmGranty"), openGranty);
     ui::registerWindowOpener(QStringLiteral("frmGrantPlan"), openGrantPlan);
     frmGrantPlan::datePicker = [] { return ui::frmKalendar::pick(ui::frmKalendar::SelDate()); };
 }
 
-} // namespace tv::core::commands::wiring
+} // namespace tv::app::wiring

@@ -1,0 +1,15 @@
+// The working windows that exist are wired to their commands.
+#include "core/commands/ui/MainCommands.h"
+#include "app/wiring/WorkingWindows.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::core::commands;
+
+TEST(WiringTest, ExistingWindowsAreWired)
+{
+    tv::app::wiring::registerWorkingWindows();
+    for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::Help, Action::Exit})
+        EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();
+    EXPECT_FALSE(ui::actionWired(Action::None));
+}
