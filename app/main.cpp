@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char *argv[])
 {
     using namespace tv;
@@ -23,8 +25,16 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
 
     ui::setHourglass(true);
-    platform::SingleInstance instance;
-    if (!instance.tryAcquire()) {
+    std::optional<platform::SingleInstance> instance;
+    try {
+        paths::tempFolder(); // refuses a folder that is not the user's own
+        instance.emplace();
+    } catch (const paths::PathError &e) {
+        ui::setHourglass(false);
+        ui::MsgBox(e.text(), ui::mb::Critical);
+        return 1;
+    }
+    if (!instance->tryAcquire()) {
         ui::setHourglass(false);
         ui::MsgBoxPos(QStringLiteral("Mate tento program už jedno zpuštěn !"), 64, QString());
         return 0;
@@ -45,5 +55,7 @@ int main(int argc, char *argv[])
     mainWindow.show();
     mainWindow.activateWindow();
     ui::setHourglass(false);
-    return app.exec();
+    const int code = app.exec();
+    paths::removeTemporaryFiles();
+    return code;
 }

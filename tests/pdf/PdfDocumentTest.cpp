@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace tv::pdf;
@@ -116,11 +117,29 @@ TEST(PdfDocument, ExistingFileIsReplaced)
     QTemporaryDir dir;
     QString name = dir.filePath("old.pdf");
     writeFile(name, "old contents");
+    {
+        clsPDFCreator abandoned; // never closed: the old file stays as it was
+        ASSERT_TRUE(abandoned.InitPDFFile(name));
+        EXPECT_EQ(readFile(name), QByteArray("old contents"));
+    }
+    EXPECT_EQ(readFile(name), QByteArray("old contents"));
     clsPDFCreator pdf;
     ASSERT_TRUE(pdf.InitPDFFile(name));
     pdf.CreatePDFZaver(&pdf);
     ASSERT_TRUE(pdf.ClosePDFFile());
     EXPECT_TRUE(readFile(name).startsWith("%PDF-1.3\r\n"));
+}
+
+TEST(PdfDocument, TemporaryNamesInOneSecondDiffer)
+{
+    QSet<QString> names;
+    for (int i = 0; i < 50; ++i) {
+        QString name;
+        clsPDFCreator pdf;
+        ASSERT_TRUE(pdf.InitPDFFile(name));
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 50);
 }
 
 TEST(PdfDocument, UnwritablePathFailsWithoutLeavingAFile)

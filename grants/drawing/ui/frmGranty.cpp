@@ -24,7 +24,6 @@
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -635,15 +634,18 @@ QString frmGranty::BuildListHtm(int index)
                          rs.text("Ucet"), rs.text("MD/DAL")});
         return rows;
     };
-    const QString path = paths::tempFolder() + QStringLiteral("/List.htm");
+    QString path;
     try {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            ui::MsgBoxPos(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze zapsat."), 48, QString());
+        path = paths::tempFolder() + QStringLiteral("/List.htm");
+        const QString failure = paths::writeFileSafely(path, selectedListBytes(in));
+        if (!failure.isEmpty()) {
+            ui::MsgBoxPos(failure, 48, QString());
             return {};
         }
-        f.write(selectedListBytes(in));
     } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return {};
+    } catch (const paths::PathError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
         return {};
     }

@@ -1,6 +1,8 @@
 // "Dokumenty k GRANTu": the documents attached to one grant.
 #include "grants/register/ui/frmDocuments.h"
 
+#include "platform/Paths.h"
+
 #include "core/Connections.h"
 #include "core/commands/ui/FileDialogs.h"
 #include "core/commands/ui/ViewHtml.h"
@@ -403,11 +405,18 @@ void frmDocuments::cmdView_Click()
     }
     if (!opened.found)
         return;
+    unpackedFolders_.append(opened.folder);
     if (openWithFor(opened.path) == OpenWith::BrowserWindow)
         tv::core::commands::ui::ViewHTML(opened.path);
     else if (!tv::ui::service().openWithDefaultProgram(opened.path))
         tv::ui::MsgBox(QStringLiteral("Soubor %1 nelze otevřít.").arg(QFileInfo(opened.path).fileName()),
                        tv::ui::mb::Critical);
+}
+
+frmDocuments::~frmDocuments()
+{
+    for (const QString &folder : std::as_const(unpackedFolders_))
+        tv::paths::removeFolder(folder);
 }
 
 void frmDocuments::cmdDelFile_Click()
