@@ -80,6 +80,10 @@ struct HtmlWindowOptions {
     std::optional<QPoint> position = std::nullopt;
     // Paper margins in millimetres for printing (the printer's own when unset).
     std::optional<QMarginsF> printMarginsMm = std::nullopt;
+    // The page may load files of its own folder (the pictures a generated
+    // page writes beside itself). Off for a stored document, which then
+    // reaches no other file at all. Nothing outside the folder is ever loaded.
+    bool folderFiles = true;
 };
 
 // Plain text print job: a printer dialog, then lines in the given fonts.

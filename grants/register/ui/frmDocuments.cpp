@@ -407,7 +407,7 @@ void frmDocuments::cmdView_Click()
         return;
     unpackedFolders_.append(opened.folder);
     if (openWithFor(opened.path) == OpenWith::BrowserWindow)
-        tv::core::commands::ui::ViewHTML(opened.path);
+        tv::core::commands::ui::ViewStoredDocument(opened.path);
     else if (!tv::ui::service().openWithDefaultProgram(opened.path))
         tv::ui::MsgBox(QStringLiteral("Soubor %1 nelze otevřít.").arg(QFileInfo(opened.path).fileName()),
                        tv::ui::mb::Critical);

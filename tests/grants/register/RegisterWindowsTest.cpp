@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace tv::grants;
 using tv::ui::UiCallKind;
@@ -177,7 +180,8 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\x00\x0A\x0D\xFF", 4));
     }
-    frmDocuments w;
+    auto window = std::make_unique<frmDocuments>();
+    frmDocuments &w = *window;
     w.GrantActiv = "100";
     w.connectionString = connectionString();
     ASSERT_TRUE(w.load());
@@ -219,6 +223,9 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
     w.cmdDelete_Click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM documents"), 1);
     EXPECT_EQ(w.grid().rows(), 2);
+
+    window.reset(); // what the window unpacked goes with it
+    EXPECT_FALSE(QFileInfo::exists(shown));
 }
 
 TEST_F(RegisterWindows, DocumentsViewOnlyRefusesChanges)
