@@ -31,8 +31,11 @@ bool passwordMatches(const QString &stored, const QString &password, bool &rehas
         rehash = password::needsRehash(stored);
         return true;
     }
+    // A "$" text that is no valid hash never matches, not even its own text.
+    if (stored.startsWith(u'$'))
+        return false;
     // A row from before hashing: plain text, accepted once.
-    if (stored != password)
+    if (!password::plainEquals(stored, password))
         return false;
     rehash = true;
     return true;

@@ -120,6 +120,20 @@ TEST_F(LoginDbTest, PlainPasswordIsAcceptedOnceAndRewrittenAsAHash)
     EXPECT_EQ(CheckLogin("stary", stored, kPc).result, LoginResult::Refused);
 }
 
+TEST_F(LoginDbTest, DollarTextThatIsNoValidHashNeverLogsIn)
+{
+    const char *stored[] = {"$2y$10$abcdefghijklmnopqrstuuPlainLookingBcryptHashValue12",
+                            "$argon2id$v=19$m=65536", "$1$salt$hash", "$"};
+    for (const char *text : stored) {
+        const QString login = QStringLiteral("cizi%1").arg(qHash(QByteArray(text)));
+        addUser(login, QString::fromLatin1(text), 1, "P000");
+        EXPECT_EQ(CheckLogin(login, QString::fromLatin1(text), kPc).result, LoginResult::Refused) << text;
+        EXPECT_EQ(column(login, "password").toString(), QString::fromLatin1(text)); // not rewritten
+    }
+    EXPECT_EQ(CheckLogin("stary", "plain-p", kPc).result, LoginResult::Refused);
+    EXPECT_EQ(CheckLogin("stary", "plain-pwX", kPc).result, LoginResult::Refused);
+}
+
 TEST_F(LoginDbTest, MissingCostCentreFailsAndTheDialogEndsTheProgram)
 {
     const LoginOutcome o = CheckLogin("bezstrediska", "heslo", kPc);

@@ -10,6 +10,7 @@
 #include "grants/register/DocumentRules.h"
 #include "grants/register/RegisterMode.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
@@ -174,8 +175,14 @@ bool frmDocuments::mayChange()
 
 bool frmDocuments::load()
 {
-    if (connectionString.isEmpty())
-        connectionString = tv::core::ConnStrGranty();
+    if (connectionString.isEmpty()) {
+        try {
+            connectionString = tv::core::ConnStrGranty();
+        } catch (const tv::db::DbError &e) {
+            tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
+            return false;
+        }
+    }
     StatusBar1->showMessage(QStringLiteral("GRANT - ") + GrantActiv);
     gridLoading_ = true;
     setupDocumentGrid();
