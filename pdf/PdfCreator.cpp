@@ -324,11 +324,13 @@ void clsPDFCreator::CreatePDFZaver(const clsPDFCreator *)
 
 qint16 clsPDFCreator::BeginObject(qint16 &number)
 {
-    if (m_bufferStream)
+    if (m_bufferStream || m_directStream)
         throw std::logic_error("PDF object begun inside an open content stream");
     qint32 n = number == 0 ? m_maxObject + 1 : number;
     if (n > 32767)
         throw std::overflow_error("PDF object number beyond 32767");
+    if (n < 1)
+        throw std::out_of_range("PDF object number below 1");
     number = qint16(n);
     m_maxObject = std::max(m_maxObject, n);
     if (m_offsets.size() < std::size_t(m_maxObject))
@@ -378,6 +380,7 @@ void clsPDFCreator::DiscardFile()
         m_file->cancelWriting();
     m_file.reset(); // an uncommitted save file removes its temporary file
     m_bufferStream = false;
+    m_directStream = false;
     m_stream.clear();
 }
 

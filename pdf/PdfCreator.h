@@ -200,6 +200,7 @@ private:
     QByteArray m_out;       // written, not yet handed to the file
     qint64 m_flushed = 0;   // bytes handed to the file
     bool m_bufferStream = false; // a LoadStrem stream is collecting its data
+    bool m_directStream = false; // a BeginPage or StartObject stream is open
     QByteArray m_stream;
     QString m_error;
 
