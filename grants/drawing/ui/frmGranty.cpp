@@ -161,7 +161,7 @@ void frmGranty::grantRowChanged()
     if (row >= 0 && row < grants_.recordCount())
         grants_.setAbsolutePosition(row + 1);
     const QString g = currentGrant();
-    // The account levels follow the grant (every grant whose number begins with it).
+    // The account levels follow the grant (its whole number).
     levels_.filterLevelOne(AccountLevels::grantKey(grants_));
     if (g != levels_.CurGrant)
         levels_.AccPath = QStringLiteral(" ");
@@ -201,6 +201,14 @@ void frmGranty::ShowAccountPath(int index)
 
 void frmGranty::ShowLevelTotals()
 {
+    try {
+        repairNullPlan(grants_);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+    // A level whose filter or reading failed is shown as it stands, and why.
+    if (const QStringList errors = levels_.takeErrors(); !errors.isEmpty())
+        ui::MsgBoxPos(errors.join(u'\n'), 48, QString());
     const auto totals = levels_.levelTotals(grants_);
     for (int k = 0; k < 4; ++k)
         txtCelkem(k)->setText(totals[k]);

@@ -83,7 +83,7 @@ TEST(CommandTableTest, SpecialStepsOfSomeActions)
     EXPECT_FALSE(actionRequest(Action::Suppliers).clearStoreFromOrder);
 }
 
-// Menu item name -> action, for the items the Part's edge cases name.
+// Menu item name -> action, for items whose wiring is easy to get wrong.
 TEST(CommandTableTest, MenuItemsCarryTheirActions)
 {
     QHash<QString, MenuItem> byName;
