@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -118,6 +119,9 @@ public:
     virtual std::optional<QColor> colorDialog(const QColor &initial) = 0;
     // Opens a file with the desktop's default program (no shell). False on failure.
     virtual bool openWithDefaultProgram(const QString &path) = 0;
+    // Opens an http(s) address in the system's web browser. False for another
+    // scheme or when no browser takes it.
+    virtual bool openUrl(const QUrl &url) = 0;
     // Opens the browser window on an HTML file. A missing file opens nothing
     // and returns false. The window lives on by itself.
     virtual bool showHtml(const QString &file, const HtmlWindowOptions &options) = 0;
