@@ -63,7 +63,7 @@ TEST_F(DocumentStoreDb, RecordsAreFiledUnderTheTrimmedGrantNumber)
     addDocument(conn(), "ABC", kNow);
     addDocument(conn(), "XYZ", kNow);
     EXPECT_GT(a, 0);
-    EXPECT_EQ(text("SELECT CONCAT(_grant, '|', param2) FROM documents WHERE id_grant = " + QString::number(a)),
+    EXPECT_EQ(text("SELECT CONCAT(_grant, '|', param2) FROM documents WHERE id_grant = ?", {a}),
               "0123|05.03.2010 08:07:06");
     const auto rows = readDocuments(conn(), "0123");
     ASSERT_EQ(rows.size(), 1);
@@ -136,7 +136,7 @@ TEST_F(DocumentStoreDb, NamesWithDotDotStayInTheirFolder)
     // A record written by someone else with a climbing name and entry.
     const qint64 bad = addDocument(conn(), "100", kNow);
     const QByteArray archive = craftedArchive(dir_.path(), "../../evil.pdf", "evil");
-    exec("UPDATE documents SET `file` = 'C:/x/../../evil.pdf' WHERE id_grant = " + QString::number(bad));
+    exec("UPDATE documents SET `file` = 'C:/x/../../evil.pdf' WHERE id_grant = ?", {bad});
     conn().execute("UPDATE documents SET oleWord = ? WHERE id_grant = ?", {archive, bad});
     const OpenResult evil = unpackDocument(conn(), bad);
     ASSERT_TRUE(evil.found);

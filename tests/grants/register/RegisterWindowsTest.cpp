@@ -135,7 +135,7 @@ TEST_F(RegisterWindows, NewSaveRenumberDelete)
     const QString deleted = w->Text4->text();
     ui_.answerButton(tv::ui::vb::OK);
     w->cmdDelete_Click();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '" + deleted + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = ?", {deleted}), 0);
     EXPECT_EQ(w->grid().row(), 1);
     // Cancel changes nothing.
     ui_.answerButton(tv::ui::vb::Cancel);
@@ -201,7 +201,7 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
     w.cmdSave_Click();
     EXPECT_EQ(ui_.last().prompt, "Soubor byl úspěšně naimportován do MySQL DB.");
     EXPECT_EQ(text("SELECT param1 FROM documents WHERE _grant = '100' AND param1 = 'a'"), "a");
-    EXPECT_EQ(text("SELECT param1 FROM documents WHERE id_grant = " + QString::number(id)), "Nabídka");
+    EXPECT_EQ(text("SELECT param1 FROM documents WHERE id_grant = ?", {id}), "Nabídka");
     EXPECT_EQ(w.Text2->text(), "offer.pdf");
     EXPECT_TRUE(w.cmdView->isEnabled());
     EXPECT_FALSE(w.Command1->isEnabled());
