@@ -175,14 +175,8 @@ bool frmDocuments::mayChange()
 
 bool frmDocuments::load()
 {
-    if (connectionString.isEmpty()) {
-        try {
-            connectionString = tv::core::ConnStrGranty();
-        } catch (const tv::db::DbError &e) {
-            tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
-            return false;
-        }
-    }
+    if (!grantsConnectionOrMessage(connectionString))
+        return false;
     StatusBar1->showMessage(QStringLiteral("GRANT - ") + GrantActiv);
     gridLoading_ = true;
     setupDocumentGrid();

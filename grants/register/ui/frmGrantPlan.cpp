@@ -214,14 +214,8 @@ bool frmGrantPlan::withConnection(const std::function<void(tv::db::Connection &)
 
 bool frmGrantPlan::load()
 {
-    if (connectionString.isEmpty()) {
-        try {
-            connectionString = tv::core::ConnStrGranty();
-        } catch (const tv::db::DbError &e) {
-            tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
-            return false;
-        }
-    }
+    if (!grantsConnectionOrMessage(connectionString))
+        return false;
     const auto &g = tv::core::globals();
     register_ = std::make_unique<GrantRegister>(GrantActiv, g.UserType, g.UserFiltrGrant);
     applyModeAndRights();
