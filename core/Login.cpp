@@ -76,6 +76,7 @@ LoginOutcome CheckLogin(const QString &loginText, const QString &passwordText, c
     const QString password = withoutLineBreaks(passwordText);
     Globals &g = globals();
     g.UserType = -1;
+    g.UserKey = 0;
 
     try {
         db::Connection conn(ConnStrSys());
@@ -101,6 +102,7 @@ LoginOutcome CheckLogin(const QString &loginText, const QString &passwordText, c
         g.UserTypeLogin = typ;
         g.UserLogin = userLogin;
         g.UserFiltrGrant = filtr;
+        g.UserKey = key;
         users.close();
 
         if (rehash) {
