@@ -8,10 +8,12 @@
 #include "platform/ui/UiService.h"
 
 #include <QAbstractItemDelegate>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace tv::admin::ui {
 
@@ -26,6 +28,40 @@ BoundListDialog::BoundListDialog(QWidget *parent, db::RecordsetModel *model)
     connect(grid_, &tv::ui::DataGrid::DblClick, this, [this] { doubleClicked(); });
     connect(model_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { tv::ui::MsgBoxPos(text, tv::ui::mb::Critical); });
+}
+
+void BoundListDialog::setUpWindow(const QString &name, const QString &title, const QString &heading,
+                                  const QString &addText, const QString &deleteText, const QString &closeText,
+                                  bool closeAccepts)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    Label1 = new QLabel(heading, this);
+    auto button = [this](const char *objectName, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(objectName));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdDelete = button("cmdDelete", deleteText);
+    cmdAdd = button("cmdAdd", addText);
+    cmdClose = button("cmdClose", closeText);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdClose);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(Label1);
+    main->addWidget(view_, 1);
+    main->addLayout(buttons);
+    resize(600, 360);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
+    if (closeAccepts)
+        connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    else
+        connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool BoundListDialog::openList(const QString &table, const QString &sort,

@@ -34,11 +34,22 @@ public:
     const DuplicateList &duplicates() const { return duplicates_; }
     bool writable() const { return writable_; }
 
+    // Handlers (public for the windows' tests).
+    void cmdAdd_Click() { addClicked(); }
+    void cmdDelete_Click() { deleteClicked(); }
+    void DataGrid_DblClick() { doubleClicked(); }
+
     QPushButton *cmdAdd = nullptr, *cmdDelete = nullptr, *cmdClose = nullptr;
     QLabel *Label1 = nullptr;
 
 protected:
     BoundListDialog(QWidget *parent, db::RecordsetModel *model);
+
+    // The window's name and title, the heading above the grid and the three
+    // buttons below it (delete, add, close); the close button accepts the
+    // window when closeAccepts, else rejects it.
+    void setUpWindow(const QString &name, const QString &title, const QString &heading, const QString &addText,
+                     const QString &deleteText, const QString &closeText, bool closeAccepts);
 
     // Opens `table` sorted by `sort` into the grid and fills the duplicate
     // list from keyField. False after a message when it cannot be read.

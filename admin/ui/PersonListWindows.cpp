@@ -7,53 +7,16 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/UiService.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace tv::admin::ui {
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-// Heading, grid and the three buttons.
-void layOut(BoundListDialog *w, QLabel *heading, QTableView *view)
-{
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(w->cmdDelete);
-    buttons->addWidget(w->cmdAdd);
-    buttons->addWidget(w->cmdClose);
-    auto *main = new QVBoxLayout(w);
-    main->addWidget(heading);
-    main->addWidget(view, 1);
-    main->addLayout(buttons);
-    w->resize(560, 360);
-}
-
-} // namespace
 
 frmSeznamUz::frmSeznamUz(QWidget *parent)
     : BoundListDialog(parent, new db::RecordsetModel)
 {
-    setObjectName(QStringLiteral("frmSeznamUz"));
-    setWindowTitle(QStringLiteral("Objednávajíci"));
-    Label1 = new QLabel(QStringLiteral("Seznam objednávajícich osob"), this);
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("Přidat"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("Smazat"));
-    cmdClose = button(this, "cmdClose", QStringLiteral("Zavřit"));
-    layOut(this, Label1, view_);
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    setUpWindow(QStringLiteral("frmSeznamUz"), QStringLiteral("Objednávajíci"),
+                QStringLiteral("Seznam objednávajícich osob"), QStringLiteral("Přidat"), QStringLiteral("Smazat"),
+                QStringLiteral("Zavřit"), false);
 }
 
 bool frmSeznamUz::load()
@@ -90,16 +53,8 @@ void frmSeznamUz::doubleClicked() { renameCurrentRow(QStringLiteral("Zeditujte j
 frmSeznamUs::frmSeznamUs(QWidget *parent)
     : BoundListDialog(parent, new db::RecordsetModel)
 {
-    setObjectName(QStringLiteral("frmSeznamUs"));
-    setWindowTitle(QStringLiteral("Seznam"));
-    Label1 = new QLabel(this);
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("F7-&Přidat"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("F8-&Smazat"));
-    cmdClose = button(this, "cmdClose", QStringLiteral("&Ok"));
-    layOut(this, Label1, view_);
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    setUpWindow(QStringLiteral("frmSeznamUs"), QStringLiteral("Seznam"), {}, QStringLiteral("F7-&Přidat"),
+                QStringLiteral("F8-&Smazat"), QStringLiteral("&Ok"), true);
 }
 
 bool frmSeznamUs::load()

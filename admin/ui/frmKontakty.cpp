@@ -11,12 +11,10 @@
 #include "platform/ui/UiService.h"
 
 #include <QFont>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -62,48 +60,23 @@ private:
     }
 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 frmKontakty::frmKontakty(QWidget *parent)
     : BoundListDialog(parent, new ContactModel)
 {
-    setObjectName(QStringLiteral("frmKontakty"));
-    setWindowTitle(QStringLiteral("Kontakty"));
+    setUpWindow(QStringLiteral("frmKontakty"), QStringLiteral("Kontakty"), QStringLiteral("Seznam e-mailovych adres"),
+                QStringLiteral("F5-&Přidat"), QStringLiteral("F8-&Smazat"), QStringLiteral("&Ok"), true);
     addKey_ = Qt::Key_F5;
     deletedStayTaken_ = true;
-    Label1 = new QLabel(QStringLiteral("Seznam e-mailovych adres"), this);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(9.75);
     f.setBold(true);
     f.setUnderline(true);
     Label1->setFont(f);
     Label1->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("F8-&Smazat"));
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("F5-&Přidat"));
-    cmdClose = button(this, "cmdClose", QStringLiteral("&Ok"));
     cmdClose->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdDelete);
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdClose);
-    buttons->addStretch();
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(Label1);
-    main->addWidget(view_, 1);
-    main->addLayout(buttons);
     resize(640, 240);
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 bool frmKontakty::load()

@@ -15,9 +15,6 @@ public:
     // the list sorted by User.
     bool load();
 
-    void cmdAdd_Click() { addClicked(); }
-    void cmdDelete_Click() { deleteClicked(); }
-
 protected:
     void addClicked() override;
     void deleteClicked() override;

@@ -408,29 +408,26 @@ UserOutcome frmLoginUser::saveUser(int mode)
     return outcome;
 }
 
-void frmLoginUser::cmdAdd_Click()
+void frmLoginUser::confirmAndSave(const QString &question, int mode)
 {
-    if (tv::ui::MsgBoxPos(QStringLiteral("Opravdu si přejete přídat nového uživatele? "),
-                          tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
+    if (tv::ui::MsgBoxPos(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
         != tv::ui::vb::OK)
         return;
-    const UserOutcome outcome = saveUser(1);
+    const UserOutcome outcome = saveUser(mode);
     if (outcome.result == UserSaveResult::Refused)
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+}
+
+void frmLoginUser::cmdAdd_Click()
+{
+    confirmAndSave(QStringLiteral("Opravdu si přejete přídat nového uživatele? "), 1);
     txtPrijmeni->setFocus();
 }
 
 void frmLoginUser::cmdDelete_Click()
 {
-    if (txtIDPac->text().trimmed().isEmpty())
-        return;
-    if (tv::ui::MsgBoxPos(QStringLiteral("Opravdu si přejete smazat uživatele? "),
-                          tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
-        != tv::ui::vb::OK)
-        return;
-    const UserOutcome outcome = saveUser(0);
-    if (outcome.result == UserSaveResult::Refused)
-        tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+    if (!txtIDPac->text().trimmed().isEmpty())
+        confirmAndSave(QStringLiteral("Opravdu si přejete smazat uživatele? "), 0);
 }
 
 void frmLoginUser::cmdSave_Click()

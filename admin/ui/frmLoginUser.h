@@ -60,6 +60,8 @@ private:
     void grantPicked();
     // Runs SaveUser in mode 0 (delete), 1 (add) or 3 (update).
     UserOutcome saveUser(int mode);
+    // Asks the question (OK/Cancel) and on OK runs saveUser(mode).
+    void confirmAndSave(const QString &question, int mode);
     Viewer viewer() const;
 
     tv::ui::FlexGrid *grid_ = nullptr;

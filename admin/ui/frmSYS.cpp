@@ -114,21 +114,20 @@ void frmSYS::connectHandlers()
         if (users.load())
             users.exec();
     });
-    connect(cmdPrik, &QPushButton::clicked, this, [this] {
+    // The name-list editors; afterwards their pick list is filled again, by name.
+    const auto editNames = [this](const QString &table, const QString &heading, QComboBox *combo) {
         frmSeznamUs list(this);
-        list.NameTable = QStringLiteral("sys_prikazce");
-        list.LabelTitul = QStringLiteral("Seznam přikazce objednávek");
+        list.NameTable = table;
+        list.LabelTitul = heading;
         if (list.load())
             list.exec();
-        refillPickList(Combo3, QStringLiteral("sys_prikazce"), QStringLiteral("jmeno"), QStringLiteral("jmeno"));
+        refillPickList(combo, table, QStringLiteral("Jmeno"), QStringLiteral("Jmeno"));
+    };
+    connect(cmdPrik, &QPushButton::clicked, this, [editNames, this] {
+        editNames(QStringLiteral("sys_prikazce"), QStringLiteral("Seznam přikazce objednávek"), Combo3);
     });
-    connect(cmdSprav, &QPushButton::clicked, this, [this] {
-        frmSeznamUs list(this);
-        list.NameTable = QStringLiteral("sys_spravcerozp");
-        list.LabelTitul = QStringLiteral("Seznam správce objednávek");
-        if (list.load())
-            list.exec();
-        refillPickList(Combo4, QStringLiteral("sys_spravcerozp"), QStringLiteral("Jmeno"), QStringLiteral("Jmeno"));
+    connect(cmdSprav, &QPushButton::clicked, this, [editNames, this] {
+        editNames(QStringLiteral("sys_spravcerozp"), QStringLiteral("Seznam správce objednávek"), Combo4);
     });
     connect(cmdSeznam_1, &QPushButton::clicked, this, [this] {
         frmSeznamUz list(this);

@@ -23,10 +23,6 @@ public:
     QString NameTable;
     QString LabelTitul;
 
-    void cmdAdd_Click() { addClicked(); }
-    void cmdDelete_Click() { deleteClicked(); }
-    void DataGrid_DblClick() { doubleClicked(); }
-
 protected:
     void addClicked() override;
     void deleteClicked() override;

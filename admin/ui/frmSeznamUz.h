@@ -13,10 +13,6 @@ public:
     explicit frmSeznamUz(QWidget *parent = nullptr);
     bool load();
 
-    void cmdAdd_Click() { addClicked(); }
-    void cmdDelete_Click() { deleteClicked(); }
-    void DataGrid_DblClick() { doubleClicked(); }
-
 protected:
     void addClicked() override;
     void deleteClicked() override;

@@ -350,3 +350,20 @@ TEST_F(AdminWindows, NameListAddsRefusesDuplicatesAndRenames)
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Bedřich'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce"), 3);
 }
+
+TEST_F(AdminWindows, OrdersFolderPickerTouchesNoOtherSetting)
+{
+    auto w = openSettings();
+    const QString before = w->Text[23]->text();
+    w->folderPicker = [](QWidget *) { return QString(" "); };
+    userClick(w->Command1_23);
+    EXPECT_EQ(w->Text[23]->text(), before) << "cancelled: the field keeps its text";
+    w->folderPicker = [this](QWidget *) { return temp_.path(); };
+    userClick(w->Command1_23);
+    EXPECT_EQ(w->Text[23]->text(), temp_.path());
+    EXPECT_EQ(store("NASTAVENI", "ZADANKY_SAVE"), "<none>") << "stored only by the save";
+    userClick(w->cmdOk[0]);
+    EXPECT_EQ(store("NASTAVENI", "ZADANKY_SAVE"), temp_.path());
+    for (const char *key : {"Dir k EXE", "Dir Lokal", "Databaze"})
+        EXPECT_EQ(store("NASTAVENI", key), "<none>") << key;
+}
