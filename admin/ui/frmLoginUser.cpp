@@ -235,6 +235,9 @@ void frmLoginUser::fillUserGrid()
     const QList<UserRow> users = loadUsers(conn, viewer(), typeFilter_);
     conn.close();
     busy_ = true;
+    centres_.clear();
+    for (const UserRow &u : users)
+        centres_.insert(u.key, u.codeStredisko);
     tv::ui::FlexGridFillGuard fill(*grid_);
     grid_->setCols(10);
     grid_->setRows(int(users.size()) + 1);
@@ -290,15 +293,7 @@ void frmLoginUser::showUserRow()
     Text8->setText(grid_->textMatrix(r, 8));
     txtIDPac->setText(grid_->textMatrix(r, 9));
     typeChanged_ = false;
-    txtStredisko->clear();
-    try {
-        db::Connection conn(core::ConnStrSys());
-        const QVariant centre = conn.scalar(QStringLiteral("SELECT `code_stredisko` FROM sys_users WHERE `_key` = ?"),
-                                            {txtIDPac->text().toLongLong()});
-        txtStredisko->setText(centre.toString());
-    } catch (const db::DbError &) {
-        // The centre is only shown; the row stays usable without it.
-    }
+    txtStredisko->setText(centres_.value(txtIDPac->text().toLongLong()));
 }
 
 void frmLoginUser::focusUserGrid()
@@ -320,8 +315,16 @@ void frmLoginUser::typeChosen()
         return;
     typeChanged_ = true;
     const UserOutcome outcome = saveUser(3);
-    if (outcome.result == UserSaveResult::Refused)
+    if (outcome.result == UserSaveResult::Refused) {
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+        // The box shows the stored type again.
+        busy_ = true;
+        const int r = grid_->row();
+        if (r >= 1)
+            cmbTyp[0]->setCurrentIndex(userTypePosition(grid_->textMatrix(r, 7)));
+        typeChanged_ = false;
+        busy_ = false;
+    }
 }
 
 void frmLoginUser::typeFilterChosen()

@@ -7,6 +7,7 @@
 #include "admin/UserStore.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QComboBox;
 class QLabel;
@@ -66,6 +67,7 @@ private:
 
     tv::ui::FlexGrid *grid_ = nullptr;
     tv::ui::FieldValidation *validation_ = nullptr;
+    QHash<qint64, QString> centres_; // code_stredisko by _key, as last read
     bool busy_ = false;
     bool typeChanged_ = false;
     int typeFilter_ = 0;

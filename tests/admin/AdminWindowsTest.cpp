@@ -264,6 +264,9 @@ TEST_F(AdminWindows, AdministratorSetsAPasswordThatIsNeverShown)
     emit w.cmbTyp[0]->activated(1);
     EXPECT_EQ(lastMessage(), tv::admin::lastAdministratorMessage());
     EXPECT_EQ(count("SELECT typ FROM sys_users WHERE login = 'admin'"), 2);
+    EXPECT_EQ(w.cmbTyp[0]->currentText(), "Administrátor") << "the box shows the stored type again";
+    EXPECT_FALSE(w.typeChangedSinceShown());
+    EXPECT_EQ(w.txtStredisko->text(), "P001");
 }
 
 TEST_F(AdminWindows, OtherUsersSeeTheirOwnRowAndNoContacts)
