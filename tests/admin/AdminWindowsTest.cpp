@@ -10,6 +10,7 @@
 #include "admin/ui/frmLoginUser.h"
 #include "admin/ui/frmSYS.h"
 #include "admin/ui/frmSeznamUs.h"
+#include "admin/ui/frmSeznamUz.h"
 #include "platform/PasswordHash.h"
 #include "platform/SecretBox.h"
 #include "platform/ui/DataGrid.h"
@@ -369,4 +370,30 @@ TEST_F(AdminWindows, OrdersFolderPickerTouchesNoOtherSetting)
     EXPECT_EQ(store("NASTAVENI", "ZADANKY_SAVE"), temp_.path());
     for (const char *key : {"Dir k EXE", "Dir Lokal", "Databaze"})
         EXPECT_EQ(store("NASTAVENI", key), "<none>") << key;
+}
+
+TEST_F(AdminWindows, HandlingPersonsCellEditIsWrittenWhenTheWindowCloses)
+{
+    exec("INSERT INTO sys_nastaveniobj (Vyrizuje, Telefon) VALUES ('Dvořák', '1')");
+    logIn("novak");
+    {
+        frmSeznamUz readOnly;
+        ASSERT_TRUE(readOnly.load());
+        EXPECT_FALSE(readOnly.cmdAdd->isEnabled()) << "type 1 only reads the list";
+    }
+    logIn("admin");
+    frmSeznamUz w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    QTableView *view = w.grid().view();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    typeText(view, "5");
+    typeText(QApplication::focusWidget(), "55 123");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // Esc in the editor drops the edit
+    view->setCurrentIndex(view->model()->index(0, 1));
+    typeText(view, "6");
+    typeText(QApplication::focusWidget(), "02");
+    w.reject();
+    EXPECT_EQ(text("SELECT Telefon FROM sys_nastaveniobj WHERE Vyrizuje = 'Dvořák'"), "602");
 }
