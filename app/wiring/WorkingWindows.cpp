@@ -2,6 +2,7 @@
 
 #include "app/wiring/AdminWindows.h"
 #include "app/wiring/GrantWindows.h"
+#include "app/wiring/OrderEntryWindows.h"
 
 namespace tv::app::wiring {
 
@@ -9,6 +10,7 @@ void registerWorkingWindows()
 {
     registerGrantWindows();
     registerAdminWindows();
+    registerOrderEntryWindows();
 }
 
 } // namespace tv::app::wiring

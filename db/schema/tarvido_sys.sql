@@ -110,3 +110,15 @@ CREATE TABLE sys_kontakty (
   `Param2` VARCHAR(255) NULL,
   `Heslo` VARCHAR(512) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- VAT rates offered by the supplier register.
+CREATE TABLE sys_DPH (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Nazev` VARCHAR(50) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Sources of payment ("Hrazeno z").
+CREATE TABLE sys_hrazeno (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Typ` VARCHAR(100) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,74 @@
+#include "app/wiring/OrderEntryWindows.h"
+
+#include "core/commands/ui/WindowRegistry.h"
+#include "orders/entry/ui/frmFirmy.h"
+#include "orders/entry/ui/frmObjSablona.h"
+#include "orders/entry/ui/frmTvorObj.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace tv::app::wiring {
+namespace {
+
+namespace ui = tv::core::commands::ui;
+using tv::core::commands::WindowRequest;
+using tv::orders::ui::frmFirmy;
+using tv::orders::ui::frmObjSablona;
+using tv::orders::ui::frmTvorObj;
+
+// A new order or letter window: loaded (which reserves its number), then
+// shown as an MDI child 250 twips left of the main window's right edge,
+// 300 twips from the top. A window that could not load is not shown.
+template <typename Window>
+bool openOrderWindow(const WindowRequest &request, QWidget *owner, QMdiArea *mdi, const char *kindProperty)
+{
+    tv::ui::HourglassGuard hourglass;
+    auto *w = new Window(mdi ? static_cast<QWidget *>(mdi) : owner);
+    for (const auto &p : request.properties)
+        if (p.name == QLatin1String(kindProperty))
+            w->setProperty(kindProperty, p.value);
+    if (!w->load()) {
+        delete w;
+        return false;
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *shown = w;
+    if (mdi) {
+        QMdiSubWindow *sub = mdi->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(sub, &QMdiSubWindow::aboutToActivate, w, [w] { w->activated(); });
+        shown = sub;
+    }
+    const int mainWidth = tv::ui::twips::fromPixels(owner ? owner->width() : shown->width());
+    const QPoint at = frmTvorObj::windowPosition(mainWidth, tv::ui::twips::fromPixels(shown->width()));
+    shown->move(tv::ui::twips::toPixels(at));
+    shown->show();
+    return true;
+}
+
+bool openSuppliers(const WindowRequest &, QWidget *owner, QMdiArea *)
+{
+    frmFirmy *w = frmFirmy::shared(owner);
+    if (!w->load())
+        return false;
+    w->exec();
+    return true;
+}
+
+} // namespace
+
+void registerOrderEntryWindows()
+{
+    ui::registerWindowOpener(QStringLiteral("frmTvorObj"), [](const WindowRequest &r, QWidget *o, QMdiArea *m) {
+        return openOrderWindow<frmTvorObj>(r, o, m, "TypObjedn");
+    });
+    ui::registerWindowOpener(QStringLiteral("frmObjSablona"), [](const WindowRequest &r, QWidget *o, QMdiArea *m) {
+        return openOrderWindow<frmObjSablona>(r, o, m, "TypeObjedn");
+    });
+    ui::registerWindowOpener(QStringLiteral("frmFirmy"), openSuppliers);
+}
+
+} // namespace tv::app::wiring
