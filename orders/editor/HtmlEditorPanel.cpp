@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -222,19 +223,27 @@ bool HtmlEditorPanel::LoadDocument(const QString &path)
 
 QVariant HtmlEditorPanel::runScript(const QString &script) const
 {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
-        result = v;
-        done = true;
-        loop.quit();
+    // The answer may come after the wait has given up (or when the page
+    // goes): it then finds no loop to end.
+    struct Wait {
+        QVariant result;
+        bool done = false;
+        QPointer<QEventLoop> loop;
+    };
+    auto wait = std::make_shared<Wait>();
+    DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant &v) {
+        wait->result = v;
+        wait->done = true;
+        if (wait->loop)
+            wait->loop->quit();
     });
-    if (!done) {
+    if (!wait->done) {
+        QEventLoop loop;
+        wait->loop = &loop;
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return result;
+    return wait->result;
 }
 
 QString HtmlEditorPanel::DocumentHTML() const

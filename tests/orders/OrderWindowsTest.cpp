@@ -127,6 +127,7 @@ TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)
     frmTvorObj::documentView = [](const QString &, qint64, QWidget *) {};
     auto w = openOrder(5);
     const qint64 nom = w->nom();
+    EXPECT_FALSE(child<QPushButton>(w.get(), "cmdView")->isEnabled());
     auto *grant = child<QLineEdit>(w.get(), "txtGrant");
     grant->setFocus();
     typeText(grant, QStringLiteral("1234"));
@@ -147,7 +148,6 @@ TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)
     typeText(text2, QStringLiteral("b"));
     EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
     // Leaving it saves.
-    EXPECT_FALSE(child<QPushButton>(w.get(), "cmdView")->isEnabled());
     userClick(grant);
     EXPECT_EQ(column(nom, "file_html_text").toString(), QStringLiteral("a<br>b"));
     EXPECT_EQ(column(nom, "GRANT").toString(), QStringLiteral("1234"));

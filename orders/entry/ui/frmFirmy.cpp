@@ -215,7 +215,7 @@ bool frmFirmy::load()
 
 void frmFirmy::setVyberSet(bool value)
 {
-    if (value && !vyberSet_) {
+    if (value) {
         // A new pick starts without the texts of an earlier one.
         ObjednFirma.clear();
         VyberFirmaInsert.clear();
@@ -424,6 +424,7 @@ void frmFirmy::VyberFirma()
     ObjednFirma = tv::orders::SupplierLine(texts);
     closing_ = true;
     done(QDialog::Accepted);
+    closing_ = false;
 }
 
 void frmFirmy::closeClicked()
@@ -434,6 +435,7 @@ void frmFirmy::closeClicked()
     setVyberSet(false);
     closing_ = true;
     done(QDialog::Rejected);
+    closing_ = false;
 }
 
 void frmFirmy::reject()
