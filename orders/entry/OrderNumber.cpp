@@ -3,7 +3,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 namespace tv::orders {
 namespace {
@@ -63,11 +67,17 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &d
         } catch (const tv::db::DbError &e) {
             if (!retryable(e))
                 throw;
-            if (attempt >= kReserveAttempts)
-                throw tv::db::DbError(tv::db::DbError::Kind::Driver, QStringLiteral("Rezervace čísla objednávky"),
-                                      QStringLiteral("Číslo objednávky bylo %1krát obsazeno jiným oknem.")
-                                          .arg(kReserveAttempts),
-                                      e.sqlState(), e.nativeError());
+            if (attempt < kReserveAttempts) {
+                // Windows that met on one number part at random, so that
+                // the next reads see each other's rows.
+                std::this_thread::sleep_for(std::chrono::milliseconds(
+                    QRandomGenerator::global()->bounded(1, 2 + 3 * attempt)));
+                continue;
+            }
+            throw tv::db::DbError(tv::db::DbError::Kind::Driver, QStringLiteral("Rezervace čísla objednávky"),
+                                  QStringLiteral("Číslo objednávky bylo %1krát obsazeno jiným oknem.")
+                                      .arg(kReserveAttempts),
+                                  e.sqlState(), e.nativeError());
         }
     }
 }
