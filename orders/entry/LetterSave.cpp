@@ -27,10 +27,7 @@ LetterheadRow readLetterhead(const QString &sysConnectionString, int language)
 void SaveLetter(const QString &connectionString, qint64 nom, const LetterContent &c, const OrderAuthor &author,
                 const QTime &time)
 {
-    const QString when = orderDateTime(c.date, time);
-    if (when.isEmpty())
-        throw tv::db::DbError(tv::db::DbError::Kind::Value, QStringLiteral("Uložení dopisu"),
-                              QStringLiteral("Špatný formát datumu."));
+    const QString when = requireOrderDateTime(c.date, time, QStringLiteral("Uložení dopisu"));
     const bool footerOfLetter = author.footerType.toInt() == 3;
     const QString footerHtml = footerOfLetter ? tv::documents::GetFooterHtml(4) : QString();
     const int letterKind = c.language == 1 ? kind::EnglishLetter : kind::CzechLetter;

@@ -34,6 +34,14 @@ QString orderDateTime(const QString &dateText, const QTime &time)
     return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
 }
 
+QString requireOrderDateTime(const QString &dateText, const QTime &time, const QString &context)
+{
+    const QString when = orderDateTime(dateText, time);
+    if (when.isEmpty())
+        throw tv::db::DbError(tv::db::DbError::Kind::Value, context, QStringLiteral("Špatný formát datumu."));
+    return when;
+}
+
 QString servicesHtml(const QString &text)
 {
     QString s = text;
@@ -46,10 +54,7 @@ QString servicesHtml(const QString &text)
 void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &c, const OrderAuthor &author,
                const QTime &time)
 {
-    const QString when = orderDateTime(c.date, time);
-    if (when.isEmpty())
-        throw tv::db::DbError(tv::db::DbError::Kind::Value, QStringLiteral("Uložení objednávky"),
-                              QStringLiteral("Špatný formát datumu."));
+    const QString when = requireOrderDateTime(c.date, time, QStringLiteral("Uložení objednávky"));
     // The footer HTML comes from the system database, before the transaction.
     const QString footerHtml = tv::documents::GetFooterHtml(author.footerType.toInt() + 1);
 

@@ -57,6 +57,9 @@ OrderAuthor currentOrderAuthor();
 // "dd.mm.yyyy" of the date box and the time of the save as "yyyy-MM-dd
 // hh:mm:ss"; "" when the box holds no valid date.
 QString orderDateTime(const QString &dateText, const QTime &time);
+// The same; a date that is not valid throws tv::db::DbError ("Špatný formát
+// datumu.") with `context`.
+QString requireOrderDateTime(const QString &dateText, const QTime &time, const QString &context);
 
 // A services text for the HTML column: each line break (CR LF, CR or LF)
 // becomes "<br>".

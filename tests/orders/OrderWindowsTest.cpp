@@ -10,6 +10,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/WidgetInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,29 +29,12 @@
 using tv::orders::ui::frmFirmy;
 using tv::orders::ui::frmObjSablona;
 using tv::orders::ui::frmTvorObj;
+using tv::test::showActive;
+using tv::test::typeText;
+using tv::test::userClick;
 using tv::ui::UiCallKind;
 
 namespace {
-
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-// Clicks through the native window, so that the focus moves as for real input.
-void userClick(QWidget *w)
-{
-    QWidget *top = w->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
-}
-
-void showActive(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-}
 
 template <typename T>
 T *child(QWidget *w, const QString &name)

@@ -12,6 +12,7 @@
 #include "orders/entry/LetterSave.h"
 #include "orders/entry/OrderNumber.h"
 #include "orders/entry/ui/EnterEscRouter.h"
+#include "orders/entry/ui/OrderWindowCommands.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
@@ -155,15 +156,7 @@ void frmObjSablona::build()
     connect(cmdKalendar, &QToolButton::clicked, this, &frmObjSablona::pickDate);
     connect(cmdPageSetup, &QToolButton::clicked, this,
             [this] { tv::documents::ui::frmSysPageSetup::showPageSetup(this); });
-    connect(Command1, &QToolButton::clicked, this, [this] {
-        namespace cmd = tv::core::commands;
-        if (!cmd::actionAllowed(cmd::Action::Settings, tv::core::globals().UserType)) {
-            tv::ui::MsgBox(cmd::rightsRefusedMessage(), tv::ui::mb::Exclamation);
-            return;
-        }
-        tv::ui::HourglassGuard hourglass;
-        cmd::ui::openWindow(cmd::actionRequest(cmd::Action::Settings), window(), nullptr);
-    });
+    connect(Command1, &QToolButton::clicked, this, [this] { openSettingsChecked(this); });
 }
 
 bool frmObjSablona::load()
@@ -249,9 +242,7 @@ void frmObjSablona::saveClicked()
 
 void frmObjSablona::pickDate()
 {
-    const QString d = datDatum->text();
-    const QString picked = tv::core::commands::ui::frmKalendar::pick(d, this);
-    datDatum->setText(picked != tv::core::commands::ui::frmKalendar::cancelledText() && !picked.isEmpty() ? picked : d);
+    pickDateInto(datDatum, this);
 }
 
 void frmObjSablona::activated()

@@ -12,6 +12,7 @@
 #include "orders/entry/OrderNumber.h"
 #include "orders/entry/OrderPrice.h"
 #include "orders/entry/ui/EnterEscRouter.h"
+#include "orders/entry/ui/OrderWindowCommands.h"
 #include "orders/entry/ui/frmFirmy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -267,15 +268,7 @@ void frmTvorObj::build()
     });
     connect(cmdPageSetup, &QToolButton::clicked, this,
             [this] { tv::documents::ui::frmSysPageSetup::showPageSetup(this); });
-    connect(cmdSetup, &QToolButton::clicked, this, [this] {
-        namespace cmd = tv::core::commands;
-        if (!cmd::actionAllowed(cmd::Action::Settings, tv::core::globals().UserType)) {
-            tv::ui::MsgBox(cmd::rightsRefusedMessage(), tv::ui::mb::Exclamation);
-            return;
-        }
-        tv::ui::HourglassGuard hourglass;
-        cmd::ui::openWindow(cmd::actionRequest(cmd::Action::Settings), window(), nullptr);
-    });
+    connect(cmdSetup, &QToolButton::clicked, this, [this] { openSettingsChecked(this); });
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, &frmTvorObj::grantChosen);
     connect(Combo4, qOverload<int>(&QComboBox::activated), this, &frmTvorObj::paidFromChosen);
     connect(grid_, &tv::ui::FlexGrid::Click, this, [this] {
@@ -533,11 +526,7 @@ void frmTvorObj::clearRow()
 
 void frmTvorObj::pickDate()
 {
-    if (datDatum->text().isEmpty())
-        datDatum->setText(today());
-    const QString d = datDatum->text();
-    const QString picked = tv::core::commands::ui::frmKalendar::pick(d, this);
-    datDatum->setText(picked != tv::core::commands::ui::frmKalendar::cancelledText() && !picked.isEmpty() ? picked : d);
+    pickDateInto(datDatum, this);
     lastDate_ = datDatum->text();
     if (cmdFirmy->isEnabled())
         cmdFirmy->setFocus();

@@ -1,0 +1,17 @@
+// Buttons that the order entry window and the letterhead editor share.
+#pragma once
+
+class QLineEdit;
+class QWidget;
+
+namespace tv::orders::ui {
+
+// The settings button: the settings window when the user's type may open
+// it, else the rights message.
+void openSettingsChecked(QWidget *from);
+
+// The calendar button: the date picker starts on the box's date (today for
+// an empty box); a cancelled pick leaves that date in the box.
+void pickDateInto(QLineEdit *box, QWidget *parent);
+
+} // namespace tv::orders::ui
