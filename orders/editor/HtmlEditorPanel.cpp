@@ -264,7 +264,9 @@ void HtmlEditorPanel::setBrowseMode(bool on)
 
 void HtmlEditorPanel::documentLoaded(bool)
 {
-    runScript(QStringLiteral("document.designMode = '%1'").arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")));
+    DHTMLEdit1->page()->runJavaScript(
+        QStringLiteral("document.designMode = '%1'").arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")),
+        QWebEngineScript::ApplicationWorld);
     if (!editorReady_)
         FontSizeCombo->setCurrentIndex(-1);
     const bool first = !editorReady_;

@@ -25,6 +25,8 @@
 #include <QWebEngineView>
 #include <QDir>
 #include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 using tv::orders::ui::frmFirmy;
 using tv::orders::ui::frmObjSablona;
@@ -188,6 +190,23 @@ TEST_F(OrderWindows, StoreOrderItemsQuantitiesAndSaveButton)
     EXPECT_EQ(column(nom, "GRANT").toString(), QStringLiteral("1234, 9999"));
 }
 
+TEST_F(OrderWindows, TextOrderStoresTheEditorsHtmlAsTyped)
+{
+    auto w = openOrder(2);
+    QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+    w->editor()->setDocumentHtml(QStringLiteral("<p>Objednávám d'Artagnan</p>"));
+    if (!w->editor()->editorReady())
+        ASSERT_TRUE(ready.wait(20000));
+    auto *price = child<QLineEdit>(w.get(), "txtCena");
+    userClick(price);
+    typeText(price, QStringLiteral("1234,5"));
+    userClick(child<QLineEdit>(w.get(), "txtPozn"));
+    EXPECT_EQ(price->text(), QStringLiteral("  1 234,50"));
+    EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(QStringLiteral("<p>Objednávám d'Artagnan</p>")));
+    EXPECT_EQ(column(w->nom(), "Poc10").toString(), QStringLiteral("1 234,50"));
+    EXPECT_EQ(column(w->nom(), "Text").toString(), "F" + w->orderNumber() + ".txt");
+}
+
 TEST_F(OrderWindows, EmptiedDateComesBack)
 {
     auto w = openOrder(5);
@@ -348,4 +367,53 @@ TEST(EditorColours, ColorToHtml)
     EXPECT_EQ(ColorToHtml(32768), QStringLiteral("#008000"));
     EXPECT_EQ(ColorToHtml(16711680), QStringLiteral("#0000FF"));
     EXPECT_EQ(ColorToHtml(0x123456), QStringLiteral("#563412"));
+}
+
+namespace {
+
+// Runs a script in the panel's own script world and waits for it.
+void runInEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &script)
+{
+    bool done = false;
+    panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+}
+
+} // namespace
+
+TEST(EditorPanel, FollowsTheSelectionAndRunsNoDocumentScript)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    HtmlEditorPanel panel({QStringLiteral("Formulář - "), false, true});
+    panel.FillFontLists();
+    EXPECT_FALSE(panel.fontCombo()->isEnabled());
+    EXPECT_FALSE(panel.button(QStringLiteral("Bold"))->isEnabled());
+    QSignalSpy ready(&panel, &HtmlEditorPanel::documentReady);
+    panel.setDocumentHtml(QStringLiteral("<html><head><title>t</title></head><body><p><b id=\"b\">tučně</b> "
+                                         "obyčejně</p><script>document.title = 'ran';</script></body></html>"));
+    tv::test::showActive(&panel);
+    ASSERT_TRUE(ready.wait(20000));
+    EXPECT_EQ(panel.fontSizeCombo()->currentIndex(), -1);
+    // The document's own script never ran.
+    EXPECT_EQ(panel.view()->title(), QStringLiteral("t"));
+
+    runInEditor(panel, QStringLiteral("var r = document.createRange(); r.selectNodeContents(document.getElementById('b'));"
+                                      "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"));
+    panel.DisplayChanged();
+    EXPECT_TRUE(panel.button(QStringLiteral("Bold"))->isEnabled());
+    EXPECT_TRUE(panel.button(QStringLiteral("Bold"))->isChecked());
+    EXPECT_TRUE(panel.statusText().startsWith(QStringLiteral("Formulář - ")));
+
+    // Activation chooses Arial CE and size 4 for the selection.
+    panel.activated();
+    EXPECT_EQ(panel.fontCombo()->currentText(), QStringLiteral("Arial CE"));
+    const QString html = panel.DocumentHTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("Arial CE"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("size=\"4\""))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("tučně")));
+
+    // Bold again makes the selection plain.
+    QTest::mouseClick(panel.button(QStringLiteral("Bold")), Qt::LeftButton);
+    panel.DisplayChanged();
+    EXPECT_FALSE(panel.button(QStringLiteral("Bold"))->isChecked());
 }

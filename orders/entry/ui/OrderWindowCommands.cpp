@@ -8,6 +8,7 @@
 #include "platform/ui/WindowHelpers.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QLineEdit>
 
 namespace tv::orders::ui {
@@ -31,6 +32,14 @@ void pickDateInto(QLineEdit *box, QWidget *parent)
     const QString d = box->text();
     const QString picked = frmKalendar::pick(d, parent);
     box->setText(picked != frmKalendar::cancelledText() && !picked.isEmpty() ? picked : d);
+}
+
+void windowChanged(QWidget *window, QEvent *event, const std::function<void()> &activated)
+{
+    if (event->type() == QEvent::ActivationChange && window->isActiveWindow())
+        activated();
+    if (event->type() == QEvent::WindowStateChange && (window->windowState() & Qt::WindowMinimized))
+        tv::ui::SetTopMost(window, false);
 }
 
 } // namespace tv::orders::ui

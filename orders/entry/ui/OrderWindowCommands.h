@@ -1,6 +1,9 @@
 // Buttons that the order entry window and the letterhead editor share.
 #pragma once
 
+#include <functional>
+
+class QEvent;
 class QLineEdit;
 class QWidget;
 
@@ -13,5 +16,9 @@ void openSettingsChecked(QWidget *from);
 // The calendar button: the date picker starts on the box's date (today for
 // an empty box); a cancelled pick leaves that date in the box.
 void pickDateInto(QLineEdit *box, QWidget *parent);
+
+// A window's state changes: `activated` when it becomes active; a minimised
+// window is no longer kept on top.
+void windowChanged(QWidget *window, QEvent *event, const std::function<void()> &activated);
 
 } // namespace tv::orders::ui

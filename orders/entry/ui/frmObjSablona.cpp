@@ -253,10 +253,7 @@ void frmObjSablona::activated()
 
 void frmObjSablona::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        activated();
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        tv::ui::SetTopMost(this, false);
+    windowChanged(this, event, [this] { activated(); });
     QWidget::changeEvent(event);
 }
 

@@ -564,10 +564,7 @@ void frmTvorObj::activated()
 
 void frmTvorObj::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        activated();
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        tv::ui::SetTopMost(this, false);
+    windowChanged(this, event, [this] { activated(); });
     QWidget::changeEvent(event);
 }
 
