@@ -4,7 +4,7 @@
 #include "orders/entry/ui/frmFirmy.h"
 #include "orders/entry/ui/frmObjSablona.h"
 #include "orders/entry/ui/frmTvorObj.h"
-#include "platform/ui/Twips.h"
+#include "orders/entry/ui/OrderWindowCommands.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QMdiArea>
@@ -42,9 +42,7 @@ bool openOrderWindow(const WindowRequest &request, QWidget *owner, QMdiArea *mdi
         QObject::connect(sub, &QMdiSubWindow::aboutToActivate, w, [w] { w->activated(); });
         shown = sub;
     }
-    const int mainWidth = tv::ui::twips::fromPixels(owner ? owner->width() : shown->width());
-    const QPoint at = frmTvorObj::windowPosition(mainWidth, tv::ui::twips::fromPixels(shown->width()));
-    shown->move(tv::ui::twips::toPixels(at));
+    tv::orders::ui::placeOrderWindow(shown, owner);
     shown->show();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "orders/entry/ui/frmFirmy.h"
 #include "orders/entry/ui/frmObjSablona.h"
 #include "orders/entry/ui/frmTvorObj.h"
+#include "orders/entry/ui/OrderWindowCommands.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
@@ -16,6 +17,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -106,6 +109,20 @@ TEST_F(OrderWindows, LoadReservesTheRowAndLaysOutByKind)
         EXPECT_FALSE(child<QPushButton>(w.get(), "cmdSelect")->isEnabled());
     }
     EXPECT_EQ(frmTvorObj::windowPosition(15000, 10000), QPoint(4750, 300));
+
+    // In the main window's MDI area: 1000 px = 15000 twips wide, the frame
+    // 600 px = 9000 twips: left 5750 twips (383 px), top 300 twips (20 px).
+    QWidget main;
+    main.resize(1000, 700);
+    auto *mdi = new QMdiArea(&main);
+    mdi->resize(1000, 700);
+    auto order = new frmTvorObj;
+    order->setTypObjedn(1);
+    ASSERT_TRUE(order->load());
+    QMdiSubWindow *sub = mdi->addSubWindow(order);
+    sub->resize(600, 500);
+    tv::orders::ui::placeOrderWindow(sub, &main);
+    EXPECT_EQ(sub->pos(), QPoint(383, 20));
 }
 
 TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)

@@ -4,6 +4,8 @@
 #include "core/commands/CommandTable.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/commands/ui/frmKalendar.h"
+#include "orders/entry/ui/frmTvorObj.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -32,6 +34,13 @@ void pickDateInto(QLineEdit *box, QWidget *parent)
     const QString d = box->text();
     const QString picked = frmKalendar::pick(d, parent);
     box->setText(picked != frmKalendar::cancelledText() && !picked.isEmpty() ? picked : d);
+}
+
+void placeOrderWindow(QWidget *shown, const QWidget *mainWindow)
+{
+    namespace tw = tv::ui::twips;
+    const int mainWidth = tw::fromPixels(mainWindow ? mainWindow->width() : shown->width());
+    shown->move(tw::toPixels(frmTvorObj::windowPosition(mainWidth, tw::fromPixels(shown->width()))));
 }
 
 void windowChanged(QWidget *window, QEvent *event, const std::function<void()> &activated)

@@ -17,6 +17,11 @@ void openSettingsChecked(QWidget *from);
 // an empty box); a cancelled pick leaves that date in the box.
 void pickDateInto(QLineEdit *box, QWidget *parent);
 
+// Places a new order or letter window (`shown`, its MDI frame when it has
+// one) 250 twips left of the main window's right edge, 300 twips from the
+// top (frmTvorObj::windowPosition).
+void placeOrderWindow(QWidget *shown, const QWidget *mainWindow);
+
 // A window's state changes: `activated` when it becomes active; a minimised
 // window is no longer kept on top.
 void windowChanged(QWidget *window, QEvent *event, const std::function<void()> &activated);
