@@ -1,0 +1,329 @@
+// The archive window against the real server, driven through its widgets:
+// pages and paging buttons, a state choice, selection with Space, deletion
+// with F8, the hand-over click in column "L", the price recalculation and
+// the cost-centre switch.
+#include "core/Globals.h"
+#include "orders/archive/ui/frmArchObj.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/orders/archive/ArchiveTestDb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace tv::orders;
+using tv::db::Connection;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class ArchiveWindowTest : public tv::test::ArchiveDbTest {
+protected:
+    std::unique_ptr<frmArchObj> open()
+    {
+        auto w = std::make_unique<frmArchObj>();
+        w->resize(1500, 1000);
+        w->show();
+        EXPECT_TRUE(w->load());
+        return w;
+    }
+
+    static QTableWidget *table(frmArchObj &w) { return w.grid().table(); }
+
+    // First and last cis numbers shown (their counters), and the data rows.
+    static std::tuple<int, int, int> shown(frmArchObj &w)
+    {
+        const int rows = w.grid().rows() - 1;
+        if (rows <= 0)
+            return {0, 0, 0};
+        return {w.grid().textMatrix(1, 1).left(4).toInt(), w.grid().textMatrix(rows, 1).left(4).toInt(), rows};
+    }
+
+    static void clickCell(frmArchObj &w, int row, int col)
+    {
+        QTableWidget *t = table(w);
+        const QRect r = t->visualRect(t->model()->index(row - 1, col));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    static void key(frmArchObj &w, Qt::Key k) { QTest::keyClick(table(w), k); }
+
+    static void chooseState(frmArchObj &w, int index)
+    {
+        QComboBox *c = w.combo("Combo2");
+        c->setFocus();
+        while (c->currentIndex() < index)
+            QTest::keyClick(c, Qt::Key_Down);
+        while (c->currentIndex() > index)
+            QTest::keyClick(c, Qt::Key_Up);
+    }
+
+    static bool enabled(frmArchObj &w, const char *name) { return w.button(name)->isEnabled(); }
+
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scope_{ui_};
+};
+
+} // namespace
+
+TEST_F(ArchiveWindowTest, PagesAndPagingButtons)
+{
+    struct Step {
+        int add, pages;
+        std::tuple<int, int, int> last, previous;
+    } steps[] = {
+        {28, 1, {1, 28, 28}, {0, 0, 0}},
+        {1, 2, {1, 29, 29}, {1, 29, 29}},
+        {28, 3, {29, 57, 29}, {1, 29, 29}},
+        {3, 3, {32, 60, 29}, {4, 32, 29}},
+    };
+    for (const Step &s : steps) {
+        {
+            // Append the next numbers.
+            Connection c(work_);
+            const int have = c.scalar("SELECT COUNT(*) FROM ArchObj").toInt();
+            for (int i = have + 1; i <= have + s.add; ++i)
+                addOrder({{"Cis_obj", QString("%1/01012026").arg(i, 4, 10, QChar('0'))}, {"Typ", "1"}});
+        }
+        auto w = open();
+        SCOPED_TRACE(s.pages);
+        EXPECT_EQ(w->field("txtPages")->text(), QString::number(s.pages));
+        EXPECT_EQ(w->field("txtPage")->text(), QString::number(s.pages));
+        EXPECT_EQ(shown(*w), s.last);
+        EXPECT_FALSE(enabled(*w, "cmdUp"));
+        EXPECT_FALSE(enabled(*w, "cmdTop"));
+        EXPECT_EQ(enabled(*w, "cmdDown"), s.pages > 1);
+        // The panel shows the last order of the list.
+        EXPECT_EQ(w->field("Text6")->text(), w->grid().textMatrix(w->grid().rows() - 1, 1));
+        if (s.pages > 1) {
+            QTest::mouseClick(w->button("cmdDown"), Qt::LeftButton);
+            EXPECT_EQ(shown(*w), s.previous);
+            EXPECT_EQ(w->field("txtPage")->text(), QString::number(s.pages - 1));
+            EXPECT_TRUE(enabled(*w, "cmdUp"));
+            QTest::mouseClick(w->button("cmdBot"), Qt::LeftButton);
+            EXPECT_EQ(std::get<0>(shown(*w)), 1);
+            EXPECT_FALSE(enabled(*w, "cmdDown"));
+            EXPECT_FALSE(enabled(*w, "cmdBot"));
+            QTest::mouseClick(w->button("cmdTop"), Qt::LeftButton);
+            EXPECT_EQ(shown(*w), s.last);
+        }
+    }
+}
+
+TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
+{
+    for (int i = 1; i <= 40; ++i)
+        addOrder({{"Cis_obj", QString("%1/D").arg(i, 4, 10, QChar('0'))}, {"Dat_vyriz", "01.02.2026"}, {"Castka", "0,00##"}});
+    for (int i = 1; i <= 30; ++i)
+        addOrder({{"Cis_obj", QString("%1/F").arg(1000 + i)}, {"Castka", "10,00#2,50#"}, {"GRANT", "12"}});
+    addOrder({{"Cis_obj", "9999/F"}, {"Castka", "1 000,00#1,00#"}, {"GRANT", "12,13"}});
+    auto w = open();
+    // The last page: 28 "…/F" orders and the comma grant, which the totals leave out.
+    EXPECT_EQ(w->grid().rows() - 1, 29);
+    EXPECT_EQ(w->label("Label20")->text(), "280,00");
+    EXPECT_EQ(w->label("Label21")->text(), "70,00");
+
+    chooseState(*w, 2); // "Dodáno"
+    EXPECT_EQ(w->grid().rows() - 1, 40);
+    EXPECT_FALSE(w->field("txtPages")->isVisibleTo(w.get()));
+    for (const char *b : {"cmdUp", "cmdDown", "cmdTop", "cmdBot"})
+        EXPECT_FALSE(enabled(*w, b)) << b;
+    EXPECT_EQ(w->grid().cellBackColor(40, 0), QColor(128, 255, 128));
+    EXPECT_EQ(w->field("Text6")->text(), "0040/D");
+
+    chooseState(*w, 0);
+    EXPECT_TRUE(w->field("txtPages")->isVisibleTo(w.get()));
+    EXPECT_EQ(w->field("txtPages")->text(), "3");
+}
+
+TEST_F(ArchiveWindowTest, SpaceMarksOrdersAcrossPageFills)
+{
+    addOrders(40);
+    addOrder({{"Cis_obj", "0040/01012026"}, {"Typ", "1"}}); // a second order of one number
+    auto w = open();
+    const int rows = w->grid().rows() - 1;
+    clickCell(*w, rows - 1, 1); // the first of the two "0040" orders
+    key(*w, Qt::Key_Space);
+    EXPECT_EQ(w->selectedOrders().count(), 1);
+    EXPECT_EQ(w->grid().cellBackColor(rows - 1, 0), QColor(0, 255, 255));
+    EXPECT_FALSE(enabled(*w, "cmdCopy"));
+    // The other order of that number shares the entry.
+    clickCell(*w, rows, 1);
+    key(*w, Qt::Key_Space);
+    EXPECT_EQ(w->selectedOrders().count(), 0);
+    key(*w, Qt::Key_Space);
+    EXPECT_EQ(w->selectedOrders().count(), 1);
+
+    // Paging away and back: the mark is painted again.
+    QTest::mouseClick(w->button("cmdDown"), Qt::LeftButton);
+    QTest::mouseClick(w->button("cmdTop"), Qt::LeftButton);
+    EXPECT_EQ(w->grid().cellBackColor(rows, 0), QColor(0, 255, 255));
+    EXPECT_EQ(w->grid().cellBackColor(rows - 1, 0), QColor(0, 255, 255));
+    EXPECT_NE(w->grid().cellBackColor(rows - 2, 0), QColor(0, 255, 255));
+    clickCell(*w, rows, 1);
+    key(*w, Qt::Key_Space);
+    EXPECT_EQ(w->selectedOrders().count(), 0);
+    EXPECT_NE(w->grid().cellBackColor(rows, 0), QColor(0, 255, 255));
+    EXPECT_TRUE(enabled(*w, "cmdCopy"));
+}
+
+TEST_F(ArchiveWindowTest, DeletingOrders)
+{
+    addOrders(35);
+    auto w = open();
+    Connection c(work_);
+    auto count = [&] { return c.scalar("SELECT COUNT(*) FROM ArchObj").toInt(); };
+    const int rows = w->grid().rows() - 1;
+
+    // Row 5: asked by number, deleted, the grid keeps one row fewer.
+    clickCell(*w, 5, 1);
+    const QString fifth = w->grid().textMatrix(5, 1);
+    ui_.answerButton(tv::ui::vb::OK);
+    key(*w, Qt::Key_F8);
+    EXPECT_EQ(ui_.last().prompt,
+              "Chcete opravdu zrušit tuto objednávku? Pozor, budou zrušene vše objednávky ID " + fifth + ".");
+    EXPECT_EQ(count(), 34);
+    EXPECT_EQ(w->grid().rows() - 1, rows - 1);
+    EXPECT_EQ(w->field("Text6")->text(), w->grid().textMatrix(w->grid().row(), 1));
+
+    // Cancel: nothing deleted.
+    ui_.answerButton(tv::ui::vb::Cancel);
+    key(*w, Qt::Key_F8);
+    EXPECT_EQ(count(), 34);
+
+    // Row 1: the whole list is read again.
+    clickCell(*w, 1, 1);
+    ui_.answerButton(tv::ui::vb::OK);
+    key(*w, Qt::Key_F8);
+    EXPECT_EQ(count(), 33);
+    EXPECT_EQ(w->grid().rows() - 1, 29);
+    EXPECT_FALSE(tv::core::globals().RefreshArchObj);
+
+    // Gone meanwhile: no question, the last page.
+    clickCell(*w, 3, 1);
+    c.execute("DELETE FROM ArchObj WHERE nom = ?", {tv::orders::nomFromText(w->grid().textMatrix(3, 0))});
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBox).size();
+    key(*w, Qt::Key_F8);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), boxes);
+    EXPECT_EQ(w->grid().rows() - 1, 29);
+}
+
+TEST_F(ArchiveWindowTest, DeletionRefusedForPharmacyAndManagers)
+{
+    addOrders(3);
+    for (short type : {3, 5}) {
+        tv::core::globals().UserType = type;
+        auto w = open();
+        EXPECT_FALSE(enabled(*w, "cmdDelete"));
+        key(*w, Qt::Key_F8);
+        EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+        w->cmdDelete_Click();
+        EXPECT_EQ(ui_.last().prompt, "Nemáte oprávnění k této funkci programu, obraťte se prosím na Administrátora.");
+        Connection c(work_);
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM ArchObj").toInt(), 3);
+        ui_.clear();
+    }
+}
+
+TEST_F(ArchiveWindowTest, HandOverInColumnL)
+{
+    const qint64 nom = addOrder({{"Cis_obj", "0001/01012026"}});
+    auto w = open();
+    ui_.answerButton(tv::ui::vb::OK);
+    clickCell(*w, 1, 7);
+    EXPECT_EQ(ui_.last().prompt, "Opravdu chcete objednávku číslo: 0001/01012026\r\n předat do Lékárny?");
+    EXPECT_EQ(column(nom, "coml").toInt(), 1);
+    ui_.answerButton(tv::ui::vb::Cancel);
+    clickCell(*w, 1, 7);
+    EXPECT_EQ(column(nom, "coml").toInt(), 1);
+
+    // The order manager's click does nothing.
+    tv::core::globals().UserType = 5;
+    auto manager = open();
+    ui_.clear();
+    clickCell(*manager, 1, 7);
+    EXPECT_TRUE(ui_.calls().isEmpty());
+    EXPECT_EQ(column(nom, "coml").toInt(), 1);
+}
+
+TEST_F(ArchiveWindowTest, RecalculationSavesForAdministrators)
+{
+    addOrder({{"Cis_obj", "0001/01012026"}, {"Typ", "1"}, {"LineRec1", "Líh#1,00"}, {"Poc1", "1"},
+              {"Castka", "0,00#0,50#"}});
+    const qint64 nom = addOrder({{"Cis_obj", "0002/01012026"}, {"Typ", "1"}, {"LineRec1", "Líh#1 250,00"},
+                                 {"Poc1", "3"}, {"Castka", "0,00#0,00#"}, {"Firma", "Sigma"}});
+    auto w = open();
+    EXPECT_EQ(w->txtFields(33)->text(), "3 750,00");
+    EXPECT_TRUE(w->txtFields(35)->isEnabled());
+    w->txtFields(35)->setFocus();
+    w->txtFields(35)->selectAll();
+    QTest::keyClicks(w->txtFields(35), "4");
+    QTest::mouseClick(w->button("cmdRecalk"), Qt::LeftButton);
+    EXPECT_EQ(w->txtFields(33)->text(), "5 000,00");
+    EXPECT_EQ(column(nom, "Poc10").toString(), "5 000,00");
+    EXPECT_EQ(column(nom, "Poc1").toString(), "4");
+    EXPECT_EQ(column(nom, "Firma").toString(), "Sigma");
+
+    // 0,50 booked: the panel of that order is locked.
+    clickCell(*w, 1, 1);
+    EXPECT_EQ(w->field("Text6")->text(), "0001/01012026");
+    EXPECT_FALSE(w->txtFields(0)->isEnabled());
+    EXPECT_FALSE(w->button("cmdRecalk")->isEnabled());
+}
+
+TEST_F(ArchiveWindowTest, CentreSwitch)
+{
+    const QString second = tv::test::uniqueDatabaseName("tvt_work2");
+    tv::test::createDatabase(second, {"workdb.sql"});
+    {
+        Connection c(tv::test::testConnectionString(second));
+        c.execute("INSERT INTO ArchObj (Cis_obj, Dat_obj) VALUES ('0001/CHEM', NOW()), ('0002/CHEM', NOW())");
+    }
+    addOrder({{"Cis_obj", "0001/BIO"}});
+    Connection sys(sys_);
+    sys.execute("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db) VALUES "
+                "('P002', 'Chemie', ?), ('lekarna', 'Lékárna', 'x'), ('P001', 'Biologie ', ?),"
+                "('P003', 'Zlá', 'a-b'), ('P004', 'Chybí', 'tvt_missing_db')",
+                {second, workDb_});
+    auto w = open();
+    QComboBox *cmb = w->combo("cmbStrediska");
+    EXPECT_EQ(w->label("lblSelStredisko")->text(), "P001 Biologie");
+    EXPECT_EQ(cmb->currentText(), "P001 Biologie");
+    QStringList items;
+    for (int i = 0; i < cmb->count(); ++i)
+        items << cmb->itemText(i);
+    EXPECT_EQ(items, (QStringList{"- Výbrat -", "P001 Biologie ", "P002 Chemie", "P003 Zlá", "P004 Chybí"}));
+
+    auto pick = [&](int index) {
+        cmb->setFocus();
+        cmb->setCurrentIndex(index == 0 ? 1 : 0);
+        QTest::keyClick(cmb, index == 0 ? Qt::Key_Up : Qt::Key_Down);
+        while (cmb->currentIndex() != index && cmb->currentIndex() < cmb->count() - 1)
+            QTest::keyClick(cmb, Qt::Key_Down);
+    };
+    pick(2);
+    EXPECT_EQ(w->label("lblSelStredisko")->text(), "P002 Chemie");
+    EXPECT_EQ(tv::core::globals().CurrentDbName, second);
+    EXPECT_EQ(w->grid().rows() - 1, 2);
+    EXPECT_EQ(w->field("Text6")->text(), "0002/CHEM");
+
+    pick(0); // "- Výbrat -": the current centre's list again
+    EXPECT_EQ(tv::core::globals().CurrentDbName, second);
+    EXPECT_EQ(cmb->currentText(), "P002 Chemie");
+
+    pick(3); // a database name that cannot be used
+    EXPECT_TRUE(ui_.last().prompt.contains("nemá platný název databáze"));
+    EXPECT_EQ(tv::core::globals().CurrentDbName, second);
+    EXPECT_EQ(w->grid().rows() - 1, 2);
+
+    pick(4); // a database that does not exist: the driver's message, nothing changes
+    EXPECT_TRUE(ui_.last().prompt.contains("tvt_missing_db")) << ui_.last().prompt.toStdString();
+    EXPECT_EQ(tv::core::globals().CurrentDbName, second);
+    EXPECT_EQ(w->label("lblSelStredisko")->text(), "P002 Chemie");
+    EXPECT_EQ(w->grid().rows() - 1, 2);
+    tv::test::dropDatabase(second);
+}
