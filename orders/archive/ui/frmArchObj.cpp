@@ -16,6 +16,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
+#include "tipmora/TipmoraCmd.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -111,6 +112,14 @@ void frmArchObj::connectHandlers()
     };
     for (const auto &b : buttons)
         connect(button(QLatin1String(b.name)), &QPushButton::clicked, this, b.slot);
+    auto *help = findChild<tipmora::TipmoraCmd *>(QStringLiteral("TipmoraCmd1"));
+    connect(help, &tipmora::TipmoraCmd::KelvraClick, this, [help] {
+        // Seven keys for six descriptions, set as they stand.
+        help->setStringHelpDescript(QStringLiteral(
+            "Zkopírovat dokument~jednotlivý výběr položek~přenést výbrane položky do archivu~smazat výbrane "
+            "položky~seznam grantů a rožpočtových částek~seznam objednaných položek výbraneho grantu"));
+        help->setStringHelpKey(QStringLiteral("Kopírovat~<KeySpace> ~Přenest v archiv~Smazat~Rožpočet~~Čerpání"));
+    });
 }
 
 void frmArchObj::showDbError(const QString &what, const std::exception &e) const

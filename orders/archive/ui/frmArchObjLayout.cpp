@@ -5,6 +5,7 @@
 
 #include "orders/archive/ui/ArchivePictures.h"
 #include "platform/ui/FlexGrid.h"
+#include "tipmora/TipmoraCmd.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -160,6 +161,10 @@ void frmArchObj::buildLayout()
     cmds->addWidget(addButton(this, "cmdRozpocet", QStringLiteral("Rozpočet")));
     cmds->addWidget(addButton(this, "cmdSetup", QStringLiteral("Nastavení programu")));
     cmds->addWidget(addButton(this, "cmdClose", QStringLiteral("Zavřít")));
+    auto *help = new tipmora::TipmoraCmd(this);
+    help->setObjectName(QStringLiteral("TipmoraCmd1"));
+    help->setToolTip(QStringLiteral("Nápověda"));
+    cmds->addWidget(help);
     left->addLayout(cmds);
     for (const char *name : {"cmdView", "cmdPDFForm", "cmdPageSetup", "cmdCerpani"})
         button(QLatin1String(name))->setEnabled(false);
