@@ -95,23 +95,32 @@ int OrderListReader::count(const ListFilter &f)
     return c_.scalar(sql, c.params).toInt();
 }
 
-QList<ListRow> OrderListReader::read(const ListFilter &f, int offset, int limit)
+QList<ListRow> OrderListReader::read(const ListFilter &f, int offset, int limit, int count)
 {
-    return query(f, QStringLiteral(" LIMIT %1 OFFSET %2").arg(std::max(0, limit)).arg(std::max(0, offset)));
+    offset = std::max(0, offset);
+    limit = std::max(0, limit);
+    const int fromEnd = count - offset - limit;
+    if (count >= 0 && fromEnd >= 0 && fromEnd < offset) {
+        QList<ListRow> rows = query(f, QStringLiteral("`Cis_obj` DESC, `nom` DESC"),
+                                    QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(fromEnd));
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
+    return query(f, QStringLiteral("`Cis_obj`, `nom`"), QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
 }
 
 QList<ListRow> OrderListReader::readAll(const ListFilter &f)
 {
-    return query(f, {});
+    return query(f, QStringLiteral("`Cis_obj`, `nom`"), {});
 }
 
-QList<ListRow> OrderListReader::query(const ListFilter &f, const QString &tail)
+QList<ListRow> OrderListReader::query(const ListFilter &f, const QString &order, const QString &tail)
 {
     const ListCondition c = listCondition(f);
     QString sql = QStringLiteral("SELECT ") + listColumns + QStringLiteral(" FROM `ArchObj`");
     if (!c.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.sql;
-    sql += QStringLiteral(" ORDER BY `Cis_obj`, `nom`") + tail;
+    sql += QStringLiteral(" ORDER BY ") + order + tail;
     db::Recordset rs = c_.openRecordset(sql, c.params);
     QList<ListRow> rows;
     rows.reserve(rs.recordCount());

@@ -72,13 +72,15 @@ class OrderListReader {
 public:
     explicit OrderListReader(db::Connection &c) : c_(c) {}
     int count(const ListFilter &f);
-    // Records offset .. offset+limit-1 in Cis_obj, nom order.
-    QList<ListRow> read(const ListFilter &f, int offset, int limit);
+    // Records offset .. offset+limit-1 in Cis_obj, nom order. With the
+    // count given, a window in the second half is read from the end (the
+    // server then walks only the records behind it).
+    QList<ListRow> read(const ListFilter &f, int offset, int limit, int count = -1);
     // Every match (a state choice).
     QList<ListRow> readAll(const ListFilter &f);
 
 private:
-    QList<ListRow> query(const ListFilter &f, const QString &tail);
+    QList<ListRow> query(const ListFilter &f, const QString &order, const QString &tail);
     db::Connection &c_;
 };
 

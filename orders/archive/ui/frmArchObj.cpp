@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -311,7 +313,7 @@ bool frmArchObj::FillGridPage(int page)
         count = reader.count(listFilter_);
         w = pageWindow(count, page);
         if (count > 0)
-            rows = listFilter_.isStateChoice() ? reader.readAll(listFilter_) : reader.read(listFilter_, w.offset, w.limit);
+            rows = listFilter_.isStateChoice() ? reader.readAll(listFilter_) : reader.read(listFilter_, w.offset, w.limit, count);
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Seznam objednávek nelze načíst."), e);
         return false;
@@ -808,6 +810,10 @@ void frmArchObj::closeEvent(QCloseEvent *e)
     globals().UserType = globals().UserTypeLogin;
     selected_.clear();
     QWidget::closeEvent(e);
+    // Unloading the window closes its MDI frame as well.
+    if (QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        QMetaObject::invokeMethod(
+            sub, [sub] { if (sub) sub->close(); }, Qt::QueuedConnection);
 }
 
 } // namespace tv::orders

@@ -224,3 +224,26 @@ TEST_F(ArchiveStoreTest, CentreLookup)
     EXPECT_EQ(centreCodeOfEntry("- Výbrat -"), std::optional<QString>("-"));
     EXPECT_EQ(centreCodeOfEntry("P000"), std::nullopt);
 }
+
+TEST_F(ArchiveStoreTest, PagesReadFromEitherEndAgree)
+{
+    addOrders(60);
+    addOrder({{"Cis_obj", QVariant()}});
+    addOrder({{"Cis_obj", "0030/01012026"}});
+    addOrder({{"Cis_obj", "0030/01012026"}});
+    const ListFilter f = choice(0, QString::number(QDate::currentDate().year()));
+    Connection c(work_);
+    OrderListReader reader(c);
+    const int n = reader.count(f);
+    ASSERT_EQ(n, 63);
+    QList<qint64> all;
+    for (const ListRow &r : reader.readAll(f))
+        all << r.nom;
+    for (int page = 1; page <= 3; ++page) {
+        const PageWindow w = pageWindow(n, page);
+        QList<qint64> got;
+        for (const ListRow &r : reader.read(f, w.offset, w.limit, n))
+            got << r.nom;
+        EXPECT_EQ(got, all.mid(w.offset, w.limit)) << page;
+    }
+}

@@ -327,3 +327,31 @@ TEST_F(ArchiveWindowTest, CentreSwitch)
     EXPECT_EQ(w->grid().rows() - 1, 2);
     tv::test::dropDatabase(second);
 }
+
+TEST_F(ArchiveWindowTest, ActivationReloadsWhenAskedAndClosingSavesByType)
+{
+    auto w = open();
+    EXPECT_EQ(w->grid().rows() - 1, 0);
+    EXPECT_FALSE(enabled(*w, "cmdDelete"));
+    // An empty list: nothing to show, the flag stays for the next activation.
+    tv::core::globals().RefreshArchObj = true;
+    w->Form_Activate();
+    EXPECT_TRUE(tv::core::globals().RefreshArchObj);
+    const qint64 nom = addOrder({{"Cis_obj", "0001/01012026"}, {"Typ", "1"}, {"Firma", "Stará"}});
+    w->Form_Activate();
+    EXPECT_FALSE(tv::core::globals().RefreshArchObj);
+    EXPECT_EQ(w->field("Text6")->text(), "0001/01012026");
+    EXPECT_EQ(w->field("txtRec")->text(), QString::number(nom));
+    EXPECT_TRUE(enabled(*w, "cmdDelete"));
+
+    // An order manager's close writes nothing; an administrator's saves the panel.
+    w->txtFields(31)->setText("Nová");
+    w->setViewType(5);
+    QTest::mouseClick(w->button("cmdClose"), Qt::LeftButton);
+    EXPECT_EQ(column(nom, "Firma").toString(), "Stará");
+    auto admin = open();
+    admin->txtFields(31)->setText("Nová");
+    QTest::mouseClick(admin->button("cmdClose"), Qt::LeftButton);
+    EXPECT_EQ(column(nom, "Firma").toString(), "Nová");
+    EXPECT_FALSE(admin->isVisible());
+}
