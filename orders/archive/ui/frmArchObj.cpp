@@ -131,6 +131,18 @@ void frmArchObj::showDbError(const QString &what, const std::exception &e) const
     ui::MsgBox(what + QStringLiteral("\r\n") + detail, ui::mb::Critical, QStringLiteral("Informace"));
 }
 
+bool frmArchObj::fetchOrder(qint64 nom, std::optional<QVariantHash> &order) const
+{
+    try {
+        db::Connection c(listCs_);
+        order = readOrder(c, nom);
+        return true;
+    } catch (const std::exception &e) {
+        showDbError(QStringLiteral("Objednávku nelze načíst."), e);
+        return false;
+    }
+}
+
 // --- opening ---------------------------------------------------------------
 
 bool frmArchObj::load()
@@ -565,13 +577,8 @@ void frmArchObj::ToggleRowSelection()
         return;
     const int row = grid_->row();
     std::optional<QVariantHash> order;
-    try {
-        db::Connection c(listCs_);
-        order = readOrder(c, nomFromText(grid_->textMatrix(row, 8)));
-    } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Objednávku nelze načíst."), e);
+    if (!fetchOrder(nomFromText(grid_->textMatrix(row, 8)), order))
         return;
-    }
     if (order) {
         grid_->setCol(0);
         const QString key = grid_->textMatrix(row, 1);
@@ -592,13 +599,8 @@ void frmArchObj::RefreshRowState(RowColour start)
         return;
     const qint64 nom = currentNom();
     std::optional<QVariantHash> order;
-    try {
-        db::Connection c(listCs_);
-        order = readOrder(c, nom);
-    } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Objednávku nelze načíst."), e);
+    if (!fetchOrder(nom, order))
         return;
-    }
     if (!order)
         return;
     auto opt = [&](const char *name) -> std::optional<QString> {
@@ -650,13 +652,8 @@ void frmArchObj::cmdDelete_Click()
     }
     const qint64 nom = currentNom();
     std::optional<QVariantHash> order;
-    try {
-        db::Connection c(listCs_);
-        order = readOrder(c, nom);
-    } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Objednávku nelze načíst."), e);
+    if (!fetchOrder(nom, order))
         return;
-    }
     if (!order) {
         cmdTop_Click();
         return;

@@ -140,6 +140,9 @@ private:
     bool hasDataRow() const;
     qint64 currentNom() const;
     void showDbError(const QString &what, const std::exception &e) const;
+    // Reads an order on the list's database into `order` (nullopt when it is
+    // gone); false after a read error, whose message has been shown.
+    bool fetchOrder(qint64 nom, std::optional<QVariantHash> &order) const;
 
     int viewType_ = 0;
     orders::ListFilter listFilter_;

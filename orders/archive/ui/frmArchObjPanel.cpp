@@ -77,15 +77,8 @@ void frmArchObj::setPanelValues(const PanelValues &p)
 void frmArchObj::LoadDataGrant(qint64 nom)
 {
     std::optional<QVariantHash> order;
-    try {
-        if (nom > 0) {
-            db::Connection c(listCs_);
-            order = readOrder(c, nom);
-        }
-    } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Objednávku nelze načíst."), e);
+    if (nom > 0 && !fetchOrder(nom, order))
         return;
-    }
     currentOrder_ = order;
     editorHtml_ = order ? order->value(QStringLiteral("file_html_text")).toString() : QString();
     PanelValues p = panelFromOrder(order ? &*order : nullptr);
