@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -533,6 +534,14 @@ void frmArchObj::MSFlexGrid2_RowColChange()
 
 bool frmArchObj::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == table_->viewport() && event->type() == QEvent::MouseMove) {
+        // The hand pointer over column "L", for every user type.
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (grid_->rows() > 1 && table_->columnAt(p.x()) == 7 && table_->rowAt(p.y()) >= 0)
+            table_->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            table_->viewport()->unsetCursor();
+    }
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         switch (key) {
@@ -707,7 +716,19 @@ bool frmArchObj::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         Form_Activate();
+    if (e->type() == QEvent::ParentChange) {
+        // Inside the main window the MDI frame tells when the window becomes active.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmArchObj::frameStateChanged,
+                    Qt::UniqueConnection);
+    }
     return QWidget::event(e);
+}
+
+void frmArchObj::frameStateChanged(Qt::WindowStates before, Qt::WindowStates now)
+{
+    if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+        Form_Activate();
 }
 
 void frmArchObj::Form_Activate()

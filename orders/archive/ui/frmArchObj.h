@@ -121,6 +121,9 @@ protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
+private slots:
+    void frameStateChanged(Qt::WindowStates before, Qt::WindowStates now);
+
 private:
     void buildLayout();
     void buildRecordPanel(QWidget *panel);

@@ -91,6 +91,7 @@ void frmArchObj::buildLayout()
     grid_->setFixedCols(0);
     grid_->setSelectionColors(QColor(0, 255, 255), QColor(0, 0, 160));
     table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
     left->addWidget(table_, 1);
 
     // Paging strip and totals.

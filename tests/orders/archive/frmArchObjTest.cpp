@@ -9,8 +9,12 @@
 #include "tests/orders/archive/ArchiveTestDb.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -354,4 +358,27 @@ TEST_F(ArchiveWindowTest, ActivationReloadsWhenAskedAndClosingSavesByType)
     QTest::mouseClick(admin->button("cmdClose"), Qt::LeftButton);
     EXPECT_EQ(column(nom, "Firma").toString(), "Nová");
     EXPECT_FALSE(admin->isVisible());
+}
+
+TEST_F(ArchiveWindowTest, ClosingUnloadsTheMdiChild)
+{
+    addOrders(2);
+    tv::core::globals().UserTypeLogin = 2;
+    QMdiArea mdi;
+    mdi.resize(1600, 1100);
+    mdi.show();
+    QPointer<frmArchObj> w = new frmArchObj;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    ASSERT_TRUE(w->load());
+    QPointer<QMdiSubWindow> sub = mdi.addSubWindow(w);
+    sub->show();
+    tv::core::globals().UserType = 3; // as a pharmacy view would have left it
+    key(*w, Qt::Key_Escape);
+    for (int i = 0; i < 10 && (sub || w); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(sub);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(tv::core::globals().UserType, 2);
 }
