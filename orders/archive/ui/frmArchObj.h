@@ -83,6 +83,7 @@ public:
     // Fills the grid with a page (0 = the last); false on a read error
     // (message shown, grid unchanged).
     bool FillGridPage(int page);
+    void SetGridHeader();
     void FocusGridRow();
     void ToggleRowSelection();
 

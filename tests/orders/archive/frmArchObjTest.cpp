@@ -130,6 +130,10 @@ TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
     EXPECT_EQ(w->grid().rows() - 1, 29);
     EXPECT_EQ(w->label("Label20")->text(), "280,00");
     EXPECT_EQ(w->label("Label21")->text(), "70,00");
+    // Created orders (no delivery, no global number) in italics, column 0 never.
+    EXPECT_TRUE(w->grid().cellFontItalic(1, 1));
+    EXPECT_FALSE(w->grid().cellFontItalic(1, 0));
+    EXPECT_EQ(w->grid().cellBackColor(1, 0), QColor(255, 128, 128));
 
     chooseState(*w, 2); // "Dodáno"
     EXPECT_EQ(w->grid().rows() - 1, 40);
@@ -137,6 +141,7 @@ TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
     for (const char *b : {"cmdUp", "cmdDown", "cmdTop", "cmdBot"})
         EXPECT_FALSE(enabled(*w, b)) << b;
     EXPECT_EQ(w->grid().cellBackColor(40, 0), QColor(128, 255, 128));
+    EXPECT_FALSE(w->grid().cellFontItalic(40, 1));
     EXPECT_EQ(w->field("Text6")->text(), "0040/D");
 
     chooseState(*w, 0);
