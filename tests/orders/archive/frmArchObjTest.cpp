@@ -133,7 +133,7 @@ TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
     // Created orders (no delivery, no global number) in italics, column 0 never.
     EXPECT_TRUE(w->grid().cellFontItalic(1, 1));
     EXPECT_FALSE(w->grid().cellFontItalic(1, 0));
-    EXPECT_EQ(w->grid().cellBackColor(1, 0), QColor(255, 128, 128));
+    EXPECT_EQ(w->grid().cellBackColor(1, 0), QColor(255, 255, 255)); // priced and booked, no global number
 
     chooseState(*w, 2); // "Dodáno"
     EXPECT_EQ(w->grid().rows() - 1, 40);
