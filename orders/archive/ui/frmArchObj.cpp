@@ -39,6 +39,7 @@ using core::globals;
 
 frmArchObj::frmArchObj(QWidget *parent) : QWidget(parent)
 {
+    viewType_ = globals().UserType;
     buildLayout();
     SetGridHeader();
     connectHandlers();
@@ -117,7 +118,6 @@ bool frmArchObj::load()
 {
     ui::HourglassGuard hourglass;
     mRsDrawNot = true;
-    viewType_ = globals().UserType;
     try {
         db::Connection sys(core::ConnStrSys());
         const QStringList types = seedAndReadHrazeno(sys);
@@ -184,12 +184,14 @@ void frmArchObj::applyRights()
 
 void frmArchObj::setListButtons(bool enabled)
 {
-    for (const char *b : {"cmdDelete", "cmdCopy", "cmdRecalk", "cmdKalendar", "Command2"})
-        button(QLatin1String(b))->setEnabled(enabled);
-    if (!mayDeleteOrders(viewType_))
-        button(QStringLiteral("cmdDelete"))->setEnabled(false);
-    if (selected_.count() > 0)
-        button(QStringLiteral("cmdCopy"))->setEnabled(false);
+    if (!enabled) {
+        for (const char *b : {"cmdDelete", "cmdCopy", "cmdRecalk", "cmdKalendar", "Command2"})
+            button(QLatin1String(b))->setEnabled(false);
+        return;
+    }
+    // The panel's buttons follow its lock (EnableRecordPanel).
+    button(QStringLiteral("cmdDelete"))->setEnabled(mayDeleteOrders(viewType_));
+    button(QStringLiteral("cmdCopy"))->setEnabled(selected_.count() == 0);
 }
 
 void frmArchObj::CreateComboRok()

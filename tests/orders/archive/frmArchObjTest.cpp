@@ -277,7 +277,16 @@ TEST_F(ArchiveWindowTest, RecalculationSavesForAdministrators)
     EXPECT_EQ(column(nom, "Poc1").toString(), "4");
     EXPECT_EQ(column(nom, "Firma").toString(), "Sigma");
 
-    // 0,50 booked: the panel of that order is locked.
+    // 0,50 booked: the panel of that order is locked, also when it opens on it.
+    {
+        Connection c(work_);
+        c.execute("UPDATE ArchObj SET Cis_obj = '0009/01012026' WHERE Cis_obj = '0001/01012026'");
+        auto locked = open();
+        EXPECT_EQ(locked->field("Text6")->text(), "0009/01012026");
+        EXPECT_FALSE(locked->button("cmdRecalk")->isEnabled());
+        EXPECT_FALSE(locked->txtFields(31)->isEnabled());
+        c.execute("UPDATE ArchObj SET Cis_obj = '0001/01012026' WHERE Cis_obj = '0009/01012026'");
+    }
     clickCell(*w, 1, 1);
     EXPECT_EQ(w->field("Text6")->text(), "0001/01012026");
     EXPECT_FALSE(w->txtFields(0)->isEnabled());
