@@ -131,6 +131,27 @@ void BM_CountAndPageFloor(benchmark::State &state)
 }
 BENCHMARK(BM_CountAndPageFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The same count and last page read from the end of the order, as the
+// window reads pages of the second half.
+void BM_CountAndPageFromEndFloor(benchmark::State &state)
+{
+    prepare();
+    const int y = QDate::currentDate().year();
+    const Params range{QStringLiteral("%1-01-01").arg(y), QStringLiteral("%1-01-01").arg(y + 1)};
+    for (auto _ : state) {
+        Connection c(tv::test::testConnectionString(workDb()));
+        benchmark::DoNotOptimize(
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArchObj WHERE Dat_obj >= ? AND Dat_obj < ?"), range));
+        Recordset rs = c.openRecordset(
+            QStringLiteral("SELECT nom, Cis_obj, Dat_obj, `GRANT`, Firma, Castka, coml, Dat_vyriz, objWF, "
+                           "Cis_global, objZauct, Typ FROM ArchObj WHERE Dat_obj >= ? AND Dat_obj < ? "
+                           "ORDER BY Cis_obj DESC, nom DESC LIMIT 29"),
+            range);
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+BENCHMARK(BM_CountAndPageFromEndFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 } // namespace
 
 int main(int argc, char **argv)

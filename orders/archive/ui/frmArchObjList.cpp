@@ -219,19 +219,22 @@ void frmArchObj::pageButtonClick(int step, bool first, bool last)
     if (mRsDrawNot)
         return;
     const int r = grid_->row();
-    CurrentPage += step;
+    const QString previousCs = listCs_;
+    const ListFilter previousFilter = listFilter_;
     if (viewType_ == 2 || viewType_ == 3 || viewType_ == 4) {
         listCs_ = core::ConnStrDb();
         listFilter_ = filterFromCombos();
     }
-    if (first)
-        CurrentPage = 1;
-    if (last)
-        CurrentPage = pageWindow(listCount_, 0).pages;
-    if (!FillGridPage(CurrentPage)) {
+    // Page 0 is the last page as the server counts it now.
+    const int page = first ? 1 : last ? 0 : CurrentPage + step;
+    if (!FillGridPage(page)) {
+        listCs_ = previousCs;
+        listFilter_ = previousFilter;
         mRsDrawNot = false;
         return;
     }
+    if (listCount_ > 0)
+        CurrentPage = pageWindow(listCount_, page).page;
     mRsDrawNot = false;
     if (first)
         grid_->setCol(0);
