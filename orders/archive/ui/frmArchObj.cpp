@@ -368,8 +368,10 @@ void frmArchObj::cmdSetup_Click()
 
 void frmArchObj::cmdClose_Click()
 {
-    if (viewType_ != 3 && viewType_ != 5 && button(QStringLiteral("cmdPristup"))->isHidden())
-        SaveRecord();
+    // A refused save keeps the window open with the user's values.
+    if (viewType_ != 3 && viewType_ != 5 && button(QStringLiteral("cmdPristup"))->isHidden() &&
+        SaveRecord() == SaveResult::Failed)
+        return;
     close();
 }
 

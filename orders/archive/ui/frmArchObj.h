@@ -76,10 +76,12 @@ public:
     void EnableRowTotal(int line, bool enable);
     void RecalcPrices(bool saveAfter);
     void RefreshRowState(orders::RowColour start);
-    // The saves of the panel; false when nothing was written (busy, no
-    // order, a refused statement after its message).
-    bool SaveRecord();
-    bool SaveStateColumns();
+    // The saves of the panel. Skipped: busy, or no order to write (nothing
+    // written); Failed: the database refused (message shown, the panel
+    // keeps its values).
+    enum class SaveResult { Written, Skipped, Failed };
+    SaveResult SaveRecord();
+    SaveResult SaveStateColumns();
     // Fills the grid with a page (0 = the last); false on a read error
     // (message shown, grid unchanged).
     bool FillGridPage(int page);

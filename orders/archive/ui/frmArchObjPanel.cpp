@@ -204,31 +204,29 @@ void frmArchObj::cmdPristup_Click()
     pristup->setEnabled(false);
 }
 
-bool frmArchObj::SaveRecord()
+frmArchObj::SaveResult frmArchObj::SaveRecord()
 {
     if (mRsDrawNot || !hasDataRow())
-        return false;
-    const qint64 nom = currentNom();
+        return SaveResult::Skipped;
     try {
         db::Connection c(listCs_);
-        return saveRecord(c, nom, panelValues(), editorHtml_);
+        return saveRecord(c, currentNom(), panelValues(), editorHtml_) ? SaveResult::Written : SaveResult::Skipped;
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Objednávku nelze uložit."), e);
-        return false;
+        return SaveResult::Failed;
     }
 }
 
-bool frmArchObj::SaveStateColumns()
+frmArchObj::SaveResult frmArchObj::SaveStateColumns()
 {
     if (mRsDrawNot || !hasDataRow())
-        return false;
-    const qint64 nom = currentNom();
+        return SaveResult::Skipped;
     try {
         db::Connection c(listCs_);
-        return saveStateColumns(c, nom, panelValues());
+        return saveStateColumns(c, currentNom(), panelValues()) ? SaveResult::Written : SaveResult::Skipped;
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Objednávku nelze uložit."), e);
-        return false;
+        return SaveResult::Failed;
     }
 }
 

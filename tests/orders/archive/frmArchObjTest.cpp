@@ -369,6 +369,15 @@ TEST_F(ArchiveWindowTest, ActivationReloadsWhenAskedAndClosingSavesByType)
     EXPECT_EQ(column(nom, "Firma").toString(), "Stará");
     auto admin = open();
     admin->txtFields(31)->setText("Nová");
+    // A grant the column cannot hold: the driver's message, nothing written, the window stays.
+    admin->field("txtGrant")->setText(QString(300, '1'));
+    QTest::mouseClick(admin->button("cmdClose"), Qt::LeftButton);
+    EXPECT_TRUE(ui_.last().prompt.startsWith("Objednávku nelze uložit.")) << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(ui_.last().prompt.contains("GRANT")) << ui_.last().prompt.toStdString();
+    EXPECT_EQ(column(nom, "Firma").toString(), "Stará");
+    EXPECT_TRUE(admin->isVisible());
+    EXPECT_EQ(admin->txtFields(31)->text(), "Nová");
+    admin->field("txtGrant")->setText("12");
     QTest::mouseClick(admin->button("cmdClose"), Qt::LeftButton);
     EXPECT_EQ(column(nom, "Firma").toString(), "Nová");
     EXPECT_FALSE(admin->isVisible());
