@@ -3,6 +3,7 @@
 // with F8, the hand-over click in column "L", the price recalculation and
 // the cost-centre switch.
 #include "core/Globals.h"
+#include "core/commands/ui/WindowRegistry.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
@@ -59,10 +60,11 @@ protected:
     static void chooseState(frmArchObj &w, int index)
     {
         QComboBox *c = w.combo("Combo2");
+        ASSERT_LT(index, c->count());
         c->setFocus();
-        while (c->currentIndex() < index)
+        for (int guard = 0; c->currentIndex() < index && guard < c->count(); ++guard)
             QTest::keyClick(c, Qt::Key_Down);
-        while (c->currentIndex() > index)
+        for (int guard = 0; c->currentIndex() > index && guard < c->count(); ++guard)
             QTest::keyClick(c, Qt::Key_Up);
     }
 
@@ -320,7 +322,7 @@ TEST_F(ArchiveWindowTest, CentreSwitch)
         cmb->setFocus();
         cmb->setCurrentIndex(index == 0 ? 1 : 0);
         QTest::keyClick(cmb, index == 0 ? Qt::Key_Up : Qt::Key_Down);
-        while (cmb->currentIndex() != index && cmb->currentIndex() < cmb->count() - 1)
+        for (int guard = 0; cmb->currentIndex() != index && guard < cmb->count(); ++guard)
             QTest::keyClick(cmb, Qt::Key_Down);
     };
     pick(2);
@@ -404,4 +406,41 @@ TEST_F(ArchiveWindowTest, ClosingUnloadsTheMdiChild)
     EXPECT_FALSE(sub);
     EXPECT_FALSE(w);
     EXPECT_EQ(tv::core::globals().UserType, 2);
+}
+
+TEST_F(ArchiveWindowTest, YearChoiceAndBudgetCommand)
+{
+    const int y = QDate::currentDate().year();
+    addOrder({{"Cis_obj", "0001/A"}, {"GRANT", "12"}});
+    addOrder({{"Cis_obj", "0002/A"}, {"Dat_obj", QString::number(y - 1) + "-12-31 23:59:59"}, {"GRANT", "12"}});
+    Connection(granty_).execute("INSERT INTO GrantyPlan (_grant, archiv) VALUES ('12', '1')");
+    auto w = open();
+    EXPECT_EQ(w->grid().rows() - 1, 1);
+    QComboBox *years = w->combo("Combo5");
+    years->setFocus();
+    QTest::keyClick(years, Qt::Key_Down);
+    EXPECT_EQ(years->currentText(), QString::number(y - 1));
+    EXPECT_EQ(w->field("Text6")->text(), "0002/A");
+
+    // The budget register opens modally for every grant; the state combo
+    // returns to "- Vše -" and the list keeps its choice.
+    QList<tv::core::commands::WindowRequest> requests;
+    tv::core::commands::ui::registerWindowOpener(
+        "frmGrantPlan", [&](const tv::core::commands::WindowRequest &r, QWidget *, QMdiArea *) {
+            requests << r;
+            return true;
+        });
+    chooseState(*w, 5); // grant 12 of the previous year
+    EXPECT_EQ(w->combo("Combo2")->currentText(), "12");
+    QTest::mouseClick(w->button("cmdRozpocet"), Qt::LeftButton);
+    tv::core::commands::ui::unregisterWindow("frmGrantPlan");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].showing, tv::core::commands::Showing::Modal);
+    EXPECT_EQ(requests[0].properties.value(0).name, "GrantActiv");
+    EXPECT_EQ(requests[0].properties.value(0).value.toString(), "999999");
+    EXPECT_EQ(w->combo("Combo2")->currentIndex(), 0);
+    EXPECT_EQ(w->listFilter().stateIndex, 5);
+    EXPECT_EQ(w->grid().rows() - 1, 1);
+    // The settings window is not there yet.
+    EXPECT_FALSE(w->button("cmdSetup")->isEnabled());
 }
