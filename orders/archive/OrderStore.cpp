@@ -88,11 +88,14 @@ bool mayDeleteOrders(int userType)
     return userType == 2 || userType == 4 || userType == 6;
 }
 
-bool deleteOrder(db::Connection &c, qint64 nom)
+DeleteResult deleteOrder(db::Connection &c, qint64 nom, int userType)
 {
+    if (!mayDeleteOrders(userType))
+        return DeleteResult::Refused;
     if (nom <= 0)
-        return false;
-    return c.execute(QStringLiteral("DELETE FROM `ArchObj` WHERE `nom` = ?"), {nom}) > 0;
+        return DeleteResult::Gone;
+    return c.execute(QStringLiteral("DELETE FROM `ArchObj` WHERE `nom` = ?"), {nom}) > 0 ? DeleteResult::Deleted
+                                                                                        : DeleteResult::Gone;
 }
 
 std::optional<HandOver> readHandOver(db::Connection &c, qint64 nom)

@@ -31,8 +31,11 @@ bool saveStateColumns(db::Connection &c, qint64 nom, const PanelValues &p);
 
 // Deletion is open to user types 2, 4 and 6.
 bool mayDeleteOrders(int userType);
-// Deletes the one row; false when it was already gone.
-bool deleteOrder(db::Connection &c, qint64 nom);
+// Deletes the one row of `nom` for a user of `userType`: Refused (nothing
+// done, core's rights message applies) for other types, Gone when there was
+// no such row.
+enum class DeleteResult { Deleted, Gone, Refused };
+DeleteResult deleteOrder(db::Connection &c, qint64 nom, int userType);
 
 // Pharmacy hand-over mark of an order.
 struct HandOver {

@@ -437,15 +437,19 @@ void frmArchObj::cmdDelete_Click()
                                             "objednávky ID ") +
                              order->value(QStringLiteral("cis_obj")).toString() + QStringLiteral(".");
     if (ui::MsgBox(question, ui::mb::OKCancel | ui::mb::Exclamation, QStringLiteral("Informace")) == ui::vb::OK) {
-        bool deleted = false;
+        DeleteResult result = DeleteResult::Gone;
         try {
             db::Connection c(listCs_);
-            deleted = deleteOrder(c, nom);
+            result = deleteOrder(c, nom, viewType_);
         } catch (const std::exception &e) {
             showDbError(QStringLiteral("Objednávku nelze smazat."), e);
             return;
         }
-        if (!deleted) {
+        if (result == DeleteResult::Refused) {
+            ui::MsgBox(core::commands::rightsRefusedMessage(), ui::mb::Exclamation, QStringLiteral("Informace"));
+            return;
+        }
+        if (result == DeleteResult::Gone) {
             cmdTop_Click();
             return;
         }

@@ -172,12 +172,12 @@ TEST_F(ArchiveStoreTest, DeleteAndHandOver)
     const qint64 a = addOrder({{"Cis_obj", "0001/01012026"}});
     const qint64 b = addOrder({{"Cis_obj", "0001/01012026"}, {"coml", 1}});
     Connection c(work_);
-    EXPECT_TRUE(deleteOrder(c, a));
-    EXPECT_FALSE(deleteOrder(c, a));
+    EXPECT_EQ(deleteOrder(c, a, 5), DeleteResult::Refused);
+    EXPECT_EQ(deleteOrder(c, a, 3), DeleteResult::Refused);
+    EXPECT_TRUE(column(a, "nom").isValid());
+    EXPECT_EQ(deleteOrder(c, a, 4), DeleteResult::Deleted);
+    EXPECT_EQ(deleteOrder(c, a, 2), DeleteResult::Gone);
     EXPECT_TRUE(column(b, "nom").isValid()); // the other order of that number stays
-    EXPECT_FALSE(mayDeleteOrders(3));
-    EXPECT_FALSE(mayDeleteOrders(5));
-    EXPECT_TRUE(mayDeleteOrders(4));
 
     const auto h = readHandOver(c, b);
     ASSERT_TRUE(h);
