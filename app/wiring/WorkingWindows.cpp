@@ -1,5 +1,6 @@
 #include "app/wiring/WorkingWindows.h"
 
+#include "app/wiring/BudgetWindows.h"
 #include "app/wiring/GrantWindows.h"
 
 namespace tv::app::wiring {
@@ -7,6 +8,7 @@ namespace tv::app::wiring {
 void registerWorkingWindows()
 {
     registerGrantWindows();
+    registerBudgetWindows();
 }
 
 } // namespace tv::app::wiring
