@@ -3,11 +3,40 @@
 
 #include "platform/ui/VbEvents.h"
 
-#include <QAbstractItemDelegate>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace tv::budgets::ui {
+
+namespace {
+
+class EnterCommitsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return false; // the editor ignores Enter: it goes on to the view
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+} // namespace
+
+void commitOnEnter(QTableView *view)
+{
+    view->setItemDelegate(new EnterCommitsDelegate(view));
+}
 
 void commitOpenEditor(QTableView *view)
 {
@@ -15,14 +44,10 @@ void commitOpenEditor(QTableView *view)
     if (!current.isValid())
         return;
     QWidget *editor = view->indexWidget(current);
-    if (!editor)
-        return;
     QAbstractItemDelegate *delegate = view->itemDelegateForIndex(current);
-    if (!delegate)
+    if (!editor || !delegate)
         return;
-    delegate->setModelData(editor, view->model(), current);
-    // Closed here, so that the view's own (queued) commit of Enter finds no
-    // editor and cannot write the raw text over what the handler stores.
+    emit delegate->commitData(editor);
     emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 

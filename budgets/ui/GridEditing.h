@@ -1,6 +1,7 @@
-// Helpers of the budget windows' bound grids: the typed text of an open cell
-// editor written into the record before a key or a leave is handled, and the
-// program's key code of a key event with the numeric keypad told apart.
+// Helpers of the budget windows' bound grids: Enter in a cell editor writes
+// the typed text at once (before the window's key handler runs), the text of
+// an open editor written before a leave is handled, and the program's key
+// code of a key event with the numeric keypad told apart.
 #pragma once
 
 class QKeyEvent;
@@ -8,9 +9,13 @@ class QTableView;
 
 namespace tv::budgets::ui {
 
+// Gives the view a cell delegate that, on Enter or Return in an editor,
+// writes the text into the model and closes the editor at once; the key then
+// goes on to the view (its key handler reads the written value).
+void commitOnEnter(QTableView *view);
+
 // Writes the text of an editor open on the view's current cell into the
-// model now and closes the editor, so that Enter or a leave handler reads
-// what was typed. Nothing when no editor is open.
+// model now and closes the editor. Nothing when no editor is open.
 void commitOpenEditor(QTableView *view);
 
 // The key code as the program counts it (Windows virtual keys): the keypad's

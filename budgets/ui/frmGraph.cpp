@@ -173,7 +173,7 @@ void frmGraph::buildUi()
     connect(button("cmdTyp"), &QPushButton::clicked, this, &frmGraph::cmdTyp_Click);
     connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
     connect(TipmoraCmd1, &tipmora::TipmoraCmd::KelvraClick, this, &frmGraph::helpClick);
-    connect(tabs_, &QTabBar::tabBarClicked, this, &frmGraph::switchTab);
+    connect(tabs_, &QTabBar::currentChanged, this, &frmGraph::switchTab);
     connect(grantGrid_, &tv::ui::DataGrid::DblClick, this, &frmGraph::toggleCurrentGrant);
     connect(grantGrid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { grantRowChanged(); });
     grantView->installEventFilter(this);
@@ -467,8 +467,14 @@ void frmGraph::FillGroupSeries()
 
 void frmGraph::switchTab(int index)
 {
-    if (groupCount_ == 0 || !hasGrants() || index < 0)
+    if (index < 0)
         return;
+    if (groupCount_ == 0 || !hasGrants()) {
+        // No switch without account groups or grants: the tab stays.
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(1 - index);
+        return;
+    }
     tv::ui::HourglassGuard hourglass;
     if (tabs_->currentIndex() != index) {
         const QSignalBlocker block(tabs_);

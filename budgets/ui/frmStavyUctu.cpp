@@ -54,6 +54,7 @@ void frmStavyUctu::buildUi()
     auto *view = new QTableView(this);
     view->setObjectName(QStringLiteral("DataGrid"));
     grid_ = new tv::ui::DataGrid(view);
+    commitOnEnter(view);
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view, 2, 0, 1, 4);
 
@@ -312,7 +313,7 @@ bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
         const int code = keyCodeOf(static_cast<QKeyEvent *>(event));
         if (code == 0)
             return false;
-        if (code == 13 || code == 119)
+        if (code == 119)
             commitOpenEditor(grid_->view());
         // The hidden account column takes only the keys of an account list.
         if (grid_->col() == ColUcet && !accountColumnKeyPasses(code)) {

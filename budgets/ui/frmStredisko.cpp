@@ -49,6 +49,7 @@ void frmStredisko::buildUi()
     auto *view = new QTableView(this);
     view->setObjectName(QStringLiteral("DataGrid(0)"));
     grid_ = new tv::ui::DataGrid(view);
+    commitOnEnter(view);
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view, 1, 0, 1, 6);
 
@@ -295,8 +296,6 @@ bool frmStredisko::eventFilter(QObject *watched, QEvent *event)
         const int code = keyCodeOf(static_cast<QKeyEvent *>(event));
         if (code == 0)
             return false;
-        if (code == 13)
-            commitOpenEditor(grid_->view());
         gridKeyDown(code);
         return code == 13 || code == 118 || code == 119 || code == 27 || code == 121;
     }
