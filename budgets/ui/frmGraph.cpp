@@ -542,6 +542,13 @@ void frmGraph::helpClick()
     TipmoraCmd1->setStringHelpKey(QStringLiteral("Shift+Up/Dn~Výběr~Smazat vše~Typ"));
 }
 
+void frmGraph::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized())
+        tv::ui::SetTopMost(this, false);
+}
+
 bool frmGraph::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grantGrid_->view() && event->type() == QEvent::KeyPress) {

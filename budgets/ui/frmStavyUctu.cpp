@@ -281,6 +281,9 @@ void frmStavyUctu::gridKeyDown(int keyCode)
     } catch (const db::DbError &e) {
         showError(e.text());
     }
+    // The hidden account column takes only the keys of an account list.
+    if (grid_->col() == ColUcet && !accountColumnKeyPasses(keyCode))
+        return;
     if (keyCode == 13 && row && grid_->col() == ColCastka && !selectMode_)
         enterOnAmount();
     if (keyCode == 13 && selectMode_)
@@ -315,15 +318,11 @@ bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
             return false;
         if (code == 119)
             commitOpenEditor(grid_->view());
-        // The hidden account column takes only the keys of an account list.
-        if (grid_->col() == ColUcet && !accountColumnKeyPasses(code)) {
-            if (rs_.hasCurrentRow() && rs_.text(QStringLiteral("Castka")).isEmpty())
-                rs_.setValue(QStringLiteral("Castka"), QStringLiteral("0,00"));
-            return true;
-        }
         gridKeyDown(code);
-        // Enter, F8, Esc and F10 are the grid's commands here, nothing else's.
-        return code == 13 || code == 119 || code == 27 || code == 121;
+        // A key the account column refuses goes no further; Enter, F8, Esc
+        // and F10 are the grid's commands here, nothing else's.
+        return (grid_->col() == ColUcet && !accountColumnKeyPasses(code)) || code == 13 || code == 119
+            || code == 27 || code == 121;
     }
     return QDialog::eventFilter(watched, event);
 }
