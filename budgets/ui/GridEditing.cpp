@@ -1,6 +1,10 @@
 // Helpers of the budget windows' bound grids.
 #include "budgets/ui/GridEditing.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/UiService.h"
 #include "platform/ui/VbEvents.h"
 
 #include <QKeyEvent>
@@ -32,6 +36,32 @@ protected:
 };
 
 } // namespace
+
+void followGridRow(const tv::ui::DataGrid &grid, db::Recordset &rs)
+{
+    const int row = grid.recordRow();
+    if (rs.isOpen() && row >= 0 && row < rs.recordCount() && row != rs.currentPosition())
+        rs.setAbsolutePosition(row + 1);
+}
+
+bool writePendingEdit(QTableView *view, db::Recordset &rs)
+{
+    commitOpenEditor(view);
+    try {
+        if (rs.isOpen())
+            rs.update();
+        return true;
+    } catch (const db::DbError &e) {
+        tv::ui::MsgBoxPos(e.text(), 48, QString());
+        return false;
+    }
+}
+
+QString recordNumberText(const db::Recordset &rs)
+{
+    const int pos = rs.isOpen() ? rs.absolutePosition() : 0;
+    return QString::number(pos > 0 ? pos : 0);
+}
 
 void commitOnEnter(QTableView *view)
 {

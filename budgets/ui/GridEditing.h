@@ -1,13 +1,35 @@
-// Helpers of the budget windows' bound grids: Enter in a cell editor writes
-// the typed text at once (before the window's key handler runs), the text of
-// an open editor written before a leave is handled, and the program's key
-// code of a key event with the numeric keypad told apart.
+// Helpers of the budget windows' bound grids: the recordset following the
+// grid's row and its record number, Enter in a cell editor writing the typed
+// text at once (before the window's key handler runs), the text of an open
+// editor written before a leave is handled, and the program's key code of a
+// key event with the numeric keypad told apart.
 #pragma once
+
+#include <QString>
 
 class QKeyEvent;
 class QTableView;
 
+namespace tv::db {
+class Recordset;
+}
+namespace tv::ui {
+class DataGrid;
+}
+
 namespace tv::budgets::ui {
+
+// Moves the recordset to the grid's current row (a pending edit of the row
+// left is written on the way); a refused write throws db::DbError.
+void followGridRow(const tv::ui::DataGrid &grid, db::Recordset &rs);
+
+// Writes the text of an open cell editor and the recordset's pending edit
+// (a window that closes); a refused write is shown with the driver's text
+// and gives false, the row keeping what was typed.
+bool writePendingEdit(QTableView *view, db::Recordset &rs);
+
+// The record number box: the current row's 1-based position, "0" without one.
+QString recordNumberText(const db::Recordset &rs);
 
 // Gives the view a cell delegate that, on Enter or Return in an editor,
 // writes the text into the model and closes the editor at once; the key then

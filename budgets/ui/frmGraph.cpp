@@ -1,5 +1,7 @@
 #include "budgets/ui/frmGraph.h"
 
+#include "budgets/ui/GridEditing.h"
+#include "budgets/ui/WindowParts.h"
 #include "core/Connections.h"
 #include "core/GrantFilter.h"
 #include "platform/db/DbError.h"
@@ -151,17 +153,8 @@ void frmGraph::buildUi()
     lay->addLayout(right, 1, 1);
     buildLegend();
 
-    auto *bar = new QHBoxLayout;
-    const struct { const char *name, *text; } buttons[] = {
-        {"CmdRefresh", "Zobrazit"}, {"cmdSelect", "&Výběr"}, {"cmdClear", "Smazat vše"},
-        {"cmdTyp", "&Typ"}, {"cmdClose", "Zavřít"},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        bar->addWidget(button);
-    }
+    auto *bar = buttonRow(this, {{"CmdRefresh", "Zobrazit"}, {"cmdSelect", "&Výběr"}, {"cmdClear", "Smazat vše"},
+                                 {"cmdTyp", "&Typ"}, {"cmdClose", "Zavřít"}});
     TipmoraCmd1 = new tipmora::TipmoraCmd(this);
     TipmoraCmd1->setObjectName(QStringLiteral("TipmoraCmd1"));
     bar->addWidget(TipmoraCmd1);
@@ -508,9 +501,7 @@ void frmGraph::switchTab(int index)
 
 void frmGraph::grantRowChanged()
 {
-    const int row = grantGrid_->recordRow();
-    if (grants_.isOpen() && row >= 0 && row < grants_.recordCount() && row != grants_.currentPosition())
-        grants_.setAbsolutePosition(row + 1);
+    followGridRow(*grantGrid_, grants_); // read-only rows: nothing to write
     if (!grants_.hasCurrentRow())
         return;
     const QString grant = grants_.text(QStringLiteral("_Grant"));

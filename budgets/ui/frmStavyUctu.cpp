@@ -2,6 +2,7 @@
 
 #include "budgets/GroupAmounts.h"
 #include "budgets/ui/GridEditing.h"
+#include "budgets/ui/WindowParts.h"
 #include "core/Castka.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
@@ -59,23 +60,11 @@ void frmStavyUctu::buildUi()
     lay->addWidget(view, 2, 0, 1, 4);
 
     lay->addWidget(new QLabel(QStringLiteral("Záznam číslo:"), this), 3, 0);
-    Text1_ = new QLineEdit(QStringLiteral("0"), this);
-    Text1_->setObjectName(QStringLiteral("Text1"));
-    Text1_->setReadOnly(true);
-    Text1_->setMaximumWidth(80);
+    Text1_ = recordNumberBox(this);
     lay->addWidget(Text1_, 3, 1);
 
-    auto *bar = new QHBoxLayout;
-    const struct { const char *name, *text; } buttons[] = {
-        {"cmdAdd", "&Přidat"}, {"cmdDelete", "F8-&Smazat"}, {"cmdInsert", "Úč&ty"},
-        {"cmdSelect", "&Výběr"}, {"cmdClose", "&Konec"},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        bar->addWidget(button);
-    }
+    auto *bar = buttonRow(this, {{"cmdAdd", "&Přidat"}, {"cmdDelete", "F8-&Smazat"}, {"cmdInsert", "Úč&ty"},
+                                 {"cmdSelect", "&Výběr"}, {"cmdClose", "&Konec"}});
     lay->addLayout(bar, 4, 0, 1, 4);
 
     connect(button("cmdAdd"), &QPushButton::clicked, this, &frmStavyUctu::cmdAdd_Click);
@@ -159,16 +148,13 @@ void frmStavyUctu::showEvent(QShowEvent *e)
 
 void frmStavyUctu::showPosition()
 {
-    const int pos = rs_.isOpen() ? rs_.absolutePosition() : 0;
-    Text1_->setText(QString::number(pos > 0 ? pos : 0));
+    Text1_->setText(recordNumberText(rs_));
 }
 
 void frmStavyUctu::rowChanged()
 {
-    const int row = grid_->recordRow();
     try {
-        if (rs_.isOpen() && row >= 0 && row < rs_.recordCount() && row != rs_.currentPosition())
-            rs_.setAbsolutePosition(row + 1);
+        followGridRow(*grid_, rs_);
     } catch (const db::DbError &e) {
         showError(e.text());
     }
@@ -327,26 +313,12 @@ bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool frmStavyUctu::writeRow()
-{
-    try {
-        if (rs_.isOpen())
-            rs_.update();
-        return true;
-    } catch (const db::DbError &e) {
-        showError(e.text());
-        return false;
-    }
-}
-
 void frmStavyUctu::done(int result)
 {
     // A pending row edit is written on the way out; a refused write keeps
     // the window open with the row as typed.
-    commitOpenEditor(grid_->view());
-    if (!writeRow())
-        return;
-    QDialog::done(result);
+    if (writePendingEdit(grid_->view(), rs_))
+        QDialog::done(result);
 }
 
 } // namespace tv::budgets::ui

@@ -76,7 +76,6 @@ private:
     void showPosition();
     void rowChanged();
     void enterOnAmount();
-    bool writeRow();
     void showError(const QString &text);
 
     db::Connection conn_;

@@ -3,6 +3,7 @@
 #include "budgets/BudgetStore.h"
 #include "budgets/DeleteGrantActiv.h"
 #include "budgets/ui/GridEditing.h"
+#include "budgets/ui/WindowParts.h"
 #include "core/Castka.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
@@ -54,10 +55,7 @@ void frmStredisko::buildUi()
     lay->addWidget(view, 1, 0, 1, 6);
 
     lay->addWidget(new QLabel(QStringLiteral("Záznam číslo : "), this), 2, 0);
-    Text1_ = new QLineEdit(QStringLiteral("0"), this);
-    Text1_->setObjectName(QStringLiteral("Text1"));
-    Text1_->setReadOnly(true);
-    Text1_->setMaximumWidth(80);
+    Text1_ = recordNumberBox(this);
     lay->addWidget(Text1_, 2, 1);
     lay->addWidget(new QLabel(QStringLiteral("Celkem za středisko, Kč "), this), 2, 2);
     for (int i = 1; i <= 3; ++i) {
@@ -68,17 +66,8 @@ void frmStredisko::buildUi()
         lay->addWidget(txtCelkem_[i], 2, 2 + i);
     }
 
-    auto *bar = new QHBoxLayout;
-    const struct { const char *name, *text; } buttons[] = {
-        {"cmdCompare", "&Porovnání"}, {"cmdFind", "F7-&Najit"}, {"cmdDelete", "F8-&Smazat"},
-        {"cmdPrint", ""}, {"cmdClose", "Zavřít"},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        bar->addWidget(button);
-    }
+    auto *bar = buttonRow(this, {{"cmdCompare", "&Porovnání"}, {"cmdFind", "F7-&Najit"}, {"cmdDelete", "F8-&Smazat"},
+                                 {"cmdPrint", ""}, {"cmdClose", "Zavřít"}});
     // The printed budgets belong to the documents of a later part.
     button("cmdPrint")->setToolTip(QStringLiteral("Tisk"));
     button("cmdPrint")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
@@ -197,16 +186,13 @@ void frmStredisko::showEvent(QShowEvent *e)
 
 void frmStredisko::showPosition()
 {
-    const int pos = rs_.isOpen() ? rs_.absolutePosition() : 0;
-    Text1_->setText(QString::number(pos > 0 ? pos : 0));
+    Text1_->setText(recordNumberText(rs_));
 }
 
 void frmStredisko::rowColChanged()
 {
-    const int row = grid_->recordRow();
     try {
-        if (rs_.isOpen() && row >= 0 && row < rs_.recordCount() && row != rs_.currentPosition())
-            rs_.setAbsolutePosition(row + 1);
+        followGridRow(*grid_, rs_);
     } catch (const db::DbError &e) {
         showError(e.text());
     }
@@ -398,15 +384,8 @@ void frmStredisko::done(int result)
 {
     // A pending row edit is written on the way out; a refused write keeps
     // the window open with the row as typed.
-    commitOpenEditor(grid_->view());
-    try {
-        if (rs_.isOpen())
-            rs_.update();
-    } catch (const db::DbError &e) {
-        showError(e.text());
-        return;
-    }
-    QDialog::done(result);
+    if (writePendingEdit(grid_->view(), rs_))
+        QDialog::done(result);
 }
 
 } // namespace tv::budgets::ui

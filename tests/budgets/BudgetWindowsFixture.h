@@ -48,6 +48,15 @@ protected:
             QTest::keyClick(editor, key);
     }
 
+    // Shows a window and makes it the active one (the focus works as for
+    // a user).
+    static void showActive(QWidget *w)
+    {
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
     // A click as the user does it: through the native window, so that the
     // focus moves and a field's leave check runs first.
     static void userClick(QWidget *w)

@@ -39,9 +39,7 @@ protected:
         w->ViewUcty = viewUcty;
         w->connectionString = cs_;
         EXPECT_TRUE(w->load());
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        showActive(w.get());
         return w;
     }
 };

@@ -33,9 +33,7 @@ protected:
         auto w = std::make_unique<frmStredisko>();
         w->connectionString = cs_;
         EXPECT_TRUE(w->load());
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        showActive(w.get());
         return w;
     }
 };
