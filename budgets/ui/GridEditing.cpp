@@ -44,7 +44,7 @@ void followGridRow(const tv::ui::DataGrid &grid, db::Recordset &rs)
         rs.setAbsolutePosition(row + 1);
 }
 
-bool writePendingEdit(QTableView *view, db::Recordset &rs)
+bool writePendingEdit(QTableView *view, db::Recordset &rs, bool &refused)
 {
     commitOpenEditor(view);
     try {
@@ -53,7 +53,12 @@ bool writePendingEdit(QTableView *view, db::Recordset &rs)
         return true;
     } catch (const db::DbError &e) {
         tv::ui::MsgBoxPos(e.text(), 48, QString());
-        return false;
+        if (!refused) {
+            refused = true;
+            return false;
+        }
+        rs.cancelUpdate();
+        return true;
     }
 }
 

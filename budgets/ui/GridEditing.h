@@ -23,10 +23,12 @@ namespace tv::budgets::ui {
 // left is written on the way); a refused write throws db::DbError.
 void followGridRow(const tv::ui::DataGrid &grid, db::Recordset &rs);
 
-// Writes the text of an open cell editor and the recordset's pending edit
-// (a window that closes); a refused write is shown with the driver's text
-// and gives false, the row keeping what was typed.
-bool writePendingEdit(QTableView *view, db::Recordset &rs);
+// Before a window closes: writes the text of an open cell editor and the
+// recordset's pending edit. A refused write is shown with the driver's text
+// and gives false the first time (the window stays, the row keeps what was
+// typed, so it can be corrected); at the next close after a refusal the
+// edit is dropped and the window may close. `refused` keeps that state.
+bool writePendingEdit(QTableView *view, db::Recordset &rs, bool &refused);
 
 // The record number box: the current row's 1-based position, "0" without one.
 QString recordNumberText(const db::Recordset &rs);

@@ -315,9 +315,8 @@ bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
 
 void frmStavyUctu::done(int result)
 {
-    // A pending row edit is written on the way out; a refused write keeps
-    // the window open with the row as typed.
-    if (writePendingEdit(grid_->view(), rs_))
+    // A pending row edit is written on the way out.
+    if (writePendingEdit(grid_->view(), rs_, closeRefused_))
         QDialog::done(result);
 }
 

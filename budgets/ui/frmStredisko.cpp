@@ -382,9 +382,8 @@ void frmStredisko::DeleteGrantActiv()
 
 void frmStredisko::done(int result)
 {
-    // A pending row edit is written on the way out; a refused write keeps
-    // the window open with the row as typed.
-    if (writePendingEdit(grid_->view(), rs_))
+    // A pending row edit is written on the way out.
+    if (writePendingEdit(grid_->view(), rs_, closeRefused_))
         QDialog::done(result);
 }
 

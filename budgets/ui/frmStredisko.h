@@ -80,6 +80,7 @@ private:
 
     db::Connection conn_;
     db::Recordset rs_;
+    bool closeRefused_ = false;
     bool plansEmpty_ = false;
     bool emptyShown_ = false;
     db::RecordsetModel *model_ = nullptr;

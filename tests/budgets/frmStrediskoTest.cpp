@@ -163,3 +163,23 @@ TEST_F(Stredisko, EmptyGrantListAndTheRegistersDeletion)
     EXPECT_EQ(boxes[0].prompt, "Není vytvořen seznam GRANTu s rozpočtovýma částkama!");
     EXPECT_EQ(boxes[0].buttons, 64);
 }
+
+TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
+{
+    auto w = open(2);
+    w->grid().setCol(3);
+    typeIntoCell(w->grid(), "123456789012345678901234567890123"); // too long for the column
+    auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.contains("22001")) << boxes[0].prompt.toStdString();
+    EXPECT_TRUE(w->rows().text("Castka_plan").startsWith("123"));
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
+    EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+    // The first close keeps the window for a correction, the second drops the edit.
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 3);
+    EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+}
