@@ -110,3 +110,9 @@ CREATE TABLE sys_kontakty (
   `Param2` VARCHAR(255) NULL,
   `Heslo` VARCHAR(512) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Units of measure offered for store items.
+CREATE TABLE sys_MIRA (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Nazev` VARCHAR(50) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,43 @@
+#include "store/StoreCommon.h"
+
+#include "core/Globals.h"
+#include "core/TextHelpers.h"
+#include "core/commands/CommandTable.h"
+#include "platform/db/SqlText.h"
+
+namespace tv::store {
+
+StoreRef StoreRef::parse(const QString &openFile)
+{
+    return {core::GetField(openFile, 0, 126), core::GetField(openFile, 1, 126)};
+}
+
+std::optional<QString> storeRightRefusal()
+{
+    using namespace core::commands;
+    if (actionAllowed(Action::Stores, core::globals().UserType))
+        return std::nullopt;
+    return rightsRefusedMessage();
+}
+
+const QStringList &storeColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("nom"),      QStringLiteral("Nazev"),    QStringLiteral("ZKATALOG"),
+        QStringLiteral("KATAL"),    QStringLiteral("PRIJEM"),   QStringLiteral("Mira"),
+        QStringLiteral("CENA"),     QStringLiteral("Mena"),     QStringLiteral("DPH"),
+        QStringLiteral("FIRMA"),    QStringLiteral("POZNAM"),   QStringLiteral("KUS_VY"),
+        QStringLiteral("MNOZ_OBJ"), QStringLiteral("KUS_OBJ"),  QStringLiteral("GRANT"),
+        QStringLiteral("DAT_OBJ"),  QStringLiteral("DAT_VYD"),  QStringLiteral("EXPIR"),
+        QStringLiteral("DAT_PRI"),  QStringLiteral("VYDEJ"),    QStringLiteral("KUS_PR"),
+        QStringLiteral("TypBal1"),  QStringLiteral("TypBal2"),
+    };
+    return columns;
+}
+
+QString storeTableIdent(const QString &table)
+{
+    return db::checkTableName(table);
+}
+
+} // namespace tv::store
