@@ -66,7 +66,7 @@ void frmREDORE::cmdSave_Click()
         const Outcome saved = saveItem(connectionString, table_, key, detail());
         if (!saved.ok) {
             say(saved.message);
-            if (saved.message != QLatin1String("Špatný formát datumu."))
+            if (saved.message != QStringLiteral("Špatný formát datumu."))
                 reloadItems(0);
             return;
         }

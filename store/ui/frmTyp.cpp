@@ -13,6 +13,7 @@
 #include "store/ui/StoreMessages.h"
 #include "store/ui/frmREDORE.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -109,6 +110,9 @@ void frmTyp::buildUi()
     });
     connect(grid_, &tv::ui::DataGrid::DblClick, this, &frmTyp::cmdOk_Click);
     connect(grid_, &tv::ui::DataGrid::KeyDown, this, [this](int &key, int) {
+        // Keys that the name's cell editor passes on are its own.
+        if (QApplication::focusWidget() != grid_->view())
+            return;
         if (key == 13) {
             key = 0;
             cmdOk_Click();
