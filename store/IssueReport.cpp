@@ -16,7 +16,10 @@ const QString C = QStringLiteral("cellb");  // class of the cells
 
 QString esc(const QString &s)
 {
-    return s.toHtmlEscaped();
+    for (QChar c : s)
+        if (c == u'<' || c == u'>' || c == u'&' || c == u'"')
+            return s.toHtmlEscaped();
+    return s;
 }
 
 // A sum as the report writes it: a leading blank for the packages when not
@@ -89,15 +92,19 @@ QList<IssueRow> readIssues(const QString &connStr, const QString &sklad)
 
 QPair<Quantity, Quantity> issueQuantities(const QString &kusVy)
 {
-    const QStringList parts = kusVy.toUpper().split(QLatin1Char('X'));
-    const auto read = [&](int i) {
-        if (i >= parts.size())
-            return Quantity();
-        QString p = parts[i];
+    // Split at the "X" (either case); the pieces end at a further "X".
+    const auto read = [](QStringView part) {
+        QString p = part.toString();
         p.replace(QLatin1Char(','), QLatin1Char('.'));
         return Quantity::fromVal(core::readVal(p));
     };
-    return {read(0), read(1)};
+    const auto isX = [](QChar c) { return c == u'x' || c == u'X'; };
+    const qsizetype x = std::find_if(kusVy.begin(), kusVy.end(), isX) - kusVy.begin();
+    if (x >= kusVy.size())
+        return {read(kusVy), Quantity()};
+    const QStringView rest = QStringView(kusVy).mid(x + 1);
+    const qsizetype y = std::find_if(rest.begin(), rest.end(), isX) - rest.begin();
+    return {read(QStringView(kusVy).left(x)), read(rest.left(y))};
 }
 
 QString issueReportHtml(const QString &storeName, const QList<IssueRow> &rows)
@@ -108,6 +115,14 @@ QString issueReportHtml(const QString &storeName, const QList<IssueRow> &rows)
     head(h, storeName);
     const QString cell = QStringLiteral("      <td valign='top' class=") + C + QStringLiteral("><font size=") + S
                          + QLatin1Char('>');
+    const QString rowStart = QStringLiteral("  <tr>\r\n");
+    const QString rowEnd = QStringLiteral("  </tr>\r\n");
+    const QString cellEnd = QStringLiteral("</td>\r\n");
+    const QString cellEndDot = QStringLiteral(".</td>\r\n");
+    const QString dateCell = QStringLiteral("      <td valign='top' align=center class=") + C + QStringLiteral("><font size=")
+                             + S + QLatin1Char('>');
+    const QString komuCell = QStringLiteral("      <td valign='top' class=") + C + QStringLiteral(" align=center><font size=")
+                             + S + QLatin1Char('>');
     int position = 1;
     Quantity packages;
     Quantity pieces;
@@ -121,15 +136,26 @@ QString issueReportHtml(const QString &storeName, const QList<IssueRow> &rows)
             packages = pieces = Quantity();
         }
         const QString pos = QString::number(position);
-        h += QStringLiteral("  <tr>") + nl;
-        h += cell + pos + QStringLiteral(".</td>") + nl;
-        h += cell + esc(item) + QStringLiteral("</td>") + nl;
-        h += cell + esc(r.kusVy.toUpper()) + QLatin1Char(' ') + esc(r.mira) + QStringLiteral("</td>") + nl;
-        h += QStringLiteral("      <td valign='top' align=center class=") + C + QStringLiteral("><font size=") + S
-             + QLatin1Char('>') + esc(r.datVyd) + QStringLiteral("</td>") + nl;
-        h += QStringLiteral("      <td valign='top' class=") + C + QStringLiteral(" align=center><font size=") + S
-             + QLatin1Char('>') + esc(r.komu) + QStringLiteral("</td>") + nl;
-        h += QStringLiteral("  </tr>") + nl;
+        // Appended piece by piece: the report can run to tens of megabytes.
+        h += rowStart;
+        h += cell;
+        h += pos;
+        h += cellEndDot;
+        h += cell;
+        h += esc(item);
+        h += cellEnd;
+        h += cell;
+        h += esc(r.kusVy.toUpper());
+        h += QLatin1Char(' ');
+        h += esc(r.mira);
+        h += cellEnd;
+        h += dateCell;
+        h += esc(r.datVyd);
+        h += cellEnd;
+        h += komuCell;
+        h += esc(r.komu);
+        h += cellEnd;
+        h += rowEnd;
         const auto [p, k] = issueQuantities(r.kusVy);
         packages = packages + p;
         pieces = pieces + k;
