@@ -1,7 +1,6 @@
 #include "store/Bookings.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 
 #include <functional>
@@ -69,15 +68,11 @@ Booking bookIssue(const QString &connStr, const QString &table, qint64 nom, cons
     const auto pieces = parseQuantity(issue.pieces);
     if (!packages || !pieces)
         return {Outcome::refused(QStringLiteral("Množství musí být číslo.")), {}};
-    QVariant date;
-    if (!issue.date.trimmed().isEmpty()) {
-        const auto parsed = db::parseDateText(issue.date);
-        if (!parsed || parsed->hasTime)
-            return {Outcome::refused(QStringLiteral("Špatný formát datumu.")), {}};
-        date = parsed->moment.date().toString(Qt::ISODate);
-    }
+    const std::optional<QVariant> date = dateBoxValue(issue.date);
+    if (!date)
+        return {Outcome::refused(QStringLiteral("Špatný formát datumu.")), {}};
     const Quantity amount = bookedAmount(*packages, *pieces);
-    const db::Params row{issue.name, issue.katal, issue.komu, issue.mira, date,
+    const db::Params row{issue.name, issue.katal, issue.komu, issue.mira, *date,
                          issueQuantityText(issue.packages, issue.pieces), issue.sklad};
     return changeBalance(connStr, table, nom, [&](db::Connection &c, Quantity balance) {
         c.execute(QStringLiteral("INSERT INTO CHEM_VYD (`NAM_CHIM`, `KATAL`, `KOMU`, `MIRA`, `DAT_VYD`, `KUS_VY`, "

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "core/commands/CommandTable.h"
+#include "platform/db/DateText.h"
 #include "platform/db/SqlText.h"
 
 namespace tv::store {
@@ -38,6 +39,24 @@ const QStringList &storeColumns()
 QString storeTableIdent(const QString &table)
 {
     return db::checkTableName(table);
+}
+
+std::optional<QVariant> dateBoxValue(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const auto parsed = db::parseDateText(text);
+    if (!parsed || parsed->hasTime)
+        return std::nullopt;
+    return QVariant(parsed->moment.date().toString(Qt::ISODate));
+}
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
 }
 
 } // namespace tv::store

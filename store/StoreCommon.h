@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -39,5 +40,12 @@ const QStringList &storeColumns();
 // "`table`" for a store table named by data; throws db::DbError(Value) for a
 // name outside ^[A-Za-z0-9_]+$.
 QString storeTableIdent(const QString &table);
+
+// The value a date box stores: NULL for a blank box, the ISO date of a
+// "DD.MM.YYYY" text; nothing for a text that is no date (or holds a time).
+std::optional<QVariant> dateBoxValue(const QString &text);
+
+// "?, ?, ?" for n bound values.
+QString placeholders(qsizetype n);
 
 } // namespace tv::store

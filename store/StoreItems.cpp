@@ -2,7 +2,6 @@
 
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DateText.h"
 
 namespace tv::store {
 
@@ -56,17 +55,15 @@ AddedItem addItem(const QString &connStr, const QString &table, const QString &n
     if (auto refusal = storeRightRefusal())
         return {Outcome::refused(*refusal), 0};
     const auto values = newItemValues(name, today);
-    QString columns;
-    QString marks;
+    QStringList columns;
     db::Params params;
     for (const auto &[column, value] : values) {
-        columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + db::quoteIdent(column);
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        columns << db::quoteIdent(column);
         params << value;
     }
     db::Connection c(connStr);
-    c.execute(QStringLiteral("INSERT INTO ") + storeTableIdent(table) + QStringLiteral(" (") + columns
-                  + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'),
+    c.execute(QStringLiteral("INSERT INTO ") + storeTableIdent(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                  + QStringLiteral(") VALUES (") + placeholders(params.size()) + QLatin1Char(')'),
               params);
     return {Outcome::done(), c.lastInsertId()};
 }
@@ -76,13 +73,9 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
     if (auto refusal = storeRightRefusal())
         return Outcome::refused(*refusal);
     const auto t = [](const QString &s) { return core::trimBlanks(s); };
-    QVariant date; // NULL for an empty box
-    if (!t(detail.datObj).isEmpty()) {
-        const auto parsed = db::parseDateText(t(detail.datObj));
-        if (!parsed || parsed->hasTime)
-            return Outcome::refused(QStringLiteral("Špatný formát datumu."));
-        date = parsed->moment.date().toString(Qt::ISODate);
-    }
+    const std::optional<QVariant> date = dateBoxValue(detail.datObj);
+    if (!date)
+        return Outcome::refused(QStringLiteral("Špatný formát datumu."));
     const QString ident = storeTableIdent(table);
     db::Connection c(connStr);
     db::Transaction tx(c);
@@ -93,7 +86,7 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
     c.execute(QStringLiteral("UPDATE ") + ident
                   + QStringLiteral(" SET `firma` = ?, `dat_obj` = ?, `nazev` = ?, `katal` = ?, `poznam` = ?, "
                                    "`mira` = ?, `ZKATALOG` = ?, `cena` = ? WHERE `nom` = ?"),
-              {t(detail.firma), date, t(detail.nazev), t(detail.katal), t(detail.poznam), t(detail.mira),
+              {t(detail.firma), *date, t(detail.nazev), t(detail.katal), t(detail.poznam), t(detail.mira),
                t(detail.zkatalog), t(detail.cena), nom});
     tx.commit();
     return Outcome::done();
@@ -105,14 +98,11 @@ Outcome deleteItems(const QString &connStr, const QString &table, const QList<qi
         return Outcome::refused(*refusal);
     if (keys.isEmpty())
         return Outcome::done();
-    QString marks;
     db::Params params;
-    for (qint64 key : keys) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    for (qint64 key : keys)
         params << key;
-    }
     db::Connection c(connStr);
-    c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (") + marks
+    c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (") + placeholders(params.size())
                   + QLatin1Char(')'),
               params);
     return Outcome::done();

@@ -113,16 +113,13 @@ bool isStoreTable(const QString &connStr, const QString &table)
     if (!db::isValidTableName(table))
         return false;
     db::Connection c(connStr);
-    QString list;
     db::Params params{table};
-    for (const QString &column : storeColumns()) {
-        list += list.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    for (const QString &column : storeColumns())
         params << column;
-    }
     const QVariant n = c.scalar(QStringLiteral("SELECT COUNT(DISTINCT COLUMN_NAME) FROM information_schema.COLUMNS "
                                                "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) "
                                                "AND COLUMN_NAME IN (")
-                                    + list + QLatin1Char(')'),
+                                    + placeholders(storeColumns().size()) + QLatin1Char(')'),
                                 params);
     return n.toLongLong() == storeColumns().size();
 }

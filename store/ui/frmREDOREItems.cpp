@@ -6,7 +6,6 @@
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
-#include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/UiService.h"
@@ -51,8 +50,7 @@ bool frmREDORE::validateDate()
 {
     cmdSave_Click();
     // A text that is no date keeps the focus in the box.
-    const QString t = core::trimBlanks(Text3->text());
-    return t.isEmpty() || db::parseDateText(t).has_value();
+    return dateBoxValue(Text3->text()).has_value();
 }
 
 void frmREDORE::cmdSave_Click()
