@@ -78,6 +78,9 @@ void frmREDORE::cmdVydej_Click()
     if (issueKey_ == 0)
         return;
     Frame5->show();
+    // The raised border stands behind the panel.
+    Command3->setGeometry(Frame5->geometry().adjusted(-4, -4, 4, 4));
+    Command3->lower();
     Command3->show();
     txtNazevVydej->setText(cellText(ColNazev));
     txtKatalVydej->setText(cellText(ColKatal));

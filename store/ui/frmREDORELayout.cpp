@@ -85,6 +85,7 @@ void frmREDORE::buildUi()
     Frame5->setObjectName(QStringLiteral("Frame5"));
     Frame5->setFrameShape(QFrame::Panel);
     Frame5->setFrameShadow(QFrame::Raised);
+    Frame5->setAutoFillBackground(true);
     buildIssuePanel(Frame5);
     side->addWidget(Frame5);
     side->addStretch();
