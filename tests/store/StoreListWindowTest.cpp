@@ -1,5 +1,6 @@
 // "Sklady" offscreen against the real server: its modes, creating, renaming
 // in the cell, deleting, choosing in both modes, closing.
+#include "store/ui/StorePicker.h"
 #include "store/ui/frmTyp.h"
 
 #include "StoreTestDb.h"
@@ -11,6 +12,7 @@
 
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace tv::store::ui;
 using namespace storetest;
@@ -153,4 +155,21 @@ TEST_F(StoreListWindow, OpenStoreModeOpensOrDropsTheRow)
     QTest::mouseClick(w->grid().view()->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(w->grid().view()->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(opened_, QStringList({"Reagencie~SKL2"})); // letter case ignored
+}
+
+TEST_F(StoreListWindow, PickerForOtherWindows)
+{
+    // The picker reaches the working database through the program's settings.
+    tv::test::writeServerSettings();
+    tv::core::globals().CurrentDbName = dbName();
+    tv::core::globals().StoreFromOrder = false;
+    QTimer::singleShot(0, [] {
+        auto *list = qobject_cast<frmTyp *>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->cmdAdd->isEnabled());
+        list->grid().setRecordRow(1);
+        userClick(list->cmdOk);
+    });
+    EXPECT_EQ(pickStore(nullptr), "Reagencie~Skl2");
+    EXPECT_TRUE(tv::core::globals().StoreFromOrder);
 }
