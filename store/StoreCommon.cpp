@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "core/commands/CommandTable.h"
 #include "platform/db/DateText.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
 namespace tv::store {
@@ -38,6 +39,9 @@ const QStringList &storeColumns()
 
 QString storeTableIdent(const QString &table)
 {
+    if (table.compare(QLatin1String("PLASTY"), Qt::CaseInsensitive) == 0)
+        throw db::DbError(db::DbError::Kind::Value, QStringLiteral("Kontrola názvu tabulky"),
+                          QStringLiteral("Šablona PLASTY není sklad."));
     return db::checkTableName(table);
 }
 

@@ -38,7 +38,7 @@ std::optional<QString> storeRightRefusal();
 const QStringList &storeColumns();
 
 // "`table`" for a store table named by data; throws db::DbError(Value) for a
-// name outside ^[A-Za-z0-9_]+$.
+// name outside ^[A-Za-z0-9_]+$ and for the template PLASTY (never written).
 QString storeTableIdent(const QString &table);
 
 // The value a date box stores: NULL for a blank box, the ISO date of a

@@ -110,7 +110,7 @@ Outcome renameStore(const QString &connStr, const QString &table, const QString 
 
 bool isStoreTable(const QString &connStr, const QString &table)
 {
-    if (!db::isValidTableName(table))
+    if (!db::isValidTableName(table) || table.compare(QLatin1String("PLASTY"), Qt::CaseInsensitive) == 0)
         return false;
     db::Connection c(connStr);
     db::Params params{table};
@@ -129,8 +129,7 @@ Outcome deleteStore(const QString &connStr, qint64 typId, const QString &table)
     if (auto refusal = storeRightRefusal())
         return Outcome::refused(*refusal);
     const QString file = core::trimBlanks(table);
-    const bool dropTable = file.compare(QLatin1String("PLASTY"), Qt::CaseInsensitive) != 0
-                           && isStoreTable(connStr, file);
+    const bool dropTable = isStoreTable(connStr, file);
     db::Connection c(connStr);
     if (dropTable)
         c.execute(QStringLiteral("DROP TABLE IF EXISTS ") + storeTableIdent(file));

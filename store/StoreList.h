@@ -41,7 +41,7 @@ Outcome deleteStore(const QString &connStr, qint64 typId, const QString &table);
 bool storeTableExists(const QString &connStr, const QString &dbName, const QString &table);
 
 // True when `table` is a valid name of an existing table with every store
-// column (PLASTY included). Throws db::DbError.
+// column, other than the template PLASTY. Throws db::DbError.
 bool isStoreTable(const QString &connStr, const QString &table);
 
 // Deletes the list rows that name `table` (letter case ignored).

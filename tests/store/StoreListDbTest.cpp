@@ -40,6 +40,8 @@ TEST_F(StoreList, CreatedAsCopyOfTheTemplateWithKeyLast)
                    "AND TABLE_NAME = 'skl12122026210507' AND COLUMN_NAME = 'nom'"),
               "PRI auto_increment");
     EXPECT_TRUE(isStoreTable(connectionString(), made.table));
+    EXPECT_FALSE(isStoreTable(connectionString(), "PLASTY")); // the template is no store
+    EXPECT_FALSE(isStoreTable(connectionString(), "ArchObj"));
 
     // A second store in the same second takes the next second's name.
     const CreatedStore second = createStore(connectionString(), "Plasty", kClock);

@@ -86,6 +86,7 @@ TEST_F(StoreWindow, OpensSortedWithTheFirstItemsDetail)
     EXPECT_EQ(open("Pryč~Skl1"), nullptr);
     EXPECT_EQ(ui_.last().prompt, "Sklad nemá tabulku: Skl1");
     EXPECT_EQ(open("Zlý~a;b"), nullptr);
+    EXPECT_EQ(open("Šablona~PLASTY"), nullptr);
 }
 
 TEST_F(StoreWindow, ModesAsATableOfButtons)
