@@ -13,6 +13,7 @@
 #include "store/StoreCommon.h"
 #include "store/ui/StoreMessages.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +111,13 @@ bool frmVydeji::load()
         grid_->setRecordRow(0);
     showPosition();
     return true;
+}
+
+bool frmVydeji::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        grid_->view()->setFocus();
+    return QDialog::event(e);
 }
 
 void frmVydeji::showPosition()

@@ -50,6 +50,9 @@ public:
     QLineEdit *Text1 = nullptr;
     QPushButton *cmdArchVyd = nullptr, *Command4 = nullptr;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void showPosition();
 

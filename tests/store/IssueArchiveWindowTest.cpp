@@ -60,7 +60,7 @@ TEST_F(IssueArchiveWindow, ListsOneStoreAndPrintsIt)
     EXPECT_EQ(rows, QStringList({"Aceton1", "Aceton2", "Ethanol1"}));
     EXPECT_EQ(w->grid().view()->model()->rowCount(), 3);
     EXPECT_EQ(w->Text1->text(), "1");
-    w->grid().view()->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), w->grid().view());
     key(Qt::Key_Down);
     EXPECT_EQ(w->Text1->text(), "2");
     userClick(w->cmdArchVyd);
