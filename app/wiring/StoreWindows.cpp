@@ -1,5 +1,6 @@
 #include "app/wiring/StoreWindows.h"
 
+#include "core/Globals.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/ui/frmREDORE.h"
@@ -32,6 +33,9 @@ bool openStoreList(const WindowRequest &request, QWidget *owner, QMdiArea *)
         hourglass.emplace();
     frmTyp list(owner);
     list.VyberSklad = requestProperty(request, "VyberSklad").toBool();
+    // Opened to open stores: a picker's flag left from an order does not hold here.
+    if (list.VyberSklad)
+        tv::core::globals().StoreFromOrder = false;
     if (!list.load())
         return false;
     hourglass.reset();
