@@ -146,6 +146,7 @@ private:
     tv::ui::DataGrid *grid_ = nullptr;
     tv::ui::FieldValidation *validation_ = nullptr;
     QString table_;
+    qint64 detailKey_ = 0; // the item the detail boxes were filled from
     qint64 receiptKey_ = 0;
     qint64 issueKey_ = 0;
     bool ownDialog_ = false;

@@ -55,8 +55,9 @@ bool frmREDORE::validateDate()
 
 void frmREDORE::cmdSave_Click()
 {
-    const qint64 key = currentKey();
-    if (key == 0)
+    // The boxes go back into the row they were filled from, never into another.
+    const qint64 key = detailKey_;
+    if (key == 0 || currentKey() == 0)
         return;
     for (QLineEdit *b : {Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9})
         b->setText(core::trimBlanks(b->text()));

@@ -317,3 +317,21 @@ TEST_F(StoreWindow, ChangesNeedTheStoreRight)
     EXPECT_EQ(balance(aceton_), "12.5");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507"), 2);
 }
+
+TEST_F(StoreWindow, VanishedItemIsNeverWrittenElsewhere)
+{
+    auto w = open(); // Aceton's detail shown
+    exec("DELETE FROM Skl12122026210507 WHERE nom = " + QString::number(aceton_));
+    userClick(w->cmdSave);
+    EXPECT_EQ(ui_.last().prompt, "Položka již neexistuje.");
+    EXPECT_EQ(w->currentKey(), ethanol_);
+    EXPECT_EQ(w->Text4->text(), "Ethanol");
+
+    // A row gone before its detail was read: the boxes empty, nothing is saved.
+    exec("DELETE FROM Skl12122026210507");
+    w->SetDataTxt(ethanol_);
+    EXPECT_EQ(w->Text4->text(), "");
+    ui_.clear();
+    userClick(w->cmdSave);
+    EXPECT_TRUE(ui_.calls().isEmpty());
+}
