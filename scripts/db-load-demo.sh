@@ -7,7 +7,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 DIR="$(cd "${1:?usage: db-load-demo.sh <folder>}" && pwd)"
-SOCK="/tmp/tarvido-db-$(id -u)-$(printf '%s' "$DIR" | md5sum | cut -c1-10).sock"
+source "$(dirname "$0")/db-socket.sh"
+SOCK="$(db_socket "$DIR")"
 SQL=(mariadb --no-defaults --socket="$SOCK" --user=root)
 WORKDB=tarvido_p000
 

@@ -1,5 +1,6 @@
 #include "app/wiring/WorkingWindows.h"
 
+#include "app/wiring/AdminWindows.h"
 #include "app/wiring/GrantWindows.h"
 #include "app/wiring/StoreWindows.h"
 
@@ -9,6 +10,7 @@ void registerWorkingWindows()
 {
     registerGrantWindows();
     registerStoreWindows();
+    registerAdminWindows();
 }
 
 } // namespace tv::app::wiring

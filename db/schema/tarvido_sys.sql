@@ -84,7 +84,7 @@ CREATE TABLE sys_paticky_html (
   `typ` SMALLINT NULL,
   `login` VARCHAR(64) NULL,
   `filename` VARCHAR(255) NULL,
-  `html` MEDIUMTEXT NULL
+  `html` MEDIUMBLOB NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE sys_paticky_obrazky (
