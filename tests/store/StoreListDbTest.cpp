@@ -18,8 +18,8 @@ class StoreList : public StoreTestDb {
 protected:
     bool tableExists(const QString &t)
     {
-        return count("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                     "AND TABLE_NAME = '" + t.toLower() + "'") == 1;
+        return conn().scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                             "AND TABLE_NAME = ?", {t.toLower()}).toLongLong() == 1;
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(StoreList, DeleteDropsOnlyStoreTables)
     for (const char *file : {"ArchObj", "plasty", "a;b", "Chybi"})
         conn().execute("INSERT INTO typ (Typ, File) VALUES ('x', ?)", {QString(file)});
     for (const char *file : {"Skl1", "ArchObj", "plasty", "a;b", "Chybi"}) {
-        const qint64 id = count("SELECT id FROM typ WHERE BINARY File = '" + QString(file) + "'");
+        const qint64 id = conn().scalar("SELECT id FROM typ WHERE BINARY File = ?", {QString(file)}).toLongLong();
         EXPECT_TRUE(deleteStore(connectionString(), id, file).ok) << file;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM typ"), 0);
