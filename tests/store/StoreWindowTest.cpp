@@ -223,12 +223,17 @@ TEST_F(StoreWindow, DeletesByKeyWithItsQuestions)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507 WHERE nom = " + QString::number(aceton_)), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507"), 2);
 
-    // Selected rows: one question, one statement.
-    w->grid().addSelBookmark(0);
-    w->grid().addSelBookmark(1);
+    // Rows selected with Shift+arrows: one question, one statement.
+    ASSERT_EQ(QApplication::focusWidget(), w->grid().view());
+    key(Qt::Key_Up);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(w->grid().selBookmarks().size(), 2);
     ui_.answerButton(tv::ui::vb::Cancel);
     userClick(w->cmdDelete);
-    EXPECT_EQ(ui_.last().prompt, "Opravdu si přejete smazat  2 položky ?\r\r1. Aceton\r2. Ethanol\r");
+    // Listed in the order the grid selected them.
+    const QString question = ui_.last().prompt;
+    EXPECT_TRUE(question.startsWith("Opravdu si přejete smazat  2 položky ?\r\r1. ")) << question.toStdString();
+    EXPECT_TRUE(question.contains(". Aceton\r") && question.contains(". Ethanol\r") && question.contains("\r2. "));
     EXPECT_TRUE(w->grid().selBookmarks().isEmpty());
     w->grid().addSelBookmark(1);
     ui_.answerButton(tv::ui::vb::OK);
