@@ -3,6 +3,7 @@
 // fill) beside the bare SELECT of the same rows; the issue report of
 // 100,000 issues beside the bare SELECT of those rows.
 // Targets: store window < 0.5 s; issue report < 2 s.
+#include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
 #include "store/IssueReport.h"
@@ -114,14 +115,5 @@ BENCHMARK(BM_IssueReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString home = QDir::tempPath() + "/tarvido-bench-store";
-    QDir().mkpath(home + "/windir");
-    qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, "store");
 }
