@@ -1,6 +1,7 @@
 // Figures of the grant budgets by account group (SkupUctuGrant): a row's
 // balance and percent, the window's totals, the plan sums per grant and the
-// comparison of those sums with the grants' plans.
+// comparison of those sums with the grants' plans. An amount beyond the range
+// the program sums throws core::AmountError (see core/Castka.h).
 #pragma once
 
 #include "core/Castka.h"

@@ -1,6 +1,7 @@
 // Reading the grant budgets by account group: the rows of SkupUctuGrant that
 // the user's grant list admits, their totals and plan sums in one pass, and
-// the grants' plans (GrantyPlan) for the comparison.
+// the grants' plans (GrantyPlan) for the comparison. Database errors throw
+// db::DbError, amounts beyond range core::AmountError.
 #pragma once
 
 #include "budgets/BudgetFigures.h"

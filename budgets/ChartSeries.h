@@ -1,6 +1,7 @@
 // The chart of grants and account groups as data: the grid rows of the
 // chosen grants, the series matrices, the row labels and the cycle of chart
-// types. The window only draws what these give.
+// types. The window only draws what these give. An amount beyond range
+// throws core::AmountError.
 #pragma once
 
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "budgets/ui/GridEditing.h"
 #include "budgets/ui/WindowParts.h"
+#include "core/Castka.h"
 #include "core/Connections.h"
 #include "core/GrantFilter.h"
 #include "platform/db/DbError.h"
@@ -379,7 +380,13 @@ void frmGraph::toggleCurrentGrant()
     if (g.castka1)
         g.castka1 = g.castka1->trimmed();
     int row = -1;
-    const GrantPicks::Outcome outcome = picks_.toggle(g, &row);
+    GrantPicks::Outcome outcome;
+    try {
+        outcome = picks_.toggle(g, &row);
+    } catch (const core::AmountError &e) {
+        showError(e.text());
+        return;
+    }
     const int current = grants_.currentPosition();
     if (outcome == GrantPicks::Outcome::Removed) {
         showPickRow(row);

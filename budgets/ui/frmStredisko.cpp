@@ -168,10 +168,14 @@ void frmStredisko::openRows(const QString &order)
 
 void frmStredisko::showTotals()
 {
-    const BudgetSummary s = summarize(rs_);
-    txtCelkem_[1]->setText(s.totals.plan.text());
-    txtCelkem_[2]->setText(s.totals.cerpani.text());
-    txtCelkem_[3]->setText(s.totals.zustatek.text());
+    try {
+        const BudgetSummary s = summarize(rs_);
+        txtCelkem_[1]->setText(s.totals.plan.text());
+        txtCelkem_[2]->setText(s.totals.cerpani.text());
+        txtCelkem_[3]->setText(s.totals.zustatek.text());
+    } catch (const core::AmountError &e) {
+        showError(e.text());
+    }
 }
 
 void frmStredisko::showEvent(QShowEvent *e)
@@ -225,16 +229,18 @@ QString frmStredisko::CalkulRowUctu()
     auto opt = [this](const QString &f) {
         return rs_.isNull(f) ? std::nullopt : std::optional<QString>(rs_.text(f));
     };
-    const RowFigures r = budgets::CalkulRowUctu(opt(Plan), opt(QStringLiteral("Castka_cerpani")));
     try {
+        const RowFigures r = budgets::CalkulRowUctu(opt(Plan), opt(QStringLiteral("Castka_cerpani")));
         rs_.setValue(QStringLiteral("Zustatek"), r.zustatek);
         rs_.setValue(QStringLiteral("Procent"), r.procent);
         rs_.update();
+        return r.joined();
     } catch (const db::DbError &e) {
         showError(e.text());
-        return {};
+    } catch (const core::AmountError &e) {
+        showError(e.text());
     }
-    return r.joined();
+    return {};
 }
 
 void frmStredisko::planConfirmed()
@@ -242,9 +248,13 @@ void frmStredisko::planConfirmed()
     if (CalkulRowUctu().isEmpty())
         return;
     const QString plan = rs_.text(Plan);
-    txtCelkem_[1]->setText(planTotalAfterEdit(txtCelkem_[1]->text(), PlanBeforeEdit, plan));
+    try {
+        txtCelkem_[1]->setText(planTotalAfterEdit(txtCelkem_[1]->text(), PlanBeforeEdit, plan));
+        txtCelkem_[3]->setText(balanceTotal(txtCelkem_[1]->text(), txtCelkem_[2]->text()));
+    } catch (const core::AmountError &e) {
+        showError(e.text());
+    }
     PlanBeforeEdit = plan;
-    txtCelkem_[3]->setText(balanceTotal(txtCelkem_[1]->text(), txtCelkem_[2]->text()));
 }
 
 void frmStredisko::gridKeyDown(int keyCode)
@@ -320,6 +330,9 @@ void frmStredisko::cmdCompare_Click()
         rs_.update();
         text = compareGrantPlans(conn_, userList());
     } catch (const db::DbError &e) {
+        showError(e.text());
+        return;
+    } catch (const core::AmountError &e) {
         showError(e.text());
         return;
     }

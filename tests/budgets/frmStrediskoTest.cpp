@@ -168,18 +168,26 @@ TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
 {
     auto w = open(2);
     w->grid().setCol(3);
-    typeIntoCell(w->grid(), "123456789012345678901234567890123"); // too long for the column
+    // An amount beyond the range the program sums: a message, nothing written.
+    typeIntoCell(w->grid(), "123456789012345678901234567890123");
     auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].prompt.contains("22001")) << boxes[0].prompt.toStdString();
-    EXPECT_TRUE(w->rows().text("Castka_plan").startsWith("123"));
-    EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
+    EXPECT_TRUE(boxes[0].prompt.contains("mimo rozsah")) << boxes[0].prompt.toStdString();
     EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+
+    // The server refuses the row: the driver's text, the row keeps the plan typed.
+    exec("ALTER TABLE SkupUctuGrant MODIFY Castka_plan VARCHAR(8)");
+    typeIntoCell(w->grid(), "15000");
+    boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].prompt.contains("22001")) << boxes[1].prompt.toStdString();
+    EXPECT_EQ(w->rows().text("Castka_plan"), "15 000,00");
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
     // The first close keeps the window for a correction, the second drops the edit.
     w->close();
     EXPECT_TRUE(w->isVisible());
     w->close();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 3);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 4);
     EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
 }
