@@ -98,6 +98,17 @@ TEST_F(Graph, GrantsIntoTheChartAndOut)
 
     QTest::mouseClick(w->button("cmdClear"), Qt::LeftButton);
     EXPECT_EQ(w->chartLabels(), QStringList(10, QString()));
+    // Shift with an arrow picks the current grant and moves on.
+    w->grantGrid().setRecordRow(2);
+    QTest::keyClick(w->grantGrid().view(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "14");
+    EXPECT_EQ(w->grantGrid().recordRow(), 3);
+    QTest::keyClick(w->grantGrid().view(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(w->pickGrid().textMatrix(2, 1), "20");
+    EXPECT_EQ(w->grantGrid().recordRow(), 2);
+    QTest::keyClick(w->grantGrid().view(), Qt::Key_Down, Qt::ShiftModifier); // 14 again: out
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "");
+    QTest::mouseClick(w->button("cmdClear"), Qt::LeftButton);
     for (int r = 1; r <= 10; ++r)
         EXPECT_EQ(w->pickGrid().textMatrix(r, 1), "") << r;
     EXPECT_EQ(w->pickGrid().textMatrix(10, 0), "10.");
