@@ -286,15 +286,8 @@ void frmArchObj::Form_Activate()
     if (!globals().RefreshArchObj || mRsDrawNot)
         return;
     ui::HourglassGuard hourglass;
-    const QString previousCs = listCs_;
-    listCs_ = core::ConnStrDb();
-    listFilter_ = filterFromCombos();
-    if (!FillGridPage(0)) {
-        listCs_ = previousCs;
-        mRsDrawNot = false;
+    if (!bindAndFill(core::ConnStrDb(), filterFromCombos(), 0))
         return;
-    }
-    mRsDrawNot = false;
     CurrentPage = pageWindow(listCount_, 0).pages;
     if (listCount_ <= 0) {
         setListButtons(false);

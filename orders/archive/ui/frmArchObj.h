@@ -136,6 +136,9 @@ private:
     orders::ListFilter filterFromCombos() const;
     // The state combo's refresh on `cs`; false on a read error (nothing changed).
     bool refreshList(const QString &cs);
+    // Binds the list to `cs` with the choices `f` and fills `page`; after a
+    // read error (message shown) database, choices and grid stay as they were.
+    bool bindAndFill(const QString &cs, const orders::ListFilter &f, int page);
     void setPageButtons(int count, const orders::PageWindow &w);
     void paintLine(int row, const orders::GridLine &line);
     void applyRights();

@@ -155,16 +155,9 @@ bool frmArchObj::refreshList(const QString &cs)
 {
     if (mRsDrawNot)
         return false;
-    const QString previousCs = listCs_;
-    const ListFilter previousFilter = listFilter_;
-    listCs_ = cs;
-    listFilter_ = filterFromCombos();
-    if (!FillGridPage(0)) {
-        listCs_ = previousCs;
-        listFilter_ = previousFilter;
-        mRsDrawNot = false;
+    if (!bindAndFill(cs, filterFromCombos(), 0))
         return false;
-    }
+    mRsDrawNot = true;
     const PageWindow w = pageWindow(listCount_, 0);
     if (listCount_ <= 0) {
         mRsDrawNot = false;
@@ -203,6 +196,21 @@ bool frmArchObj::refreshList(const QString &cs)
     return true;
 }
 
+bool frmArchObj::bindAndFill(const QString &cs, const ListFilter &f, int page)
+{
+    const QString previousCs = listCs_;
+    const ListFilter previousFilter = listFilter_;
+    listCs_ = cs;
+    listFilter_ = f;
+    const bool ok = FillGridPage(page);
+    if (!ok) {
+        listCs_ = previousCs;
+        listFilter_ = previousFilter;
+    }
+    mRsDrawNot = false;
+    return ok;
+}
+
 void frmArchObj::Combo2_Click()
 {
     if (!mRsDrawNot)
@@ -219,20 +227,11 @@ void frmArchObj::pageButtonClick(int step, bool first, bool last)
     if (mRsDrawNot)
         return;
     const int r = grid_->row();
-    const QString previousCs = listCs_;
-    const ListFilter previousFilter = listFilter_;
-    if (viewType_ == 2 || viewType_ == 3 || viewType_ == 4) {
-        listCs_ = core::ConnStrDb();
-        listFilter_ = filterFromCombos();
-    }
+    const bool rebind = viewType_ == 2 || viewType_ == 3 || viewType_ == 4;
     // Page 0 is the last page as the server counts it now.
     const int page = first ? 1 : last ? 0 : CurrentPage + step;
-    if (!FillGridPage(page)) {
-        listCs_ = previousCs;
-        listFilter_ = previousFilter;
-        mRsDrawNot = false;
+    if (!bindAndFill(rebind ? core::ConnStrDb() : listCs_, rebind ? filterFromCombos() : listFilter_, page))
         return;
-    }
     if (listCount_ > 0)
         CurrentPage = pageWindow(listCount_, page).page;
     mRsDrawNot = false;

@@ -444,3 +444,22 @@ TEST_F(ArchiveWindowTest, YearChoiceAndBudgetCommand)
     // The settings window is not there yet.
     EXPECT_FALSE(w->button("cmdSetup")->isEnabled());
 }
+
+TEST_F(ArchiveWindowTest, UnreachableDatabaseLeavesListAndPanel)
+{
+    addOrders(40);
+    auto w = open();
+    const auto before = shown(*w);
+    const QString panel = w->field("Text6")->text();
+    const QString page = w->field("txtPage")->text();
+    // The working database goes away under the open window.
+    Connection(sys_).execute("DROP DATABASE " + tv::db::quoteIdent(workDb_));
+    QTest::mouseClick(w->button("cmdDown"), Qt::LeftButton);
+    EXPECT_TRUE(ui_.last().prompt.startsWith("Seznam objednávek nelze načíst.")) << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(ui_.last().prompt.contains(workDb_, Qt::CaseInsensitive)) << ui_.last().prompt.toStdString();
+    EXPECT_EQ(shown(*w), before);
+    EXPECT_EQ(w->field("txtPage")->text(), page);
+    EXPECT_EQ(w->field("Text6")->text(), panel);
+    EXPECT_EQ(w->CurrentPage, 2);
+    tv::test::createDatabase(workDb_, {"workdb.sql"}); // for the fixture's tear-down
+}
