@@ -4,16 +4,15 @@
 // page with colours and totals, last order in the panel) < 1 s; a page
 // change < 100 ms; the "Dodáno" choice with 10,000 matches < 1 s.
 // Floor on the same run: the bare COUNT(*) plus the LIMIT 29 query.
+#include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
 #include "tests/support/TestDb.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QDir>
 #include <benchmark/benchmark.h>
 
 using namespace tv::db;
@@ -156,14 +155,5 @@ BENCHMARK(BM_CountAndPageFromEndFloor)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString home = QDir::tempPath() + "/tarvido-bench-archive";
-    QDir().mkpath(home + "/windir");
-    qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, "archive");
 }
