@@ -6,6 +6,8 @@
 #include "orders/entry/ui/frmTvorObj.h"
 #include "orders/entry/ui/OrderWindowCommands.h"
 #include "platform/ui/WindowHelpers.h"
+#include "store/ui/StorePicker.h"
+#include "store/ui/frmREDORE.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -56,10 +58,25 @@ bool openSuppliers(const WindowRequest &, QWidget *owner, QMdiArea *)
     return true;
 }
 
+// An item of the store `openFile` for an order line: "name~price~unit", ""
+// when none was picked; `openFile` follows a switch to another store.
+QString pickStoreItem(QString &openFile, QWidget *owner)
+{
+    tv::store::ui::frmREDORE store(owner);
+    store.OpenFile = openFile;
+    if (!store.load())
+        return {};
+    store.exec();
+    openFile = store.OpenFile;
+    return store.mLineInput;
+}
+
 } // namespace
 
 void registerOrderEntryWindows()
 {
+    frmTvorObj::storeChooser = [](QWidget *owner) { return tv::store::ui::pickStore(owner); };
+    frmTvorObj::itemPicker = pickStoreItem;
     ui::registerWindowOpener(QStringLiteral("frmTvorObj"), [](const WindowRequest &r, QWidget *o, QMdiArea *m) {
         return openOrderWindow<frmTvorObj>(r, o, m, "TypObjedn");
     });
