@@ -220,6 +220,23 @@ void frmGranty::groupRowChanged()
         OldPlan = groups_.text(QStringLiteral("Castka_plan"));
 }
 
+void frmGranty::groupCellChanged()
+{
+    if (groupGrid_->col() == 3 && groups_.hasCurrentRow())
+        OldPlan = groups_.text(QStringLiteral("Castka_plan"));
+}
+
+void frmGranty::formatPlanCell()
+{
+    if (groupGrid_->col() != 3 || !groups_.hasCurrentRow())
+        return;
+    groupGrid_->commitEdit();
+    const QString stored = groups_.text(QStringLiteral("Castka_plan"));
+    const QString formatted = core::FormatCastka(stored);
+    if (formatted != stored)
+        groupGrid_->setText(formatted);
+}
+
 void frmGranty::groupDblClick()
 {
     if (groupGrid_->col() != 3) {

@@ -25,6 +25,7 @@ class RecordsetModel;
 }
 namespace tv::ui {
 class DataGrid;
+class FieldValidation;
 class FlexGrid;
 }
 namespace tv::import {
@@ -68,6 +69,10 @@ public:
     // and the grant list's row change.
     void activate();
     void groupRowChanged();
+    // Change in the group grid: the plan before the edit.
+    void groupCellChanged();
+    // The plan cell's text as FormatCastka gives it (click, leaving the grid).
+    void formatPlanCell();
     void groupDblClick();
     void groupKeyDown(int keyCode, int shiftMask);
     void groupHeadClick(int col);
@@ -141,6 +146,7 @@ private:
     ui::DataGrid *grantGrid_ = nullptr;
     ui::DataGrid *groupGrid_ = nullptr;
     ui::FlexGrid *flex_ = nullptr;
+    ui::FieldValidation *validation_ = nullptr;
     std::map<int, QLineEdit *> txtCelkem_;
     tipmora::TipmoraCmd *TipmoraCmd1 = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "documents/ui/frmSysPageSetup.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
 #include "tipmora/TipmoraCmd.h"
@@ -143,6 +144,24 @@ void frmGranty::buildUi()
 
     connect(grantGrid_, &ui::DataGrid::RowColChange, this, [this](int, int) { grantRowChanged(); });
     connect(grantGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::grantHeadClick);
+    // The grid's edit cycle: typed amounts are formatted before they reach
+    // the list, the totals follow, and leaving the grid stores the amount.
+    validation_ = new ui::FieldValidation(this);
+    grantGrid_->attachValidation(*validation_);
+    groupGrid_->attachValidation(*validation_);
+    connect(grantGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &, bool &) {
+        if (col == 1 || col == 2)
+            grantGrid_->setText(core::FormatCastka(grantGrid_->text().trimmed()));
+    });
+    connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int) { showListTotals(); });
+    connect(grantGrid_, &ui::DataGrid::Validate, this,
+            [this](bool &) { storeGrantAmount(grantGrid_->col(), grantGrid_->text()); });
+    connect(groupGrid_, &ui::DataGrid::Change, this, &frmGranty::groupCellChanged);
+    connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &, bool &) {
+        if (col == 3)
+            groupGrid_->setText(core::FormatCastka(groupGrid_->text()));
+    });
+    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) { formatPlanCell(); });
     connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {
         if (key == 13)
             storeGrantAmount(grantGrid_->col(), grantGrid_->text());
@@ -152,7 +171,10 @@ void frmGranty::buildUi()
     connect(groupGrid_, &ui::DataGrid::RowColChange, this, [this](int, int) { groupRowChanged(); });
     connect(groupGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int shift) { groupKeyDown(key, shift); });
     connect(groupGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::groupHeadClick);
-    connect(groupGrid_, &ui::DataGrid::Click, this, &frmGranty::ClearSelection);
+    connect(groupGrid_, &ui::DataGrid::Click, this, [this] {
+        ClearSelection();
+        formatPlanCell();
+    });
     connect(groupGrid_, &ui::DataGrid::DblClick, this, &frmGranty::groupDblClick);
     connect(groupModel_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { ui::MsgBoxPos(text, 48, QString()); });
