@@ -10,12 +10,14 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace tv::grants;
@@ -236,4 +238,71 @@ TEST_F(FrmGrantyTest, HiddenAccountLevelsFollowTheGrant)
     EXPECT_EQ(text("Label(3)"), "12 >> 501");
     w.resize(900, 600);
     w.reject();
+}
+
+// Typing into the real cell editors of the two grids.
+TEST_F(FrmGrantyTest, TypedGrantAmountsAreFormattedAndStored)
+{
+    frmGranty w;
+    open(w);
+    QTableView *view = w.grantGrid().view();
+    tv::test::focusInto(&w, view);
+    Connection c(cs_);
+    auto plan12 = [&] { return c.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'").toString(); };
+    const struct {
+        const char *typed, *stored, *total;
+    } rows[] = {
+        {"1234.5", "1 234,50", "2 734,50"},
+        {"abc", "0,00", "1 500,00"},
+        {"-12", "-12,00", "1 488,00"},
+    };
+    for (const auto &r : rows) {
+        w.grantGrid().setRecordRow(0);
+        w.grantGrid().setCol(1);
+        tv::test::typeIntoCell(view, QString::fromUtf8(r.typed));
+        tv::test::pressKey(view, Qt::Key_Return);
+        EXPECT_EQ(plan12(), r.stored) << r.typed;
+        EXPECT_EQ(w.txtCelkem(8)->text(), r.total) << r.typed;
+        EXPECT_EQ(w.grants().text("_grant"), "12");
+        EXPECT_TRUE(w.isVisible());
+    }
+    // Leaving the cell for another window control stores and formats it.
+    w.grantGrid().setRecordRow(0);
+    w.grantGrid().setCol(2);
+    tv::test::typeIntoCell(view, "99,5");
+    tv::test::userClick(w.findChild<QLineEdit *>("Text1"));
+    EXPECT_EQ(c.scalar("SELECT Poskytnute FROM GrantyPlan WHERE _grant = '12'").toString(), "99,50");
+    EXPECT_EQ(w.txtCelkem(9)->text(), "1 099,50");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+}
+
+TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
+{
+    frmGranty w;
+    open(w);
+    QTableView *view = w.groupGrid().view();
+    tv::test::focusInto(&w, view);
+    auto typePlan = [&](int row, const QString &text, Qt::Key key) {
+        view->setFocus();
+        w.groupGrid().setRecordRow(row);
+        w.groupGrid().setCol(3);
+        tv::test::typeIntoCell(view, text);
+        tv::test::pressKey(view, key);
+    };
+    typePlan(0, "200", Qt::Key_Return); // 200 + 400 + 400 = the grant's plan: no warning
+    EXPECT_EQ(w.txtCelkem(5)->text(), "1 000,00");
+    EXPECT_EQ(w.txtCelkem(7)->text(), "769,50");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+    typePlan(0, "200.01", Qt::Key_Return); // one unit over
+    EXPECT_EQ(w.txtCelkem(5)->text(), "1 000,01");
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt.endsWith(QString::fromUtf8(" Kč na částku 0,01 Kč!")));
+    EXPECT_TRUE(w.isVisible()); // Enter did not close the window
+    Connection c(cs_);
+    EXPECT_EQ(c.scalar("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' ORDER BY Ucet LIMIT 1").toString(),
+              "200,01");
+    // Tab leaves the cell: the plan is formatted, nothing is added up.
+    typePlan(1, "150.5", Qt::Key_Tab);
+    EXPECT_EQ(w.groups().valueAt(1, w.groups().fieldIndex("Castka_plan")).toString(), "150,50");
+    EXPECT_TRUE(w.isVisible());
 }
