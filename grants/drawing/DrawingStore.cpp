@@ -227,12 +227,12 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
 {
     const QList<GroupDefinition> defs = loadDefinitions(conn);
     const import::PostingsIndex index = loadPostings(conn, grant);
-    db::Transaction tx(conn);
-    const GroupRecalcResult result =
-        recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
-    storeGroupRows(conn, result);
-    tx.commit();
-    return result;
+    return db::inTransaction(conn, [&] {
+        const GroupRecalcResult result =
+            recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
+        storeGroupRows(conn, result);
+        return result;
+    });
 }
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
@@ -273,24 +273,24 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
     }
     const import::PostingsIndex index = loadPostings(conn, std::nullopt);
 
-    RecalcAllStats stats;
-    db::Transaction tx(conn);
-    GroupRowWriter writer(conn);
-    db::PreparedStatement balanceUpdate = conn.prepare(
-        QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
-    for (const Grant &g : grants) {
-        const GroupRecalcResult result =
-            recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawingFor(index, g.number));
-        stats.rowsWritten += writer.write(result);
-        const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
-                                             levelOne.value(g.number));
-        if (g.balance != balance)
-            balanceUpdate.execute({balance, g.number});
-        ++stats.grants;
-    }
-    writer.flush();
-    tx.commit();
-    return stats;
+    return db::inTransaction(conn, [&] {
+        RecalcAllStats stats;
+        GroupRowWriter writer(conn);
+        db::PreparedStatement balanceUpdate = conn.prepare(
+            QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
+        for (const Grant &g : grants) {
+            const GroupRecalcResult result =
+                recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawingFor(index, g.number));
+            stats.rowsWritten += writer.write(result);
+            const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
+                                                 levelOne.value(g.number));
+            if (g.balance != balance)
+                balanceUpdate.execute({balance, g.number});
+            ++stats.grants;
+        }
+        writer.flush();
+        return stats;
+    });
 }
 
 } // namespace tv::grants
