@@ -40,8 +40,11 @@ TEST_F(ConnectionTest, ParametersRoundTripTextBytesAndNull)
     const QByteArray bytes("\x00\x0a\x0d\xff", 4);
     EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO t (s, b, n, d) VALUES (?, ?, ?, ?)"),
                         {czech, bytes, 42, QStringLiteral("2023-03-15")}), 1);
-    EXPECT_EQ(c.lastInsertId(), 1);
+    const qint64 first = c.lastInsertId();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT id FROM t WHERE n = 42")).toLongLong(), first);
     c.execute(QStringLiteral("INSERT INTO t (s, b, n) VALUES (?, ?, ?)"), {QString(""), QVariant(), QVariant()});
+    const qint64 second = c.lastInsertId();
+    EXPECT_GT(second, first);
     // Quote characters in values are data, never SQL.
     c.execute(QStringLiteral("INSERT INTO t (s) VALUES (?)"), {QStringLiteral("a' OR '1'='1")});
     Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM t WHERE s = ?"), {czech});
@@ -50,7 +53,7 @@ TEST_F(ConnectionTest, ParametersRoundTripTextBytesAndNull)
     EXPECT_EQ(rs.value(QStringLiteral("b")).toByteArray(), bytes);
     EXPECT_EQ(rs.value(QStringLiteral("n")).toLongLong(), 42);
     EXPECT_EQ(rs.value(QStringLiteral("d")).toString(), QStringLiteral("15.03.2023"));
-    rs = c.openRecordset(QStringLiteral("SELECT s, b, n FROM t WHERE id = 2"));
+    rs = c.openRecordset(QStringLiteral("SELECT s, b, n FROM t WHERE id = ?"), {second});
     EXPECT_FALSE(rs.isNull(QStringLiteral("s")));
     EXPECT_EQ(rs.text(QStringLiteral("s")), QString(""));
     EXPECT_TRUE(rs.isNull(QStringLiteral("b")));
