@@ -143,13 +143,15 @@ std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIn
 
 Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QString &orderBy)
 {
+    // "0": every grant that is not archived; "" no filter at all.
     core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
-    if (cond.sql.isEmpty())
+    if (filtrGrant == QLatin1String("0"))
         cond.sql = QStringLiteral("(`archiv` IS NULL OR `archiv` = '' OR `archiv` = '0')");
     Params params;
     for (const QString &v : cond.values)
         params.append(v);
-    return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan` WHERE ") + cond.sql
+    const QString where = cond.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.sql;
+    return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan`") + where
                                   + QStringLiteral(" ORDER BY ") + orderBy,
                               params);
 }
@@ -230,6 +232,16 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
     return db::inTransaction(conn, [&] {
         const GroupRecalcResult result =
             recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
+        storeGroupRows(conn, result);
+        return result;
+    });
+}
+
+GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
+{
+    const QList<GroupDefinition> defs = loadDefinitions(conn);
+    return db::inTransaction(conn, [&] {
+        const GroupRecalcResult result = recalcGroupRows(grant, defs, loadGroupRows(conn, grant), {});
         storeGroupRows(conn, result);
         return result;
     });

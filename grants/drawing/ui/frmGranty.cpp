@@ -128,10 +128,7 @@ void frmGranty::applyRights()
 void frmGranty::openGrantList(int position)
 {
     GroupCalcMode = true;
-    grants_ = grants::openGrantList(conn_, core::globals().UserFiltrGrant.isEmpty()
-                                                ? QStringLiteral("0")
-                                                : core::globals().UserFiltrGrant,
-                                    grantOrder_);
+    grants_ = grants::openGrantList(conn_, core::GetFiltrGrant(), grantOrder_);
     grantModel_->setRecordset(grants_);
     grantModel_->setColumns({{"_grant", " GRANT", false, {}},
                              {"Castka1", "Rozpočet plán, Kč.", true, {}},
@@ -174,7 +171,7 @@ void frmGranty::grantRowChanged()
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
     }
-    showGrantLine();
+    ShowGrantLine();
 }
 
 void frmGranty::showGrantPosition()
@@ -215,7 +212,7 @@ void frmGranty::groupRowChanged()
         groups_.setAbsolutePosition(row + 1);
     if (GroupCalcMode)
         return;
-    showGrantSummary();
+    ShowGrantSummary();
     if (groupGrid_->col() == 3 && groups_.hasCurrentRow())
         OldPlan = groups_.text(QStringLiteral("Castka_plan"));
 }
@@ -240,7 +237,7 @@ void frmGranty::formatPlanCell()
 void frmGranty::groupDblClick()
 {
     if (groupGrid_->col() != 3) {
-        showGrantSummary();
+        ShowGrantSummary();
         cmdPictTablList_Click(5);
         return;
     }
@@ -248,7 +245,7 @@ void frmGranty::groupDblClick()
     if (groups_.hasCurrentRow()) {
         FilterAccountLevels(5);
         ShowAccountPath(5);
-        showGrantLine();
+        ShowGrantLine();
     }
 }
 
@@ -260,7 +257,7 @@ void frmGranty::activate()
     if (KeepLineOnce)
         KeepLineOnce = false;
     else
-        showGrantLine();
+        ShowGrantLine();
     showGrantPosition();
     grantRowChanged();
     grantGrid_->setCol(0);
@@ -288,10 +285,10 @@ void frmGranty::openGroups(const QString &grant)
     groupGrid_->setSourceModel(groupModel_);
     GroupCalcMode = false;
     showGroupTotals();
-    showGrantSummary();
+    ShowGrantSummary();
 }
 
-void frmGranty::showGrantLine()
+void frmGranty::ShowGrantLine()
 {
     std::optional<GrantAmounts> g;
     if (grants_.hasCurrentRow())
@@ -346,7 +343,7 @@ void frmGranty::showGroupTotals()
     label("Label35")->setText(t.actualBalance(optField(grants_, "Poskytnute")));
 }
 
-void frmGranty::showGrantSummary()
+void frmGranty::ShowGrantSummary()
 {
     if (!groups_.hasCurrentRow()) {
         for (const char *n : {"Label5", "Label9", "Label10"})
@@ -473,6 +470,64 @@ void frmGranty::storeGrantAmount(int col, const QString &typed)
     grantGrid_->view()->setFocus();
 }
 
+QString frmGranty::CalkulRowUctu() const
+{
+    if (!groups_.hasCurrentRow())
+        return groupRowFigures(std::nullopt, std::nullopt).joined();
+    return groupRowFigures(optField(groups_, "Castka_plan"), optField(groups_, "Castka_cerpani")).joined();
+}
+
+QString frmGranty::SumCastkaImport(bool, const QString &grant, const QString &plan)
+{
+    QString balance;
+    const int pos = grants_.isOpen() ? grants_.absolutePosition() : 1;
+    try {
+        balance = storeGrantBalance(conn_, grant, plan);
+        openGrantList(pos > 0 ? pos : 1);
+        showListTotals();
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+    return balance;
+}
+
+// The group view always shows its totals.
+void frmGranty::SyncSkupUctuGrant(const QString &grant, bool, bool check)
+{
+    try {
+        if (check)
+            syncGrantGroups(conn_, grant);
+        openGroups(grant);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+}
+
+void frmGranty::RefreshSkupUcty(const QString &grant, bool)
+{
+    if (!grants_.hasCurrentRow())
+        return;
+    ui::HourglassGuard hourglass;
+    try {
+        refreshGrantGroups(conn_, grant);
+        openGroups(grant);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+}
+
+bool frmGranty::CheckSkupUctuGrant(const QString &, const QString &, const QString &grant)
+{
+    try {
+        const bool deleted = !syncGrantGroups(conn_, grant).deleted.isEmpty();
+        openGroups(currentGrant());
+        return deleted;
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return false;
+    }
+}
+
 void frmGranty::cmdRefresh_Click()
 {
     if (!mayRecalculate())
@@ -503,8 +558,7 @@ void frmGranty::ActualSkupUctu()
         return;
     ui::HourglassGuard hourglass;
     try {
-        const QString filter = core::globals().UserFiltrGrant;
-        recalcAllGrants(conn_, filter.isEmpty() ? QStringLiteral("0") : filter);
+        recalcAllGrants(conn_, core::GetFiltrGrant());
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
         return;
@@ -525,7 +579,9 @@ void frmGranty::cmdActual_Click()
     }
 }
 
-void frmGranty::cmdFind_Click()
+void frmGranty::cmdFind_Click() { FindGrant(); }
+
+void frmGranty::FindGrant()
 {
     if (!grants_.isOpen() || grants_.eof())
         return;

@@ -306,3 +306,32 @@ TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
     EXPECT_EQ(w.groups().valueAt(1, w.groups().fieldIndex("Castka_plan")).toString(), "150,50");
     EXPECT_TRUE(w.isVisible());
 }
+
+TEST_F(FrmGrantyTest, PublicOperationsForOtherWindows)
+{
+    frmGranty w;
+    open(w);
+    w.groupGrid().setRecordRow(1); // 501: plan 400, drawn 200
+    EXPECT_EQ(w.CalkulRowUctu(), "400,00/200,00/50,00");
+    // Plan less the level-1 drawing (1 + 2), stored and shown.
+    EXPECT_EQ(w.SumCastkaImport(false, "12", "2 000,00"), "1 997,00");
+    EXPECT_EQ(w.grants().text("Castka3"), "1 997,00");
+    EXPECT_EQ(w.txtCelkem(4)->text(), "1 997,00");
+    // A new definition: the sync adds its row, a removed one goes.
+    Connection c(cs_);
+    c.execute(QString::fromUtf8("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('521', 'Mzdy')"));
+    w.SyncSkupUctuGrant("12", true, false);
+    EXPECT_EQ(w.groups().recordCount(), 3); // without the check nothing is written
+    w.SyncSkupUctuGrant("12", true, true);
+    EXPECT_EQ(w.groups().recordCount(), 4);
+    EXPECT_FALSE(w.CheckSkupUctuGrant("521", QString::fromUtf8("Mzdy"), "12"));
+    c.execute("DELETE FROM SkupUctu WHERE Ucet = '521'");
+    EXPECT_TRUE(w.CheckSkupUctuGrant("521", QString::fromUtf8("Mzdy"), "12"));
+    EXPECT_EQ(w.groups().recordCount(), 3);
+    // Found by the beginning of its number.
+    ui_.answerText("13");
+    w.FindGrant();
+    EXPECT_EQ(w.grants().text("_grant"), "13");
+    w.ShowGrantLine();
+    EXPECT_EQ(w.summaryLine().textMatrix(1, 0), "13");
+}
