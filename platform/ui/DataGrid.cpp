@@ -6,6 +6,7 @@
 #include "platform/ui/VbEvents.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -130,6 +131,13 @@ DataGrid::DataGrid(QTableView *view)
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
     connect(view, &QAbstractItemView::clicked, this, &DataGrid::Click);
     connect(view, &QAbstractItemView::doubleClicked, this, &DataGrid::DblClick);
+    // GotFocus when the focus comes from outside the grid, not back from
+    // the grid's own cell editor.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        auto inside = [this](QWidget *w) { return w && (w == view_ || view_->isAncestorOf(w)); };
+        if (inside(now) && !inside(old))
+            emit GotFocus();
+    });
     connectSelection();
 }
 
@@ -411,9 +419,7 @@ void DataGrid::attachValidation(FieldValidation &validation)
 
 bool DataGrid::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        emit GotFocus();
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto *e = static_cast<QKeyEvent *>(event);
         const bool swallowed = raiseKeyDown(e);
         // Enter stays in the grid: a dialog's default button never sees it.

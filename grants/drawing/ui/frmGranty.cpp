@@ -166,6 +166,8 @@ void frmGranty::grantRowChanged()
     FilterAccountLevels(AccountLevels::LevelOne);
     levels_.CurGrant = g;
     ShowAccountPath(AccountLevels::LevelOne);
+    // The groups of the new grant, sorted by Ucet again.
+    groupOrder_ = QStringLiteral("`Ucet`");
     try {
         openGroups(g);
     } catch (const db::DbError &e) {
@@ -266,6 +268,11 @@ void frmGranty::activate()
 
 void frmGranty::openGroups(const QString &grant)
 {
+    // The same grant shown again (an activation): the current group stays.
+    const qint64 keepId = groups_.hasCurrentRow() && groups_.text(QStringLiteral("Grant")) == grant
+        ? groups_.value(QStringLiteral("id")).toLongLong()
+        : 0;
+    const int keepCol = std::max(0, groupGrid_->col());
     GroupCalcMode = true;
     groups_ = conn_.openRecordset(
         QStringLiteral("SELECT * FROM `SkupUctuGrant` WHERE `Grant` = ? ORDER BY ") + groupOrder_ + QStringLiteral(", `id`"),
@@ -283,6 +290,14 @@ void frmGranty::openGroups(const QString &grant)
                              {"Rezerv1", "Rezerv1", false, {}},
                              {"Rezerv2", "Rezerv2", false, {}}});
     groupGrid_->setSourceModel(groupModel_);
+    const int idField = groups_.fieldIndex(QStringLiteral("id"));
+    for (int i = 0; keepId != 0 && i < groups_.recordCount(); ++i)
+        if (groups_.valueAt(i, idField).toLongLong() == keepId) {
+            groups_.setAbsolutePosition(i + 1);
+            groupGrid_->setRecordRow(i);
+            groupGrid_->setCol(keepCol);
+            break;
+        }
     GroupCalcMode = false;
     showGroupTotals();
     ShowGrantSummary();

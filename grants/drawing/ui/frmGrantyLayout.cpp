@@ -176,6 +176,7 @@ void frmGranty::buildUi()
         formatPlanCell();
     });
     connect(groupGrid_, &ui::DataGrid::DblClick, this, &frmGranty::groupDblClick);
+    connect(groupGrid_, &ui::DataGrid::GotFocus, this, &frmGranty::ClearSelection);
     connect(groupModel_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { ui::MsgBoxPos(text, 48, QString()); });
     connect(grantModel_, &db::RecordsetModel::errorOccurred, this,

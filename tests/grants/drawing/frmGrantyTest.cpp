@@ -335,3 +335,32 @@ TEST_F(FrmGrantyTest, PublicOperationsForOtherWindows)
     w.ShowGrantLine();
     EXPECT_EQ(w.summaryLine().textMatrix(1, 0), "13");
 }
+
+TEST_F(FrmGrantyTest, GroupGridSortFocusAndActivation)
+{
+    frmGranty w;
+    open(w);
+    auto ucetOfRow = [&](int row) { return w.groups().valueAt(row, w.groups().fieldIndex("Ucet")).toString(); };
+    w.groupHeadClick(2); // by name: Materiál, Odběratelé, Služby
+    EXPECT_EQ(ucetOfRow(0), "501");
+    w.grantGrid().setRecordRow(1);
+    w.grantGrid().setRecordRow(0); // a row change sorts by Ucet again
+    EXPECT_EQ(ucetOfRow(0), "311");
+    // Activation after a child window keeps the current group row.
+    w.groupGrid().setRecordRow(2);
+    w.activate();
+    EXPECT_EQ(w.groupGrid().recordRow(), 2);
+    EXPECT_EQ(w.groups().text("Ucet"), "518");
+    // The focus coming to the group grid clears the selection; the focus
+    // coming back from its own cell editor does not.
+    tv::test::focusInto(&w, w.grantGrid().view());
+    w.groupKeyDown(65, 2);
+    ASSERT_EQ(w.selection().count(), 3);
+    w.groupGrid().view()->setFocus();
+    EXPECT_TRUE(w.selection().isEmpty());
+    w.groupKeyDown(65, 2);
+    w.groupGrid().setCol(3);
+    tv::test::typeIntoCell(w.groupGrid().view(), "1");
+    tv::test::pressKey(w.groupGrid().view(), Qt::Key_Return);
+    EXPECT_EQ(w.selection().count(), 3);
+}
