@@ -669,6 +669,7 @@ void frmGranty::cmdPictTablList_Click(int index)
     } else {
         viewer->CastkaSelect = QStringLiteral("0");
         if (groups_.hasCurrentRow()) {
+            grantGrid_->setCol(1);
             accounts = core::CutAtCtrlChar(groups_.text("Ucet")).trimmed();
             viewer->NazevActiv = groups_.text("Nazev");
             CurProcent = groups_.text("Procent");
@@ -682,7 +683,8 @@ void frmGranty::cmdPictTablList_Click(int index)
     const QString selected = selection_.accountList();
     viewer->SkupUctu = selected.isEmpty() ? accounts : selected;
     viewer->NazevActivGrant = optField(grants_, "Castka2").value_or(QString());
-    viewer->GrantActiv = currentGrant();
+    // The group button names no grant past the end of the group list.
+    viewer->GrantActiv = index == 5 && !groups_.hasCurrentRow() ? QString() : currentGrant();
     viewer->SelIndex = short(index);
     if (viewer->load()) {
         viewer->cmdDel()->setEnabled(false);
@@ -697,6 +699,8 @@ void frmGranty::cmdPictTablList_Click(int index)
     if (index == 4) {
         grantGrid_->setCol(0);
         grantGrid_->view()->setFocus();
+    } else if (groups_.hasCurrentRow()) {
+        groupGrid_->view()->setFocus();
     }
 }
 

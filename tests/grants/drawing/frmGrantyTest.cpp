@@ -13,6 +13,7 @@
 #include "tests/support/GuiKeys.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -363,4 +364,28 @@ TEST_F(FrmGrantyTest, GroupGridSortFocusAndActivation)
     tv::test::typeIntoCell(w.groupGrid().view(), "1");
     tv::test::pressKey(w.groupGrid().view(), Qt::Key_Return);
     EXPECT_EQ(w.selection().count(), 3);
+}
+
+TEST_F(FrmGrantyTest, GroupDrillDownHandsOverTheGroupAndReturnsToIt)
+{
+    frmGranty w;
+    open(w);
+    tv::test::focusInto(&w, w.grantGrid().view());
+    QString grant = "-";
+    QString plan;
+    w.showViewer = [&](tv::import::frmImportPohyb &v) {
+        grant = v.GrantActiv;
+        plan = v.CastkaSelect;
+    };
+    w.groupGrid().setRecordRow(1);
+    w.cmdPictTablList_Click(5);
+    EXPECT_EQ(grant, "12");
+    EXPECT_EQ(plan, "400,00");
+    EXPECT_EQ(w.grantGrid().col(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.groupGrid().view());
+    // Grant 13 has no groups: no grant is named, the plan is "0".
+    w.grantGrid().setRecordRow(1);
+    w.cmdPictTablList_Click(5);
+    EXPECT_EQ(grant, "");
+    EXPECT_EQ(plan, "0");
 }
