@@ -373,15 +373,28 @@ TEST_F(FrmGrantyTest, GroupDrillDownHandsOverTheGroupAndReturnsToIt)
     tv::test::focusInto(&w, w.grantGrid().view());
     QString grant = "-";
     QString plan;
+    bool stayedOpen = false;
+    int grantCol = -1;
     w.showViewer = [&](tv::import::frmImportPohyb &v) {
+        grantCol = w.grantGrid().col();
         grant = v.GrantActiv;
         plan = v.CastkaSelect;
+        // Enter in the viewer's grid, or on its total, closes nothing.
+        auto *view = v.findChild<QTableView *>("DataGrid1");
+        tv::test::focusInto(&v, view);
+        tv::test::pressKey(view, Qt::Key_Return);
+        tv::test::focusInto(&v, v.findChild<QLineEdit *>("txtCelkem"));
+        tv::test::pressKey(view, Qt::Key_Return);
+        stayedOpen = v.isVisible() && v.result() == 0;
+        v.hide();
+        QApplication::setActiveWindow(&w); // back to the drawing window
     };
     w.groupGrid().setRecordRow(1);
     w.cmdPictTablList_Click(5);
     EXPECT_EQ(grant, "12");
     EXPECT_EQ(plan, "400,00");
-    EXPECT_EQ(w.grantGrid().col(), 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(grantCol, 1);
     EXPECT_EQ(QApplication::focusWidget(), w.groupGrid().view());
     // Grant 13 has no groups: no grant is named, the plan is "0".
     w.grantGrid().setRecordRow(1);
