@@ -2,6 +2,7 @@
 // which window each command opens, with which properties, and the refusals.
 #include "core/Globals.h"
 #include "core/commands/ui/MainCommands.h"
+#include "core/commands/ui/TrayActions.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "platform/ui/RecordingUiService.h"
 
@@ -271,6 +272,21 @@ TEST_F(MainCommandsTest, MissingHelpFileIsReported)
     runAction(Action::Help);
     ASSERT_EQ(ui_.calls().size(), 1);
     EXPECT_TRUE(ui_.last().prompt.contains("Tarvido.chm"));
+}
+
+TEST(TrayPress, MaximisedIgnoredMinimisedRestoredNormalOnTop)
+{
+    QWidget w;
+    w.showMaximized();
+    trayLeftPress(&w);
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    w.showMinimized();
+    trayLeftPress(&w);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    trayLeftPress(&w);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 } // namespace
