@@ -157,6 +157,16 @@ void DataGrid::setSourceModel(QAbstractItemModel *model)
 {
     selBookmarks_.clear();
     proxy_->setSourceModel(model);
+    fitCaptions();
+}
+
+// A column narrower than its caption in the window's font is widened to it.
+void DataGrid::fitCaptions()
+{
+    QHeaderView *header = view_->horizontalHeader();
+    for (int c = 0; c < proxy_->columnCount(); ++c)
+        if (!view_->isColumnHidden(c) && view_->columnWidth(c) < header->sectionSizeHint(c))
+            view_->setColumnWidth(c, header->sectionSizeHint(c));
 }
 
 QAbstractItemModel *DataGrid::sourceModel() const { return proxy_->sourceModel(); }
@@ -178,6 +188,7 @@ void DataGrid::setCaption(int col, const QString &caption)
 {
     proxy_->captions.insert(col, caption);
     proxy_->columnsChanged();
+    fitCaptions();
 }
 
 bool DataGrid::locked(int col) const { return proxy_->lockedColumns.contains(col); }
@@ -204,6 +215,7 @@ void DataGrid::setColWidth(int col, int widthTwips)
     view_->setColumnHidden(col, widthTwips == 0);
     if (widthTwips > 0)
         view_->setColumnWidth(col, twips::toPixels(widthTwips));
+    fitCaptions();
 }
 
 void DataGrid::setMarqueeStyle(int style)

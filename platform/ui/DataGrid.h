@@ -3,6 +3,9 @@
 // the grid's own. Row is counted among the visible rows (0 = the first row
 // shown), as the program counts it.
 //
+// A column whose width (twips) is too narrow for its caption in the
+// window's font is widened to the caption.
+//
 // Edit cycle: a typed cell reaches the model only through commitEdit():
 // BeforeColUpdate (the window may change the text with setText or refuse it
 // with cancel), the write, then AfterColUpdate. An open editor is committed
@@ -124,6 +127,7 @@ protected:
 private:
     friend class DataGridDelegate;
     void connectSelection();
+    void fitCaptions();
     // The delegate's write of an editor's text into the model.
     void writeEdited(const QModelIndex &index, const QString &typed);
     // A key pressed in an open editor; true when the grid took it.

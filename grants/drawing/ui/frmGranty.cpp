@@ -99,11 +99,21 @@ bool frmGranty::load()
         return false;
     }
     applyRights();
-    flex_->setTextMatrix(0, 0, QStringLiteral("GRANT"));
-    flex_->setTextMatrix(0, 1, QStringLiteral("     Čerpání v Kč"));
-    flex_->setTextMatrix(0, 2, QStringLiteral("    Zůstatek, Kč"));
-    flex_->setTextMatrix(0, 3, QStringLiteral(" Čerpání v %"));
+    InitGrantLineHeader();
     return true;
+}
+
+void frmGranty::InitGrantLineHeader()
+{
+    const struct {
+        const char *text;
+        int widthTwips;
+    } header[] = {{"GRANT", 800}, {"     Čerpání v Kč", 1665}, {"    Zůstatek, Kč", 1670}, {" Čerpání v %", 1270}};
+    for (int c = 0; c < 4; ++c) {
+        flex_->setTextMatrix(0, c, QString::fromUtf8(header[c].text));
+        flex_->setColWidth(c, header[c].widthTwips);
+    }
+    flex_->setCellAlignment(0, 0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 bool frmGranty::mayRecalculate() const
@@ -174,6 +184,7 @@ void frmGranty::grantRowChanged()
         ui::MsgBoxPos(e.text(), 48, QString());
     }
     ShowGrantLine();
+    InitGrantLineHeader();
 }
 
 void frmGranty::showGrantPosition()
@@ -326,6 +337,8 @@ void frmGranty::ShowGrantLine()
     flex_->setCellForeColor(1, 3, line.balanceRed ? red : blue);
     for (int c = 1; c < 4; ++c)
         flex_->setCellAlignment(1, c, Qt::AlignRight | Qt::AlignTop);
+    for (int c = 0; c < 4; ++c)
+        flex_->setCellFontBold(1, c, true);
 }
 
 void frmGranty::showListTotals()

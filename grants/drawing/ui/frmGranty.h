@@ -62,8 +62,10 @@ public:
     // Public operations of the window.
     QString MemUcetFiltr() const;
     void ActualSkupUctu();
-    // The summary line of the current grant (MSFlexGrid1 row 1).
+    // The summary line of the current grant (MSFlexGrid1 row 1, bold) and
+    // its header row with the column widths.
     void ShowGrantLine();
+    void InitGrantLineHeader();
     // The "Za GRANT:" and " Za účet:" panels and the group captions.
     void ShowGrantSummary();
     // Asks for a grant number and moves the list to the first grant that

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -401,4 +403,48 @@ TEST_F(FrmGrantyTest, GroupDrillDownHandsOverTheGroupAndReturnsToIt)
     w.cmdPictTablList_Click(5);
     EXPECT_EQ(grant, "");
     EXPECT_EQ(plan, "0");
+}
+
+TEST_F(FrmGrantyTest, TextsAndLayout)
+{
+    frmGranty w;
+    open(w);
+    EXPECT_EQ(w.label("Label6")->text(), QString::fromUtf8("Aktualizace za období od                           do          "));
+    // The dates sit inside the caption, the first before "do", the second after it.
+    QLabel *od = w.label("lblDatOd");
+    QLabel *doLabel = w.label("lblDatDo");
+    EXPECT_EQ(od->parentWidget(), w.label("Label6"));
+    const QFontMetrics fm(w.label("Label6")->font());
+    const int doAt = fm.horizontalAdvance(w.label("Label6")->text().left(w.label("Label6")->text().lastIndexOf("do")));
+    EXPECT_LT(od->x(), doAt);
+    EXPECT_GT(doLabel->x(), doAt);
+    EXPECT_EQ(w.label("Label12")->text(), QString::fromUtf8("Název účtu -"));
+    auto *grantFrame = w.findChild<QGroupBox *>("Frame6");
+    auto *groupFrame = w.findChild<QGroupBox *>("Frame5");
+    ASSERT_TRUE(grantFrame && groupFrame);
+    EXPECT_EQ(grantFrame->title(), "Za GRANT:");
+    EXPECT_EQ(groupFrame->title(), QString::fromUtf8(" Za účet:"));
+    QStringList captions;
+    for (QLabel *l : groupFrame->findChildren<QLabel *>())
+        if (l->objectName().isEmpty())
+            captions << l->text();
+    EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Rozpočet"), "Kč", QString::fromUtf8("Čerpání"), "Kč",
+                                     QString::fromUtf8("Zůstatek"), "Kč", QString::fromUtf8("Zůstatek"), "%"}));
+    for (const char *name : {"cmdGraf", "cmdPageSetup", "cmdPrint", "cmdRefresh", "cmdTiskSkupUctu",
+                             "cmdPictTablList(4)", "cmdPictTablList(5)"}) {
+        EXPECT_TRUE(w.button(name)->text().isEmpty()) << name;
+        EXPECT_FALSE(w.button(name)->icon().isNull()) << name;
+    }
+    // The summary line: widths in twips, cell (0, 0) right and centred, row 1 bold.
+    EXPECT_EQ(w.summaryLine().colWidth(0), 795); // 53 px
+    EXPECT_EQ(w.summaryLine().colWidth(1), 1665);
+    EXPECT_EQ(w.summaryLine().cellAlignment(0, 0), Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(w.summaryLine().cellFontBold(1, c));
+    // Every caption of the grids is readable in full.
+    for (QTableView *view : {w.grantGrid().view(), w.groupGrid().view()})
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (!view->isColumnHidden(c))
+                EXPECT_GE(view->columnWidth(c), view->horizontalHeader()->sectionSizeHint(c))
+                    << view->objectName().toStdString() << " " << c;
 }
