@@ -71,7 +71,7 @@ void registerGrantWindows()
 {
     ui::registerWindowOpener(QStringLiteral("frmGranty"), openGranty);
     ui::registerWindowOpener(QStringLiteral("frmGrantPlan"), openGrantPlan);
-    frmGrantPlan::datePicker = [] { return ui::frmKalendar::pick(ui::frmKalendar::SelDate()); };
+    frmGrantPlan::datePicker = [](const QString &preset) { return ui::frmKalendar::pick(preset); };
 }
 
 } // namespace tv::app::wiring

@@ -28,7 +28,7 @@
 
 namespace tv::grants {
 
-std::function<QString()> frmGrantPlan::datePicker;
+std::function<QString(const QString &)> frmGrantPlan::datePicker;
 
 namespace {
 
@@ -521,9 +521,11 @@ void frmGrantPlan::cmdKalendar_Click(int index)
 {
     if (!register_->rights().editGrants || !datePicker)
         return;
-    const QString date = datePicker();
     QLineEdit *box = index == 0 ? Text3 : Text1;
-    box->setText(date == QLatin1String("00:00:00") ? QString() : date);
+    // The calendar opens at the field's own date; cancelled leaves the field.
+    const QString date = datePicker(box->text().trimmed());
+    if (date != QLatin1String("00:00:00"))
+        box->setText(date);
 }
 
 void frmGrantPlan::formatAmountBox(QLineEdit *box)

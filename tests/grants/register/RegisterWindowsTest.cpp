@@ -140,6 +140,28 @@ TEST_F(RegisterWindows, NewSaveRenumberDelete)
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
 }
 
+TEST_F(RegisterWindows, CalendarOpensAtTheFieldsDateAndCancelKeepsIt)
+{
+    auto w = openPlan("", 2);
+    QStringList presets;
+    QString answer;
+    frmGrantPlan::datePicker = [&](const QString &preset) {
+        presets << preset;
+        return answer;
+    };
+    w->Text1->setText("31.12.2026");
+    answer = "00:00:00"; // Escape or the close box
+    w->cmdKalendar[1]->click();
+    EXPECT_EQ(w->Text1->text(), "31.12.2026");
+    answer = "05.03.2024";
+    w->cmdKalendar[1]->click();
+    EXPECT_EQ(w->Text1->text(), "05.03.2024");
+    w->Text3->clear();
+    w->cmdKalendar[0]->click(); // an empty field: today
+    EXPECT_EQ(presets, (QStringList{"31.12.2026", "31.12.2026", ""}));
+    frmGrantPlan::datePicker = {};
+}
+
 TEST_F(RegisterWindows, ReadOnlyUserAndSingleGrant)
 {
     auto reader = openPlan("", 3);
