@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,7 +216,7 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
     w.Text1->setText("Nabídka");
     ui_.answerText(pdf);
     w.Command1_Click();
-    EXPECT_FALSE(w.Text8->text().isEmpty());
+    EXPECT_EQ(w.Text8->text(), QDir::toNativeSeparators(pdf)); // the system's separators
     w.cmdSave_Click();
     EXPECT_EQ(ui_.last().prompt, "Soubor byl úspěšně naimportován do MySQL DB.");
     EXPECT_EQ(text("SELECT param1 FROM documents WHERE _grant = '100' AND param1 = 'a'"), "a");
