@@ -38,7 +38,9 @@ HtmlWindow *HtmlWindow::open(const QString &file, const HtmlWindowOptions &optio
 {
     if (!QFileInfo(file).isFile())
         return nullptr;
-    auto *w = new HtmlWindow(options);
+    // Opened from a modal window, the browser is its child: usable while
+    // the modal window is open.
+    auto *w = new HtmlWindow(options, QApplication::activeModalWidget());
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->load(file);
     w->show();

@@ -114,8 +114,10 @@ public:
     virtual std::optional<QColor> colorDialog(const QColor &initial) = 0;
     // Opens a file with the desktop's default program (no shell). False on failure.
     virtual bool openWithDefaultProgram(const QString &path) = 0;
-    // Opens the browser window on an HTML file. A missing file opens nothing
-    // and returns false. The window lives on by itself.
+    // Opens the browser window on an HTML file, or the PDF viewer on a PDF
+    // file; opened from a modal window, the window is its child (usable
+    // while it is open). A missing or unreadable file opens nothing and
+    // returns false. The window lives on by itself.
     virtual bool showHtml(const QString &file, const HtmlWindowOptions &options) = 0;
     // Printer dialog, then the job. False when the user cancelled.
     virtual bool print(const TextPrintJob &job) = 0;
