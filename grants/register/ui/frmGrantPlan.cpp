@@ -256,7 +256,7 @@ void frmGrantPlan::applyModeAndRights()
                        static_cast<QWidget *>(lblLabels[10]), static_cast<QWidget *>(lblLabels[11])})
         w->setVisible(r.showHidingChecks);
     Check1->setVisible(userTypeEditsGrants(tv::core::globals().UserType));
-    lblLabels[3]->setVisible(Check1->isVisible());
+    lblLabels[3]->setVisible(Check1->isVisibleTo(this)); // "Archiv:" beside its box
     Check1->setEnabled(r.editGrants);
     setPanel(loadPanel_);
     if (single) {
@@ -329,6 +329,11 @@ void frmGrantPlan::rowColChange()
         showGrantRow(false);
         gridLoading_ = false;
     }
+    showDocumentCount();
+}
+
+void frmGrantPlan::showDocumentCount()
+{
     const int row = grid_->row();
     if (row < 1 || row >= grid_->rows()) {
         PocetDocum->setText(QStringLiteral("0"));
@@ -514,6 +519,7 @@ void frmGrantPlan::cmdDelete_Click()
         grid_->setRow(std::clamp(r - 1, 1, grid_->rows() - 1));
     gridLoading_ = false;
     showGrantRow(false);
+    showDocumentCount();
     focusGrantRow();
 }
 
@@ -541,6 +547,7 @@ void frmGrantPlan::Command2_Click()
     if (Text4->text().isEmpty() || !openDocuments)
         return;
     openDocuments(Text4->text(), !register_->rights().editDocuments);
+    showDocumentCount();
 }
 
 void frmGrantPlan::MSFlexGrid2_DblClick()
@@ -549,6 +556,7 @@ void frmGrantPlan::MSFlexGrid2_DblClick()
     if (row < 1 || row >= grid_->rows() || !openDocuments)
         return;
     openDocuments(grid_->textMatrix(row, ColGrant), !register_->rights().editDocuments);
+    showDocumentCount();
 }
 
 void frmGrantPlan::Check2_Click()
@@ -557,6 +565,7 @@ void frmGrantPlan::Check2_Click()
     register_->setHideArchived(Check2->isChecked());
     fillGrantGrid();
     showGrantRow(false);
+    showDocumentCount();
 }
 
 void frmGrantPlan::Check3_Click()
@@ -565,6 +574,7 @@ void frmGrantPlan::Check3_Click()
     register_->setHideEnded(Check3->isChecked());
     fillGrantGrid();
     showGrantRow(false);
+    showDocumentCount();
 }
 
 } // namespace tv::grants

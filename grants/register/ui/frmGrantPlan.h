@@ -71,6 +71,8 @@ private:
     void showGrantRow(bool clear);
     void focusGrantRow();
     void rowColChange();
+    // "Počet dokumentů" of the current row.
+    void showDocumentCount();
     void selectGrant(const QString &grant);
     void setPanel(const EditPanelState &state);
     void formatAmountBox(QLineEdit *box);

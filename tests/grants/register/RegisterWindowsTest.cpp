@@ -163,6 +163,34 @@ TEST_F(RegisterWindows, CalendarOpensAtTheFieldsDateAndCancelKeepsIt)
     frmGrantPlan::datePicker = {};
 }
 
+TEST_F(RegisterWindows, DocumentCountFollowsTheFilterAndDeletions)
+{
+    exec("INSERT INTO documents (_grant, param1, param2) VALUES ('300', 'b', '01.01.2010 10:00:00')");
+    auto w = openPlan("", 2);
+    w->show();
+    QLabel *archivCaption = nullptr;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->text() == "Archiv:")
+            archivCaption = l;
+    ASSERT_NE(archivCaption, nullptr);
+    EXPECT_TRUE(archivCaption->isVisible());
+    EXPECT_TRUE(w->Check1->isVisible());
+    w->grid().setRow(3);
+    ASSERT_EQ(w->Text4->text(), "200");
+    EXPECT_EQ(w->PocetDocum->text(), "0");
+    w->Check2->click(); // archived hidden: the list starts again at grant 100
+    ASSERT_EQ(w->Text4->text(), "100");
+    EXPECT_EQ(w->PocetDocum->text(), "1");
+    w->grid().setRow(3);
+    ASSERT_EQ(w->Text4->text(), "300");
+    EXPECT_EQ(w->PocetDocum->text(), "1");
+    w->grid().setRow(1);
+    ui_.answerButton(tv::ui::vb::OK);
+    w->cmdDelete_Click();
+    ASSERT_EQ(w->Text4->text(), "101");
+    EXPECT_EQ(w->PocetDocum->text(), "0");
+}
+
 TEST_F(RegisterWindows, ReadOnlyUserAndSingleGrant)
 {
     auto reader = openPlan("", 3);
