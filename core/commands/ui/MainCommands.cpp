@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +67,7 @@ QIcon pictureIcon(const QString &picture)
         {QStringLiteral("exit"), QStyle::SP_DialogCloseButton},
     };
     const auto it = pixmaps.constFind(picture);
-    return it == pixmaps.cend() ? QIcon() : QApplication::style()->standardIcon(*it);
+    return it == pixmaps.cend() ? QIcon() : tv::ui::pictureButtonIcon(QApplication::style()->standardIcon(*it));
 }
 
 // Refreshes the states when the main window becomes active (after a login).

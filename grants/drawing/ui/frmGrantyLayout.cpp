@@ -10,6 +10,7 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
 #include <QFrame>
@@ -163,7 +164,7 @@ void frmGranty::buildUi()
         QPushButton *button = addButton(b.name, QString::fromUtf8(b.text), QString::fromUtf8(b.tip));
         button->setAutoDefault(false);
         if (b.picture != noPicture)
-            button->setIcon(style()->standardIcon(b.picture));
+            button->setIcon(ui::pictureButtonIcon(style()->standardIcon(b.picture)));
         const QString name = QString::fromLatin1(b.name);
         if (name == u"cmdRefresh" || name == u"cmdTiskSkupUctu" || name == u"cmdPictTablList(5)")
             groupBar->addWidget(button); // top right of the group area

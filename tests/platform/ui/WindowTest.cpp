@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <QStyle>
+
 #include <gtest/gtest.h>
 
 using namespace tv::ui;
@@ -77,6 +79,26 @@ TEST(WindowHelpers, ScreenResolutionAndWait)
     EXPECT_FALSE(ran);
     Wait(1); // lets pending events run
     EXPECT_TRUE(ran);
+}
+
+// Summed alpha of a pixmap: how much of it is drawn.
+static qint64 inkOf(const QPixmap &pixmap)
+{
+    const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += qAlpha(img.pixel(x, y)) * (255 - qGray(img.pixel(x, y))) / 255;
+    return ink;
+}
+
+TEST(WindowHelpers, DisabledPictureButtonsAreClearlyFaded)
+{
+    // A dark picture: the style's own greyed form stays nearly as dark.
+    const QIcon icon = pictureButtonIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
+    const qint64 normal = inkOf(icon.pixmap(24, QIcon::Normal));
+    ASSERT_GT(normal, 0);
+    EXPECT_LT(inkOf(icon.pixmap(24, QIcon::Disabled)) * 2, normal);
 }
 
 TEST(HtmlWindow, DefaultGeometryFollowsTheScreen)
