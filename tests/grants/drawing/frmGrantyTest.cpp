@@ -2,6 +2,7 @@
 // its warning, selection keys, the drill-down's account list and postings,
 // and the HTML list of selected groups.
 #include "core/Globals.h"
+#include "core/commands/ui/WindowRegistry.h"
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/ui/frmGranty.h"
 #include "import/ui/frmImportPohyb.h"
@@ -447,4 +448,32 @@ TEST_F(FrmGrantyTest, TextsAndLayout)
             if (!view->isColumnHidden(c))
                 EXPECT_GE(view->columnWidth(c), view->horizontalHeader()->sectionSizeHint(c))
                     << view->objectName().toStdString() << " " << c;
+}
+
+TEST_F(FrmGrantyTest, ChartsAndBudgetsOpenWithNameArchiv)
+{
+    namespace reg = tv::core::commands::ui;
+    QStringList opened;
+    auto opener = [&](const tv::core::commands::WindowRequest &r, QWidget *, QMdiArea *) {
+        opened << r.window + u'=' + r.properties.value(0).value.toString();
+        return true;
+    };
+    {
+        frmGranty unwired;
+        EXPECT_FALSE(unwired.button("cmdGraf")->isEnabled());
+        EXPECT_FALSE(unwired.button("cmdStredisko")->isEnabled());
+    }
+    reg::registerWindowOpener("frmGraph", opener);
+    reg::registerWindowOpener("frmStredisko", opener);
+    {
+        frmGranty w;
+        open(w);
+        w.NameArchiv = "arch";
+        ASSERT_TRUE(w.button("cmdGraf")->isEnabled());
+        w.button("cmdGraf")->click();
+        w.button("cmdStredisko")->click();
+    }
+    reg::unregisterWindow("frmGraph");
+    reg::unregisterWindow("frmStredisko");
+    EXPECT_EQ(opened, (QStringList{"frmGraph=arch", "frmStredisko=arch"}));
 }
