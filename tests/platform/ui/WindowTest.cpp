@@ -5,6 +5,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowHelpers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -142,7 +143,11 @@ TEST(HtmlWindow, OpensAtItsPlaceWithTheAskedBars)
         EXPECT_EQ(w->size(), QSize(780, screenHeight - 50));
         EXPECT_EQ(w->menuBar()->isHidden(), !menu);
         EXPECT_NE(w->findChild<QToolBar *>("addressBar"), nullptr);
-        EXPECT_NE(w->findChild<QToolBar *>("toolBar"), nullptr);
+        ASSERT_NE(w->findChild<QToolBar *>("toolBar"), nullptr);
+        QStringList navigation;
+        for (QAction *a : w->findChild<QToolBar *>("toolBar")->actions().mid(0, 3))
+            navigation << a->text();
+        EXPECT_EQ(navigation, (QStringList{QString::fromUtf8("Zpět"), QString::fromUtf8("Vpřed"), "Obnovit"}));
         EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
         w->close();
     }
