@@ -65,6 +65,20 @@ TEST_F(RecordsetEdit, AddNewUpdateDeleteByKey)
     EXPECT_GT(newKey, keys[2]);
     EXPECT_EQ(rs.text(QStringLiteral("Datum")), QStringLiteral("05.03.2024"));
     EXPECT_EQ(rs.text(QStringLiteral("stamp")), QStringLiteral("05.03.2026 14:07:09"));
+    // A stamp written back as the layer shows it reads back the same after a
+    // requery and in a fresh recordset.
+    rs.setValue(QStringLiteral("stamp"), QStringLiteral("14.12.2026 10:54:59"));
+    rs.update();
+    EXPECT_EQ(rs.text(QStringLiteral("stamp")), QStringLiteral("14.12.2026 10:54:59"));
+    rs.requery();
+    ASSERT_TRUE(rs.find(QStringLiteral("_grant = '40'")));
+    EXPECT_EQ(rs.text(QStringLiteral("stamp")), QStringLiteral("14.12.2026 10:54:59"));
+    {
+        Connection again(cs);
+        EXPECT_EQ(again.openRecordset(QStringLiteral("SELECT stamp FROM documents WHERE id_grant = ?"), {newKey})
+                      .text(QStringLiteral("stamp")),
+                  QStringLiteral("14.12.2026 10:54:59"));
+    }
     EXPECT_EQ(rs.recordCount(), 4);
     EXPECT_EQ(serverValue(QStringLiteral("_grant"), newKey).toString(), QStringLiteral("40"));
 
