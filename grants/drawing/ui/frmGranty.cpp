@@ -52,6 +52,18 @@ std::optional<QString> optField(const db::Recordset &rs, const QString &field)
 
 const char *const GrantAmountFields[] = {"", "Castka1", "Poskytnute", "Castka3", "Castka2"};
 
+// The same rows with the same values, in the same order.
+bool sameRows(const db::Recordset &a, const db::Recordset &b)
+{
+    if (a.recordCount() != b.recordCount() || a.fieldCount() != b.fieldCount())
+        return false;
+    for (int i = 0; i < a.recordCount(); ++i)
+        for (int f = 0; f < a.fieldCount(); ++f)
+            if (a.valueAt(i, f) != b.valueAt(i, f))
+                return false;
+    return true;
+}
+
 } // namespace
 
 frmGranty::frmGranty(QWidget *parent) : QDialog(parent)
@@ -292,10 +304,17 @@ void frmGranty::openGroups(const QString &grant)
         ? groups_.value(QStringLiteral("id")).toLongLong()
         : 0;
     const int keepCol = std::max(0, groupGrid_->col());
-    GroupCalcMode = true;
-    groups_ = conn_.openRecordset(
+    db::Recordset fresh = conn_.openRecordset(
         QStringLiteral("SELECT * FROM `SkupUctuGrant` WHERE `Grant` = ? ORDER BY ") + groupOrder_ + QStringLiteral(", `id`"),
         {grant});
+    // Nothing changed: the grid keeps its rows (a click in progress still acts).
+    if (keepId != 0 && groups_.editMode() == db::Recordset::EditMode::None && sameRows(groups_, fresh)) {
+        showGroupTotals();
+        ShowGrantSummary();
+        return;
+    }
+    GroupCalcMode = true;
+    groups_ = fresh;
     groupModel_->setRecordset(groups_);
     groupModel_->setColumns({{"Grant", "Grant", false, {}},
                              {"Ucet", "Ucet", false, {}},

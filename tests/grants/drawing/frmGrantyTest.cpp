@@ -477,3 +477,24 @@ TEST_F(FrmGrantyTest, ChartsAndBudgetsOpenWithNameArchiv)
     reg::unregisterWindow("frmStredisko");
     EXPECT_EQ(opened, (QStringList{"frmGraph=arch", "frmStredisko=arch"}));
 }
+
+TEST_F(FrmGrantyTest, FirstClickAfterReturningActs)
+{
+    frmGranty w;
+    open(w);
+    tv::test::focusInto(&w, w.grantGrid().view());
+    QTableView *view = w.groupGrid().view();
+    w.groupKeyDown(65, 2);
+    ASSERT_EQ(w.selection().count(), 3);
+    // The activation after a child window closes comes between the press
+    // and the release of the click on a group row: the click still acts.
+    const QPoint cell = view->visualRect(view->model()->index(1, 2)).center();
+    int clicks = 0;
+    QObject::connect(&w.groupGrid(), &tv::ui::DataGrid::Click, [&] { ++clicks; });
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell);
+    w.activate();
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(w.groupGrid().recordRow(), 1);
+    EXPECT_TRUE(w.selection().isEmpty());
+}
