@@ -2,6 +2,8 @@
 
 #include "core/TextHelpers.h"
 
+#include <algorithm>
+
 namespace tv::import {
 
 using core::Castka;
@@ -51,6 +53,19 @@ void PostingsIndex::add(const QString &grant, const QString &ucet, const QString
         sums.credit += amount->hundredths();
     else
         sums.debit += amount->hundredths();
+}
+
+QList<QPair<QString, qint64>> PostingsIndex::accountNets(const QString &grant) const
+{
+    QList<QPair<QString, qint64>> out;
+    const auto it = byGrant_.constFind(grant);
+    if (it == byGrant_.cend())
+        return out;
+    out.reserve(it->size());
+    for (auto acc = it->cbegin(); acc != it->cend(); ++acc)
+        out.append({acc.key(), acc->debit - acc->credit});
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return out;
 }
 
 Castka PostingsIndex::drawing(const QString &grant, const AccountGroupFilter &filter) const

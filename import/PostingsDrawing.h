@@ -48,6 +48,10 @@ public:
 
     qsizetype grantCount() const { return byGrant_.size(); }
 
+    // The accounts of a grant (as stored) with their net amounts in
+    // hundredths (debit less credit), sorted by account.
+    QList<QPair<QString, qint64>> accountNets(const QString &grant) const;
+
 private:
     struct AccountSums {
         qint64 debit = 0;  // hundredths of every row that is not "DAL"

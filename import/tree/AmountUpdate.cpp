@@ -1,0 +1,203 @@
+#include "import/tree/AmountUpdate.h"
+
+#include "core/Castka.h"
+#include "grants/drawing/DrawingStore.h"
+#include "grants/drawing/GroupRecalc.h"
+#include "import/RowInserter.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace tv::import {
+
+namespace {
+
+QString text(const db::Recordset &rs, int field)
+{
+    return rs.value(field).toString();
+}
+
+} // namespace
+
+int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
+{
+    progress.setBar(1, 0);
+    const qint64 count = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
+    if (count == 0)
+        return 0;
+
+    // Class rows already there, by grant and class.
+    QSet<QString> present;
+    {
+        db::Recordset rs = conn.openRecordset(
+            QStringLiteral("SELECT `Grant`, `Ucet` FROM `memImport` WHERE CHAR_LENGTH(`Ucet`) = 1"));
+        for (; !rs.eof(); rs.moveNext())
+            present.insert(text(rs, 0).trimmed() + u'\x1f' + text(rs, 1).toUpper());
+    }
+
+    // The first posting of each grant and class, in the order of the walk
+    // (postings by grant, each grant's in table order).
+    struct First {
+        QString grant;
+        QString cls;
+        QString name;
+        qint64 id;
+    };
+    QHash<QString, qsizetype> seen;
+    QList<First> firsts;
+    ProgressWalk walk(progress, 1, count, 0);
+    constexpr int Page = 100000;
+    qint64 last = 0;
+    for (;;) {
+        db::Recordset rs = conn.openRecordset(
+            QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `NazevUctu` FROM `ImportUctyCastky` WHERE `id` > ? "
+                           "ORDER BY `id` LIMIT %1")
+                .arg(Page),
+            {last});
+        const int got = rs.recordCount();
+        for (; !rs.eof(); rs.moveNext()) {
+            last = rs.value(0).toLongLong();
+            const QString grant = text(rs, 1).trimmed();
+            const QString ucet = text(rs, 2).trimmed();
+            if (!ucet.isEmpty() && !grant.isEmpty() && grant != u"0") {
+                const QString cls = ucet.left(1);
+                const QString key = grant + u'\x1f' + cls.toUpper();
+                if (!seen.contains(key) && !present.contains(key)) {
+                    seen.insert(key, firsts.size());
+                    firsts.append({grant, cls, text(rs, 3).trimmed(), last});
+                }
+            }
+            walk.step();
+        }
+        if (got < Page)
+            break;
+    }
+    walk.finish();
+
+    std::stable_sort(firsts.begin(), firsts.end(), [](const First &a, const First &b) {
+        return a.grant != b.grant ? a.grant < b.grant : a.id < b.id;
+    });
+    RowInserter rows(conn, QStringLiteral("memImport"),
+                     {QStringLiteral("Ucet"), QStringLiteral("Nazev"), QStringLiteral("Grant"),
+                      QStringLiteral("Castka")});
+    for (const First &f : firsts)
+        rows.add({f.cls, QStringLiteral("* ") + f.name, f.grant, QStringLiteral("0,00")});
+    rows.flush();
+    return int(firsts.size());
+}
+
+QList<QPair<qsizetype, qsizetype>> accountRanges(const QStringList &sortedAccounts, const QString &ucet)
+{
+    QList<QPair<qsizetype, qsizetype>> ranges;
+    for (const QString &raw : ucet.split(u',')) {
+        const QString item = raw.trimmed();
+        if (raw.isEmpty()) {
+            ranges = {{0, sortedAccounts.size()}};
+            break;
+        }
+        if (item.isEmpty())
+            continue;
+        auto lo = std::lower_bound(sortedAccounts.cbegin(), sortedAccounts.cend(), item);
+        auto hi = lo;
+        while (hi != sortedAccounts.cend() && hi->startsWith(item))
+            ++hi;
+        if (hi != lo)
+            ranges.append({lo - sortedAccounts.cbegin(), hi - sortedAccounts.cbegin()});
+    }
+    std::sort(ranges.begin(), ranges.end());
+    QList<QPair<qsizetype, qsizetype>> merged;
+    for (const auto &r : ranges) {
+        if (!merged.isEmpty() && r.first <= merged.last().second)
+            merged.last().second = std::max(merged.last().second, r.second);
+        else
+            merged.append(r);
+    }
+    return merged;
+}
+
+qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
+{
+    struct Row {
+        qint64 id;
+        QString grant;
+        QString ucet;
+    };
+    QList<Row> rows;
+    {
+        db::Recordset rs =
+            conn.openRecordset(QStringLiteral("SELECT `id`, `Grant`, `Ucet` FROM `memImport` ORDER BY `id`"));
+        for (; !rs.eof(); rs.moveNext())
+            rows.append({rs.value(0).toLongLong(), text(rs, 1), text(rs, 2)});
+    }
+    if (rows.isEmpty()
+        || !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool())
+        return 0;
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.grant < b.grant; });
+
+    const PostingsIndex index = grants::loadPostings(conn, std::nullopt);
+    progress.showBar2(true);
+    ProgressWalk walk(progress, 1, rows.size(), 1);
+
+    // One grant's accounts, sorted, with running totals.
+    QString grantOfCache;
+    QStringList accounts;
+    QList<qint64> running; // running[i] = sum of the first i nets
+    QList<QPair<qint64, QString>> amounts;
+    amounts.reserve(rows.size());
+    for (const Row &r : rows) {
+        const QString grant = r.grant.trimmed();
+        if (amounts.isEmpty() || grant != grantOfCache) {
+            grantOfCache = grant;
+            accounts.clear();
+            running = {0};
+            for (const auto &[account, net] : index.accountNets(grant)) {
+                accounts << account;
+                running << running.last() + net;
+            }
+        }
+        progress.setCaption(r.grant + QStringLiteral(" - ") + r.ucet);
+        qint64 sum = 0;
+        const auto ranges = accountRanges(accounts, r.ucet);
+        for (const auto &[from, to] : ranges)
+            sum += running[to] - running[from];
+        if (!ranges.isEmpty()) {
+            progress.setBar(2, 100);
+            progress.setBar(2, 0);
+        }
+        amounts.append({r.id, core::Castka::fromHundredths(sum).text()});
+        walk.step();
+    }
+    updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts);
+    walk.finish();
+    progress.showBar2(false);
+    progress.setCaption({});
+    return amounts.size();
+}
+
+int SetCastka3FromTree(db::Connection &conn)
+{
+    QHash<QString, QList<std::optional<QString>>> drawn;
+    {
+        db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
+        for (; !rs.eof(); rs.moveNext())
+            drawn[text(rs, 0).trimmed()].append(rs.value(1).isNull() ? std::nullopt
+                                                                      : std::optional<QString>(text(rs, 1)));
+    }
+    QList<QPair<qint64, QString>> balances;
+    db::Recordset plans = conn.openRecordset(
+        QStringLiteral("SELECT `id`, `_grant`, `Castka1` FROM `GrantyPlan` ORDER BY `_grant`"));
+    for (; !plans.eof(); plans.moveNext()) {
+        const QString grant = text(plans, 1).trimmed();
+        if (grant.isEmpty())
+            continue;
+        const std::optional<QString> plan =
+            plans.value(2).isNull() ? std::nullopt : std::optional<QString>(text(plans, 2));
+        balances.append({plans.value(0).toLongLong(), grants::grantBalance(plan, drawn.value(grant))});
+    }
+    updateByKey(conn, QStringLiteral("GrantyPlan"), QStringLiteral("id"), QStringLiteral("Castka3"), balances);
+    return int(balances.size());
+}
+
+} // namespace tv::import
