@@ -129,11 +129,10 @@ void storeLastImportFile(const QString &path)
     settings::userStore().write(kNastaveni, QStringLiteral("Last Dir"), path);
 }
 
-void storePeriod(const QString &from, const QString &to)
+void storePeriodDate(bool first, const QString &date)
 {
-    settings::ProfileFile store = settings::userStore();
-    store.write(QStringLiteral("FORMULAR"), QStringLiteral("Datum od"), from);
-    store.write(QStringLiteral("FORMULAR"), QStringLiteral("Datum do"), to);
+    settings::userStore().write(QStringLiteral("FORMULAR"),
+                                first ? QStringLiteral("Datum od") : QStringLiteral("Datum do"), date);
 }
 
 } // namespace tv::import

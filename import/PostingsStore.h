@@ -60,7 +60,7 @@ QString importStartDir();
 void storeLastDir(const QString &fileName);     // "Ver 2.4.1" "LastDir"
 void storeLastImportFile(const QString &path);  // NASTAVENI "Last Dir"
 
-// FORMULAR "Datum od" / "Datum do" in the per-user store.
-void storePeriod(const QString &from, const QString &to);
+// FORMULAR "Datum od" (first) or "Datum do" in the per-user store.
+void storePeriodDate(bool first, const QString &date);
 
 } // namespace tv::import

@@ -9,7 +9,8 @@ using namespace tv::core::commands;
 TEST(WiringTest, ExistingWindowsAreWired)
 {
     tv::app::wiring::registerWorkingWindows();
-    for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::Help, Action::Exit})
+    for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::MdImport,
+                     Action::DalImport, Action::TreeBuild, Action::AmountUpdate, Action::Help, Action::Exit})
         EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();
     EXPECT_FALSE(ui::actionWired(Action::None));
 }
