@@ -13,6 +13,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace tv::test {
 
 // Export columns: 1 Datum, 2 Doklad, 3 Text, 4 Castka, 5 Ucet MD, 6 Ucet DAL,
