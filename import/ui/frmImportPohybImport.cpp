@@ -483,6 +483,23 @@ void frmImportPohyb::runImport()
     storeImportMarks(fileMarks(ImportFileName));
 }
 
+void frmImportPohyb::changeEvent(QEvent *e)
+{
+    // Activated again: the counters anew and the rows by date.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && importMode_ && !importing_
+        && conn_.isOpen() && !importConn_.inTransaction()) {
+        try {
+            totalRows_ = postingsCount(conn_);
+            if (sortColumn_ != QLatin1String("Datum"))
+                showPage(QStringLiteral("Datum"));
+            showCounters();
+        } catch (const db::DbError &) {
+            // the counters keep what they show
+        }
+    }
+    QDialog::changeEvent(e);
+}
+
 void frmImportPohyb::closeEvent(QCloseEvent *e)
 {
     if (importing_) {
