@@ -11,7 +11,14 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "core/TextHelpers.h"
 
@@ -45,123 +52,129 @@ QStringList loadGroupTexts(db::Connection &conn)
 
 namespace {
 
-// One kind of row: its table, its columns and how a data line fills them.
-class LineSink {
-public:
-    virtual ~LineSink() = default;
-    virtual void line(const QString &text, qint64 lineNo) = 0;
-    virtual void finish() = 0;
+// Rows made from a run of data lines, handed from the reading thread to the
+// thread that stores them.
+struct RowBatch {
+    db::Params values;        // the rows' values, row after row
+    QList<qint64> lines;      // the source line of each row
+    qint64 dataLines = 0;     // data lines read (each moves the progress)
+    qint64 noDate = 0;
+    qint64 noAccount = 0;
+    QStringList errors;
+    QString chunkTime;        // set when a new chunk was opened
+    bool last = false;        // the end of the file (or of the reading)
+    std::exception_ptr failure;
 };
 
-class PostingsSink : public LineSink {
+// How the data lines of one import type become rows.
+class RowMaker {
 public:
-    PostingsSink(db::Connection &conn, const ImportRequest &r, const ImportGroupFilter &groups,
-                 ImportResult &result)
-        : groups_(groups), result_(result), layout_(PostingsLayout::fromSettings()), side_(r.side),
-          inserter_(conn, QStringLiteral("ImportUctyCastky"),
-                    {QStringLiteral("Datum"), QStringLiteral("Doklad"), QStringLiteral("Text"),
-                     QStringLiteral("Castka"), QStringLiteral("Ucet"), QStringLiteral("Grant"),
-                     QStringLiteral("NazevUctu"), QStringLiteral("MD/DAL")})
+    virtual ~RowMaker() = default;
+    virtual QString table() const = 0;
+    virtual QStringList columns() const = 0;
+    virtual bool complete() const { return true; }
+    virtual void line(const QString &text, qint64 lineNo, RowBatch &out) = 0;
+
+protected:
+    static void addRow(RowBatch &out, const db::Params &values, qint64 lineNo)
+    {
+        out.values += values;
+        out.lines.append(lineNo);
+    }
+};
+
+class PostingsRows : public RowMaker {
+public:
+    PostingsRows(const ImportRequest &r, const ImportGroupFilter &groups)
+        : groups_(groups), layout_(PostingsLayout::fromSettings()), side_(r.side)
     {
         if (auto f = db::parseDateText(r.dateFrom))
             period_.from = f->moment.date();
         if (auto t = db::parseDateText(r.dateTo))
             period_.to = t->moment.date();
     }
+    QString table() const override { return QStringLiteral("ImportUctyCastky"); }
+    QStringList columns() const override
+    {
+        return {QStringLiteral("Datum"), QStringLiteral("Doklad"), QStringLiteral("Text"), QStringLiteral("Castka"),
+                QStringLiteral("Ucet"),  QStringLiteral("Grant"),  QStringLiteral("NazevUctu"), QStringLiteral("MD/DAL")};
+    }
+    bool complete() const override { return layout_.complete(); }
 
-    bool complete() const { return layout_.complete(); }
-
-    void line(const QString &text, qint64 lineNo) override
+    void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
         const PostingLineResult lr = postingLineRows(text, layout_, period_, side_, groups_);
         if (lr.noDate)
-            ++result_.linesNoDate;
-        result_.sidesNoAccount += lr.emptyAccounts;
+            ++out.noDate;
+        out.noAccount += lr.emptyAccounts;
         for (const PostingImportRow &r : lr.rows) {
-            inserter_.add({r.datum, r.doklad, r.text, r.castka, r.ucet, r.grant, r.nazevUctu, r.mdDal},
-                          lineNo);
-            ++result_.rows;
+            addRow(out, {r.datum, r.doklad, r.text, r.castka, r.ucet, r.grant, r.nazevUctu, r.mdDal}, lineNo);
             if (r.hasError())
-                result_.errors << postingErrorEntry(result_.errors.size() + 1, r);
+                out.errors << postingErrorEntry(++errorCount_, r);
         }
     }
 
-    void finish() override { inserter_.flush(); }
-
 private:
     const ImportGroupFilter &groups_;
-    ImportResult &result_;
     PostingsLayout layout_;
     PostingPeriod period_;
     QString side_;
-    RowInserter inserter_;
+    qint64 errorCount_ = 0;
 };
 
-class AccountListSink : public LineSink {
+class AccountListRows : public RowMaker {
 public:
-    AccountListSink(db::Connection &conn, const ImportGroupFilter &groups, ImportResult &result)
-        : groups_(groups), result_(result),
-          inserter_(conn, QStringLiteral("memImport"),
-                    {QStringLiteral("Ucet"), QStringLiteral("Nazev"), QStringLiteral("Grant"),
-                     QStringLiteral("Castka")})
+    explicit AccountListRows(const ImportGroupFilter &groups) : groups_(groups) {}
+    QString table() const override { return QStringLiteral("memImport"); }
+    QStringList columns() const override
     {
+        return {QStringLiteral("Ucet"), QStringLiteral("Nazev"), QStringLiteral("Grant"), QStringLiteral("Castka")};
     }
 
-    void line(const QString &text, qint64 lineNo) override
+    void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
         const QString a = lineField(text, 0);
         const QString m = lineField(text, 1);
         const QString g = lineField(text, 2);
-        if (!groups_.matches(a.trimmed()) || pairs_.contains(g + u'~' + a))
+        const QString pair = g + u'~' + a;
+        if (!groups_.matches(a.trimmed()) || pairs_.contains(pair))
             return;
-        pairs_.insert(g + u'~' + a);
+        pairs_.insert(pair);
         // The number test also normalises the account (no-break blanks, no "-").
         QString ucet = a;
         if (!core::IsNumberText(ucet))
             ucet = kErrorMark;
-        inserter_.add({ucet, QStringLiteral("  ") + m, importGrantText(g, true), QStringLiteral("0,00")},
-                      lineNo);
-        ++result_.rows;
+        addRow(out, {ucet, QStringLiteral("  ") + m, importGrantText(g, true), QStringLiteral("0,00")}, lineNo);
     }
-
-    void finish() override { inserter_.flush(); }
 
 private:
     const ImportGroupFilter &groups_;
-    ImportResult &result_;
-    RowInserter inserter_;
     QSet<QString> pairs_;
 };
 
-class BudgetSink : public LineSink {
+class BudgetRows : public RowMaker {
 public:
-    BudgetSink(db::Connection &conn, ImportResult &result)
-        : result_(result), layout_(BudgetLayout::fromSettings()),
-          inserter_(conn, QStringLiteral("RozpocetFakt"),
-                    {QStringLiteral("Castka"), QStringLiteral("Doklad"), QStringLiteral("MD/DAL"),
-                     QStringLiteral("Grant"), QStringLiteral("NazevUctu"), QStringLiteral("Ucet"),
-                     QStringLiteral("Text")})
+    BudgetRows() : layout_(BudgetLayout::fromSettings()) {}
+    QString table() const override { return QStringLiteral("RozpocetFakt"); }
+    QStringList columns() const override
     {
+        return {QStringLiteral("Castka"), QStringLiteral("Doklad"), QStringLiteral("MD/DAL"), QStringLiteral("Grant"),
+                QStringLiteral("NazevUctu"), QStringLiteral("Ucet"), QStringLiteral("Text")};
     }
+    bool complete() const override { return layout_.complete(); }
 
-    bool complete() const { return layout_.complete(); }
-
-    void line(const QString &text, qint64 lineNo) override
+    void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
-        const QString grant = importGrantText(lineField(text, layout_.stredisko), false);
-        inserter_.add({FormatImportAmount(lineField(text, layout_.stav)), QString(), QString(), grant,
-                       QStringLiteral("  ") + lineField(text, layout_.nazev), lineField(text, layout_.ucet),
-                       layout_.mena >= 0 ? lineField(text, layout_.mena) : QString()},
-                      lineNo);
-        ++result_.rows;
+        addRow(out,
+               {FormatImportAmount(lineField(text, layout_.stav)), QString(), QString(),
+                importGrantText(lineField(text, layout_.stredisko), false),
+                QStringLiteral("  ") + lineField(text, layout_.nazev), lineField(text, layout_.ucet),
+                layout_.mena >= 0 ? lineField(text, layout_.mena) : QString()},
+               lineNo);
     }
-
-    void finish() override { inserter_.flush(); }
 
 private:
-    ImportResult &result_;
     BudgetLayout layout_;
-    RowInserter inserter_;
 };
 
 // The text of a chunk line: cp1250 bytes, leading blanks dropped.
@@ -173,6 +186,97 @@ QString chunkLineText(const QByteArray &bytes)
     return cp1250::decode(bytes.mid(i));
 }
 
+// Splits the export and reads its chunks on a thread of its own, while the
+// caller's thread stores the rows: batches go through a short queue.
+class ChunkReader {
+public:
+    ChunkReader(RowMaker &maker, QString file, QString folder)
+        : maker_(maker), file_(std::move(file)), folder_(std::move(folder))
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ChunkReader()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    qint64 lines() const { return lines_.load(); }
+
+    // The next batch (waits for it).
+    RowBatch next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !queue_.empty(); });
+        RowBatch b = std::move(queue_.front());
+        queue_.pop_front();
+        changed_.notify_all();
+        return b;
+    }
+
+private:
+    static constexpr int BatchRows = 1000;
+    static constexpr std::size_t QueueBatches = 8;
+
+    bool push(RowBatch &b)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || queue_.size() < QueueBatches; });
+        if (stop_)
+            return false;
+        queue_.push_back(std::move(b));
+        b = RowBatch();
+        changed_.notify_all();
+        return true;
+    }
+
+    void run()
+    {
+        RowBatch batch;
+        try {
+            lines_ = SplitImportFile(file_, folder_);
+            qint64 lineNo = 0;
+            for (qint64 n = 1;; ++n) {
+                QFile chunk(chunkFilePath(folder_, n));
+                if (!chunk.open(QIODevice::ReadOnly))
+                    break;
+                batch.chunkTime = db::dateTimeToText(QFileInfo(chunk).lastModified());
+                while (!chunk.atEnd()) {
+                    QByteArray bytes = chunk.readLine();
+                    ++lineNo;
+                    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+                        bytes.chop(1);
+                    const QString text = chunkLineText(bytes);
+                    if (text.trimmed().isEmpty() || !isDataLine(text))
+                        continue;
+                    maker_.line(text, lineNo, batch);
+                    ++batch.dataLines;
+                    if (batch.lines.size() >= BatchRows && !push(batch))
+                        return;
+                }
+            }
+        } catch (...) {
+            batch.failure = std::current_exception();
+        }
+        batch.last = true;
+        push(batch);
+    }
+
+    RowMaker &maker_;
+    QString file_;
+    QString folder_;
+    std::atomic<qint64> lines_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<RowBatch> queue_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, ImportProgress &progress)
@@ -180,29 +284,15 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     ImportResult result;
     const ImportGroupFilter groups = ImportGroupFilter::fromGroupTexts(request.groupTexts);
 
-    std::unique_ptr<LineSink> sink;
+    std::unique_ptr<RowMaker> maker;
     switch (request.type) {
-    case ImportType::Postings: {
-        auto s = std::make_unique<PostingsSink>(conn, request, groups, result);
-        if (!s->complete()) {
-            result.status = ImportResult::Status::NoPositions;
-            return result;
-        }
-        sink = std::move(s);
-        break;
+    case ImportType::Postings: maker = std::make_unique<PostingsRows>(request, groups); break;
+    case ImportType::Budget: maker = std::make_unique<BudgetRows>(); break;
+    case ImportType::AccountList: maker = std::make_unique<AccountListRows>(groups); break;
     }
-    case ImportType::Budget: {
-        auto s = std::make_unique<BudgetSink>(conn, result);
-        if (!s->complete()) {
-            result.status = ImportResult::Status::NoPositions;
-            return result;
-        }
-        sink = std::move(s);
-        break;
-    }
-    case ImportType::AccountList:
-        sink = std::make_unique<AccountListSink>(conn, groups, result);
-        break;
+    if (!maker->complete()) {
+        result.status = ImportResult::Status::NoPositions;
+        return result;
     }
     if (request.type != ImportType::Budget && groups.isEmpty()) {
         result.status = ImportResult::Status::NoGroups;
@@ -211,29 +301,33 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     if (request.fileName.isEmpty())
         return result;
 
-    const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
-    result.lines = SplitImportFile(request.fileName, folder);
-    ProgressWalk walk(progress, 1, result.lines, 0);
-    qint64 lineNo = 0;
-    for (qint64 n = 1;; ++n) {
-        QFile chunk(chunkFilePath(folder, n));
-        if (!chunk.open(QIODevice::ReadOnly))
+    RowInserter inserter(conn, maker->table(), maker->columns(), 1000);
+    const int columns = int(maker->columns().size());
+    std::optional<ProgressWalk> walk;
+    ChunkReader reader(*maker, request.fileName,
+                       request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder);
+    for (;;) {
+        RowBatch b = reader.next();
+        if (b.failure)
+            std::rethrow_exception(b.failure);
+        if (!walk)
+            walk.emplace(progress, 1, reader.lines(), 0);
+        if (!b.chunkTime.isEmpty())
+            progress.setChunkTime(b.chunkTime);
+        for (qsizetype i = 0; i < b.lines.size(); ++i)
+            inserter.add(b.values.mid(i * columns, columns), b.lines[i]);
+        result.rows += b.lines.size();
+        result.linesNoDate += b.noDate;
+        result.sidesNoAccount += b.noAccount;
+        result.errors += b.errors;
+        for (qint64 i = 0; i < b.dataLines; ++i)
+            walk->step();
+        progress.setCount(result.rows);
+        if (b.last)
             break;
-        progress.setChunkTime(db::dateTimeToText(QFileInfo(chunk).lastModified()));
-        while (!chunk.atEnd()) {
-            QByteArray bytes = chunk.readLine();
-            ++lineNo;
-            while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-                bytes.chop(1);
-            const QString text = chunkLineText(bytes);
-            if (text.trimmed().isEmpty() || !isDataLine(text))
-                continue;
-            sink->line(text, lineNo);
-            walk.step();
-            progress.setCount(result.rows);
-        }
     }
-    sink->finish();
+    inserter.flush();
+    result.lines = reader.lines();
     return result;
 }
 

@@ -69,6 +69,24 @@ void RowInserter::send(int rows)
     lines_.clear();
 }
 
+void readByKey(db::Connection &conn, const QString &table, const QString &columns,
+               const std::function<void(const db::Recordset &)> &row, int pageRows)
+{
+    const QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + db::checkTableName(table)
+        + QStringLiteral(" WHERE `id` > ? ORDER BY `id` LIMIT ") + QString::number(pageRows);
+    qint64 last = 0;
+    for (;;) {
+        db::Recordset rs = conn.openRecordset(sql, {last});
+        const int got = rs.recordCount();
+        for (; !rs.eof(); rs.moveNext()) {
+            last = rs.value(0).toLongLong();
+            row(rs);
+        }
+        if (got < pageRows)
+            break;
+    }
+}
+
 void updateByKey(db::Connection &conn, const QString &table, const QString &keyColumn,
                  const QString &column, const QList<QPair<qint64, QString>> &values, int batchRows)
 {

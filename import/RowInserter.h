@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tv::import {
@@ -47,6 +48,12 @@ private:
     QList<qint64> lines_;
     qint64 written_ = 0;
 };
+
+// Reads the rows of a table in pages by its integer key `id`, in key order:
+// `columns` (the key first, e.g. "`id`, `Grant`") of every row are handed
+// to `row` with the recordset on that row.
+void readByKey(db::Connection &conn, const QString &table, const QString &columns,
+               const std::function<void(const db::Recordset &)> &row, int pageRows = 100000);
 
 // Sets one text column of rows given by their integer key, in batches of
 // `batchRows` statements (a join with the bound key-value pairs).

@@ -48,32 +48,20 @@ int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
     QHash<QString, qsizetype> seen;
     QList<First> firsts;
     ProgressWalk walk(progress, 1, count, 0);
-    constexpr int Page = 100000;
-    qint64 last = 0;
-    for (;;) {
-        db::Recordset rs = conn.openRecordset(
-            QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `NazevUctu` FROM `ImportUctyCastky` WHERE `id` > ? "
-                           "ORDER BY `id` LIMIT %1")
-                .arg(Page),
-            {last});
-        const int got = rs.recordCount();
-        for (; !rs.eof(); rs.moveNext()) {
-            last = rs.value(0).toLongLong();
-            const QString grant = text(rs, 1).trimmed();
-            const QString ucet = text(rs, 2).trimmed();
-            if (!ucet.isEmpty() && !grant.isEmpty() && grant != u"0") {
-                const QString cls = ucet.left(1);
-                const QString key = grant + u'\x1f' + cls.toUpper();
-                if (!seen.contains(key) && !present.contains(key)) {
-                    seen.insert(key, firsts.size());
-                    firsts.append({grant, cls, text(rs, 3).trimmed(), last});
-                }
-            }
-            walk.step();
-        }
-        if (got < Page)
-            break;
-    }
+    readByKey(conn, QStringLiteral("ImportUctyCastky"), QStringLiteral("`id`, `Grant`, `Ucet`, `NazevUctu`"),
+              [&](const db::Recordset &rs) {
+                  const QString grant = text(rs, 1).trimmed();
+                  const QString ucet = text(rs, 2).trimmed();
+                  if (!ucet.isEmpty() && !grant.isEmpty() && grant != u"0") {
+                      const QString cls = ucet.left(1);
+                      const QString key = grant + u'\x1f' + cls.toUpper();
+                      if (!seen.contains(key) && !present.contains(key)) {
+                          seen.insert(key, firsts.size());
+                          firsts.append({grant, cls, text(rs, 3).trimmed(), rs.value(0).toLongLong()});
+                      }
+                  }
+                  walk.step();
+              });
     walk.finish();
 
     std::stable_sort(firsts.begin(), firsts.end(), [](const First &a, const First &b) {

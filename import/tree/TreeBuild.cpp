@@ -52,36 +52,24 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
     RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns);
 
     ProgressWalk walk(progress, 1, n, 1);
-    // Read in pages by key: the account list may be long.
-    constexpr int Page = 50000;
-    qint64 last = 0;
-    for (;;) {
-        db::Recordset rs = conn.openRecordset(
-            QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka` FROM `memImport` WHERE `id` > ? "
-                           "ORDER BY `id` LIMIT %1")
-                .arg(Page),
-            {last});
-        const int got = rs.recordCount();
-        for (; !rs.eof(); rs.moveNext()) {
-            last = rs.value(0).toLongLong();
-            const QString grant = rs.value(1).toString();
-            const QString ucet = rs.value(2).toString();
-            const QString nazev = rs.value(3).toString().trimmed();
-            const QString amount = treeAmount(rs.value(4).toString());
-            switch (treeLevel(ucet)) {
-            case 1:
-                main.add({grant, ucet, nazev, QStringLiteral("0,00"), amount, QStringLiteral("0,00"), QString()});
-                break;
-            case 2: level2.add({grant, ucet, nazev, amount}); break;
-            case 3: level3.add({grant, ucet, nazev, amount}); break;
-            default: level4.add({grant, ucet, nazev, amount}); break;
-            }
-            ++result.rows;
-            walk.step();
-        }
-        if (got < Page)
-            break;
-    }
+    readByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
+              [&](const db::Recordset &rs) {
+                  const QString grant = rs.value(1).toString();
+                  const QString ucet = rs.value(2).toString();
+                  const QString nazev = rs.value(3).toString().trimmed();
+                  const QString amount = treeAmount(rs.value(4).toString());
+                  switch (treeLevel(ucet)) {
+                  case 1:
+                      main.add({grant, ucet, nazev, QStringLiteral("0,00"), amount, QStringLiteral("0,00"),
+                                QString()});
+                      break;
+                  case 2: level2.add({grant, ucet, nazev, amount}); break;
+                  case 3: level3.add({grant, ucet, nazev, amount}); break;
+                  default: level4.add({grant, ucet, nazev, amount}); break;
+                  }
+                  ++result.rows;
+                  walk.step();
+              });
     for (RowInserter *w : {&main, &level2, &level3, &level4})
         w->flush();
     walk.finish();
