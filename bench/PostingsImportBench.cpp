@@ -157,6 +157,34 @@ void BM_PostingsReimport(benchmark::State &state)
 }
 BENCHMARK(BM_PostingsReimport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The import window's grid over what the imports left (3,000,000 rows):
+// the count, the period labels and the first page by date, then a page
+// sorted by another column and a search by date.
+void BM_ImportGridOpen(benchmark::State &state)
+{
+    setup();
+    for (auto _ : state) {
+        Connection c(setup().cs);
+        benchmark::DoNotOptimize(postingsCount(c));
+        benchmark::DoNotOptimize(postingsPeriod(c).first);
+        PostingsPage page = openPostingsPage(c, QStringLiteral("Datum"));
+        if (page.rows.recordCount() != kPostingsPageRows)
+            state.SkipWithError("short page");
+    }
+}
+BENCHMARK(BM_ImportGridOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportGridSortAndFind(benchmark::State &state)
+{
+    setup();
+    for (auto _ : state) {
+        Connection c(setup().cs);
+        benchmark::DoNotOptimize(openPostingsPage(c, QStringLiteral("Ucet")).rows.recordCount());
+        benchmark::DoNotOptimize(openPostingsPage(c, QStringLiteral("Datum"), QStringLiteral("01.07.2024")).offset);
+    }
+}
+BENCHMARK(BM_ImportGridSortAndFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_LoadDataFloor(benchmark::State &state)
 {
     setup();

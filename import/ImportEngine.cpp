@@ -301,8 +301,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     if (request.fileName.isEmpty())
         return result;
 
-    RowInserter inserter(conn, maker->table(), maker->columns(), 1000);
-    const int columns = int(maker->columns().size());
+    RowInserter inserter(conn, maker->table(), maker->columns(), 2000);
     std::optional<ProgressWalk> walk;
     ChunkReader reader(*maker, request.fileName,
                        request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder);
@@ -314,8 +313,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
             walk.emplace(progress, 1, reader.lines(), 0);
         if (!b.chunkTime.isEmpty())
             progress.setChunkTime(b.chunkTime);
-        for (qsizetype i = 0; i < b.lines.size(); ++i)
-            inserter.add(b.values.mid(i * columns, columns), b.lines[i]);
+        inserter.addRows(b.values, b.lines);
         result.rows += b.lines.size();
         result.linesNoDate += b.noDate;
         result.sidesNoAccount += b.noAccount;

@@ -36,6 +36,19 @@ void RowInserter::add(const db::Params &values, qint64 line)
         send(int(lines_.size()));
 }
 
+void RowInserter::addRows(const db::Params &values, const QList<qint64> &lines)
+{
+    if (pending_.isEmpty())
+        pending_.reserve(qsizetype(batchRows_) * columns_);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (int c = 0; c < columns_; ++c)
+            pending_.append(values[i * columns_ + c]);
+        lines_.append(lines[i]);
+        if (lines_.size() >= batchRows_)
+            send(int(lines_.size()));
+    }
+}
+
 void RowInserter::flush()
 {
     if (!lines_.isEmpty())

@@ -29,6 +29,9 @@ public:
     // Adds a row (values in column order) from source line `line` (0 when
     // there is none). Throws RowInsertError.
     void add(const db::Params &values, qint64 line = 0);
+    // Adds rows whose values stand one after another in `values`, one
+    // source line per row.
+    void addRows(const db::Params &values, const QList<qint64> &lines);
     // Writes what is pending. Throws RowInsertError.
     void flush();
 

@@ -155,6 +155,17 @@ TEST_F(ImportWindowsTest, CancelledUpdateAndZeroRowFileLeaveEverythingAsBefore)
               "Soubor neobsahuje žádné položky k importu za zadané období, data zůstala beze změny.");
     EXPECT_EQ(state(), before);
 
+    // The server refuses the last line: nothing stays, the message names the line.
+    ui_.clear();
+    ui_.answerText(exportFile({postingLine("15.03.2023", "1", "501", "321"),
+                               postingLine("16.03.2023", "1", "501", "321", "12", QString(60, u'X'))},
+                              "long.txt"));
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().startsWith("Import byl přerušen, data zůstala beze změny.\n"));
+    EXPECT_TRUE(messages().last().endsWith("\nŘádek souboru: 3"));
+    EXPECT_EQ(state(), before);
+
     // A missing file, a header that lacks a column.
     ui_.clear();
     ui_.answerCancel();
