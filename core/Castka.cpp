@@ -37,10 +37,47 @@ Castka Castka::parse(const QString &text)
     const Hundredths r = roundToHundredths(readVal(commaToPoint(text)));
     const QString all = r.intDigits + r.decimals;
     bool ok = false;
-    qint64 v = all.toLongLong(&ok);
+    const qint64 v = all.toLongLong(&ok);
     if (!ok)
-        v = std::numeric_limits<qint64>::max();
+        throw AmountError(QStringLiteral("Částka %1 je mimo rozsah, který program umí sečíst.").arg(text.trimmed()));
     return fromHundredths(r.negative ? -v : v);
+}
+
+namespace {
+
+AmountError sumOutOfRange(Castka a, Castka b, const char *op)
+{
+    return AmountError(QStringLiteral("Výsledek %1 %2 %3 je mimo rozsah částek.")
+                           .arg(a.plainText(), QString::fromLatin1(op), b.plainText()));
+}
+
+} // namespace
+
+AmountError::AmountError(const QString &text) : std::overflow_error(text.toStdString()) {}
+
+Castka Castka::operator-() const
+{
+    if (h_ == std::numeric_limits<qint64>::min())
+        throw AmountError(QStringLiteral("Částka %1 je mimo rozsah částek.").arg(plainText()));
+    return fromHundredths(-h_);
+}
+
+Castka &Castka::operator+=(Castka o)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(h_, o.h_, &r))
+        throw sumOutOfRange(*this, o, "+");
+    h_ = r;
+    return *this;
+}
+
+Castka &Castka::operator-=(Castka o)
+{
+    qint64 r = 0;
+    if (__builtin_sub_overflow(h_, o.h_, &r))
+        throw sumOutOfRange(*this, o, "-");
+    h_ = r;
+    return *this;
 }
 
 QString Castka::text() const

@@ -43,8 +43,12 @@ QString FormatImportAmount(const QString &amount)
     s = s.trimmed();
     const bool negative = s.startsWith(u'-') || s.endsWith(u'-');
     s.remove(u'-');
-    const core::Castka value = core::Castka::parse(s);
-    return (negative ? -value : value).text() + QStringLiteral("  ");
+    try {
+        const core::Castka value = core::Castka::parse(s);
+        return (negative ? -value : value).text() + QStringLiteral("  ");
+    } catch (const core::AmountError &) {
+        return kAmountErrorMark; // beyond any amount the system keeps
+    }
 }
 
 QString numberAsText(const QString &text)

@@ -48,14 +48,14 @@ public:
 
     qsizetype grantCount() const { return byGrant_.size(); }
 
-    // The accounts of a grant (as stored) with their net amounts in
-    // hundredths (debit less credit), sorted by account.
-    QList<QPair<QString, qint64>> accountNets(const QString &grant) const;
+    // The accounts of a grant (trimmed) with their net amounts (debit less
+    // credit), sorted by account.
+    QList<QPair<QString, core::Castka>> accountNets(const QString &grant) const;
 
 private:
     struct AccountSums {
-        qint64 debit = 0;  // hundredths of every row that is not "DAL"
-        qint64 credit = 0; // hundredths of "DAL" rows
+        core::Castka debit;  // every row that is not "DAL"
+        core::Castka credit; // "DAL" rows
     };
     QHash<QString, QHash<QString, AccountSums>> byGrant_;
 };

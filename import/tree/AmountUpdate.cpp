@@ -131,7 +131,7 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
     // One grant's accounts, sorted, with running totals.
     QString grantOfCache;
     QStringList accounts;
-    QList<qint64> running; // running[i] = sum of the first i nets
+    QList<core::Castka> running; // running[i] = sum of the first i nets
     QList<QPair<qint64, QString>> amounts;
     amounts.reserve(rows.size());
     for (const Row &r : rows) {
@@ -139,14 +139,14 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
         if (amounts.isEmpty() || grant != grantOfCache) {
             grantOfCache = grant;
             accounts.clear();
-            running = {0};
+            running = {core::Castka()};
             for (const auto &[account, net] : index.accountNets(grant)) {
                 accounts << account;
                 running << running.last() + net;
             }
         }
         progress.setCaption(r.grant + QStringLiteral(" - ") + r.ucet);
-        qint64 sum = 0;
+        core::Castka sum;
         const auto ranges = accountRanges(accounts, r.ucet);
         for (const auto &[from, to] : ranges)
             sum += running[to] - running[from];
@@ -154,7 +154,7 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
             progress.setBar(2, 100);
             progress.setBar(2, 0);
         }
-        amounts.append({r.id, core::Castka::fromHundredths(sum).text()});
+        amounts.append({r.id, sum.text()});
         walk.step();
     }
     updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts);

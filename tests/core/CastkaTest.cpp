@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 using namespace tv::core;
 
 namespace {
@@ -95,6 +99,38 @@ TEST(Castka, SumsExactlyInHundredths)
     EXPECT_EQ(Castka::parse(QStringLiteral("-1 234,5")).plainText(), "-1234.50");
     EXPECT_EQ(Castka::parse(QString()).text(), "0,00");
     EXPECT_LT(drawn, plan);
+}
+
+TEST(Castka, AmountsBeyondTheRangeAreReportedNeverWrapped)
+{
+    const Castka max = Castka::fromHundredths(std::numeric_limits<qint64>::max());
+    Castka sum = max;
+    try {
+        sum += Castka::parse("0,01");
+        ADD_FAILURE() << "the sum wrapped to " << sum.plainText().toStdString();
+    } catch (const AmountError &e) {
+        EXPECT_TRUE(e.text().contains("92233720368547758.07")) << e.what();
+    }
+    EXPECT_EQ(sum, max); // left as it was
+    EXPECT_THROW(-Castka::fromHundredths(std::numeric_limits<qint64>::min()), AmountError);
+    EXPECT_THROW(Castka::fromHundredths(std::numeric_limits<qint64>::min()) - Castka::parse("1"), AmountError);
+    try {
+        Castka::parse("99 999 999 999 999 999 999,00");
+        ADD_FAILURE() << "a too large text was read";
+    } catch (const AmountError &e) {
+        EXPECT_TRUE(e.text().contains("99 999 999 999 999 999 999,00")) << e.what();
+    }
+    EXPECT_EQ((max - max).hundredths(), 0);
+}
+
+TEST(VbNumber, WholeNumbersOnlyWithinTheirRange)
+{
+    EXPECT_EQ(wholeNumberIn(12.9, 0, 100), 12);
+    EXPECT_EQ(wholeNumberIn(-12.9, -100, 100), -12);
+    EXPECT_EQ(wholeNumberIn(1e30, 0, 100), std::nullopt);
+    EXPECT_EQ(wholeNumberIn(9.3e18, INT64_MIN, INT64_MAX), std::nullopt);
+    EXPECT_EQ(wholeNumberIn(std::nan(""), 0, 100), std::nullopt);
+    EXPECT_EQ(wholeNumberIn(-INFINITY, INT64_MIN, INT64_MAX), std::nullopt);
 }
 
 TEST(VbNumber, ValReadsTheLeadingNumber)

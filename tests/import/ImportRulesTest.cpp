@@ -46,6 +46,7 @@ TEST(ImportRules, FormatImportAmount)
         {"1.234.56", "   Find error !   "},
         {"150,00", "150,00  "},
         {"   ", "   Find error !   "},
+        {"99999999999999999999.00", "   Find error !   "},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(FormatImportAmount(in), out) << in.toStdString();
