@@ -73,6 +73,16 @@ protected:
                 out << c.prompt;
         return out;
     }
+    // A shown progress window on the test database, the recorded calls cleared.
+    std::unique_ptr<frmProgressBuildTree> progressWindow(short picture)
+    {
+        auto w = std::make_unique<frmProgressBuildTree>();
+        w->connectionString = cs_;
+        w->TypPicture = picture;
+        w->show();
+        ui_.clear();
+        return w;
+    }
     QStringList state()
     {
         return rows("SELECT Doklad, Castka, `MD/DAL` FROM ImportUctyCastky ORDER BY id")
@@ -270,14 +280,11 @@ TEST_F(ImportWindowsTest, ProgressWindowCancelEarlyExitAndStop)
     }
     {
         // A stop asked for while the update runs undoes all of it.
-        frmProgressBuildTree w;
-        w.connectionString = cs_;
-        w.TypPicture = 2;
-        w.show();
-        ui_.clear();
-        QTimer::singleShot(0, &w, [&w] { QTest::mouseClick(w.cmdExit(), Qt::LeftButton); });
-        QTest::mouseClick(w.cmdOk(), Qt::LeftButton);
-        EXPECT_EQ(w.outcome(), frmProgressBuildTree::Outcome::Stopped);
+        auto w = progressWindow(2);
+        frmProgressBuildTree *p = w.get();
+        QTimer::singleShot(0, p, [p] { QTest::mouseClick(p->cmdExit(), Qt::LeftButton); });
+        QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
+        EXPECT_EQ(w->outcome(), frmProgressBuildTree::Outcome::Stopped);
         EXPECT_EQ(messages(), QStringList{"Import byl přerušen, data zůstala beze změny."});
     }
     EXPECT_EQ(state(), before);
@@ -285,30 +292,22 @@ TEST_F(ImportWindowsTest, ProgressWindowCancelEarlyExitAndStop)
     exec("DELETE FROM memImport");
     exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet) VALUES ('12', '5')");
     {
-        frmProgressBuildTree w;
-        w.connectionString = cs_;
-        w.TypPicture = 1;
-        w.show();
-        ui_.clear();
-        QTest::mouseClick(w.cmdOk(), Qt::LeftButton);
+        auto w = progressWindow(1);
+        QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
         EXPECT_EQ(messages(), QStringList{"Mate prázdný seznam účtu GRANTu, importujte soubor funkce :\n\r"
                                           "      - Export seznamu všech účtu. "});
         EXPECT_EQ(ui_.last().kind, UiCallKind::MsgBox);
-        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(w->isVisible());
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM GrantTabl_Main"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT Castka3 FROM GrantyPlan"), QStringList{"1 000,00"});
 
     exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '5', '  Náklady', '250,00')");
     {
-        frmProgressBuildTree w;
-        w.connectionString = cs_;
-        w.TypPicture = 1;
-        w.show();
-        ui_.clear();
-        QTest::mouseClick(w.cmdOk(), Qt::LeftButton);
+        auto w = progressWindow(1);
+        QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
         EXPECT_EQ(messages(), QStringList{"Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!"});
-        EXPECT_EQ(w.progressBar(1)->value(), 0);
+        EXPECT_EQ(w->progressBar(1)->value(), 0);
     }
     EXPECT_EQ(rows("SELECT Castka3 FROM GrantyPlan"), QStringList{"750,00"});
 }
