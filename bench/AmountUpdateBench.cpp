@@ -54,8 +54,9 @@ void BM_AmountUpdate(benchmark::State &state)
         Connection c(cs);
         ImportProgress progress;
         tv::db::Transaction tx(c);
-        AddMissingClassRows(c, progress);
-        const qint64 rows = UpdateImportAmounts(c, progress);
+        const PostingsScan scan = scanPostings(c, progress);
+        AddMissingClassRows(c, scan);
+        const qint64 rows = UpdateImportAmounts(c, scan, progress);
         BuildGrantTree(c, progress);
         const int plans = SetCastka3FromTree(c);
         tx.commit();

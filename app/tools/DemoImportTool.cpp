@@ -93,8 +93,7 @@ int main(int argc, char **argv)
         r.groupTexts = loadGroupTexts(conn);
         r.side = QStringLiteral("MD");
         const ImportResult result = ImportTextFile(conn, r, progress);
-        AddMissingClassRows(conn, progress);
-        UpdateImportAmounts(conn, progress);
+        updateImportedAmounts(conn, progress);
         BuildGrantTree(conn, progress);
         SetCastka3FromTree(conn);
         tx.commit();

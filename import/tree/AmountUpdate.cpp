@@ -1,7 +1,6 @@
 #include "import/tree/AmountUpdate.h"
 
 #include "core/Castka.h"
-#include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/GroupRecalc.h"
 #include "import/RowInserter.h"
 
@@ -21,13 +20,44 @@ QString text(const db::Recordset &rs, int field)
 
 } // namespace
 
-int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
+PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
 {
+    PostingsScan scan;
     progress.setBar(1, 0);
-    const qint64 count = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
-    if (count == 0)
-        return 0;
+    scan.count = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
+    if (scan.count == 0)
+        return scan;
+    QHash<QString, QString> classesSeen; // grant -> its classes met so far
+    ProgressWalk walk(progress, 1, scan.count, 0);
+    readByKey(conn, QStringLiteral("ImportUctyCastky"),
+              QStringLiteral("`id`, `Grant`, `Ucet`, `Castka`, `MD/DAL`, `NazevUctu`"),
+              [&](const db::Recordset &rs) {
+                  const QString grant = text(rs, 1).trimmed();
+                  const QString ucet = text(rs, 2);
+                  scan.sums.add(grant, ucet, text(rs, 3), text(rs, 4));
+                  const QString account = ucet.trimmed();
+                  if (!account.isEmpty() && !grant.isEmpty() && grant != u"0") {
+                      QString &seen = classesSeen[grant];
+                      const QChar cls = account[0];
+                      if (!seen.contains(cls, Qt::CaseInsensitive)) {
+                          seen.append(cls);
+                          scan.classFirsts.append({grant, QString(cls), text(rs, 5).trimmed(), rs.value(0).toLongLong()});
+                      }
+                  }
+                  walk.step();
+              });
+    walk.finish();
+    std::stable_sort(scan.classFirsts.begin(), scan.classFirsts.end(),
+                     [](const PostingsScan::ClassFirst &a, const PostingsScan::ClassFirst &b) {
+                         return a.grant != b.grant ? a.grant < b.grant : a.id < b.id;
+                     });
+    return scan;
+}
 
+int AddMissingClassRows(db::Connection &conn, const PostingsScan &postings)
+{
+    if (postings.classFirsts.isEmpty())
+        return 0;
     // Class rows already there, by grant and class.
     QSet<QString> present;
     {
@@ -36,44 +66,23 @@ int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
         for (; !rs.eof(); rs.moveNext())
             present.insert(text(rs, 0).trimmed() + u'\x1f' + text(rs, 1).toUpper());
     }
-
-    // The first posting of each grant and class, in the order of the walk
-    // (postings by grant, each grant's in table order).
-    struct First {
-        QString grant;
-        QString cls;
-        QString name;
-        qint64 id;
-    };
-    QHash<QString, qsizetype> seen;
-    QList<First> firsts;
-    ProgressWalk walk(progress, 1, count, 0);
-    readByKey(conn, QStringLiteral("ImportUctyCastky"), QStringLiteral("`id`, `Grant`, `Ucet`, `NazevUctu`"),
-              [&](const db::Recordset &rs) {
-                  const QString grant = text(rs, 1).trimmed();
-                  const QString ucet = text(rs, 2).trimmed();
-                  if (!ucet.isEmpty() && !grant.isEmpty() && grant != u"0") {
-                      const QString cls = ucet.left(1);
-                      const QString key = grant + u'\x1f' + cls.toUpper();
-                      if (!seen.contains(key) && !present.contains(key)) {
-                          seen.insert(key, firsts.size());
-                          firsts.append({grant, cls, text(rs, 3).trimmed(), rs.value(0).toLongLong()});
-                      }
-                  }
-                  walk.step();
-              });
-    walk.finish();
-
-    std::stable_sort(firsts.begin(), firsts.end(), [](const First &a, const First &b) {
-        return a.grant != b.grant ? a.grant < b.grant : a.id < b.id;
-    });
     RowInserter rows(conn, QStringLiteral("memImport"),
                      {QStringLiteral("Ucet"), QStringLiteral("Nazev"), QStringLiteral("Grant"),
                       QStringLiteral("Castka")});
-    for (const First &f : firsts)
+    int added = 0;
+    for (const PostingsScan::ClassFirst &f : postings.classFirsts) {
+        if (present.contains(f.grant + u'\x1f' + f.cls.toUpper()))
+            continue;
         rows.add({f.cls, QStringLiteral("* ") + f.name, f.grant, QStringLiteral("0,00")});
+        ++added;
+    }
     rows.flush();
-    return int(firsts.size());
+    return added;
+}
+
+int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
+{
+    return AddMissingClassRows(conn, scanPostings(conn, progress));
 }
 
 QList<QPair<qsizetype, qsizetype>> accountRanges(const QStringList &sortedAccounts, const QString &ucet)
@@ -107,6 +116,18 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const QStringList &sortedAccoun
 
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
 {
+    return UpdateImportAmounts(conn, scanPostings(conn, progress), progress);
+}
+
+void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
+{
+    const PostingsScan scan = scanPostings(conn, progress);
+    AddMissingClassRows(conn, scan);
+    UpdateImportAmounts(conn, scan, progress);
+}
+
+qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
+{
     struct Row {
         qint64 id;
         QString grant;
@@ -119,12 +140,11 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
         for (; !rs.eof(); rs.moveNext())
             rows.append({rs.value(0).toLongLong(), text(rs, 1), text(rs, 2)});
     }
-    if (rows.isEmpty()
-        || !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool())
+    if (rows.isEmpty() || postings.count == 0)
         return 0;
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.grant < b.grant; });
 
-    const PostingsIndex index = grants::loadPostings(conn, std::nullopt);
+    const PostingsIndex &index = postings.sums;
     progress.showBar2(true);
     ProgressWalk walk(progress, 1, rows.size(), 1);
 

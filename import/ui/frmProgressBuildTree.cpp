@@ -207,8 +207,7 @@ void frmProgressBuildTree::run(db::Connection &conn)
             return;
     }
     if (TypPicture == 2) {
-        AddMissingClassRows(conn, progress_);
-        UpdateImportAmounts(conn, progress_);
+        updateImportedAmounts(conn, progress_);
         // From the update to the tree build.
         pictures_[0]->show();
         pictures_[1]->hide();
