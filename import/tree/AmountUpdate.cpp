@@ -6,6 +6,9 @@
 
 #include <QHash>
 #include <QSet>
+#include "import/PostingsDrawing.h"
+
+#include <unordered_map>
 
 #include <algorithm>
 
@@ -18,6 +21,19 @@ QString text(const db::Recordset &rs, int field)
     return rs.value(field).toString();
 }
 
+// FNV-1a over the UTF-16 units: a cheap hash for the many account keys.
+struct TextHash {
+    size_t operator()(const QString &s) const noexcept
+    {
+        size_t h = 14695981039346656037ull;
+        for (const QChar c : s) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+};
+
 } // namespace
 
 PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
@@ -28,24 +44,67 @@ PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
     if (scan.count == 0)
         return scan;
     QHash<QString, QString> classesSeen; // grant -> its classes met so far
+    // Sums by grant and account in one flat table keyed "grant<31>account".
+    std::unordered_map<QString, std::pair<core::Castka, core::Castka>, TextHash> sums;
+    sums.reserve(size_t(std::min<qint64>(scan.count, 1 << 20)));
     ProgressWalk walk(progress, 1, scan.count, 0);
+    // One text cell per posting (grant, account, amount, side), which the
+    // database layer reads far faster than four.
     readByKey(conn, QStringLiteral("ImportUctyCastky"),
-              QStringLiteral("`id`, `Grant`, `Ucet`, `Castka`, `MD/DAL`, `NazevUctu`"),
+              QStringLiteral("`id`, CONCAT_WS(CHAR(31), IFNULL(`Grant`, ''), IFNULL(`Ucet`, ''), "
+                             "IFNULL(`Castka`, ''), IFNULL(`MD/DAL`, ''))"),
               [&](const db::Recordset &rs) {
-                  const QString grant = text(rs, 1).trimmed();
-                  const QString ucet = text(rs, 2);
-                  scan.sums.add(grant, ucet, text(rs, 3), text(rs, 4));
-                  const QString account = ucet.trimmed();
-                  if (!account.isEmpty() && !grant.isEmpty() && grant != u"0") {
-                      QString &seen = classesSeen[grant];
+                  const QString packed = text(rs, 1);
+                  const qsizetype p1 = packed.indexOf(QChar(31));
+                  const qsizetype p2 = packed.indexOf(QChar(31), p1 + 1);
+                  const qsizetype p3 = packed.indexOf(QChar(31), p2 + 1);
+                  walk.step();
+                  if (p1 < 0 || p2 < 0 || p3 < 0)
+                      return;
+                  const QStringView grantRaw = QStringView(packed).left(p1);
+                  const QStringView grant = grantRaw.trimmed();
+                  const QStringView ucet = QStringView(packed).mid(p1 + 1, p2 - p1 - 1);
+                  const QString key = grant.size() == grantRaw.size()
+                      ? packed.left(p2)
+                      : grant.toString() + QChar(31) + ucet.toString();
+                  const auto [entry, fresh] = sums.try_emplace(key);
+                  if (const auto amount = postingAmount(QStringView(packed).mid(p2 + 1, p3 - p2 - 1)))
+                      (QStringView(packed).mid(p3 + 1) == u"DAL" ? entry->second.second : entry->second.first) +=
+                          *amount;
+                  // A grant's class is met first with one of its accounts met first.
+                  const QStringView account = ucet.trimmed();
+                  if (fresh && !account.isEmpty() && !grant.isEmpty() && grant != u"0") {
+                      QString &seen = classesSeen[grant.toString()];
                       const QChar cls = account[0];
                       if (!seen.contains(cls, Qt::CaseInsensitive)) {
                           seen.append(cls);
-                          scan.classFirsts.append({grant, QString(cls), text(rs, 5).trimmed(), rs.value(0).toLongLong()});
+                          scan.classFirsts.append({grant.toString(), QString(cls), QString(), rs.value(0).toLongLong()});
                       }
                   }
-                  walk.step();
               });
+    for (const auto &[key, s] : sums) {
+        const qsizetype sep = key.indexOf(QChar(31));
+        scan.nets[key.left(sep)].append({key.mid(sep + 1), s.first - s.second});
+    }
+    for (auto &accounts : scan.nets)
+        std::sort(accounts.begin(), accounts.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    // The account names of the first postings.
+    QHash<qint64, qsizetype> byId;
+    for (qsizetype i = 0; i < scan.classFirsts.size(); ++i)
+        byId.insert(scan.classFirsts[i].id, i);
+    const QList<qint64> ids = byId.keys();
+    for (qsizetype start = 0; start < ids.size(); start += 500) {
+        const QList<qint64> part = ids.mid(start, 500);
+        db::Params params;
+        for (qint64 id : part)
+            params << id;
+        db::Recordset rs = conn.openRecordset(
+            QStringLiteral("SELECT `id`, `NazevUctu` FROM `ImportUctyCastky` WHERE `id` IN (")
+                + QStringList(part.size(), QStringLiteral("?")).join(u',') + u')',
+            params);
+        for (; !rs.eof(); rs.moveNext())
+            scan.classFirsts[byId.value(rs.value(0).toLongLong())].name = text(rs, 1).trimmed();
+    }
     walk.finish();
     std::stable_sort(scan.classFirsts.begin(), scan.classFirsts.end(),
                      [](const PostingsScan::ClassFirst &a, const PostingsScan::ClassFirst &b) {
@@ -144,7 +203,6 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
         return 0;
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.grant < b.grant; });
 
-    const PostingsIndex &index = postings.sums;
     progress.showBar2(true);
     ProgressWalk walk(progress, 1, rows.size(), 1);
 
@@ -160,7 +218,7 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
             grantOfCache = grant;
             accounts.clear();
             running = {core::Castka()};
-            for (const auto &[account, net] : index.accountNets(grant)) {
+            for (const auto &[account, net] : postings.nets.value(grant)) {
                 accounts << account;
                 running << running.last() + net;
             }

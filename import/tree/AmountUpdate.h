@@ -5,9 +5,10 @@
 #pragma once
 
 #include "import/ImportProgress.h"
-#include "import/PostingsDrawing.h"
+#include "core/Castka.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +27,9 @@ struct PostingsScan {
         qint64 id = 0;
     };
     qint64 count = 0;
-    PostingsIndex sums;
+    // grant -> its accounts with their net amounts (debit less credit),
+    // sorted by account.
+    QHash<QString, QList<QPair<QString, core::Castka>>> nets;
     QList<ClassFirst> classFirsts;
 };
 
