@@ -14,6 +14,7 @@
 #include "protocols/ui/FieldControls.h"
 #include "protocols/ui/frmDocPanelForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -115,6 +116,13 @@ bool frmDocDesignForm::load()
     if (LoadModeFrm == 1) {
         m_panel->show();
         m_panelShown = true;
+        // The panel hides while the canvas is minimised or another program
+        // is in front.
+        if (outer() != this)
+            outer()->installEventFilter(this);
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            showPanel(state == Qt::ApplicationActive);
+        });
     }
     m_panel->setImportOnly(IDForm == 0);
     try {
@@ -329,6 +337,7 @@ void frmDocDesignForm::closeEvent(QCloseEvent *e)
         return;
     }
     m_closeAsked = true;
+    disconnect(qApp, nullptr, this, nullptr);
     ParamForm(1);
     ProtocolGlobals &g = protocolGlobals();
     g.CurrentDocument.reset();
@@ -336,6 +345,13 @@ void frmDocDesignForm::closeEvent(QCloseEvent *e)
         m_panel->close();
     g.StudioPanel = nullptr;
     e->accept();
+}
+
+void frmDocDesignForm::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && outer() == this)
+        showPanel(true);
 }
 
 void frmDocDesignForm::resizeEvent(QResizeEvent *e)
@@ -362,8 +378,22 @@ void frmDocDesignForm::updateStatus()
                           .arg(twips::fromPixels(w->height())));
 }
 
+void frmDocDesignForm::showPanel(bool show)
+{
+    if (!m_panel || LoadModeFrm != 1)
+        return;
+    show = show && !outer()->isMinimized();
+    m_panel->setVisible(show);
+    m_panelShown = show;
+}
+
 bool frmDocDesignForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == outer() && watched != this) {
+        if (event->type() == QEvent::WindowStateChange)
+            showPanel(true);
+        return false;
+    }
     if (watched == m_sheet) {
         if (event->type() == QEvent::Paint && LoadModeFrm == 1) {
             // The design grid: light grey lines every 540 twips.

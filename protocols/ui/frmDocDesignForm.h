@@ -70,12 +70,15 @@ signals:
     void documentTypesChanged();
 
 protected:
+    void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void saveClicked();
+    // Shows (or hides) the panel in design mode; never while minimised.
+    void showPanel(bool show);
     bool saveSnapshot();
     void placeButtons();
     void updateStatus();

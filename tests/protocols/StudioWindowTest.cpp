@@ -100,6 +100,10 @@ TEST_F(StudioWindows, DesignAddChangeDragAndDeleteFields)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Studio formuláře: Protokoly Biopsie"));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Tarvido - Studio"));
     EXPECT_TRUE(panel->isVisible());
+    w->showMinimized();
+    EXPECT_FALSE(panel->isVisible());
+    w->showNormal();
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(protocolGlobals().FieldTypeNames, QStringList({"LABEL", "TEXT", "MEMO", "COMBO"}));
     // The first loading stores the form's geometry.
     EXPECT_EQ(sysScalar(QStringLiteral("SELECT `form_param` FROM documents")).toString().split('~').size(), 10);
