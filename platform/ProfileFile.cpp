@@ -237,7 +237,9 @@ bool setKeys(Document &doc, const QString &section, const QList<std::pair<QStrin
                 changed = true;
             }
         } else if (const auto a = addedAt.constFind(lower); a != addedAt.cend()) {
-            added[*a] = key.trimmed() + QLatin1Char('=') + value;
+            // A key given twice keeps its first spelling, as with two writes.
+            const QString first = added[*a].left(added[*a].indexOf(QLatin1Char('=')));
+            added[*a] = first + QLatin1Char('=') + value;
         } else {
             addedAt.insert(lower, added.size());
             added.append(key.trimmed() + QLatin1Char('=') + value);
