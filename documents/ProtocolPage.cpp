@@ -5,11 +5,17 @@
 
 namespace tv::documents {
 
+double itemNumber(const QString &item)
+{
+    QString t = item;
+    const double v = core::Val(t.replace(QLatin1Char(','), QLatin1Char('.')));
+    return std::isfinite(v) ? v : 0.0;
+}
+
 double pageScaleOf(const QStringList &formParam)
 {
-    QString width = formParam.size() > 2 ? formParam.at(2) : QString();
-    double w = core::Val(width.replace(QLatin1Char(','), QLatin1Char('.')));
-    if (!(w > 0) || !std::isfinite(w))
+    double w = itemNumber(formParam.value(2));
+    if (!(w > 0))
         w = 10935;
     return w / 21.0;
 }

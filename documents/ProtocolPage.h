@@ -21,6 +21,10 @@ struct PageText {
 };
 using PageTexts = QList<PageText>;
 
+// The number of a stored list item: blanks ignored, "," read as ".", the
+// leading number of the text, 0 when there is none (or it is not finite).
+double itemNumber(const QString &item);
+
 // Twips of the form per centimetre of the page: item 2 of the form
 // parameters (the form's width) divided by 21; 10935 / 21 when the item is
 // missing, not a number or not above 0.

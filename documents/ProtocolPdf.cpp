@@ -51,17 +51,6 @@ struct Snapshot {
     QStringList formParam;
 };
 
-QString at(const QStringList &l, qsizetype i)
-{
-    return i < l.size() ? l.at(i) : QString();
-}
-
-double number(const QString &t)
-{
-    QString s = t;
-    return core::Val(s.replace(QLatin1Char(','), QLatin1Char('.')));
-}
-
 } // namespace
 
 PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const QString &workConnection,
@@ -96,7 +85,7 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
     const QString file = paths::fixPath(folder + QLatin1Char('/') + fileName);
 
     QStringList formParam = s.formParam;
-    if (!(number(at(formParam, 2)) > 0))
+    if (!(itemNumber(formParam.value(2)) > 0))
         formParam = core::globals().FormParam;
     const double scale = pageScaleOf(formParam);
 
@@ -108,17 +97,17 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
     QString lastFont = QStringLiteral("Fnt1a");
     float lastSize = 0;
     for (qsizetype i = 0; i < s.data.size(); ++i) {
-        const int type = int(number(at(s.types, i)));
+        const int type = int(itemNumber(s.types.value(i)));
         if (type == 0)
             continue;
-        const QStringList pos = at(s.positions, i).split(QLatin1Char('~'));
-        const float x = float(core::RoundHalfEven(0.5 + number(at(pos, 1)) / scale, 2));
-        const float y = float(core::RoundHalfEven(27 - number(at(pos, 0)) / scale, 2));
-        const QString font = number(at(s.bolds, i)) == 1 ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a");
-        const float size = float(number(at(s.fonts, i)));
+        const QStringList pos = s.positions.value(i).split(QLatin1Char('~'));
+        const float x = float(core::RoundHalfEven(0.5 + itemNumber(pos.value(1)) / scale, 2));
+        const float y = float(core::RoundHalfEven(27 - itemNumber(pos.value(0)) / scale, 2));
+        const QString font = itemNumber(s.bolds.value(i)) == 1 ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a");
+        const float size = float(itemNumber(s.fonts.value(i)));
         lastFont = font;
         lastSize = size;
-        const QString text = at(s.data, i);
+        const QString text = s.data.value(i);
         if (type == 1 || type == 2 || type == 4) {
             if (!text.isEmpty())
                 fields.append({x, y, text, font, size});

@@ -1,6 +1,7 @@
 #include "protocols/FormFile.h"
 
 #include "core/TextHelpers.h"
+#include "protocols/ParamStrings.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -13,11 +14,6 @@ namespace tv::protocols {
 namespace {
 
 const QString kSection = QStringLiteral("FORMULAR");
-
-QString num(double v)
-{
-    return QString::number(v, 'g', 15);
-}
 
 QString poleKey(int n, const char *suffix)
 {
@@ -41,7 +37,7 @@ QString exportFormFile(const QString &fileName, const QString &title, qint64 idF
         values.append({poleKey(n, "ID"), QString::number(f.ID)});
         values.append({poleKey(n, "RAZENI"), QString::number(f.TabIndex)});
         values.append({poleKey(n, "PARAM_FIELDS"),
-                       QStringList{num(f.Height), num(f.Width), num(f.Top), num(f.Left), num(f.Font),
+                       QStringList{numberText(f.Height), numberText(f.Width), numberText(f.Top), numberText(f.Left), numberText(f.Font),
                                    f.Bold ? QStringLiteral("1") : QStringLiteral("0"), QString(),
                                    QString::number(f.EditList), f.Caption}
                            .join(QLatin1Char('~'))});

@@ -8,17 +8,9 @@
 
 namespace tv::protocols {
 
-double itemNumber(const QString &item)
+QString numberText(double value)
 {
-    QString t = item;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const double v = core::Val(t);
-    return std::isfinite(v) ? v : 0.0;
-}
-
-QString itemAt(const QStringList &items, int i)
-{
-    return i >= 0 && i < items.size() ? items.at(i) : QString();
+    return QString::number(value, 'g', 15);
 }
 
 QString signedNumberText(double value)
@@ -30,10 +22,10 @@ QString signedNumberText(double value)
 FormGeometry readFormGeometry(const QStringList &p)
 {
     FormGeometry g;
-    g.top = std::max(0.0, itemNumber(itemAt(p, 0)));
-    g.left = std::max(0.0, itemNumber(itemAt(p, 1)));
-    g.width = itemNumber(itemAt(p, 2));
-    g.height = itemNumber(itemAt(p, 3));
+    g.top = std::max(0.0, itemNumber(p.value(0)));
+    g.left = std::max(0.0, itemNumber(p.value(1)));
+    g.width = itemNumber(p.value(2));
+    g.height = itemNumber(p.value(3));
     return g;
 }
 
@@ -48,15 +40,15 @@ QString formParamText(const QList<double> &items)
 void readFieldParam(const QString &paramField, clsField &f)
 {
     const QStringList p = paramField.split(QLatin1Char('~'));
-    f.Height = itemNumber(itemAt(p, 0));
-    f.Width = itemNumber(itemAt(p, 1));
-    f.Top = itemNumber(itemAt(p, 2));
-    f.Left = itemNumber(itemAt(p, 3));
-    f.Font = itemNumber(itemAt(p, 4));
-    f.Bold = itemAt(p, 5).trimmed() == QLatin1String("1");
-    const auto list = core::wholeNumberIn(itemNumber(itemAt(p, 7)), 0, 32767);
+    f.Height = itemNumber(p.value(0));
+    f.Width = itemNumber(p.value(1));
+    f.Top = itemNumber(p.value(2));
+    f.Left = itemNumber(p.value(3));
+    f.Font = itemNumber(p.value(4));
+    f.Bold = p.value(5).trimmed() == QLatin1String("1");
+    const auto list = core::wholeNumberIn(itemNumber(p.value(7)), 0, 32767);
     f.EditList = int(list.value_or(0));
-    f.Caption = itemAt(p, 8);
+    f.Caption = p.value(8);
     f.Access = p.size() >= 10 && itemNumber(p.at(9)) == 1;
 }
 

@@ -5,6 +5,7 @@
 // as the decimal separator.
 #pragma once
 
+#include "documents/ProtocolPage.h"
 #include "protocols/ProtocolModel.h"
 
 #include <QString>
@@ -14,11 +15,11 @@
 
 namespace tv::protocols {
 
-// The number of a stored item: blanks ignored, "," read as ".", the leading
-// number of the text, 0 when there is none.
-double itemNumber(const QString &item);
-// Item i of a split list, "" when the list is shorter.
-QString itemAt(const QStringList &items, int i);
+// The number of a stored item (blanks ignored, "," read as ".", 0 when
+// there is none).
+using documents::itemNumber;
+// A number as the lists write it: "." before a fraction, no blank ("8.25").
+QString numberText(double value);
 
 // A number as the form-parameter string writes it: a leading blank when not
 // negative, "-" otherwise, "." before a fraction (" 10935", "-15", " 7.5").

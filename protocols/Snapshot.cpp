@@ -5,15 +5,6 @@
 
 namespace tv::protocols {
 
-namespace {
-
-QString num(double v)
-{
-    return QString::number(v, 'g', 15);
-}
-
-} // namespace
-
 SnapshotLists buildSnapshot(const QList<ControlValue> &controls, clsDocument &document)
 {
     SnapshotLists l;
@@ -25,9 +16,9 @@ SnapshotLists buildSnapshot(const QList<ControlValue> &controls, clsDocument &do
         f->Data = withoutTilde(c.value);
         l.data += f->Data + t;
         l.keys += QString::number(c.key) + t;
-        l.positions += num(f->Top) + t + num(f->Left) + t + num(f->Height) + t + num(f->Width) + QStringLiteral("\r\n");
+        l.positions += numberText(f->Top) + t + numberText(f->Left) + t + numberText(f->Height) + t + numberText(f->Width) + QStringLiteral("\r\n");
         l.types += QString::number(f->Typ) + t;
-        l.fonts += num(f->Font) + t;
+        l.fonts += numberText(f->Font) + t;
         l.bolds += (f->Bold ? QStringLiteral("1") : QStringLiteral("0")) + t;
         l.kursivs += (f->Kursiv ? QStringLiteral("1") : QStringLiteral("0")) + t;
         l.colors += QString::number(f->color) + t;

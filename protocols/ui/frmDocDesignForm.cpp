@@ -12,6 +12,7 @@
 #include "protocols/ProtocolGlobals.h"
 #include "protocols/Snapshot.h"
 #include "protocols/ui/FieldControls.h"
+#include "protocols/ui/StudioMessages.h"
 #include "protocols/ui/frmDocPanelForm.h"
 
 #include <QApplication>
@@ -35,17 +36,6 @@ namespace twips = tv::ui::twips;
 
 constexpr int kFormWidth = 10935; // twips
 constexpr int kGridStep = 540;
-
-bool confirm(const QString &prompt)
-{
-    return tv::ui::MsgBox(prompt, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
-           == tv::ui::vb::OK;
-}
-
-void warn(const QString &text)
-{
-    tv::ui::MsgBox(text, tv::ui::mb::OKOnly | tv::ui::mb::Exclamation);
-}
 
 } // namespace
 
@@ -148,7 +138,7 @@ bool frmDocDesignForm::load()
             }
         }
     } catch (const db::DbError &e) {
-        warn(QStringLiteral("Formulář nelze načíst: ") + e.text());
+        showProblem(QStringLiteral("Formulář nelze načíst: ") + e.text());
         ok = false;
     }
     if (LoadModeFrm == 1) {
@@ -216,7 +206,7 @@ void frmDocDesignForm::ParamForm(int typAkce)
         }
         storeFormParam(sys, IDForm, formParamText(geometryItems()));
     } catch (const db::DbError &e) {
-        warn(QStringLiteral("Rozměry formuláře nelze uložit: ") + e.text());
+        showProblem(QStringLiteral("Rozměry formuláře nelze uložit: ") + e.text());
     }
 }
 
@@ -232,7 +222,7 @@ bool frmDocDesignForm::AkceFieldDocument(int akce)
         case 3: {
             const QString refused = checkPanelValues(v);
             if (!refused.isEmpty()) {
-                warn(refused);
+                showProblem(refused);
                 return false;
             }
             const int type = m_panel->selectedType();
@@ -270,7 +260,7 @@ bool frmDocDesignForm::AkceFieldDocument(int akce)
             return true;
         }
     } catch (const db::DbError &e) {
-        warn(QStringLiteral("Pole formuláře nelze uložit: ") + e.text());
+        showProblem(QStringLiteral("Pole formuláře nelze uložit: ") + e.text());
         return false;
     }
 }
@@ -295,7 +285,7 @@ QList<QWidget *> frmDocDesignForm::fieldControls() const
 
 void frmDocDesignForm::saveClicked()
 {
-    if (!confirm(QStringLiteral("Přejete si uložit dokument?"))) {
+    if (!confirmInformace(QStringLiteral("Přejete si uložit dokument?"))) {
         cmdPDFForm->setEnabled(true);
         cmdSaveForm->setEnabled(false);
         return;
@@ -319,20 +309,20 @@ bool frmDocDesignForm::saveSnapshot()
         const SaveOutcome out =
             protocols::saveSnapshot(core::ConnStrSys(), {LoadModeFrm, IDForm, IDPac, NazDoc, IDProt}, lists);
         if (!out.ok()) {
-            warn(out.error);
+            showProblem(out.error);
             return false;
         }
         IDProt = out.key;
         return true;
     } catch (const db::DbError &e) {
-        warn(QStringLiteral("Protokol nelze uložit: ") + e.text());
+        showProblem(QStringLiteral("Protokol nelze uložit: ") + e.text());
         return false;
     }
 }
 
 void frmDocDesignForm::closeEvent(QCloseEvent *e)
 {
-    if (!m_closeAsked && !confirm(QStringLiteral("Přejete si ukončit tvorbu dokumentu?"))) {
+    if (!m_closeAsked && !confirmInformace(QStringLiteral("Přejete si ukončit tvorbu dokumentu?"))) {
         e->ignore();
         return;
     }

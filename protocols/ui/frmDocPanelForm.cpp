@@ -14,6 +14,7 @@
 #include "protocols/FormStore.h"
 #include "protocols/ProtocolGlobals.h"
 #include "protocols/ui/FieldControls.h"
+#include "protocols/ui/StudioMessages.h"
 #include "protocols/ui/frmDocDesignForm.h"
 
 #include <QCheckBox>
@@ -37,17 +38,6 @@ void setLocked(QLineEdit *box, bool locked)
     box->setReadOnly(locked);
     box->setStyleSheet(locked ? QStringLiteral("background-color: #E0E0E0;")
                               : QStringLiteral("background-color: #FFFFFF;"));
-}
-
-bool confirm(const QString &prompt)
-{
-    return tv::ui::MsgBox(prompt, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
-           == tv::ui::vb::OK;
-}
-
-void inform(const QString &text, int icon = tv::ui::mb::Information)
-{
-    tv::ui::MsgBox(text, tv::ui::mb::OKOnly | icon);
 }
 
 int arrayCount(const QWidget *sheet, const QString &prefix)
@@ -154,11 +144,11 @@ frmDocPanelForm::frmDocPanelForm(frmDocDesignForm *canvas, QWidget *parent)
     connect(cmbMDB, &QComboBox::activated, this, &frmDocPanelForm::columnChosen);
     connect(cmbPole, &QComboBox::activated, this, &frmDocPanelForm::typeChosen);
     connect(cmdAdd, &QPushButton::clicked, this, [this] {
-        if (confirm(QStringLiteral("Opravdu si přejete přídat pole typu: ") + cmbPole->currentText()))
+        if (confirmInformace(QStringLiteral("Opravdu si přejete přídat pole typu: ") + cmbPole->currentText()))
             m_canvas->AkceFieldDocument(1);
     });
     connect(cmdDel, &QPushButton::clicked, this, [this] {
-        if (confirm(QStringLiteral("Opravdu si přejete smazat pole: ") + txtName->text()))
+        if (confirmInformace(QStringLiteral("Opravdu si přejete smazat pole: ") + txtName->text()))
             m_canvas->AkceFieldDocument(0);
     });
     connect(cmdSave, &QPushButton::clicked, this, &frmDocPanelForm::saveClicked);
@@ -221,7 +211,7 @@ bool frmDocPanelForm::FillFieldTypeLists()
         return true;
     } catch (const db::DbError &e) {
         PanelFilling = false;
-        inform(QStringLiteral("Seznamy studia formuláře nelze načíst: ") + e.text(), tv::ui::mb::Exclamation);
+        showProblem(QStringLiteral("Seznamy studia formuláře nelze načíst: ") + e.text());
         return false;
     }
 }
@@ -306,7 +296,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
         try {
             return documents::valueListLines(id).value_or(QStringList());
         } catch (const db::DbError &e) {
-            inform(QStringLiteral("Seznam hodnot nelze načíst: ") + e.text(), tv::ui::mb::Exclamation);
+            showProblem(QStringLiteral("Seznam hodnot nelze načíst: ") + e.text());
             return QStringList();
         }
     };
@@ -513,7 +503,7 @@ void frmDocPanelForm::saveClicked()
         return;
     const QString refused = checkPanelValues(values());
     if (!refused.isEmpty()) {
-        inform(refused, tv::ui::mb::Exclamation);
+        showProblem(refused);
         return;
     }
     FieldChanged = false;
@@ -540,9 +530,9 @@ void frmDocPanelForm::exportClicked()
         error = QStringLiteral("Formulář nebyl exportován: ") + e.text();
     }
     if (!error.isEmpty())
-        inform(error, tv::ui::mb::Exclamation);
+        showProblem(error);
     else
-        inform(QStringLiteral("Formulář je úspěšně exportován do souboru: ") + *name);
+        showInformation(QStringLiteral("Formulář je úspěšně exportován do souboru: ") + *name);
 }
 
 void frmDocPanelForm::importClicked()
@@ -553,11 +543,11 @@ void frmDocPanelForm::importClicked()
         return;
     const ImportOutcome out = importFormFile(core::ConnStrSys(), *name);
     if (!out.ok()) {
-        inform(out.error, tv::ui::mb::Exclamation);
+        showProblem(out.error);
         return;
     }
     emit m_canvas->documentTypesChanged();
-    inform(QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + *name);
+    showInformation(QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + *name);
 }
 
 void frmDocPanelForm::pdfClicked()
@@ -577,9 +567,9 @@ void frmDocPanelForm::pdfClicked()
     }
     cmdPDF->setEnabled(true);
     if (!out.ok())
-        inform(out.error, tv::ui::mb::Exclamation);
+        showProblem(out.error);
     else if (!tv::ui::service().openWithDefaultProgram(out.file))
-        inform(QStringLiteral("Soubor %1 nelze otevřít.").arg(out.file), tv::ui::mb::Exclamation);
+        showProblem(QStringLiteral("Soubor %1 nelze otevřít.").arg(out.file));
 }
 
 void frmDocPanelForm::mousePressEvent(QMouseEvent *e)
