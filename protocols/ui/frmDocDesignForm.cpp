@@ -173,7 +173,7 @@ QList<double> frmDocDesignForm::geometryItems() const
     const double top = twips::fromPixels(r.y()), left = twips::fromPixels(r.x());
     return {top,
             left,
-            double(twips::fromPixels(r.width())),
+            double(twips::fromPixels(width())),
             double(twips::fromPixels(r.height())),
             top,
             left,
@@ -364,7 +364,7 @@ void frmDocDesignForm::updateStatus()
 {
     const QWidget *w = outer();
     m_status->setText(QStringLiteral("Formulař - %1 x %2")
-                          .arg(twips::fromPixels(w->width()))
+                          .arg(twips::fromPixels(width()))
                           .arg(twips::fromPixels(w->height())));
 }
 

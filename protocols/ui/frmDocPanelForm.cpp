@@ -157,6 +157,8 @@ frmDocPanelForm::frmDocPanelForm(frmDocDesignForm *canvas, QWidget *parent)
     connect(cmdPDF, &QPushButton::clicked, this, &frmDocPanelForm::pdfClicked);
     connect(cmdQuit, &QPushButton::clicked, this, [this] {
         m_canvas->ParamForm(1);
+        // Gone until the next canvas loads one.
+        setAttribute(Qt::WA_DeleteOnClose);
         close();
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
@@ -376,7 +378,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
                              .arg(editList)
                              .arg(txtTab->text().trimmed())
                              .arg(chkAccess->isChecked() ? 1 : 0)
-                             .arg(cmbMDB->currentText().trimmed()));
+                             .arg(selectedColumn()));
     }
     ctl->setFont(font);
     const int px = twips::toPixels(int(left)), py = twips::toPixels(int(top));

@@ -65,12 +65,15 @@ protected:
                                       "`pozice_fields`, `bold_fields`, `font_fields`, `kursiv_fields`, "
                                       "`korekce_fields`) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {doc, number,
-                        QStringLiteral("Histologický nález~Žluťoučký kůň~~Řádek jedna\r\n\r\nŘádek tři~nevidět~"),
-                        QStringLiteral("1~2~3~3~0~"),
+                        QStringLiteral("Histologický nález~Žluťoučký kůň~~Řádek jedna\r\n\r\nŘádek tři~nevidět~")
+                            + QString(120, QLatin1Char('x')) + QLatin1Char('~') + QString(120, QLatin1Char('y'))
+                            + QLatin1Char('~'),
+                        QStringLiteral("1~2~3~3~0~3~3~"),
                         QStringLiteral("100~200~195~2000\r\n500~200~195~2000\r\n900~200~600~9000\r\n"
-                                       "1500~200~600~9000\r\n1900~200~195~2000\r\n"),
-                        QStringLiteral("1~0~0~0~0~"), QStringLiteral("12~10~8,25~8.25~8~"),
-                        QStringLiteral("1~1~0~0~0~"), corrections});
+                                       "1500~200~600~9000\r\n1900~200~195~2000\r\n2500~200~600~9000\r\n"
+                                       "3500~200~600~9000\r\n"),
+                        QStringLiteral("1~0~0~0~0~0~0~"), QStringLiteral("12~10~8,25~8.25~8~8.25~6~"),
+                        QStringLiteral("1~1~0~0~0~0~0~"), corrections});
     }
 
     QTemporaryDir out;
@@ -93,6 +96,13 @@ TEST_F(ProtocolPdfDb, OnePageProtocolNamedByItsNumber)
     EXPECT_TRUE(t.contains(QStringLiteral("   -").simplified())); // the empty multi-line field
     EXPECT_FALSE(t.contains(QStringLiteral("nevidět")));         // type 0 draws nothing
     EXPECT_FALSE(t.contains(QStringLiteral("Str.")));
+    EXPECT_TRUE(t.contains(QString(120, QLatin1Char('x'))));   // 8.25 points wrap at 138
+    EXPECT_FALSE(t.contains(QString(111, QLatin1Char('y'))));  // other sizes at 110
+    const QByteArray bytes = tv::pdf::test::readFile(result.file);
+    EXPECT_TRUE(bytes.contains("/Fnt1b 12 Tf")) << "bold and italic: the bold font";
+    EXPECT_FALSE(bytes.contains("Fnt1i"));
+    EXPECT_FALSE(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), result.file}).contains(QStringLiteral("image")))
+        << "no stored logo, no image";
 }
 
 TEST_F(ProtocolPdfDb, CorrectionsMakeASecondPage)

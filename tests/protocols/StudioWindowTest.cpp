@@ -144,6 +144,14 @@ TEST_F(StudioWindows, DesignAddChangeDragAndDeleteFields)
     EXPECT_EQ(param(added), before);
     replaceText(panel->txtFont, QStringLiteral("10"));
 
+    // Choosing another type replaces the control and stores the field.
+    QTest::mouseClick(control(added), Qt::LeftButton);
+    panel->cmbPole->setFocus();
+    QTest::keyClick(panel->cmbPole, Qt::Key_Down);
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `type_field` FROM formulars WHERE `key` = ?"), {added}).toInt(), 3);
+    ASSERT_TRUE(qobject_cast<QPlainTextEdit *>(control(added)));
+    EXPECT_EQ(control(added)->width(), tv::ui::twips::toPixels(3000));
+
     // Drag the label 30 px right and 15 px down: its new top and left are stored.
     caption = qobject_cast<QLabel *>(control(label));
     const QPoint start = caption->pos();
