@@ -28,8 +28,7 @@ bool openCanvas(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)
     QPointer<frmDocDesignForm> &shared = sharedCanvas();
     if (shared) {
         // One canvas at a time: the open one is closed first (it asks).
-        QWidget *outer = shared->parentWidget() ? shared->parentWidget() : shared.data();
-        if (!outer->close())
+        if (!shared->closeCanvas())
             return true;
     }
     auto *canvas = new frmDocDesignForm(mdi ? nullptr : owner);

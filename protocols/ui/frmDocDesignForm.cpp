@@ -65,7 +65,7 @@ frmDocDesignForm::frmDocDesignForm(QWidget *parent) : QWidget(parent)
     button(cmdCloseForm, "cmdCloseForm", QStringLiteral("Zavřít"));
     cmdPDFForm->setEnabled(false); // no action of its own
     connect(cmdSaveForm, &QPushButton::clicked, this, &frmDocDesignForm::saveClicked);
-    connect(cmdCloseForm, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdCloseForm, &QPushButton::clicked, this, [this] { closeCanvas(); });
     setFixedWidth(twips::toPixels(kFormWidth));
     resize(twips::toPixels(kFormWidth), twips::toPixels(8000));
 }
@@ -75,6 +75,11 @@ frmDocDesignForm::~frmDocDesignForm()
     ProtocolGlobals &g = protocolGlobals();
     if (g.ActiveDocForm == this)
         g.ActiveDocForm = nullptr;
+}
+
+bool frmDocDesignForm::closeCanvas()
+{
+    return outer()->close();
 }
 
 frmDocPanelForm *frmDocDesignForm::panel() const
@@ -292,7 +297,7 @@ void frmDocDesignForm::saveClicked()
     }
     if (saveSnapshot()) {
         m_closeAsked = true;
-        close();
+        closeCanvas();
     }
 }
 

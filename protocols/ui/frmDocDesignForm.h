@@ -53,6 +53,10 @@ public:
     // 1 add, 3 update the field KeyActiv from the panel, 0 delete it.
     // False when refused or failed (a message was shown).
     bool AkceFieldDocument(int akce);
+    // Closes the canvas's window (its MDI frame too); the close box's
+    // question is asked unless the canvas has just been saved.
+    bool closeCanvas();
+
     // Hides the first visible field control whose tag carries the key.
     void DelActivControl(qint64 key);
 

@@ -164,7 +164,7 @@ frmDocPanelForm::frmDocPanelForm(frmDocDesignForm *canvas, QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         m_canvas->ParamForm(1);
         close();
-        m_canvas->close();
+        m_canvas->closeCanvas();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "tests/protocols/ProtocolTestDb.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,4 +64,10 @@ TEST_F(ProtocolMenu, DocumentTypesOpenTheStudio)
     EXPECT_EQ(canvas->LoadModeFrm, 1);
     EXPECT_EQ(canvas->IDForm, second);
     EXPECT_EQ(canvas->windowTitle(), QStringLiteral("Studio formuláře: Protokoly Cytologie"));
+
+    // The canvas's own close button closes its frame too.
+    recorded.answerButton(tv::ui::vb::OK);
+    canvas->closeCanvas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(mdi->subWindowList().isEmpty());
 }

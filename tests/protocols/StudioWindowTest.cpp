@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -253,4 +255,90 @@ TEST_F(StudioWindows, CloseBoxAsksAndNewProtocolNeedsAPatient)
     ui.answerButton(vb::OK);
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(protocolGlobals().CurrentDocument.has_value());
+}
+
+TEST_F(StudioWindows, ControlsByTypeAndModeWithTheLabStaffLock)
+{
+    const qint64 pac = addPatient(QStringLiteral("Malá"), QStringLiteral("Ida"));
+    const qint64 keys[] = {
+        addField(doc, 1, 1, QStringLiteral("195~2000~100~100~10~0~1~0~Štítek~0")),
+        addField(doc, 2, 2, QStringLiteral("285~3000~500~100~10~0~2~1~Text~0")),
+        addField(doc, 3, 3, QStringLiteral("900~9000~900~100~10~0~3~0~Paměť~0")),
+        addField(doc, 4, 4, QStringLiteral("285~3000~2000~100~10~0~4~1~Seznam~0")),
+    };
+    const qint64 prot = sysExec(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `data_fields`, "
+                                               "`type_fields`) VALUES (?, ?, '1/2024', 'uloženo~T~M~pozitivní~', "
+                                               "'1~2~3~4~')"),
+                                {doc, pac});
+    tv::core::globals().UserType = 0;
+    struct Expect {
+        const char *kind[4];
+        bool locked;
+        const char *text;
+    };
+    const std::pair<int, Expect> modes[] = {
+        {1, {{"QLabel", "QLineEdit", "QPlainTextEdit", "QLineEdit"}, true, "TEXT"}},
+        {0, {{"QLabel", "QLineEdit", "QPlainTextEdit", "QComboBox"}, true, "negativní"}},
+        {2, {{"QLabel", "QLineEdit", "QPlainTextEdit", "QComboBox"}, true, "T"}},
+    };
+    for (const auto &[mode, e] : modes) {
+        open(mode, pac, QStringLiteral("2/2024"), mode == 2 ? prot : 0);
+        for (int i = 0; i < 4; ++i) {
+            QWidget *c = control(keys[i]);
+            ASSERT_TRUE(c) << mode << " " << i;
+            EXPECT_STREQ(c->metaObject()->className(), e.kind[i]) << "mode " << mode << " type " << i + 1;
+        }
+        EXPECT_EQ(qobject_cast<QLabel *>(control(keys[0]))->text(), QStringLiteral("Štítek")) << mode;
+        EXPECT_EQ(qobject_cast<QLineEdit *>(control(keys[1]))->text(), QString::fromUtf8(e.text)) << mode;
+        EXPECT_TRUE(qobject_cast<QLineEdit *>(control(keys[1]))->isReadOnly()) << mode;
+        EXPECT_TRUE(qobject_cast<QPlainTextEdit *>(control(keys[2]))->isReadOnly()) << mode;
+        if (mode != 1) {
+            EXPECT_FALSE(control(keys[3])->isEnabled()) << mode;
+        }
+        canvas->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete canvas.data();
+    }
+    // The lock is for users of type 0 only.
+    tv::core::globals().UserType = 2;
+    open(0, pac, QStringLiteral("2/2024"));
+    EXPECT_FALSE(qobject_cast<QLineEdit *>(control(keys[1]))->isReadOnly());
+    EXPECT_TRUE(control(keys[3])->isEnabled());
+}
+
+TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
+{
+    doc = 0;
+    frmDocDesignForm *w = open(1);
+    frmDocPanelForm *panel = w->panel();
+    EXPECT_FALSE(panel->cmdAdd->isEnabled());
+    EXPECT_FALSE(panel->cmdExport->isEnabled());
+    EXPECT_TRUE(panel->cmdImport->isEnabled());
+    EXPECT_TRUE(panel->cmdClose->isEnabled());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nova.form"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[FORMULAR]\nDOKUMENT=Cytologie#3# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\nPOLE_MAX=1\nPOLE_1_TYPE=2\n");
+    f.close();
+    int changed = 0;
+    QObject::connect(w, &frmDocDesignForm::documentTypesChanged, [&] { ++changed; });
+    ui.answerText(path);
+    QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(ui.last().prompt, QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + path);
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents ORDER BY `key` DESC LIMIT 1")).toString(),
+              QStringLiteral("Cytologie"));
+
+    // A cancelled dialog does nothing; a refused file says why.
+    ui.answerCancel();
+    QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[FORMULAR]\nDOKUMENT=Bez parametrů\n");
+    f.close();
+    ui.answerText(path);
+    QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
+    EXPECT_TRUE(ui.last().prompt.contains(QStringLiteral("DOKUMENT"))) << ui.last().prompt.toStdString();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(count(QStringLiteral("documents")), 2); // the fixture's type and the one import
 }
