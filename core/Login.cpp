@@ -79,6 +79,7 @@ LoginOutcome CheckLogin(const QString &loginText, const QString &passwordText, c
     const QString password = withoutLineBreaks(passwordText);
     Globals &g = globals();
     g.UserType = -1;
+    g.UserKey = 0;
 
     try {
         db::Connection conn(ConnStrSys());
@@ -104,6 +105,7 @@ LoginOutcome CheckLogin(const QString &loginText, const QString &passwordText, c
         g.UserTypeLogin = typ;
         g.UserLogin = userLogin;
         g.UserFiltrGrant = filtr;
+        g.UserKey = key;
         users.close();
 
         if (rehash) {

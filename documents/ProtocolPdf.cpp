@@ -1,6 +1,5 @@
 #include "documents/ProtocolPdf.h"
 
-#include "admin/LogoBitmap.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -14,6 +13,7 @@
 #include "platform/db/Connection.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace tv::documents {
@@ -37,9 +37,9 @@ QString protocolFileName(const QString &cisloProt)
     return name.isEmpty() ? QString() : name + QStringLiteral(".pdf");
 }
 
-PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title)
+PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const QString &logoFile)
 {
-    return BuildProtocolPdfFile(key, title, core::ConnStrDb(), core::ConnStrSys(), protocolsFolder());
+    return BuildProtocolPdfFile(key, title, logoFile, core::ConnStrDb(), protocolsFolder());
 }
 
 namespace {
@@ -53,8 +53,8 @@ struct Snapshot {
 
 } // namespace
 
-PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const QString &workConnection,
-                                const QString &sysConnection, const QString &folder)
+PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const QString &logoFile,
+                                const QString &workConnection, const QString &folder)
 {
     static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,18}\\s*$"));
     if (!digits.match(key).hasMatch())
@@ -89,8 +89,7 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
         formParam = core::globals().FormParam;
     const double scale = pageScaleOf(formParam);
 
-    QString logoError;
-    const QString logo = admin::WriteLogoBitmap(sysConnection, &logoError);
+    const QString logo = !logoFile.isEmpty() && QFileInfo::exists(logoFile) ? logoFile : QString();
 
     // The fields of page 1, the font of the last typed field.
     PageTexts fields;

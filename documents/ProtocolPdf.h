@@ -27,13 +27,13 @@ QString protocolFileName(const QString &cisloProt);
 // Writes the PDF of the archiv row `key` (digits) into protocolsFolder(),
 // through the working database (ConnStrDb). The scale comes from the
 // protocol's own document type (documents.form_param item 2), else from
-// FormParam of core Globals, else 10935 twips for the 21 cm page. The logo
-// bitmap is written afresh from the stored logo first; without one the page
-// has no image. An empty or unknown key, an empty protocol number or a file
-// that cannot be written give a message and no file. Throws db::DbError when
-// the database fails.
-PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title);
-PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const QString &workConnection,
-                                const QString &sysConnection, const QString &folder);
+// FormParam of core Globals, else 10935 twips for the 21 cm page. logoFile
+// is the logo bitmap drawn at the top ("" or a missing file: no image). An
+// empty or unknown key, an empty protocol number or a file that cannot be
+// written give a message and no file. Throws db::DbError when the database
+// fails.
+PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const QString &logoFile);
+PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const QString &logoFile,
+                                const QString &workConnection, const QString &folder);
 
 } // namespace tv::documents

@@ -1,13 +1,14 @@
 #include "protocols/FormPreviewPdf.h"
 
-#include "admin/LogoBitmap.h"
 #include "core/VbNumber.h"
 #include "documents/FooterBlock.h"
+#include "documents/FooterFiles.h"
 #include "documents/PdfDocument.h"
 #include "documents/ProtocolPage.h"
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tv::protocols {
 
@@ -17,9 +18,9 @@ std::pair<float, float> pagePosition(double left, double top, double scale)
 }
 
 documents::PdfOutcome BuildFormPreviewPdf(const QString &title, const QStringList &formParam,
-                                          const clsDocument &fields, const QString &sysConnection)
+                                          const clsDocument &fields, const QString &logoFile)
 {
-    const QString file = paths::tempFolder() + QStringLiteral("/formular.pdf");
+    const QString file = documents::documentsTempFolder() + QStringLiteral("/formular.pdf");
     const double scale = documents::pageScaleOf(formParam);
     documents::PageTexts texts;
     for (const clsField &f : fields) {
@@ -30,8 +31,7 @@ documents::PdfOutcome BuildFormPreviewPdf(const QString &title, const QStringLis
         texts.append({x, y, text, f.Bold ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a"),
                       float(core::RoundHalfEven(f.Font, 0))});
     }
-    QString logoError;
-    const QString logo = admin::WriteLogoBitmap(sysConnection, &logoError);
+    const QString logo = !logoFile.isEmpty() && QFileInfo::exists(logoFile) ? logoFile : QString();
 
     pdf::clsPDFCreator pdf;
     QString error;

@@ -15,11 +15,11 @@ namespace tv::protocols {
 // scale, rounded half to even to two decimals (scale = twips per cm).
 std::pair<float, float> pagePosition(double left, double top, double scale);
 
-// Writes the preview (the logo bitmap written afresh first, through the
-// system database). Labels draw their Caption, text and list fields their
-// Data, multi-line fields nothing; bold fields use "Fnt1b", the size is the
+// Writes the preview with the logo bitmap logoFile ("" or a missing file: no
+// image). Labels draw their Caption, text and list fields their Data,
+// multi-line fields nothing; bold fields use "Fnt1b", the size is the
 // field's font rounded half to even. Returns the file or a message.
 documents::PdfOutcome BuildFormPreviewPdf(const QString &title, const QStringList &formParam,
-                                          const clsDocument &fields, const QString &sysConnection);
+                                          const clsDocument &fields, const QString &logoFile);
 
 } // namespace tv::protocols

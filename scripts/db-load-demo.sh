@@ -38,6 +38,7 @@ sed 's/@SYS_DB@/tarvido_sys/g' "$ROOT/db/schema/workdb_protocols.sql" | "${SQL[@
   "INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, code_stredisko)
    VALUES ('admin', '$HASH', 'Správce', 'Demo', 2, '0', 'P000')"
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_granty < "$ROOT/db/demo/demo_granty.sql"
+"${SQL[@]}" --default-character-set=utf8mb4 $WORKDB < "$ROOT/db/demo/demo_store.sql"
 
 if [ $generated -eq 1 ]; then
   echo "Demo administrator: login \"admin\", password \"$PW\" (shown only now)."

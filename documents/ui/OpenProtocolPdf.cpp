@@ -1,16 +1,25 @@
 #include "documents/ui/OpenProtocolPdf.h"
 
+#include "admin/FooterBitmaps.h"
+#include "documents/FooterFiles.h"
 #include "documents/ProtocolPdf.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
 
 namespace tv::documents {
 
+QString freshLogoBitmap()
+{
+    if (admin::WriteLogoBitmap().isNull())
+        return {};
+    return documentsTempFolder() + QLatin1Char('/') + QString::fromLatin1(admin::kLogoBitmap);
+}
+
 QString BuildProtocolPdf(const QString &key, const QString &title, bool noOpen)
 {
     PdfOutcome out;
     try {
-        out = BuildProtocolPdfFile(key, title);
+        out = BuildProtocolPdfFile(key, title, freshLogoBitmap());
     } catch (const db::DbError &e) {
         out.error = QStringLiteral("PDF protokolu nelze vytvořit: ") + e.text();
     }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/ProtocolServices.h"
+#include "documents/ui/OpenProtocolPdf.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Twips.h"
@@ -563,7 +564,7 @@ void frmDocPanelForm::pdfClicked()
     try {
         const auto &doc = protocolGlobals().CurrentDocument;
         out = BuildFormPreviewPdf(m_canvas->TitleForm, core::globals().FormParam, doc ? *doc : clsDocument(),
-                                  core::ConnStrSys());
+                                  documents::freshLogoBitmap());
     } catch (const db::DbError &e) {
         out.error = QStringLiteral("Náhled formuláře nelze vytvořit: ") + e.text();
     }

@@ -78,6 +78,8 @@ TEST_F(LoginDbTest, RightPasswordFillsTheUserAndWritesOnlyThatRow)
     EXPECT_EQ(g.UserPrijmeni, "Správce");
     EXPECT_EQ(g.UserJmeno, "Demo");
     EXPECT_EQ(g.UserFiltrGrant, "0");
+    EXPECT_EQ(g.UserKey, column("admin", "_key").toLongLong());
+    EXPECT_GT(g.UserKey, 0);
     EXPECT_EQ(g.CurrentDbName, "tarvido_p000");
     EXPECT_EQ(g.CentreIpServer, "10.0.0.1");
     EXPECT_EQ(g.CentreIpPc, "10.0.0.2");
@@ -93,6 +95,7 @@ TEST_F(LoginDbTest, WrongPasswordLogsTheUserOut)
     ASSERT_EQ(CheckLogin("admin", "Tajne-heslo1", kPc).result, LoginResult::Ok);
     EXPECT_EQ(CheckLogin("admin", "spatne", kPc).result, LoginResult::Refused);
     EXPECT_EQ(globals().UserType, -1);
+    EXPECT_EQ(globals().UserKey, 0);
     EXPECT_EQ(CheckLogin("nikdo", "x", kPc).result, LoginResult::Refused);
     EXPECT_EQ(CheckLogin("admin", "TAJNE-HESLO1", kPc).result, LoginResult::Refused);
 }

@@ -1,6 +1,6 @@
 // The protocol PDF and the form preview against the real server, checked with
 // qpdf, pdftotext and pdfinfo.
-#include "admin/LogoBitmap.h"
+#include "documents/ui/OpenProtocolPdf.h"
 #include "documents/ProtocolPdf.h"
 #include "platform/ProfileFile.h"
 #include "protocols/FormPreviewPdf.h"
@@ -83,7 +83,7 @@ protected:
 TEST_F(ProtocolPdfDb, OnePageProtocolNamedByItsNumber)
 {
     const qint64 key = addProtocol(QStringLiteral("12/2016"), QVariant());
-    const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"));
+    const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"), tv::documents::freshLogoBitmap());
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("12-2016.pdf"));
     EXPECT_EQ(QFileInfo(result.file).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
@@ -118,14 +118,14 @@ TEST_F(ProtocolPdfDb, CorrectionsMakeASecondPage)
                  return png;
              }()});
     const qint64 key = addProtocol(QStringLiteral("7/2024"), QStringLiteral("Oprava dávkování\r\n\r\nDruhá oprava"));
-    const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"));
+    const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"), tv::documents::freshLogoBitmap());
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
     EXPECT_EQ(pages(result.file), 2);
     const QString t = text(result.file);
     for (const char *expected : {"Str. 2/1", "Korekce:", "Oprava dávkování", "Druhá oprava", "Str. 2/2"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << " in: " << t.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(tv::admin::logoBitmapPath()));
+    EXPECT_FALSE(tv::documents::freshLogoBitmap().isEmpty());
     EXPECT_TRUE(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), result.file}).contains(QStringLiteral("image")));
 }
 
@@ -144,7 +144,7 @@ TEST_F(ProtocolPdfDb, UnusableKeysAndNumbersWriteNothing)
         {"empty number", QString::number(empty)},
     };
     for (const auto &c : cases) {
-        const auto result = BuildProtocolPdfFile(c.key, QStringLiteral("Biopsie"));
+        const auto result = BuildProtocolPdfFile(c.key, QStringLiteral("Biopsie"), QString());
         EXPECT_FALSE(result.ok()) << c.what;
         EXPECT_FALSE(result.error.isEmpty()) << c.what;
     }
@@ -161,7 +161,8 @@ TEST_F(ProtocolPdfDb, FormPreviewShowsLabelsAndFilledFields)
     clsDocument fields = loadFields(sys, doc, LinkContext{});
     fields.Item(2).Data = QStringLiteral("Vyplněno");
     const auto result = BuildFormPreviewPdf(QStringLiteral("Protokoly Biopsie"),
-                                            QStringLiteral(" 0~ 0~ 10935~ 6000").split('~'), fields, sys);
+                                            QStringLiteral(" 0~ 0~ 10935~ 6000").split('~'), fields,
+                                            tv::documents::freshLogoBitmap());
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("formular.pdf"));
     tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});

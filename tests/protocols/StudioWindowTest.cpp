@@ -8,6 +8,7 @@
 #include "protocols/ui/frmDocDesignForm.h"
 #include "protocols/ui/frmDocPanelForm.h"
 #include "tests/protocols/ProtocolTestDb.h"
+#include "tests/support/WidgetInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,8 +75,7 @@ protected:
     static void typeInto(QWidget *w, const QString &text)
     {
         w->setFocus();
-        for (QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        tv::test::typeText(w, text);
     }
     static void replaceText(QLineEdit *e, const QString &text)
     {

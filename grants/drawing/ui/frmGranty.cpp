@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
 #include "core/commands/ui/ViewHtml.h"
+#include "core/commands/ui/WindowRegistry.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "grants/drawing/AccountLists.h"
 #include "grants/drawing/DrawingStore.h"
@@ -542,6 +543,23 @@ void frmGranty::cmdPocatCastky_Click()
         ui::MsgBox(QStringLiteral("Není seznam počátečných částek u vybraných GRANTů!"), 64,
                    QStringLiteral("Informace"));
     openBudgetRegister(grants_.recordCount() > 0 ? currentGrant() : QString(), NameArchiv);
+}
+
+void frmGranty::cmdGraf_Click()
+{
+    core::commands::WindowRequest r;
+    r.window = QStringLiteral("frmGraph");
+    r.hourglass = true;
+    r.properties = {{QStringLiteral("NameArchiv"), NameArchiv}};
+    core::commands::ui::openWindow(r, this, nullptr);
+}
+
+void frmGranty::cmdStredisko_Click()
+{
+    core::commands::WindowRequest r;
+    r.window = QStringLiteral("frmStredisko");
+    r.properties = {{QStringLiteral("NameArchiv"), NameArchiv}};
+    core::commands::ui::openWindow(r, this, nullptr);
 }
 
 QString frmGranty::MemUcetFiltr() const
