@@ -44,6 +44,15 @@ CREATE TABLE ArchObj (
   KEY `ix_cis_obj` (`Cis_obj`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The footer fixed with an order at its first save (one row per order).
+CREATE TABLE objedn_footer (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `cis_obj` VARCHAR(50) NOT NULL,
+  `id_typ` VARCHAR(5) NULL,
+  `text` MEDIUMTEXT NULL,
+  UNIQUE KEY `ux_objedn_footer_cis_obj` (`cis_obj`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE documents_prot (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `name` VARCHAR(255) NULL,
