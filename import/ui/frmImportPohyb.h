@@ -62,6 +62,9 @@ public:
     // Event handlers (public for the window's tests).
     void headClick(int col);
     void FindInColumn();
+    // The postings shown as the list report (List.htm), opened in the
+    // browser window; the viewer stays as it is.
+    void printList();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -83,6 +86,7 @@ private:
     QLineEdit *Text2_ = nullptr;
     QPushButton *cmdDel_ = nullptr;
     QPushButton *cmdFind_ = nullptr;
+    QPushButton *cmdPrint_ = nullptr;
 };
 
 } // namespace tv::import

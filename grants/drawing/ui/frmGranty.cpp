@@ -635,12 +635,7 @@ QString frmGranty::BuildListHtm(int index)
     in.investigator = optField(grants_, "Castka2").value_or(QString());
     in.entries = selection_.entries();
     in.postings = [this](const QString &grant, const QString &ucet) {
-        QList<ListPosting> rows;
-        db::Recordset rs = import::openGroupPostings(conn_, grant, ucet);
-        for (; !rs.eof(); rs.moveNext())
-            rows.append({rs.text("Datum"), rs.text("Doklad"), rs.text("Text"), rs.text("Castka"),
-                         rs.text("Ucet"), rs.text("MD/DAL")});
-        return rows;
+        return documents::readPostings(import::openGroupPostings(conn_, grant, ucet));
     };
     QString path;
     try {
