@@ -4,16 +4,26 @@
 #include "documents/OrderDocument.h"
 #include "platform/ui/UiService.h"
 
+#include <exception>
+
 namespace tv::documents::ui {
 
-void showDocumentFailure(const QString &message)
+bool showDocument(const std::function<QString()> &write, const std::function<void(const QString &)> &open)
 {
-    tv::ui::MsgBoxPos(message, 48, QString());
-}
-
-void openDocument(const QString &path)
-{
-    core::commands::ui::ViewHTML(path);
+    QString path;
+    try {
+        path = write();
+    } catch (const std::exception &e) {
+        tv::ui::MsgBoxPos(QString::fromUtf8(e.what()), 48, QString());
+        return false;
+    }
+    if (path.isEmpty())
+        return false;
+    if (open)
+        open(path);
+    else
+        core::commands::ui::ViewHTML(path);
+    return true;
 }
 
 bool viewOrderDocument(const db::Recordset &orders, const QString &connectionString)

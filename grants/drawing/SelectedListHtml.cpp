@@ -45,7 +45,7 @@ QString selectedListHtml(const SelectedListInput &in)
         const QStringList record = listBlockRecord(e, in.investigator);
         const QList<ListPosting> rows =
             in.postings ? in.postings(e.grant, core::CutAtCtrlChar(e.ucet)) : QList<ListPosting>();
-        h += documents::generatorList(builder, record.join(QLatin1Char('~')), rows, 0, true, in.fontSize).text();
+        h += documents::generatorList(builder, record.join(QLatin1Char('~')), rows, in.selIndex, true, in.fontSize).text();
         drawn += Castka::parse(e.cerpani);
         lastRecord = record;
         for (const char *s : {"  ", "  ", "  <tr>", "    <td>&nbsp;&nbsp;</td>",

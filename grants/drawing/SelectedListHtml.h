@@ -23,6 +23,7 @@ QStringList listBlockRecord(const SelEntry &entry, const QString &investigator);
 struct SelectedListInput {
     QString fontSize;     // listFontSize()
     QString investigator; // Castka2 of the current grant
+    short selIndex = 0;   // the grid the list was started from
     QList<SelEntry> entries;
     // The postings of a group of a grant, as the list shows them.
     std::function<QList<ListPosting>(const QString &grant, const QString &ucet)> postings;

@@ -5,6 +5,8 @@
 
 #include "documents/BuildObjLJ.h"
 #include "documents/HtmlDocument.h"
+#include "documents/GrantListReport.h"
+#include "documents/GroupReport.h"
 #include "documents/ListReport.h"
 #include "documents/TransactionsList.h"
 #include "import/ui/frmImportPohyb.h"
@@ -111,6 +113,40 @@ TEST(ListReportRules, FontSizeRemainingPercentAndHeaderName)
     EXPECT_FALSE(same.contains("Celkem, Kč"));
     const QString three = generatorList(builder, "7~A~1,00~~~~B~~", {}, 3, true, "2").text();
     EXPECT_TRUE(three.contains("Celkem, Kč : &nbsp;&nbsp;")) << "SelIndex 3 adds the totals row";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListReportsTest, GrantListAndGroupReportsMatchTheirGoldenFiles)
+{
+    using V = QVariant;
+    const QList<GrantListRow> grants{
+        {V("123"), V("300,00"), V(), V("100,00"), V("Dvořák"), V("2")},
+        {V("12"), V("100 000,00"), V("90 000,00"), V("25 000,00"), V("Novák & syn"), V("1")},
+        {V("7"), V(""), V("1,00"), V(), V(), V("1")}};
+    const QString list = temp_.path() + "/grants.htm";
+    grantListReport(grants, "01.01.2024~31.03.2024~").writeTo(list);
+    expectGolden(list, "list_grants.html");
+
+    BuildObjLJ builder;
+    builder.TypeViewForm = 1;
+    GroupReportOwner owner{"12", "Novák", "501,502", {"1 000,00", "250,00", "750,00"}};
+    const QList<GroupReportRow> groups{{V("Materiál"), V("400,00"), V("200,00"), V("200,00"), V("50,00")},
+                                       {V("Služby <x>"), V("600,00"), V("50,00"), V("550,00"), V()}};
+    const QString report = temp_.path() + "/groups.htm";
+    groupReport(builder, owner, groups, "2").writeTo(report);
+    expectGolden(report, "list_groups.html");
+    EXPECT_EQ(builder.TypeViewForm, 0);
+}
+
+TEST(ListReportRules, RemainingPercentOfPlan)
+{
+    struct R { const char *plan, *drawn, *rest; };
+    for (const R &c : {R{"100 000,00", "25 000,00", "75,00"}, R{"300", "100", "66,70"}, R{"0,00", "5", "0,00"},
+                       R{"", "5", "0,00"}, R{"100", "0,05", "100,00"}, R{"100", "0,15", "99,80"}})
+        EXPECT_EQ(remainingPercentOfPlan(c.plan, c.drawn), QString(c.rest)) << c.plan << "/" << c.drawn;
 }
 
 } // namespace

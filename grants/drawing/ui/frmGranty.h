@@ -77,6 +77,10 @@ public:
     void cmdActual_Click();
     void cmdFind_Click();
     void cmdPocatCastky_Click();
+    // The grant list and the account groups of the current grant as list
+    // reports (List.htm) in the browser window.
+    void cmdPrint_Click();
+    void cmdTiskSkupUctu_Click();
     void cmdPictTablList_Click(int index);
     void ClearSelection();
     // The HTML list of the selected groups; the file written, "" when none.

@@ -128,7 +128,7 @@ void frmGranty::buildUi()
 
     // Commands that open windows of later parts of the program stay disabled
     // until those windows exist.
-    for (const char *name : {"cmdGraf", "cmdPrint", "cmdStredisko", "cmdTiskSkupUctu"})
+    for (const char *name : {"cmdGraf", "cmdStredisko"})
         button(name)->setEnabled(false);
 
     connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
@@ -138,6 +138,8 @@ void frmGranty::buildUi()
     connect(button("cmdRefresh"), &QPushButton::clicked, this, &frmGranty::cmdRefresh_Click);
     connect(button("cmdActual"), &QPushButton::clicked, this, &frmGranty::cmdActual_Click);
     connect(button("cmdPocatCastky"), &QPushButton::clicked, this, &frmGranty::cmdPocatCastky_Click);
+    connect(button("cmdPrint"), &QPushButton::clicked, this, &frmGranty::cmdPrint_Click);
+    connect(button("cmdTiskSkupUctu"), &QPushButton::clicked, this, &frmGranty::cmdTiskSkupUctu_Click);
     connect(button("cmdPictTablList(4)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(4); });
     connect(button("cmdPictTablList(5)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(5); });
 
