@@ -1,6 +1,7 @@
 #include "documents/ui/DocumentCommands.h"
 
 #include "core/commands/ui/ViewHtml.h"
+#include "documents/AllGroupsReport.h"
 #include "documents/OrderDocument.h"
 #include "platform/ui/UiService.h"
 
@@ -29,6 +30,11 @@ bool showDocument(const std::function<QString()> &write, const std::function<voi
 bool viewOrderDocument(const db::Recordset &orders, const QString &connectionString)
 {
     return showDocument([&] { return writeOrderDocument(orders, connectionString); });
+}
+
+bool printBudgetGroups(const db::Recordset &grants, const db::Recordset &groups)
+{
+    return showDocument([&] { return PrintSkupUctu(readBudgetGrants(grants), readBudgetGroups(groups)); });
 }
 
 } // namespace tv::documents::ui

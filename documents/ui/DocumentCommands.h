@@ -22,4 +22,9 @@ bool showDocument(const std::function<QString()> &write,
 // cmdView of the order windows: the order on which `orders` stands.
 bool viewOrderDocument(const db::Recordset &orders, const QString &connectionString);
 
+// cmdPrint of the cost-centre budgets window: the account groups of every
+// grant of `grants` (GrantyPlan rows) from `groups` (SkupUctuGrant rows in
+// the window's order). The recordsets keep their position and filter.
+bool printBudgetGroups(const db::Recordset &grants, const db::Recordset &groups);
+
 } // namespace tv::documents::ui

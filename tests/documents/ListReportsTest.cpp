@@ -3,6 +3,7 @@
 // grant register's list, and the rules of the report header.
 #include "tests/documents/DocumentsFixture.h"
 
+#include "documents/AllGroupsReport.h"
 #include "documents/BuildObjLJ.h"
 #include "documents/HtmlDocument.h"
 #include "documents/GrantListReport.h"
@@ -147,6 +148,48 @@ TEST(ListReportRules, RemainingPercentOfPlan)
     for (const R &c : {R{"100 000,00", "25 000,00", "75,00"}, R{"300", "100", "66,70"}, R{"0,00", "5", "0,00"},
                        R{"", "5", "0,00"}, R{"100", "0,05", "100,00"}, R{"100", "0,15", "99,80"}})
         EXPECT_EQ(remainingPercentOfPlan(c.plan, c.drawn), QString(c.rest)) << c.plan << "/" << c.drawn;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListReportRules, AllGroupsBlocksPerGrantMatchedWhole)
+{
+    using V = QVariant;
+    auto group = [](const char *grant, const char *name, const char *plan) {
+        return BudgetGroup{grant, V(name), V(plan), V("1,50"), V("0,50"), V()};
+    };
+    const QList<BudgetGrant> grants{{V("123"), V("9,00"), V("Dlouhý")}, {V("12"), V(), V("Krátký")},
+                                    {V("A"), V("1,00"), V("a")}};
+    const QString two =
+        allGroupsReport(grants, {group("12", "a1", "1,00"), group("12", "a2", "2,50"), group("X", "x", "1"),
+                                 group("123", "b1", "1"), group("123", "b2", "1"), group("123", "b3", "1")},
+                        "2")
+            .text();
+    EXPECT_EQ(two.count("GRANT -"), 2) << "grant X is not in the list";
+    EXPECT_EQ(two.count("Celkem za skupinu"), 2);
+    EXPECT_TRUE(two.contains("<em><strong>\r\n12\r\n")) << "12 is not taken for 123";
+    EXPECT_TRUE(two.contains("Rozpočet : \r\nNull\r\n")) << "a NULL plan alone on its line";
+    EXPECT_TRUE(two.contains("<strong>3,50</strong>")) << "plans of grant 12 summed exactly";
+    EXPECT_TRUE(two.contains("<strong>4,50</strong>")) << "drawn of grant 123";
+    EXPECT_TRUE(two.contains(">3.</font>"));
+    EXPECT_FALSE(two.contains(">4.</font>"));
+    EXPECT_EQ(two.count("<BR>"), 1) << "after the first block only";
+
+    QList<BudgetGroup> six;
+    QList<BudgetGrant> sixGrants;
+    for (int g = 1; g <= 6; ++g) {
+        six << group(QByteArray::number(g).constData(), "x", "1");
+        sixGrants << BudgetGrant{V(QString::number(g)), V("1"), V("n")};
+    }
+    const QString many = allGroupsReport(sixGrants, six, "2").text();
+    EXPECT_EQ(many.count("<BR>"), 6) << "five between the blocks and one more after the fourth";
+    EXPECT_TRUE(many.endsWith("</table>\r\n</center></div>\r\n</body>\r\n</html>\r\n"));
+
+    const QString none = allGroupsReport(grants, {group("Z", "z", "1")}, "2").text();
+    EXPECT_EQ(none.count("GRANT -"), 0);
+    EXPECT_EQ(none.count(">Tarvido</em>"), 1) << "the label table only";
 }
 
 } // namespace
