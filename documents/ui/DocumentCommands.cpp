@@ -2,6 +2,7 @@
 
 #include "core/commands/ui/ViewHtml.h"
 #include "documents/AllGroupsReport.h"
+#include "documents/DrawingReport.h"
 #include "documents/OrderDocument.h"
 #include "platform/ui/UiService.h"
 
@@ -35,6 +36,19 @@ bool viewOrderDocument(const db::Recordset &orders, const QString &connectionStr
 bool printBudgetGroups(const db::Recordset &grants, const db::Recordset &groups)
 {
     return showDocument([&] { return PrintSkupUctu(readBudgetGrants(grants), readBudgetGroups(groups)); });
+}
+
+bool showDrawingReport(const QString &grant, const QString &grantyConnection, const QString &workConnection)
+{
+    if (grant.trimmed().isEmpty()) {
+        tv::ui::MsgBoxPos(QStringLiteral("Není vybrány žádny GRANT. Za pomocí rolovacího seznamu Stav vyberte grant..."),
+                          64, QString());
+        return false;
+    }
+    return showDocument([&] {
+        const QString path = drawingReportPath(grant);
+        return BuildCerpani(path, grant, grantyConnection, workConnection) ? path : QString();
+    });
 }
 
 } // namespace tv::documents::ui

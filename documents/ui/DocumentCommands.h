@@ -27,4 +27,10 @@ bool viewOrderDocument(const db::Recordset &orders, const QString &connectionStr
 // the window's order). The recordsets keep their position and filter.
 bool printBudgetGroups(const db::Recordset &grants, const db::Recordset &groups);
 
+// cmdCerpani of the order archive: the drawing report of `grant` (the grant
+// chosen in "Stav:", "" when none is) from the grant plans of
+// `grantyConnection` and the orders of `workConnection`. The archive's own
+// list is not touched. A grant without orders shows nothing.
+bool showDrawingReport(const QString &grant, const QString &grantyConnection, const QString &workConnection);
+
 } // namespace tv::documents::ui
