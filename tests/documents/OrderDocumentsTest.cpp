@@ -14,7 +14,14 @@
 #include "documents/ui/DocumentCommands.h"
 #include "platform/Cp1250.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/HtmlWindow.h"
 #include "platform/ui/RecordingUiService.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 using namespace tv::documents;
 using tv::db::Recordset;
@@ -204,6 +211,25 @@ TEST_F(OrderDocumentsTest, ViewCommandShowsTheDocumentOrTheFailure)
     EXPECT_FALSE(ui::viewOrderDocument(order("30/2024"), work_));
     EXPECT_TRUE(rec.last().prompt.startsWith("Dokument nelze zapsat: ")) << rec.last().prompt.toStdString();
     EXPECT_EQ(rec.callsOf(tv::ui::UiCallKind::ShowHtml).size(), 1);
+}
+
+TEST_F(OrderDocumentsTest, BrowserWindowShowsTheRequisitionDecoded)
+{
+    setting("FORMULAR", "TypFormulara", "False");
+    addStoreOrder("40/2024", "0");
+    const QString path = writeOrderDocument(order("40/2024"), work_);
+    tv::ui::HtmlWindow w({});
+    w.show();
+    QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+    w.load(path);
+    ASSERT_TRUE(loaded.wait(30000));
+    QVariant text;
+    w.view()->page()->runJavaScript("document.body.innerText", QWebEngineScript::ApplicationWorld,
+                                    [&](const QVariant &v) { text = v; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.isValid(); }, 30000));
+    EXPECT_TRUE(text.toString().contains("ŽÁDANKA"));
+    EXPECT_TRUE(text.toString().contains("Špička 200 µl"));
+    EXPECT_TRUE(text.toString().contains("Sigma & Co")) << "escaped in the file, plain on the page";
 }
 
 // Pure rules of the requisition and the letters.
