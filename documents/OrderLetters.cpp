@@ -175,9 +175,9 @@ QString addresseeLine(const QString &field)
     bare.remove(QLatin1Char('#'));
     if (core::trimBlanks(bare).isEmpty())
         return kNbsp;
-    QString line = htmlText(field);
+    // "#" goes before the escape, which writes "&#39;" for "'".
+    QString line = htmlText(bare);
     line.replace(QLatin1Char(' '), kNbsp);
-    line.remove(QLatin1Char('#'));
     return line;
 }
 

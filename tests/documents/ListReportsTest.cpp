@@ -87,6 +87,7 @@ TEST_F(ListReportsTest, AppendedBlocksAddToTheFileAndToTheDrawnTotal)
     EXPECT_EQ(builder.TypeViewForm, 0);
     GeneratorList(builder, "12~C~50,50~0,00~100~50,50~B~502~", {}, 0, true);
     EXPECT_DOUBLE_EQ(tv::core::globals().CerpaniVyber, 150.5);
+    expectGolden(path, "list_appended.html");
 
     const QString text = tv::cp1250::decode(readFile(path));
     EXPECT_TRUE(text.startsWith("HEAD\r\n<body bgcolor=#FFFFFF topmargin=0>\r\n")) << "no head of its own";

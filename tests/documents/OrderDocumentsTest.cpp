@@ -246,7 +246,8 @@ TEST(OrderDocumentRules, ItemAreaHeightTypeNumberAndAddresseeLines)
 
     struct A { const char *field, *line; };
     for (const A &c : {A{"##", "&nbsp;"}, A{" # ", "&nbsp;"}, A{"Jan#Novák", "JanNovák"}, A{"Na Příkopě 1", "Na&nbsp;Příkopě&nbsp;1"},
-                       A{"<b>&nbsp;", "&lt;b&gt;&nbsp;"}})
+                       A{"<b>&nbsp;", "&lt;b&gt;&nbsp;"},
+                       A{"O'Neil #1", "O&#39;Neil&nbsp;1"}})
         EXPECT_EQ(addresseeLine(c.field), QString(c.line)) << c.field;
 }
 
