@@ -246,4 +246,10 @@ void BuildObjednano(const QString &fileName, const QString &itemList, short &pos
     orderedItemRows(itemList, position, connectionString).appendTo(fileName);
 }
 
+void BuildObjednanoForStore(const QString &fileName, const QStringList &itemLists, short &position,
+                            const QString &connectionString)
+{
+    orderedItemsRows(itemLists, position, connectionString).appendTo(fileName);
+}
+
 } // namespace tv::documents

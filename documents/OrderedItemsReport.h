@@ -37,5 +37,8 @@ HtmlLines orderedItemsRows(const QStringList &itemLists, short &position, const 
 // report file).
 void BuildObjednano(const QString &fileName, const QString &itemList, short &position,
                     const QString &connectionString);
+// The same for every item of a store at once (orderedItemsRows).
+void BuildObjednanoForStore(const QString &fileName, const QStringList &itemLists, short &position,
+                            const QString &connectionString);
 
 } // namespace tv::documents

@@ -79,6 +79,11 @@ TEST_F(OrderedItemsReportTest, WholeStoreEqualsItemsOneByOne)
     short all = 1;
     EXPECT_EQ(orderedItemsRows(items, all, work_).text(), separate);
     EXPECT_EQ(all, one);
+
+    const QString path = folder() + "/Souhrn.html";
+    short position = 1;
+    BuildObjednanoForStore(path, items, position, work_);
+    EXPECT_EQ(tv::cp1250::decode(readFile(path)), separate) << "added to the store's file";
 }
 
 TEST(MultiMatcherTest, FindsEveryPatternInOnePass)
