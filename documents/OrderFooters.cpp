@@ -2,7 +2,6 @@
 
 #include "core/Connections.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 #include "documents/FooterFiles.h"
 #include "documents/HtmlDocument.h"
 #include "platform/Paths.h"
@@ -43,18 +42,6 @@ QString writePicture(const StoredPicture &p)
 }
 
 } // namespace
-
-void SaveOrderFooter(const QString &connectionString, const QString &cisObj, const QString &typ)
-{
-    const int kind = leadingNumber(typ);
-    const QString choice = core::GetSelectTypBottom();
-    const QString text = (kind == 3 || kind == 4) ? QStringLiteral("&nbsp;") : GetFooterHtml(leadingNumber(choice) + 1);
-    db::Connection conn(connectionString);
-    // The unique key on cis_obj keeps the first save's row.
-    conn.execute(QStringLiteral("INSERT IGNORE INTO objedn_footer (`cis_obj`, `id_typ`, `text`) VALUES (?, ?, ?)"),
-                 {cisObj, choice, text});
-    conn.close();
-}
 
 QString GetOrderFooterText(const QString &connectionString, const QString &cisObj)
 {

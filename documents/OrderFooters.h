@@ -1,18 +1,12 @@
-// The footer fixed with an order (objedn_footer of the working database),
-// the footer picture and the logo written to the temporary folder. Database
+// The footer fixed with an order (objedn_footer of the working database,
+// written by SaveOrderFooter of OrderFooter.h), the footer picture and the
+// logo written to the temporary folder. Database
 // failures are thrown as db::DbError.
 #pragma once
 
 #include <QString>
 
 namespace tv::documents {
-
-// Fixes the order's footer at its first save: adds the row of `cisObj` with
-// the current footer choice (GetSelectTypBottom) and the login's footer HTML
-// of that choice, or "&nbsp;" for the letters (`typ` 3 or 4 as numbers).
-// An order that has its row already keeps it. `connectionString` names the
-// working database of the order.
-void SaveOrderFooter(const QString &connectionString, const QString &cisObj, const QString &typ);
 
 // The footer text stored with the order, "" when none.
 QString GetOrderFooterText(const QString &connectionString, const QString &cisObj);

@@ -1,7 +1,6 @@
 // The order letters on the letterhead: Czech (order type 3, the letterhead
 // of the organisation) and English (type 4, the letterhead from the
-// order's supplier fields), and the empty English items table that a new
-// English letter starts from.
+// order's supplier fields).
 #pragma once
 
 #include <QString>
@@ -12,9 +11,6 @@ namespace tv::documents {
 // DocumentError; the file is then not written.
 void GeneratorFormularCZ(const QString &fileName, const QString &record, const QString &body);
 void GeneratorFormularAN(const QString &fileName, const QString &record, const QString &body);
-
-// The items table fragment (no head, no body) with four empty rows.
-void BuildObjAnHtm(const QString &fileName);
 
 // An addressee line of a letter from its record field.
 QString addresseeLine(const QString &field);

@@ -25,7 +25,11 @@ struct PostingRow {
 
 // The amount of a posting, or nothing when "Castka" is not a plain number
 // text (such a row does not count).
-std::optional<core::Castka> postingAmount(const QString &castka);
+std::optional<core::Castka> postingAmount(QStringView castka);
+inline std::optional<core::Castka> postingAmount(const QString &castka)
+{
+    return postingAmount(QStringView(castka));
+}
 
 // True when the row belongs to the grant (compared with the grant trimmed)
 // and its account to the group.

@@ -1,7 +1,11 @@
 #include "app/wiring/WorkingWindows.h"
 
 #include "app/wiring/AdminWindows.h"
+#include "app/wiring/BudgetWindows.h"
 #include "app/wiring/GrantWindows.h"
+#include "app/wiring/OrderEntryWindows.h"
+#include "app/wiring/OrderWindows.h"
+#include "app/wiring/ImportWindows.h"
 #include "app/wiring/StoreWindows.h"
 
 namespace tv::app::wiring {
@@ -11,6 +15,10 @@ void registerWorkingWindows()
     registerGrantWindows();
     registerStoreWindows();
     registerAdminWindows();
+    registerBudgetWindows();
+    registerOrderWindows();
+    registerOrderEntryWindows();
+    registerImportWindows();
 }
 
 } // namespace tv::app::wiring

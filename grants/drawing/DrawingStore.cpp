@@ -143,13 +143,15 @@ std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIn
 
 Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QString &orderBy)
 {
+    // "0": every grant that is not archived; "" no filter at all.
     core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
-    if (cond.sql.isEmpty())
+    if (filtrGrant == QLatin1String("0"))
         cond.sql = QStringLiteral("(`archiv` IS NULL OR `archiv` = '' OR `archiv` = '0')");
     Params params;
     for (const QString &v : cond.values)
         params.append(v);
-    return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan` WHERE ") + cond.sql
+    const QString where = cond.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.sql;
+    return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan`") + where
                                   + QStringLiteral(" ORDER BY ") + orderBy,
                               params);
 }
@@ -227,12 +229,22 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
 {
     const QList<GroupDefinition> defs = loadDefinitions(conn);
     const import::PostingsIndex index = loadPostings(conn, grant);
-    db::Transaction tx(conn);
-    const GroupRecalcResult result =
-        recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
-    storeGroupRows(conn, result);
-    tx.commit();
-    return result;
+    return db::inTransaction(conn, [&] {
+        const GroupRecalcResult result =
+            recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
+        storeGroupRows(conn, result);
+        return result;
+    });
+}
+
+GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
+{
+    const QList<GroupDefinition> defs = loadDefinitions(conn);
+    return db::inTransaction(conn, [&] {
+        const GroupRecalcResult result = recalcGroupRows(grant, defs, loadGroupRows(conn, grant), {});
+        storeGroupRows(conn, result);
+        return result;
+    });
 }
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
@@ -273,24 +285,24 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
     }
     const import::PostingsIndex index = loadPostings(conn, std::nullopt);
 
-    RecalcAllStats stats;
-    db::Transaction tx(conn);
-    GroupRowWriter writer(conn);
-    db::PreparedStatement balanceUpdate = conn.prepare(
-        QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
-    for (const Grant &g : grants) {
-        const GroupRecalcResult result =
-            recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawingFor(index, g.number));
-        stats.rowsWritten += writer.write(result);
-        const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
-                                             levelOne.value(g.number));
-        if (g.balance != balance)
-            balanceUpdate.execute({balance, g.number});
-        ++stats.grants;
-    }
-    writer.flush();
-    tx.commit();
-    return stats;
+    return db::inTransaction(conn, [&] {
+        RecalcAllStats stats;
+        GroupRowWriter writer(conn);
+        db::PreparedStatement balanceUpdate = conn.prepare(
+            QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
+        for (const Grant &g : grants) {
+            const GroupRecalcResult result =
+                recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawingFor(index, g.number));
+            stats.rowsWritten += writer.write(result);
+            const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
+                                                 levelOne.value(g.number));
+            if (g.balance != balance)
+                balanceUpdate.execute({balance, g.number});
+            ++stats.grants;
+        }
+        writer.flush();
+        return stats;
+    });
 }
 
 } // namespace tv::grants

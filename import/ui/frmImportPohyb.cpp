@@ -45,10 +45,12 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     Text2_ = new QLineEdit(this);
     Text2_->setObjectName(QStringLiteral("Text2"));
     auto *lbl = new QLabel(QStringLiteral("Celkem,  Kč  -"), this);
+    totalLabel_ = lbl;
     txtCelkem_ = new QLineEdit(this);
     txtCelkem_->setObjectName(QStringLiteral("txtCelkem"));
     txtCelkem_->setReadOnly(true);
     cmdFind_ = new QPushButton(QStringLiteral("F7-&Najit"), this);
+    cmdFind_->setObjectName(QStringLiteral("cmdFind"));
     cmdDel_ = new QPushButton(QStringLiteral("&Smazat vše"), this);
     cmdDel_->setObjectName(QStringLiteral("cmdDel"));
     cmdDel_->setEnabled(false); // deleting postings belongs to the import window
@@ -57,6 +59,7 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     cmdPrint_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     cmdPrint_->setToolTip(QStringLiteral("Tisk"));
     auto *cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lay->addWidget(Text1_, 2, 0);
     lay->addWidget(Text2_, 2, 1);
     lay->addWidget(lbl, 2, 2);
@@ -66,7 +69,17 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     lay->addWidget(cmdPrint_, 3, 4);
     lay->addWidget(cmdClose, 3, 5);
     connect(cmdPrint_, &QPushButton::clicked, this, &frmImportPohyb::printList);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // No button is the dialog's default: Enter closes nothing.
+    for (QPushButton *b : {cmdFind_, cmdDel_, cmdPrint_, cmdClose})
+        b->setAutoDefault(false);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        if (importing_)
+            progress_.requestStop();
+        else
+            reject();
+    });
+    buildImportPanel();
+    lay->addWidget(importPanel_, 4, 0, 1, 6);
     connect(cmdFind_, &QPushButton::clicked, this, [this] {
         if (rs_.isOpen() && !rs_.eof())
             FindInColumn();
@@ -91,6 +104,8 @@ frmImportPohyb::~frmImportPohyb() = default;
 
 bool frmImportPohyb::load()
 {
+    if (TypeViewForm == 0)
+        return loadImport();
     try {
         conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
         BuildFiltr();
@@ -165,8 +180,8 @@ void frmImportPohyb::showCounters()
     if (!rs_.isOpen())
         return;
     const int pos = rs_.absolutePosition();
-    Text1_->setText(QString::number(pos > 0 ? pos : 0));
-    Text2_->setText(QString::number(rs_.recordCount()));
+    Text1_->setText(QString::number(pos > 0 ? pos + pageOffset_ : 0));
+    Text2_->setText(QString::number(importMode_ ? totalRows_ : rs_.recordCount()));
 }
 
 void frmImportPohyb::headClick(int col)
@@ -174,6 +189,10 @@ void frmImportPohyb::headClick(int col)
     if (col < 0 || col >= int(std::size(SortFields)))
         return;
     sortColumn_ = QString::fromUtf8(SortFields[col]);
+    if (importMode_) {
+        showPage(sortColumn_);
+        return;
+    }
     try {
         // Amounts sort by value: the rows are read again in that order.
         const bool amount = sortColumn_ == QLatin1String("Castka");
@@ -194,6 +213,10 @@ void frmImportPohyb::FindInColumn()
                                 QStringLiteral("Find :"));
     if (text.isEmpty() || !rs_.isOpen())
         return;
+    if (importMode_) {
+        showPage(sortColumn_, sortColumn_ == QLatin1String("Doklad") ? QStringLiteral("  ") + text : text, true);
+        return;
+    }
     if (!rs_.eof())
         rs_.moveFirst();
     if (sortColumn_ == QLatin1String("Doklad"))
@@ -238,7 +261,10 @@ void frmImportPohyb::printList()
 void frmImportPohyb::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        reject();
+        if (importing_)
+            progress_.requestStop();
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -101,6 +101,20 @@ TEST(Castka, SumsExactlyInHundredths)
     EXPECT_LT(drawn, plan);
 }
 
+TEST(Castka, ParseReadsEveryFormAlike)
+{
+    struct Row {
+        const char *text;
+        qint64 hundredths;
+    } rows[] = {
+        {"1 234,50", 123450}, {"-1 234,5", -123450}, {"1000", 100000}, {",5", 50}, {"0,005", 0},
+        {"0,015", 2}, {"  -  3", -300}, {"+7.25", 725}, {"12 Kč", 1200}, {"1,2,3", 120}, {"-", 0},
+        {"--5", 0}, {"5-", 500}, {"1\t000,00", 100000}, {"2E+2", 20000}, {"1234567890123456", 123456789012345600},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(Castka::parse(QString::fromUtf8(r.text)).hundredths(), r.hundredths) << r.text;
+}
+
 TEST(Castka, AmountsBeyondTheRangeAreReportedNeverWrapped)
 {
     const Castka max = Castka::fromHundredths(std::numeric_limits<qint64>::max());

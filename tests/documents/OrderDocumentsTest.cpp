@@ -6,6 +6,8 @@
 
 #include "documents/HtmlDocument.h"
 #include "documents/OrderDocument.h"
+#include "documents/ObjAnHtm.h"
+#include "documents/OrderFooter.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderLetters.h"
 #include "documents/OrderRecord.h"
@@ -94,19 +96,19 @@ TEST_F(OrderDocumentsTest, FooterIsFixedOnceAndLettersGetNoBreakBlank)
 {
     addFooters();
     EXPECT_EQ(GetOrderFooterText(work_, "1/24"), "") << "no row yet";
-    SaveOrderFooter(work_, "1/24", "1");
+    SaveOrderFooter(work_, "1/24", 1);
     setting("FORMULAR", "SelectTypBottom", "3");
-    SaveOrderFooter(work_, "1/24", "1");
+    SaveOrderFooter(work_, "1/24", 1);
     EXPECT_EQ(GetOrderFooterText(work_, "1/24"), "<p>Patička jedna</p>") << "the first save holds";
     EXPECT_EQ(work().scalar("SELECT id_typ FROM objedn_footer WHERE cis_obj = '1/24'").toString(), "0");
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM objedn_footer").toInt(), 1);
 
-    for (const char *typ : {"3", "4", " 3"}) {
-        const QString cis = QString("L-") + typ;
-        SaveOrderFooter(work_, cis, typ);
-        EXPECT_EQ(GetOrderFooterText(work_, cis), "&nbsp;") << typ;
+    for (int kind : {3, 4}) {
+        const QString cis = QString("L-%1").arg(kind);
+        SaveOrderFooter(work_, cis, kind);
+        EXPECT_EQ(GetOrderFooterText(work_, cis), "&nbsp;") << kind;
     }
-    SaveOrderFooter(work_, "o'1", "2");
+    SaveOrderFooter(work_, "o'1", 2);
     EXPECT_EQ(GetOrderFooterText(work_, "o'1"), "<p class=MsoNormal><o:p>&nbsp;</o:p><BR>Patička s obrázkem</p>")
         << "choice 3 stores footer type 4; the quote is bound";
 }
@@ -145,7 +147,7 @@ TEST_F(OrderDocumentsTest, RequisitionOfAStoreOrderWithFooterChoiceZero)
     addFooters();
     setting("FORMULAR", "TypFormulara", "false");
     addStoreOrder("15/2024", "0");
-    SaveOrderFooter(work_, "15/2024", "1");
+    SaveOrderFooter(work_, "15/2024", 1);
     const QString path = writeOrderDocument(order("15/2024"), work_);
     EXPECT_EQ(path, folder() + "/15-2024.html");
     expectGolden(path, "requisition_store.html");
@@ -156,7 +158,7 @@ TEST_F(OrderDocumentsTest, PurchaseRequestOfAStoreOrderWithThePictureFooter)
     addFooters();
     setting("FORMULAR", "SelectTypBottom", "3");
     addStoreOrder("16/2024", "3");
-    SaveOrderFooter(work_, "16/2024", "1");
+    SaveOrderFooter(work_, "16/2024", 1);
     expectGolden(writeOrderDocument(order("16/2024"), work_), "request_store_picture.html");
 }
 
