@@ -3,7 +3,9 @@
 #include "core/commands/ui/ViewHtml.h"
 #include "documents/AllGroupsReport.h"
 #include "documents/DrawingReport.h"
+#include "documents/HtmlDocument.h"
 #include "documents/OrderDocument.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/UiService.h"
 
 #include <exception>
@@ -33,9 +35,27 @@ bool viewOrderDocument(const db::Recordset &orders, const QString &connectionStr
     return showDocument([&] { return writeOrderDocument(orders, connectionString); });
 }
 
-bool printBudgetGroups(const db::Recordset &grants, const db::Recordset &groups)
+bool viewOrderDocument(const QString &connectionString, qint64 nom)
 {
-    return showDocument([&] { return PrintSkupUctu(readBudgetGrants(grants), readBudgetGroups(groups)); });
+    return showDocument([&] {
+        db::Connection conn(connectionString);
+        const db::Recordset order = conn.openRecordset(QStringLiteral("SELECT * FROM `ArchObj` WHERE `nom` = ?"), {nom});
+        conn.close();
+        if (order.eof())
+            throw DocumentError(QStringLiteral("Objednávka již v archivu není."));
+        return writeOrderDocument(order, connectionString);
+    });
+}
+
+bool printBudgetGroups(const QString &grantyConnection, const db::Recordset &groups)
+{
+    return showDocument([&] {
+        db::Connection conn(grantyConnection);
+        const db::Recordset grants =
+            conn.openRecordset(QStringLiteral("SELECT `_grant`, `Castka1`, `Castka2` FROM `GrantyPlan` ORDER BY `id`"));
+        conn.close();
+        return PrintSkupUctu(readBudgetGrants(grants), readBudgetGroups(groups));
+    });
 }
 
 bool showDrawingReport(const QString &grant, const QString &grantyConnection, const QString &workConnection)

@@ -21,11 +21,15 @@ bool showDocument(const std::function<QString()> &write,
 
 // cmdView of the order windows: the order on which `orders` stands.
 bool viewOrderDocument(const db::Recordset &orders, const QString &connectionString);
+// The same for the order of key `nom` in the working database of
+// `connectionString` (read afresh).
+bool viewOrderDocument(const QString &connectionString, qint64 nom);
 
-// cmdPrint of the cost-centre budgets window: the account groups of every
-// grant of `grants` (GrantyPlan rows) from `groups` (SkupUctuGrant rows in
-// the window's order). The recordsets keep their position and filter.
-bool printBudgetGroups(const db::Recordset &grants, const db::Recordset &groups);
+// cmdPrint of the cost-centre budgets window: the account groups of
+// `groups` (SkupUctuGrant rows in the window's order) under the grants of
+// GrantyPlan in the grants database of `grantyConnection`. The recordset
+// keeps its position and filter.
+bool printBudgetGroups(const QString &grantyConnection, const db::Recordset &groups);
 
 // cmdCerpani of the order archive: the drawing report of `grant` (the grant
 // chosen in "Stav:", "" when none is) from the grant plans of
