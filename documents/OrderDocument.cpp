@@ -21,11 +21,12 @@ QString orderDocumentPath(const QString &cisObj)
     return paths::fixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name + QStringLiteral(".html"));
 }
 
-QString writeOrderDocument(const db::Recordset &orders, const QString &connectionString)
+namespace {
+
+QString writeDocument(const db::Recordset &orders, const QString &connectionString, const QString &body)
 {
     const QString record = OrderRecordToString(orders);
     const QString path = orderDocumentPath(orderField(record, 0));
-    const QString body = orders.text(QStringLiteral("file_html_text"));
     const QString typ = orders.text(QStringLiteral("Typ"));
     if (typ == QStringLiteral("3"))
         GeneratorFormularCZ(path, record, body);
@@ -34,6 +35,32 @@ QString writeOrderDocument(const db::Recordset &orders, const QString &connectio
     else
         BuildFormObj2(path, record, body, connectionString);
     return path;
+}
+
+} // namespace
+
+QString writeOrderDocument(const db::Recordset &orders, const QString &connectionString)
+{
+    return writeDocument(orders, connectionString, orders.text(QStringLiteral("file_html_text")));
+}
+
+QString writeLetterDocument(const db::Recordset &orders, const QString &connectionString)
+{
+    return writeDocument(orders, connectionString, letterEditorBody(orders.text(QStringLiteral("file_html_text"))));
+}
+
+QString letterEditorBody(const QString &storedHtml)
+{
+    QString body = storedHtml;
+    const qsizetype start = body.indexOf(QStringLiteral("<BODY>"));
+    if (start >= 0)
+        body = body.mid(start + 6);
+    const qsizetype end = body.indexOf(QStringLiteral("</BODY>"));
+    if (end >= 0)
+        body.truncate(end);
+    body.replace(QStringLiteral("</p>"), QStringLiteral("<BR>"));
+    body.replace(QStringLiteral("</P>"), QStringLiteral("<BR>"));
+    return body;
 }
 
 } // namespace tv::documents

@@ -20,4 +20,13 @@ QString orderDocumentPath(const QString &cisObj);
 // names the order's working database. Throws db::DbError or DocumentError.
 QString writeOrderDocument(const db::Recordset &orders, const QString &connectionString);
 
+// The same from the letter editor: the letter's body is its stored HTML
+// (letterEditorBody).
+QString writeLetterDocument(const db::Recordset &orders, const QString &connectionString);
+
+// The body the letter editor's view passes: the stored HTML after "<BODY>"
+// and before "</BODY>" (each cut only when the tag stands in capitals),
+// with every "</p>" and "</P>" turned into "<BR>".
+QString letterEditorBody(const QString &storedHtml);
+
 } // namespace tv::documents

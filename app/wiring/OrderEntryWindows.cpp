@@ -81,6 +81,9 @@ void registerOrderEntryWindows()
     frmTvorObj::documentView = [](const QString &connectionString, qint64 nom, QWidget *) {
         tv::documents::ui::viewOrderDocument(connectionString, nom);
     };
+    frmObjSablona::documentView = [](const QString &connectionString, qint64 nom, QWidget *) {
+        tv::documents::ui::viewLetterDocument(connectionString, nom);
+    };
     ui::registerWindowOpener(QStringLiteral("frmTvorObj"), [](const WindowRequest &r, QWidget *o, QMdiArea *m) {
         return openOrderWindow<frmTvorObj>(r, o, m, "TypObjedn");
     });

@@ -35,16 +35,28 @@ bool viewOrderDocument(const db::Recordset &orders, const QString &connectionStr
     return showDocument([&] { return writeOrderDocument(orders, connectionString); });
 }
 
+namespace {
+
+db::Recordset orderOfKey(const QString &connectionString, qint64 nom)
+{
+    db::Connection conn(connectionString);
+    db::Recordset order = conn.openRecordset(QStringLiteral("SELECT * FROM `ArchObj` WHERE `nom` = ?"), {nom});
+    conn.close();
+    if (order.eof())
+        throw DocumentError(QStringLiteral("Objednávka již v archivu není."));
+    return order;
+}
+
+} // namespace
+
 bool viewOrderDocument(const QString &connectionString, qint64 nom)
 {
-    return showDocument([&] {
-        db::Connection conn(connectionString);
-        const db::Recordset order = conn.openRecordset(QStringLiteral("SELECT * FROM `ArchObj` WHERE `nom` = ?"), {nom});
-        conn.close();
-        if (order.eof())
-            throw DocumentError(QStringLiteral("Objednávka již v archivu není."));
-        return writeOrderDocument(order, connectionString);
-    });
+    return showDocument([&] { return writeOrderDocument(orderOfKey(connectionString, nom), connectionString); });
+}
+
+bool viewLetterDocument(const QString &connectionString, qint64 nom)
+{
+    return showDocument([&] { return writeLetterDocument(orderOfKey(connectionString, nom), connectionString); });
 }
 
 bool printBudgetGroups(const QString &grantyConnection, const db::Recordset &groups)

@@ -24,6 +24,9 @@ bool viewOrderDocument(const db::Recordset &orders, const QString &connectionStr
 // The same for the order of key `nom` in the working database of
 // `connectionString` (read afresh).
 bool viewOrderDocument(const QString &connectionString, qint64 nom);
+// cmdView of the letter editor: the letter of key `nom`, its body as the
+// editor's view passes it (letterEditorBody).
+bool viewLetterDocument(const QString &connectionString, qint64 nom);
 
 // cmdPrint of the cost-centre budgets window: the account groups of
 // `groups` (SkupUctuGrant rows in the window's order) under the grants of

@@ -253,6 +253,28 @@ TEST(OrderDocumentRules, ItemAreaHeightTypeNumberAndAddresseeLines)
         EXPECT_EQ(addresseeLine(c.field), QString(c.line)) << c.field;
 }
 
+TEST_F(OrderDocumentsTest, LetterEditorViewShowsTheStoredBody)
+{
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    addOrder({{"Cis_obj", "50/2024"}, {"Typ", "3"},
+              {"file_html_text", "<HTML><BODY><p>Objednáváme</p><P>zboží</P></BODY></HTML>"}});
+    const qint64 nom = work().scalar("SELECT nom FROM ArchObj WHERE Cis_obj = '50/2024'").toLongLong();
+    ASSERT_TRUE(ui::viewLetterDocument(work_, nom));
+    const QString text = tv::cp1250::decode(readFile(folder() + "/50-2024.html"));
+    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<p>Objednáváme<BR><P>zboží<BR>\r\n"));
+    EXPECT_FALSE(ui::viewLetterDocument(work_, nom + 100));
+    EXPECT_EQ(rec.last().prompt, "Objednávka již v archivu není.");
+}
+
+TEST(OrderDocumentRules, LetterEditorBody)
+{
+    struct B { const char *stored, *body; };
+    for (const B &c : {B{"<BODY>a</p>b</BODY>c", "a<BR>b"}, B{"<body>a</body>", "<body>a</body>"},
+                       B{"x</P>y", "x<BR>y"}, B{"", ""}})
+        EXPECT_EQ(letterEditorBody(c.stored), QString(c.body)) << c.stored;
+}
+
 TEST(OrderDocumentRules, EscapingKeepsEntities)
 {
     struct E { const char *plain, *html; };
