@@ -2,7 +2,6 @@
 // orders (BuildCerpani: its two queries, the whole-grant match and the
 // written file), beside the floor of its order SELECT alone read into a
 // recordset. Target: under 1 s. Run after scripts/db-start.sh.
-#include "core/Globals.h"
 #include "documents/DrawingReport.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
@@ -82,7 +81,6 @@ BENCHMARK(BM_FloorOrderSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    tv::test::writeServerSettings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -81,7 +81,6 @@ BENCHMARK(BM_FloorItemLinesSelect)->Unit(benchmark::kMillisecond)->Iterations(3)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    tv::test::writeServerSettings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
