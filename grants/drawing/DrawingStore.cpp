@@ -1,6 +1,9 @@
 #include "grants/drawing/DrawingStore.h"
 
 #include "core/GrantFilter.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
 
 #include <QHash>
 
@@ -23,6 +26,13 @@ std::optional<QString> optText(const Recordset &rs, int field)
     return v.toString();
 }
 
+std::optional<QString> optText(const db::RowStream &rs, int field)
+{
+    if (rs.isNull(field))
+        return std::nullopt;
+    return rs.text(field);
+}
+
 QVariant nullable(const std::optional<QString> &t)
 {
     return t ? QVariant(*t) : QVariant();
@@ -32,28 +42,28 @@ const QString GroupColumns = QStringLiteral(
     "SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, `Zustatek`, "
     "`Procent` FROM `SkupUctuGrant`");
 
-GroupRow readGroupRow(const Recordset &rs)
-{
-    GroupRow r;
-    r.id = rs.value(0).toLongLong();
-    r.grant = rs.value(1).toString();
-    r.ucet = rs.value(2).toString();
-    r.nazev = rs.value(3).toString();
-    r.plan = optText(rs, 4);
-    r.cerpani = optText(rs, 5);
-    r.zustatek = optText(rs, 6);
-    r.procent = optText(rs, 7);
-    return r;
-}
 
-// Writes group rows in batches: deletions, insertions and updates are
+// Writes group rows in batches: deletions, missing rows and updates are
 // gathered and sent as one statement per Batch rows (bound values), so that
 // rewriting all grants costs a few round trips instead of one per row.
+// Missing rows go through the bulk inserter as an upsert on the unique key
+// (Grant, Ucet): when another PC added the row meanwhile, only the computed
+// columns are written. Updates write the computed columns (drawing, balance,
+// percent) and the plan only where the recalculation moved it.
 // flush() sends what is left; call it before the transaction commits.
 class GroupRowWriter {
 public:
     explicit GroupRowWriter(Connection &conn)
-        : conn_(conn)
+        : conn_(conn),
+          inserts_(conn, QStringLiteral("SkupUctuGrant"),
+                   {QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev"),
+                    QStringLiteral("Castka_plan"), QStringLiteral("Castka_cerpani"),
+                    QStringLiteral("Zustatek"), QStringLiteral("Procent"), QStringLiteral("Rezerv1"),
+                    QStringLiteral("Rezerv2")},
+                   {.suffix = QStringLiteral(
+                        "ON DUPLICATE KEY UPDATE `Castka_cerpani` = VALUES(`Castka_cerpani`), "
+                        "`Zustatek` = VALUES(`Zustatek`), `Procent` = VALUES(`Procent`)"),
+                    .maxRows = Batch})
     {
     }
 
@@ -64,55 +74,64 @@ public:
             deletes_.append(id);
             ++n;
         }
+        // Deleted rows go before new ones: a new row may take an old one's key.
+        if (!deletes_.isEmpty() && std::any_of(result.rows.cbegin(), result.rows.cend(),
+                                                [](const GroupRow &r) { return r.id == 0; }))
+            sendDeletes();
         for (const GroupRow &r : result.rows) {
             if (r.id == 0) {
-                inserts_ << r.grant << r.ucet << r.nazev << nullable(r.plan) << nullable(r.cerpani)
-                         << nullable(r.zustatek) << nullable(r.procent);
+                inserts_.add({r.grant, r.ucet, r.nazev, nullable(r.plan), nullable(r.cerpani),
+                              nullable(r.zustatek), nullable(r.procent), Blank, Blank});
                 ++n;
             } else if (result.changed.contains(r.id)) {
-                updates_ << r.id << r.ucet << r.nazev << nullable(r.plan) << nullable(r.cerpani)
-                         << nullable(r.zustatek) << nullable(r.procent);
+                updates_ << r.id
+                         << (result.planChanged.contains(r.id) ? nullable(r.plan) : QVariant())
+                         << nullable(r.cerpani) << nullable(r.zustatek) << nullable(r.procent);
                 ++n;
             }
         }
-        if (deletes_.size() >= Batch || inserts_.size() >= Batch * RowValues
-            || updates_.size() >= Batch * RowValues)
-            flush();
+        if (deletes_.size() >= Batch)
+            sendDeletes();
+        if (updates_.size() >= Batch * UpdateValues)
+            sendUpdates();
         return n;
     }
 
     void flush()
+    {
+        sendDeletes();
+        inserts_.flush();
+        sendUpdates();
+    }
+
+private:
+    static constexpr int Batch = 500;
+    static constexpr int UpdateValues = 5;
+    inline static const QString Blank = QStringLiteral(" ");
+
+    void sendDeletes()
     {
         send(deletes_, 1, [](int rows) {
             QString sql = QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?");
             sql += QStringLiteral(", ?").repeated(rows - 1) + u')';
             return sql;
         });
-        send(inserts_, RowValues, [](int rows) {
-            const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ' ', ' ')");
+    }
+
+    // A NULL plan value leaves the stored plan as it is.
+    void sendUpdates()
+    {
+        send(updates_, UpdateValues, [](int rows) {
             QString sql = QStringLiteral(
-                "INSERT INTO `SkupUctuGrant` (`Grant`, `Ucet`, `Nazev`, `Castka_plan`, "
-                "`Castka_cerpani`, `Zustatek`, `Procent`, `Rezerv1`, `Rezerv2`) VALUES ");
-            sql += one;
-            sql += (QStringLiteral(", ") + one).repeated(rows - 1);
-            return sql;
-        });
-        send(updates_, RowValues, [](int rows) {
-            QString sql = QStringLiteral(
-                "UPDATE `SkupUctuGrant` t JOIN (SELECT ? AS `id`, ? AS `u`, ? AS `n`, ? AS `p`, "
-                "? AS `c`, ? AS `z`, ? AS `r`");
-            sql += QStringLiteral(" UNION ALL SELECT ?, ?, ?, ?, ?, ?, ?").repeated(rows - 1);
+                "UPDATE `SkupUctuGrant` t JOIN (SELECT ? AS `id`, ? AS `p`, ? AS `c`, ? AS `z`, "
+                "? AS `r`");
+            sql += QStringLiteral(" UNION ALL SELECT ?, ?, ?, ?, ?").repeated(rows - 1);
             sql += QStringLiteral(
-                ") v ON t.`id` = v.`id` SET t.`Ucet` = v.`u`, t.`Nazev` = v.`n`, "
-                "t.`Castka_plan` = v.`p`, t.`Castka_cerpani` = v.`c`, t.`Zustatek` = v.`z`, "
-                "t.`Procent` = v.`r`");
+                ") v ON t.`id` = v.`id` SET t.`Castka_plan` = COALESCE(v.`p`, t.`Castka_plan`), "
+                "t.`Castka_cerpani` = v.`c`, t.`Zustatek` = v.`z`, t.`Procent` = v.`r`");
             return sql;
         });
     }
-
-private:
-    static constexpr int Batch = 500;
-    static constexpr int RowValues = 7;
 
     // Sends the gathered values in statements of at most Batch rows each.
     void send(Params &values, int perRow, const std::function<QString(int)> &sqlFor)
@@ -126,9 +145,43 @@ private:
     }
 
     Connection &conn_;
+    db::BulkInserter inserts_;
     Params deletes_;
-    Params inserts_;
     Params updates_;
+};
+
+// Read committed for the recalculation's transaction: its locking reads take
+// no gap locks, so two PCs that both add missing rows wait for each other on
+// the unique key instead of deadlocking. The session's level is restored
+// afterwards (the connection goes back to the pool). Declare it before the
+// Transaction so that it ends after it.
+class ReadCommitted {
+public:
+    explicit ReadCommitted(Connection &conn)
+        : conn_(conn),
+          previous_(conn.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString())
+    {
+        conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    }
+    ~ReadCommitted()
+    {
+        static const QStringList levels{QStringLiteral("READ-UNCOMMITTED"), QStringLiteral("READ-COMMITTED"),
+                                        QStringLiteral("REPEATABLE-READ"), QStringLiteral("SERIALIZABLE")};
+        if (!levels.contains(previous_) || !conn_.isOpen())
+            return;
+        try {
+            conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ")
+                          + QString(previous_).replace(u'-', u' '));
+        } catch (const db::DbError &) {
+            // A broken session does not go back to the pool.
+        }
+    }
+    ReadCommitted(const ReadCommitted &) = delete;
+    ReadCommitted &operator=(const ReadCommitted &) = delete;
+
+private:
+    Connection &conn_;
+    QString previous_;
 };
 
 std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIndex &index,
@@ -164,21 +217,39 @@ QList<GroupDefinition> loadDefinitions(Connection &conn)
     return defs;
 }
 
-QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant)
+QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant, RowLock lock)
 {
     QList<GroupRow> rows;
-    Recordset rs = grant
-        ? conn.openRecordset(GroupColumns + QStringLiteral(" WHERE `Grant` = ? ORDER BY `Ucet`, `id`"),
-                             {*grant})
-        : conn.openRecordset(GroupColumns + QStringLiteral(" ORDER BY `Ucet`, `id`"));
-    for (; !rs.eof(); rs.moveNext())
-        rows.append(readGroupRow(rs));
+    QString sql = GroupColumns;
+    Params params;
+    if (grant) {
+        sql += QStringLiteral(" WHERE `Grant` = ?");
+        params.append(*grant);
+    }
+    sql += QStringLiteral(" ORDER BY `Ucet`, `id`");
+    if (lock == RowLock::ForUpdate)
+        sql += QStringLiteral(" FOR UPDATE");
+    db::RowStream rs(conn, sql, params);
+    while (rs.next()) {
+        GroupRow r;
+        r.id = rs.value(0).toLongLong();
+        r.grant = rs.text(1);
+        r.ucet = rs.text(2);
+        r.nazev = rs.text(3);
+        r.plan = optText(rs, 4);
+        r.cerpani = optText(rs, 5);
+        r.zustatek = optText(rs, 6);
+        r.procent = optText(rs, 7);
+        rows.append(r);
+    }
     return rows;
 }
 
 import::PostingsIndex loadPostings(Connection &conn, const std::optional<QString> &grant)
 {
-    constexpr int Page = 100000;
+    // Read in pages by key: the driver keeps a statement's whole result in
+    // memory, so a page bounds what is held at once.
+    constexpr int Page = 200000;
     import::PostingsIndex index;
     QString sql = QStringLiteral(
         "SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky` WHERE `id` > ?");
@@ -190,14 +261,12 @@ import::PostingsIndex loadPostings(Connection &conn, const std::optional<QString
         Params params{last};
         if (grant)
             params.append(grant->trimmed());
-        Recordset rs = conn.openRecordset(sql, params);
-        const int n = rs.recordCount();
-        for (; !rs.eof(); rs.moveNext()) {
-            last = rs.value(0).toLongLong();
-            index.add(rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toString(),
-                      rs.value(4).toString());
+        db::RowStream rs(conn, sql, params);
+        while (rs.next()) {
+            last = rs.bytes(0).toLongLong();
+            index.add(rs.text(1), rs.text(2), rs.text(3), rs.text(4));
         }
-        if (n < Page)
+        if (rs.rowNumber() < Page)
             break;
     }
     return index;
@@ -227,9 +296,10 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
 {
     const QList<GroupDefinition> defs = loadDefinitions(conn);
     const import::PostingsIndex index = loadPostings(conn, grant);
+    ReadCommitted level(conn);
     db::Transaction tx(conn);
-    const GroupRecalcResult result =
-        recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
+    const GroupRecalcResult result = recalcGroupRows(
+        grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawingFor(index, grant));
     storeGroupRows(conn, result);
     tx.commit();
     return result;
@@ -237,6 +307,20 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
 {
+    // Inputs first, outside the transaction: definitions, level-1 accounts, postings.
+    const QList<GroupDefinition> defs = loadDefinitions(conn);
+    QHash<QString, QList<std::optional<QString>>> levelOne;
+    {
+        db::RowStream rs(conn, QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
+        while (rs.next())
+            levelOne[rs.text(0)].append(optText(rs, 1));
+    }
+    const import::PostingsIndex index = loadPostings(conn, std::nullopt);
+
+    // The rows rewritten (grant balances and group rows) are read inside the
+    // transaction and locked, in the same order on every PC.
+    ReadCommitted level(conn);
+    db::Transaction tx(conn);
     struct Grant {
         QString number;
         std::optional<QString> plan;
@@ -248,33 +332,22 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
         QString sql = QStringLiteral("SELECT `_grant`, `Castka1`, `Castka3` FROM `GrantyPlan`");
         if (!cond.sql.isEmpty())
             sql += QStringLiteral(" WHERE ") + cond.sql;
-        sql += QStringLiteral(" ORDER BY `stredisko`, `_grant`");
+        sql += QStringLiteral(" ORDER BY `stredisko`, `_grant` FOR UPDATE");
         Params params;
         for (const QString &v : cond.values)
             params.append(v);
-        Recordset rs = conn.openRecordset(sql, params);
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString g = rs.value(0).toString();
+        db::RowStream rs(conn, sql, params);
+        while (rs.next()) {
+            const QString g = rs.text(0);
             if (!g.isEmpty())
                 grants.append({g, optText(rs, 1), optText(rs, 2)});
         }
     }
-
-    const QList<GroupDefinition> defs = loadDefinitions(conn);
     QHash<QString, QList<GroupRow>> rowsByGrant;
-    for (const GroupRow &r : loadGroupRows(conn, std::nullopt))
+    for (const GroupRow &r : loadGroupRows(conn, std::nullopt, RowLock::ForUpdate))
         rowsByGrant[r.grant].append(r);
-    QHash<QString, QList<std::optional<QString>>> levelOne;
-    {
-        Recordset rs = conn.openRecordset(
-            QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
-        for (; !rs.eof(); rs.moveNext())
-            levelOne[rs.value(0).toString()].append(optText(rs, 1));
-    }
-    const import::PostingsIndex index = loadPostings(conn, std::nullopt);
 
     RecalcAllStats stats;
-    db::Transaction tx(conn);
     GroupRowWriter writer(conn);
     db::PreparedStatement balanceUpdate = conn.prepare(
         QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
