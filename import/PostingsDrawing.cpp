@@ -14,6 +14,40 @@ std::optional<Castka> postingAmount(const QString &castka)
     return Castka::parse(castka.trimmed());
 }
 
+std::optional<qint64> postingHundredths(QByteArrayView castka)
+{
+    // Fast path: -?digits(,d|,dd)? with at most 12 digits before the comma.
+    const char *p = castka.data();
+    const char *end = p + castka.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    qint64 whole = 0;
+    int digits = 0;
+    while (p != end && *p >= '0' && *p <= '9' && digits <= 12) {
+        whole = whole * 10 + (*p++ - '0');
+        ++digits;
+    }
+    qint64 cents = 0;
+    bool plain = digits > 0 && digits <= 12;
+    if (plain && p != end) {
+        plain = *p++ == ',' && end - p >= 1 && end - p <= 2;
+        for (int i = 0; plain && i < 2; ++i) {
+            const char c = p != end ? *p++ : '0';
+            plain = c >= '0' && c <= '9';
+            cents = cents * 10 + (c - '0');
+        }
+    }
+    if (plain) {
+        const qint64 h = whole * 100 + cents;
+        return negative ? -h : h;
+    }
+    const auto amount = postingAmount(QString::fromUtf8(castka));
+    if (!amount)
+        return std::nullopt;
+    return amount->hundredths();
+}
+
 bool postingSelected(const PostingRow &row, const AccountGroupFilter &filter,
                      const QString &grant)
 {
@@ -51,6 +85,13 @@ void PostingsIndex::add(const QString &grant, const QString &ucet, const QString
         sums.credit += amount->hundredths();
     else
         sums.debit += amount->hundredths();
+}
+
+void PostingsIndex::addSums(const QString &grant, const QString &ucet, qint64 debit, qint64 credit)
+{
+    AccountSums &sums = byGrant_[grant][ucet];
+    sums.debit += debit;
+    sums.credit += credit;
 }
 
 Castka PostingsIndex::drawing(const QString &grant, const AccountGroupFilter &filter) const
