@@ -46,26 +46,41 @@ const QString GroupColumns = QStringLiteral(
     "`Procent` FROM `SkupUctuGrant`");
 
 
-// Writes group rows in batches: deletions, missing rows and updates are
-// gathered and sent as one statement per Batch rows (bound values), so that
-// rewriting all grants costs a few round trips instead of one per row.
-// Missing rows go through the bulk inserter as an upsert on the unique key
-// (Grant, Ucet): when another PC added the row meanwhile, only the computed
-// columns are written. Updates write the computed columns (drawing, balance,
-// percent) and the plan only where the recalculation moved it.
+QStringList columnList(std::initializer_list<const char *> names)
+{
+    QStringList out;
+    for (const char *n : names)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+// Writes group rows in batches of bound values through the bulk inserter, so
+// that rewriting all grants costs a few round trips instead of one per row:
+// - missing rows as an upsert on the unique key (Grant, Ucet): when another
+//   PC added the row meanwhile, only the computed columns are written;
+// - changed rows as an upsert on the key `id` that writes the computed
+//   columns (drawing, balance, percent) and the plan only where the
+//   recalculation moved it. The caller has read these rows FOR UPDATE in its
+//   transaction, so each of them exists until it commits.
 // flush() sends what is left; call it before the transaction commits.
 class GroupRowWriter {
 public:
     explicit GroupRowWriter(Connection &conn)
         : conn_(conn),
           inserts_(conn, QStringLiteral("SkupUctuGrant"),
-                   {QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev"),
-                    QStringLiteral("Castka_plan"), QStringLiteral("Castka_cerpani"),
-                    QStringLiteral("Zustatek"), QStringLiteral("Procent"), QStringLiteral("Rezerv1"),
-                    QStringLiteral("Rezerv2")},
+                   columnList({"Grant", "Ucet", "Nazev", "Castka_plan", "Castka_cerpani", "Zustatek",
+                               "Procent", "Rezerv1", "Rezerv2"}),
                    {.suffix = QStringLiteral(
                         "ON DUPLICATE KEY UPDATE `Castka_cerpani` = VALUES(`Castka_cerpani`), "
                         "`Zustatek` = VALUES(`Zustatek`), `Procent` = VALUES(`Procent`)"),
+                    .maxRows = Batch}),
+          updates_(conn, QStringLiteral("SkupUctuGrant"),
+                   columnList({"id", "Castka_plan", "Castka_cerpani", "Zustatek", "Procent"}),
+                   {.suffix = QStringLiteral(
+                        "ON DUPLICATE KEY UPDATE "
+                        "`Castka_plan` = COALESCE(VALUES(`Castka_plan`), `Castka_plan`), "
+                        "`Castka_cerpani` = VALUES(`Castka_cerpani`), `Zustatek` = VALUES(`Zustatek`), "
+                        "`Procent` = VALUES(`Procent`)"),
                     .maxRows = Batch})
     {
     }
@@ -87,16 +102,14 @@ public:
                               nullable(r.zustatek), nullable(r.procent), Blank, Blank});
                 ++n;
             } else if (result.changed.contains(r.id)) {
-                updates_ << r.id
-                         << (result.planChanged.contains(r.id) ? nullable(r.plan) : QVariant())
-                         << nullable(r.cerpani) << nullable(r.zustatek) << nullable(r.procent);
+                // A NULL plan leaves the stored plan as it is.
+                updates_.add({r.id, result.planChanged.contains(r.id) ? nullable(r.plan) : QVariant(),
+                              nullable(r.cerpani), nullable(r.zustatek), nullable(r.procent)});
                 ++n;
             }
         }
         if (deletes_.size() >= Batch)
             sendDeletes();
-        if (updates_.size() >= Batch * UpdateValues)
-            sendUpdates();
         return n;
     }
 
@@ -104,54 +117,46 @@ public:
     {
         sendDeletes();
         inserts_.flush();
-        sendUpdates();
+        updates_.flush();
     }
 
 private:
     static constexpr int Batch = 500;
-    static constexpr int UpdateValues = 5;
     inline static const QString Blank = QStringLiteral(" ");
 
     void sendDeletes()
     {
-        send(deletes_, 1, [](int rows) {
-            QString sql = QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?");
-            sql += QStringLiteral(", ?").repeated(rows - 1) + u')';
-            return sql;
-        });
-    }
-
-    // A NULL plan value leaves the stored plan as it is.
-    void sendUpdates()
-    {
-        send(updates_, UpdateValues, [](int rows) {
-            QString sql = QStringLiteral(
-                "UPDATE `SkupUctuGrant` t JOIN (SELECT ? AS `id`, ? AS `p`, ? AS `c`, ? AS `z`, "
-                "? AS `r`");
-            sql += QStringLiteral(" UNION ALL SELECT ?, ?, ?, ?, ?").repeated(rows - 1);
-            sql += QStringLiteral(
-                ") v ON t.`id` = v.`id` SET t.`Castka_plan` = COALESCE(v.`p`, t.`Castka_plan`), "
-                "t.`Castka_cerpani` = v.`c`, t.`Zustatek` = v.`z`, t.`Procent` = v.`r`");
-            return sql;
-        });
-    }
-
-    // Sends the gathered values in statements of at most Batch rows each.
-    void send(Params &values, int perRow, const std::function<QString(int)> &sqlFor)
-    {
-        const int rows = int(values.size()) / perRow;
-        for (int first = 0; first < rows; first += Batch) {
-            const int n = std::min(Batch, rows - first);
-            conn_.execute(sqlFor(n), values.mid(first * perRow, n * perRow));
+        for (qsizetype first = 0; first < deletes_.size(); first += Batch) {
+            const qsizetype n = std::min<qsizetype>(Batch, deletes_.size() - first);
+            conn_.execute(QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?")
+                              + QStringLiteral(", ?").repeated(n - 1) + u')',
+                          deletes_.mid(first, n));
         }
-        values.clear();
+        deletes_.clear();
     }
 
     Connection &conn_;
     db::BulkInserter inserts_;
+    db::BulkInserter updates_;
     Params deletes_;
-    Params updates_;
 };
+
+// Castka3 of many grants (pairs of grant and balance), 500 grants a statement.
+void storeBalances(Connection &conn, const Params &pairs)
+{
+    constexpr qsizetype Batch = 500;
+    for (qsizetype first = 0; first < pairs.size(); first += 2 * Batch) {
+        const qsizetype n = std::min<qsizetype>(Batch, (pairs.size() - first) / 2);
+        Params params = pairs.mid(first, 2 * n);
+        for (qsizetype i = 0; i < n; ++i)
+            params.append(pairs.at(first + 2 * i));
+        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = CASE `_grant`")
+                         + QStringLiteral(" WHEN ? THEN ?").repeated(n)
+                         + QStringLiteral(" END WHERE `_grant` IN (?") + QStringLiteral(", ?").repeated(n - 1)
+                         + u')',
+                     params);
+    }
+}
 
 // Read committed for the recalculation's transaction: its locking reads take
 // no gap locks, so two PCs that both add missing rows wait for each other on
@@ -187,13 +192,25 @@ private:
     QString previous_;
 };
 
-std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIndex &index,
-                                                        const QString &grant)
-{
-    return [&index, grant](const QString &ucet) {
-        return index.drawing(grant, import::AccountGroupFilter::parse(ucet));
-    };
-}
+// The drawing of a grant's groups; account lists are parsed once per text.
+class DrawingOf {
+public:
+    explicit DrawingOf(const import::PostingsIndex &index) : index_(index) {}
+
+    std::function<core::Castka(const QString &)> forGrant(const QString &grant)
+    {
+        return [this, grant](const QString &ucet) {
+            auto it = filters_.constFind(ucet);
+            if (it == filters_.cend())
+                it = filters_.insert(ucet, import::AccountGroupFilter::parse(ucet));
+            return index_.drawing(grant, *it);
+        };
+    }
+
+private:
+    const import::PostingsIndex &index_;
+    QHash<QString, import::AccountGroupFilter> filters_;
+};
 
 } // namespace
 
@@ -326,8 +343,9 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
     const import::PostingsIndex index = loadPostings(conn, grant);
     ReadCommitted level(conn);
     db::Transaction tx(conn);
+    DrawingOf drawing(index);
     const GroupRecalcResult result = recalcGroupRows(
-        grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawingFor(index, grant));
+        grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawing.forGrant(grant));
     storeGroupRows(conn, result);
     tx.commit();
     return result;
@@ -377,19 +395,20 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
 
     RecalcAllStats stats;
     GroupRowWriter writer(conn);
-    db::PreparedStatement balanceUpdate = conn.prepare(
-        QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
+    Params balances; // grant, balance
+    DrawingOf drawing(index);
     for (const Grant &g : grants) {
         const GroupRecalcResult result =
-            recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawingFor(index, g.number));
+            recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawing.forGrant(g.number));
         stats.rowsWritten += writer.write(result);
         const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
                                              levelOne.value(g.number));
         if (g.balance != balance)
-            balanceUpdate.execute({balance, g.number});
+            balances << g.number << balance;
         ++stats.grants;
     }
     writer.flush();
+    storeBalances(conn, balances);
     tx.commit();
     return stats;
 }
