@@ -8,10 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <string>
-#include <unordered_map>
 
 namespace tv::grants {
 
@@ -263,58 +260,6 @@ QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &gr
         rows.append(r);
     }
     return rows;
-}
-
-import::PostingsIndex loadPostings(Connection &conn, const std::optional<QString> &grant)
-{
-    // Read in pages by key: the driver keeps a statement's whole result in
-    // memory, so a page bounds what is held at once. Rows are summed per grant
-    // and account straight from the read bytes; the index gets the totals.
-    constexpr int Page = 200000;
-    struct Sums {
-        qint64 debit = 0;
-        qint64 credit = 0;
-    };
-    std::unordered_map<std::string, Sums> sums; // grant length, grant, account -> totals
-    std::string key;
-    QString sql = QStringLiteral(
-        "SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky` WHERE `id` > ?");
-    if (grant)
-        sql += QStringLiteral(" AND `Grant` = ?");
-    sql += QStringLiteral(" ORDER BY `id` LIMIT %1").arg(Page);
-    qint64 last = 0;
-    for (;;) {
-        Params params{last};
-        if (grant)
-            params.append(grant->trimmed());
-        db::RowStream rs(conn, sql, params);
-        while (rs.next()) {
-            last = rs.bytes(0).toLongLong();
-            const auto amount = import::postingHundredths(rs.bytes(3));
-            if (!amount)
-                continue;
-            const QByteArrayView g = rs.bytes(1);
-            const QByteArrayView u = rs.bytes(2);
-            const quint32 grantLength = quint32(g.size());
-            key.assign(reinterpret_cast<const char *>(&grantLength), sizeof grantLength);
-            key.append(g.data(), size_t(g.size()));
-            key.append(u.data(), size_t(u.size()));
-            Sums &s = sums[key];
-            (rs.bytes(4) == QByteArrayView("DAL") ? s.credit : s.debit) += *amount;
-        }
-        if (rs.rowNumber() < Page)
-            break;
-    }
-    import::PostingsIndex index;
-    for (const auto &[k, s] : sums) {
-        quint32 grantLength = 0;
-        std::memcpy(&grantLength, k.data(), sizeof grantLength);
-        const char *g = k.data() + sizeof grantLength;
-        index.addSums(QString::fromUtf8(g, qsizetype(grantLength)),
-                      QString::fromUtf8(g + grantLength, qsizetype(k.size() - sizeof grantLength - grantLength)),
-                      s.debit, s.credit);
-    }
-    return index;
 }
 
 void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
