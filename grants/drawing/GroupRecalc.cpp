@@ -16,7 +16,7 @@ const QString Zero = QStringLiteral("0,00");
 
 bool sameName(const QString &a, const QString &b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return QStringView(a).trimmed().compare(QStringView(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool hasDefinition(const GroupRow &row, const QList<GroupDefinition> &defs)

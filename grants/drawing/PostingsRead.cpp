@@ -3,6 +3,7 @@
 // by key over two connections that read and sum at once.
 #include "grants/drawing/DrawingStore.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 
 #include <exception>
@@ -34,21 +35,23 @@ public:
         size_t i = size_t(h) & (slots_.size() - 1);
         for (;; i = (i + 1) & (slots_.size() - 1)) {
             Slot &s = slots_[i];
-            if (!s.used)
+            if (s.hash == 0)
                 break;
             if (s.hash == h && keyOf(s, 0) == grant && keyOf(s, 1) == ucet)
                 return s.totals;
         }
-        if (2 * (count_ + 1) > slots_.size()) {
+        if (grant.size() > 0xFFFF || ucet.size() > 0xFFFF || keys_.size() > 0xFFFE0000u)
+            throw db::DbError(db::DbError::Kind::Value, QStringLiteral("Načtení pohybů"),
+                              QStringLiteral("Čísla grantů a účtů pohybů jsou příliš dlouhá."));
+        if (4 * (count_ + 1) > 3 * slots_.size()) {
             grow();
             return at(grant, ucet);
         }
         Slot &s = slots_[i];
-        s.used = true;
         s.hash = h;
-        s.offset = keys_.size();
-        s.grantLength = size_t(grant.size());
-        s.ucetLength = size_t(ucet.size());
+        s.offset = quint32(keys_.size());
+        s.grantLength = quint16(grant.size());
+        s.ucetLength = quint16(ucet.size());
         keys_.append(grant.data(), size_t(grant.size()));
         keys_.append(ucet.data(), size_t(ucet.size()));
         ++count_;
@@ -58,7 +61,7 @@ public:
     void addTo(AccountTotals &other) const
     {
         for (const Slot &s : slots_)
-            if (s.used) {
+            if (s.hash != 0) {
                 Totals &t = other.at(keyOf(s, 0), keyOf(s, 1));
                 t.debit += s.totals.debit;
                 t.credit += s.totals.credit;
@@ -68,18 +71,17 @@ public:
     void addTo(import::PostingsIndex &index) const
     {
         for (const Slot &s : slots_)
-            if (s.used)
+            if (s.hash != 0)
                 index.addSums(QString::fromUtf8(keyOf(s, 0)), QString::fromUtf8(keyOf(s, 1)),
                               s.totals.debit, s.totals.credit);
     }
 
 private:
-    struct Slot {
-        bool used = false;
+    struct Slot { // 32 bytes; hash 0 marks a free slot
         quint64 hash = 0;
-        size_t offset = 0;
-        size_t grantLength = 0;
-        size_t ucetLength = 0;
+        quint32 offset = 0;
+        quint16 grantLength = 0;
+        quint16 ucetLength = 0;
         Totals totals;
     };
 
@@ -91,7 +93,8 @@ private:
         h = (h ^ 0xffu) * 1099511628211ull;
         for (char c : ucet)
             h = (h ^ quint8(c)) * 1099511628211ull;
-        return h ^ (h >> 29);
+        h ^= h >> 29;
+        return h == 0 ? 1 : h;
     }
 
     QByteArrayView keyOf(const Slot &s, int part) const
@@ -105,10 +108,10 @@ private:
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         for (const Slot &s : old) {
-            if (!s.used)
+            if (s.hash == 0)
                 continue;
             size_t i = size_t(s.hash) & (slots_.size() - 1);
-            while (slots_[i].used)
+            while (slots_[i].hash != 0)
                 i = (i + 1) & (slots_.size() - 1);
             slots_[i] = s;
         }
