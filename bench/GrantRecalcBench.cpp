@@ -124,31 +124,4 @@ BENCHMARK(BM_ClientGroupByPrefixFloor)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-
-namespace {
-void BM_TmpLoadPostings(benchmark::State &state)
-{
-    const QString cs = benchConnection();
-    for (auto _ : state) {
-        Connection c(cs);
-        auto idx = tv::grants::loadPostings(c, std::nullopt);
-        benchmark::DoNotOptimize(idx);
-    }
-}
-BENCHMARK(BM_TmpLoadPostings)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_TmpStream5(benchmark::State &state)
-{
-    const QString cs = benchConnection();
-    for (auto _ : state) {
-        Connection c(cs);
-        RowStream rs(c, QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky` WHERE `id` > ? ORDER BY `id` LIMIT 2000000"), {0});
-        qint64 bytes = 0;
-        while (rs.next())
-            for (int col = 0; col < 5; ++col)
-                bytes += rs.bytes(col).size();
-        benchmark::DoNotOptimize(bytes);
-    }
-}
-BENCHMARK(BM_TmpStream5)->Unit(benchmark::kMillisecond)->Iterations(3);
-}
 BENCHMARK_MAIN();

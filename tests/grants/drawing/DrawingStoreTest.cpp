@@ -238,3 +238,24 @@ TEST_F(DrawingStoreTest, TwoRecalculationsAtOnceKeepOneRowPerGroupAndAPlanTypedM
     EXPECT_EQ(error4, QString());
     EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '77'"), "3");
 }
+
+TEST_F(DrawingStoreTest, LargePostingsReadInPagesOverTwoConnectionsSumEveryRowOnce)
+{
+    Connection c(conn_);
+    // 300,000 postings more: pages of the read, both halves of the split.
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
+              "SELECT CONCAT(seq % 1000, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 4), "
+              "CONCAT('S', seq % 3), IF(seq % 5 = 0, 'DAL', 'MD') FROM seq_1_to_300000");
+    const tv::import::PostingsIndex all = loadPostings(c, std::nullopt);
+    for (const char *grant : {"S0", "S1", "S2", "12"}) {
+        SCOPED_TRACE(grant);
+        // The server's own sum of the same rows, in hundredths.
+        const qint64 expected = c.scalar(
+            "SELECT CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') "
+            "AS DECIMAL(18,2))) * 100 AS SIGNED) FROM ImportUctyCastky WHERE `Grant` = ? AND Ucet LIKE '50%'",
+            {QString::fromLatin1(grant)}).toLongLong();
+        const auto filter = tv::import::AccountGroupFilter::parse("50");
+        EXPECT_EQ(all.drawing(grant, filter).hundredths(), expected);
+        EXPECT_EQ(loadPostings(c, QString::fromLatin1(grant)).drawing(grant, filter).hundredths(), expected);
+    }
+}
