@@ -73,6 +73,7 @@ void BM_OpenRecordsetMemory(benchmark::State &state)
         malloc_trim(0);
         const qint64 before = tv::bench::residentBytes();
         Recordset rs = c.openRecordset(kSelect);
+        malloc_trim(0); // what the driver and the load freed goes back
         const qint64 after = tv::bench::residentBytes();
         state.PauseTiming();
         qint64 text = 0;

@@ -7,13 +7,13 @@
 namespace tv::db {
 
 void readCells(odbc::Statement &st, const std::vector<FieldInfo> &fields,
-               const std::vector<int> &targets, std::vector<QVariant> &row, const QString &context)
+               const std::vector<int> &targets, RowStore &rows, size_t row, const QString &context)
 {
     for (size_t i = 0; i < targets.size(); ++i) {
-        const FieldInfo &f = fields[size_t(targets[i])];
         bool isNull = false;
-        const QByteArrayView bytes = st.getData(SQLUSMALLINT(i + 1), readType(f), isNull, context);
-        row[size_t(targets[i])] = cellValue(f, bytes, isNull);
+        const QByteArrayView bytes =
+            st.getData(SQLUSMALLINT(i + 1), readType(fields[size_t(targets[i])]), isNull, context);
+        rows.setRead(row, targets[i], bytes, isNull);
     }
 }
 
@@ -25,21 +25,21 @@ void Recordset::Data::load()
     std::vector<FieldInfo> described = describeColumns(st, context);
     if (described.empty())
         throw DbError(DbError::Kind::Usage, context, QStringLiteral("Příkaz nevrací žádné sloupce."));
-    std::vector<std::vector<QVariant>> fetched;
+    RowStore fetched(described);
     odbc::BlockCursor cursor(st, described, context);
     while (const int n = cursor.fetch()) {
         for (int r = 0; r < n; ++r) {
-            std::vector<QVariant> &row = fetched.emplace_back(described.size());
+            const size_t row = fetched.addRow();
             for (size_t c = 0; c < described.size(); ++c) {
                 bool isNull = false;
                 const QByteArrayView bytes = cursor.cell(r, int(c), isNull);
-                row[c] = cellValue(described[c], bytes, isNull);
+                fetched.setRead(row, int(c), bytes, isNull);
             }
         }
     }
     fields = std::move(described);
     rows = std::move(fetched);
-    deleted.assign(rows.size(), 0);
+    deleted.assign(rows.rowCount(), 0);
     pending.assign(fields.size(), std::nullopt);
     chunkStarted.assign(fields.size(), 0);
     chunkOffset.assign(fields.size(), 0);
