@@ -154,6 +154,49 @@ TEST_F(BulkPath, BulkInsertWritesEveryRowAcrossStatements)
     }
 }
 
+TEST_F(BulkPath, BulkInsertWidensItsBindingAndSendsLargeValuesWhole)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s TEXT, n INT, "
+                             "x DOUBLE, b MEDIUMBLOB)"));
+    QByteArray big(300000, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 31);
+    // Texts grow from batch to batch and a later batch brings bytes into a
+    // column that had only NULL; then one batch of 120 rows holds a value too
+    // large for slots of its width.
+    auto row = [&](int i) {
+        return Params{QStringLiteral("Ú").repeated(i % 40 * 7), i, i / 8.0,
+                      i == 100 ? QVariant(big) : i > 10 ? QVariant(QByteArray::number(i)) : QVariant()};
+    };
+    const QStringList columns{QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("x"), QStringLiteral("b")};
+    {
+        Transaction tx(c);
+        BulkInserter growing(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 4});
+        for (int i = 1; i <= 30; ++i)
+            growing.add(row(i));
+        growing.flush();
+        EXPECT_EQ(growing.rowsWritten(), 30);
+        BulkInserter large(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 200});
+        for (int i = 31; i <= 150; ++i)
+            large.add(row(i));
+        large.flush();
+        EXPECT_EQ(large.rowsWritten(), 120);
+        tx.commit();
+    }
+    RowStream s(c, QStringLiteral("SELECT s, n, x, b FROM w ORDER BY id"));
+    for (int i = 1; s.next(); ++i) {
+        SCOPED_TRACE(i);
+        const Params expected = row(i);
+        EXPECT_EQ(s.text(0), expected[0].toString());
+        EXPECT_EQ(s.value(1).toLongLong(), i);
+        EXPECT_EQ(s.value(2).toDouble(), i / 8.0);
+        EXPECT_EQ(s.isNull(3), i <= 10);
+        EXPECT_EQ(s.value(3).toByteArray(), expected[3].toByteArray());
+    }
+    EXPECT_EQ(s.rowNumber(), 150);
+}
+
 TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
 {
     Connection c(cs);
