@@ -13,18 +13,50 @@
 
 #include <QApplication>
 
+#include <exception>
+#include <optional>
+
+namespace {
+
+// The last net under the windows' own handlers: an error that leaves an event
+// handler (an amount beyond the range, a refused value) reaches the user as a
+// message instead of ending the program.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            tv::ui::MsgBox(QString::fromUtf8(e.what()), tv::ui::mb::Critical);
+            return false;
+        }
+    }
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     using namespace tv;
     ui::prepareWebEngine();
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(core::kProgramTitle));
     ui::setApplicationTitle(QString::fromLatin1(core::kProgramTitle));
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
 
     ui::setHourglass(true);
-    platform::SingleInstance instance;
-    if (!instance.tryAcquire()) {
+    std::optional<platform::SingleInstance> instance;
+    try {
+        paths::tempFolder(); // refuses a folder that is not the user's own
+        instance.emplace();
+    } catch (const paths::PathError &e) {
+        ui::setHourglass(false);
+        ui::MsgBox(e.text(), ui::mb::Critical);
+        return 1;
+    }
+    if (!instance->tryAcquire()) {
         ui::setHourglass(false);
         ui::MsgBoxPos(QStringLiteral("Mate tento program už jedno zpuštěn !"), 64, QString());
         return 0;
@@ -45,5 +77,7 @@ int main(int argc, char *argv[])
     mainWindow.show();
     mainWindow.activateWindow();
     ui::setHourglass(false);
-    return app.exec();
+    const int code = app.exec();
+    paths::removeTemporaryFiles();
+    return code;
 }

@@ -2,6 +2,7 @@
 // one CheckLogin (hash check, row update, cost-centre read), and the time
 // from the end of the splash window to the login dialog being shown.
 // Targets: login < 0.2 s; splash end to login dialog < 0.5 s.
+#include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "core/Login.h"
 #include "core/ui/ProgramEnd.h"
@@ -127,15 +128,5 @@ BENCHMARK(BM_SplashEndToLoginDialog)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings of the benchmark live in a folder of their own.
-    const QString home = QDir::tempPath() + "/tarvido-bench-login";
-    QDir().mkpath(home + "/windir");
-    qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, "login");
 }

@@ -2,7 +2,9 @@
 
 #include "core/VbNumber.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace tv::core {
 namespace {
@@ -30,17 +32,89 @@ int widthReduction(qsizetype d)
     return d >= 1 && d <= 9 ? k[d] : 0;
 }
 
+// The common amount texts ("-1 234,50", "1000", "0,5": blanks, one sign
+// before the digits, at most two decimals after "," or ".") read directly;
+// nullopt for anything else, which the general reader takes.
+std::optional<qint64> parsePlain(const QString &text)
+{
+    qint64 v = 0;
+    int intDigits = 0;
+    int decDigits = -1; // -1 until the decimal separator
+    bool negative = false;
+    bool signOrDigit = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u' ')
+            continue;
+        if (c >= u'0' && c <= u'9') {
+            if (decDigits >= 0 ? ++decDigits > 2 : ++intDigits > 15)
+                return std::nullopt;
+            v = v * 10 + (c - u'0');
+            signOrDigit = true;
+        } else if ((c == u'-' || c == u'+') && !signOrDigit && decDigits < 0) {
+            negative = c == u'-';
+            signOrDigit = true;
+        } else if ((c == u',' || c == u'.') && decDigits < 0) {
+            decDigits = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    for (int d = std::max(decDigits, 0); d < 2; ++d)
+        v *= 10;
+    return negative ? -v : v;
+}
+
 } // namespace
 
 Castka Castka::parse(const QString &text)
 {
+    if (const std::optional<qint64> plain = parsePlain(text))
+        return fromHundredths(*plain);
     const Hundredths r = roundToHundredths(readVal(commaToPoint(text)));
     const QString all = r.intDigits + r.decimals;
     bool ok = false;
-    qint64 v = all.toLongLong(&ok);
+    const qint64 v = all.toLongLong(&ok);
     if (!ok)
-        v = std::numeric_limits<qint64>::max();
+        throw AmountError(QStringLiteral("Částka %1 je mimo rozsah, který program umí sečíst.").arg(text.trimmed()));
     return fromHundredths(r.negative ? -v : v);
+}
+
+namespace {
+
+AmountError sumOutOfRange(Castka a, Castka b, const char *op)
+{
+    return AmountError(QStringLiteral("Výsledek %1 %2 %3 je mimo rozsah částek.")
+                           .arg(a.plainText(), QString::fromLatin1(op), b.plainText()));
+}
+
+} // namespace
+
+AmountError::AmountError(const QString &text) : std::overflow_error(text.toStdString()) {}
+
+Castka Castka::operator-() const
+{
+    if (h_ == std::numeric_limits<qint64>::min())
+        throw AmountError(QStringLiteral("Částka %1 je mimo rozsah částek.").arg(plainText()));
+    return fromHundredths(-h_);
+}
+
+Castka &Castka::operator+=(Castka o)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(h_, o.h_, &r))
+        throw sumOutOfRange(*this, o, "+");
+    h_ = r;
+    return *this;
+}
+
+Castka &Castka::operator-=(Castka o)
+{
+    qint64 r = 0;
+    if (__builtin_sub_overflow(h_, o.h_, &r))
+        throw sumOutOfRange(*this, o, "-");
+    h_ = r;
+    return *this;
 }
 
 QString Castka::text() const

@@ -7,8 +7,17 @@
 #include <QString>
 
 #include <compare>
+#include <stdexcept>
 
 namespace tv::core {
+
+// An amount that does not fit (a text or a sum beyond about 92 million
+// billion). text() is the Czech message with the value.
+class AmountError : public std::overflow_error {
+public:
+    explicit AmountError(const QString &text);
+    QString text() const { return QString::fromUtf8(what()); }
+};
 
 // An exact amount in hundredths.
 class Castka {
@@ -19,7 +28,7 @@ public:
     // Reads any amount text as FormatCastka does: "," becomes ".", the leading
     // number is read (blanks skipped anywhere), rounded half to even to
     // hundredths. "1 234,56" -> 123456, "12 Kč" -> 1200, "abc" and "" -> 0.
-    // Amounts beyond the range of qint64 hundredths are clamped.
+    // An amount beyond the range of qint64 hundredths throws AmountError.
     static Castka parse(const QString &text);
 
     constexpr qint64 hundredths() const { return h_; }
@@ -31,11 +40,12 @@ public:
     // With a decimal point and no grouping: "-1234.50" (chunk files, PDF).
     QString plainText() const;
 
-    constexpr Castka operator-() const { return fromHundredths(-h_); }
-    constexpr Castka &operator+=(Castka o) { h_ += o.h_; return *this; }
-    constexpr Castka &operator-=(Castka o) { h_ -= o.h_; return *this; }
-    friend constexpr Castka operator+(Castka a, Castka b) { return a += b; }
-    friend constexpr Castka operator-(Castka a, Castka b) { return a -= b; }
+    // Checked: a result beyond the range throws AmountError, never wraps.
+    Castka operator-() const;
+    Castka &operator+=(Castka o);
+    Castka &operator-=(Castka o);
+    friend Castka operator+(Castka a, Castka b) { return a += b; }
+    friend Castka operator-(Castka a, Castka b) { return a -= b; }
     friend constexpr bool operator==(Castka, Castka) = default;
     friend constexpr auto operator<=>(Castka, Castka) = default;
 

@@ -13,8 +13,12 @@ QString ConnStrSys();     // GetSysDbName(), "tarvido_sys" by default
 QString ConnStrGranty();  // GetGrantyDbName(), "tarvido_granty" by default
 QString ConnStrDb();      // the current working database (CurrentDbName)
 
-// The string for any database name (the three above use it).
+// The string for any database name (the three above use it). Database
+// name (^[A-Za-z0-9_]*$), SERVER_IP (letters, digits, ".", "-", ":") and
+// SERVER_PORT (digits) are checked first: another value throws db::DbError
+// (Kind::Value) whose message names the setting it came from (`setting`).
 QString connectionStringFor(const QString &database);
+QString connectionStringFor(const QString &database, const QString &setting);
 
 QString GetDbName();      // CurrentDbName
 QString GetIpServer();    // CentreIpServer of the login

@@ -18,6 +18,8 @@ struct Globals {
     QString UserJmeno;
     QString UserLogin;
     QString UserFiltrGrant;
+    // `_key` of the logged-in user's row of sys_users (0 while nobody is).
+    qint64 UserKey = 0;
 
     // Current working database and the user's cost-centre row.
     QString CurrentDbName;

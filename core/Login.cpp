@@ -31,8 +31,11 @@ bool passwordMatches(const QString &stored, const QString &password, bool &rehas
         rehash = password::needsRehash(stored);
         return true;
     }
+    // A "$" text that is no valid hash never matches, not even its own text.
+    if (stored.startsWith(u'$'))
+        return false;
     // A row from before hashing: plain text, accepted once.
-    if (stored != password)
+    if (!password::plainEquals(stored, password))
         return false;
     rehash = true;
     return true;
@@ -76,6 +79,7 @@ LoginOutcome CheckLogin(const QString &loginText, const QString &passwordText, c
     const QString password = withoutLineBreaks(passwordText);
     Globals &g = globals();
     g.UserType = -1;
+    g.UserKey = 0;
 
     try {
         db::Connection conn(ConnStrSys());
@@ -101,6 +105,7 @@ LoginOutcome CheckLogin(const QString &loginText, const QString &passwordText, c
         g.UserTypeLogin = typ;
         g.UserLogin = userLogin;
         g.UserFiltrGrant = filtr;
+        g.UserKey = key;
         users.close();
 
         if (rehash) {

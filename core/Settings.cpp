@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QDir>
 
+#include <limits>
+
 namespace tv::core {
 namespace {
 
@@ -31,6 +33,10 @@ QString removeOneTrailingSeparator(QString s)
         s.chop(1);
     return s;
 }
+
+// Folder and file paths are read whole, whatever their length: a cut path
+// names another, wrong folder.
+constexpr int kWholePath = std::numeric_limits<int>::max();
 
 QString today()
 {
@@ -101,14 +107,14 @@ QString GetLastDir()
     if (!u.isEmpty())
         return u;
     return removeOneTrailingSeparator(
-        readIniValue(kNastaveni, QStringLiteral("Last Dir"), QStringLiteral("Hodnota nenalezena"), 50));
+        readIniValue(kNastaveni, QStringLiteral("Last Dir"), QStringLiteral("Hodnota nenalezena"), kWholePath));
 }
 
 QString GetZadankySaveDir()
 {
     const QString folder = paths::desktopFolder() + QStringLiteral("/Objednavky Tarvido/");
     QDir().mkpath(folder);
-    return readBothStores(kNastaveni, QStringLiteral("ZADANKY_SAVE"), folder, 80);
+    return readBothStores(kNastaveni, QStringLiteral("ZADANKY_SAVE"), folder, kWholePath);
 }
 
 QString GetUctyNotControl()

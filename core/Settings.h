@@ -38,8 +38,8 @@ QString GetGrantyDbName();
 QString GetExeDir();
 
 // NASTAVENI (both)
-QString GetLastDir();          // "Last Dir", default "Hodnota nenalezena"; one trailing separator removed
-QString GetZadankySaveDir();   // ZADANKY_SAVE, default <desktop>/Objednavky Tarvido/ (created on every call)
+QString GetLastDir();          // "Last Dir", default "Hodnota nenalezena"; one trailing separator removed; never cut
+QString GetZadankySaveDir();   // ZADANKY_SAVE, default <desktop>/Objednavky Tarvido/ (created on every call); never cut
 QString GetUctyNotControl();   // UctyNotControl
 float GetStudioFrmTop();       // STUDIO_FRM_TOP: per-user number, or the file's when 0
 float GetStudioFrmLeft();      // STUDIO_FRM_LEFT

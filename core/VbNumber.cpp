@@ -172,4 +172,18 @@ Hundredths roundToHundredths(const ValNumber &n)
     return h;
 }
 
+std::optional<qint64> wholeNumberIn(double x, qint64 lo, qint64 hi)
+{
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const double t = std::trunc(x);
+    // Compared as doubles first: a cast of a double beyond qint64 is undefined.
+    if (t < double(lo) || t > double(hi))
+        return std::nullopt;
+    const qint64 v = qint64(t);
+    if (v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
 } // namespace tv::core

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace tv::core {
 
 // The leading number of a text, kept exactly: value = digits * 10^exponent.
@@ -27,6 +29,10 @@ ValNumber readVal(const QString &text);
 
 // readVal as a double.
 double Val(const QString &text);
+
+// x cut toward zero to a whole number when that lies within [lo, hi];
+// nothing for NaN, an infinity or a value outside (never an undefined cast).
+std::optional<qint64> wholeNumberIn(double x, qint64 lo, qint64 hi);
 
 // x rounded to `decimals` places; an exact half (in binary) goes to the even
 // neighbour: RoundHalfEven(0.125, 2) = 0.12, RoundHalfEven(2.5, 0) = 2.

@@ -3,6 +3,9 @@
 #include "core/VbNumber.h"
 #include "platform/Registry.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace tv::documents {
 namespace {
 
@@ -56,8 +59,10 @@ bool SetPageSetup::SavePagesSetup(QString *error)
 bool SetPageSetup::WriteRegistry(qint64 root, const QString &keyPath, const QString &valueName, int type,
                                  const QString &value)
 {
-    if (type == regtype::Dword)
-        return tv::settings::writeRegDword(root, keyPath, valueName, quint32(qint32(tv::core::Val(value))));
+    if (type == regtype::Dword) {
+        const auto n = tv::core::wholeNumberIn(tv::core::Val(value), INT32_MIN, INT32_MAX);
+        return n && tv::settings::writeRegDword(root, keyPath, valueName, quint32(qint32(*n)));
+    }
     return tv::settings::writeRegString(root, keyPath, valueName, value);
 }
 
@@ -69,7 +74,8 @@ SetPageSetup &PageSetupObj()
 
 int marginTextToMm(const QString &inches)
 {
-    return int(tv::core::RoundHalfEven(inchesOf(inches) / 0.03937));
+    return int(tv::core::wholeNumberIn(tv::core::RoundHalfEven(inchesOf(inches) / 0.03937), INT_MIN, INT_MAX)
+                   .value_or(0));
 }
 
 QString marginMmToText(int mm)
@@ -79,7 +85,7 @@ QString marginMmToText(int mm)
 
 int normaliseMarginMm(const QString &text)
 {
-    const int n = int(tv::core::RoundHalfEven(inchesOf(text)));
+    const int n = int(tv::core::wholeNumberIn(tv::core::RoundHalfEven(inchesOf(text)), INT_MIN, INT_MAX).value_or(0));
     return QString::number(n).size() > 2 ? 0 : n;
 }
 

@@ -51,7 +51,7 @@ std::optional<qint64> postingHundredths(QByteArrayView castka)
 bool postingSelected(const PostingRow &row, const AccountGroupFilter &filter,
                      const QString &grant)
 {
-    return row.grant == grant.trimmed() && filter.matches(row.ucet);
+    return row.grant.trimmed() == grant.trimmed() && filter.matches(row.ucet);
 }
 
 Castka drawingOf(const QList<PostingRow> &rows, const AccountGroupFilter &filter,
@@ -80,11 +80,12 @@ void PostingsIndex::add(const QString &grant, const QString &ucet, const QString
     const auto amount = postingAmount(castka);
     if (!amount)
         return;
-    AccountSums &sums = byGrant_[grant][ucet];
+    // Keyed by the trimmed grant, as drawing() looks it up.
+    AccountSums &sums = byGrant_[grant.trimmed()][ucet];
     if (mdDal == QLatin1String("DAL"))
-        sums.credit += amount->hundredths();
+        sums.credit += *amount;
     else
-        sums.debit += amount->hundredths();
+        sums.debit += *amount;
 }
 
 void PostingsIndex::addSums(const QString &grant, const QString &ucet, qint64 debit, qint64 credit)
@@ -99,14 +100,14 @@ Castka PostingsIndex::drawing(const QString &grant, const AccountGroupFilter &fi
     const auto it = byGrant_.constFind(grant.trimmed());
     if (it == byGrant_.cend() || filter.isEmpty())
         return {};
-    qint64 total = 0;
+    Castka total;
     for (auto acc = it->cbegin(); acc != it->cend(); ++acc) {
         if (!filter.matches(acc.key()))
             continue;
-        const qint64 net = acc->debit - acc->credit;
+        const Castka net = acc->debit - acc->credit;
         total += filter.flips(acc.key()) ? -net : net;
     }
-    return Castka::fromHundredths(total);
+    return total;
 }
 
 } // namespace tv::import

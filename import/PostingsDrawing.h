@@ -58,8 +58,8 @@ public:
 
 private:
     struct AccountSums {
-        qint64 debit = 0;  // hundredths of every row that is not "DAL"
-        qint64 credit = 0; // hundredths of "DAL" rows
+        core::Castka debit;  // every row that is not "DAL"
+        core::Castka credit; // "DAL" rows
     };
     QHash<QString, QHash<QString, AccountSums>> byGrant_;
 };

@@ -8,6 +8,7 @@ namespace tv::pdf {
 namespace {
 
 constexpr qint64 kMaxFileSize = qint64(512) << 20;
+constexpr qint64 kMaxSide = 30000; // pixels, either way
 
 quint32 u32(const uchar *p)
 {
@@ -47,14 +48,16 @@ bool readBmp(const QString &fileName, std::int32_t grey, BmpData &out)
     const qint64 height = qint32(u32(data + 22));
     const int bits = u16(data + 28);
     const quint32 compression = u32(data + 30);
-    if (headerSize < 40 || width <= 0 || height <= 0 || compression != 0)
+    if (headerSize < 40 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
+        || compression != 0)
         return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
         return false;
 
     const qint64 rowBytes = (width * bits + 7) / 8;
     const qint64 stride = (rowBytes + 3) / 4 * 4;
-    if (pixelOffset < 14 + headerSize || pixelOffset + stride * height > size)
+    // Divided, not multiplied, so that no header can make the product wrap.
+    if (pixelOffset < 14 + headerSize || pixelOffset > size || height > (size - pixelOffset) / stride)
         return false; // truncated
 
     out = BmpData{};

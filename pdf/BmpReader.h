@@ -21,7 +21,8 @@ struct BmpData {
 // BITMAPINFOHEADER (or a longer header) stored bottom row first. 24-bit pixels
 // become red, green, blue (grey == 0) or one grey level each (grey != 0);
 // palettes likewise. Nothing (false) for a file that is missing, not a BMP,
-// truncated, compressed, top-down, of another depth or without pixels.
+// truncated, compressed, top-down, of another depth, without pixels, or
+// wider or higher than 30000 pixels.
 bool readBmp(const QString &fileName, std::int32_t grey, BmpData &out);
 
 // 0.33 red + 0.59 green + 0.11 blue, rounded halves to even, at most 255.

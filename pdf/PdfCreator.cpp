@@ -10,8 +10,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <stdexcept>
@@ -69,14 +69,10 @@ QByteArray creationDate(const QDateTime &now)
     return "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + zone;
 }
 
-// "~" + hexadecimal of day, hhmmss and a random digit, in the temporary folder.
+// "~" + a fresh UUID's hex digits: unique, in the private temporary folder.
 QString temporaryPdfName()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString digits = QString::number(now.date().day())
-                           + now.time().toString(QStringLiteral("HHmmss"))
-                           + QString::number(QRandomGenerator::global()->bounded(10));
-    return tv::paths::tempFolder() + "/~" + QString::number(digits.toLongLong(), 16).toUpper()
+    return tv::paths::tempFolder() + "/~" + QUuid::createUuid().toString(QUuid::Id128).toUpper()
            + ".pdf";
 }
 
@@ -181,17 +177,17 @@ bool clsPDFCreator::InitPDFFile(QString &fileName)
 {
     m_error.clear();
     DiscardFile();
-    if (fileName.isEmpty())
-        fileName = temporaryPdfName();
-    const QString path = tv::paths::fixPath(fileName);
-
-    if (QFileInfo::exists(path) && !QFileInfo(path).isDir()) {
-        QFile old(path);
-        if (!old.remove()) {
-            m_error = old.errorString();
+    if (fileName.isEmpty()) {
+        try {
+            fileName = temporaryPdfName();
+        } catch (const tv::paths::PathError &e) {
+            m_error = e.text();
             return false;
         }
     }
+    const QString path = tv::paths::fixPath(fileName);
+
+    // An existing file stays until the new one is committed over it.
     auto file = std::make_unique<QSaveFile>(path);
     if (QFileInfo(path).isDir() || !file->open(QIODevice::WriteOnly)) {
         m_error = QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file->errorString();
@@ -328,11 +324,13 @@ void clsPDFCreator::CreatePDFZaver(const clsPDFCreator *)
 
 qint16 clsPDFCreator::BeginObject(qint16 &number)
 {
-    if (m_bufferStream)
+    if (m_bufferStream || m_directStream)
         throw std::logic_error("PDF object begun inside an open content stream");
     qint32 n = number == 0 ? m_maxObject + 1 : number;
     if (n > 32767)
         throw std::overflow_error("PDF object number beyond 32767");
+    if (n < 1)
+        throw std::out_of_range("PDF object number below 1");
     number = qint16(n);
     m_maxObject = std::max(m_maxObject, n);
     if (m_offsets.size() < std::size_t(m_maxObject))
@@ -382,6 +380,7 @@ void clsPDFCreator::DiscardFile()
         m_file->cancelWriting();
     m_file.reset(); // an uncommitted save file removes its temporary file
     m_bufferStream = false;
+    m_directStream = false;
     m_stream.clear();
 }
 

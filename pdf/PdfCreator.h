@@ -58,8 +58,9 @@ public:
     void Title(const QString &title);
     // Opens the file and writes the header and the information dictionary.
     // An empty name becomes "~<hex>.pdf" in the temporary folder and is written
-    // back. An existing file of that name is deleted. False when the file
-    // cannot be made (LastError() says why).
+    // back (a fresh unique name each time). An existing file of that name is
+    // replaced only when ClosePDFFile commits the new one. False when the
+    // file cannot be made (LastError() says why).
     bool InitPDFFile(QString &fileName);
     // Writes the page tree, the resources, the cross-reference table and the
     // trailer and gives the file its name. pageList[1..] may order the pages
@@ -199,6 +200,7 @@ private:
     QByteArray m_out;       // written, not yet handed to the file
     qint64 m_flushed = 0;   // bytes handed to the file
     bool m_bufferStream = false; // a LoadStrem stream is collecting its data
+    bool m_directStream = false; // a BeginPage or StartObject stream is open
     QByteArray m_stream;
     QString m_error;
 

@@ -17,6 +17,7 @@ void clsPDFCreator::StartObject(const QString &name, qint32 flags)
               + "]\r/Matrix [1 0 0 1 0 0]\r/Length " + QByteArray::number(object + 1)
               + " 0 R >>\rstream");
     m_streamStart = FilePosition();
+    m_directStream = true;
     m_formResources += '/' + n + ' ' + QByteArray::number(object) + " 0 R \r";
     m_forms.push_back({name, flags});
 }

@@ -2,6 +2,8 @@
 // TypePage) of the system's documents and the page flow (BeginPage, EndPage).
 #include "PdfCreator.h"
 
+#include <stdexcept>
+
 namespace tv::pdf {
 
 void clsPDFCreator::LoadStrem(qint32)
@@ -38,6 +40,10 @@ void clsPDFCreator::TypePage(qint16 &contents)
 
 qint16 clsPDFCreator::BeginPage()
 {
+    // The page, its stream and the stream's length are three numbers in a row;
+    // checked before narrowing, so that none wraps past 32767.
+    if (m_maxObject + 3 > 32767)
+        throw std::overflow_error("PDF object number beyond 32767");
     ++m_pageCount;
     const qint16 page = BeginObject();
     // The same A4 box as TypePage: a page needs one, and the page tree has none.
@@ -46,10 +52,11 @@ qint16 clsPDFCreator::BeginPage()
     WriteEndObj();
     m_pagesWritten.append(page);
 
-    qint16 stream = qint16(page + 1);
+    qint16 stream = qint16(qint32(page) + 1);
     BeginObject(stream);
     WriteLine("<< /Length " + QByteArray::number(page + 2) + " 0 R >>\rstream");
     m_streamStart = FilePosition();
+    m_directStream = true;
     DrawRepeatedObjects();
     m_charSpacing = 0.0f;
     m_wordSpacing = 0.0f;
@@ -66,6 +73,7 @@ void clsPDFCreator::EndPage()
 void clsPDFCreator::EndStreamWithLengthObject()
 {
     const qint64 length = FilePosition() - m_streamStart;
+    m_directStream = false;
     WriteLine("endstream");
     WriteEndObj();
     BeginObject();

@@ -27,15 +27,30 @@ constexpr std::array<char16_t, 128> kHigh = {
 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9
 };
 
+// The byte of every BMP character, 0 where the code page has none (NUL
+// itself is below 0x80 and never looked up here).
+const std::array<unsigned char, 0x10000> &byteTable()
+{
+    static const auto table = [] {
+        std::array<unsigned char, 0x10000> t{};
+        for (std::size_t i = 0; i < kHigh.size(); ++i)
+            if (kHigh[i] != 0)
+                t[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 std::optional<unsigned char> toByte(char32_t ch)
 {
     if (ch < 0x80)
         return static_cast<unsigned char>(ch);
-    for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] != 0 && kHigh[i] == ch)
-            return static_cast<unsigned char>(0x80 + i);
+    if (ch < 0x10000) {
+        if (const unsigned char b = byteTable()[ch])
+            return b;
+    }
     return std::nullopt;
 }
 
@@ -60,14 +75,36 @@ QByteArray encode(const QString &text, char replacement)
 
 QByteArray encodeHtml(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (char32_t ch : text.toUcs4()) {
-        if (const auto b = toByte(ch))
-            out.append(char(*b));
-        else
-            out.append("&#" + QByteArray::number(uint(ch)) + ';');
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *o = out.data();
+    qsizetype n = 0;
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    while (p < end) {
+        char32_t ch = p->unicode();
+        if (ch < 0x80) {
+            o[n++] = char(ch);
+            ++p;
+            continue;
+        }
+        if (QChar::isHighSurrogate(ch) && p + 1 < end && p[1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(p[0], p[1]);
+            ++p;
+        }
+        ++p;
+        if (const auto b = toByte(ch)) {
+            o[n++] = char(*b);
+        } else {
+            // An entity is longer than the character: grow what was reserved.
+            const QByteArray entity = "&#" + QByteArray::number(uint(ch)) + ';';
+            out.resize(n);
+            out.append(entity);
+            out.resize(out.size() + (end - p));
+            o = out.data();
+            n += entity.size();
+        }
     }
+    out.resize(n);
     return out;
 }
 

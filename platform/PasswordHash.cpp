@@ -56,4 +56,15 @@ bool needsRehash(const QString &hashText)
         != 0;
 }
 
+bool plainEquals(const QString &stored, const QString &password)
+{
+    if (!ready())
+        return false;
+    const QByteArray a = stored.toUtf8();
+    QByteArray b = password.toUtf8();
+    const bool same = a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    sodium_memzero(b.data(), size_t(b.size()));
+    return same;
+}
+
 } // namespace tv::password

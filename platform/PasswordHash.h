@@ -20,4 +20,8 @@ bool isHash(const QString &text);
 // True when a valid hash was made with other limits than today's.
 bool needsRehash(const QString &hashText);
 
+// A stored plain password (a row from before hashing) against the typed one,
+// in time that does not depend on where they differ.
+bool plainEquals(const QString &stored, const QString &password);
+
 } // namespace tv::password

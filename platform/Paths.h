@@ -2,9 +2,20 @@
 // temporary folder, special folders, and joining/cutting of "\"-paths.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <stdexcept>
+
 namespace tv::paths {
+
+// A folder that cannot be made private or a file that cannot be written
+// there. text() is the Czech message for the user.
+class PathError : public std::runtime_error {
+public:
+    explicit PathError(const QString &text);
+    QString text() const { return QString::fromUtf8(what()); }
+};
 
 // "Windows folder": $TARVIDO_WINDIR, else ~/.config/tarvido (created).
 QString windowsFolder();
@@ -12,12 +23,34 @@ QString windowsFolder();
 // The user's config folder ~/.config/tarvido (created, mode 0700).
 QString configFolder();
 
-// A private temporary folder of the user (mode 0700) under QDir::tempPath(),
-// created on first use. Ends without a separator.
+// The private temporary folder of the user, ending without a separator:
+// "$XDG_RUNTIME_DIR/tarvido" when that variable is set (created or checked
+// by ensurePrivateFolder), else a folder made by mkdtemp under
+// QDir::tempPath() for this process and removed when the program ends.
+// Throws PathError when the folder is not private or cannot be made.
 QString tempFolder();
 
-// A fresh, empty sub-folder of the temporary folder (mode 0700).
+// A fresh, empty sub-folder of the temporary folder (mkdtemp, mode 0700),
+// removed with the other temporary files at program end. Throws PathError.
 QString freshTempSubfolder(const QString &prefix);
+
+// Creates `path` (mode 0700) when it is missing; an existing one must be a
+// real folder (no symbolic link), owned by this user, with mode 0700.
+// Returns the cleaned path; throws PathError otherwise.
+QString ensurePrivateFolder(const QString &path);
+
+// Removes a folder with everything in it ("" does nothing); used for the
+// folders a window unpacked documents into.
+void removeFolder(const QString &path);
+
+// Removes every temporary folder this process made (sub-folders and the
+// per-process folder). Runs by itself when the application object goes.
+void removeTemporaryFiles();
+
+// Writes `bytes` to `path` through a save file (a temporary file renamed
+// over the target only after a complete write). "" on success, else the
+// Czech message naming the file.
+QString writeFileSafely(const QString &path, const QByteArray &bytes);
 
 // The desktop folder (CSIDL 16): ~/Desktop, created when missing.
 QString desktopFolder();
@@ -32,5 +65,10 @@ QString fileNamePart(const QString &path);
 // leading dots or characters that are not allowed in a file name.
 // Returns "" when nothing usable is left.
 QString safeFileName(const QString &name);
+
+// True when the file name's extension is one of the document types that may
+// be handed to the default program: pdf, htm/html, txt, rtf, doc/docx,
+// xls/xlsx, odt/ods, ppt/pptx, jpg/jpeg/png/gif/bmp, zip (any case).
+bool isDocumentType(const QString &fileName);
 
 } // namespace tv::paths

@@ -126,7 +126,7 @@ bool hasLineBreak(const QString &text)
 }
 
 // Writes the document atomically. Another process writing at the same time is
-// kept out by a lock file beside the settings file (best effort).
+// kept out by a lock file beside the settings file (see modify()).
 bool save(const QString &path, const Document &doc, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -148,8 +148,13 @@ using Edit = std::function<bool(Document &)>; // returns whether anything change
 
 bool modify(const QString &path, const Edit &edit, QString *error)
 {
+    // Another writer holds the file: wait, try once more after clearing a lock
+    // its crashed owner left, then give up rather than write over it.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
-    lock.tryLock(2000);
+    if (!lock.tryLock(1000) && !(lock.removeStaleLockFile() && lock.tryLock(1000)) && !lock.tryLock(1000))
+        return fail(error, QStringLiteral("Soubor nastavení %1 právě zapisuje jiný program; nastavení nebylo uloženo.")
+                               .arg(QDir::toNativeSeparators(path)));
     Document doc = load(path);
     if (!doc.readable)
         return fail(error, QStringLiteral("Soubor nastavení %1 nelze přečíst.")

@@ -48,7 +48,8 @@ public:
     // spelling; a new key goes after the section's last setting.
     // Refused (false, nothing written): a name or value with a line break,
     // an empty key, a key with "=", a section name with "]"; a file that
-    // exists but cannot be read. `error` receives a Czech message.
+    // exists but cannot be read; a file another writer keeps locked (after
+    // about three seconds of waiting). `error` receives a Czech message.
     bool write(const QString &section, const QString &key, const QString &value,
                QString *error = nullptr);
 

@@ -3,7 +3,6 @@
 #include "Paths.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace tv::platform {
 
@@ -36,10 +35,9 @@ void SingleInstance::release()
 
 QString SingleInstance::defaultFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && QDir().mkpath(runtime))
-        return runtime;
-    return paths::tempFolder();
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return paths::tempFolder();
+    return paths::configFolder();
 }
 
 } // namespace tv::platform

@@ -29,8 +29,10 @@ public:
 
     const QString &lockPath() const { return m_path; }
 
-    // The user's runtime folder (QStandardPaths::RuntimeLocation), else the
-    // user's private temporary folder.
+    // The user's private folder under $XDG_RUNTIME_DIR when that is set,
+    // else the user's config folder (the temporary folder is one per process
+    // then and cannot hold the lock). Throws paths::PathError when the
+    // runtime folder is not private.
     static QString defaultFolder();
 
 private:

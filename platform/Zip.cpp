@@ -172,8 +172,14 @@ Result createWithFile(const QString &zipPath, const QString &sourceFile)
     return list(zipPath);
 }
 
-Result extractAll(const QString &zipPath, const QString &destFolder)
+Result extractAll(const QString &zipPath, const QString &destFolder, qint64 maxTotalBytes)
 {
+    qint64 total = 0;
+    const auto tooLarge = [&] {
+        return failure(QStringLiteral("Archiv %1 je po rozbalení větší než %2 MB. Rozbalování bylo zastaveno.")
+                           .arg(native(zipPath))
+                           .arg(maxTotalBytes / (1024 * 1024)));
+    };
     Result result;
     Archive za = openArchive(zipPath, ZIP_RDONLY, result.error);
     if (!za)
@@ -191,19 +197,27 @@ Result extractAll(const QString &zipPath, const QString &destFolder)
             result.skipped.append(e.name);
             continue;
         }
+        if (e.size > maxTotalBytes - total) // the size the archive states
+            return tooLarge();
         const QString target = QDir(destFolder).filePath(base);
         if (QFileInfo(target).isSymLink())
             QFile::remove(target); // write a file of our own, never through a link
 
         QSaveFile out(target);
         QString error;
+        bool overLimit = false;
         const bool ok = out.open(QIODevice::WriteOnly)
             && readEntry(za.get(), zip_uint64_t(i), [&](QByteArrayView chunk) {
-                   return out.write(chunk.data(), chunk.size()) == chunk.size();
+                   // The bytes really unpacked, whatever the header says.
+                   total += chunk.size();
+                   overLimit = total > maxTotalBytes;
+                   return !overLimit && out.write(chunk.data(), chunk.size()) == chunk.size();
                }, error)
             && out.commit();
         if (!ok) {
             out.cancelWriting();
+            if (overLimit)
+                return tooLarge();
             result.error = QStringLiteral("Soubor %1 z archivu %2 nelze rozbalit: %3")
                                .arg(e.name, native(zipPath), error.isEmpty() ? out.errorString() : error);
             return result;

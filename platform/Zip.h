@@ -43,8 +43,11 @@ Result createWithFile(const QString &zipPath, const QString &sourceFile);
 // and drive names are dropped, so nothing lands outside destFolder. Entries
 // with nothing left of their name are listed in `skipped`; folder entries are
 // passed over. A file of the same name is replaced. Each file is written
-// whole or not at all; the first failing entry ends the extraction.
-Result extractAll(const QString &zipPath, const QString &destFolder);
+// whole or not at all; the first failing entry ends the extraction, and so
+// does going beyond maxTotalBytes of unpacked data (that entry is not kept).
+constexpr qint64 kExtractLimit = qint64(1) << 30; // 1 GiB
+Result extractAll(const QString &zipPath, const QString &destFolder,
+                  qint64 maxTotalBytes = kExtractLimit);
 
 // The entries of the archive, in archive order.
 Result list(const QString &zipPath);

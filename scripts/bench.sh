@@ -8,7 +8,7 @@ DBDIR="$ROOT/.db-bench"
 eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
 trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
 for b in "$ROOT"/build/bench/${1:-bench_*}; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue # not the bench_*_autogen folders
   echo "== $(basename "$b")"
   "$b"
 done

@@ -7,7 +7,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 DIR="$(cd "${1:?usage: db-load-demo.sh <folder>}" && pwd)"
-SOCK="/tmp/tarvido-db-$(id -u)-$(printf '%s' "$DIR" | md5sum | cut -c1-10).sock"
+source "$(dirname "$0")/db-socket.sh"
+SOCK="$(db_socket "$DIR")"
 SQL=(mariadb --no-defaults --socket="$SOCK" --user=root)
 WORKDB=tarvido_p000
 
@@ -35,6 +36,7 @@ done
   "INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, code_stredisko)
    VALUES ('admin', '$HASH', 'Správce', 'Demo', 2, '0', 'P000')"
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_granty < "$ROOT/db/demo/demo_granty.sql"
+"${SQL[@]}" --default-character-set=utf8mb4 $WORKDB < "$ROOT/db/demo/demo_store.sql"
 
 if [ $generated -eq 1 ]; then
   echo "Demo administrator: login \"admin\", password \"$PW\" (shown only now)."

@@ -9,7 +9,8 @@ set -euo pipefail
 
 DIR="$(mkdir -p "${1:?usage: db-start.sh <folder>}" && cd "$1" && pwd)"
 DATA="$DIR/data"
-SOCK="/tmp/tarvido-db-$(id -u)-$(printf '%s' "$DIR" | md5sum | cut -c1-10).sock"
+source "$(dirname "$0")/db-socket.sh"
+SOCK="$(db_socket "$DIR")"
 CNF="$DIR/my.cnf"
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
+# Installs the Debian 12 packages that building, running and testing need,
+# and generates the cs_CZ.UTF-8 locale (the PDF number test writes under it).
 # Does nothing when everything is present already.
 set -euo pipefail
 
@@ -9,21 +10,30 @@ PACKAGES=(
   unixodbc-dev odbc-mariadb mariadb-server mariadb-client
   libzip-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils fonts-dejavu-core
+  qpdf poppler-utils fonts-dejavu-core locales
 )
+
+has_czech_locale() { locale -a 2>/dev/null | grep -qiE '^cs_CZ\.utf-?8$'; }
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && has_czech_locale; then
   exit 0
 fi
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+  [ ${#missing[@]} -eq 0 ] || echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+  has_czech_locale || echo "Missing locale cs_CZ.UTF-8 (run as root to generate it)" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if ! has_czech_locale; then
+  echo "Generating the locale cs_CZ.UTF-8"
+  localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
+fi

@@ -1,12 +1,18 @@
 #include "app/wiring/WorkingWindows.h"
 
+#include "app/wiring/AdminWindows.h"
+#include "app/wiring/BudgetWindows.h"
 #include "app/wiring/GrantWindows.h"
+#include "app/wiring/StoreWindows.h"
 
 namespace tv::app::wiring {
 
 void registerWorkingWindows()
 {
     registerGrantWindows();
+    registerStoreWindows();
+    registerAdminWindows();
+    registerBudgetWindows();
 }
 
 } // namespace tv::app::wiring

@@ -74,6 +74,7 @@ QString actionName(Action a)
     case A::Stores: return QStringLiteral("Stores");
     case A::Suppliers: return QStringLiteral("Suppliers");
     case A::Settings: return QStringLiteral("Settings");
+    case A::Users: return QStringLiteral("Users");
     case A::Charts: return QStringLiteral("Charts");
     case A::Calendar: return QStringLiteral("Calendar");
     case A::Help: return QStringLiteral("Help");
@@ -130,6 +131,7 @@ WindowRequest actionRequest(Action a)
     }
     case A::Suppliers: return window("frmFirmy", S, M, false);
     case A::Settings: return window("frmSYS", S, M, false);
+    case A::Users: return window("frmLoginUser", N, M, false);
     case A::Charts: return window("frmGraph", N, M, false);
     case A::Calendar: return window("frmKalendar", S, M, false);
     case A::About: return window("frmAbout", N, L, false);
@@ -180,7 +182,7 @@ QList<MenuItem> menuItems()
         item("mnuFirmyItem", "&Kartotéka  firem", "mnuSpravaDat", A::Suppliers),
         item("mnuArchivy", "Archivy", "", A::None),
         submenu("mnuSpravaItem", "&Správa programu", ""),
-        item("mnupravaItem", "&Přístupová práva", "mnuSpravaItem", A::None),
+        item("mnupravaItem", "&Přístupová práva", "mnuSpravaItem", A::Users),
         item("mnuSysItem", "&SYS nastaveni PC", "mnuSpravaItem", A::Settings),
         separator("Sep6", "mnuSpravaItem"),
         item("mnuZalohaItem", "&Záloha  DATABÁZE", "mnuSpravaItem", A::None),
@@ -268,7 +270,7 @@ QList<DropDownItem> dropDownItems()
         drop("OBJEDN", "mnu84", "Archiv tiskových  sestav", A::OrderArchive, false, false),
         drop("OBJEDN", "mnu85", "Archiv VÝDEJU", A::IssueArchive, false, false),
 
-        drop("SPRAVA PR", "mnu111", "Přístupová práva", A::None),
+        drop("SPRAVA PR", "mnu111", "Přístupová práva", A::Users),
         drop("SPRAVA PR", "mnu112", "Nastaveni programu", A::Settings),
         line("SPRAVA PR", 45),
         drop("SPRAVA PR", "mnu114", "Záloha DATABÁZE", A::None),
@@ -320,7 +322,9 @@ QStringList actionRightsKeys(Action a)
     case A::EnglishLetterhead:
     case A::IssueArchive:
         return {QStringLiteral("OBJEDN")};
-    case A::Settings: return {QStringLiteral("SPRAVA PR")};
+    case A::Settings:
+    case A::Users:
+        return {QStringLiteral("SPRAVA PR")};
     case A::None:
     case A::GrantDrawing:
     case A::Charts:

@@ -37,6 +37,7 @@ enum class Action {
     Stores,            // frmTyp, VyberSklad True
     Suppliers,         // frmFirmy
     Settings,          // frmSYS
+    Users,             // frmLoginUser
     Charts,            // frmGraph
     Calendar,          // frmKalendar
     Help,              // the help file

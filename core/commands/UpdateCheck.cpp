@@ -18,7 +18,7 @@ QUrl hostUrl(QString host, const QString &path)
         return {};
     if (!host.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
         && !host.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
-        host.prepend(QStringLiteral("http://"));
+        host.prepend(QStringLiteral("https://"));
     while (host.endsWith(QChar('/')))
         host.chop(1);
     const QUrl url(host + path);

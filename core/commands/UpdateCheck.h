@@ -35,9 +35,9 @@ bool isNewerVersion(const QString &fetched, const QString &local);
 // NASTAVENI "UPDATE_HOST" from the per-user store, else the settings file.
 QString GetUpdateHost();
 
-// "http://<host>/zip/verze.txt" and "http://<host>/downtarvido.php"; a host
-// given with "http://" or "https://" keeps its scheme. Invalid for an empty
-// host.
+// "https://<host>/zip/verze.txt" and "https://<host>/downtarvido.php"; a
+// host given with "http://" or "https://" keeps its scheme. Invalid for an
+// empty host.
 QUrl updateVersionUrl(const QString &host);
 QUrl updateDownloadUrl(const QString &host);
 

@@ -87,10 +87,21 @@ frmLogin::frmLogin(QWidget *parent)
     for (QLineEdit *e : {login_, password_})
         e->installEventFilter(this);
     connect(cmdLogin_, &QPushButton::clicked, this, &frmLogin::cmdLoginClick);
-    connect(Command2_, &QPushButton::clicked, this, [] { endProgram(0); });
+    connect(Command2_, &QPushButton::clicked, this, [this] {
+        endProgram(0);
+        reject();
+    });
 
     // Load.
     login_->setText(globals().LastLoginText);
+}
+
+void frmLogin::reject()
+{
+    // Escape and the close box come here; only the end of the program may
+    // take the dialog away without a login.
+    if (programEnding())
+        QDialog::reject();
 }
 
 void frmLogin::showEvent(QShowEvent *e)

@@ -1,5 +1,6 @@
 // The login dialog: login and password, checked on the system database.
 // It closes only after a successful login; "Zavřít" ends the program.
+// Escape and the window's close box leave it open.
 #pragma once
 
 #include "core/Login.h"
@@ -26,6 +27,9 @@ public:
 
     // The PC data recorded by a login (screen, OS, version of this PC).
     static PcInfo currentPcInfo();
+
+    // Refused (the dialog stays) unless the program is ending.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *e) override;

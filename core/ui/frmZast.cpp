@@ -13,7 +13,11 @@ namespace tv::core::ui {
 
 void InitSystemFolders()
 {
-    globals().TempFolder = paths::tempFolder();
+    try {
+        globals().TempFolder = paths::tempFolder();
+    } catch (const paths::PathError &) {
+        globals().TempFolder.clear(); // main() has refused to start already
+    }
     globals().WindowsFolder = paths::windowsFolder();
 }
 

@@ -10,3 +10,5 @@ VALUES (1, 'Ústav výzkumu, v. v. i.', 'Lesní 12', '612 00', 'Brno', '12345678
 
 INSERT INTO sys_users_print (login, param_1, param_2, param_3, param_4, param_5)
 VALUES ('admin', '4', '24', '0', '0', '1');
+
+INSERT INTO sys_MIRA (Nazev) VALUES ('ks'), ('bal'), ('g'), ('kg'), ('ml'), ('l');

@@ -84,7 +84,7 @@ CREATE TABLE sys_paticky_html (
   `typ` SMALLINT NULL,
   `login` VARCHAR(64) NULL,
   `filename` VARCHAR(255) NULL,
-  `html` MEDIUMTEXT NULL
+  `html` MEDIUMBLOB NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE sys_paticky_obrazky (
@@ -109,4 +109,10 @@ CREATE TABLE sys_kontakty (
   `Param1` VARCHAR(255) NULL,
   `Param2` VARCHAR(255) NULL,
   `Heslo` VARCHAR(512) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Units of measure offered for store items.
+CREATE TABLE sys_MIRA (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Nazev` VARCHAR(50) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -49,3 +49,53 @@ CREATE TABLE documents_prot (
   `name` VARCHAR(255) NULL,
   `menu` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The store list: one row per store, naming the store's own table.
+CREATE TABLE typ (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Typ` VARCHAR(255) NULL,
+  `File` VARCHAR(64) NOT NULL,
+  UNIQUE KEY `ux_typ_file` (`File`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The template of every store table (never written). A new store is a copy
+-- of it with `nom` moved to the end, so `nom` must exist and `TypBal2` must
+-- be the last column.
+CREATE TABLE PLASTY (
+  `nom` INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Nazev` VARCHAR(255) NULL,
+  `ZKATALOG` VARCHAR(255) NULL,
+  `KATAL` VARCHAR(255) NULL,
+  `PRIJEM` VARCHAR(255) NULL,
+  `Mira` VARCHAR(255) NULL,
+  `CENA` VARCHAR(30) NULL,
+  `Mena` VARCHAR(255) NULL,
+  `DPH` VARCHAR(255) NULL,
+  `FIRMA` VARCHAR(255) NULL,
+  `POZNAM` VARCHAR(255) NULL,
+  `KUS_VY` INT NULL,
+  `MNOZ_OBJ` INT NULL,
+  `KUS_OBJ` INT NULL,
+  `GRANT` VARCHAR(255) NULL,
+  `DAT_OBJ` DATE NULL,
+  `DAT_VYD` DATE NULL,
+  `EXPIR` DATE NULL,
+  `DAT_PRI` DATE NULL,
+  `VYDEJ` INT NULL,
+  `KUS_PR` VARCHAR(30) NULL,
+  `TypBal1` VARCHAR(255) NULL,
+  `TypBal2` VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Issues from the stores; `sklad` is the store's table name.
+CREATE TABLE CHEM_VYD (
+  `NOM` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `NAM_CHIM` VARCHAR(255) NULL,
+  `KATAL` VARCHAR(255) NULL,
+  `KOMU` VARCHAR(255) NULL,
+  `MIRA` VARCHAR(255) NULL,
+  `DAT_VYD` DATE NULL,
+  `KUS_VY` VARCHAR(255) NULL,
+  `sklad` VARCHAR(64) NULL,
+  KEY `ix_chem_vyd_sklad` (`sklad`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -5,6 +5,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
+#include <utility>
+
 namespace tv::grants {
 
 namespace {
@@ -13,13 +15,14 @@ const char *const Tables[] = {"Grant_devize_1", "Grant_devize_2", "Grant_devize_
 constexpr int ParentOf[] = {3, 0, 1, -1};
 const QString Blank = QStringLiteral(" ");
 
-// Runs one step; a database error skips it.
+// Runs one step; a database error skips it and is kept for the window.
 template <typename F>
-void step(F &&f)
+void step(QStringList &errors, F &&f)
 {
     try {
         f();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        errors.append(e.text());
     }
 }
 
@@ -74,8 +77,8 @@ void AccountLevels::filterLevelOne(const QString &grantKey)
     db::Recordset rs = member(LevelOne);
     if (!rs.isOpen())
         return;
-    step([&] { rs.setFilter(grantTerm(grantKey)); });
-    step([&] {
+    step(errors_, [&] { rs.setFilter(grantTerm(grantKey)); });
+    step(errors_, [&] {
         if (rs.recordCount() > 0)
             rs.moveFirst();
     });
@@ -115,7 +118,7 @@ void AccountLevels::filterLevels(int index, const QString &grantKey)
             prefixes = list;
         } else {
             // A filter that matched nothing: read the table anew.
-            step([&] { controls_[k].refresh(); });
+            step(errors_, [&] { controls_[k].refresh(); });
             if (p.isOpen()) {
                 QString list = parentAtEnd ? Blank : ucet(p);
                 if (parent != LevelOne)
@@ -127,7 +130,7 @@ void AccountLevels::filterLevels(int index, const QString &grantKey)
         }
         if (!prefixes)
             continue;
-        step([&] { rs.setFilter(levelFilter(grantKey, *prefixes)); });
+        step(errors_, [&] { rs.setFilter(levelFilter(grantKey, *prefixes)); });
         AccPath = *prefixes;
     }
     AccPath = Blank;
@@ -157,27 +160,40 @@ std::array<std::optional<QString>, 4> AccountLevels::accountPath(int index) cons
     return captions;
 }
 
-QString currentGrantDrawn(db::Recordset &grants)
+QString currentGrantDrawn(const db::Recordset &grants)
 {
     if (!grants.hasCurrentRow())
         return QStringLiteral("0,00");
-    if (grants.isNull(QStringLiteral("Castka1"))) {
-        step([&] {
-            grants.setValue(QStringLiteral("Castka1"), QStringLiteral("0,00"));
-            grants.update();
-        });
-        if (grants.editMode() != db::Recordset::EditMode::None)
-            step([&] { grants.cancelUpdate(); });
-    }
     const auto field = [&](const char *name) -> std::optional<QString> {
         const QString f = QString::fromLatin1(name);
         return grants.isNull(f) ? std::nullopt : std::optional<QString>(grants.text(f));
     };
-    return grantDrawnText({grants.text(QStringLiteral("_grant")), field("Castka1"), field("Poskytnute"),
-                           field("Castka3"), field("Castka2")});
+    // A grant without a plan counts with "0,00" (repairNullPlan stores it).
+    return grantDrawnText({grants.text(QStringLiteral("_grant")), field("Castka1").value_or(QStringLiteral("0,00")),
+                           field("Poskytnute"), field("Castka3"), field("Castka2")});
 }
 
-std::array<QString, 4> AccountLevels::levelTotals(db::Recordset &grants) const
+bool repairNullPlan(db::Recordset &grants)
+{
+    if (!grants.hasCurrentRow() || !grants.isNull(QStringLiteral("Castka1")))
+        return false;
+    try {
+        grants.setValue(QStringLiteral("Castka1"), QStringLiteral("0,00"));
+        grants.update();
+    } catch (const db::DbError &) {
+        if (grants.editMode() != db::Recordset::EditMode::None)
+            grants.cancelUpdate();
+        throw;
+    }
+    return true;
+}
+
+QStringList AccountLevels::takeErrors()
+{
+    return std::exchange(errors_, {});
+}
+
+std::array<QString, 4> AccountLevels::levelTotals(const db::Recordset &grants) const
 {
     const QString zero = QStringLiteral("0,00");
     const db::Recordset m3 = member(3), m0 = member(0), m1 = member(1), m2 = member(2);

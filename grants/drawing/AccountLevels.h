@@ -1,7 +1,8 @@
 // The account levels of the drawing window: the level-1 accounts of the
 // grants (GrantTabl_Main) and the deeper levels (Grant_devize_1 to 3), each
-// a whole table read once and then narrowed by client-side prefix filters
-// to the current grant and the current account of the level above.
+// a whole table read once and then narrowed by client-side filters to the
+// current grant (its whole number) and to the accounts that begin with the
+// current account of the level above.
 //
 // Members are numbered as the window's level grids: 3 is level 1, 0, 1 and
 // 2 are levels 2, 3 and 4 (and deeper); the parent of 0 is 3, of 1 is 0, of
@@ -12,6 +13,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -36,27 +38,32 @@ public:
     db::Recordset member(int index) const;
 
     // The grant key of the filters: the current grant's _grant, " " (one
-    // blank, which no grant number begins with) when the list has no
-    // current row or the number is NULL or empty.
+    // blank, which is no grant number) when the list has no current row or
+    // the number is NULL or empty.
     static QString grantKey(const db::Recordset &grants);
 
-    // Level 1 narrowed to the accounts of every grant whose number begins
-    // with the key; stands on its first row. Errors are ignored.
+    // Level 1 narrowed to the accounts of the grant of the key; stands on
+    // its first row. A step that fails is skipped; its error is kept for
+    // takeErrors().
     void filterLevelOne(const QString &grantKey);
 
     // FilterAccountLevels: re-filters the members below `index` (3, 0, 1;
     // 2 has none below it; any other index, the group grid, starts at 0),
     // each by the current account of its parent. Each step that fails is
-    // skipped and the next one runs. AccPath is " " afterwards.
+    // skipped (its error kept for takeErrors()) and the next one runs.
+    // AccPath is " " afterwards.
     void filterLevels(int index, const QString &grantKey);
 
     // ShowAccountPath: the path captions Label 0..3 ("12 >> 501 >> 50101");
     // Label 3 only when index is 3 (nullopt: caption left as it is).
     std::array<std::optional<QString>, 4> accountPath(int index) const;
 
-    // ShowLevelTotals: the totals boxes txtCelkem 0..3. A NULL plan of the
-    // current grant is stored as "0,00" first (errors ignored).
-    std::array<QString, 4> levelTotals(db::Recordset &grants) const;
+    // ShowLevelTotals: the totals boxes txtCelkem 0..3 (reads only; see
+    // repairNullPlan for the stored "0,00").
+    std::array<QString, 4> levelTotals(const db::Recordset &grants) const;
+
+    // The database errors of the steps skipped since the last call.
+    QStringList takeErrors();
 
     // Comma list of account prefixes handed from level to level; " "
     // between calls.
@@ -66,14 +73,20 @@ public:
 
 private:
     std::array<db::DataControl, 4> controls_;
+    QStringList errors_;
 };
 
-// The filter of a level: one term per item of the comma list of prefixes,
-// " (Grant like 'K%' and Ucet like 'P%') Or (...)", every value quoted.
+// The filter of a level: one term per item of the comma list of account
+// prefixes, " (Grant = 'K' and Ucet like 'P%') Or (...)", every value quoted.
 QString levelFilter(const QString &grantKey, const QString &prefixList);
 
-// txtCelkem 3, the drawn total of the current grant ("0,00" without one);
-// a NULL plan is set to "0,00" in the row and stored (errors ignored).
-QString currentGrantDrawn(db::Recordset &grants);
+// txtCelkem 3, the drawn total of the current grant ("0,00" without one); a
+// NULL plan counts as "0,00".
+QString currentGrantDrawn(const db::Recordset &grants);
+
+// Stores "0,00" as the plan of the current grant when it is NULL (in the row
+// and in the database). True when it wrote; throws DbError when the write
+// fails (the row's edit is cancelled).
+bool repairNullPlan(db::Recordset &grants);
 
 } // namespace tv::grants

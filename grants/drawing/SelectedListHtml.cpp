@@ -15,7 +15,8 @@ QString listFontSize(const QString &printParam1)
     QString s = printParam1;
     if (s.trimmed().isEmpty() || s.trimmed() == QLatin1String("0"))
         s = QStringLiteral("1");
-    return QString::number(qint64(core::Val(s)) - 2);
+    // A size beyond any font reads as the default one.
+    return QString::number(core::wholeNumberIn(core::Val(s), -32768, 32767).value_or(1) - 2);
 }
 
 QStringList listBlockRecord(const SelEntry &e, const QString &investigator)

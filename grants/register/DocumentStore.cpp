@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tv::grants {
 
 using tv::db::Connection;
@@ -83,7 +85,13 @@ StoreResult saveDocument(Connection &conn, qint64 id, const QString &grantNumber
         return r;
     }
     const QString name = tv::paths::fileNamePart(source);
-    const QString folder = tv::paths::freshTempSubfolder(QStringLiteral("doc"));
+    QString folder;
+    try {
+        folder = tv::paths::freshTempSubfolder(QStringLiteral("doc"));
+    } catch (const tv::paths::PathError &e) {
+        r.detail = e.text();
+        return r;
+    }
     const QString zipPath = folder + u'/' + tv::paths::safeFileName(name) + QStringLiteral(".zip");
     const tv::zip::Result zipped = tv::zip::createWithFile(zipPath, source);
     QByteArray archive;
@@ -92,8 +100,7 @@ StoreResult saveDocument(Connection &conn, qint64 id, const QString &grantNumber
         if (f.open(QIODevice::ReadOnly))
             archive = f.readAll();
     }
-    QFile::remove(zipPath);
-    QDir().rmdir(folder);
+    tv::paths::removeFolder(folder);
     if (!zipped.ok() || archive.isEmpty()) {
         r.detail = zipped.ok() ? QStringLiteral("Archiv nelze přečíst.") : zipped.error;
         return r;
@@ -133,33 +140,39 @@ OpenResult unpackDocument(Connection &conn, qint64 id)
     const QByteArray archive = rs.value(QStringLiteral("oleWord")).toByteArray();
     const QString name = tv::paths::safeFileName(storedFileName(rs.text(QStringLiteral("file"))));
     r.found = true;
+    if (!tv::paths::isDocumentType(name)) {
+        r.error = QStringLiteral("Soubor %1 není dokument povoleného typu (PDF, HTML, text, Office, obrázek, ZIP), "
+                                 "proto nebude otevřen.")
+                      .arg(name.isEmpty() ? QStringLiteral("bez názvu") : name);
+        return r;
+    }
 
-    const QString folder = tv::paths::freshTempSubfolder(QStringLiteral("doc"));
-    const QString zipPath = folder + QStringLiteral("/archive.zip");
-    {
-        QFile f(zipPath);
-        if (!f.open(QIODevice::WriteOnly) || f.write(archive) != archive.size()) {
-            r.error = QStringLiteral("Soubor %1 nelze zapsat.").arg(zipPath);
-            return r;
-        }
-    }
-    const QString outFolder = folder + QStringLiteral("/soubor");
-    const tv::zip::Result unpacked = tv::zip::extractAll(zipPath, outFolder);
-    QFile::remove(zipPath);
-    if (!unpacked.ok()) {
-        r.error = unpacked.error;
+    try {
+        r.folder = tv::paths::freshTempSubfolder(QStringLiteral("doc"));
+    } catch (const tv::paths::PathError &e) {
+        r.error = e.text();
         return r;
     }
-    if (unpacked.entries.isEmpty()) {
-        r.error = QStringLiteral("Archiv neobsahuje žádný soubor.");
+    const QString zipPath = r.folder + QStringLiteral("/archive.zip");
+    const QString outFolder = r.folder + QStringLiteral("/soubor");
+    QString error = tv::paths::writeFileSafely(zipPath, archive);
+    if (error.isEmpty()) {
+        const tv::zip::Result unpacked = tv::zip::extractAll(zipPath, outFolder);
+        QFile::remove(zipPath);
+        const bool named = std::any_of(unpacked.entries.cbegin(), unpacked.entries.cend(),
+                                       [&](const tv::zip::Entry &e) { return e.name == name; });
+        if (!unpacked.ok())
+            error = unpacked.error;
+        else if (!named)
+            error = QStringLiteral("Archiv neobsahuje soubor %1.").arg(name);
+    }
+    if (!error.isEmpty()) {
+        tv::paths::removeFolder(r.folder);
+        r.folder.clear();
+        r.error = error;
         return r;
     }
-    // The stored name when the archive holds it, else the archive's one file.
-    QString file = unpacked.entries.first().name;
-    for (const auto &e : unpacked.entries)
-        if (!name.isEmpty() && e.name == name)
-            file = e.name;
-    r.path = outFolder + u'/' + file;
+    r.path = outFolder + u'/' + name;
     return r;
 }
 

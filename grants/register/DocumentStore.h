@@ -63,12 +63,16 @@ bool removeDocumentFile(tv::db::Connection &conn, qint64 id);
 struct OpenResult {
     bool found = false;     // the record exists and holds an archive
     QString path;           // the unpacked file, in a fresh private folder
+    QString folder;         // that folder: the caller removes it when done
     QString error;          // a Czech message when unpacking failed
 };
 
 // Unpacks the record's stored file into a fresh private folder under the
 // stored file's base name. found=false and no error when the record or its
-// archive is missing.
+// archive is missing. Refused with a message (nothing left unpacked): a
+// stored name that is no document type (paths::isDocumentType), an archive
+// without an entry of the stored name, or one that unpacks to more than
+// zip::kExtractLimit bytes.
 OpenResult unpackDocument(tv::db::Connection &conn, qint64 id);
 
 } // namespace tv::grants

@@ -1,6 +1,7 @@
 // The HTML browser window.
 #include "platform/ui/HtmlWindow.h"
 
+#include "platform/ui/LocalPageGuard.h"
 #include "platform/ui/UiService.h"
 
 #include <QAction>
@@ -16,6 +17,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -46,9 +50,19 @@ HtmlWindow *HtmlWindow::open(const QString &file, const HtmlWindowOptions &optio
 }
 
 HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
-    : QMainWindow(parent), view_(new QWebEngineView(this)), printMarginsMm_(options.printMarginsMm)
+    : QMainWindow(parent), view_(new QWebEngineView(this)), printMarginsMm_(options.printMarginsMm),
+      profile_(new QWebEngineProfile(this)), // no storage name: off the record
+      guard_(new LocalPageGuard(this))
 {
     setObjectName(QStringLiteral("ViewHTML"));
+    auto *page = new QWebEnginePage(profile_, view_);
+    page->setUrlRequestInterceptor(guard_);
+    QWebEngineSettings *settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, options.folderFiles);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    view_->setPage(page);
     setCentralWidget(view_);
 
     auto *print = new QAction(QStringLiteral("Tisk..."), this);
@@ -114,11 +128,17 @@ HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
     move(pos);
 }
 
-HtmlWindow::~HtmlWindow() = default;
+HtmlWindow::~HtmlWindow()
+{
+    // The page must go before its profile.
+    delete view_;
+}
 
 void HtmlWindow::load(const QString &file)
 {
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    const QFileInfo info(file);
+    guard_->setFolder(info.absolutePath());
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (address_)
         address_->setText(url.toLocalFile());
     view_->load(url);

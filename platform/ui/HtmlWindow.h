@@ -1,6 +1,10 @@
 // The HTML browser window: a top-level QWebEngineView window with address,
 // tool and status bars, a Print command (printer dialog or PDF file) and,
-// when asked for, a menu bar.
+// when asked for, a menu bar. Pages come from files (generated lists, stored
+// documents) and are not trusted: each window has an off-the-record profile
+// of its own, JavaScript is off, no remote host is reached, and every request
+// outside the page's folder is blocked (a stored document reaches no other
+// file at all, see HtmlWindowOptions::folderFiles).
 #pragma once
 
 #include "platform/ui/UiService.h"
@@ -11,9 +15,12 @@
 
 class QLineEdit;
 class QPrinter;
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace tv::ui {
+
+class LocalPageGuard;
 
 // Call in main() before the QApplication is created: turns off the
 // Chromium sandbox when running as root (it refuses to start otherwise) and
@@ -51,6 +58,8 @@ private:
     QLineEdit *address_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     std::optional<QMarginsF> printMarginsMm_;
+    QWebEngineProfile *profile_;
+    LocalPageGuard *guard_;
 };
 
 } // namespace tv::ui

@@ -145,6 +145,12 @@ bool QtUiService::openWithDefaultProgram(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool QtUiService::openUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && QDesktopServices::openUrl(url);
+}
+
 bool QtUiService::showHtml(const QString &file, const HtmlWindowOptions &options)
 {
     return HtmlWindow::open(file, options) != nullptr;

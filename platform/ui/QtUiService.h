@@ -25,6 +25,7 @@ public:
     std::optional<QString> folderDialog(const QString &title, const QString &initialDir) override;
     std::optional<QColor> colorDialog(const QColor &initial) override;
     bool openWithDefaultProgram(const QString &path) override;
+    bool openUrl(const QUrl &url) override;
     bool showHtml(const QString &file, const HtmlWindowOptions &options) override;
     bool print(const TextPrintJob &job) override;
 

@@ -103,6 +103,13 @@ bool RecordingUiService::openWithDefaultProgram(const QString &path)
     return true;
 }
 
+bool RecordingUiService::openUrl(const QUrl &url)
+{
+    calls_.append({UiCallKind::OpenUrl, url.toString(), {}, 0, {}, {}});
+    UiAnswer a;
+    return !next(a) || a.kind != UiAnswer::Kind::Cancel;
+}
+
 bool RecordingUiService::showHtml(const QString &file, const HtmlWindowOptions &options)
 {
     if (!QFileInfo::exists(file))

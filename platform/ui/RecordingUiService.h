@@ -19,6 +19,7 @@ enum class UiCallKind {
     Folder,
     Color,
     OpenWithDefault,
+    OpenUrl,
     ShowHtml,
     Print,
 };
@@ -54,7 +55,8 @@ struct UiAnswer {
 
 // With an empty script: message boxes answer their default button, input
 // boxes their default text, file/folder/colour dialogs cancel, print prints,
-// showHtml shows when the file exists, openWithDefaultProgram succeeds.
+// showHtml shows when the file exists, openWithDefaultProgram and openUrl
+// succeed (a Cancel answer makes openUrl fail).
 class RecordingUiService : public UiService {
 public:
     void answer(UiAnswer a) { script_.push_back(std::move(a)); }
@@ -80,6 +82,7 @@ public:
     std::optional<QString> folderDialog(const QString &title, const QString &initialDir) override;
     std::optional<QColor> colorDialog(const QColor &initial) override;
     bool openWithDefaultProgram(const QString &path) override;
+    bool openUrl(const QUrl &url) override;
     bool showHtml(const QString &file, const HtmlWindowOptions &options) override;
     bool print(const TextPrintJob &job) override;
 

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -80,6 +81,10 @@ struct HtmlWindowOptions {
     std::optional<QPoint> position = std::nullopt;
     // Paper margins in millimetres for printing (the printer's own when unset).
     std::optional<QMarginsF> printMarginsMm = std::nullopt;
+    // The page may load files of its own folder (the pictures a generated
+    // page writes beside itself). Off for a stored document, which then
+    // reaches no other file at all. Nothing outside the folder is ever loaded.
+    bool folderFiles = true;
 };
 
 // Plain text print job: a printer dialog, then lines in the given fonts.
@@ -114,6 +119,9 @@ public:
     virtual std::optional<QColor> colorDialog(const QColor &initial) = 0;
     // Opens a file with the desktop's default program (no shell). False on failure.
     virtual bool openWithDefaultProgram(const QString &path) = 0;
+    // Opens an http(s) address in the system's web browser. False for another
+    // scheme or when no browser takes it.
+    virtual bool openUrl(const QUrl &url) = 0;
     // Opens the browser window on an HTML file. A missing file opens nothing
     // and returns false. The window lives on by itself.
     virtual bool showHtml(const QString &file, const HtmlWindowOptions &options) = 0;

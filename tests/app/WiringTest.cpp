@@ -9,7 +9,9 @@ using namespace tv::core::commands;
 TEST(WiringTest, ExistingWindowsAreWired)
 {
     tv::app::wiring::registerWorkingWindows();
-    for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::Help, Action::Exit})
+    for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::Settings,
+                     Action::Users, Action::Stores, Action::IssueArchive, Action::OpeningAmounts,
+                     Action::GroupEditing, Action::GroupView, Action::Charts, Action::Help, Action::Exit})
         EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();
     EXPECT_FALSE(ui::actionWired(Action::None));
 }

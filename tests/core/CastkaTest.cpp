@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 using namespace tv::core;
 
 namespace {
@@ -95,6 +99,52 @@ TEST(Castka, SumsExactlyInHundredths)
     EXPECT_EQ(Castka::parse(QStringLiteral("-1 234,5")).plainText(), "-1234.50");
     EXPECT_EQ(Castka::parse(QString()).text(), "0,00");
     EXPECT_LT(drawn, plan);
+}
+
+TEST(Castka, ParseReadsEveryFormAlike)
+{
+    struct Row {
+        const char *text;
+        qint64 hundredths;
+    } rows[] = {
+        {"1 234,50", 123450}, {"-1 234,5", -123450}, {"1000", 100000}, {",5", 50}, {"0,005", 0},
+        {"0,015", 2}, {"  -  3", -300}, {"+7.25", 725}, {"12 Kč", 1200}, {"1,2,3", 120}, {"-", 0},
+        {"--5", 0}, {"5-", 500}, {"1\t000,00", 100000}, {"2E+2", 20000}, {"1234567890123456", 123456789012345600},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(Castka::parse(QString::fromUtf8(r.text)).hundredths(), r.hundredths) << r.text;
+}
+
+TEST(Castka, AmountsBeyondTheRangeAreReportedNeverWrapped)
+{
+    const Castka max = Castka::fromHundredths(std::numeric_limits<qint64>::max());
+    Castka sum = max;
+    try {
+        sum += Castka::parse("0,01");
+        ADD_FAILURE() << "the sum wrapped to " << sum.plainText().toStdString();
+    } catch (const AmountError &e) {
+        EXPECT_TRUE(e.text().contains("92233720368547758.07")) << e.what();
+    }
+    EXPECT_EQ(sum, max); // left as it was
+    EXPECT_THROW(-Castka::fromHundredths(std::numeric_limits<qint64>::min()), AmountError);
+    EXPECT_THROW(Castka::fromHundredths(std::numeric_limits<qint64>::min()) - Castka::parse("1"), AmountError);
+    try {
+        Castka::parse("99 999 999 999 999 999 999,00");
+        ADD_FAILURE() << "a too large text was read";
+    } catch (const AmountError &e) {
+        EXPECT_TRUE(e.text().contains("99 999 999 999 999 999 999,00")) << e.what();
+    }
+    EXPECT_EQ((max - max).hundredths(), 0);
+}
+
+TEST(VbNumber, WholeNumbersOnlyWithinTheirRange)
+{
+    EXPECT_EQ(wholeNumberIn(12.9, 0, 100), 12);
+    EXPECT_EQ(wholeNumberIn(-12.9, -100, 100), -12);
+    EXPECT_EQ(wholeNumberIn(1e30, 0, 100), std::nullopt);
+    EXPECT_EQ(wholeNumberIn(9.3e18, INT64_MIN, INT64_MAX), std::nullopt);
+    EXPECT_EQ(wholeNumberIn(std::nan(""), 0, 100), std::nullopt);
+    EXPECT_EQ(wholeNumberIn(-INFINITY, INT64_MIN, INT64_MAX), std::nullopt);
 }
 
 TEST(VbNumber, ValReadsTheLeadingNumber)

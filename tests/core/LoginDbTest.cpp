@@ -78,6 +78,8 @@ TEST_F(LoginDbTest, RightPasswordFillsTheUserAndWritesOnlyThatRow)
     EXPECT_EQ(g.UserPrijmeni, "Správce");
     EXPECT_EQ(g.UserJmeno, "Demo");
     EXPECT_EQ(g.UserFiltrGrant, "0");
+    EXPECT_EQ(g.UserKey, column("admin", "_key").toLongLong());
+    EXPECT_GT(g.UserKey, 0);
     EXPECT_EQ(g.CurrentDbName, "tarvido_p000");
     EXPECT_EQ(g.CentreIpServer, "10.0.0.1");
     EXPECT_EQ(g.CentreIpPc, "10.0.0.2");
@@ -93,6 +95,7 @@ TEST_F(LoginDbTest, WrongPasswordLogsTheUserOut)
     ASSERT_EQ(CheckLogin("admin", "Tajne-heslo1", kPc).result, LoginResult::Ok);
     EXPECT_EQ(CheckLogin("admin", "spatne", kPc).result, LoginResult::Refused);
     EXPECT_EQ(globals().UserType, -1);
+    EXPECT_EQ(globals().UserKey, 0);
     EXPECT_EQ(CheckLogin("nikdo", "x", kPc).result, LoginResult::Refused);
     EXPECT_EQ(CheckLogin("admin", "TAJNE-HESLO1", kPc).result, LoginResult::Refused);
 }
@@ -118,6 +121,20 @@ TEST_F(LoginDbTest, PlainPasswordIsAcceptedOnceAndRewrittenAsAHash)
     EXPECT_TRUE(tv::password::verify(stored, "plain-pw"));
     EXPECT_EQ(CheckLogin("stary", "plain-pw", kPc).result, LoginResult::Ok);
     EXPECT_EQ(CheckLogin("stary", stored, kPc).result, LoginResult::Refused);
+}
+
+TEST_F(LoginDbTest, DollarTextThatIsNoValidHashNeverLogsIn)
+{
+    const char *stored[] = {"$2y$10$abcdefghijklmnopqrstuuPlainLookingBcryptHashValue12",
+                            "$argon2id$v=19$m=65536", "$1$salt$hash", "$"};
+    for (const char *text : stored) {
+        const QString login = QStringLiteral("cizi%1").arg(qHash(QByteArray(text)));
+        addUser(login, QString::fromLatin1(text), 1, "P000");
+        EXPECT_EQ(CheckLogin(login, QString::fromLatin1(text), kPc).result, LoginResult::Refused) << text;
+        EXPECT_EQ(column(login, "password").toString(), QString::fromLatin1(text)); // not rewritten
+    }
+    EXPECT_EQ(CheckLogin("stary", "plain-p", kPc).result, LoginResult::Refused);
+    EXPECT_EQ(CheckLogin("stary", "plain-pwX", kPc).result, LoginResult::Refused);
 }
 
 TEST_F(LoginDbTest, MissingCostCentreFailsAndTheDialogEndsTheProgram)

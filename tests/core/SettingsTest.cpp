@@ -107,6 +107,15 @@ TEST_F(SettingsTest, ZadankySaveDirCreatesTheDesktopFolderAlways)
     EXPECT_EQ(GetZadankySaveDir(), desktopOrders);
 }
 
+TEST_F(SettingsTest, PathsAreNeverCut)
+{
+    const QString deep = "/srv/" + QString("hluboka-slozka/").repeated(12) + "objednavky";
+    ini().write("NASTAVENI", "ZADANKY_SAVE", deep);
+    EXPECT_EQ(GetZadankySaveDir(), deep);
+    ini().write("NASTAVENI", "Last Dir", deep + "/");
+    EXPECT_EQ(GetLastDir(), deep);
+}
+
 TEST_F(SettingsTest, ExeDirFallsBackToTheProgramFolder)
 {
     const QString dir = GetExeDir();

@@ -9,10 +9,12 @@
 #include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -89,6 +91,39 @@ TEST_F(WindowsTest, CloseButtonEndsTheProgram)
     dialog.findChild<QPushButton *>("Command2")->click();
     EXPECT_EQ(endCodes_, (QList<int>{0}));
     EXPECT_TRUE(programEnding());
+}
+
+TEST_F(WindowsTest, EscapeAndTheCloseBoxLeaveTheLoginOpen)
+{
+    frmLogin dialog;
+    dialog.show();
+    QTest::keyClick(dialog.loginBox(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.close()); // the window's close box
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.LoginAno());
+    EXPECT_TRUE(endCodes_.isEmpty());
+}
+
+TEST_F(WindowsTest, ReloginPromptIsLeftOnlyByZavrit)
+{
+    frmMDIMain w;
+    globals().UserType = -1;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *prompt = qobject_cast<frmLogin *>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        QTest::keyClick(prompt->passwordBox(), Qt::Key_Escape);
+        prompt->close();
+        stayedOpen = prompt->isVisible();
+        prompt->findChild<QPushButton *>("Command2")->click();
+    });
+    w.Relogin();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(endCodes_, (QList<int>{0}));
+    EXPECT_EQ(globals().UserType, -1);
 }
 
 TEST_F(WindowsTest, MainWindowRightsFollowTheUserType)

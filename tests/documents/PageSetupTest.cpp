@@ -75,7 +75,8 @@ TEST(PageSetupConversionTest, Millimetres)
         const char *inches;
         int mm;
     };
-    for (const Case &c : {Case{"0,31596", 8}, Case{"0.75", 19}, Case{"0", 0}, Case{"abc", 0}, Case{"0.3937", 10}})
+    for (const Case &c : {Case{"0,31596", 8}, Case{"0.75", 19}, Case{"0", 0}, Case{"abc", 0}, Case{"0.3937", 10},
+                          Case{"1e300", 0}, Case{"-1e300", 0}})
         EXPECT_EQ(marginTextToMm(c.inches), c.mm) << c.inches;
     EXPECT_EQ(marginMmToText(8), "0.31496");
     EXPECT_EQ(marginMmToText(10), "0.3937");
@@ -90,7 +91,8 @@ TEST(PageSetupConversionTest, MarginBoxOnLeaving)
         int mm;
     };
     for (const Case &c : {Case{"", 0}, Case{"12", 12}, Case{"2,5", 2}, Case{"3.5", 4}, Case{"123", 0},
-                          Case{"99", 99}, Case{"-9", -9}, Case{"-10", 0}, Case{"x", 0}})
+                          Case{"99", 99}, Case{"-9", -9}, Case{"-10", 0}, Case{"x", 0},
+                          Case{"1e20", 0}})
         EXPECT_EQ(normaliseMarginMm(c.text), c.mm) << c.text;
 }
 

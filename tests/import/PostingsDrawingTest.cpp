@@ -65,6 +65,7 @@ QList<PostingRow> fixture()
         {"123", "511", "abc", "MD"},    // not a number: skipped
         {"123", "511", "-20,00", "MD"}, // "-" read as a negative amount
         {"124", "501001", "7 000,00", "MD"},
+        {" 124 ", "501001", "0,10", "MD"}, // the grant as stored with blanks: counted
     };
 }
 } // namespace
@@ -81,7 +82,7 @@ TEST(PostingsDrawing, RowsAndIndexAgree)
         {"501,-502", "123", 120000 - 6000}, // 502 counts the other way round
         {"511", "123", -2000},
         {"5*", " 123 ", 124000},            // grant trimmed
-        {"501", "124", 700000},
+        {"501", "124", 700010},
         {"601", "123", 0},                  // no posting of the group
         {"", "123", 0},                     // no accounts: nothing drawn
         {"501", "999", 0},

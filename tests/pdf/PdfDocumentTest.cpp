@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace tv::pdf;
@@ -116,11 +117,29 @@ TEST(PdfDocument, ExistingFileIsReplaced)
     QTemporaryDir dir;
     QString name = dir.filePath("old.pdf");
     writeFile(name, "old contents");
+    {
+        clsPDFCreator abandoned; // never closed: the old file stays as it was
+        ASSERT_TRUE(abandoned.InitPDFFile(name));
+        EXPECT_EQ(readFile(name), QByteArray("old contents"));
+    }
+    EXPECT_EQ(readFile(name), QByteArray("old contents"));
     clsPDFCreator pdf;
     ASSERT_TRUE(pdf.InitPDFFile(name));
     pdf.CreatePDFZaver(&pdf);
     ASSERT_TRUE(pdf.ClosePDFFile());
     EXPECT_TRUE(readFile(name).startsWith("%PDF-1.3\r\n"));
+}
+
+TEST(PdfDocument, TemporaryNamesInOneSecondDiffer)
+{
+    QSet<QString> names;
+    for (int i = 0; i < 50; ++i) {
+        QString name;
+        clsPDFCreator pdf;
+        ASSERT_TRUE(pdf.InitPDFFile(name));
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 50);
 }
 
 TEST(PdfDocument, UnwritablePathFailsWithoutLeavingAFile)
@@ -293,4 +312,44 @@ TEST(PdfDocument, PaperAndMarginInPoints)
         ASSERT_TRUE(pdf.ClosePDFFile());
         EXPECT_TRUE(readFile(name).contains(c.bbox)) << c.bbox;
     }
+}
+
+TEST(PdfDocument, NoObjectStartsInsideAnOpenStream)
+{
+    QTemporaryDir dir;
+    QString name = dir.filePath("s.pdf");
+    clsPDFCreator pdf;
+    ASSERT_TRUE(pdf.InitPDFFile(name));
+    pdf.BeginPage();
+    EXPECT_THROW(pdf.LoadFontStandard("F1", "Arial", 0), std::logic_error);
+    EXPECT_THROW(pdf.StartObject("Form1", 0), std::logic_error);
+    EXPECT_THROW(pdf.BeginPage(), std::logic_error);
+    pdf.EndPage();
+    pdf.StartObject("Form1", 0);
+    EXPECT_THROW(pdf.BeginPage(), std::logic_error);
+    pdf.EndObject();
+    pdf.LoadFontStandard("F1", "Arial", 0); // allowed again once the stream is closed
+    pdf.CreatePDFZaver(&pdf);
+    EXPECT_TRUE(pdf.ClosePDFFile());
+}
+
+TEST(PdfDocument, PageNumbersStopBeforeTheyWrap)
+{
+    QTemporaryDir dir;
+    QString name = dir.filePath("many.pdf");
+    clsPDFCreator pdf;
+    ASSERT_TRUE(pdf.InitPDFFile(name));
+    // Up to 32766 objects: the next page would be 32767 and its stream 32768.
+    while (pdf.MaxObjects() < 32766) {
+        if (pdf.MaxObjects() + 3 <= 32766) {
+            pdf.BeginPage();
+            pdf.EndPage();
+        } else {
+            pdf.LoadFontStandard("F1", "Arial", 0);
+        }
+    }
+    EXPECT_THROW(pdf.BeginPage(), std::overflow_error);
+    EXPECT_EQ(pdf.MaxObjects(), 32766); // nothing was written
+    pdf.CreatePDFZaver(&pdf);
+    EXPECT_TRUE(pdf.ClosePDFFile());
 }

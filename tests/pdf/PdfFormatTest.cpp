@@ -53,8 +53,9 @@ TEST(PdfNumbers, DoubleAndInteger)
     EXPECT_EQ(formatPdfNumber(-216, 3), "-216");
 }
 
-// A document written under a locale with a decimal comma (cs_CZ where it is
-// installed, else Qt's default locale Czech) equals the one written under C.
+// A document written under a locale with a decimal comma (cs_CZ, which
+// scripts/install-deps.sh generates, and Qt's default locale Czech) equals
+// the one written under C.
 TEST(PdfNumbers, SameBytesUnderCommaLocale)
 {
     const auto write = [] {
@@ -93,8 +94,7 @@ TEST(PdfNumbers, SameBytesUnderCommaLocale)
     const QByteArray number = formatPdfNumber(56.69291f, 3);
     std::setlocale(LC_ALL, cLocale.c_str());
     QLocale::setDefault(before);
-    if (!czech)
-        std::printf("note: cs_CZ.UTF-8 is not installed; checked with Qt's locale only\n");
+    ASSERT_TRUE(czech) << "the locale cs_CZ.UTF-8 is missing: run scripts/install-deps.sh as root";
     EXPECT_EQ(comma, plain);
     EXPECT_EQ(number, "56.693");
 }

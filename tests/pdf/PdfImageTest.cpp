@@ -76,6 +76,14 @@ TEST(PdfBmp, BadFilesAreRefusedAndWriteNothing)
     topDown[25] = '\xFF', topDown[24] = '\xFF', topDown[23] = '\xFF', topDown[22] = '\xFC';
     QByteArray sixteen = good;
     sixteen[28] = 16;
+    const auto withSize = [&](quint32 w, quint32 h) {
+        QByteArray b = good;
+        for (int i = 0; i < 4; ++i) {
+            b[18 + i] = char((w >> (8 * i)) & 0xFF);
+            b[22 + i] = char((h >> (8 * i)) & 0xFF);
+        }
+        return b;
+    };
     const struct {
         const char *what;
         QByteArray bytes; // empty name: no file at all
@@ -89,6 +97,9 @@ TEST(PdfBmp, BadFilesAreRefusedAndWriteNothing)
         {"compressed", compressed, true},
         {"top-down", topDown, true},
         {"16 bits", sixteen, true},
+        {"100000 x 100000", withSize(100000, 100000), true},
+        {"size whose byte count wraps", withSize(0x7FFFFFFF, 0x7FFFFFFF), true},
+        {"30000 wide, more rows than bytes", withSize(30000, 30000), true},
     };
     for (const auto &c : cases) {
         const QString f = dir.filePath("bad.bmp");

@@ -17,13 +17,16 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Tests never touch the real user's settings: HOME and the settings folder
-    // point into the build tree.
+    // Tests never touch the real user's settings or temporary files: HOME,
+    // the settings folder and TMPDIR point into the build tree.
     QString home = qEnvironmentVariable("TARVIDO_TEST_HOME");
     if (home.isEmpty())
         home = QDir::tempPath() + "/tarvido-test-home";
     QDir().mkpath(home + "/windir");
+    QDir().mkpath(home + "/tmp");
     qputenv("HOME", home.toUtf8());
+    qputenv("TMPDIR", (home + "/tmp").toUtf8());
+    qunsetenv("XDG_RUNTIME_DIR");
     qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
     qputenv("LC_ALL", "C.UTF-8");
 

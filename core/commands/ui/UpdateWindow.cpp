@@ -2,26 +2,17 @@
 
 #include "core/Version.h"
 #include "core/commands/UpdateCheck.h"
-#include "platform/ui/HtmlWindow.h"
-
-#include <QWebEngineView>
+#include "platform/ui/UiService.h"
 
 namespace tv::core::commands::ui {
 
 void openDownloadPage(const QUrl &page)
 {
-    tv::ui::HtmlWindowOptions options;
-    options.menuBar = false;
-    options.addressBar = false;
-    options.statusBar = false;
-    options.toolBar = false;
-    options.resizable = false;
-    options.size = QSize(700, 290);
-    options.position = QPoint(5, 5);
-    auto *w = new tv::ui::HtmlWindow(options);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->view()->load(page);
-    w->show();
+    // A remote page never runs in the program's own browser window.
+    if (!tv::ui::service().openUrl(page))
+        tv::ui::MsgBox(QStringLiteral("Je k dispozici nová verze programu. Stáhnete ji na adrese:\n")
+                           + page.toString(),
+                       tv::ui::mb::Information);
 }
 
 tv::core::UpdateChecker *CheckForUpdate(QObject *owner, std::function<void(const QUrl &)> openPage)

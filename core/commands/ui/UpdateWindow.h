@@ -15,7 +15,8 @@ class UpdateChecker;
 
 namespace tv::core::commands::ui {
 
-// Opens the download page window.
+// Opens the download page in the system's browser; when none takes it, a
+// message shows its address.
 void openDownloadPage(const QUrl &page);
 
 // CheckForUpdate: starts the check with GetUpdateHost() and the program's

@@ -24,7 +24,9 @@ tv::ui::HtmlWindowOptions htmlWindowOptions(const QString &printParam5, int scre
     return o;
 }
 
-void ViewHTML(const QString &fileName)
+namespace {
+
+void showPage(const QString &fileName, bool folderFiles)
 {
     const QString path = tv::paths::fixPath(fileName);
     if (!QFileInfo(path).isFile())
@@ -37,6 +39,7 @@ void ViewHTML(const QString &fileName)
             height = s->geometry().height();
         tv::ui::HtmlWindowOptions options = htmlWindowOptions(param5, height);
         options.printMarginsMm = tv::documents::storedPrintMarginsMm();
+        options.folderFiles = folderFiles;
         if (!tv::ui::service().showHtml(path, options))
             failure = QStringLiteral("Soubor nelze zobrazit: ") + path;
     } catch (const tv::db::DbError &e) {
@@ -46,6 +49,18 @@ void ViewHTML(const QString &fileName)
     }
     if (!failure.isEmpty())
         tv::ui::MsgBox(QStringLiteral("ViewHTML: ") + failure, tv::ui::mb::OKOnly);
+}
+
+} // namespace
+
+void ViewHTML(const QString &fileName)
+{
+    showPage(fileName, true);
+}
+
+void ViewStoredDocument(const QString &fileName)
+{
+    showPage(fileName, false);
 }
 
 } // namespace tv::core::commands::ui

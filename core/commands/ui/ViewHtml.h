@@ -17,6 +17,9 @@ tv::ui::HtmlWindowOptions htmlWindowOptions(const QString &printParam5, int scre
 // says nothing. A failure (the print parameter cannot be read, no browser)
 // is shown as "ViewHTML: " and its description.
 void ViewHTML(const QString &fileName);
+// The same window for a document unpacked from the database: it loads no
+// other file, not even from its own folder.
+void ViewStoredDocument(const QString &fileName);
 inline void ShowHtmlWindow(const QString &fileName) { ViewHTML(fileName); }
 
 } // namespace tv::core::commands::ui

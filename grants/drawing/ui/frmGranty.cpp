@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
 #include "core/commands/ui/ViewHtml.h"
+#include "core/commands/ui/WindowRegistry.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "grants/drawing/AccountLists.h"
 #include "grants/drawing/DrawingStore.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,7 +162,7 @@ void frmGranty::grantRowChanged()
     if (row >= 0 && row < grants_.recordCount())
         grants_.setAbsolutePosition(row + 1);
     const QString g = currentGrant();
-    // The account levels follow the grant (every grant whose number begins with it).
+    // The account levels follow the grant (its whole number).
     levels_.filterLevelOne(AccountLevels::grantKey(grants_));
     if (g != levels_.CurGrant)
         levels_.AccPath = QStringLiteral(" ");
@@ -202,6 +202,14 @@ void frmGranty::ShowAccountPath(int index)
 
 void frmGranty::ShowLevelTotals()
 {
+    try {
+        repairNullPlan(grants_);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+    // A level whose filter or reading failed is shown as it stands, and why.
+    if (const QStringList errors = levels_.takeErrors(); !errors.isEmpty())
+        ui::MsgBoxPos(errors.join(u'\n'), 48, QString());
     const auto totals = levels_.levelTotals(grants_);
     for (int k = 0; k < 4; ++k)
         txtCelkem(k)->setText(totals[k]);
@@ -537,6 +545,23 @@ void frmGranty::cmdPocatCastky_Click()
     openBudgetRegister(grants_.recordCount() > 0 ? currentGrant() : QString(), NameArchiv);
 }
 
+void frmGranty::cmdGraf_Click()
+{
+    core::commands::WindowRequest r;
+    r.window = QStringLiteral("frmGraph");
+    r.hourglass = true;
+    r.properties = {{QStringLiteral("NameArchiv"), NameArchiv}};
+    core::commands::ui::openWindow(r, this, nullptr);
+}
+
+void frmGranty::cmdStredisko_Click()
+{
+    core::commands::WindowRequest r;
+    r.window = QStringLiteral("frmStredisko");
+    r.properties = {{QStringLiteral("NameArchiv"), NameArchiv}};
+    core::commands::ui::openWindow(r, this, nullptr);
+}
+
 QString frmGranty::MemUcetFiltr() const
 {
     QStringList accounts;
@@ -635,15 +660,18 @@ QString frmGranty::BuildListHtm(int index)
                          rs.text("Ucet"), rs.text("MD/DAL")});
         return rows;
     };
-    const QString path = paths::tempFolder() + QStringLiteral("/List.htm");
+    QString path;
     try {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            ui::MsgBoxPos(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze zapsat."), 48, QString());
+        path = paths::tempFolder() + QStringLiteral("/List.htm");
+        const QString failure = paths::writeFileSafely(path, selectedListBytes(in));
+        if (!failure.isEmpty()) {
+            ui::MsgBoxPos(failure, 48, QString());
             return {};
         }
-        f.write(selectedListBytes(in));
     } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return {};
+    } catch (const paths::PathError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
         return {};
     }

@@ -77,6 +77,10 @@ public:
     void cmdActual_Click();
     void cmdFind_Click();
     void cmdPocatCastky_Click();
+    // The charts and the grant budgets by account group, new modal windows
+    // given this window's NameArchiv.
+    void cmdGraf_Click();
+    void cmdStredisko_Click();
     void cmdPictTablList_Click(int index);
     void ClearSelection();
     // The HTML list of the selected groups; the file written, "" when none.

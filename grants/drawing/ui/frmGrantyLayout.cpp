@@ -4,6 +4,7 @@
 
 #include "core/Castka.h"
 #include "core/Globals.h"
+#include "core/commands/ui/WindowRegistry.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
@@ -128,8 +129,12 @@ void frmGranty::buildUi()
 
     // Commands that open windows of later parts of the program stay disabled
     // until those windows exist.
-    for (const char *name : {"cmdGraf", "cmdPrint", "cmdStredisko", "cmdTiskSkupUctu"})
+    for (const char *name : {"cmdPrint", "cmdTiskSkupUctu"})
         button(name)->setEnabled(false);
+    button("cmdGraf")->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmGraph")));
+    button("cmdStredisko")->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmStredisko")));
+    connect(button("cmdGraf"), &QPushButton::clicked, this, &frmGranty::cmdGraf_Click);
+    connect(button("cmdStredisko"), &QPushButton::clicked, this, &frmGranty::cmdStredisko_Click);
 
     connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
     connect(button("cmdPageSetup"), &QPushButton::clicked, this,

@@ -1,6 +1,7 @@
 // Connection and rights handling of the register's window commands.
 #include "grants/register/ui/WindowCommands.h"
 
+#include "core/Connections.h"
 #include "grants/register/RegisterMode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -14,6 +15,19 @@ bool runOnConnection(const QString &connectionString,
     try {
         tv::db::Connection conn(connectionString);
         work(conn);
+        return true;
+    } catch (const tv::db::DbError &e) {
+        tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);
+        return false;
+    }
+}
+
+bool grantsConnectionOrMessage(QString &connectionString)
+{
+    if (!connectionString.isEmpty())
+        return true;
+    try {
+        connectionString = tv::core::ConnStrGranty();
         return true;
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBox(e.text(), tv::ui::mb::Critical);

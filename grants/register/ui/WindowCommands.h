@@ -17,6 +17,10 @@ namespace tv::grants {
 bool runOnConnection(const QString &connectionString,
                      const std::function<void(tv::db::Connection &)> &work);
 
+// Sets an empty `connectionString` to the grants database's (ConnStrGranty).
+// A setting that cannot go into it is shown as a message; false then.
+bool grantsConnectionOrMessage(QString &connectionString);
+
 // True when `allowed`; otherwise shows the no-rights message and gives false.
 bool allowedOrRefused(bool allowed);
 

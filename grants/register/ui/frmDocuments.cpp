@@ -1,6 +1,8 @@
 // "Dokumenty k GRANTu": the documents attached to one grant.
 #include "grants/register/ui/frmDocuments.h"
 
+#include "platform/Paths.h"
+
 #include "core/Connections.h"
 #include "core/commands/ui/FileDialogs.h"
 #include "core/commands/ui/ViewHtml.h"
@@ -8,6 +10,7 @@
 #include "grants/register/DocumentRules.h"
 #include "grants/register/RegisterMode.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
@@ -172,8 +175,8 @@ bool frmDocuments::mayChange()
 
 bool frmDocuments::load()
 {
-    if (connectionString.isEmpty())
-        connectionString = tv::core::ConnStrGranty();
+    if (!grantsConnectionOrMessage(connectionString))
+        return false;
     StatusBar1->showMessage(QStringLiteral("GRANT - ") + GrantActiv);
     gridLoading_ = true;
     setupDocumentGrid();
@@ -403,11 +406,18 @@ void frmDocuments::cmdView_Click()
     }
     if (!opened.found)
         return;
+    unpackedFolders_.append(opened.folder);
     if (openWithFor(opened.path) == OpenWith::BrowserWindow)
-        tv::core::commands::ui::ViewHTML(opened.path);
+        tv::core::commands::ui::ViewStoredDocument(opened.path);
     else if (!tv::ui::service().openWithDefaultProgram(opened.path))
         tv::ui::MsgBox(QStringLiteral("Soubor %1 nelze otevřít.").arg(QFileInfo(opened.path).fileName()),
                        tv::ui::mb::Critical);
+}
+
+frmDocuments::~frmDocuments()
+{
+    for (const QString &folder : std::as_const(unpackedFolders_))
+        tv::paths::removeFolder(folder);
 }
 
 void frmDocuments::cmdDelFile_Click()

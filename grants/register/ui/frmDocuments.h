@@ -7,6 +7,7 @@
 #include "grants/register/DocumentStore.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QMap>
 
 #include <functional>
@@ -29,6 +30,8 @@ class frmDocuments : public QDialog {
     Q_OBJECT
 public:
     explicit frmDocuments(QWidget *parent = nullptr);
+    // Removes the files the window unpacked for viewing.
+    ~frmDocuments() override;
 
     QString GrantActiv;
     bool OnlyView = false;
@@ -71,6 +74,7 @@ private:
 
     tv::ui::FlexGrid *grid_ = nullptr;
     bool gridLoading_ = false;
+    QStringList unpackedFolders_;
 };
 
 } // namespace tv::grants

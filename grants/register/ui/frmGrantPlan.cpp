@@ -8,6 +8,7 @@
 #include "grants/register/ui/frmDocuments.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
@@ -213,8 +214,8 @@ bool frmGrantPlan::withConnection(const std::function<void(tv::db::Connection &)
 
 bool frmGrantPlan::load()
 {
-    if (connectionString.isEmpty())
-        connectionString = tv::core::ConnStrGranty();
+    if (!grantsConnectionOrMessage(connectionString))
+        return false;
     const auto &g = tv::core::globals();
     register_ = std::make_unique<GrantRegister>(GrantActiv, g.UserType, g.UserFiltrGrant);
     applyModeAndRights();

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"stores with add and delete", Action::Stores, "frmTyp", N, M, true, {{"VyberSklad", true}}},
         RequestCase{"suppliers", Action::Suppliers, "frmFirmy", S, M, false, {}},
         RequestCase{"settings", Action::Settings, "frmSYS", S, M, false, {}},
+        RequestCase{"user administration", Action::Users, "frmLoginUser", N, M, false, {}},
         RequestCase{"charts", Action::Charts, "frmGraph", N, M, false, {}},
         RequestCase{"calendar", Action::Calendar, "frmKalendar", S, M, false, {}},
         RequestCase{"about not modal", Action::About, "frmAbout", N, L, false, {}},
@@ -83,7 +84,7 @@ TEST(CommandTableTest, SpecialStepsOfSomeActions)
     EXPECT_FALSE(actionRequest(Action::Suppliers).clearStoreFromOrder);
 }
 
-// Menu item name -> action, for the items the Part's edge cases name.
+// Menu item name -> action, for items whose wiring is easy to get wrong.
 TEST(CommandTableTest, MenuItemsCarryTheirActions)
 {
     QHash<QString, MenuItem> byName;
@@ -100,7 +101,8 @@ TEST(CommandTableTest, MenuItemsCarryTheirActions)
     EXPECT_TRUE(byName["Sep3"].separator);
     EXPECT_TRUE(byName["Sep7"].caption.isEmpty());
     EXPECT_FALSE(byName["Sep7"].separator) << "an item with an empty caption, not a separator";
-    for (const char *none : {"mnupravaItem", "mnuZalohaItem", "ImpMDB", "ExpMDB", "IMPArchiv", "EXPArchiv",
+    EXPECT_EQ(byName["mnupravaItem"].action, Action::Users);
+    for (const char *none : {"mnuZalohaItem", "ImpMDB", "ExpMDB", "IMPArchiv", "EXPArchiv",
                              "mnuArchivy", "mnu131"})
         EXPECT_EQ(byName[none].action, Action::None) << none;
     // Every parent is a menu defined before its items.
@@ -176,6 +178,7 @@ TEST(CommandTableTest, RightsByUserType)
         {Action::IssueArchive, {2, 4}},
         {Action::OrderArchive, {2, 3, 4, 5, 6}},
         {Action::Settings, {1, 2, 3, 4, 5, 6}},
+        {Action::Users, {1, 2, 3, 4, 5, 6}},
     };
     for (const RightsCase &c : cases)
         for (int type = -1; type <= 6; ++type)

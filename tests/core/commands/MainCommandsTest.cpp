@@ -2,6 +2,7 @@
 // which window each command opens, with which properties, and the refusals.
 #include "core/Globals.h"
 #include "core/commands/ui/MainCommands.h"
+#include "core/commands/ui/UpdateWindow.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "platform/ui/RecordingUiService.h"
 
@@ -221,6 +222,21 @@ TEST_F(MainCommandsTest, MissingHelpFileIsReported)
     runAction(Action::Help);
     ASSERT_EQ(ui_.calls().size(), 1);
     EXPECT_TRUE(ui_.last().prompt.contains("Tarvido.chm"));
+}
+
+TEST_F(MainCommandsTest, DownloadPageGoesToTheSystemBrowserOrShowsItsAddress)
+{
+    const QUrl page("https://update.example.org/downtarvido.php");
+    tv::core::commands::ui::openDownloadPage(page);
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.last().kind, tv::ui::UiCallKind::OpenUrl);
+    EXPECT_EQ(ui_.last().prompt, page.toString());
+
+    ui_.answer(tv::ui::UiAnswer::cancel()); // no browser takes it
+    tv::core::commands::ui::openDownloadPage(page);
+    ASSERT_EQ(ui_.calls().size(), 3);
+    EXPECT_EQ(ui_.last().kind, tv::ui::UiCallKind::MsgBox);
+    EXPECT_TRUE(ui_.last().prompt.endsWith(page.toString())) << ui_.last().prompt.toStdString();
 }
 
 } // namespace

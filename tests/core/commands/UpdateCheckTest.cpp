@@ -40,7 +40,8 @@ TEST(VersionCompareTest, ComparesMajorMinorRevisionAsNumbers)
 
 TEST(VersionCompareTest, Addresses)
 {
-    EXPECT_EQ(updateVersionUrl("update.example.org").toString(), "http://update.example.org/zip/verze.txt");
+    EXPECT_EQ(updateVersionUrl("update.example.org").toString(), "https://update.example.org/zip/verze.txt");
+    EXPECT_EQ(updateVersionUrl("http://update.example.org").toString(), "http://update.example.org/zip/verze.txt");
     EXPECT_EQ(updateDownloadUrl("https://update.example.org/").toString(),
               "https://update.example.org/downtarvido.php");
     EXPECT_FALSE(updateVersionUrl("  ").isValid());
@@ -74,7 +75,7 @@ public:
         });
         listen(QHostAddress::LocalHost);
     }
-    QString host() const { return QString("127.0.0.1:%1").arg(serverPort()); }
+    QString host() const { return QString("http://127.0.0.1:%1").arg(serverPort()); }
     QByteArray requestLine;
 
 private:
@@ -92,7 +93,7 @@ TEST(UpdateFetchTest, NewerVersionOffersTheDownloadPage)
     ASSERT_TRUE(done.wait(5000));
     EXPECT_EQ(server.requestLine, "GET /zip/verze.txt HTTP/1.1");
     ASSERT_EQ(offered.size(), 1);
-    EXPECT_EQ(offered[0][0].toUrl().toString(), QString("http://%1/downtarvido.php").arg(server.host()));
+    EXPECT_EQ(offered[0][0].toUrl().toString(), QString("%1/downtarvido.php").arg(server.host()));
 }
 
 TEST(UpdateFetchTest, FailuresEndSilently)

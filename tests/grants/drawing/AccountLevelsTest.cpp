@@ -156,8 +156,29 @@ TEST_F(AccountLevelsTest, GrantNumberWithAQuote)
 TEST_F(AccountLevelsTest, NullPlanIsStoredAsZero)
 {
     Recordset grants = showGrant("0", "13");
-    // Plan 0 less balance -250,00.
+    // Plan 0 less balance -250,00; reading the totals writes nothing.
     EXPECT_EQ(levels_.levelTotals(grants)[3], "250,00");
+    EXPECT_TRUE(grants.isNull("Castka1"));
+    EXPECT_TRUE(conn_.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '13'").isNull());
+    // The repair is a write of its own.
+    EXPECT_TRUE(repairNullPlan(grants));
     EXPECT_EQ(grants.text("Castka1"), "0,00");
     EXPECT_EQ(conn_.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '13'").toString(), "0,00");
+    EXPECT_FALSE(repairNullPlan(grants));
+    EXPECT_EQ(levels_.levelTotals(grants)[3], "250,00");
+}
+
+TEST_F(AccountLevelsTest, DatabaseErrorsReachTheWindow)
+{
+    showGrant("0", "12");
+    EXPECT_TRUE(levels_.takeErrors().isEmpty());
+    conn_.execute("DROP TABLE Grant_devize_2");
+    // A level left empty by the filter of grant 13 is read anew on the next
+    // row change, and that fails for the dropped table.
+    showGrant("0", "13");
+    showGrant("0", "13");
+    const QStringList errors = levels_.takeErrors();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.join('\n').contains("grant_devize_2", Qt::CaseInsensitive)) << errors.join('\n').toStdString();
+    EXPECT_TRUE(levels_.takeErrors().isEmpty()); // handed over once
 }

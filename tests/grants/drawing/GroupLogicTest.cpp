@@ -179,6 +179,7 @@ TEST(SelectedList, FontSize)
     EXPECT_EQ(listFontSize("4"), "2");
     EXPECT_EQ(listFontSize("0"), "-1");
     EXPECT_EQ(listFontSize(""), "-1");
+    EXPECT_EQ(listFontSize("1e300"), "-1"); // beyond any font: the default
 }
 
 TEST(SelectedList, DocumentTextAndCodePage)

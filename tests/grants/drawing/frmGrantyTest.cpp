@@ -2,6 +2,7 @@
 // its warning, selection keys, the drill-down's account list and postings,
 // and the HTML list of selected groups.
 #include "core/Globals.h"
+#include "core/commands/ui/WindowRegistry.h"
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/ui/frmGranty.h"
 #include "import/ui/frmImportPohyb.h"
@@ -236,4 +237,32 @@ TEST_F(FrmGrantyTest, HiddenAccountLevelsFollowTheGrant)
     EXPECT_EQ(text("Label(3)"), "12 >> 501");
     w.resize(900, 600);
     w.reject();
+}
+
+TEST_F(FrmGrantyTest, ChartsAndBudgetsOpenWithNameArchiv)
+{
+    namespace reg = tv::core::commands::ui;
+    QStringList opened;
+    auto opener = [&](const tv::core::commands::WindowRequest &r, QWidget *, QMdiArea *) {
+        opened << r.window + u'=' + r.properties.value(0).value.toString();
+        return true;
+    };
+    {
+        frmGranty unwired;
+        EXPECT_FALSE(unwired.button("cmdGraf")->isEnabled());
+        EXPECT_FALSE(unwired.button("cmdStredisko")->isEnabled());
+    }
+    reg::registerWindowOpener("frmGraph", opener);
+    reg::registerWindowOpener("frmStredisko", opener);
+    {
+        frmGranty w;
+        open(w);
+        w.NameArchiv = "arch";
+        ASSERT_TRUE(w.button("cmdGraf")->isEnabled());
+        w.button("cmdGraf")->click();
+        w.button("cmdStredisko")->click();
+    }
+    reg::unregisterWindow("frmGraph");
+    reg::unregisterWindow("frmStredisko");
+    EXPECT_EQ(opened, (QStringList{"frmGraph=arch", "frmStredisko=arch"}));
 }

@@ -63,7 +63,7 @@ TEST_F(DocumentStoreDb, RecordsAreFiledUnderTheTrimmedGrantNumber)
     addDocument(conn(), "ABC", kNow);
     addDocument(conn(), "XYZ", kNow);
     EXPECT_GT(a, 0);
-    EXPECT_EQ(text("SELECT CONCAT(_grant, '|', param2) FROM documents WHERE id_grant = " + QString::number(a)),
+    EXPECT_EQ(text("SELECT CONCAT(_grant, '|', param2) FROM documents WHERE id_grant = ?", {a}),
               "0123|05.03.2010 08:07:06");
     const auto rows = readDocuments(conn(), "0123");
     ASSERT_EQ(rows.size(), 1);
@@ -136,14 +136,15 @@ TEST_F(DocumentStoreDb, NamesWithDotDotStayInTheirFolder)
     // A record written by someone else with a climbing name and entry.
     const qint64 bad = addDocument(conn(), "100", kNow);
     const QByteArray archive = craftedArchive(dir_.path(), "../../evil.pdf", "evil");
-    exec("UPDATE documents SET `file` = 'C:/x/../../evil.pdf' WHERE id_grant = " + QString::number(bad));
+    exec("UPDATE documents SET `file` = 'C:/x/../../evil.pdf' WHERE id_grant = ?", {bad});
     conn().execute("UPDATE documents SET oleWord = ? WHERE id_grant = ?", {archive, bad});
     const OpenResult evil = unpackDocument(conn(), bad);
     ASSERT_TRUE(evil.found);
     ASSERT_TRUE(evil.error.isEmpty()) << evil.error.toStdString();
     EXPECT_EQ(QFileInfo(evil.path).fileName(), "evil.pdf");
-    EXPECT_TRUE(evil.path.startsWith(tv::paths::tempFolder() + "/"));
-    EXPECT_FALSE(QFileInfo(evil.path).canonicalFilePath().contains("/../"));
+    // The file really lies in the opening's own folder, one level under the temporary folder.
+    EXPECT_EQ(QFileInfo(evil.path).canonicalFilePath(), QDir(evil.folder).canonicalPath() + "/soubor/evil.pdf");
+    EXPECT_EQ(QFileInfo(evil.folder).canonicalPath(), QDir(tv::paths::tempFolder()).canonicalPath());
     EXPECT_EQ(readFile(evil.path), "evil");
     EXPECT_FALSE(QFile::exists(QFileInfo(evil.path).absolutePath() + "/../../evil.pdf"));
 }
@@ -162,4 +163,21 @@ TEST_F(DocumentStoreDb, RemovingTheFileKeepsTheRecord)
     EXPECT_EQ(rows[0].picture, 4);
     EXPECT_FALSE(unpackDocument(conn(), id).found);
     EXPECT_FALSE(removeDocumentFile(conn(), id + 1));
+}
+
+TEST_F(DocumentStoreDb, OnlyDocumentsOfTheStoredNameAreUnpacked)
+{
+    struct Row { const char *storedName; const char *entry; const char *error; };
+    for (Row r : {Row{"C:/x/spust.sh", "spust.sh", "není dokument povoleného typu"},
+                  Row{"C:/x/setup.exe", "setup.exe", "není dokument povoleného typu"},
+                  Row{"C:/x/offer.pdf", "jiny.pdf", "Archiv neobsahuje soubor offer.pdf."}}) {
+        const qint64 id = addDocument(conn(), "100", kNow);
+        conn().execute("UPDATE documents SET `file` = ?, oleWord = ? WHERE id_grant = ?",
+                       {QString::fromUtf8(r.storedName), craftedArchive(dir_.path(), r.entry, "#!/bin/sh\n"), id});
+        const OpenResult opened = unpackDocument(conn(), id);
+        EXPECT_TRUE(opened.found);
+        EXPECT_TRUE(opened.error.contains(QString::fromUtf8(r.error))) << opened.error.toStdString();
+        EXPECT_TRUE(opened.path.isEmpty());
+        EXPECT_TRUE(opened.folder.isEmpty()); // nothing is left unpacked
+    }
 }

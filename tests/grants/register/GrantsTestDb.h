@@ -23,9 +23,10 @@ protected:
 
     tv::db::Connection &conn() { return *conn_; }
     const QString &connectionString() const { return connStr_; }
-    void exec(const QString &sql) { conn_->execute(sql); }
-    qint64 count(const QString &sql) { return conn_->scalar(sql).toLongLong(); }
-    QString text(const QString &sql) { return conn_->scalar(sql).toString(); }
+    // Values go in as bound parameters ("?"), as in the program.
+    void exec(const QString &sql, const tv::db::Params &params = {}) { conn_->execute(sql, params); }
+    qint64 count(const QString &sql, const tv::db::Params &params = {}) { return conn_->scalar(sql, params).toLongLong(); }
+    QString text(const QString &sql, const tv::db::Params &params = {}) { return conn_->scalar(sql, params).toString(); }
 
 private:
     QString connStr_;

@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace tv::grants;
 using tv::ui::UiCallKind;
@@ -132,7 +135,7 @@ TEST_F(RegisterWindows, NewSaveRenumberDelete)
     const QString deleted = w->Text4->text();
     ui_.answerButton(tv::ui::vb::OK);
     w->cmdDelete_Click();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '" + deleted + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = ?", {deleted}), 0);
     EXPECT_EQ(w->grid().row(), 1);
     // Cancel changes nothing.
     ui_.answerButton(tv::ui::vb::Cancel);
@@ -177,7 +180,8 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\x00\x0A\x0D\xFF", 4));
     }
-    frmDocuments w;
+    auto window = std::make_unique<frmDocuments>();
+    frmDocuments &w = *window;
     w.GrantActiv = "100";
     w.connectionString = connectionString();
     ASSERT_TRUE(w.load());
@@ -197,7 +201,7 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
     w.cmdSave_Click();
     EXPECT_EQ(ui_.last().prompt, "Soubor byl úspěšně naimportován do MySQL DB.");
     EXPECT_EQ(text("SELECT param1 FROM documents WHERE _grant = '100' AND param1 = 'a'"), "a");
-    EXPECT_EQ(text("SELECT param1 FROM documents WHERE id_grant = " + QString::number(id)), "Nabídka");
+    EXPECT_EQ(text("SELECT param1 FROM documents WHERE id_grant = ?", {id}), "Nabídka");
     EXPECT_EQ(w.Text2->text(), "offer.pdf");
     EXPECT_TRUE(w.cmdView->isEnabled());
     EXPECT_FALSE(w.Command1->isEnabled());
@@ -219,6 +223,9 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
     w.cmdDelete_Click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM documents"), 1);
     EXPECT_EQ(w.grid().rows(), 2);
+
+    window.reset(); // what the window unpacked goes with it
+    EXPECT_FALSE(QFileInfo::exists(shown));
 }
 
 TEST_F(RegisterWindows, DocumentsViewOnlyRefusesChanges)

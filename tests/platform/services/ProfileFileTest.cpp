@@ -3,6 +3,7 @@
 #include "platform/ProfileFile.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -174,4 +175,18 @@ TEST(ProfileFileStores, SettingsFileAndUserStoreAreSeparateFiles)
     EXPECT_EQ(tv::settings::userStore().value("ver 2.4.1", "lastdir"),
               std::optional<QString>("/home/x/ucetni.txt"));
     EXPECT_EQ(ini.value("Ver 2.4.1", "LastDir"), std::nullopt);
+}
+
+TEST_F(ProfileFileTest, FileLockedByAnotherWriterIsNotWrittenOver)
+{
+    ProfileFile ini(path);
+    ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.1"));
+    QLockFile other(path + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    QString error;
+    EXPECT_FALSE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2", &error));
+    EXPECT_TRUE(error.contains("právě zapisuje jiný program")) << error.toStdString();
+    EXPECT_EQ(ini.value("NASTAVENI", "SERVER_IP"), "10.0.0.1");
+    other.unlock();
+    EXPECT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2"));
 }

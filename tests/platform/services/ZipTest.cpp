@@ -134,6 +134,20 @@ TEST(Zip, ExtractWritesNoLinkTargetAndNoHalfFile)
     EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
 }
 
+TEST(Zip, ExtractStopsAtTheSizeLimit)
+{
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath("big.zip");
+    makeArchive(zipPath, {{"a.txt", QByteArray(600, 'a')}, {"b.txt", QByteArray(600, 'b')}});
+    const QString dest = dir.filePath("dest");
+    EXPECT_TRUE(tv::zip::extractAll(zipPath, dest, 1200).ok());
+    QDir(dest).removeRecursively();
+    const auto r = tv::zip::extractAll(zipPath, dest, 1000);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains("Rozbalování bylo zastaveno")) << r.error.toStdString();
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+}
+
 TEST(Zip, ErrorsReachTheCaller)
 {
     QTemporaryDir dir;

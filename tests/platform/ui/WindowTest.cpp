@@ -1,10 +1,20 @@
 // Twips, window helpers, the browser window's geometry and bars.
 #include "platform/ui/HtmlWindow.h"
+#include "platform/ui/LocalPageGuard.h"
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 #include <QFile>
 #include <QMenuBar>
 #include <QScreen>
@@ -120,4 +130,65 @@ TEST(HtmlWindow, OpensAtItsPlaceWithTheAskedBars)
     HtmlWindow update(bare);
     EXPECT_EQ(update.size(), QSize(700, 290));
     EXPECT_EQ(update.findChild<QToolBar *>(), nullptr);
+}
+
+TEST(HtmlWindow, PageRequestsStayInsideThePageFolder)
+{
+    const QString folder = QStringLiteral("/tmp/docs/page");
+    struct Row { const char *url; bool allowed; };
+    for (Row r : {Row{"file:///tmp/docs/page/own.png", true}, Row{"file:///tmp/docs/page/sub/a.css", true},
+                  Row{"file:///tmp/docs/page/../outside/secret.png", false},
+                  Row{"file:///tmp/docs/pageX/a.png", false}, Row{"file:///root/.odbc.ini", false},
+                  Row{"https://example.org/steal?x=1", false}, Row{"file://host/tmp/docs/page/a", false},
+                  Row{"data:image/png;base64,AAAA", true}, Row{"ftp://x/y", false}})
+        EXPECT_EQ(localRequestAllowed(QUrl(QString::fromLatin1(r.url)), folder), r.allowed) << r.url;
+}
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(HtmlWindow, StoredPageRunsNoScriptAndReadsNothingOutsideItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("page") && QDir(dir.path()).mkpath("outside"));
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(dir.filePath("page/own.png")));
+    ASSERT_TRUE(dot.save(dir.filePath("outside/secret.png")));
+    writeBytes(dir.filePath("outside/odbc.ini"), "[127.0.0.1]\nPWD=tajne\n");
+    const QString page = dir.filePath("page/doc.htm");
+    writeBytes(page,
+               "<html><head><title>Dokument</title></head><body>"
+               "<img id='own' src='own.png'><img id='far' src='../outside/secret.png'>"
+               "<img id='abs' src='" + QUrl::fromLocalFile(dir.filePath("outside/secret.png")).toEncoded() + "'>"
+               "<script>document.title = 'skript';"
+               "var x = new XMLHttpRequest(); x.open('GET', '../outside/odbc.ini', false); x.send();"
+               "document.body.setAttribute('data-read', x.responseText);</script></body></html>");
+
+    // A generated page may show its own pictures, a stored one reaches no file.
+    for (const bool folderFiles : {true, false}) {
+        HtmlWindow w({.folderFiles = folderFiles});
+        w.show();
+        QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+        w.load(page);
+        ASSERT_TRUE(loaded.wait(30000));
+        EXPECT_EQ(w.view()->title(), "Dokument"); // the page's script never ran
+        EXPECT_TRUE(w.view()->page()->profile()->isOffTheRecord());
+
+        QVariant probe;
+        w.view()->page()->runJavaScript(
+            "[document.getElementById('own').naturalWidth, document.getElementById('far').naturalWidth,"
+            " document.getElementById('abs').naturalWidth, document.body.hasAttribute('data-read')].join(',')",
+            QWebEngineScript::ApplicationWorld, [&](const QVariant &v) { probe = v; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isValid(); }, 30000));
+        EXPECT_EQ(probe.toString(), folderFiles ? "2,0,0,false" : "0,0,0,false");
+    }
 }

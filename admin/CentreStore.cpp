@@ -1,0 +1,51 @@
+#include "admin/CentreStore.h"
+
+#include "core/commands/CommandTable.h"
+#include "platform/db/SqlText.h"
+
+namespace tv::admin {
+
+QList<Centre> LoadCentres(db::Connection &conn, const QString &currentDb, const QString &ipServer)
+{
+    // One statement, so that two PCs opening an empty list add one row each at most.
+    conn.execute(QStringLiteral("INSERT INTO sys_db_qel (`code_stredisko`, `name_stredisko`, `mysql_db`, `ip_pc`) "
+                                "SELECT ?, ?, ?, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM sys_db_qel)"),
+                 {QStringLiteral("P000"), QStringLiteral("TARVIDO-PC, testovací pc"), currentDb, ipServer});
+    db::Recordset rs =
+        conn.openRecordset(QStringLiteral("SELECT * FROM sys_db_qel ORDER BY `code_stredisko` ASC, `id` ASC"));
+    QList<Centre> list;
+    for (; !rs.eof(); rs.moveNext()) {
+        Centre c;
+        c.id = rs.value(QStringLiteral("id")).toLongLong();
+        c.ipPc = rs.text(QStringLiteral("ip_pc")).trimmed();
+        c.db = rs.text(QStringLiteral("mysql_db")).trimmed();
+        c.code = rs.text(QStringLiteral("code_stredisko")).trimmed();
+        c.name = rs.text(QStringLiteral("name_stredisko")).trimmed();
+        list.append(c);
+    }
+    return list;
+}
+
+QString badDatabaseNameMessage(const QString &name)
+{
+    return QStringLiteral("Název MySQL databáze \"%1\" smí obsahovat jen písmena bez diakritiky, číslice a "
+                          "podtržítko.").arg(name);
+}
+
+CentreOutcome SaveCentre(db::Connection &conn, const Centre &c, int userType)
+{
+    if (userType != 2)
+        return {CentreSave::Refused, core::commands::rightsRefusedMessage()};
+    if (c.id <= 0)
+        return {};
+    if (!db::isValidTableName(c.db))
+        return {CentreSave::Refused, badDatabaseNameMessage(c.db)};
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM sys_db_qel WHERE `id` = ?"), {c.id}).toLongLong() == 0)
+        return {};
+    conn.execute(QStringLiteral("UPDATE sys_db_qel SET `ip_pc` = ?, `name_stredisko` = ?, `code_stredisko` = ?, "
+                                "`mysql_db` = ? WHERE `id` = ?"),
+                 {c.ipPc, c.name, c.code, c.db, c.id});
+    return {CentreSave::Saved, {}};
+}
+
+} // namespace tv::admin

@@ -1,0 +1,38 @@
+// The cost-centre list sys_db_qel: read for the settings window's grid (with
+// the default row put into an empty table) and one centre saved from the
+// edit fields.
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QList>
+#include <QString>
+
+namespace tv::admin {
+
+struct Centre {
+    qint64 id = 0;
+    QString ipPc;  // grid column 1
+    QString db;    // column 2, mysql_db
+    QString code;  // column 3
+    QString name;  // column 4
+};
+
+// All centres sorted by code, values trimmed (NULL as ""). An empty table
+// first gets the row "P000", "TARVIDO-PC, testovací pc", currentDb, ipServer.
+QList<Centre> LoadCentres(db::Connection &conn, const QString &currentDb, const QString &ipServer);
+
+enum class CentreSave { Saved, NoRow, Refused };
+struct CentreOutcome {
+    CentreSave result = CentreSave::NoRow;
+    QString message;
+};
+
+// Stores code, name, database and "IP PC" exactly as typed into row c.id.
+// Refused for anyone but an administrator and for a database name outside
+// ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no row.
+CentreOutcome SaveCentre(db::Connection &conn, const Centre &c, int userType);
+
+QString badDatabaseNameMessage(const QString &name);
+
+} // namespace tv::admin

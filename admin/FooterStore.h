@@ -1,0 +1,24 @@
+// Storing a picked file as a footer (index 0..3: footer type index + 1 of
+// the login), the login's footer picture (4) or the one logo (5): the file's
+// bytes as one bound value, replacing the old row in one transaction.
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tv::admin {
+
+struct FooterOutcome {
+    bool stored = false;
+    QString message; // why not (rights, the server's refusal)
+};
+
+// Replaces the row of file button `index` with (path, bytes). The rights of
+// the button are checked for userType (fileButtonAllowed). Database errors
+// become the message; nothing is half-written.
+FooterOutcome StoreFooterFile(db::Connection &conn, int index, const QString &login, const QString &path,
+                              const QByteArray &bytes, int userType);
+
+} // namespace tv::admin

@@ -1,0 +1,49 @@
+#include "admin/OrganisationData.h"
+
+#include "core/commands/CommandTable.h"
+#include "platform/db/SqlText.h"
+
+namespace tv::admin {
+
+QStringList letterheadColumns()
+{
+    return {QStringLiteral("Firma"), QStringLiteral("Adresa"),      QStringLiteral("PSC"),
+            QStringLiteral("Mesto"), QStringLiteral("ICO"),         QStringLiteral("DIC"),
+            QStringLiteral("Cislo uctu"), QStringLiteral("Nazev banky"), QStringLiteral("Cislo uctu_2")};
+}
+
+std::optional<QStringList> LoadLetterhead(db::Connection &conn)
+{
+    db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT * FROM sys_nastaveni ORDER BY `id` LIMIT 1"));
+    if (rs.eof())
+        return std::nullopt;
+    QStringList values;
+    for (const QString &c : letterheadColumns())
+        values << rs.text(c);
+    return values;
+}
+
+QString WriteLetterheadField(db::Connection &conn, int index, const QString &value, int userType)
+{
+    const QStringList columns = letterheadColumns();
+    if (userType != 2 || index < 0 || index >= columns.size())
+        return core::commands::rightsRefusedMessage();
+    conn.execute(QStringLiteral("UPDATE sys_nastaveni SET %1 = ? ORDER BY `id` LIMIT 1")
+                     .arg(db::quoteIdent(columns[index])),
+                 {value});
+    return {};
+}
+
+std::optional<HandlingPerson> FindHandlingPerson(db::Connection &conn, const QString &name)
+{
+    const QString prefix = name.isEmpty() ? QStringLiteral(" ") : name;
+    db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT * FROM sys_nastaveniobj ORDER BY `id`"));
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.text(QStringLiteral("Vyrizuje")).startsWith(prefix, Qt::CaseInsensitive))
+            return HandlingPerson{rs.text(QStringLiteral("Telefon")), rs.text(QStringLiteral("Linka")),
+                                  rs.text(QStringLiteral("email"))};
+    }
+    return std::nullopt;
+}
+
+} // namespace tv::admin

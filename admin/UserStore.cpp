@@ -1,0 +1,145 @@
+#include "admin/UserStore.h"
+
+#include "admin/GrantFilterText.h"
+#include "core/commands/CommandTable.h"
+#include "platform/PasswordHash.h"
+
+namespace tv::admin {
+namespace {
+
+UserOutcome refused(const QString &message) { return {UserSaveResult::Refused, message}; }
+UserOutcome notAllowed() { return refused(core::commands::rightsRefusedMessage()); }
+
+UserRow rowOf(const db::Recordset &rs)
+{
+    UserRow u;
+    u.key = rs.value(QStringLiteral("_key")).toLongLong();
+    u.prijmeni = rs.text(QStringLiteral("prijmeni")).trimmed();
+    u.jmeno = rs.text(QStringLiteral("jmeno")).trimmed();
+    u.titul = rs.text(QStringLiteral("titul")).trimmed();
+    u.login = rs.text(QStringLiteral("login")).trimmed();
+    u.hasPassword = !rs.text(QStringLiteral("password")).isEmpty();
+    u.typ = rs.value(QStringLiteral("typ")).toInt();
+    u.filtrGrant = rs.text(QStringLiteral("filtr_grant"));
+    u.codeStredisko = rs.text(QStringLiteral("code_stredisko"));
+    return u;
+}
+
+// Administrators other than `key`, counted under a lock of their rows.
+qint64 otherAdministrators(db::Connection &conn, qint64 key)
+{
+    db::Recordset rs = conn.openRecordset(
+        QStringLiteral("SELECT `_key` FROM sys_users WHERE `typ` = 2 AND `_key` <> ? FOR UPDATE"), {key});
+    return rs.recordCount();
+}
+
+} // namespace
+
+QString lastAdministratorMessage()
+{
+    return QStringLiteral("Poslední administrátor nemůže být smazán ani změněn na jiný typ uživatele.");
+}
+
+QString loginInUseMessage(const QString &login)
+{
+    return QStringLiteral("Login \"%1\" již používá jiný uživatel, zadejte prosím jiný.").arg(login);
+}
+
+QString nothingSavedMessage() { return QStringLiteral("Žádný záznam nebyl uložen."); }
+
+QList<UserRow> loadUsers(db::Connection &conn, const Viewer &viewer, int typeFilter)
+{
+    db::Recordset rs;
+    if (viewer.isAdministrator()) {
+        if (typeFilter > 0)
+            rs = conn.openRecordset(
+                QStringLiteral("SELECT * FROM sys_users WHERE `typ` = ? ORDER BY `typ`, `jmeno`"), {typeFilter});
+        else
+            rs = conn.openRecordset(QStringLiteral("SELECT * FROM sys_users ORDER BY `typ`, `jmeno`"));
+    } else {
+        rs = conn.openRecordset(QStringLiteral("SELECT * FROM sys_users WHERE `_key` = ?"), {viewer.key});
+    }
+    QList<UserRow> rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows.append(rowOf(rs));
+    return rows;
+}
+
+UserOutcome saveUser(db::Connection &conn, const UserEdit &edit, const Viewer &viewer)
+{
+    if (edit.key <= 0)
+        return {};
+    if (!viewer.isAdministrator() && edit.key != viewer.key)
+        return notAllowed();
+
+    db::Transaction t(conn);
+    db::Recordset row = conn.openRecordset(
+        QStringLiteral("SELECT `_key`, `typ` FROM sys_users WHERE `_key` = ? FOR UPDATE"), {edit.key});
+    if (row.eof())
+        return {};
+
+    QStringList sets{QStringLiteral("`titul` = ?")};
+    db::Params values{edit.titul};
+    if (!edit.password.isEmpty()) {
+        const QString h = password::hash(edit.password);
+        if (h.isEmpty())
+            return refused(QStringLiteral("Heslo se nepodařilo zašifrovat, opakujte prosím akci."));
+        sets << QStringLiteral("`password` = ?");
+        values << h;
+    }
+    if (viewer.isAdministrator()) {
+        const QString login = edit.login.trimmed();
+        if (!login.isEmpty()
+            && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM sys_users WHERE `login` = ? AND `_key` <> ?"),
+                           {login, edit.key}).toLongLong() > 0)
+            return refused(loginInUseMessage(login));
+        if (edit.typeChanged && row.value(QStringLiteral("typ")).toInt() == 2 && edit.typ != 2
+            && otherAdministrators(conn, edit.key) == 0)
+            return refused(lastAdministratorMessage());
+        sets << QStringLiteral("`jmeno` = ?") << QStringLiteral("`prijmeni` = ?") << QStringLiteral("`login` = ?")
+             << QStringLiteral("`filtr_grant` = ?");
+        values << edit.jmeno << edit.prijmeni << edit.login << normaliseGrantFilter(edit.filtrGrant);
+        if (edit.typeChanged) {
+            sets << QStringLiteral("`typ` = ?");
+            values << edit.typ;
+        }
+    }
+    row.close();
+    values << edit.key;
+    conn.execute(QStringLiteral("UPDATE sys_users SET %1 WHERE `_key` = ?").arg(sets.join(QStringLiteral(", "))),
+                 values);
+    t.commit();
+    return {UserSaveResult::Saved, {}};
+}
+
+UserOutcome addUser(db::Connection &conn, const Viewer &viewer, qint64 *newKey)
+{
+    if (!viewer.isAdministrator())
+        return notAllowed();
+    const QVariant centre =
+        conn.scalar(QStringLiteral("SELECT `code_stredisko` FROM sys_users WHERE `_key` = ?"), {viewer.key});
+    conn.execute(QStringLiteral("INSERT INTO sys_users (`jmeno`, `code_stredisko`) VALUES ('', ?)"),
+                 {centre.isNull() ? QString() : centre.toString()});
+    if (newKey)
+        *newKey = conn.lastInsertId();
+    return {UserSaveResult::Saved, {}};
+}
+
+UserOutcome deleteUser(db::Connection &conn, qint64 key, const Viewer &viewer)
+{
+    if (!viewer.isAdministrator())
+        return notAllowed();
+    db::Transaction t(conn);
+    db::Recordset row = conn.openRecordset(
+        QStringLiteral("SELECT `typ` FROM sys_users WHERE `_key` = ? FOR UPDATE"), {key});
+    if (row.eof())
+        return {};
+    if (row.value(QStringLiteral("typ")).toInt() == 2 && otherAdministrators(conn, key) == 0)
+        return refused(lastAdministratorMessage());
+    row.close();
+    conn.execute(QStringLiteral("DELETE FROM sys_users WHERE `_key` = ?"), {key});
+    t.commit();
+    return {UserSaveResult::Saved, {}};
+}
+
+} // namespace tv::admin

@@ -1,0 +1,238 @@
+#include "admin/ui/BoundListDialog.h"
+
+#include "core/Collection.h"
+#include "core/Connections.h"
+#include "core/commands/CommandTable.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/UiService.h"
+
+#include <QAbstractItemDelegate>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tv::admin::ui {
+
+BoundListDialog::BoundListDialog(QWidget *parent, db::RecordsetModel *model)
+    : QDialog(parent), model_(model)
+{
+    model_->setParent(this);
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("DataGrid"));
+    grid_ = new tv::ui::DataGrid(view_);
+    view_->installEventFilter(this);
+    connect(grid_, &tv::ui::DataGrid::DblClick, this, [this] { doubleClicked(); });
+    connect(model_, &db::RecordsetModel::errorOccurred, this,
+            [](const QString &text) { tv::ui::MsgBoxPos(text, tv::ui::mb::Critical); });
+}
+
+void BoundListDialog::setUpWindow(const QString &name, const QString &title, const QString &heading,
+                                  const QString &addText, const QString &deleteText, const QString &closeText,
+                                  bool closeAccepts)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    Label1 = new QLabel(heading, this);
+    auto button = [this](const char *objectName, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(objectName));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdDelete = button("cmdDelete", deleteText);
+    cmdAdd = button("cmdAdd", addText);
+    cmdClose = button("cmdClose", closeText);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdClose);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(Label1);
+    main->addWidget(view_, 1);
+    main->addLayout(buttons);
+    resize(600, 360);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
+    if (closeAccepts)
+        connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    else
+        connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool BoundListDialog::openList(const QString &table, const QString &sort,
+                               std::vector<db::RecordsetModel::Column> columns, const QString &keyField, bool writable)
+{
+    keyField_ = keyField;
+    writable_ = writable;
+    try {
+        data_.setConnectionString(connectionString.isEmpty() ? core::ConnStrSys() : connectionString);
+        data_.setRecordSource(table);
+        data_.refresh();
+        db::Recordset rs = data_.recordset();
+        rs.setSort(sort);
+        for (; !rs.eof(); rs.moveNext())
+            duplicates_.add(rs.text(keyField));
+        if (rs.recordCount() > 0)
+            rs.moveFirst();
+        model_->setRecordset(rs);
+        model_->setColumns(std::move(columns));
+        model_->setAllowUpdate(writable);
+        grid_->setSourceModel(model_);
+    } catch (const db::DbError &e) {
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+        return false;
+    }
+    cmdAdd->setEnabled(writable);
+    cmdDelete->setEnabled(writable);
+    return true;
+}
+
+bool BoundListDialog::mayWrite()
+{
+    if (writable_)
+        return true;
+    tv::ui::MsgBoxPos(core::commands::rightsRefusedMessage(), tv::ui::mb::Information);
+    return false;
+}
+
+QString BoundListDialog::askNewValue(const QString &prompt)
+{
+    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Přidat položku"));
+    if (answer.isEmpty())
+        return {};
+    if (duplicates_.contains(answer)) {
+        tv::ui::MsgBoxPos(core::CheckDuplicateMessage(answer), tv::ui::mb::Information);
+        return {};
+    }
+    return answer;
+}
+
+bool BoundListDialog::appendRow(const QList<QPair<QString, QVariant>> &values, const QString &keyValue)
+{
+    db::Recordset rs = data_.recordset();
+    try {
+        rs.update();
+        rs.addNew();
+        for (const auto &[field, value] : values)
+            rs.setValue(field, value);
+        rs.update();
+    } catch (const db::DbError &e) {
+        rs.cancelUpdate();
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+        return false;
+    }
+    duplicates_.add(keyValue);
+    grid_->setRecordRow(rs.currentPosition());
+    view_->setFocus();
+    return true;
+}
+
+bool BoundListDialog::toCurrentRow()
+{
+    db::Recordset rs = data_.recordset();
+    const int row = grid_->recordRow();
+    if (row < 0 || row >= rs.recordCount())
+        return false;
+    if (rs.currentPosition() != row)
+        rs.setAbsolutePosition(row + 1);
+    return rs.hasCurrentRow();
+}
+
+void BoundListDialog::deleteCurrentRow(const QString &question, const QString &title)
+{
+    if (!mayWrite() || !savePending() || !toCurrentRow())
+        return;
+    if (tv::ui::MsgBoxPos(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, title) == tv::ui::vb::OK) {
+        db::Recordset rs = data_.recordset();
+        const QString value = rs.text(keyField_);
+        try {
+            rs.deleteCurrent();
+            if (!deletedStayTaken_)
+                duplicates_.remove(value);
+        } catch (const db::DbError &e) {
+            tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+        }
+    }
+    view_->setFocus();
+}
+
+void BoundListDialog::renameCurrentRow(const QString &prompt)
+{
+    if (!writable_ || !savePending() || !toCurrentRow())
+        return;
+    db::Recordset rs = data_.recordset();
+    const QString old = rs.text(keyField_);
+    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Editovat položku"), old);
+    if (answer.isEmpty())
+        return;
+    if (duplicates_.contains(answer)) {
+        tv::ui::MsgBoxPos(core::CheckDuplicateMessage(answer), tv::ui::mb::Information);
+        return;
+    }
+    try {
+        rs.setValue(keyField_, answer);
+        rs.update();
+        duplicates_.rename(old, answer);
+    } catch (const db::DbError &e) {
+        rs.cancelUpdate();
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+    }
+    view_->setFocus();
+}
+
+bool BoundListDialog::savePending()
+{
+    db::Recordset rs = data_.recordset();
+    if (!rs.isOpen())
+        return true;
+    try {
+        rs.update();
+        return true;
+    } catch (const db::DbError &e) {
+        rs.cancelUpdate();
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+        return false;
+    }
+}
+
+void BoundListDialog::done(int result)
+{
+    // An edit still open in the grid's cell editor goes to the recordset first.
+    if (QWidget *editor = view_->indexWidget(view_->currentIndex())) {
+        QMetaObject::invokeMethod(view_, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(view_, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    savePending();
+    try {
+        data_.close();
+    } catch (const db::DbError &e) {
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+    }
+    QDialog::done(result);
+}
+
+bool BoundListDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == addKey_) {
+            grid_->setMarqueeStyle(tv::ui::DataGrid::HighlightRowRaiseCell);
+            addClicked();
+            return true;
+        }
+        if (key == Qt::Key_F8) {
+            grid_->setMarqueeStyle(tv::ui::DataGrid::HighlightRowRaiseCell);
+            deleteClicked();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tv::admin::ui

@@ -1,0 +1,461 @@
+// "Users": user administration.
+#include "admin/ui/frmLoginUser.h"
+
+#include "admin/GrantFilterText.h"
+#include "admin/UserTypes.h"
+#include "admin/ui/frmKontakty.h"
+#include "core/Connections.h"
+#include "core/Globals.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tv::admin::ui {
+
+using core::globals;
+
+namespace {
+
+const QColor kDarkBlue(0, 0, 192);
+
+// The picture of a type (1..6): a small coloured square with its number.
+QIcon typePicture(int number)
+{
+    static const QColor colours[] = {Qt::gray, QColor(200, 60, 60), QColor(40, 120, 200), QColor(60, 160, 60),
+                                     QColor(200, 140, 40), QColor(140, 60, 160)};
+    QPixmap pm(16, 16);
+    pm.fill(colours[qBound(1, number, 6) - 1]);
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, QString::number(number));
+    return QIcon(pm);
+}
+
+struct Column {
+    const char *caption;
+    int width;
+};
+const Column kColumns[] = {{"", 300}, {"", 300}, {"   Příjmení", 1200}, {"  Jméno", 900}, {"Titul", 0},
+                           {"   Uživatel", 1100}, {"     Heslo", 2000}, {"         Typ", 1600},
+                           {"     Filtr GRANTu", 1980}, {"", 0}};
+
+} // namespace
+
+frmLoginUser::frmLoginUser(QWidget *parent)
+    : QDialog(parent)
+{
+    buildControls();
+}
+
+frmLoginUser::~frmLoginUser() = default;
+
+void frmLoginUser::buildControls()
+{
+    setObjectName(QStringLiteral("frmLoginUser"));
+    setWindowTitle(QStringLiteral("Users"));
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto *heading = new QLabel(QStringLiteral("Seznam uživatelů Tarvido MySQL"), this);
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+
+    auto *table = new QTableWidget(this);
+    table->setObjectName(QStringLiteral("MSFlexGrid1"));
+    grid_ = new tv::ui::FlexGrid(table);
+
+    txtPrijmeni = edit("txtPrijmeni");
+    txtJmeno = edit("txtJmeno");
+    txtTitul = edit("txtTitul");
+    txtUser = edit("txtUser");
+    txtHeslo = edit("txtHeslo");
+    txtHeslo->setEchoMode(QLineEdit::Password);
+    Text8 = edit("Text(8)");
+    Text8->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), Text8));
+    txtIDPac = edit("txtIDPac");
+    txtIDPac->hide();
+    txtStredisko = edit("txtStredisko");
+    txtStredisko->setReadOnly(true);
+    for (int i = 0; i < 2; ++i) {
+        cmbTyp[i] = new QComboBox(this);
+        cmbTyp[i]->setObjectName(QStringLiteral("cmbTyp(%1)").arg(i));
+    }
+    Combo2 = new QComboBox(this);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(16, 16);
+    cmdAdd = button("cmdAdd", QStringLiteral("Přidat"));
+    cmdDelete = button("cmdDelete", QStringLiteral("Smazat"));
+    cmdSave = button("cmdSave", QStringLiteral("Uložit"));
+    cmdClose = button("cmdClose", QStringLiteral("Zavřít"));
+    cmdKontakty = button("cmdKontakty", QStringLiteral("Kontakty"));
+
+    auto *boxes = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString &caption, QWidget *w, QWidget *extra = nullptr) {
+        boxes->addWidget(new QLabel(caption, this), row, 0);
+        boxes->addWidget(w, row, 1);
+        if (extra)
+            boxes->addWidget(extra, row, 2);
+        ++row;
+    };
+    addRow(QStringLiteral("Přijmení:"), txtPrijmeni);
+    addRow(QStringLiteral("Jméno:"), txtJmeno);
+    addRow(QStringLiteral("Titul:"), txtTitul);
+    addRow(QStringLiteral("Login:"), txtUser);
+    addRow(QStringLiteral("Heslo:"), txtHeslo);
+    addRow(QStringLiteral("Typ:"), cmbTyp[0], Image1);
+    addRow(QStringLiteral("Středisko:"), txtStredisko);
+    addRow(QStringLiteral("Filtr                    :"), Text8);
+    addRow(QStringLiteral("\"Granty\""), Combo2);
+    addRow(QStringLiteral("Filtr podle typu:"), cmbTyp[1]);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdAdd, cmdDelete, cmdKontakty})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClose);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(heading);
+    main->addWidget(table, 1);
+    main->addLayout(boxes);
+    main->addLayout(buttons);
+    resize(760, 560);
+
+    validation_ = new tv::ui::FieldValidation(this);
+    validation_->setValidator(Text8, [this] {
+        Text8->setText(normaliseGrantFilter(Text8->text()));
+        return true;
+    });
+    connect(grid_, &tv::ui::FlexGrid::RowColChange, this, [this] { rowColChange(); });
+    connect(cmbTyp[0], &QComboBox::activated, this, [this] { typeChosen(); });
+    connect(cmbTyp[1], &QComboBox::activated, this, [this] { typeFilterChosen(); });
+    connect(Combo2, &QComboBox::activated, this, [this] { grantPicked(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdKontakty, &QPushButton::clicked, this, [this] { cmdKontakty_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Viewer frmLoginUser::viewer() const { return {globals().UserType, globals().UserKey}; }
+
+bool frmLoginUser::load()
+{
+    tv::ui::HourglassGuard hourglass;
+    busy_ = true;
+    try {
+        db::Connection granty(core::ConnStrGranty());
+        db::Recordset grants = granty.openTable(QStringLiteral("GrantyPlan"));
+        grants.setSort(QStringLiteral("_GRANT"));
+        for (; !grants.eof(); grants.moveNext())
+            Combo2->addItem(grants.text(QStringLiteral("_GRANT")));
+        granty.close();
+    } catch (const db::DbError &e) {
+        // Without the grants database the picker stays empty; users can still be kept.
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Information);
+    }
+    Combo2->setCurrentIndex(-1);
+    cmbTyp[0]->addItems(userTypeLabels());
+    cmbTyp[1]->addItem(QStringLiteral(" - Vše - "));
+    cmbTyp[1]->addItems(userTypeLabels());
+    cmbTyp[1]->setCurrentIndex(0);
+
+    const bool admin = viewer().isAdministrator();
+    if (!admin) {
+        QPalette p = txtUser->palette();
+        p.setColor(QPalette::Base, QColor(192, 192, 192));
+        txtUser->setPalette(p);
+        for (QLineEdit *e : {txtUser, txtJmeno, txtPrijmeni})
+            e->setReadOnly(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{cmbTyp[0], cmbTyp[1], Combo2, Text8, cmdAdd, cmdDelete})
+            w->setEnabled(false);
+        grid_->table()->setMaximumHeight(tv::ui::twips::toPixels(480) + 8);
+    }
+    cmdKontakty->setVisible(admin);
+    setupUserGrid();
+    busy_ = false;
+    try {
+        fillUserGrid();
+    } catch (const db::DbError &e) {
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+        return false;
+    }
+    busy_ = false;
+    if (grid_->rows() > 1) {
+        grid_->setRow(grid_->rows() - 1);
+        grid_->setCol(1);
+    }
+    focusUserGrid();
+    return true;
+}
+
+void frmLoginUser::setupUserGrid()
+{
+    grid_->setCols(10);
+    grid_->setFixedRows(1);
+    grid_->setRows(1);
+    const bool admin = viewer().isAdministrator();
+    for (int c = 0; c < 10; ++c) {
+        grid_->setTextMatrix(0, c, QString::fromUtf8(kColumns[c].caption));
+        grid_->setCellFontBold(0, c, true);
+        grid_->setColWidth(c, c == 8 && !admin ? 1720 : kColumns[c].width);
+    }
+}
+
+void frmLoginUser::fillUserGrid()
+{
+    db::Connection conn(core::ConnStrSys());
+    const QList<UserRow> users = loadUsers(conn, viewer(), typeFilter_);
+    conn.close();
+    busy_ = true;
+    centres_.clear();
+    for (const UserRow &u : users)
+        centres_.insert(u.key, u.codeStredisko);
+    tv::ui::FlexGridFillGuard fill(*grid_);
+    grid_->setCols(10);
+    grid_->setRows(int(users.size()) + 1);
+    for (int n = 1; n <= users.size(); ++n) {
+        const UserRow &u = users[n - 1];
+        const QStringList cells{QStringLiteral("%1.").arg(n),
+                                {},
+                                u.prijmeni,
+                                u.jmeno,
+                                u.titul,
+                                u.login,
+                                u.hasPassword ? QString::fromLatin1(kPasswordMask) : QString(),
+                                userTypeLabel(u.typ),
+                                u.filtrGrant,
+                                QString::number(u.key)};
+        for (int c = 0; c < 10; ++c) {
+            grid_->setTextMatrix(n, c, cells[c]);
+            grid_->setCellAlignment(n, c, c == 0 ? Qt::AlignRight | Qt::AlignVCenter
+                                                 : c == 1 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            grid_->setCellBackColor(n, c, Qt::white);
+        }
+        grid_->setCellPicture(n, 1, typePicture(userTypePicture(u.typ)));
+        grid_->setCellForeColor(n, 5, kDarkBlue);
+        grid_->setCellForeColor(n, 6, kDarkBlue);
+        grid_->setRow(n);
+    }
+    busy_ = false;
+}
+
+void frmLoginUser::rowColChange()
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    showUserRow();
+    focusUserGrid();
+    busy_ = false;
+}
+
+void frmLoginUser::showUserRow()
+{
+    const int r = grid_->row();
+    if (r < 1 || r >= grid_->rows())
+        return;
+    txtPrijmeni->setText(grid_->textMatrix(r, 2));
+    txtJmeno->setText(grid_->textMatrix(r, 3));
+    txtTitul->setText(grid_->textMatrix(r, 4));
+    txtUser->setText(grid_->textMatrix(r, 5));
+    txtHeslo->clear();
+    const short position = userTypePosition(grid_->textMatrix(r, 7));
+    cmbTyp[0]->setCurrentIndex(position);
+    Image1->setPixmap(typePicture(GetIdUserPicture(position)).pixmap(16, 16));
+    Text8->setText(grid_->textMatrix(r, 8));
+    txtIDPac->setText(grid_->textMatrix(r, 9));
+    typeChanged_ = false;
+    txtStredisko->setText(centres_.value(txtIDPac->text().toLongLong()));
+}
+
+void frmLoginUser::focusUserGrid()
+{
+    const bool wasBusy = busy_;
+    const int r = grid_->row();
+    if (r >= 1) {
+        grid_->setCol(1);
+        grid_->setColSel(8);
+        grid_->setCol(0);
+    }
+    busy_ = wasBusy;
+    grid_->table()->setFocus();
+}
+
+void frmLoginUser::typeChosen()
+{
+    if (busy_)
+        return;
+    typeChanged_ = true;
+    const UserOutcome outcome = saveUser(3);
+    if (outcome.result == UserSaveResult::Refused) {
+        tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+        // The box shows the stored type again.
+        busy_ = true;
+        const int r = grid_->row();
+        if (r >= 1)
+            cmbTyp[0]->setCurrentIndex(userTypePosition(grid_->textMatrix(r, 7)));
+        typeChanged_ = false;
+        busy_ = false;
+    }
+}
+
+void frmLoginUser::typeFilterChosen()
+{
+    typeFilter_ = GetIdUserType(short(cmbTyp[1]->currentIndex() - 1));
+    try {
+        fillUserGrid();
+    } catch (const db::DbError &e) {
+        tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
+    }
+}
+
+void frmLoginUser::grantPicked()
+{
+    Text8->setText(addGrantToFilter(Text8->text(), Combo2->currentText()));
+}
+
+UserOutcome frmLoginUser::saveUser(int mode)
+{
+    if (busy_)
+        return {};
+    tv::ui::HourglassGuard hourglass;
+    UserOutcome outcome;
+    const qint64 key = txtIDPac->text().trimmed().toLongLong();
+    try {
+        db::Connection conn(core::ConnStrSys());
+        if (mode == 3) {
+            UserEdit e;
+            e.key = key;
+            e.prijmeni = txtPrijmeni->text();
+            e.jmeno = txtJmeno->text();
+            e.titul = txtTitul->text();
+            e.login = txtUser->text();
+            e.password = txtHeslo->text();
+            e.typ = GetIdUserType(short(cmbTyp[0]->currentIndex()));
+            e.typeChanged = typeChanged_ && viewer().isAdministrator();
+            e.filtrGrant = Text8->text();
+            outcome = tv::admin::saveUser(conn, e, viewer());
+            conn.close();
+            if (outcome.result != UserSaveResult::Saved)
+                return outcome;
+            // The grid row shows what was stored.
+            const int r = grid_->row();
+            busy_ = true;
+            if (r >= 1 && grid_->textMatrix(r, 9) == QString::number(key)) {
+                if (viewer().isAdministrator()) {
+                    grid_->setTextMatrix(r, 2, e.prijmeni);
+                    grid_->setTextMatrix(r, 3, e.jmeno);
+                    grid_->setTextMatrix(r, 5, e.login);
+                    grid_->setTextMatrix(r, 8, normaliseGrantFilter(e.filtrGrant));
+                    if (e.typeChanged)
+                        grid_->setTextMatrix(r, 7, cmbTyp[0]->currentText());
+                }
+                grid_->setTextMatrix(r, 4, e.titul);
+                if (!e.password.isEmpty())
+                    grid_->setTextMatrix(r, 6, QString::fromLatin1(kPasswordMask));
+            }
+            txtHeslo->clear();
+            typeChanged_ = false;
+            focusUserGrid();
+            busy_ = false;
+            return outcome;
+        }
+        if (mode == 1)
+            outcome = addUser(conn, viewer());
+        else
+            outcome = deleteUser(conn, key, viewer());
+        conn.close();
+        if (outcome.result == UserSaveResult::Refused)
+            return outcome;
+        fillUserGrid();
+        busy_ = false;
+        if (grid_->rows() > 1) {
+            busy_ = true;
+            grid_->setRow(1);
+            showUserRow();
+            focusUserGrid();
+            busy_ = false;
+        }
+    } catch (const db::DbError &e) {
+        busy_ = false;
+        return {UserSaveResult::Refused, e.text()};
+    }
+    return outcome;
+}
+
+void frmLoginUser::confirmAndSave(const QString &question, int mode)
+{
+    if (tv::ui::MsgBoxPos(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
+        != tv::ui::vb::OK)
+        return;
+    const UserOutcome outcome = saveUser(mode);
+    if (outcome.result == UserSaveResult::Refused)
+        tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+}
+
+void frmLoginUser::cmdAdd_Click()
+{
+    confirmAndSave(QStringLiteral("Opravdu si přejete přídat nového uživatele? "), 1);
+    txtPrijmeni->setFocus();
+}
+
+void frmLoginUser::cmdDelete_Click()
+{
+    if (!txtIDPac->text().trimmed().isEmpty())
+        confirmAndSave(QStringLiteral("Opravdu si přejete smazat uživatele? "), 0);
+}
+
+void frmLoginUser::cmdSave_Click()
+{
+    if (!validation_->validateCurrent())
+        return;
+    const UserOutcome outcome = saveUser(3);
+    switch (outcome.result) {
+    case UserSaveResult::Saved:
+        tv::ui::MsgBoxPos(QStringLiteral("Akce byla úspěšně provedena..."), tv::ui::mb::Information);
+        break;
+    case UserSaveResult::NothingSaved:
+        tv::ui::MsgBoxPos(nothingSavedMessage(), tv::ui::mb::Information);
+        break;
+    case UserSaveResult::Refused:
+        tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+        break;
+    }
+}
+
+void frmLoginUser::cmdKontakty_Click()
+{
+    frmKontakty contacts(this);
+    if (contacts.load())
+        contacts.exec();
+}
+
+} // namespace tv::admin::ui

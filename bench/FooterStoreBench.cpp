@@ -1,0 +1,87 @@
+// Storing a footer picture: an 8 MB file stored by StoreFooterFile (delete
+// and insert in one transaction, the bytes as one bound value) and read back
+// by the documents' reader, beside the floor of a bare bound INSERT and
+// SELECT of the same bytes. Target: under 1 s. Run after scripts/db-start.sh.
+#include "admin/FooterStore.h"
+#include "core/Globals.h"
+#include "documents/FooterFiles.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qsizetype kBytes = 8 * 1024 * 1024;
+
+QByteArray picture()
+{
+    static QByteArray bytes = [] {
+        QByteArray b(kBytes, '\0');
+        QRandomGenerator gen(26);
+        gen.fillRange(reinterpret_cast<quint32 *>(b.data()), kBytes / 4);
+        return b;
+    }();
+    return bytes;
+}
+
+// The run's own system database, dropped at exit.
+QString database()
+{
+    static const QString name = [] {
+        tv::test::writeServerSettings();
+        const QString db = tv::test::testSysDatabase();
+        tv::test::createDatabase(db, {"tarvido_sys.sql"});
+        tv::db::Connection(tv::test::testConnectionString(db))
+            .execute("CREATE TABLE floor_blob (id INT AUTO_INCREMENT PRIMARY KEY, b LONGBLOB)");
+        std::atexit([] {
+            try {
+                tv::test::dropDatabase(tv::test::testSysDatabase());
+            } catch (...) {
+            }
+        });
+        return db;
+    }();
+    return name;
+}
+
+void BM_StoreAndReadFooterPicture(benchmark::State &state)
+{
+    tv::db::Connection conn(tv::test::testConnectionString(database()));
+    tv::core::globals().UserLogin = QStringLiteral("bench");
+    const QByteArray bytes = picture();
+    for (auto _ : state) {
+        if (!tv::admin::StoreFooterFile(conn, 4, QStringLiteral("bench"), QStringLiteral("C:\\obr.jpg"), bytes, 2)
+                 .stored)
+            state.SkipWithError("not stored");
+        if (tv::documents::StoredFooterPicture(QStringLiteral("bench")).size() != kBytes)
+            state.SkipWithError("read back wrong");
+    }
+}
+BENCHMARK(BM_StoreAndReadFooterPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FloorBareInsertAndSelect(benchmark::State &state)
+{
+    tv::db::Connection conn(tv::test::testConnectionString(database()));
+    const QByteArray bytes = picture();
+    for (auto _ : state) {
+        conn.execute(QStringLiteral("DELETE FROM floor_blob"));
+        conn.execute(QStringLiteral("INSERT INTO floor_blob (b) VALUES (?)"), {bytes});
+        if (conn.scalar(QStringLiteral("SELECT b FROM floor_blob")).toByteArray().size() != kBytes)
+            state.SkipWithError("read back wrong");
+    }
+}
+BENCHMARK(BM_FloorBareInsertAndSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,323 @@
+#include "budgets/ui/frmStavyUctu.h"
+
+#include "budgets/GroupAmounts.h"
+#include "budgets/ui/GridEditing.h"
+#include "budgets/ui/WindowParts.h"
+#include "core/Castka.h"
+#include "core/Connections.h"
+#include "core/Globals.h"
+#include "core/TextHelpers.h"
+#include "core/commands/CommandTable.h"
+#include "import/ui/frmImportPohyb.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordsetModel.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace tv::budgets::ui {
+
+namespace {
+enum Col { ColUcet = 0, ColNazev = 1, ColCastka = 2, ColZustatek = 3, ColNom = 4 };
+}
+
+std::function<QString(QWidget *parent)> frmStavyUctu::accountPicker;
+
+frmStavyUctu::frmStavyUctu(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmStavyUctu"));
+    setWindowTitle(QStringLiteral("Tvorbá skupin účtů"));
+    buildUi();
+}
+
+frmStavyUctu::~frmStavyUctu() = default;
+
+void frmStavyUctu::buildUi()
+{
+    auto *lay = new QGridLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Skupiny účtů"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    lay->addWidget(heading, 0, 0, 1, 4);
+    lay->addWidget(new QLabel(QStringLiteral("Čísla účtů :"), this), 1, 0);
+    TextBox_ = new QLineEdit(this);
+    TextBox_->setObjectName(QStringLiteral("TextBox"));
+    lay->addWidget(TextBox_, 1, 1, 1, 3);
+
+    auto *view = new QTableView(this);
+    view->setObjectName(QStringLiteral("DataGrid"));
+    grid_ = new tv::ui::DataGrid(view);
+    commitOnEnter(view);
+    model_ = new db::RecordsetModel(this);
+    lay->addWidget(view, 2, 0, 1, 4);
+
+    lay->addWidget(new QLabel(QStringLiteral("Záznam číslo:"), this), 3, 0);
+    Text1_ = recordNumberBox(this);
+    lay->addWidget(Text1_, 3, 1);
+
+    auto *bar = buttonRow(this, {{"cmdAdd", "&Přidat"}, {"cmdDelete", "F8-&Smazat"}, {"cmdInsert", "Úč&ty"},
+                                 {"cmdSelect", "&Výběr"}, {"cmdClose", "&Konec"}});
+    lay->addLayout(bar, 4, 0, 1, 4);
+
+    connect(button("cmdAdd"), &QPushButton::clicked, this, &frmStavyUctu::cmdAdd_Click);
+    connect(button("cmdDelete"), &QPushButton::clicked, this, &frmStavyUctu::cmdDelete_Click);
+    connect(button("cmdInsert"), &QPushButton::clicked, this, &frmStavyUctu::cmdInsert_Click);
+    connect(button("cmdSelect"), &QPushButton::clicked, this, &frmStavyUctu::ShowGroupDrawing);
+    connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowChanged(); });
+    connect(grid_, &tv::ui::DataGrid::DblClick, this, [this] {
+        if (selectMode_)
+            ShowGroupDrawing();
+    });
+    connect(model_, &db::RecordsetModel::errorOccurred, this, &frmStavyUctu::showError);
+    connect(TextBox_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!rs_.hasCurrentRow())
+            return;
+        try {
+            rs_.setValue(QStringLiteral("Ucet"), text);
+        } catch (const db::DbError &e) {
+            showError(e.text());
+        }
+    });
+    validation_ = new tv::ui::FieldValidation(this);
+    grid_->attachValidation(*validation_);
+    connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &cancel) { cancel = !gridValidate(); });
+    // Runs before the grid's own key handling (installed after it).
+    view->installEventFilter(this);
+    resize(760, 480);
+}
+
+QPushButton *frmStavyUctu::button(const QString &name) const { return findChild<QPushButton *>(name); }
+
+void frmStavyUctu::showError(const QString &text)
+{
+    tv::ui::MsgBoxPos(text, 48, QString());
+}
+
+bool frmStavyUctu::load()
+{
+    selectMode_ = ViewUcty
+        || !core::commands::actionAllowed(core::commands::Action::GroupEditing, core::globals().UserType);
+    try {
+        conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+        rs_ = conn_.openTable(QStringLiteral("SkupUctu"));
+        rs_.setSort(QStringLiteral("Ucet"));
+    } catch (const db::DbError &e) {
+        showError(e.text());
+        tv::ui::setHourglass(false);
+        return false;
+    }
+    model_->setRecordset(rs_);
+    model_->setColumns({{"Ucet", "      Čísla účtů", true, {}},
+                        {"Nazev", "         Název skupiny účtů", true, {}},
+                        {"Castka", "  Částka plan.,  Kč", true, {}},
+                        {"Zustatek", "    Zůstatek,  Kč", true, {}},
+                        {"nom", "nom", false, {}}});
+    grid_->setSourceModel(model_);
+    grid_->setColumn(ColUcet, {"      Čísla účtů", 1905, selectMode_, false, Qt::AlignLeft | Qt::AlignVCenter});
+    grid_->setColumn(ColNazev, {"         Název skupiny účtů", 4005, selectMode_, true, Qt::AlignLeft | Qt::AlignVCenter});
+    grid_->setColumn(ColCastka, {"  Částka plan.,  Kč", 1740, selectMode_, true, Qt::AlignRight | Qt::AlignVCenter});
+    grid_->setColumn(ColZustatek, {"    Zůstatek,  Kč", 1740, selectMode_, true, Qt::AlignRight | Qt::AlignVCenter});
+    grid_->setColumn(ColNom, {"nom", 915, true, false, Qt::AlignLeft | Qt::AlignVCenter});
+    if (rs_.recordCount() > 0)
+        grid_->setRecordRow(0);
+
+    button("cmdAdd")->setEnabled(!selectMode_);
+    button("cmdDelete")->setEnabled(!selectMode_);
+    button("cmdInsert")->setEnabled(!selectMode_ && bool(accountPicker));
+    button("cmdSelect")->setEnabled(selectMode_);
+    TextBox_->setReadOnly(selectMode_);
+    rowChanged();
+    tv::ui::setHourglass(false);
+    return true;
+}
+
+void frmStavyUctu::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    grid_->view()->setFocus();
+}
+
+void frmStavyUctu::showPosition()
+{
+    Text1_->setText(recordNumberText(rs_));
+}
+
+void frmStavyUctu::rowChanged()
+{
+    try {
+        followGridRow(*grid_, rs_);
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+    TextBox_->setText(rs_.hasCurrentRow() ? rs_.text(QStringLiteral("Ucet")) : QString());
+    showPosition();
+}
+
+void frmStavyUctu::cmdAdd_Click()
+{
+    if (selectMode_ || !rs_.isOpen())
+        return;
+    try {
+        rs_.addNew();
+        rs_.setValue(QStringLiteral("Ucet"), QString());
+        rs_.setValue(QStringLiteral("Nazev"), QString());
+        rs_.setValue(QStringLiteral("Castka"), QStringLiteral("0,00"));
+        rs_.setValue(QStringLiteral("Zustatek"), QStringLiteral("0,00"));
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+    grid_->setRecordRow(rs_.currentPosition());
+    rowChanged();
+    grid_->view()->setFocus();
+}
+
+void frmStavyUctu::cmdDelete_Click()
+{
+    if (selectMode_ || !rs_.hasCurrentRow())
+        return;
+    if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu zrušit skupinu ?"), 1 + 32, QStringLiteral("Zrušit záznam ?"))
+        == tv::ui::vb::OK) {
+        try {
+            if (rs_.editMode() == db::Recordset::EditMode::AddNew)
+                rs_.cancelUpdate();
+            else
+                rs_.deleteCurrent();
+            if (rs_.eof() && rs_.recordCount() > 0)
+                rs_.moveLast();
+            else if (!rs_.hasCurrentRow() && rs_.recordCount() > 0)
+                rs_.moveNext();
+        } catch (const db::DbError &e) {
+            showError(e.text());
+        }
+        if (rs_.hasCurrentRow())
+            grid_->setRecordRow(rs_.currentPosition());
+        rowChanged();
+    }
+    grid_->view()->setFocus();
+}
+
+void frmStavyUctu::cmdInsert_Click()
+{
+    if (selectMode_ || !accountPicker || !rs_.hasCurrentRow())
+        return;
+    const QString picked = accountPicker(this);
+    grid_->setCol(ColUcet);
+    if (picked.isEmpty())
+        return;
+    try {
+        rs_.setValue(QStringLiteral("Ucet"), appendAccount(rs_.text(QStringLiteral("Ucet")), picked));
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+    TextBox_->setText(rs_.text(QStringLiteral("Ucet")));
+}
+
+void frmStavyUctu::ShowGroupDrawing()
+{
+    if (!selectMode_ || !rs_.hasCurrentRow())
+        return;
+    import::frmImportPohyb viewer(this);
+    viewer.connectionString = connectionString;
+    viewer.SkupUctu = core::CutAtCtrlChar(rs_.text(QStringLiteral("Ucet")).trimmed());
+    viewer.NazevActiv = rs_.text(QStringLiteral("Nazev")).trimmed();
+    viewer.CastkaSelect = viewerAmount(rs_.isNull(QStringLiteral("Castka"))
+                                           ? std::nullopt
+                                           : std::optional<QString>(rs_.text(QStringLiteral("Castka"))));
+    viewer.TypeViewForm = 1;
+    if (!viewer.load())
+        return;
+    if (showViewer)
+        showViewer(viewer);
+    else
+        viewer.exec();
+    try {
+        rs_.setValue(QStringLiteral("Zustatek"), viewer.Zustatek);
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+}
+
+void frmStavyUctu::enterOnAmount()
+{
+    try {
+        rs_.setValue(QStringLiteral("Castka"), core::FormatCastka(rs_.text(QStringLiteral("Castka")).trimmed()));
+        grid_->setCol(ColZustatek);
+        rs_.setValue(QStringLiteral("Zustatek"), core::FormatCastka(rs_.text(QStringLiteral("Zustatek")).trimmed()));
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+}
+
+void frmStavyUctu::gridKeyDown(int keyCode)
+{
+    tv::ui::HourglassGuard hourglass;
+    const bool row = rs_.hasCurrentRow();
+    try {
+        if (row && rs_.text(QStringLiteral("Castka")).isEmpty())
+            rs_.setValue(QStringLiteral("Castka"), QStringLiteral("0,00"));
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+    // The hidden account column takes only the keys of an account list.
+    if (grid_->col() == ColUcet && !accountColumnKeyPasses(keyCode))
+        return;
+    if (keyCode == 13 && row && grid_->col() == ColCastka && !selectMode_)
+        enterOnAmount();
+    if (keyCode == 13 && selectMode_)
+        ShowGroupDrawing();
+    if (keyCode == 119 && !selectMode_)
+        cmdDelete_Click();
+    if (keyCode == 27 || keyCode == 121)
+        reject();
+}
+
+bool frmStavyUctu::gridValidate()
+{
+    commitOpenEditor(grid_->view());
+    if (grid_->col() != ColCastka || !rs_.hasCurrentRow() || selectMode_)
+        return true;
+    const LeftAmount a = amountOnLeave(rs_.text(QStringLiteral("Castka")));
+    try {
+        rs_.setValue(QStringLiteral("Castka"), a.text);
+        if (a.writeNow)
+            rs_.update();
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+    return true;
+}
+
+bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid_->view() && event->type() == QEvent::KeyPress) {
+        const int code = keyCodeOf(static_cast<QKeyEvent *>(event));
+        if (code == 0)
+            return false;
+        if (code == 119)
+            commitOpenEditor(grid_->view());
+        gridKeyDown(code);
+        // A key the account column refuses goes no further; Enter, F8, Esc
+        // and F10 are the grid's commands here, nothing else's.
+        return (grid_->col() == ColUcet && !accountColumnKeyPasses(code)) || code == 13 || code == 119
+            || code == 27 || code == 121;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmStavyUctu::done(int result)
+{
+    // A pending row edit is written on the way out.
+    if (writePendingEdit(grid_->view(), rs_, closeRefused_))
+        QDialog::done(result);
+}
+
+} // namespace tv::budgets::ui

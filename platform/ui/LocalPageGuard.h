@@ -1,0 +1,34 @@
+// Keeps a page shown in the browser window to its own folder: the request
+// interceptor that blocks every request outside it (other local files,
+// remote hosts), and the rule it applies.
+#pragma once
+
+#include <QString>
+#include <QWebEngineUrlRequestInterceptor>
+
+class QUrl;
+
+namespace tv::ui {
+
+// True when `url` may be loaded by a page whose file lies in `folder`: a
+// local file inside that folder or below it (after resolving "..", links
+// and doubled separators), or an inline "data:" resource. Everything else,
+// other local files and every remote address included, is refused.
+bool localRequestAllowed(const QUrl &url, const QString &folder);
+
+class LocalPageGuard : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    // The folder of the page about to be loaded.
+    void setFolder(const QString &folder);
+    const QString &folder() const { return folder_; }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+
+private:
+    QString folder_;
+};
+
+} // namespace tv::ui

@@ -1,0 +1,85 @@
+#include "store/Bookings.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <functional>
+
+namespace tv::store {
+
+namespace {
+
+constexpr int kAttempts = 5;
+
+bool retryable(const db::DbError &e)
+{
+    // Deadlock (1213, SQLSTATE 40001) and lock wait timeout (1205).
+    return e.sqlState() == QLatin1String("40001") || e.nativeError() == 1213 || e.nativeError() == 1205;
+}
+
+// Runs `change` on the item's locked balance in one transaction; `change`
+// returns the new balance and may write more on the connection.
+Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
+                      const std::function<Quantity(db::Connection &, Quantity)> &change)
+{
+    const QString ident = storeTableIdent(table);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::Connection c(connStr);
+            db::Transaction tx(c);
+            db::Recordset rs = c.openRecordset(QStringLiteral("SELECT `KUS_PR` FROM ") + ident
+                                                   + QStringLiteral(" WHERE `nom` = ? FOR UPDATE"),
+                                               {nom});
+            if (rs.eof())
+                return {Outcome::refused(QStringLiteral("Položka již neexistuje.")), {}};
+            const QString balance = change(c, readBalance(rs.value(0))).text();
+            c.execute(QStringLiteral("UPDATE ") + ident + QStringLiteral(" SET `KUS_PR` = ? WHERE `nom` = ?"),
+                      {balance, nom});
+            tx.commit();
+            return {Outcome::done(), balance};
+        } catch (const db::DbError &e) {
+            if (attempt >= kAttempts || !retryable(e))
+                throw;
+        }
+    }
+}
+
+} // namespace
+
+Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, const QString &packages,
+                    const QString &pieces)
+{
+    if (auto refusal = storeRightRefusal())
+        return {Outcome::refused(*refusal), {}};
+    const Quantity amount = bookedAmount(receiptFactor(packages), receiptFactor(pieces));
+    return changeBalance(connStr, table, nom, [&](db::Connection &, Quantity balance) { return balance + amount; });
+}
+
+QString issueQuantityText(const QString &packages, const QString &pieces)
+{
+    return packages + QStringLiteral(" x ") + pieces;
+}
+
+Booking bookIssue(const QString &connStr, const QString &table, qint64 nom, const IssueInput &issue)
+{
+    if (auto refusal = storeRightRefusal())
+        return {Outcome::refused(*refusal), {}};
+    const auto packages = parseQuantity(issue.packages);
+    const auto pieces = parseQuantity(issue.pieces);
+    if (!packages || !pieces)
+        return {Outcome::refused(QStringLiteral("Množství musí být číslo.")), {}};
+    const std::optional<QVariant> date = dateBoxValue(issue.date);
+    if (!date)
+        return {Outcome::refused(QStringLiteral("Špatný formát datumu.")), {}};
+    const Quantity amount = bookedAmount(*packages, *pieces);
+    const db::Params row{issue.name, issue.katal, issue.komu, issue.mira, *date,
+                         issueQuantityText(issue.packages, issue.pieces), issue.sklad};
+    return changeBalance(connStr, table, nom, [&](db::Connection &c, Quantity balance) {
+        c.execute(QStringLiteral("INSERT INTO CHEM_VYD (`NAM_CHIM`, `KATAL`, `KOMU`, `MIRA`, `DAT_VYD`, `KUS_VY`, "
+                                 "`sklad`) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  row);
+        return balance - amount;
+    });
+}
+
+} // namespace tv::store

@@ -1,0 +1,42 @@
+// Receipts and issues: each one transaction that locks the item's row, writes
+// its new balance (KUS_PR) and, for an issue, appends the CHEM_VYD row.
+// A deadlock or lock wait is retried a few times, then reported.
+#pragma once
+
+#include "store/Quantity.h"
+#include "store/StoreCommon.h"
+
+namespace tv::store {
+
+struct Booking {
+    Outcome outcome;
+    QString balance; // the balance text written, when outcome.ok
+};
+
+// Adds packages x pieces (the receipt boxes' money texts, zero rule) to the
+// balance of item `nom`. Refused: "Položka již neexistuje.". Throws db::DbError.
+Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, const QString &packages,
+                    const QString &pieces);
+
+// The issue panel's values.
+struct IssueInput {
+    QString name;     // txtNazevVydej
+    QString katal;    // txtKatalVydej
+    QString komu;     // txtKomuVydej
+    QString mira;     // txtMira
+    QString date;     // txtDatVyd, "DD.MM.YYYY" or ""
+    QString packages; // Text10
+    QString pieces;   // Text11
+    QString sklad;    // the store's table
+};
+
+// KUS_VY of an issue: packages " x " pieces, as typed ("2 x " for empty pieces).
+QString issueQuantityText(const QString &packages, const QString &pieces);
+
+// Appends the issue row and lowers the balance of item `nom` by packages x
+// pieces (zero rule). Refused, with nothing written: "Množství musí být
+// číslo." for a quantity that is no number, "Špatný formát datumu." for a
+// date that is none, "Položka již neexistuje." Throws db::DbError.
+Booking bookIssue(const QString &connStr, const QString &table, qint64 nom, const IssueInput &issue);
+
+} // namespace tv::store

@@ -1,0 +1,194 @@
+#include "store/IssueReport.h"
+
+#include "platform/Cp1250.h"
+#include "platform/Paths.h"
+#include "platform/db/Connection.h"
+#include "store/Quantity.h"
+
+#include <QSaveFile>
+
+namespace tv::store {
+
+namespace {
+
+const QString S = QStringLiteral("1");      // font size of the cells
+const QString C = QStringLiteral("cellb");  // class of the cells
+
+QString esc(const QString &s)
+{
+    for (QChar c : s)
+        if (c == u'<' || c == u'>' || c == u'&' || c == u'"')
+            return s.toHtmlEscaped();
+    return s;
+}
+
+// A sum as the report writes it: a leading blank for the packages when not
+// negative; a decimal comma when it is not whole.
+QString sumText(const Quantity &q, bool signPosition)
+{
+    const QString t = q.text(QLatin1Char(','));
+    return signPosition && !q.isNegative() ? QLatin1Char(' ') + t : t;
+}
+
+void head(QString &h, const QString &storeName)
+{
+    const QString nl = QStringLiteral("\r\n");
+    for (const char *line :
+         {"<head>", "<meta http-equiv=Content-Language content=cs>",
+          "<meta http-equiv=Content-Type content=text/html; charset=windows-1250>",
+          "<title>Souhrn výdaného zboži</title>", "</head></body>", "", "<style>",
+          ".cellw {border-left:1px solid #000000;border-right:1px solid #C0C0C0; border-top:1px solid #000000;border-bottom:1px solid #C0C0C0}",
+          ".cell_top {border-left:1px solid #FFFFFF;border-right:1px solid #C0C0C0; border-top:0px solid #C0C0C0;border-bottom:1px solid #C0C0C0}",
+          ".cell_first {border-left:1px solid #C0C0C0;border-right:1px solid #C0C0C0; border-top:1px solid #FFFFFF;border-bottom:1px solid #C0C0C0}",
+          ".cellb {border-left:1px solid #FFFFFF;border-right:1px solid #C0C0C0; border-top:1px solid #FFFFFF;border-bottom:1px solid #C0C0C0}",
+          ".cell_hidd {border-bottom:0px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
+          ".cell_hidd2 {border-bottom:0px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
+          ".cell_hidd_first {border-bottom:1px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
+          ".cell_hidd_first2 {border-bottom:0px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
+          "</style>", "<html>", ""})
+        h += QString::fromUtf8(line) + nl;
+    h += QStringLiteral("<font face='Arial CE' size=2><b>Výdano, sklad - <em>") + esc(storeName)
+         + QStringLiteral("</em></title>") + nl;
+    h += QStringLiteral("<br><table border=1 cellpadding=2 cellspacing=0 class=cell_hidd width=100%>") + nl;
+    h += QStringLiteral("  <tr>") + nl;
+    const QString open = QStringLiteral("      <td class=cellb align='center' bgcolor='#C0C0C0'");
+    const QString font = QStringLiteral("><font size=") + S;
+    h += open + font + QStringLiteral("><div style='width:10px'>Poz.</div></font></td>") + nl;
+    h += open + font + QStringLiteral("><div style='width:300px'><b>ZBOŽI&nbsp;(KATALOGOVÉ&nbsp;ČÍSLO)</b></div></font></td>") + nl;
+    h += open + QStringLiteral(" width='50'") + font + QStringLiteral("><div style='width:40px'><b>MNOŽSTVÍ</b></div></font></td>") + nl;
+    h += open + QStringLiteral(" width='60'") + font + QStringLiteral("><b>DATUM</u></b></font></td>") + nl;
+    h += open + QStringLiteral(" width='150'") + font + QStringLiteral("><b>ODBERATEL</td>") + nl;
+    h += QStringLiteral("  </tr>") + nl;
+}
+
+void totals(QString &h, const Quantity &packages, const Quantity &pieces, const QString &unit, bool last)
+{
+    const QString nl = QStringLiteral("\r\n");
+    h += QStringLiteral("  <tr>") + nl;
+    h += QStringLiteral("      <td colspan=2 align=right  valign='top' class=") + C + QStringLiteral("><font size=") + S
+         + QStringLiteral("><u><em><b>Všeho výdáno:</b></em></u>&nbsp;</td>") + nl;
+    h += (last ? QStringLiteral("      <td colspan=1  valign='top' class=") : QStringLiteral("      <td colspan=1 valign='top' class="))
+         + C + QStringLiteral("><font size=") + S + QStringLiteral("><b>") + sumText(packages, true)
+         + QStringLiteral(" X ") + sumText(pieces, false) + QStringLiteral("</b> ") + esc(unit) + QStringLiteral("</td>") + nl;
+    h += QStringLiteral("      <td colspan=2 class=") + C + QStringLiteral(">&nbsp;</td>") + nl;
+    h += QStringLiteral("  </tr>") + nl;
+}
+
+} // namespace
+
+QList<IssueRow> readIssues(const QString &connStr, const QString &sklad)
+{
+    db::Connection c(connStr);
+    db::Recordset rs = c.openRecordset(QStringLiteral("SELECT `NAM_CHIM`, `KATAL`, `KUS_VY`, `MIRA`, `DAT_VYD`, `KOMU` "
+                                                      "FROM CHEM_VYD WHERE `sklad` = ? ORDER BY `nam_chim`, `katal`"),
+                                       {sklad});
+    QList<IssueRow> rows;
+    rows.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext())
+        rows.append({rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
+                     rs.value(3).toString(), rs.value(4).toString(), rs.value(5).toString()});
+    return rows;
+}
+
+QPair<Quantity, Quantity> issueQuantities(const QString &kusVy)
+{
+    // Split at the "X" (either case); the pieces end at a further "X".
+    const auto read = [](QStringView part) {
+        QString p = part.toString();
+        p.replace(QLatin1Char(','), QLatin1Char('.'));
+        return Quantity::fromVal(core::readVal(p));
+    };
+    const auto isX = [](QChar c) { return c == u'x' || c == u'X'; };
+    const qsizetype x = std::find_if(kusVy.begin(), kusVy.end(), isX) - kusVy.begin();
+    if (x >= kusVy.size())
+        return {read(kusVy), Quantity()};
+    const QStringView rest = QStringView(kusVy).mid(x + 1);
+    const qsizetype y = std::find_if(rest.begin(), rest.end(), isX) - rest.begin();
+    return {read(QStringView(kusVy).left(x)), read(rest.left(y))};
+}
+
+QString issueReportHtml(const QString &storeName, const QList<IssueRow> &rows)
+{
+    const QString nl = QStringLiteral("\r\n");
+    QString h;
+    h.reserve(2048 + rows.size() * 520);
+    head(h, storeName);
+    const QString cell = QStringLiteral("      <td valign='top' class=") + C + QStringLiteral("><font size=") + S
+                         + QLatin1Char('>');
+    const QString rowStart = QStringLiteral("  <tr>\r\n");
+    const QString rowEnd = QStringLiteral("  </tr>\r\n");
+    const QString cellEnd = QStringLiteral("</td>\r\n");
+    const QString cellEndDot = QStringLiteral(".</td>\r\n");
+    const QString dateCell = QStringLiteral("      <td valign='top' align=center class=") + C + QStringLiteral("><font size=")
+                             + S + QLatin1Char('>');
+    const QString komuCell = QStringLiteral("      <td valign='top' class=") + C + QStringLiteral(" align=center><font size=")
+                             + S + QLatin1Char('>');
+    int position = 1;
+    Quantity packages;
+    Quantity pieces;
+    QString previous;
+    QString unit;
+    for (const IssueRow &r : rows) {
+        const QString item = r.nazev + QStringLiteral(" (") + r.katal + QLatin1Char(')');
+        if (!previous.isEmpty() && previous != item) {
+            ++position;
+            totals(h, packages, pieces, unit, false);
+            packages = pieces = Quantity();
+        }
+        const QString pos = QString::number(position);
+        // Appended piece by piece: the report can run to tens of megabytes.
+        h += rowStart;
+        h += cell;
+        h += pos;
+        h += cellEndDot;
+        h += cell;
+        h += esc(item);
+        h += cellEnd;
+        h += cell;
+        h += esc(r.kusVy.toUpper());
+        h += QLatin1Char(' ');
+        h += esc(r.mira);
+        h += cellEnd;
+        h += dateCell;
+        h += esc(r.datVyd);
+        h += cellEnd;
+        h += komuCell;
+        h += esc(r.komu);
+        h += cellEnd;
+        h += rowEnd;
+        const auto [p, k] = issueQuantities(r.kusVy);
+        packages = packages + p;
+        pieces = pieces + k;
+        previous = item;
+        unit = r.mira;
+    }
+    if (!rows.isEmpty())
+        totals(h, packages, pieces, unit, true);
+    return h;
+}
+
+QString issueReportPath(const QString &folder, const QString &storeName)
+{
+    QString name = QStringLiteral("Souhrn výdaného zboži - ") + storeName + QStringLiteral(".html");
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('-'));
+    return paths::fixPath(folder + QLatin1Char('/') + paths::safeFileName(name));
+}
+
+WrittenReport writeIssueReport(const QString &connStr, const QString &sklad, const QString &storeName,
+                               const QString &folder)
+{
+    const QList<IssueRow> rows = readIssues(connStr, sklad);
+    if (rows.isEmpty())
+        return {Outcome::done(), {}};
+    const QString path = issueReportPath(folder, storeName);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(cp1250::encodeHtml(issueReportHtml(storeName, rows))) < 0
+        || !file.commit())
+        return {Outcome::refused(QStringLiteral("Soubor nelze zapsat: ") + path + QStringLiteral(" (")
+                                 + file.errorString() + QLatin1Char(')')),
+                {}};
+    return {Outcome::done(), path};
+}
+
+} // namespace tv::store

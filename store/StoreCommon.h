@@ -1,0 +1,51 @@
+// What every store operation shares: the store as "name~table", the result
+// of a change (done, or the message for the user), the store right and the
+// table-name check of a store table named by data.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace tv::store {
+
+// A store as the windows carry it: name "~" table ("Reagencie~Skl12122026210507").
+struct StoreRef {
+    QString name;
+    QString table;
+
+    // Field 0 is the name, field 1 the table; a text without "~" is a name alone.
+    static StoreRef parse(const QString &openFile);
+    QString openFile() const { return name + QLatin1Char('~') + table; }
+};
+
+// The result of a change: ok, or the message to show (nothing changed then).
+struct Outcome {
+    bool ok = false;
+    QString message;
+
+    static Outcome done() { return {true, {}}; }
+    static Outcome refused(const QString &message) { return {false, message}; }
+};
+
+// rightsRefusedMessage() when the logged-in user may not change stores,
+// items or balances (the right of the store command); nothing otherwise.
+std::optional<QString> storeRightRefusal();
+
+// The columns of every store table in the template's order (nom first).
+const QStringList &storeColumns();
+
+// "`table`" for a store table named by data; throws db::DbError(Value) for a
+// name outside ^[A-Za-z0-9_]+$ and for the template PLASTY (never written).
+QString storeTableIdent(const QString &table);
+
+// The value a date box stores: NULL for a blank box, the ISO date of a
+// "DD.MM.YYYY" text; nothing for a text that is no date (or holds a time).
+std::optional<QVariant> dateBoxValue(const QString &text);
+
+// "?, ?, ?" for n bound values.
+QString placeholders(qsizetype n);
+
+} // namespace tv::store

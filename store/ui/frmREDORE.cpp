@@ -1,0 +1,399 @@
+// The store window's frame: binding the store, the row change and the
+// detail fill, activation, keys, change of store and closing.
+#include "store/ui/frmREDORE.h"
+
+#include "core/Castka.h"
+#include "core/Connections.h"
+#include "core/Globals.h"
+#include "core/TextHelpers.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordsetModel.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+#include "store/StoreList.h"
+#include "store/ui/StoreMessages.h"
+#include "store/ui/frmVydeji.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QTableView>
+
+namespace tv::store::ui {
+
+std::function<QDate()> frmREDORE::today = [] { return QDate::currentDate(); };
+
+frmREDORE::frmREDORE(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmREDORE"));
+    setWindowTitle(QStringLiteral("Sklad"));
+    buildUi();
+    openArchive = [this](const QString &openFile) {
+        frmVydeji archive(this);
+        archive.OpenFile = openFile;
+        archive.connectionString = connectionString;
+        if (archive.load())
+            archive.exec();
+    };
+}
+
+frmREDORE::~frmREDORE() = default;
+
+db::Recordset frmREDORE::items() const
+{
+    return adodc1_ ? adodc1_->recordset() : db::Recordset();
+}
+
+qint64 frmREDORE::currentKey() const
+{
+    const db::Recordset rs = items();
+    if (!rs.isOpen() || !rs.hasCurrentRow())
+        return 0;
+    return rs.value(QStringLiteral("nom")).toLongLong();
+}
+
+QString frmREDORE::cellText(int column) const
+{
+    const db::Recordset rs = items();
+    if (!rs.isOpen() || !rs.hasCurrentRow())
+        return {};
+    return rs.text(storeColumns().at(column));
+}
+
+bool frmREDORE::load()
+{
+    tv::ui::HourglassGuard hourglass;
+    if (connectionString.isEmpty())
+        connectionString = core::ConnStrDb();
+    if (databaseName.isEmpty())
+        databaseName = core::GetDbName();
+    if (sysConnectionString.isEmpty())
+        sysConnectionString = core::ConnStrSys();
+    try {
+        if (core::trimBlanks(OpenFile).isEmpty()) {
+            // No store given: the first store of the list.
+            db::DataControl adodc0;
+            adodc0.setConnectionString(connectionString);
+            adodc0.setRecordSource(QStringLiteral("Typ"));
+            adodc0.refresh();
+            db::Recordset first = adodc0.recordset();
+            if (first.hasCurrentRow()) {
+                table_ = core::trimBlanks(first.text(QStringLiteral("File")));
+                Label1->setText(first.text(QStringLiteral("Typ")));
+            }
+            OpenFile = table_;
+        } else {
+            const StoreRef store = StoreRef::parse(OpenFile);
+            table_ = core::trimBlanks(store.table);
+            Label1->setText(store.name);
+        }
+        if (!isStoreTable(connectionString, table_)) {
+            say(QStringLiteral("Sklad nemá tabulku: ") + table_);
+            return false;
+        }
+        adodc1_ = std::make_unique<db::DataControl>();
+        adodc1_->setConnectionString(connectionString);
+        adodc1_->setRecordSource(table_);
+        adodc1_->refresh();
+        if (TypeLoad != 1)
+            adodc1_->recordset().setSort(QStringLiteral("Nazev"));
+    } catch (const db::DbError &e) {
+        sayDbError(e);
+        return false;
+    }
+
+    // The grid's columns by position; the shown headings are centred by blanks.
+    const QHash<int, QString> shown = {
+        {1, QStringLiteral("                    Název zboží")}, {2, QStringLiteral("   Z katalogu")},
+        {3, QStringLiteral("  Katalogové číslo")},                {5, QStringLiteral("   Míra")},
+        {6, QStringLiteral("    C e n a")},                       {10, QStringLiteral("          Poznámka")},
+        {20, QStringLiteral(" Zůstatek, kusů")},
+    };
+    std::vector<db::RecordsetModel::Column> columns;
+    for (const QString &field : storeColumns())
+        columns.push_back({field, field, false, {}});
+    columns[15].caption = QStringLiteral("Zápis dne");
+    for (auto it = shown.begin(); it != shown.end(); ++it)
+        columns[it.key()].caption = it.value();
+    model_->setColumns(std::move(columns));
+    model_->setAllowUpdate(false);
+    model_->setRecordset(adodc1_->recordset());
+    grid_->setSourceModel(model_);
+    for (int c = 0; c < int(storeColumns().size()); ++c) {
+        const bool visible = shown.contains(c);
+        grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, true, visible, {}});
+    }
+    grid_->setAllowUpdate(false);
+
+    Frame5->hide();
+    Command3->hide();
+    if (core::globals().StoreFromOrder)
+        cmdSklady->setEnabled(false);
+    for (QLineEdit *b : detailBoxes()) {
+        setBoxBack(b, QColor(0xE0, 0xE0, 0xE0));
+        b->setReadOnly(b != Text9);
+    }
+    closeReceipt(true);
+    setBoxBack(TypBal1, QColor(0xE0, 0xE0, 0xE0));
+    setBoxBack(TypBal2, QColor(0xE0, 0xE0, 0xE0));
+    if (TypeLoad == 1)
+        cmdTransfer->show();
+    if (model_->rowCount() > 0) {
+        QScopedValueRollback guard(inRowChange_, true);
+        grid_->setRecordRow(0);
+        grid_->setCol(ColNazev);
+    }
+    rowChanged();
+    return true;
+}
+
+void frmREDORE::showPosition()
+{
+    const db::Recordset rs = items();
+    const int pos = rs.isOpen() ? rs.absolutePosition() : 0;
+    Text1->setText(pos >= 1 ? QString::number(pos) : QStringLiteral("0"));
+}
+
+void frmREDORE::rowChanged()
+{
+    if (inRowChange_)
+        return;
+    QScopedValueRollback guard(inRowChange_, true);
+    db::Recordset rs = items();
+    if (!rs.isOpen())
+        return;
+    const int row = grid_->recordRow();
+    if (row >= 0 && row < rs.recordCount() && rs.currentPosition() != row)
+        rs.setAbsolutePosition(row + 1);
+    showPosition();
+    if (!rs.hasCurrentRow())
+        return;
+    ChangeNazev = cellText(ColNazev) + QStringLiteral(", (") + cellText(ColKatal) + QLatin1Char(')');
+    Combo1->hide();
+    if (const qint64 key = currentKey())
+        SetDataTxt(key);
+    grid_->setCol(ColNazev);
+}
+
+void frmREDORE::SetDataTxt(qint64 nom)
+{
+    try {
+        const std::optional<ItemDetail> item = readItem(connectionString, table_, nom);
+        // A row that is gone leaves no stale detail behind to be saved into another row.
+        setDetail(item.value_or(ItemDetail{}));
+        detailKey_ = item ? nom : 0;
+    } catch (const db::DbError &e) {
+        detailKey_ = 0;
+        sayDbError(e);
+    }
+}
+
+void frmREDORE::setDetail(const ItemDetail &d)
+{
+    Text2->setText(d.firma);
+    Text3->setText(d.datObj);
+    Text4->setText(d.nazev);
+    Text5->setText(d.katal);
+    Text6->setText(d.poznam);
+    Text7->setText(d.mira);
+    Text8->setText(d.zkatalog);
+    Text9->setText(d.cena);
+}
+
+ItemDetail frmREDORE::detail() const
+{
+    return {Text2->text(), Text3->text(), Text4->text(), Text5->text(),
+            Text6->text(), Text7->text(), Text8->text(), Text9->text()};
+}
+
+QList<QLineEdit *> frmREDORE::detailBoxes() const
+{
+    return {Text4, Text8, Text5, Text6, Text2, Text7, Text9, Text3};
+}
+
+void frmREDORE::setBoxBack(QLineEdit *box, const QColor &color)
+{
+    box->setStyleSheet(QStringLiteral("background-color: %1").arg(color.name()));
+}
+
+void frmREDORE::reloadItems(qint64 nom)
+{
+    db::Recordset rs = items();
+    const QString sort = rs.sort();
+    try {
+        adodc1_->refresh();
+        rs.setSort(sort);
+        int row = rs.recordCount() > 0 ? 0 : -1;
+        if (nom != 0 && rs.find(QStringLiteral("nom = ") + QString::number(nom)))
+            row = rs.currentPosition();
+        else if (row == 0)
+            rs.moveFirst();
+        if (row >= 0) {
+            QScopedValueRollback guard(inRowChange_, true);
+            grid_->setRecordRow(row);
+            grid_->setCol(ColNazev);
+        }
+    } catch (const db::DbError &e) {
+        sayDbError(e);
+    }
+    rowChanged();
+}
+
+void frmREDORE::activated()
+{
+    hideIssuePanel();
+    rowChanged();
+    grid_->view()->setFocus();
+}
+
+bool frmREDORE::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && adodc1_) {
+        if (ownDialog_)
+            ownDialog_ = false; // back from the window's own message box
+        else
+            activated();
+    }
+    return QDialog::event(e);
+}
+
+void frmREDORE::say(const QString &message)
+{
+    ownDialog_ = !message.isEmpty();
+    tell(message);
+}
+
+void frmREDORE::sayDbError(const db::DbError &error)
+{
+    ownDialog_ = true;
+    tellDbError(error);
+}
+
+int frmREDORE::ask(const QString &prompt, const QString &title)
+{
+    ownDialog_ = true;
+    return tv::ui::MsgBox(prompt, tv::ui::mb::OKCancel | tv::ui::mb::Question, title);
+}
+
+void frmREDORE::cmdArchVyd_Click()
+{
+    openArchive(StoreRef{Label1->text(), table_}.openFile());
+}
+
+void frmREDORE::cmdSklady_Click()
+{
+    // The store list that opened this window shows again when it closes;
+    // a store chosen there opens in a new window.
+    core::globals().StoreFromOrder = false;
+    done(QDialog::Rejected);
+}
+
+void frmREDORE::cmdClose_Click()
+{
+    ChangeNazev.clear();
+    ChangeCena.clear();
+    ChangeBaleni.clear();
+    mLineInput.clear();
+    done(QDialog::Rejected);
+}
+
+void frmREDORE::connectControls()
+{
+    connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowChanged(); });
+    connect(grid_, &tv::ui::DataGrid::KeyDown, this, [this](int &key, int) {
+        if (key == 13 && grid_->col() == ColCena) {
+            ChangeCena = core::FormatCastka(cellText(ColCena), 0);
+            key = 0;
+        } else if (key == 33 || key == 34) {
+            showPosition();
+        }
+    });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmREDORE::cmdAdd_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmREDORE::Command2_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmREDORE::cmdSave_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmREDORE::cmdDelete_Click);
+    connect(cmdPrijem, &QPushButton::clicked, this, &frmREDORE::cmdPrijem_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmREDORE::cmdOk_Click);
+    connect(cmdVydej, &QPushButton::clicked, this, &frmREDORE::cmdVydej_Click);
+    connect(cmdSaveVydej, &QPushButton::clicked, this, &frmREDORE::cmdSaveVydej_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmREDORE::Command4_Click);
+    connect(cmdArchVyd, &QPushButton::clicked, this, &frmREDORE::cmdArchVyd_Click);
+    connect(cmdSklady, &QPushButton::clicked, this, &frmREDORE::cmdSklady_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmREDORE::cmdClose_Click);
+    connect(Combo1, &QComboBox::activated, this, [this](int) {
+        Text7->setText(Combo1->currentText());
+        Combo1->hide();
+    });
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, &frmREDORE::cmdAdd_Click);
+
+    for (QLineEdit *b : {Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, TypBal1, TypBal2})
+        b->installEventFilter(this);
+    validation_->setValidator(Text3, [this] { return validateDate(); });
+    validation_->setValidator(Text9, [this] {
+        Text9->setText(core::FormatCastka(Text9->text(), 0));
+        return true;
+    });
+    validation_->setValidator(TypBal1, [this] {
+        cmdSave_Click();
+        return true;
+    });
+    connect(TypBal1, &QLineEdit::textEdited, this, [this](const QString &t) {
+        QString n = t;
+        n.replace(QLatin1Char('.'), QLatin1Char(','));
+        n.remove(QLatin1Char(' '));
+        if (n != t) {
+            const int cursor = TypBal1->cursorPosition();
+            TypBal1->setText(n);
+            TypBal1->setCursorPosition(qMin(cursor, int(n.size())));
+        }
+    });
+}
+
+bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, e);
+    const bool hasRows = items().isOpen() && items().recordCount() > 0;
+    if (e->type() == QEvent::FocusIn) {
+        if (box == Text3 && hasRows && core::trimBlanks(Text3->text()).isEmpty())
+            Text3->setText(today().toString(QStringLiteral("dd.MM.yyyy")));
+        if ((box == TypBal1 || box == TypBal2) || (box != Text7 && hasRows)) {
+            if (box != TypBal1 && box != TypBal2)
+                box->setText(core::trimBlanks(box->text()));
+            box->selectAll();
+        }
+    } else if (e->type() == QEvent::FocusOut && (box == TypBal1 || box == TypBal2)) {
+        box->setText(core::FormatCastka(box->text(), 0));
+    } else if (e->type() == QEvent::MouseButtonRelease && box == Text7) {
+        openUnitList();
+    } else if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (box == Text3 && (key == Qt::Key_Backspace || key == Qt::Key_Space || key == Qt::Key_Delete)) {
+            // A locked date box keeps its date.
+            if (Text3->isReadOnly())
+                return true;
+            Text3->clear();
+        } else if (box == TypBal1 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // Enter moves on as Tab does, leaving the box as Tab leaves it.
+            cmdSave_Click();
+            TypBal2->setFocus(Qt::TabFocusReason);
+            return true;
+        } else if (box == TypBal2 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            completeReceipt();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+} // namespace tv::store::ui

@@ -1,0 +1,156 @@
+// "Sklad": the store window. Lists the items of one store table sorted by
+// name, shows the current item in "Informace o zboží", and adds, edits,
+// saves and deletes items, books receipts and issues, and opens the store's
+// issue archive. Set the properties, call load(), then exec().
+#pragma once
+
+#include "store/StoreCommon.h"
+#include "store/StoreItems.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tv::db {
+class DataControl;
+class DbError;
+class Recordset;
+class RecordsetModel;
+}
+namespace tv::ui {
+class DataGrid;
+class FieldValidation;
+}
+
+namespace tv::store::ui {
+
+class frmREDORE : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString OpenFile MEMBER OpenFile)
+    Q_PROPERTY(int TypeLoad MEMBER TypeLoad)
+public:
+    // Grid positions of the store columns.
+    enum Column { ColNom = 0, ColNazev = 1, ColKatal = 3, ColMira = 5, ColCena = 6, ColKusPr = 20 };
+
+    explicit frmREDORE(QWidget *parent = nullptr);
+    ~frmREDORE() override;
+
+    QString OpenFile;
+    int TypeLoad = 0;
+    QString ChangeNazev;
+    QString ChangeCena;
+    QString ChangeBaleni;
+    QString mLineInput;
+
+    // The working and system databases; ConnStrDb(), GetDbName() and
+    // ConnStrSys() unless set before load().
+    QString connectionString;
+    QString databaseName;
+    QString sysConnectionString;
+
+    // Opens the issue archive of a store ("name~table") modally; defaults to frmVydeji.
+    std::function<void(const QString &openFile)> openArchive;
+    // Today (tests fix it).
+    static std::function<QDate()> today;
+
+    // Binds the store; "Sklad nemá tabulku: " and false when its table is missing.
+    bool load();
+
+    // The store table shown.
+    QString table() const { return table_; }
+    tv::ui::DataGrid &grid() const { return *grid_; }
+    db::Recordset items() const;
+    // The key of the current item, 0 when there is none.
+    qint64 currentKey() const;
+
+    // Fills the detail boxes from the item `nom`; a missing row empties them.
+    void SetDataTxt(qint64 nom);
+
+    // Event handlers (public for the window's tests).
+    void cmdAdd_Click();
+    void Command2_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdPrijem_Click();
+    void cmdOk_Click();
+    void completeReceipt();
+    void cmdVydej_Click();
+    void cmdSaveVydej_Click();
+    void Command4_Click();
+    void cmdArchVyd_Click();
+    void cmdSklady_Click();
+    void cmdClose_Click();
+    void openUnitList();
+
+    // Controls by their names.
+    QLabel *Label1 = nullptr;
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr,
+              *Text6 = nullptr, *Text7 = nullptr, *Text8 = nullptr, *Text9 = nullptr;
+    QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo5 = nullptr;
+    QLineEdit *TypBal1 = nullptr, *TypBal2 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QFrame *Frame4 = nullptr, *Frame5 = nullptr;
+    QLineEdit *txtDatVyd = nullptr, *txtNazevVydej = nullptr, *txtKatalVydej = nullptr, *txtMira = nullptr,
+              *txtKomuVydej = nullptr, *Text10 = nullptr, *Text11 = nullptr, *txtMnoz = nullptr;
+    QPushButton *cmdAdd = nullptr, *Command2 = nullptr, *cmdSave = nullptr, *cmdDelete = nullptr,
+                *cmdPrijem = nullptr, *cmdOk = nullptr, *cmdVydej = nullptr, *cmdSaveVydej = nullptr,
+                *Command4 = nullptr, *Command3 = nullptr, *cmdArchVyd = nullptr, *cmdSklady = nullptr,
+                *cmdClose = nullptr, *cmdVyber = nullptr, *cmdTransfer = nullptr, *cmdCopy = nullptr,
+                *cmdFind = nullptr, *cmdFindAll = nullptr, *cmdOrder = nullptr, *cmdArchObjedn = nullptr,
+                *cmdPolozkaObjedn = nullptr, *cmdFirmy = nullptr, *cmdKalendar = nullptr,
+                *cmdKalendar2 = nullptr, *TipmoraCmd1 = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void buildDetailPanel(QWidget *parent);
+    void buildIssuePanel(QWidget *parent);
+    QWidget *buildCommandPanel(QWidget *parent);
+    void connectControls();
+    QList<QLineEdit *> detailBoxes() const;
+    void setBoxBack(QLineEdit *box, const QColor &color);
+
+    void activated();
+    void rowChanged();
+    void showPosition();
+    // Re-reads the items, keeps the sort, and makes `nom` current (the first
+    // row when it is gone or 0).
+    void reloadItems(qint64 nom);
+    void setDetail(const ItemDetail &detail);
+    ItemDetail detail() const;
+    bool validateDate();
+    void closeReceipt(bool disableOk);
+    void hideIssuePanel();
+    QString cellText(int column) const;
+
+    // Message boxes of the window itself: their closing does not count as
+    // an activation of the window.
+    void say(const QString &message);
+    void sayDbError(const db::DbError &error);
+    int ask(const QString &prompt, const QString &title);
+
+    std::unique_ptr<db::DataControl> adodc1_;
+    db::RecordsetModel *model_ = nullptr;
+    tv::ui::DataGrid *grid_ = nullptr;
+    tv::ui::FieldValidation *validation_ = nullptr;
+    QString table_;
+    qint64 detailKey_ = 0; // the item the detail boxes were filled from
+    qint64 receiptKey_ = 0;
+    qint64 issueKey_ = 0;
+    bool ownDialog_ = false;
+    bool inRowChange_ = false;
+};
+
+} // namespace tv::store::ui

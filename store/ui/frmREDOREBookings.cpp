@@ -1,0 +1,132 @@
+// The store window's receipt boxes and issue panel.
+#include "store/ui/frmREDORE.h"
+
+#include "core/Castka.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DataGrid.h"
+#include "store/Bookings.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace tv::store::ui {
+
+namespace {
+const QColor kOpen(0xF0, 0xF0, 0xF0);   // the system's menu colour
+const QColor kClosed(0xB4, 0xB4, 0xB4); // the system's inactive border colour
+} // namespace
+
+void frmREDORE::cmdPrijem_Click()
+{
+    receiptKey_ = currentKey();
+    if (receiptKey_ == 0)
+        return;
+    for (QLineEdit *b : {TypBal1, TypBal2}) {
+        b->setText(QStringLiteral("0,00"));
+        b->setReadOnly(false);
+        setBoxBack(b, kOpen);
+    }
+    cmdOk->setEnabled(true);
+    TypBal1->setFocus();
+}
+
+void frmREDORE::cmdOk_Click()
+{
+    completeReceipt();
+    cmdOk->setEnabled(false);
+}
+
+void frmREDORE::completeReceipt()
+{
+    TypBal2->setText(core::FormatCastka(TypBal2->text(), 0));
+    const qint64 key = receiptKey_ != 0 ? receiptKey_ : currentKey();
+    if (key != 0) {
+        try {
+            const Booking booked = bookReceipt(connectionString, table_, key, TypBal1->text(), TypBal2->text());
+            if (!booked.outcome.ok) {
+                say(booked.outcome.message);
+                return;
+            }
+            reloadItems(key);
+        } catch (const db::DbError &e) {
+            sayDbError(e);
+            return;
+        }
+    }
+    closeReceipt(false);
+    grid_->view()->setFocus();
+}
+
+void frmREDORE::closeReceipt(bool disableOk)
+{
+    receiptKey_ = 0;
+    for (QLineEdit *b : {TypBal1, TypBal2}) {
+        b->setReadOnly(true);
+        b->setText(QStringLiteral("0,00"));
+        setBoxBack(b, kClosed);
+    }
+    if (disableOk)
+        cmdOk->setEnabled(false);
+}
+
+void frmREDORE::cmdVydej_Click()
+{
+    issueKey_ = currentKey();
+    if (issueKey_ == 0)
+        return;
+    Frame5->show();
+    // The raised border stands behind the panel.
+    Command3->setGeometry(Frame5->geometry().adjusted(-4, -4, 4, 4));
+    Command3->lower();
+    Command3->show();
+    txtNazevVydej->setText(cellText(ColNazev));
+    txtKatalVydej->setText(cellText(ColKatal));
+    txtMira->setText(cellText(ColMira));
+    txtDatVyd->setText(today().toString(QStringLiteral("dd.MM.yyyy")));
+    Text10->setText(QStringLiteral("0,00"));
+    Text11->setText(QStringLiteral("0,00"));
+    txtMnoz->setText(issueQuantityText(Text10->text(), Text11->text()));
+    txtKomuVydej->setFocus();
+}
+
+void frmREDORE::cmdSaveVydej_Click()
+{
+    if (issueKey_ == 0)
+        return;
+    txtMnoz->setText(issueQuantityText(Text10->text(), Text11->text()));
+    const IssueInput issue{txtNazevVydej->text(), txtKatalVydej->text(), txtKomuVydej->text(), txtMira->text(),
+                           txtDatVyd->text(),     Text10->text(),        Text11->text(),       table_};
+    try {
+        const Booking booked = bookIssue(connectionString, table_, issueKey_, issue);
+        if (!booked.outcome.ok) {
+            say(booked.outcome.message);
+            return;
+        }
+        const qint64 key = issueKey_;
+        hideIssuePanel();
+        closeReceipt(true);
+        reloadItems(key);
+    } catch (const db::DbError &e) {
+        sayDbError(e);
+        return;
+    }
+    grid_->view()->setFocus();
+}
+
+void frmREDORE::Command4_Click()
+{
+    hideIssuePanel();
+    grid_->view()->setFocus();
+}
+
+void frmREDORE::hideIssuePanel()
+{
+    Frame5->hide();
+    Command3->hide();
+    issueKey_ = 0;
+}
+
+} // namespace tv::store::ui

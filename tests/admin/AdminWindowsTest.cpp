@@ -1,0 +1,399 @@
+// The settings window, user administration, the person lists and the
+// contact list offscreen against the private server, driven as a user does:
+// typing, Tab, clicks, function keys.
+#include "AdminTestDb.h"
+
+#include "admin/CentreStore.h"
+#include "admin/FooterBitmaps.h"
+#include "admin/UserStore.h"
+#include "admin/ui/frmKontakty.h"
+#include "admin/ui/frmLoginUser.h"
+#include "admin/ui/frmSYS.h"
+#include "admin/ui/frmSeznamUs.h"
+#include "admin/ui/frmSeznamUz.h"
+#include "platform/PasswordHash.h"
+#include "platform/SecretBox.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+using namespace tv::admin::ui;
+using tv::ui::UiCallKind;
+
+namespace {
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Clicks through the native window, so that the focus moves as for real input.
+void userClick(QWidget *w)
+{
+    QWidget *top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+}
+
+void showActive(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+}
+
+// Focus into a field, replace its text by typing, and leave it with Tab.
+void retype(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    typeText(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+QByteArray png(QRgb top, QRgb bottom)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(bottom);
+    image.setPixel(0, 0, top);
+    image.setPixel(1, 0, top);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "PNG");
+    return bytes;
+}
+
+class AdminWindows : public AdminTestDb {
+protected:
+    void SetUp() override
+    {
+        AdminTestDb::SetUp();
+        tv::core::globals().TempFolder = temp_.path();
+        exec("INSERT INTO sys_nastaveni (id, Firma) VALUES (1, 'QEL'), (2, 'QEL EN')");
+        exec("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db, ip_pc) VALUES "
+             "('B02', 'Druhé', 'qel_b', '1.1.1.2'), ('A01', 'První  ', 'qel_a', '1.1.1.1')");
+        exec("INSERT INTO sys_prikazce (jmeno) VALUES ('Zelený'), ('Adam')");
+    }
+
+    std::unique_ptr<frmSYS> openSettings()
+    {
+        auto w = std::make_unique<frmSYS>();
+        EXPECT_TRUE(w->load());
+        w->Timer1->stop();
+        showActive(w.get());
+        w->Timer1->stop();
+        return w;
+    }
+
+    QString lastMessage() const
+    {
+        const auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+        return boxes.isEmpty() ? QString() : boxes.last().prompt;
+    }
+
+    QTemporaryDir temp_;
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scoped_{ui_};
+};
+
+} // namespace
+
+TEST_F(AdminWindows, AdministratorEditsTheLetterheadAndSavesTheSettings)
+{
+    auto w = openSettings();
+    EXPECT_EQ(w->txtFields[0]->text(), "QEL");
+    EXPECT_TRUE(w->Frame11->isVisible());
+    EXPECT_FALSE(w->cmdFile[5]->isEnabled()) << "administrators cannot store the logo";
+    EXPECT_TRUE(w->cmdOk[0]->isEnabled());
+
+    retype(w->txtFields[0], "Ústav 'QEL'");
+    EXPECT_EQ(text("SELECT Firma FROM sys_nastaveni WHERE id = 1"), "Ústav 'QEL'");
+    EXPECT_EQ(text("SELECT Firma FROM sys_nastaveni WHERE id = 2"), "QEL EN");
+
+    retype(w->Text[8], "12,,3a4.,");
+    EXPECT_EQ(w->Text[8]->text(), "12,34") << "letters and stops dropped, commas collapsed";
+
+    retype(w->Text[4], "777 111");
+    retype(w->Text[6], "22");
+    retype(w->Text[10], "");
+    userClick(w->chkTyp[2]);
+    userClick(w->chkTyp[1]);
+    EXPECT_FALSE(w->chkTyp[2]->isChecked());
+    w->Combo3->setFocus();
+    EXPECT_EQ(w->Combo3->itemText(0), "Adam") << "authorisers sorted by name";
+    userClick(w->cmdOk[0]);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(store("FORMULAR", "TELEFON-ENG"), "777 111 22");
+    EXPECT_EQ(store("FORMULAR", "SelectTypBottom"), "1");
+    EXPECT_EQ(store("FORMULAR", "TypFormulara"), "True");
+    EXPECT_EQ(text("SELECT param_1 FROM sys_users_print WHERE login = 'admin'"), "4") << "an empty field keeps it";
+}
+
+TEST_F(AdminWindows, OrdinaryUserClosesWithoutWriting)
+{
+    logIn("novak");
+    auto w = openSettings();
+    EXPECT_FALSE(w->Frame11->isVisible());
+    EXPECT_FALSE(w->cmdOk[0]->isEnabled());
+    EXPECT_FALSE(w->txtFields[0]->isEnabled());
+    EXPECT_FALSE(w->Text[5]->isEnabled());
+    EXPECT_TRUE(w->cmdFile[4]->isEnabled());
+    EXPECT_FALSE(w->cmdFile[0]->isEnabled());
+    EXPECT_EQ(w->height(), 9900 / 15);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(store("FORMULAR", "TELEFON"), "<none>");
+    EXPECT_EQ(store("NASTAVENI", "ZADANKY_SAVE"), "<none>");
+}
+
+TEST_F(AdminWindows, MissingTableAtLoadShowsTheDriversTextAndCloses)
+{
+    exec("DROP TABLE sys_prikazce");
+    frmSYS w;
+    EXPECT_FALSE(w.load());
+    const QString m = lastMessage();
+    EXPECT_TRUE(m.startsWith("Vaše PC není připojený k MySQL databáze")) << m.toStdString();
+    EXPECT_TRUE(m.contains("sys_prikazce", Qt::CaseInsensitive)) << m.toStdString();
+    EXPECT_FALSE(m.contains("Nyní program bude ukončen."));
+}
+
+TEST_F(AdminWindows, TimerStepsThenCentreEditedAndRefused)
+{
+    exec("INSERT INTO sys_logo_qel (typ, filename, oleObrazek) VALUES (1, 'C:\\\\logo.png', ?)",
+         {png(qRgb(255, 0, 0), qRgb(0, 0, 255))});
+    exec("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'admin', 'C:\\\\x.png', ?)",
+         {png(qRgb(255, 0, 0), qRgb(0, 0, 255))});
+    auto w = openSettings();
+    EXPECT_TRUE(QFile::exists(temp_.filePath(tv::admin::kLogoBitmap)));
+    EXPECT_EQ(w->txtFile[5]->text(), "C:\\logo.png");
+    for (int i = 0; i < 82; ++i)
+        w->Timer1_Tick();
+    EXPECT_TRUE(QFile::exists(temp_.filePath(tv::admin::kFooterPictureBitmap)));
+    ASSERT_FALSE(w->logoPreview().isNull());
+    EXPECT_EQ(w->logoPreview().pixel(0, 0), qRgb(0, 0, 255)) << "the logo preview stands upside down";
+    EXPECT_EQ(w->txtKodStred->text(), "A01") << "first centre by code";
+    EXPECT_EQ(w->txtStredisko->text(), "První");
+    EXPECT_EQ(w->centreGrid().textMatrix(1, 0), "1.");
+
+    retype(w->txtStredisko, "Laboratoř");
+    EXPECT_EQ(text("SELECT name_stredisko FROM sys_db_qel WHERE code_stredisko = 'A01'"), "Laboratoř");
+    EXPECT_EQ(w->centreGrid().textMatrix(1, 4), "Laboratoř") << "the grid row shows what was saved";
+
+    w->txtDBStred->setFocus();
+    w->txtDBStred->selectAll();
+    typeText(w->txtDBStred, "qel;x");
+    retype(w->txtStredisko, "Jiný");
+    EXPECT_EQ(lastMessage(), tv::admin::badDatabaseNameMessage("qel;x"));
+    EXPECT_EQ(text("SELECT CONCAT(name_stredisko, '|', mysql_db) FROM sys_db_qel WHERE code_stredisko = 'A01'"),
+              "Laboratoř|qel_a");
+    EXPECT_EQ(w->txtDBStred->text(), "qel_a") << "fields show the row as it is";
+}
+
+TEST_F(AdminWindows, FooterButtonStoresTheFileAndRespectsRights)
+{
+    QFile f(temp_.filePath("paticka.htm"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<p>Patička 'A'</p>");
+    f.close();
+    auto w = openSettings();
+    ui_.answerText(f.fileName());
+    userClick(w->cmdFile[1]);
+    EXPECT_EQ(w->txtFile[1]->text(), f.fileName());
+    EXPECT_EQ(conn().scalar("SELECT html FROM sys_paticky_html WHERE typ = 2 AND login = 'admin'").toByteArray(),
+              QByteArray("<p>Patička 'A'</p>"));
+    w->reject();
+
+    logIn("novak");
+    auto u = openSettings();
+    EXPECT_FALSE(u->cmdFile[1]->isEnabled());
+    u->cmdFile_Click(1); // a forged click
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_paticky_html WHERE login = 'novak'"), 0);
+}
+
+TEST_F(AdminWindows, AdministratorSetsAPasswordThatIsNeverShown)
+{
+    frmLoginUser w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    tv::ui::FlexGrid &g = w.grid();
+    ASSERT_EQ(g.rows(), 4);
+    int novak = -1;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 5) == "novak")
+            novak = r;
+    ASSERT_GT(novak, 0);
+    QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
+                      g.table()->visualRect(g.table()->model()->index(novak - 1, 3)).center());
+    EXPECT_EQ(w.txtUser->text(), "novak");
+    EXPECT_TRUE(w.txtHeslo->text().isEmpty());
+    retype(w.txtHeslo, "Šifra 1");
+    retype(w.txtTitul, "Bc.");
+    userClick(w.cmdSave);
+    EXPECT_EQ(lastMessage(), "Akce byla úspěšně provedena...");
+    EXPECT_TRUE(tv::password::verify(text("SELECT password FROM sys_users WHERE login = 'novak'"), "Šifra 1"));
+    EXPECT_EQ(text("SELECT titul FROM sys_users WHERE login = 'novak'"), "Bc.");
+    EXPECT_EQ(g.textMatrix(novak, 6), "*****");
+    EXPECT_EQ(count("SELECT typ FROM sys_users WHERE login = 'novak'"), 1);
+    for (const auto &call : ui_.calls())
+        EXPECT_FALSE(call.prompt.contains("Šifra"));
+
+    // Demoting the last administrator through the type box is refused.
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 5) == "admin")
+            QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
+                              g.table()->visualRect(g.table()->model()->index(r - 1, 3)).center());
+    ASSERT_EQ(w.txtUser->text(), "admin");
+    w.cmbTyp[0]->setCurrentIndex(1);
+    emit w.cmbTyp[0]->activated(1);
+    EXPECT_EQ(lastMessage(), tv::admin::lastAdministratorMessage());
+    EXPECT_EQ(count("SELECT typ FROM sys_users WHERE login = 'admin'"), 2);
+    EXPECT_EQ(w.cmbTyp[0]->currentText(), "Administrátor") << "the box shows the stored type again";
+    EXPECT_FALSE(w.typeChangedSinceShown());
+    EXPECT_EQ(w.txtStredisko->text(), "P001");
+}
+
+TEST_F(AdminWindows, OtherUsersSeeTheirOwnRowAndNoContacts)
+{
+    logIn("novak");
+    frmLoginUser w;
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.grid().rows(), 2) << "the namesake's row is not shown";
+    EXPECT_EQ(w.txtUser->text(), "novak");
+    EXPECT_TRUE(w.txtUser->isReadOnly());
+    EXPECT_FALSE(w.cmdAdd->isEnabled());
+    EXPECT_FALSE(w.cmdKontakty->isVisibleTo(&w));
+    frmKontakty k;
+    EXPECT_FALSE(k.load()) << "checked again when it opens";
+}
+
+TEST_F(AdminWindows, ContactPasswordIsSealedHoweverTheWindowCloses)
+{
+    exec("INSERT INTO sys_kontakty (Email, `User`, Heslo) VALUES ('a@x.cz', 'A', 'plain')");
+    frmKontakty w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    EXPECT_TRUE(tv::secret::SecretBox::isSealed(text("SELECT Heslo FROM sys_kontakty WHERE Email = 'a@x.cz'")));
+    QTableView *view = w.grid().view();
+    EXPECT_EQ(view->model()->index(0, 4).data().toString(), "*****");
+
+    ui_.answerText(" b@x.cz ");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F5);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM sys_kontakty"), 2);
+    ui_.answerText("a@x.cz");
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(lastMessage().startsWith("Zadána hodnota")) << "duplicate address refused";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_kontakty"), 2);
+
+    const int row = w.recordset().currentPosition();
+    view->setCurrentIndex(view->model()->index(row, 4));
+    typeText(view, "a");
+    ASSERT_NE(QApplication::focusWidget(), view) << "the cell editor is open";
+    typeText(QApplication::focusWidget(), " b");
+    w.reject(); // the close box, with the cell still being edited
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_kontakty WHERE Heslo LIKE '%a b%'"), 0);
+    const QString sealed = text("SELECT Heslo FROM sys_kontakty WHERE Email = ' b@x.cz '");
+    ASSERT_TRUE(tv::secret::SecretBox::isSealed(sealed));
+    EXPECT_EQ(tv::secret::SecretBox::forUser().open(sealed).text, "a b") << "blanks kept";
+}
+
+TEST_F(AdminWindows, NameListAddsRefusesDuplicatesAndRenames)
+{
+    frmSeznamUs w;
+    w.NameTable = "sys_prikazce";
+    w.LabelTitul = "Seznam přikazce objednávek";
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    QTableView *view = w.grid().view();
+    view->setFocus();
+    ui_.answerText("Nový 'O'");
+    QTest::keyClick(view, Qt::Key_F7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Nový ''O'''"), 1);
+    ui_.answerText("  Adam ");
+    QTest::keyClick(view, Qt::Key_F7);
+    EXPECT_TRUE(lastMessage().startsWith("Zadána hodnota  "));
+    ui_.answerText("adam");
+    QTest::keyClick(view, Qt::Key_F7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce"), 4) << "other letter case is accepted";
+
+    // Rename "Adam" to "Bedřich": Adam is free again, Bedřich taken.
+    w.recordset().moveFirst();
+    int adamRow = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data().toString() == "Adam")
+            adamRow = r;
+    ASSERT_GE(adamRow, 0);
+    w.grid().setRecordRow(adamRow);
+    ui_.answerText("Bedřich");
+    w.DataGrid_DblClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Bedřich'"), 1);
+    EXPECT_TRUE(w.duplicates().contains("Bedřich"));
+    EXPECT_FALSE(w.duplicates().contains("Adam"));
+
+    // Delete by the row's id.
+    ui_.answerButton(tv::ui::vb::OK);
+    QTest::keyClick(view, Qt::Key_F8);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Bedřich'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce"), 3);
+}
+
+TEST_F(AdminWindows, OrdersFolderPickerTouchesNoOtherSetting)
+{
+    auto w = openSettings();
+    const QString before = w->Text[23]->text();
+    w->folderPicker = [](QWidget *) { return QString(" "); };
+    userClick(w->Command1_23);
+    EXPECT_EQ(w->Text[23]->text(), before) << "cancelled: the field keeps its text";
+    w->folderPicker = [this](QWidget *) { return temp_.path(); };
+    userClick(w->Command1_23);
+    EXPECT_EQ(w->Text[23]->text(), temp_.path());
+    EXPECT_EQ(store("NASTAVENI", "ZADANKY_SAVE"), "<none>") << "stored only by the save";
+    userClick(w->cmdOk[0]);
+    EXPECT_EQ(store("NASTAVENI", "ZADANKY_SAVE"), temp_.path());
+    for (const char *key : {"Dir k EXE", "Dir Lokal", "Databaze"})
+        EXPECT_EQ(store("NASTAVENI", key), "<none>") << key;
+}
+
+TEST_F(AdminWindows, HandlingPersonsCellEditIsWrittenWhenTheWindowCloses)
+{
+    exec("INSERT INTO sys_nastaveniobj (Vyrizuje, Telefon) VALUES ('Dvořák', '1')");
+    logIn("novak");
+    {
+        frmSeznamUz readOnly;
+        ASSERT_TRUE(readOnly.load());
+        EXPECT_FALSE(readOnly.cmdAdd->isEnabled()) << "type 1 only reads the list";
+    }
+    logIn("admin");
+    frmSeznamUz w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    QTableView *view = w.grid().view();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    typeText(view, "5");
+    typeText(QApplication::focusWidget(), "55 123");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // Esc in the editor drops the edit
+    view->setCurrentIndex(view->model()->index(0, 1));
+    typeText(view, "6");
+    typeText(QApplication::focusWidget(), "02");
+    w.reject();
+    EXPECT_EQ(text("SELECT Telefon FROM sys_nastaveniobj WHERE Vyrizuje = 'Dvořák'"), "602");
+}

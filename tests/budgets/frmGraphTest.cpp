@@ -1,0 +1,193 @@
+// "Graf" offscreen against the real server: grants double-clicked into the
+// chart and out again, the eleventh grant, "Smazat vše", the groups view of
+// the current grant with its labels, the type cycle and a drawn chart.
+#include "budgets/ui/frmGraph.h"
+
+#include "BudgetWindowsFixture.h"
+#include "platform/ui/FlexGrid.h"
+#include "tipmora/TipmoraCmd.h"
+
+#include <QChartView>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+
+using tv::budgets::ChartType;
+using tv::budgets::ui::frmGraph;
+
+namespace {
+
+class Graph : public tv::test::BudgetWindowsTest {
+protected:
+    void SetUp() override
+    {
+        BudgetWindowsTest::SetUp();
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, stredisko, archiv) VALUES"
+             " ('12', '1 000,00', '900,00', '750,00', '1', '0'), ('13', NULL, NULL, '-5,00', '1', ''),"
+             " ('14', '1 234,56', '0,00', '0,00', '2', NULL), ('99', '1,00', '1,00', '1,00', '0', '1')");
+        for (int g = 20; g < 29; ++g)
+            conn_.execute(QStringLiteral("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, stredisko)"
+                                         " VALUES ('%1', '1,00', '1,00', '1,00', '3')").arg(g));
+        exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501', 'a'), ('518', 'b'), ('311', 'c')");
+        exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek) VALUES"
+             " ('12', '518', 'Služby a opravy zařízení', '1 234,56', '34,56', '1 200,00'),"
+             " (' 12', '501', 'Materiál a spotřeba energie', '-5,00', '-1,00', '-5,00'),"
+             " ('13', '501', 'Materiál', '7,00', '0,00', '7,00'), ('120', '501', 'x', '1,00', '1,00', '1,00')");
+    }
+
+    std::unique_ptr<frmGraph> open()
+    {
+        auto w = std::make_unique<frmGraph>();
+        w->connectionString = cs_;
+        EXPECT_TRUE(w->load());
+        w->show();
+        return w;
+    }
+
+    static void doubleClickRow(frmGraph &w, int row)
+    {
+        QTableView *view = w.grantGrid().view();
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    static QList<double> row(const QList<QList<double>> &values, int i) { return values.value(i); }
+};
+
+} // namespace
+
+TEST_F(Graph, GrantsIntoTheChartAndOut)
+{
+    auto w = open();
+    EXPECT_EQ(w->grants().recordCount(), 12); // 99 is archived
+    EXPECT_EQ(w->groupCount(), 3);
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 0), "1.");
+    EXPECT_EQ(w->pickGrid().textMatrix(0, 5), "   Zůstatek, Kč.");
+
+    doubleClickRow(*w, 0); // 12: planned 1 000,00, balance 750,00
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "12");
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 2), "1 000,00");
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 3), "900,00");
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 4), " 250,00");
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 5), "750,00");
+    EXPECT_EQ(row(w->chartValues(), 0), (QList<double>{750, 250, 900, 1000}));
+    EXPECT_EQ(w->chartLabels().value(0), "12");
+    EXPECT_EQ(w->grantGrid().selBookmarks(), QList<int>{0});
+
+    w->grantGrid().setRecordRow(1); // 13: NULL plan, balance -5,00
+    QTest::mouseClick(w->button("cmdSelect"), Qt::LeftButton);
+    EXPECT_EQ(w->pickGrid().textMatrix(2, 2), "");
+    EXPECT_EQ(w->pickGrid().textMatrix(2, 5), "-5,00");
+    EXPECT_EQ(row(w->chartValues(), 1), (QList<double>{0, 5, 0, 0}));
+
+    doubleClickRow(*w, 0); // the second double-click takes 12 out
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "");
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 4), "");
+    EXPECT_EQ(row(w->chartValues(), 0), (QList<double>{0, 0, 0, 0}));
+    EXPECT_EQ(w->grantGrid().selBookmarks(), QList<int>{1});
+
+    // Ten taken: the eleventh is not added.
+    for (int r = 2; r < 12; ++r)
+        doubleClickRow(*w, r == 2 ? 0 : r);
+    EXPECT_EQ(w->chartLabels(), (QStringList{"12", "13", "20", "21", "22", "23", "24", "25", "26", "27"}));
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "12");
+    EXPECT_EQ(w->grants().text("_grant"), "28");
+    EXPECT_FALSE(w->chartLabels().contains("28"));
+
+    QTest::mouseClick(w->button("cmdClear"), Qt::LeftButton);
+    EXPECT_EQ(w->chartLabels(), QStringList(10, QString()));
+    // Shift with an arrow picks the current grant and moves on.
+    w->grantGrid().setRecordRow(2);
+    QTest::keyClick(w->grantGrid().view(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "14");
+    EXPECT_EQ(w->grantGrid().recordRow(), 3);
+    QTest::keyClick(w->grantGrid().view(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(w->pickGrid().textMatrix(2, 1), "20");
+    EXPECT_EQ(w->grantGrid().recordRow(), 2);
+    QTest::keyClick(w->grantGrid().view(), Qt::Key_Down, Qt::ShiftModifier); // 14 again: out
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "");
+    QTest::mouseClick(w->button("cmdClear"), Qt::LeftButton);
+    for (int r = 1; r <= 10; ++r)
+        EXPECT_EQ(w->pickGrid().textMatrix(r, 1), "") << r;
+    EXPECT_EQ(w->pickGrid().textMatrix(10, 0), "10.");
+    EXPECT_EQ(row(w->chartValues(), 0), (QList<double>{0, 0, 0, 0}));
+    EXPECT_TRUE(w->grantGrid().selBookmarks().isEmpty());
+}
+
+TEST_F(Graph, GroupsViewOfTheCurrentGrant)
+{
+    auto w = open();
+    QTabBar *tabs = w->tabStrip();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(w->txtGrant()->text(), "12");
+    EXPECT_TRUE(w->txtGrant()->isVisible());
+    EXPECT_FALSE(w->label("Text6")->isVisible());
+    EXPECT_EQ(w->label("Text8")->text(), "Rozpočet");
+    EXPECT_FALSE(w->button("cmdClear")->isEnabled());
+    // Rows in Ucet order: 501 (negative amounts), 518; the third row empty.
+    EXPECT_EQ(w->chartValues(), (QList<QList<double>>{{0, 0, -5}, {1200, 34, 1234}, {0, 0, 0}}));
+    EXPECT_EQ(w->chartLabels(), (QStringList{"Materiál a spot", "Služby a opravy", ""}));
+    // A double-click does nothing here.
+    doubleClickRow(*w, 0);
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "");
+
+    w->grantGrid().setRecordRow(1);
+    EXPECT_EQ(w->txtGrant()->text(), "13");
+    EXPECT_EQ(w->chartValues(), (QList<QList<double>>{{7, 0, 7}, {0, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(w->chartLabels(), (QStringList{"Materiál", "", ""}));
+    w->grantGrid().setRecordRow(0);
+    EXPECT_EQ(w->chartLabels(), (QStringList{"Materiál a", "Služby a o", ""}));
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_TRUE(w->label("Text6")->isVisible());
+    EXPECT_EQ(w->label("Text8")->text(), "Rozpočet fakt");
+    EXPECT_EQ(w->chartValues().size(), 10);
+}
+
+TEST_F(Graph, TypeCycleHelpAndADrawnChart)
+{
+    auto w = open();
+    doubleClickRow(*w, 0);
+    EXPECT_EQ(w->chartType(), ChartType::Line2D);
+    QTest::mouseClick(w->button("cmdTyp"), Qt::LeftButton);
+    EXPECT_EQ(w->chartType(), ChartType::Combination3D);
+    EXPECT_TRUE(w->label("Label1")->isVisible());
+
+    // Four bars of the grant in the series colours.
+    QApplication::processEvents();
+    const QImage image = w->chartView()->grab().toImage();
+    bool green = false, red = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            green = green || c == QColor(0, 128, 0);
+            red = red || c == QColor(255, 0, 0);
+        }
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(red);
+
+    QTest::mouseClick(w->button("cmdTyp"), Qt::LeftButton);
+    EXPECT_EQ(w->chartType(), ChartType::Combination2D);
+    EXPECT_FALSE(w->label("Label1")->isVisible());
+    QTest::mouseClick(w->button("cmdTyp"), Qt::LeftButton);
+    EXPECT_EQ(w->chartType(), ChartType::Line2D);
+
+    emit w->helpButton()->KelvraClick();
+    EXPECT_EQ(w->helpButton()->StringHelpKey(), "Shift+Up/Dn~Výběr~Smazat vše~Typ");
+}
+
+TEST_F(Graph, WithoutAccountGroupsNothingIsDrawn)
+{
+    exec("DELETE FROM SkupUctu");
+    auto w = open();
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 0), "");
+    doubleClickRow(*w, 0); // the grid row is still written
+    EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "12");
+    EXPECT_TRUE(w->chartValues().isEmpty());
+    QTest::mouseClick(w->tabStrip(), Qt::LeftButton, {}, w->tabStrip()->tabRect(1).center());
+    EXPECT_EQ(w->tabStrip()->currentIndex(), 0);
+    EXPECT_TRUE(w->chartValues().isEmpty());
+}

@@ -1,0 +1,170 @@
+// "Tvorbá skupin účtů" offscreen against the real server: the amount typed
+// and left, the keys of the account column, accounts picked into a group,
+// the postings viewer's balance written back, and the two modes by right.
+#include "budgets/ui/frmStavyUctu.h"
+
+#include "BudgetWindowsFixture.h"
+#include "import/ui/frmImportPohyb.h"
+
+#include <QPushButton>
+
+#include <deque>
+
+using tv::budgets::ui::frmStavyUctu;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class StavyUctu : public tv::test::BudgetWindowsTest {
+protected:
+    void SetUp() override
+    {
+        BudgetWindowsTest::SetUp();
+        exec("INSERT INTO SkupUctu (Ucet, Nazev, Castka, Zustatek) VALUES"
+             " ('518', 'Služby', '100,00', '100,00'), ('501,502', 'Materiál', '', '5')");
+        exec("INSERT INTO ImportUctyCastky (Datum, Doklad, Castka, Ucet, `Grant`, `MD/DAL`) VALUES"
+             " ('2024-01-05', '1', '30,00', '501001', '', 'MD'), ('2024-01-06', '2', '99,00', '501', '12', 'MD'),"
+             " ('2024-01-07', '3', '5,50', '502', '', 'DAL')");
+        frmStavyUctu::accountPicker = nullptr;
+    }
+    void TearDown() override
+    {
+        frmStavyUctu::accountPicker = nullptr;
+        BudgetWindowsTest::TearDown();
+    }
+
+    std::unique_ptr<frmStavyUctu> open(bool viewUcty)
+    {
+        auto w = std::make_unique<frmStavyUctu>();
+        w->ViewUcty = viewUcty;
+        w->connectionString = cs_;
+        EXPECT_TRUE(w->load());
+        showActive(w.get());
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(StavyUctu, AmountTypedThenEnterOrLeft)
+{
+    auto w = open(false);
+    EXPECT_FALSE(w->selectMode());
+    EXPECT_EQ(w->groups().text("Ucet"), "501,502"); // sorted by Ucet
+    EXPECT_EQ(w->TextBox()->text(), "501,502");
+    EXPECT_EQ(w->Text1()->text(), "1");
+    w->grid().setCol(2);
+    typeIntoCell(w->grid(), "1234,5");
+    EXPECT_EQ(w->groups().text("Castka"), "1 234,50");
+    EXPECT_EQ(w->grid().col(), 3);
+    EXPECT_EQ(w->groups().text("Zustatek"), "5,00");
+
+    // Leaving the grid with "0" stores "0,00" at once; "12a" shows "0,00".
+    w->grid().setRecordRow(1);
+    EXPECT_EQ(value("SELECT Castka FROM SkupUctu WHERE Ucet = '501,502'"), "1 234,50"); // written on the row move
+    w->grid().setCol(2);
+    typeIntoCell(w->grid(), "0", Qt::Key_unknown);
+    userClick(w->TextBox());
+    EXPECT_EQ(value("SELECT Castka FROM SkupUctu WHERE Ucet = '518'"), "0,00");
+    w->grid().view()->setFocus();
+    typeIntoCell(w->grid(), "12a", Qt::Key_unknown);
+    userClick(w->TextBox());
+    EXPECT_EQ(w->groups().text("Castka"), "0,00");
+    EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+TEST_F(StavyUctu, AccountColumnKeysAndPicks)
+{
+    std::deque<QString> answers{"501", "518", ""};
+    frmStavyUctu::accountPicker = [&](QWidget *) {
+        const QString a = answers.front();
+        answers.pop_front();
+        return a;
+    };
+    auto w = open(false);
+    ASSERT_TRUE(w->button("cmdInsert")->isEnabled());
+    QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
+    EXPECT_EQ(w->groups().text("Castka"), "0,00");
+    QTest::mouseClick(w->button("cmdInsert"), Qt::LeftButton);
+    EXPECT_EQ(w->groups().text("Ucet"), "501");
+    EXPECT_EQ(w->grid().col(), 0);
+    QTest::mouseClick(w->button("cmdInsert"), Qt::LeftButton);
+    QTest::mouseClick(w->button("cmdInsert"), Qt::LeftButton); // closed without a pick
+    EXPECT_EQ(w->groups().text("Ucet"), "501, 518");
+    EXPECT_EQ(w->TextBox()->text(), "501, 518");
+
+    // In the account column the main-row digit and F8 are swallowed, the
+    // keypad digit reaches the grid.
+    QTableView *view = w->grid().view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_5);
+    QTest::keyClick(view, Qt::Key_F8);
+    EXPECT_EQ(view->indexWidget(view->currentIndex()), nullptr);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    QTest::keyClick(view, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_NE(view->indexWidget(view->currentIndex()), nullptr);
+
+    w->close();
+    // The keypad digit began an edit of the list, written on the way out.
+    EXPECT_EQ(value("SELECT CONCAT(Ucet, '/', Castka, '/', Zustatek) FROM SkupUctu WHERE Nazev = ''"), "5/0,00/0,00");
+}
+
+TEST_F(StavyUctu, DeleteAsksInEditModeOnly)
+{
+    auto w = open(false);
+    w->grid().setCol(1);
+    ui_.answerButton(tv::ui::vb::Cancel);
+    QTest::keyClick(w->grid().view(), Qt::Key_F8);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui_.last().prompt, "Chcete opravdu zrušit skupinu ?");
+    EXPECT_EQ(ui_.last().title, "Zrušit záznam ?");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctu"), "2");
+    QTest::keyClick(w->grid().view(), Qt::Key_F8); // default answer OK
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctu"), "1");
+    EXPECT_EQ(w->groups().text("Ucet"), "518");
+
+    // A user without the group editing right gets select mode: F8 asks nothing.
+    tv::core::globals().UserType = 1;
+    ui_.clear();
+    auto r = open(false);
+    EXPECT_TRUE(r->selectMode());
+    for (const char *name : {"cmdAdd", "cmdDelete", "cmdInsert"})
+        EXPECT_FALSE(r->button(name)->isEnabled()) << name;
+    EXPECT_TRUE(r->button("cmdSelect")->isEnabled());
+    EXPECT_TRUE(r->TextBox()->isReadOnly());
+    QTest::keyClick(r->grid().view(), Qt::Key_F8);
+    EXPECT_TRUE(ui_.calls().isEmpty());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctu"), "1");
+}
+
+TEST_F(StavyUctu, SelectModeWritesTheViewersBalanceBack)
+{
+    auto w = open(true);
+    ASSERT_TRUE(w->selectMode());
+    QString amount, accounts, grant = "-";
+    w->showViewer = [&](tv::import::frmImportPohyb &v) {
+        amount = v.CastkaSelect;
+        accounts = v.SkupUctu;
+        grant = v.GrantActiv;
+    };
+    w->grid().setCol(1);
+    QTest::keyClick(w->grid().view(), Qt::Key_Return);
+    EXPECT_EQ(amount, "0,00"); // a blank Castka goes as 0,00
+    EXPECT_EQ(accounts, "501,502");
+    EXPECT_EQ(grant, "");
+    // Postings without a grant: 30,00 on 501001 less 5,50 credited on 502.
+    EXPECT_EQ(w->groups().text("Zustatek"), "-24,50");
+    w->close();
+    EXPECT_EQ(value("SELECT Zustatek FROM SkupUctu WHERE Ucet = '501,502'"), "-24,50");
+}
+
+TEST_F(StavyUctu, DrawingOnAnEmptyTableDoesNothing)
+{
+    exec("DELETE FROM SkupUctu");
+    auto w = open(true);
+    bool shown = false;
+    w->showViewer = [&](tv::import::frmImportPohyb &) { shown = true; };
+    QTest::mouseClick(w->button("cmdSelect"), Qt::LeftButton);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(w->Text1()->text(), "0");
+}

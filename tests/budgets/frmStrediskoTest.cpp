@@ -1,0 +1,193 @@
+// "Středisko" offscreen against the real server: plans typed with Enter and
+// the totals, deletion, rights of user types 1, 2 and 5, finding a grant,
+// the comparison, the message of an empty grant list and the deletion of a
+// grant's rows.
+#include "budgets/ui/frmStredisko.h"
+
+#include "BudgetWindowsFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using tv::budgets::ui::frmStredisko;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class Stredisko : public tv::test::BudgetWindowsTest {
+protected:
+    void SetUp() override
+    {
+        BudgetWindowsTest::SetUp();
+        exec("INSERT INTO GrantyPlan (_grant, Castka1) VALUES ('10', '1 000,00'), ('12', '5,00'), ('120', '1,00')");
+        exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) VALUES"
+             " ('10', '501', 'Materiál', '1 000,00', '250,00', '750,00', '0,00'),"
+             " ('12', '518', 'Služby', '', '0,50', '0,00', '0,00'),"
+             " ('120', '501', 'Materiál', '1,00', '0,00', '1,00', '0,00'),"
+             " ('9', '501', 'Materiál', '10,00', '2,00', '8,00', '0,00')");
+    }
+
+    std::unique_ptr<frmStredisko> open(int userType)
+    {
+        tv::core::globals().UserType = short(userType);
+        auto w = std::make_unique<frmStredisko>();
+        w->connectionString = cs_;
+        EXPECT_TRUE(w->load());
+        showActive(w.get());
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(Stredisko, PlanTypedWithEnterAndTheTotals)
+{
+    auto w = open(2);
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
+    EXPECT_EQ(w->txtCelkem(2)->text(), "252,50");
+    EXPECT_EQ(w->txtCelkem(3)->text(), "759,00");
+    EXPECT_EQ(w->rows().text("Grant"), "10");
+    w->grid().setCol(3);
+    EXPECT_EQ(w->PlanBeforeEdit, "1 000,00");
+    typeIntoCell(w->grid(), "1500");
+    EXPECT_EQ(w->rows().text("Castka_plan"), "1 500,00");
+    EXPECT_EQ(value("SELECT CONCAT(Castka_plan, '/', Zustatek, '/', Procent) FROM SkupUctuGrant WHERE `Grant` = '10'"),
+              "1 500,00/1 250,00/83,30");
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 511,00");
+    EXPECT_EQ(w->txtCelkem(3)->text(), "1 258,50");
+    // Enter again on the same cell adds only the further change.
+    typeIntoCell(w->grid(), "1000");
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
+    QTest::keyClick(w->grid().view(), Qt::Key_Return);
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
+    EXPECT_EQ(value("SELECT Procent FROM SkupUctuGrant WHERE `Grant` = '10'"), "75,00");
+
+    // A blank plan becomes 0,00 and the balance the negative drawn amount.
+    w->grid().setRecordRow(1);
+    QTest::keyClick(w->grid().view(), Qt::Key_Return);
+    EXPECT_EQ(value("SELECT CONCAT(Castka_plan, '/', Zustatek, '/', Procent) FROM SkupUctuGrant WHERE `Grant` = '12'"),
+              "0,00/-0,50/0,00");
+    EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+TEST_F(Stredisko, DeletionRecomputesTheTotals)
+{
+    auto w = open(5);
+    w->grid().setRecordRow(3); // grant 9
+    QTest::keyClick(w->grid().view(), Qt::Key_F8);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui_.last().prompt, "Chcete opravdu zrušit položku ?");
+    EXPECT_EQ(ui_.last().title, "Delete row");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '9'"), "0");
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 001,00");
+    EXPECT_EQ(w->txtCelkem(2)->text(), "250,50");
+    EXPECT_EQ(w->txtCelkem(3)->text(), "751,00");
+}
+
+TEST_F(Stredisko, OtherUsersWriteNothing)
+{
+    auto w = open(1);
+    EXPECT_FALSE(w->button("cmdDelete")->isEnabled());
+    EXPECT_FALSE(w->button("cmdCompare")->isEnabled());
+    w->grid().setCol(3);
+    w->grid().view()->edit(w->grid().view()->currentIndex());
+    EXPECT_EQ(w->grid().view()->indexWidget(w->grid().view()->currentIndex()), nullptr); // locked
+    QTest::keyClick(w->grid().view(), Qt::Key_F8);
+    w->grid().setRecordRow(1);
+    QTest::keyClick(w->grid().view(), Qt::Key_Return);
+    w->close();
+    EXPECT_TRUE(ui_.calls().isEmpty());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctuGrant"), "4");
+    EXPECT_EQ(value("SELECT CONCAT(Castka_plan, '/', Procent) FROM SkupUctuGrant WHERE `Grant` = '12'"), "/0,00");
+}
+
+TEST_F(Stredisko, FindIsAPrefixSearch)
+{
+    auto w = open(1);
+    struct Case {
+        const char *answer;
+        const char *grant;
+        bool message;
+    };
+    const Case cases[] = {{"12", "12", false}, {"9", "9", false}, {"1'", "10", true}, {"*", "10", false},
+                          {"77", "10", true}};
+    for (const Case &c : cases) {
+        ui_.clear();
+        w->grid().setRecordRow(2);
+        ui_.answerText(c.answer);
+        QTest::keyClick(w->grid().view(), Qt::Key_F7);
+        EXPECT_EQ(w->rows().text("Grant"), c.grant) << c.answer;
+        EXPECT_EQ(w->grid().recordRow(), w->rows().currentPosition()) << c.answer;
+        const auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+        EXPECT_EQ(boxes.size(), c.message ? 1 : 0) << c.answer;
+        if (c.message && !boxes.isEmpty()) {
+            EXPECT_EQ(boxes[0].prompt, "Záznam nebyl nalezen...");
+        }
+    }
+    EXPECT_EQ(ui_.callsOf(UiCallKind::InputBox).value(0).prompt, "Zadejte číslo GRANTu:");
+}
+
+TEST_F(Stredisko, ComparisonOfTheCurrentRows)
+{
+    tv::core::globals().UserFiltrGrant = "10,12";
+    auto w = open(2);
+    EXPECT_EQ(w->rows().recordCount(), 2);
+    w->grid().setCol(3);
+    typeIntoCell(w->grid(), "5");
+    QTest::mouseClick(w->button("cmdCompare"), Qt::LeftButton);
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBox);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].buttons, 64);
+    EXPECT_TRUE(boxes[0].prompt.endsWith(QString::fromUtf8("Grant 10\tRozpočet  plan: 1 000,00\tfakt: 5,00\r"
+                                                           "Grant 12\tRozpočet  plan: 5,00\tfakt: 0,00\r")))
+        << boxes[0].prompt.toStdString();
+}
+
+TEST_F(Stredisko, EmptyGrantListAndTheRegistersDeletion)
+{
+    exec("DELETE FROM GrantyPlan");
+    {
+        // Used unseen by the grant register: no message, the grant's rows go.
+        frmStredisko hidden;
+        hidden.connectionString = cs_;
+        ASSERT_TRUE(hidden.load());
+        hidden.DelGrant = "12";
+        hidden.DeleteGrantActiv();
+        EXPECT_TRUE(ui_.calls().isEmpty());
+        EXPECT_EQ(value("SELECT GROUP_CONCAT(`Grant` ORDER BY `Grant`) FROM SkupUctuGrant"), "10,120,9");
+        EXPECT_EQ(hidden.rows().recordCount(), 3);
+    }
+    auto w = open(2);
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, "Není vytvořen seznam GRANTu s rozpočtovýma částkama!");
+    EXPECT_EQ(boxes[0].buttons, 64);
+}
+
+TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
+{
+    auto w = open(2);
+    w->grid().setCol(3);
+    // An amount beyond the range the program sums: a message, nothing written.
+    typeIntoCell(w->grid(), "123456789012345678901234567890123");
+    auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.contains("mimo rozsah")) << boxes[0].prompt.toStdString();
+    EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+
+    // The server refuses the row: the driver's text, the row keeps the plan typed.
+    exec("ALTER TABLE SkupUctuGrant MODIFY Castka_plan VARCHAR(8)");
+    typeIntoCell(w->grid(), "15000");
+    boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].prompt.contains("22001")) << boxes[1].prompt.toStdString();
+    EXPECT_EQ(w->rows().text("Castka_plan"), "15 000,00");
+    EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
+    // The first close keeps the window for a correction, the second drops the edit.
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 4);
+    EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+}

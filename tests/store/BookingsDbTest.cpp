@@ -1,0 +1,127 @@
+// Receipts and issues against the private server: balances, the issue row,
+// refusals that write nothing, and eight users booking one item at once.
+#include "store/Bookings.h"
+
+#include "StoreTestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <thread>
+
+using namespace tv::store;
+
+namespace {
+
+class Bookings : public StoreTestDb {
+protected:
+    void SetUp() override
+    {
+        StoreTestDb::SetUp();
+        makeStore("Reagencie", "Skl1");
+    }
+    IssueInput issue(const QString &packages, const QString &pieces, const QString &date = "12.12.2026")
+    {
+        return {"Aceton", "A-1", "Novák", "ks", date, packages, pieces, "Skl1"};
+    }
+};
+
+} // namespace
+
+TEST_F(Bookings, ReceiptsRaiseTheBalance)
+{
+    struct Row {
+        QVariant before;
+        const char *packages, *pieces, *after;
+    } rows[] = {
+        {"12.5", "1,00", "2,00", "14.5"}, {"10", "2,50", "4,00", "20"}, {"10", "3,00", "0,00", "13"},
+        {"10", "0,00", "12,00", "22"},    {"10", "0,00", "0,00", "10"}, {QVariant(), "1", "1", "1"},
+        {"", "1", "1", "1"},              {"12,5", "1", "1", "13"},
+    };
+    for (const Row &r : rows) {
+        const qint64 nom = makeItem("Skl1", "Aceton", "A-1", r.before);
+        const Booking b = bookReceipt(connectionString(), "Skl1", nom, r.packages, r.pieces);
+        ASSERT_TRUE(b.outcome.ok);
+        EXPECT_EQ(b.balance, r.after) << r.before.toString().toStdString() << " + " << r.packages << " x " << r.pieces;
+        EXPECT_EQ(text("SELECT KUS_PR FROM Skl1 WHERE nom = " + QString::number(nom)), r.after);
+    }
+}
+
+TEST_F(Bookings, IssuesLowerTheBalanceAndAreRecorded)
+{
+    struct Row {
+        const char *before, *packages, *pieces, *after, *kusVy;
+    } rows[] = {
+        {"20", "3", "10", "-10", "3 x 10"},
+        {"20", "2", "", "18", "2 x "},
+        {"20", "0,00", "0,00", "20", "0,00 x 0,00"},
+        {"20", "2,5", "2", "15", "2,5 x 2"},
+        {"20", "1.5", "-2", "23", "1.5 x -2"},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        const qint64 nom = makeItem("Skl1", "Aceton", "A-1", QString(r.before));
+        const Booking b = bookIssue(connectionString(), "Skl1", nom, issue(r.packages, r.pieces));
+        ASSERT_TRUE(b.outcome.ok) << b.outcome.message.toStdString();
+        EXPECT_EQ(b.balance, r.after) << r.packages << " x " << r.pieces;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), ++n);
+        EXPECT_EQ(text("SELECT CONCAT_WS('|', NAM_CHIM, KATAL, KOMU, MIRA, DAT_VYD, KUS_VY, sklad) FROM CHEM_VYD "
+                       "ORDER BY NOM DESC LIMIT 1"),
+                  "Aceton|A-1|Novák|ks|2026-12-12|" + QString(r.kusVy) + "|Skl1");
+    }
+}
+
+TEST_F(Bookings, RefusedIssuesWriteNothing)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton", "A-1", "20");
+    struct Row {
+        IssueInput in;
+        const char *message;
+    } rows[] = {
+        {issue("2a", "5"), "Množství musí být číslo."},
+        {issue("2", "5b"), "Množství musí být číslo."},
+        {issue("1,2,3", "1"), "Množství musí být číslo."},
+        {issue("2", "5", "31.02.2026"), "Špatný formát datumu."},
+        {issue("2", "5", "zítra"), "Špatný formát datumu."},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(bookIssue(connectionString(), "Skl1", nom, r.in).outcome.message, r.message);
+    EXPECT_EQ(bookIssue(connectionString(), "Skl1", nom + 99, issue("1", "1")).outcome.message,
+              "Položka již neexistuje.");
+    tv::core::globals().UserType = 5;
+    EXPECT_FALSE(bookIssue(connectionString(), "Skl1", nom, issue("1", "1")).outcome.ok);
+    EXPECT_FALSE(bookReceipt(connectionString(), "Skl1", nom, "1", "1").outcome.ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 0);
+    EXPECT_EQ(text("SELECT KUS_PR FROM Skl1"), "20");
+
+    // An empty date box stores no date.
+    tv::core::globals().UserType = 2;
+    ASSERT_TRUE(bookIssue(connectionString(), "Skl1", nom, issue("1", "1", " ")).outcome.ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD WHERE DAT_VYD IS NULL"), 1);
+}
+
+TEST_F(Bookings, EightUsersLoseNothing)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton", "A-1", "1000");
+    std::vector<std::thread> users;
+    std::atomic<int> failures = 0;
+    for (int u = 0; u < 8; ++u)
+        users.emplace_back([&] {
+            try {
+                for (int k = 0; k < 150; ++k) {
+                    const bool ok = k % 3 == 2
+                                        ? bookIssue(connectionString(), "Skl1", nom, issue("1", "")).outcome.ok
+                                        : bookReceipt(connectionString(), "Skl1", nom, "1", "0,00").outcome.ok;
+                    if (!ok)
+                        ++failures;
+                }
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (auto &t : users)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(text("SELECT KUS_PR FROM Skl1"), "1400"); // 1000 + 800 - 400
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 400);
+}

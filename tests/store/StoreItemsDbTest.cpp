@@ -1,0 +1,110 @@
+// Items of a store table: the starting values, the detail save, deletion by
+// key and the delete questions.
+#include "store/StoreItems.h"
+
+#include "StoreTestDb.h"
+#include "platform/db/DbError.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::store;
+
+namespace {
+
+class StoreItems : public StoreTestDb {
+protected:
+    void SetUp() override
+    {
+        StoreTestDb::SetUp();
+        makeStore("Reagencie", "Skl1");
+    }
+};
+
+} // namespace
+
+TEST_F(StoreItems, NewItemGetsItsStartingValues)
+{
+    const AddedItem added = addItem(connectionString(), "Skl1", "Aceton", QDate(2026, 12, 12));
+    ASSERT_TRUE(added.outcome.ok);
+    tv::db::Recordset rs = conn().openRecordset("SELECT * FROM Skl1 WHERE nom = ?", {added.nom});
+    ASSERT_FALSE(rs.eof());
+    const struct {
+        const char *column;
+        QVariant value;
+    } expected[] = {
+        {"Nazev", "Aceton"},     {"KATAL", " "},          {"PRIJEM", " "},         {"Mira", " "},
+        {"CENA", "0,00"},        {"Mena", " "},           {"DPH", " "},            {"FIRMA", " "},
+        {"POZNAM", " "},         {"KUS_VY", 0},           {"MNOZ_OBJ", 0},         {"KUS_OBJ", 0},
+        {"GRANT", " "},          {"DAT_OBJ", "12.12.2026"}, {"DAT_VYD", "12.12.2026"}, {"EXPIR", "12.12.2026"},
+        {"DAT_PRI", "12.12.2026"}, {"VYDEJ", 0},          {"KUS_PR", "0"},         {"TypBal1", " "},
+        {"TypBal2", " "},        {"ZKATALOG", " "},
+    };
+    EXPECT_EQ(std::size(expected), 22u);
+    for (const auto &e : expected)
+        EXPECT_EQ(rs.text(e.column), e.value.toString()) << e.column;
+    EXPECT_EQ(newItemValues("", QDate(2026, 1, 1)).size(), 22);
+    EXPECT_EQ(addItem(connectionString(), "Skl1", "", QDate(2026, 12, 12)).nom, added.nom + 1);
+}
+
+TEST_F(StoreItems, SaveWritesTheBoxesAsTyped)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton");
+    const ItemDetail typed{" Firma's ", " 1.2.2026 ", "Aceton 'p.a.'", "K'1", "Pozn'", "m'l", "Z'k", "1'0,00"};
+    ASSERT_TRUE(saveItem(connectionString(), "Skl1", nom, typed).ok);
+    const std::optional<ItemDetail> read = readItem(connectionString(), "Skl1", nom);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, (ItemDetail{"Firma's", "01.02.2026", "Aceton 'p.a.'", "K'1", "Pozn'", "m'l", "Z'k", "1'0,00"}));
+}
+
+TEST_F(StoreItems, DateBoxCases)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton");
+    ItemDetail d{"F", "", "Aceton", "K", "", "", "", "0,00"};
+    EXPECT_TRUE(saveItem(connectionString(), "Skl1", nom, d).ok);
+    EXPECT_EQ(count("SELECT DAT_OBJ IS NULL FROM Skl1"), 1);
+    for (const char *bad : {"abc", "31.02.2026", "12.12.2026 10:00", " "}) {
+        d.datObj = bad;
+        d.firma = "changed";
+        const Outcome o = saveItem(connectionString(), "Skl1", nom, d);
+        if (QString(bad).trimmed().isEmpty()) {
+            EXPECT_TRUE(o.ok);
+            continue;
+        }
+        EXPECT_EQ(o.message, "Špatný formát datumu.") << bad;
+        EXPECT_EQ(text("SELECT FIRMA FROM Skl1"), "F") << bad;
+    }
+}
+
+TEST_F(StoreItems, VanishedKeyAndRightsAreRefused)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton");
+    exec("DELETE FROM Skl1");
+    EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, {}).message, "Položka již neexistuje.");
+    EXPECT_FALSE(readItem(connectionString(), "Skl1", nom).has_value());
+    tv::core::globals().UserType = 3;
+    EXPECT_FALSE(addItem(connectionString(), "Skl1", "x", QDate(2026, 1, 1)).outcome.ok);
+    EXPECT_FALSE(deleteItems(connectionString(), "Skl1", {1}).ok);
+    EXPECT_THROW(readItem(connectionString(), "a;b", 1), tv::db::DbError);
+}
+
+TEST_F(StoreItems, DeleteByKeyKeepsSameNamedRows)
+{
+    const qint64 original = makeItem("Skl1", "Aceton", "A-1", "50");
+    const qint64 copy = makeItem("Skl1", "Aceton");
+    const qint64 other = makeItem("Skl1", "Ethanol");
+    ASSERT_TRUE(deleteItems(connectionString(), "Skl1", {copy}).ok);
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(nom ORDER BY nom) FROM Skl1"),
+              QString::number(original) + "," + QString::number(other));
+    ASSERT_TRUE(deleteItems(connectionString(), "Skl1", {original, other}).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl1"), 0);
+}
+
+TEST(StoreItemQuestions, CountWordsAndLists)
+{
+    EXPECT_EQ(deleteItemQuestion("Aceton"), "Opravdu si přejete smazat položku: Aceton ?");
+    EXPECT_EQ(deleteSelectedQuestion({"A"}), "Opravdu si přejete smazat  1 položku ?\r\r1. A\r");
+    EXPECT_EQ(deleteSelectedQuestion({"A", "B", "C"}),
+              "Opravdu si přejete smazat  3 položky ?\r\r1. A\r2. B\r3. C\r");
+    EXPECT_EQ(deleteSelectedQuestion({"A", "B", "C", "D", "E"}),
+              "Opravdu si přejete smazat  5  položek  ?\r\r1. A\r2. B\r3. C\r4. D\r5. E\r");
+}

@@ -1,0 +1,342 @@
+// "Sklad" offscreen against the real server: opening and its modes, the
+// detail boxes, adding, editing and saving, deleting, receipts and issues.
+#include "store/ui/frmREDORE.h"
+
+#include "StoreTestDb.h"
+#include "StoreWindowTestUtil.h"
+#include "core/commands/CommandTable.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/RecordingUiService.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace tv::store::ui;
+using namespace storetest;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class StoreWindow : public StoreTestDb {
+protected:
+    void SetUp() override
+    {
+        StoreTestDb::SetUp();
+        frmREDORE::today = [] { return QDate(2026, 12, 12); };
+        makeStore("Reagencie", "Skl12122026210507");
+        ethanol_ = makeItem(T, "Ethanol", "E-96", "20", "l");
+        aceton_ = makeItem(T, "Aceton", "A-1", "12.5", "ks");
+        exec("UPDATE Skl12122026210507 SET FIRMA = ' Penta ', DAT_OBJ = '2026-11-02', POZNAM = '   ' WHERE nom = "
+             + QString::number(aceton_));
+    }
+    std::unique_ptr<frmREDORE> open(const QString &openFile = "Reagencie~Skl12122026210507", int typeLoad = 0)
+    {
+        auto w = std::make_unique<frmREDORE>();
+        w->OpenFile = openFile;
+        w->TypeLoad = typeLoad;
+        w->connectionString = connectionString();
+        w->databaseName = dbName();
+        w->openArchive = [this](const QString &f) { archives_ << f; };
+        if (!w->load())
+            return nullptr;
+        showActive(w.get());
+        return w;
+    }
+    QString balance(qint64 nom) { return text("SELECT KUS_PR FROM Skl12122026210507 WHERE nom = " + QString::number(nom)); }
+
+    const QString T = "Skl12122026210507";
+    qint64 ethanol_ = 0, aceton_ = 0;
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scoped_{ui_};
+    QStringList archives_;
+};
+
+} // namespace
+
+TEST_F(StoreWindow, OpensSortedWithTheFirstItemsDetail)
+{
+    auto w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Label1->text(), "Reagencie");
+    EXPECT_EQ(w->Text1->text(), "1");
+    EXPECT_EQ(w->grid().text(), "Aceton");
+    EXPECT_EQ(w->Text2->text(), "Penta");
+    EXPECT_EQ(w->Text3->text(), "02.11.2026");
+    EXPECT_EQ(w->Text6->text(), ""); // blanks only
+    EXPECT_EQ(w->ChangeNazev, "Aceton, (A-1)");
+    EXPECT_EQ(QApplication::focusWidget(), w->grid().view());
+    key(Qt::Key_Down);
+    EXPECT_EQ(w->ChangeNazev, "Ethanol, (E-96)");
+    EXPECT_EQ(w->Text4->text(), "Ethanol");
+    EXPECT_EQ(w->Text1->text(), "2");
+
+    // An empty OpenFile shows the first store and keeps its table alone.
+    auto first = open("");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->OpenFile, T);
+    EXPECT_EQ(first->Label1->text(), "Reagencie");
+
+    // A store without its table opens no window.
+    EXPECT_EQ(open("Pryč~Skl1"), nullptr);
+    EXPECT_EQ(ui_.last().prompt, "Sklad nemá tabulku: Skl1");
+    EXPECT_EQ(open("Zlý~a;b"), nullptr);
+    EXPECT_EQ(open("Šablona~PLASTY"), nullptr);
+}
+
+TEST_F(StoreWindow, ModesAsATableOfButtons)
+{
+    const struct {
+        bool fromOrder;
+        int typeLoad;
+        bool sklady, transfer;
+    } rows[] = {{false, 0, true, false}, {true, 0, false, false}, {false, 1, true, true}};
+    for (const auto &r : rows) {
+        tv::core::globals().StoreFromOrder = r.fromOrder;
+        auto w = open(T.isEmpty() ? "" : "Reagencie~" + T, r.typeLoad);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->cmdSklady->isEnabled(), r.sklady);
+        EXPECT_EQ(w->cmdTransfer->isVisible(), r.transfer);
+        for (QPushButton *b : {w->cmdAdd, w->Command2, w->cmdSave, w->cmdDelete, w->cmdPrijem, w->cmdVydej, w->cmdArchVyd})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        for (QWidget *b : std::initializer_list<QWidget *>{w->cmdVyber, w->cmdCopy, w->cmdFind, w->cmdFindAll, w->cmdOrder,
+                                                           w->cmdKalendar, w->cmdFirmy, w->Combo2})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(w->Frame5->isVisible());
+        EXPECT_EQ(w->grid().text(), r.typeLoad == 1 ? "Ethanol" : "Aceton"); // take-over keeps the table's order
+    }
+}
+
+TEST_F(StoreWindow, CloseEmptiesTheHandedBackTextsEscKeepsThem)
+{
+    auto w = open();
+    w->ChangeCena = "1,00";
+    w->ChangeBaleni = "ks";
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->ChangeNazev, "Aceton, (A-1)");
+    EXPECT_EQ(w->ChangeCena, "1,00");
+    auto again = open();
+    again->ChangeCena = "1,00";
+    userClick(again->cmdClose);
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_TRUE(again->ChangeNazev.isEmpty());
+    EXPECT_TRUE(again->ChangeCena.isEmpty());
+}
+
+TEST_F(StoreWindow, AddedItemBecomesCurrent)
+{
+    auto w = open();
+    ui_.answerButton(tv::ui::vb::OK);
+    key(Qt::Key_F1);
+    EXPECT_EQ(ui_.last().prompt, "Chcete opravdu přídat položku ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507 WHERE Nazev = 'Aceton'"), 2);
+    const qint64 added = count("SELECT MAX(nom) FROM Skl12122026210507");
+    EXPECT_EQ(w->currentKey(), added);
+    EXPECT_EQ(w->Text3->text(), "12.12.2026");
+    EXPECT_EQ(w->Text9->text(), "0,00");
+    ui_.answerButton(tv::ui::vb::Cancel);
+    userClick(w->cmdAdd);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507"), 3);
+}
+
+TEST_F(StoreWindow, EditModeAndTheDetailSave)
+{
+    auto w = open();
+    EXPECT_TRUE(w->Text4->isReadOnly());
+    EXPECT_FALSE(w->Text9->isReadOnly());
+    // The locked date box keeps its date.
+    userClick(w->Text3);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Space);
+    EXPECT_EQ(w->Text3->text(), "02.11.2026");
+
+    userClick(w->Command2);
+    for (QLineEdit *b : {w->Text2, w->Text3, w->Text4, w->Text5, w->Text6, w->Text7, w->Text8, w->Text9})
+        EXPECT_FALSE(b->isReadOnly()) << b->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->Text4);
+    retype(w->Text4, " Aceton 'p.a.' ");
+    retype(w->Text6, "Hořlavina");
+    retype(w->Text9, "1234,5");
+    userClick(w->Text5); // leaving the price formats it
+    EXPECT_EQ(w->Text9->text(), "1 234,50");
+    userClick(w->cmdSave);
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', Nazev, POZNAM, CENA, DAT_OBJ) FROM Skl12122026210507 WHERE nom = "
+                   + QString::number(aceton_)),
+              "Aceton 'p.a.'|Hořlavina|1 234,50|2026-11-02");
+    EXPECT_EQ(w->Text4->text(), "Aceton 'p.a.'");
+    EXPECT_EQ(w->currentKey(), aceton_);
+
+    // A date that is none is refused and keeps the focus; an emptied date stores none.
+    retype(w->Text3, "31.02.2026");
+    userClick(w->Text4);
+    EXPECT_EQ(ui_.last().prompt, "Špatný formát datumu.");
+    EXPECT_EQ(QApplication::focusWidget(), w->Text3);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(w->Text3->text(), "");
+    userClick(w->Text4);
+    EXPECT_EQ(count("SELECT DAT_OBJ IS NULL FROM Skl12122026210507 WHERE nom = " + QString::number(aceton_)), 1);
+}
+
+TEST_F(StoreWindow, UnitListOffersTheUnits)
+{
+    tv::test::writeServerSettings();
+    tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+    tv::test::runScript(tv::test::testSysDatabase(), "INSERT INTO sys_MIRA (Nazev) VALUES ('ks'), ('bal'), ('ml');\n");
+    auto w = open();
+    w->sysConnectionString = tv::test::testConnectionString(tv::test::testSysDatabase());
+    userClick(w->Text7);
+    userClick(w->Text7);
+    ASSERT_TRUE(w->Combo1->isVisible());
+    EXPECT_EQ(w->Combo1->count(), 3);
+    w->Combo1->setCurrentIndex(2);
+    emit w->Combo1->activated(2);
+    EXPECT_EQ(w->Text7->text(), "ml");
+    EXPECT_FALSE(w->Combo1->isVisible());
+    tv::test::dropDatabase(tv::test::testSysDatabase());
+}
+
+TEST_F(StoreWindow, DeletesByKeyWithItsQuestions)
+{
+    const qint64 copy = makeItem(T, "Aceton", " ", "0");
+    const qint64 unnamed = makeItem(T, QVariant(), " ", "0");
+    auto w = open();
+    // The unnamed row sorts first (NULL first): deleted without a question.
+    EXPECT_EQ(w->currentKey(), unnamed);
+    userClick(w->cmdDelete);
+    EXPECT_TRUE(ui_.calls().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507"), 3);
+
+    // Two rows named Aceton: the current one goes by its key.
+    ASSERT_EQ(w->grid().text(), "Aceton");
+    key(Qt::Key_Down);
+    ASSERT_EQ(w->currentKey(), copy);
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(w->cmdDelete);
+    EXPECT_EQ(ui_.last().prompt, "Opravdu si přejete smazat položku: Aceton ?");
+    EXPECT_EQ(ui_.last().title, "Smazat položku ?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507 WHERE nom = " + QString::number(aceton_)), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507"), 2);
+
+    // Rows selected with Shift+arrows: one question, one statement.
+    ASSERT_EQ(QApplication::focusWidget(), w->grid().view());
+    key(Qt::Key_Up);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(w->grid().selBookmarks().size(), 2);
+    ui_.answerButton(tv::ui::vb::Cancel);
+    userClick(w->cmdDelete);
+    // Listed in the order the grid selected them.
+    const QString question = ui_.last().prompt;
+    EXPECT_TRUE(question.startsWith("Opravdu si přejete smazat  2 položky ?\r\r1. ")) << question.toStdString();
+    EXPECT_TRUE(question.contains(". Aceton\r") && question.contains(". Ethanol\r") && question.contains("\r2. "));
+    EXPECT_TRUE(w->grid().selBookmarks().isEmpty());
+    w->grid().addSelBookmark(1);
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(w->cmdDelete);
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(Nazev) FROM Skl12122026210507"), "Aceton");
+}
+
+TEST_F(StoreWindow, ReceiptTypedIntoTheBoxes)
+{
+    auto w = open(); // Aceton, 12.5
+    EXPECT_FALSE(w->cmdOk->isEnabled());
+    userClick(w->cmdPrijem);
+    EXPECT_EQ(QApplication::focusWidget(), w->TypBal1);
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(w->TypBal1->selectedText(), "0,00");
+    type("1.5");
+    EXPECT_EQ(w->TypBal1->text(), "1,5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->TypBal2);
+    EXPECT_EQ(w->TypBal1->text(), "1,50");
+    type("2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(balance(aceton_), "15.5");
+    EXPECT_EQ(w->TypBal1->text(), "0,00");
+    EXPECT_TRUE(w->TypBal1->isReadOnly());
+    EXPECT_EQ(w->currentKey(), aceton_);
+
+    // Packages alone, completed by "Uložit".
+    userClick(w->cmdPrijem);
+    type("3");
+    userClick(w->cmdOk);
+    EXPECT_EQ(balance(aceton_), "18.5");
+    EXPECT_FALSE(w->cmdOk->isEnabled());
+}
+
+TEST_F(StoreWindow, IssueFromThePanel)
+{
+    auto w = open();
+    key(Qt::Key_Down); // Ethanol, 20
+    userClick(w->cmdVydej);
+    ASSERT_TRUE(w->Frame5->isVisible());
+    EXPECT_EQ(w->txtNazevVydej->text(), "Ethanol");
+    EXPECT_EQ(w->txtKatalVydej->text(), "E-96");
+    EXPECT_EQ(w->txtMira->text(), "l");
+    EXPECT_EQ(w->txtDatVyd->text(), "12.12.2026");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtKomuVydej);
+    type("Laboratoř 2");
+    retype(w->Text10, "2a");
+    retype(w->Text11, "5");
+    userClick(w->cmdSaveVydej);
+    EXPECT_EQ(ui_.last().prompt, "Množství musí být číslo.");
+    EXPECT_TRUE(w->Frame5->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 0);
+
+    retype(w->Text10, "3");
+    retype(w->Text11, "10");
+    userClick(w->cmdSaveVydej);
+    EXPECT_FALSE(w->Frame5->isVisible());
+    EXPECT_EQ(balance(ethanol_), "-10");
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', NAM_CHIM, KATAL, KOMU, MIRA, DAT_VYD, KUS_VY, sklad) FROM CHEM_VYD"),
+              "Ethanol|E-96|Laboratoř 2|l|2026-12-12|3 x 10|Skl12122026210507");
+    EXPECT_EQ(w->currentKey(), ethanol_);
+
+    // The recipient stays for the next issue; "Zavřít" writes nothing.
+    userClick(w->cmdVydej);
+    EXPECT_EQ(w->txtKomuVydej->text(), "Laboratoř 2");
+    userClick(w->Command4);
+    EXPECT_FALSE(w->Frame5->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 1);
+
+    userClick(w->cmdArchVyd);
+    EXPECT_EQ(archives_, QStringList({"Reagencie~Skl12122026210507"}));
+}
+
+TEST_F(StoreWindow, ChangesNeedTheStoreRight)
+{
+    tv::core::globals().UserType = 1;
+    auto w = open();
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(w->cmdAdd);
+    EXPECT_EQ(ui_.last().prompt, tv::core::commands::rightsRefusedMessage());
+    userClick(w->cmdPrijem);
+    type("5");
+    userClick(w->cmdOk);
+    EXPECT_EQ(ui_.last().prompt, tv::core::commands::rightsRefusedMessage());
+    EXPECT_EQ(balance(aceton_), "12.5");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507"), 2);
+}
+
+TEST_F(StoreWindow, VanishedItemIsNeverWrittenElsewhere)
+{
+    auto w = open(); // Aceton's detail shown
+    exec("DELETE FROM Skl12122026210507 WHERE nom = " + QString::number(aceton_));
+    userClick(w->cmdSave);
+    EXPECT_EQ(ui_.last().prompt, "Položka již neexistuje.");
+    EXPECT_EQ(w->currentKey(), ethanol_);
+    EXPECT_EQ(w->Text4->text(), "Ethanol");
+
+    // A row gone before its detail was read: the boxes empty, nothing is saved.
+    exec("DELETE FROM Skl12122026210507");
+    w->SetDataTxt(ethanol_);
+    EXPECT_EQ(w->Text4->text(), "");
+    ui_.clear();
+    userClick(w->cmdSave);
+    EXPECT_TRUE(ui_.calls().isEmpty());
+}
