@@ -14,7 +14,7 @@ std::optional<Castka> postingAmount(const QString &castka)
     return Castka::parse(castka.trimmed());
 }
 
-std::optional<qint64> postingHundredths(QByteArrayView castka)
+std::optional<Castka> postingAmountFromBytes(QByteArrayView castka)
 {
     // Fast path: -?digits(,d|,dd)? with at most 12 digits before the comma.
     const char *p = castka.data();
@@ -40,12 +40,9 @@ std::optional<qint64> postingHundredths(QByteArrayView castka)
     }
     if (plain) {
         const qint64 h = whole * 100 + cents;
-        return negative ? -h : h;
+        return Castka::fromHundredths(negative ? -h : h);
     }
-    const auto amount = postingAmount(QString::fromUtf8(castka));
-    if (!amount)
-        return std::nullopt;
-    return amount->hundredths();
+    return postingAmount(QString::fromUtf8(castka));
 }
 
 bool postingSelected(const PostingRow &row, const AccountGroupFilter &filter,
@@ -88,9 +85,10 @@ void PostingsIndex::add(const QString &grant, const QString &ucet, const QString
         sums.debit += *amount;
 }
 
-void PostingsIndex::addSums(const QString &grant, const QString &ucet, qint64 debit, qint64 credit)
+void PostingsIndex::addSums(const QString &grant, const QString &ucet, Castka debit, Castka credit)
 {
-    AccountSums &sums = byGrant_[grant][ucet];
+    // Keyed by the trimmed grant, as drawing() looks it up.
+    AccountSums &sums = byGrant_[grant.trimmed()][ucet];
     sums.debit += debit;
     sums.credit += credit;
 }

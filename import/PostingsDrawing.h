@@ -28,9 +28,9 @@ struct PostingRow {
 // text (such a row does not count).
 std::optional<core::Castka> postingAmount(const QString &castka);
 
-// The same amount in hundredths, read from the database's bytes (UTF-8): a
-// plain "-123,45" is read at once, anything else as postingAmount reads it.
-std::optional<qint64> postingHundredths(QByteArrayView castka);
+// postingAmount read from the database's bytes (UTF-8): a plain "-123,45" is
+// read at once, anything else as postingAmount reads it.
+std::optional<core::Castka> postingAmountFromBytes(QByteArrayView castka);
 
 // True when the row belongs to the grant (compared with the grant trimmed)
 // and its account to the group.
@@ -47,9 +47,9 @@ public:
     void add(const PostingRow &row);
     void add(const QString &grant, const QString &ucet, const QString &castka,
              const QString &mdDal);
-    // Totals of an account's postings, debit and credit apart, in hundredths
-    // (for callers that sum raw rows themselves before).
-    void addSums(const QString &grant, const QString &ucet, qint64 debit, qint64 credit);
+    // Totals of an account's postings, debit and credit apart (for callers
+    // that sum raw rows themselves before).
+    void addSums(const QString &grant, const QString &ucet, core::Castka debit, core::Castka credit);
 
     // The drawing of a group's account list for a grant (grant trimmed).
     core::Castka drawing(const QString &grant, const AccountGroupFilter &filter) const;

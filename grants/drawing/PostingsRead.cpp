@@ -19,8 +19,8 @@ using db::Params;
 namespace {
 
 struct Totals {
-    qint64 debit = 0;  // hundredths of every row that is not "DAL"
-    qint64 credit = 0; // hundredths of "DAL" rows
+    core::Castka debit;  // every row that is not "DAL"
+    core::Castka credit; // "DAL" rows
 };
 
 // Totals per (grant, account) by their bytes: open addressing over a table
@@ -155,7 +155,7 @@ void sumRange(Connection &conn, const std::optional<QString> &grant, qint64 from
         db::RowStream rs(conn, sql, params);
         while (rs.next()) {
             last = keyOf(rs.bytes(0));
-            const auto amount = import::postingHundredths(rs.bytes(3));
+            const auto amount = import::postingAmountFromBytes(rs.bytes(3));
             if (!amount)
                 continue;
             Totals &t = totals.at(rs.bytes(1), rs.bytes(2));

@@ -103,16 +103,16 @@ TEST(PostingsDrawing, AmountText)
     EXPECT_FALSE(postingAmount("1,2,3"));
 }
 
-TEST(PostingHundredths, ReadsTheDatabaseBytesAsPostingAmountDoes)
+TEST(PostingAmount, ReadsTheDatabaseBytesAsTheTextOverloadDoes)
 {
     const char *cases[] = {"0", "7", "12,5", "12,50", "-0,05", "-12", "007,1", "123456789012,99",
                            "1234567890123,45", "1 000,00", "12,", "12,345", ",5", "-", "", "1.5",
                            "12a", "  12,00 ", "--1", "1,2,3", "Úč"};
     for (const char *text : cases) {
         const auto expected = postingAmount(QString::fromUtf8(text));
-        const auto fast = postingHundredths(QByteArrayView(text));
+        const auto fast = postingAmountFromBytes(QByteArrayView(text));
         ASSERT_EQ(fast.has_value(), expected.has_value()) << text;
         if (expected)
-            EXPECT_EQ(*fast, expected->hundredths()) << text;
+            EXPECT_EQ(fast->hundredths(), expected->hundredths()) << text;
     }
 }
