@@ -24,6 +24,9 @@ bool openGrantPlan(const WindowRequest &request, QWidget *owner, QMdiArea *)
     if (request.hourglass)
         hourglass.emplace();
     frmGrantPlan plan(owner);
+    for (const auto &p : request.properties)
+        if (p.name == QLatin1String("GrantActiv"))
+            plan.GrantActiv = p.value.toString();
     if (!plan.load())
         return false;
     hourglass.reset();

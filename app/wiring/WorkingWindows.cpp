@@ -3,6 +3,7 @@
 #include "app/wiring/AdminWindows.h"
 #include "app/wiring/BudgetWindows.h"
 #include "app/wiring/GrantWindows.h"
+#include "app/wiring/OrderWindows.h"
 #include "app/wiring/StoreWindows.h"
 
 namespace tv::app::wiring {
@@ -13,6 +14,7 @@ void registerWorkingWindows()
     registerStoreWindows();
     registerAdminWindows();
     registerBudgetWindows();
+    registerOrderWindows();
 }
 
 } // namespace tv::app::wiring

@@ -55,6 +55,14 @@ CREATE TABLE sys_users_print (
   UNIQUE KEY `ux_login` (`login`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Paid-from choices of the orders; the archive seeds the three defaults
+-- when the table is empty (the unique key keeps one set).
+CREATE TABLE sys_hrazeno (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Typ` VARCHAR(50) NOT NULL DEFAULT '',
+  UNIQUE KEY `ux_hrazeno_typ` (`Typ`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE sys_nastaveniobj (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Vyrizuje` VARCHAR(100) NULL,

@@ -41,7 +41,8 @@ CREATE TABLE ArchObj (
   `file_paticka` VARCHAR(255) NULL,
   `zkatalog` VARCHAR(100) NULL,
   `coml` INT NULL,
-  KEY `ix_cis_obj` (`Cis_obj`)
+  KEY `ix_cis_obj` (`Cis_obj`),
+  KEY `ix_dat_obj` (`Dat_obj`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE documents_prot (

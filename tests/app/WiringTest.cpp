@@ -9,7 +9,7 @@ using namespace tv::core::commands;
 TEST(WiringTest, ExistingWindowsAreWired)
 {
     tv::app::wiring::registerWorkingWindows();
-    for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::Settings,
+    for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::OrderArchive, Action::Settings,
                      Action::Users, Action::Stores, Action::IssueArchive, Action::OpeningAmounts,
                      Action::GroupEditing, Action::GroupView, Action::Charts, Action::Help, Action::Exit})
         EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();

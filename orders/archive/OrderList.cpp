@@ -1,0 +1,148 @@
+#include "orders/archive/OrderList.h"
+
+#include "core/TextHelpers.h"
+
+#include <algorithm>
+
+namespace tv::orders {
+namespace {
+
+// NULL or blank-only text counts as empty.
+QString empty(const char *col)
+{
+    return QStringLiteral("TRIM(COALESCE(`%1`, '')) = ''").arg(QLatin1String(col));
+}
+
+QString filled(const char *col)
+{
+    return QStringLiteral("TRIM(COALESCE(`%1`, '')) <> ''").arg(QLatin1String(col));
+}
+
+const QString noPrice = QStringLiteral("TRIM(COALESCE(`Castka`, '')) IN ('', '0,00', '0,00##')");
+
+QString stateClause(int index)
+{
+    switch (index) {
+    case 1: return QStringLiteral("(%1 AND %2 AND %3)").arg(noPrice, filled("objWF"), empty("Dat_vyriz"));
+    case 2: return QStringLiteral("(%1 AND %2)").arg(filled("Dat_vyriz"), noPrice);
+    case 3:
+        return QStringLiteral("(%1 AND %2 AND NOT %3)").arg(filled("Dat_vyriz"), filled("objWF"), noPrice);
+    case 4: return QStringLiteral("(%1)").arg(filled("objZauct"));
+    default: return {};
+    }
+}
+
+const QString listColumns = QStringLiteral(
+    "`nom`, `Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Castka`, `coml`, `Dat_vyriz`, `objWF`, "
+    "`Cis_global`, `objZauct`, `Typ`");
+
+std::optional<QString> nullable(const db::Recordset &rs, int field)
+{
+    const QVariant v = rs.value(field);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+} // namespace
+
+ListCondition listCondition(const ListFilter &f)
+{
+    QStringList terms;
+    db::Params params;
+    const bool grantItem = f.stateIndex >= 5;
+    const QString year = f.year.trimmed();
+    const bool yearValid = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); });
+    if (yearValid && (f.yearSelected || grantItem)) {
+        const int y = year.toInt();
+        terms << QStringLiteral("`Dat_obj` >= ? AND `Dat_obj` < ?");
+        params << QStringLiteral("%1-01-01").arg(y, 4, 10, QLatin1Char('0'))
+               << QStringLiteral("%1-01-01").arg(y + 1, 4, 10, QLatin1Char('0'));
+        if (f.isStateChoice())
+            terms << stateClause(f.stateIndex);
+    }
+    if (grantItem) {
+        const QString item = core::trimBlanks(f.grantItem);
+        if (!item.isEmpty()) {
+            terms << QStringLiteral("(TRIM(COALESCE(`GRANT`, '')) = ? OR "
+                                    "FIND_IN_SET(?, REPLACE(COALESCE(`GRANT`, ''), ' ', '')) > 0)");
+            params << item << item;
+        }
+    }
+    if (f.pharmacy)
+        terms.prepend(QStringLiteral("`coml` = 1"));
+    return {terms.join(QStringLiteral(" AND ")), params};
+}
+
+PageWindow pageWindow(int n, int page)
+{
+    PageWindow w;
+    if (n <= 0)
+        return w;
+    w.pages = (n + 27) / 28;
+    w.page = (page <= 0 || page > w.pages) ? w.pages : page;
+    w.offset = std::max(0, n - 1 - (w.pages + 1 - w.page) * 28);
+    w.limit = std::min(29, n - w.offset);
+    return w;
+}
+
+int OrderListReader::count(const ListFilter &f)
+{
+    const ListCondition c = listCondition(f);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM `ArchObj`");
+    if (!c.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + c.sql;
+    return c_.scalar(sql, c.params).toInt();
+}
+
+QList<ListRow> OrderListReader::read(const ListFilter &f, int offset, int limit, int count)
+{
+    offset = std::max(0, offset);
+    limit = std::max(0, limit);
+    const int fromEnd = count - offset - limit;
+    if (count >= 0 && fromEnd >= 0 && fromEnd < offset) {
+        QList<ListRow> rows = query(f, QStringLiteral("`Cis_obj` DESC, `nom` DESC"),
+                                    QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(fromEnd));
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
+    return query(f, QStringLiteral("`Cis_obj`, `nom`"), QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
+}
+
+QList<ListRow> OrderListReader::readAll(const ListFilter &f)
+{
+    return query(f, QStringLiteral("`Cis_obj`, `nom`"), {});
+}
+
+QList<ListRow> OrderListReader::query(const ListFilter &f, const QString &order, const QString &tail)
+{
+    const ListCondition c = listCondition(f);
+    QString sql = QStringLiteral("SELECT ") + listColumns + QStringLiteral(" FROM `ArchObj`");
+    if (!c.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + c.sql;
+    sql += QStringLiteral(" ORDER BY ") + order + tail;
+    db::Recordset rs = c_.openRecordset(sql, c.params);
+    QList<ListRow> rows;
+    rows.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext()) {
+        ListRow r;
+        r.nom = rs.value(0).toLongLong();
+        r.cisObj = rs.text(QStringLiteral("Cis_obj"));
+        r.datObj = rs.text(QStringLiteral("Dat_obj"));
+        r.grant = rs.text(QStringLiteral("GRANT"));
+        r.firma = rs.text(QStringLiteral("Firma"));
+        const QVariant coml = rs.value(6);
+        if (!coml.isNull())
+            r.coml = coml.toInt();
+        r.objZauct = rs.text(QStringLiteral("objZauct"));
+        r.typ = rs.text(QStringLiteral("Typ"));
+        r.state.castka = nullable(rs, 5);
+        r.state.datVyriz = nullable(rs, 7);
+        r.state.objWF = nullable(rs, 8);
+        r.state.cisGlobal = nullable(rs, 9);
+        rows.append(r);
+    }
+    return rows;
+}
+
+} // namespace tv::orders

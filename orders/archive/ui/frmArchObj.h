@@ -1,0 +1,175 @@
+// "Seznam zádanek": the order archive window. Lists the orders of the working
+// database page by page (state, grant and year choices, colours, totals),
+// shows the current order in the record panel, marks orders with Space,
+// hands them to the pharmacy, deletes them, recalculates prices and switches
+// the cost centre. One shared instance, a modeless MDI child.
+#pragma once
+
+#include "orders/archive/OrderList.h"
+#include "orders/archive/PageFill.h"
+#include "orders/archive/RecordPanel.h"
+#include "orders/archive/SelectedOrders.h"
+
+#include <QVariantHash>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace tv::ui {
+class FlexGrid;
+}
+
+namespace tv::orders {
+
+class frmArchObj : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmArchObj(QWidget *parent = nullptr);
+    ~frmArchObj() override;
+
+    // Busy flag of the list: while set, the list's handlers do nothing.
+    bool mRsDrawNot = false;
+    // Page of the list shown.
+    int CurrentPage = 0;
+    // True while the cost-centre switch re-reads the list.
+    bool CentreSwitching = false;
+
+    // The view's user type (UserType at the opening; the pharmacy view sets
+    // it). Every rule by user type reads it.
+    int viewType() const { return viewType_; }
+    void setViewType(int type) { viewType_ = type; }
+
+    // The choices last applied to the list (the copy command re-applies them).
+    const orders::ListFilter &listFilter() const { return listFilter_; }
+    const orders::SelectedOrders &selectedOrders() const { return selected_; }
+    // The working database the list was bound on.
+    const QString &listConnectionString() const { return listCs_; }
+    // The order shown in the record panel (read once per row change).
+    const std::optional<QVariantHash> &currentOrder() const { return currentOrder_; }
+    // Orders matching the list's choices at its last read.
+    int listCount() const { return listCount_; }
+
+    // The opening sequence. Database errors become a message; false when the
+    // list could not be read.
+    bool load();
+
+    // Procedures of the window.
+    void SelectSQL();
+    void CreateComboRok();
+    void CreateComboRozpocet();
+    void CreateComboStrediska();
+    // Looks the centre up; a found centre with a usable database becomes the
+    // current one (label, CurrentDbName, status line). False otherwise.
+    bool GetDataStrediska(const QString &column, const QString &value);
+    void LoadDataGrant(qint64 nom);
+    void ShowDocument(qint64 nom);
+    void SetCtlForm();
+    void EnableRecordPanel(bool enable);
+    void EnableRowTotal(int line, bool enable);
+    void RecalcPrices(bool saveAfter);
+    void RefreshRowState(orders::RowColour start);
+    // The saves of the panel. Skipped: busy, or no order to write (nothing
+    // written); Failed: the database refused (message shown, the panel
+    // keeps its values).
+    enum class SaveResult { Written, Skipped, Failed };
+    SaveResult SaveRecord();
+    SaveResult SaveStateColumns();
+    // Fills the grid with a page (0 = the last); false on a read error
+    // (message shown, grid unchanged).
+    bool FillGridPage(int page);
+    void SetGridHeader();
+    void FocusGridRow();
+    void ToggleRowSelection();
+
+    // Event handlers (public for the window's tests).
+    void Form_Activate();
+    void Combo2_Click();
+    void Combo5_Click();
+    void cmbStrediska_Click();
+    void cmdTop_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdBot_Click();
+    void cmdDelete_Click();
+    void cmdRecalk_Click();
+    void cmdPristup_Click();
+    void cmdRefresh_Click();
+    void cmdRozpocet_Click();
+    void cmdSetup_Click();
+    void cmdClose_Click();
+    void MSFlexGrid2_RowColChange();
+
+    // Controls by their names (tests).
+    tv::ui::FlexGrid &grid() const { return *grid_; }
+    QLineEdit *txtFields(int index) const { return txtFields_[index]; }
+    QLineEdit *field(const QString &name) const;
+    QPushButton *button(const QString &name) const;
+    QLabel *label(const QString &name) const;
+    QComboBox *combo(const QString &name) const;
+
+    // The record panel's texts / writes them into the panel.
+    orders::PanelValues panelValues() const;
+    void setPanelValues(const orders::PanelValues &p);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private slots:
+    void frameStateChanged(Qt::WindowStates before, Qt::WindowStates now);
+
+private:
+    void buildLayout();
+    void buildRecordPanel(QWidget *panel);
+    void connectHandlers();
+
+    // The choices of the combos.
+    orders::ListFilter filterFromCombos() const;
+    // The state combo's refresh on `cs`; false on a read error (nothing changed).
+    bool refreshList(const QString &cs);
+    // Binds the list to `cs` with the choices `f` and fills `page`; after a
+    // read error (message shown) database, choices and grid stay as they were.
+    bool bindAndFill(const QString &cs, const orders::ListFilter &f, int page);
+    void setPageButtons(int count, const orders::PageWindow &w);
+    void paintLine(int row, const orders::GridLine &line);
+    void applyRights();
+    void setListButtons(bool enabled);
+    void pageButtonClick(int step, bool first, bool last);
+    void handOverToggle(int row);
+    void gridKeyDown(int key);
+    bool hasDataRow() const;
+    qint64 currentNom() const;
+    void showDbError(const QString &what, const std::exception &e) const;
+    // Reads an order on the list's database into `order` (nullopt when it is
+    // gone); false after a read error, whose message has been shown.
+    bool fetchOrder(qint64 nom, std::optional<QVariantHash> &order) const;
+
+    int viewType_ = 0;
+    orders::ListFilter listFilter_;
+    orders::SelectedOrders selected_;
+    QString listCs_;
+    int listCount_ = 0;
+    std::optional<QVariantHash> currentOrder_;
+    // HTML body written back by SaveRecord (the order's own until the editor
+    // holds another).
+    QString editorHtml_;
+
+    QTableWidget *table_ = nullptr;
+    tv::ui::FlexGrid *grid_ = nullptr;
+    std::array<QLineEdit *, orders::kTxtFieldsCount> txtFields_{};
+    std::array<QLineEdit *, 9> txtData_{};
+    std::array<QLineEdit *, 5> text1_{};
+    std::array<QLineEdit *, 8> txtLabel1_{};
+    std::array<QPushButton *, 8> cmdSklad_{};
+};
+
+} // namespace tv::orders

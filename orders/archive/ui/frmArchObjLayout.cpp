@@ -1,0 +1,303 @@
+// frmArchObj: building the window's controls (list header bar, combos, the
+// list grid with its paging strip, totals and legend, the command buttons
+// and the record panel).
+#include "orders/archive/ui/frmArchObj.h"
+
+#include "orders/archive/ui/ArchivePictures.h"
+#include "platform/ui/FlexGrid.h"
+#include "tipmora/TipmoraCmd.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tv::orders {
+namespace {
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QPushButton *addButton(QWidget *parent, const char *name, const QString &text, const QString &tip = {})
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+QLineEdit *addEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+void frmArchObj::buildLayout()
+{
+    setObjectName(QStringLiteral("frmArchObj"));
+    setWindowTitle(QStringLiteral("Seznam zádanek"));
+    auto *main = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    main->addLayout(left, 3);
+
+    // Header bar: the shown centre, the centre switch, state and year.
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(addLabel(this, "lblSelStredisko", QStringLiteral("P000 - Středisko")));
+    bar->addStretch();
+    auto *lblStrediska = addLabel(this, "lblStrediska", QStringLiteral("Středisko:"));
+    bar->addWidget(lblStrediska);
+    auto *cmb = new QComboBox(this);
+    cmb->setObjectName(QStringLiteral("cmbStrediska"));
+    cmb->setEditable(true);
+    cmb->setInsertPolicy(QComboBox::NoInsert);
+    bar->addWidget(cmb);
+    left->addLayout(bar);
+
+    auto *frame2 = new QHBoxLayout;
+    frame2->addWidget(addLabel(this, "Label11", QStringLiteral("Stav:")));
+    auto *combo2 = new QComboBox(this);
+    combo2->setObjectName(QStringLiteral("Combo2"));
+    frame2->addWidget(combo2);
+    frame2->addWidget(addLabel(this, "Label12", QStringLiteral("Rok:")));
+    auto *combo5 = new QComboBox(this);
+    combo5->setObjectName(QStringLiteral("Combo5"));
+    combo5->setEditable(true);
+    combo5->setInsertPolicy(QComboBox::NoInsert);
+    combo5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), combo5));
+    frame2->addWidget(combo5);
+    frame2->addStretch();
+    left->addLayout(frame2);
+
+    // The list grid.
+    table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("MSFlexGrid2"));
+    grid_ = new ui::FlexGrid(table_);
+    grid_->setFixedRows(1);
+    grid_->setFixedCols(0);
+    grid_->setSelectionColors(QColor(0, 255, 255), QColor(0, 0, 160));
+    table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
+    left->addWidget(table_, 1);
+
+    // Paging strip and totals.
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(addButton(this, "cmdBot", QStringLiteral("|<"), QStringLiteral("Na začátek")));
+    strip->addWidget(addButton(this, "cmdDown", QStringLiteral("<"), QStringLiteral("Stranka dolů")));
+    strip->addWidget(addLabel(this, "Label25", QStringLiteral("Stránka:")));
+    auto *txtPage = addEdit(this, QStringLiteral("txtPage"));
+    txtPage->setReadOnly(true);
+    txtPage->setMaximumWidth(50);
+    strip->addWidget(txtPage);
+    strip->addWidget(addButton(this, "cmdUp", QStringLiteral(">"), QStringLiteral("Stranka nahoru")));
+    strip->addWidget(addButton(this, "cmdTop", QStringLiteral(">|"), QStringLiteral("Na konec")));
+    strip->addWidget(addLabel(this, "Label26", QStringLiteral("Počet stránek:")));
+    auto *txtPages = addEdit(this, QStringLiteral("txtPages"));
+    txtPages->setReadOnly(true);
+    txtPages->setMaximumWidth(50);
+    strip->addWidget(txtPages);
+    strip->addStretch();
+    strip->addWidget(addLabel(this, "Label20", QStringLiteral("0.00")));
+    strip->addWidget(addLabel(this, "Label21", QStringLiteral("0.00")));
+    left->addLayout(strip);
+
+    // Legend of the state colours.
+    auto *legend = new QFrame(this);
+    legend->setObjectName(QStringLiteral("Frame8"));
+    auto *legendLay = new QHBoxLayout(legend);
+    const struct {
+        QColor colour;
+        const char *caption;
+        bool italic;
+    } items[] = {
+        {QColor(255, 255, 255), "- vytvořena", true},         {QColor(255, 255, 255), "- připravena", false},
+        {QColor(0, 255, 255), "- vybrána, kursor", false},    {QColor(255, 255, 0), "- stáv výřizování", false},
+        {QColor(128, 255, 128), "- dodáno", false},           {QColor(255, 128, 128), "- vyfakturována", false},
+        {QColor(192, 192, 192), "- zaúčtována", false},
+    };
+    for (const auto &it : items) {
+        auto *box = new QLabel(legend);
+        box->setFixedSize(12, 12);
+        box->setStyleSheet(QStringLiteral("background: %1; border: 1px solid gray").arg(it.colour.name()));
+        auto *caption = new QLabel(QString::fromUtf8(it.caption), legend);
+        QFont f = caption->font();
+        f.setItalic(it.italic);
+        caption->setFont(f);
+        legendLay->addWidget(box);
+        legendLay->addWidget(caption);
+    }
+    legendLay->addStretch();
+    left->addWidget(legend);
+
+    // Commands.
+    auto *cmds = new QHBoxLayout;
+    cmds->addWidget(addButton(this, "cmdDelete", QStringLiteral("&Smazat")));
+    cmds->addWidget(addButton(this, "cmdCopy", QStringLiteral("&Kopírovat")));
+    auto *archiv = addButton(this, "cmdArchiv", QStringLiteral("Archivy"));
+    archiv->hide();
+    cmds->addWidget(archiv);
+    auto *transfer = addButton(this, "cmdTransfer", QStringLiteral("&Přenest v archiv"));
+    transfer->hide();
+    transfer->setEnabled(false);
+    cmds->addWidget(transfer);
+    cmds->addWidget(addButton(this, "cmdRefresh", QStringLiteral("Refresh")));
+    cmds->addWidget(addButton(this, "cmdView", QStringLiteral("&Zobrazit")));
+    cmds->addWidget(addButton(this, "cmdPDFForm", QStringLiteral("Náhled v PDF")));
+    cmds->addWidget(addButton(this, "cmdPageSetup", QStringLiteral("Nastavení tiskové stránky")));
+    cmds->addWidget(addButton(this, "cmdCerpani", QStringLiteral("Čerpání")));
+    cmds->addWidget(addButton(this, "cmdRozpocet", QStringLiteral("Rozpočet")));
+    cmds->addWidget(addButton(this, "cmdSetup", QStringLiteral("Nastavení programu")));
+    cmds->addWidget(addButton(this, "cmdClose", QStringLiteral("Zavřít")));
+    auto *help = new tipmora::TipmoraCmd(this);
+    help->setObjectName(QStringLiteral("TipmoraCmd1"));
+    help->setToolTip(QStringLiteral("Nápověda"));
+    cmds->addWidget(help);
+    left->addLayout(cmds);
+    for (const char *name : {"cmdView", "cmdPDFForm", "cmdPageSetup", "cmdCerpani"})
+        button(QLatin1String(name))->setEnabled(false);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("FramePanel"));
+    buildRecordPanel(panel);
+    main->addWidget(panel, 2);
+}
+
+void frmArchObj::buildRecordPanel(QWidget *panel)
+{
+    auto *lay = new QVBoxLayout(panel);
+
+    // Item lines (Frame1).
+    auto *frame1 = new QFrame(panel);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *items = new QGridLayout(frame1);
+    items->addWidget(addLabel(frame1, "lblZbor", QStringLiteral("Zboží")), 0, 1);
+    items->addWidget(addLabel(frame1, "lblMnoz", QStringLiteral("Množ.")), 0, 2);
+    items->addWidget(addLabel(frame1, "Label9", QStringLiteral("Cena za 1")), 0, 3);
+    items->addWidget(addLabel(frame1, "Label10", QStringLiteral("Celkem")), 0, 5);
+    for (int k = 0; k < 8; ++k) {
+        const ItemLineControls &c = kItemLines[k];
+        auto *number = addEdit(frame1, QStringLiteral("txtLabel1(%1)").arg(k));
+        number->setText(QStringLiteral("%1.").arg(k + 1));
+        number->setReadOnly(true);
+        number->setAlignment(Qt::AlignCenter);
+        number->setMaximumWidth(30);
+        txtLabel1_[k] = number;
+        items->addWidget(number, k + 1, 0);
+        auto make = [&](int index, int column, int maxLength, Qt::Alignment align) {
+            auto *e = addEdit(frame1, QStringLiteral("txtFields(%1)").arg(index));
+            e->setMaxLength(maxLength);
+            e->setAlignment(align);
+            txtFields_[index] = e;
+            items->addWidget(e, k + 1, column);
+            return e;
+        };
+        make(c.goods, 1, 150, Qt::AlignLeft);
+        make(c.quantity, 2, k < 2 ? 50 : 15, Qt::AlignRight);
+        make(c.unitPrice, 3, 50, Qt::AlignRight);
+        auto *sklad = addButton(frame1, "", QStringLiteral("…"));
+        sklad->setObjectName(QStringLiteral("cmdSklad(%1)").arg(k));
+        sklad->setMaximumWidth(24);
+        cmdSklad_[k] = sklad;
+        items->addWidget(sklad, k + 1, 4);
+        auto *total = make(c.lineTotal, 5, 50, Qt::AlignRight);
+        total->setReadOnly(true);
+        total->setStyleSheet(QStringLiteral("background: rgb(224,224,224); color: rgb(0,0,128)"));
+    }
+    items->addWidget(addLabel(frame1, "Label7", QStringLiteral("Poznámka")), 9, 0, 1, 2);
+    items->addWidget(addEdit(frame1, QStringLiteral("txtPozn")), 10, 0, 1, 6);
+    lay->addWidget(frame1);
+
+    // Letter lines (shown for letters by the layout of part two).
+    auto *letters = new QFrame(panel);
+    letters->setObjectName(QStringLiteral("FrameLetter"));
+    auto *lettersLay = new QVBoxLayout(letters);
+    for (int i = 0; i < 5; ++i) {
+        text1_[i] = addEdit(letters, QStringLiteral("Text1(%1)").arg(i));
+        lettersLay->addWidget(text1_[i]);
+    }
+    letters->hide();
+    lay->addWidget(letters);
+
+    // Supplier and order blocks.
+    auto *frame5 = new QFrame(panel);
+    frame5->setObjectName(QStringLiteral("Frame5"));
+    auto *form = new QGridLayout(frame5);
+    int row = 0;
+    auto addField = [&](const QString &caption, QLineEdit *e, int column = 0) {
+        form->addWidget(new QLabel(caption, frame5), row, column * 2);
+        form->addWidget(e, row, column * 2 + 1);
+        if (column == 1)
+            ++row;
+    };
+    const char *supplierCaptions[] = {"Firma:", "Z katalogu:", "Adresa:", "PSČ, Město", "", "Tel.:", "Fax:"};
+    for (int i = 0; i < 7; ++i) {
+        auto *e = addEdit(frame5, QStringLiteral("txtFields(%1)").arg(kSupplierFields[i]));
+        txtFields_[kSupplierFields[i]] = e;
+        addField(QString::fromUtf8(supplierCaptions[i]), e, i % 2);
+    }
+    if (row * 2 < 7)
+        ++row;
+    const struct {
+        const char *name;
+        const char *caption;
+    } orderFields[] = {
+        {"Text6", "Interni číslo objedn. :"}, {"txtDatObj", "Zapsáno dne:"},
+        {"Text2", "Objednáno přes:"},         {"Text8", "Číslo objednávky:"},
+        {"txtGrant", "Číslo GRANTU:"},        {"txtPrijemce", "Přijemce:"},
+        {"txtHrazeno", "Hrazeno z:"},         {"Text7", "Dodáno  dne:"},
+        {"Text9", "Zaúčtováno:"},             {"txtCena", "Předpokladaná cena s DPH, Kč:"},
+        {"txtCastka", "Skutečna cena, Kč:"},  {"txtZauct", "Zaúčtováno, Kč:"},
+    };
+    int column = 0;
+    for (const auto &f : orderFields) {
+        addField(QString::fromUtf8(f.caption), addEdit(frame5, QLatin1String(f.name)), column);
+        column = 1 - column;
+    }
+    auto *combo4 = new QComboBox(frame5);
+    combo4->setObjectName(QStringLiteral("Combo4"));
+    form->addWidget(new QLabel(QStringLiteral("Hrazeno z:"), frame5), row, 0);
+    form->addWidget(combo4, row, 1);
+    ++row;
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(addButton(frame5, "cmdKalendar", QStringLiteral("Kalendář")));
+    buttons->addWidget(addButton(frame5, "Command2", QStringLiteral("Kalendář")));
+    buttons->addWidget(addButton(frame5, "cmdRecalk", QStringLiteral("Přepočítat"), QStringLiteral("Přepočítat cenu")));
+    buttons->addWidget(addButton(frame5, "cmdPristup", QStringLiteral("Přístup"), QStringLiteral("Kalendář")));
+    form->addLayout(buttons, row, 0, 1, 4);
+    ++row;
+    auto *txtRec = addEdit(frame5, QStringLiteral("txtRec"));
+    txtRec->setReadOnly(true);
+    form->addWidget(txtRec, row, 1);
+    lay->addWidget(frame5);
+
+    // Hidden holders of the composite columns.
+    for (int i = 0; i < 9; ++i) {
+        txtData_[i] = addEdit(panel, QStringLiteral("txtData(%1)").arg(i));
+        txtData_[i]->hide();
+    }
+    for (const char *name : {"Text4", "Text5"})
+        addEdit(panel, QLatin1String(name))->hide();
+    // txtFields 14 to 23 hold nothing of this panel.
+    for (int i = 0; i < kTxtFieldsCount; ++i)
+        if (!txtFields_[i]) {
+            txtFields_[i] = addEdit(panel, QStringLiteral("txtFields(%1)").arg(i));
+            txtFields_[i]->hide();
+        }
+    lay->addStretch();
+}
+
+} // namespace tv::orders

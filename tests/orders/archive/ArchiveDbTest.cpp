@@ -1,0 +1,249 @@
+// The archive's reads and writes against the real server: which orders each
+// choice lists, the panel's saves, deletion, hand-over, seeding of the
+// paid-from list and the centre lookup.
+#include "orders/archive/ArchiveSetup.h"
+#include "orders/archive/Centres.h"
+#include "orders/archive/OrderList.h"
+#include "orders/archive/OrderStore.h"
+#include "orders/archive/PageFill.h"
+#include "platform/db/DbError.h"
+#include "tests/orders/archive/ArchiveTestDb.h"
+
+#include <QDate>
+#include <algorithm>
+
+using namespace tv::orders;
+using tv::db::Connection;
+
+namespace {
+
+class ArchiveStoreTest : public tv::test::ArchiveDbTest {
+protected:
+    // The noms a choice lists, in list order.
+    QList<qint64> listed(const ListFilter &f)
+    {
+        Connection c(work_);
+        OrderListReader reader(c);
+        const GridPage page = layOutPage(reader.readAll(f), f.stateIndex, 1, {});
+        QList<qint64> noms;
+        for (const GridLine &l : page.lines)
+            noms << l.nom;
+        EXPECT_GE(reader.count(f), noms.size());
+        return noms;
+    }
+
+    static ListFilter choice(int state, const QString &year, const QString &grant = {})
+    {
+        ListFilter f;
+        f.stateIndex = state;
+        f.grantItem = grant;
+        f.year = year;
+        return f;
+    }
+};
+
+QString dt(int year, const char *rest) { return QString::number(year) + QString::fromLatin1(rest); }
+
+} // namespace
+
+TEST_F(ArchiveStoreTest, WhatEachChoiceLists)
+{
+    const int y = QDate::currentDate().year();
+    const QString Y = QString::number(y);
+    const qint64 placedNull = addOrder({{"Cis_obj", "0001"}, {"objWF", "W1"}});
+    const qint64 placedEmpty = addOrder({{"Cis_obj", "0002"}, {"objWF", "W2"}, {"Castka", ""}, {"Dat_vyriz", ""}});
+    const qint64 placedNoPrice = addOrder({{"Cis_obj", "0003"}, {"objWF", "W3"}, {"Castka", "0,00##"}});
+    const qint64 delivered = addOrder({{"Cis_obj", "0004"}, {"Dat_vyriz", "01.02." + Y}, {"Castka", "0,00"}});
+    const qint64 zeroBoth = addOrder(
+        {{"Cis_obj", "0005"}, {"Dat_vyriz", "01.02." + Y}, {"objWF", "W"}, {"Castka", "0,00#0,00#"}});
+    const qint64 invoiced = addOrder(
+        {{"Cis_obj", "0006"}, {"Dat_vyriz", "02.02." + Y}, {"objWF", "W"}, {"Castka", "1 250,00#0,00#"}});
+    const qint64 booked = addOrder({{"Cis_obj", "0007"}, {"objZauct", "05.03." + Y}, {"Cis_global", "G7"},
+                                    {"Castka", "1 250,00#1 250,00#"}, {"Dat_vyriz", "01.03." + Y}, {"objWF", "W"}});
+    const qint64 blankMarks = addOrder({{"Cis_obj", "0008"}, {"objZauct", " "}, {"objWF", " "}});
+    const qint64 lastDay = addOrder({{"Cis_obj", "0009"}, {"Dat_obj", dt(y - 1, "-12-31 23:59:59")}});
+    const qint64 nextYear = addOrder({{"Cis_obj", "0010"}, {"Dat_obj", dt(y + 1, "-01-01 00:00:00")}});
+
+    const QList<qint64> thisYear{placedNull, placedEmpty, placedNoPrice, delivered, zeroBoth, invoiced, booked, blankMarks};
+    EXPECT_EQ(listed(choice(0, Y)), thisYear);
+    EXPECT_EQ(listed(choice(1, Y)), (QList<qint64>{placedNull, placedEmpty, placedNoPrice}));
+    EXPECT_EQ(listed(choice(2, Y)), (QList<qint64>{delivered}));
+    // "0,00#0,00#" passes the invoiced clause, but its colour is green.
+    EXPECT_EQ(listed(choice(3, Y)), (QList<qint64>{invoiced}));
+    EXPECT_EQ(listed(choice(4, Y)), (QList<qint64>{booked}));
+    EXPECT_EQ(listed(choice(0, QString::number(y - 1))), (QList<qint64>{lastDay}));
+    EXPECT_FALSE(listed(choice(0, Y)).contains(nextYear));
+}
+
+TEST_F(ArchiveStoreTest, GrantItemsMatchWholeMembers)
+{
+    const QString Y = QString::number(QDate::currentDate().year());
+    const qint64 g12 = addOrder({{"Cis_obj", "0001"}, {"GRANT", "12"}});
+    const qint64 list = addOrder({{"Cis_obj", "0002"}, {"GRANT", "12,15"}});
+    const qint64 blankList = addOrder({{"Cis_obj", "0003"}, {"GRANT", "15, 12"}});
+    addOrder({{"Cis_obj", "0004"}, {"GRANT", "112"}});
+    addOrder({{"Cis_obj", "0005"}, {"GRANT", "1234"}});
+    const qint64 padded = addOrder({{"Cis_obj", "0006"}, {"GRANT", " 12 "}});
+    addOrder({{"Cis_obj", "0007"}, {"GRANT", QVariant()}});
+    EXPECT_EQ(listed(choice(5, Y, "12")), (QList<qint64>{g12, list, blankList, padded}));
+    EXPECT_EQ(listed(choice(6, Y, " 15")), (QList<qint64>{list, blankList}));
+}
+
+TEST_F(ArchiveStoreTest, PharmacyListsHandedOverOrdersOnly)
+{
+    const int y = QDate::currentDate().year();
+    const qint64 handed = addOrder({{"Cis_obj", "0001"}, {"coml", 1}, {"GRANT", "12"}});
+    const qint64 oldHanded = addOrder({{"Cis_obj", "0002"}, {"coml", 1}, {"Dat_obj", dt(y - 3, "-05-05 10:00:00")}});
+    addOrder({{"Cis_obj", "0003"}, {"coml", 0}, {"GRANT", "12"}});
+    addOrder({{"Cis_obj", "0004"}});
+    ListFilter f = choice(0, "1999");
+    f.yearSelected = false; // typed, not chosen
+    f.pharmacy = true;
+    EXPECT_EQ(listed(f), (QList<qint64>{handed, oldHanded}));
+    f = choice(5, QString::number(y), "12");
+    f.yearSelected = false;
+    f.pharmacy = true;
+    EXPECT_EQ(listed(f), (QList<qint64>{handed}));
+    // Without the pharmacy view a typed year with "- Vše -" lists every order.
+    f = choice(0, "1999");
+    f.yearSelected = false;
+    EXPECT_EQ(listed(f).size(), 4);
+}
+
+TEST_F(ArchiveStoreTest, SaveRecordStoresTextsAsTyped)
+{
+    const qint64 store = addOrder({{"Cis_obj", "0001"}, {"Typ", "1"}, {"Prikazce", "#VVZ#začátek"}});
+    const qint64 letter = addOrder({{"Cis_obj", "0002"}, {"Typ", " 3"}, {"LineRec7", "old"}});
+    PanelValues p;
+    p.txtFields[31] = "O'Brien \\ Ústí";
+    p.txtFields[0] = "Líh 'čistý'";
+    p.txtFields[8] = "125,00";
+    p.txtFields[35] = "10 l";
+    p.txtData[8] = " 1 250,00#0,00#Lab ";
+    p.Text4 = "#GRANTU";
+    p.Text5 = "Pozn. s ' #";
+    p.Text7 = "1.2.2026";
+    p.txtGrant = " 12 ";
+    p.txtCena = "  3 750,00";
+    p.Text8 = "W'1";
+    p.letterLines[0] = "Vážený pane";
+    Connection c(work_);
+    EXPECT_TRUE(saveRecord(c, store, p, "<p>it's</p>"));
+    EXPECT_EQ(column(store, "Firma").toString(), "O'Brien \\ Ústí");
+    EXPECT_EQ(column(store, "LineRec1").toString(), "Líh 'čistý'#125,00");
+    EXPECT_EQ(column(store, "Poc1").toString(), "10 l");
+    EXPECT_EQ(column(store, "file_html_text").toString(), "<p>it's</p>");
+    EXPECT_EQ(column(store, "Castka").toString(), "1 250,00#0,00#Lab");
+    EXPECT_EQ(column(store, "Prikazce").toString(), "#GRANTU");
+    EXPECT_EQ(column(store, "Dat_vyriz").toString(), "01.02.2026");
+    EXPECT_EQ(column(store, "GRANT").toString(), "12");
+    EXPECT_EQ(column(store, "Poc10").toString(), "3 750,00");
+    EXPECT_EQ(column(store, "objWF").toString(), "W'1");
+    EXPECT_EQ(column(store, "Cis_obj").toString(), "0001"); // never written
+
+    EXPECT_TRUE(saveRecord(c, letter, p, {}));
+    EXPECT_EQ(column(letter, "LineRec1").toString(), "Vážený pane#");
+    EXPECT_EQ(column(letter, "LineRec7").toString(), "#");
+
+    // Key 0 and a missing row write nothing.
+    EXPECT_FALSE(saveRecord(c, 0, p, {}));
+    EXPECT_FALSE(saveRecord(c, letter + 100, p, {}));
+
+    // A value the server refuses: an error, the row as it was.
+    PanelValues tooLong = p;
+    tooLong.txtGrant = QString(300, '1');
+    EXPECT_THROW(saveRecord(c, store, tooLong, {}), tv::db::DbError);
+    EXPECT_EQ(column(store, "GRANT").toString(), "12");
+
+    // The pharmacy's save writes three columns only.
+    PanelValues state;
+    state.txtData[8] = "5,00##";
+    state.Text7 = "3.4.2026";
+    state.Text8 = "X";
+    state.txtFields[31] = "changed";
+    EXPECT_TRUE(saveStateColumns(c, store, state));
+    EXPECT_EQ(column(store, "Castka").toString(), "5,00##");
+    EXPECT_EQ(column(store, "Dat_vyriz").toString(), "03.04.2026");
+    EXPECT_EQ(column(store, "Firma").toString(), "O'Brien \\ Ústí");
+}
+
+TEST_F(ArchiveStoreTest, DeleteAndHandOver)
+{
+    const qint64 a = addOrder({{"Cis_obj", "0001/01012026"}});
+    const qint64 b = addOrder({{"Cis_obj", "0001/01012026"}, {"coml", 1}});
+    Connection c(work_);
+    EXPECT_EQ(deleteOrder(c, a, 5), DeleteResult::Refused);
+    EXPECT_EQ(deleteOrder(c, a, 3), DeleteResult::Refused);
+    EXPECT_TRUE(column(a, "nom").isValid());
+    EXPECT_EQ(deleteOrder(c, a, 4), DeleteResult::Deleted);
+    EXPECT_EQ(deleteOrder(c, a, 2), DeleteResult::Gone);
+    EXPECT_TRUE(column(b, "nom").isValid()); // the other order of that number stays
+
+    const auto h = readHandOver(c, b);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(handOverQuestion(*h), "Opravdu chcete zrušyt předání objednávky číslo: 0001/01012026\r\n do Lékárny?");
+    EXPECT_TRUE(writeHandOver(c, b, 0));
+    EXPECT_EQ(column(b, "coml").toInt(), 0);
+    EXPECT_TRUE(writeHandOver(c, b, 0)); // unchanged, still there
+    EXPECT_FALSE(readHandOver(c, a));
+    EXPECT_FALSE(writeHandOver(c, a, 1));
+}
+
+TEST_F(ArchiveStoreTest, PaidFromListSeededOnceByTwoConnections)
+{
+    Connection first(sys_);
+    Connection second(sys_);
+    // Both find the table empty before either commits.
+    first.beginTransaction();
+    second.beginTransaction();
+    EXPECT_EQ(first.scalar("SELECT COUNT(*) FROM sys_hrazeno").toInt(), 0);
+    EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM sys_hrazeno").toInt(), 0);
+    first.rollback();
+    second.rollback();
+    EXPECT_EQ(seedAndReadHrazeno(first), (QStringList{"GRANTU", "VVZ", "NS"}));
+    // A second seeding that raced past the emptiness test adds nothing.
+    second.execute("INSERT IGNORE INTO sys_hrazeno (Typ) VALUES ('GRANTU'), ('VVZ'), ('NS')");
+    EXPECT_EQ(seedAndReadHrazeno(second), (QStringList{"GRANTU", "VVZ", "NS"}));
+}
+
+TEST_F(ArchiveStoreTest, CentreLookup)
+{
+    Connection sys(sys_);
+    sys.execute("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db) VALUES "
+                "('P002', 'Chemie', 'db_p002'), ('lekarna', 'Lékárna', 'db_lek'), ('P001', 'Biologie  ', 'db_p001'),"
+                "('Lekarna', 'Jiná', 'db_x'), ('P003', 'Zlá', 'a;b'), ('P002', 'Druhá', 'db_second')");
+    EXPECT_EQ(centreComboItems(sys), (QStringList{"- Výbrat -", "Lekarna Jiná", "P001 Biologie  ", "P002 Chemie",
+                                                  "P002 Druhá", "P003 Zlá"}));
+    const auto p1 = findCentre(sys, "code_stredisko", "P001");
+    ASSERT_TRUE(p1);
+    EXPECT_EQ(p1->label(), "P001 Biologie");
+    EXPECT_EQ(findCentre(sys, "code_stredisko", "P002")->mysqlDb, std::optional<QString>("db_p002"));
+    EXPECT_FALSE(findCentre(sys, "code_stredisko", "x' OR '1'='1"));
+    EXPECT_FALSE(findCentre(sys, "code_stredisko", "P003")->hasValidDatabase());
+    EXPECT_THROW(findCentre(sys, "name_stredisko", "Chemie"), std::invalid_argument);
+    EXPECT_EQ(centreCodeOfEntry("- Výbrat -"), std::optional<QString>("-"));
+    EXPECT_EQ(centreCodeOfEntry("P000"), std::nullopt);
+}
+
+TEST_F(ArchiveStoreTest, PagesReadFromEitherEndAgree)
+{
+    addOrders(60);
+    addOrder({{"Cis_obj", QVariant()}});
+    addOrder({{"Cis_obj", "0030/01012026"}});
+    addOrder({{"Cis_obj", "0030/01012026"}});
+    const ListFilter f = choice(0, QString::number(QDate::currentDate().year()));
+    Connection c(work_);
+    OrderListReader reader(c);
+    const int n = reader.count(f);
+    ASSERT_EQ(n, 63);
+    QList<qint64> all;
+    for (const ListRow &r : reader.readAll(f))
+        all << r.nom;
+    for (int page = 1; page <= 3; ++page) {
+        const PageWindow w = pageWindow(n, page);
+        QList<qint64> got;
+        for (const ListRow &r : reader.read(f, w.offset, w.limit, n))
+            got << r.nom;
+        EXPECT_EQ(got, all.mid(w.offset, w.limit)) << page;
+    }
+}
