@@ -4,6 +4,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ResultColumns.h"
 
+#include <algorithm>
+
 namespace tv::db::odbc {
 
 namespace {
@@ -38,14 +40,18 @@ BlockCursor::BlockCursor(Statement &st, const std::vector<FieldInfo> &fields,
       m_longNull(fields.size(), 0)
 {
     bool anyLong = false;
+    qsizetype rowBytes = 0;
     for (size_t c = 0; c < fields.size(); ++c) {
         m_columns[c].cType = readType(fields[c]);
         m_columns[c].width = boundWidth(fields[c]);
         anyLong = anyLong || m_columns[c].width == 0;
+        rowBytes += m_columns[c].width + qsizetype(sizeof(SQLLEN));
     }
     // The driver reads SQLGetData of a row inside a block from the block's
     // first row, so a result with long columns goes one row at a time.
-    m_blockRows = anyLong ? 1 : qMax(1, blockRows);
+    m_blockRows = anyLong ? 1
+                          : int(std::clamp<qsizetype>(MaxBlockBytes / qMax<qsizetype>(1, rowBytes), 1,
+                                                      qMax(1, blockRows)));
     m_status.resize(size_t(m_blockRows));
     const SQLHSTMT h = st.handle();
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_TYPE,
@@ -60,9 +66,9 @@ BlockCursor::BlockCursor(Statement &st, const std::vector<FieldInfo> &fields,
         if (col.width == 0)
             continue;
         col.name = fields[c].name;
-        col.data.resize(size_t(col.width) * size_t(m_blockRows));
+        col.data = std::make_unique_for_overwrite<char[]>(size_t(col.width) * size_t(m_blockRows));
         col.indicators.resize(size_t(m_blockRows));
-        if (!SQL_SUCCEEDED(SQLBindCol(h, SQLUSMALLINT(c + 1), col.cType, col.data.data(), col.width,
+        if (!SQL_SUCCEEDED(SQLBindCol(h, SQLUSMALLINT(c + 1), col.cType, col.data.get(), col.width,
                                       col.indicators.data())))
             st.fail(context);
     }
@@ -115,7 +121,7 @@ QByteArrayView BlockCursor::cell(int row, int col, bool &isNull)
         throw DbError(DbError::Kind::Driver, m_context,
                       QStringLiteral("Hodnota sloupce %1 je delší, než ovladač ohlásil.").arg(c.name));
     }
-    return QByteArrayView(c.data.data() + size_t(row) * size_t(c.width), qsizetype(ind));
+    return QByteArrayView(c.data.get() + size_t(row) * size_t(c.width), qsizetype(ind));
 }
 
 QByteArrayView BlockCursor::readLong(int row, int col, bool &isNull)

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace tv::db::odbc {
@@ -20,6 +21,8 @@ class BlockCursor
 public:
     static constexpr int DefaultBlockRows = 1000;
     static constexpr qsizetype LongColumnBytes = 8192;
+    // Buffers of one block at most; wide rows get fewer rows a block.
+    static constexpr qsizetype MaxBlockBytes = 8 * 1024 * 1024;
 
     // st has run a statement that returns rows; fields describe them.
     // Throws DbError when the driver refuses the binding.
@@ -46,7 +49,7 @@ private:
         SQLSMALLINT cType = SQL_C_CHAR;
         SQLLEN width = 0; // 0: not bound, read with SQLGetData
         QString name;
-        std::vector<char> data;
+        std::unique_ptr<char[]> data; // not cleared: the driver writes before it is read
         std::vector<SQLLEN> indicators;
     };
 

@@ -123,6 +123,28 @@ TEST_F(BulkPath, LongTextAndBlobColumnsBesideShortOnes)
     EXPECT_EQ(s.rowNumber(), 1002);
 }
 
+TEST_F(BulkPath, WideRowsComeInSmallerBlocksAndWhole)
+{
+    // Seven columns of 2,000 characters: a block of 1,000 such rows would take
+    // 56 MB, so blocks hold fewer rows; every row still comes once and whole.
+    Connection c(cs);
+    QStringList columns;
+    for (int i = 0; i < 7; ++i)
+        columns << QStringLiteral("v%1 VARCHAR(2000)").arg(i);
+    c.execute(QStringLiteral("CREATE TABLE wide (id INT AUTO_INCREMENT PRIMARY KEY, %1)").arg(columns.join(u',')));
+    c.execute(QStringLiteral("INSERT INTO wide (v0, v6) SELECT REPEAT('Ú', seq % 2000), seq FROM seq_1_to_250"));
+    RowStream s(c, QStringLiteral("SELECT * FROM wide ORDER BY id"));
+    Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM wide ORDER BY id"));
+    for (int i = 1; s.next(); ++i, rs.moveNext()) {
+        EXPECT_EQ(s.text(1), QStringLiteral("Ú").repeated(i % 2000)) << i;
+        EXPECT_EQ(rs.text(QStringLiteral("v0")), QStringLiteral("Ú").repeated(i % 2000)) << i;
+        EXPECT_EQ(s.text(7), QString::number(i));
+        EXPECT_TRUE(s.isNull(4));
+    }
+    EXPECT_EQ(s.rowNumber(), 250);
+    EXPECT_TRUE(rs.eof());
+}
+
 TEST_F(BulkPath, BulkInsertWritesEveryRowAcrossStatements)
 {
     Connection c(cs);
