@@ -3,6 +3,7 @@
 #include "app/wiring/AdminWindows.h"
 #include "app/wiring/BudgetWindows.h"
 #include "app/wiring/GrantWindows.h"
+#include "app/wiring/OrderEntryWindows.h"
 #include "app/wiring/OrderWindows.h"
 #include "app/wiring/StoreWindows.h"
 
@@ -15,6 +16,7 @@ void registerWorkingWindows()
     registerAdminWindows();
     registerBudgetWindows();
     registerOrderWindows();
+    registerOrderEntryWindows();
 }
 
 } // namespace tv::app::wiring

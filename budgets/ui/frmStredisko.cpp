@@ -50,7 +50,6 @@ void frmStredisko::buildUi()
     auto *view = new QTableView(this);
     view->setObjectName(QStringLiteral("DataGrid(0)"));
     grid_ = new tv::ui::DataGrid(view);
-    commitOnEnter(view);
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view, 1, 0, 1, 6);
 
@@ -85,7 +84,7 @@ void frmStredisko::buildUi()
     validation_ = new tv::ui::FieldValidation(this);
     grid_->attachValidation(*validation_);
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &) {
-        commitOpenEditor(grid_->view());
+        grid_->commitEdit();
         formatPlanCell();
     });
     view->installEventFilter(this);
@@ -396,7 +395,7 @@ void frmStredisko::DeleteGrantActiv()
 void frmStredisko::done(int result)
 {
     // A pending row edit is written on the way out.
-    if (writePendingEdit(grid_->view(), rs_, closeRefused_))
+    if (writePendingEdit(*grid_, rs_, closeRefused_))
         QDialog::done(result);
 }
 

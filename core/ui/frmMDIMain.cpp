@@ -12,6 +12,7 @@
 #include "core/commands/ui/TrayActions.h"
 #include "core/commands/ui/UpdateWindow.h"
 #include "platform/ui/TrayIcon.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,7 +121,7 @@ void frmMDIMain::buildToolbar()
     auto picture = [this](const char *name, QStyle::StandardPixmap icon, const QString &tip) {
         auto *b = new QPushButton(toolbar_);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(tv::ui::pictureButtonIcon(style()->standardIcon(icon)));
         b->setToolTip(tip);
         b->setFixedSize(kPictureButtonPx, kPictureButtonPx);
         b->setFlat(true);

@@ -33,15 +33,17 @@ CREATE TABLE ArchObj (
   `LineRec6` VARCHAR(255) NULL, `Poc6` VARCHAR(50) NULL,
   `LineRec7` VARCHAR(255) NULL, `Poc7` VARCHAR(50) NULL,
   `LineRec8` VARCHAR(255) NULL, `Poc8` VARCHAR(50) NULL,
-  `LineRec9` VARCHAR(255) NULL, `Poc9` VARCHAR(50) NULL,
+  `LineRec9` VARCHAR(255) NULL, `Poc9` VARCHAR(255) NULL,
   `LineRec10` VARCHAR(255) NULL,
   `Autor` VARCHAR(100) NULL,
   `SpravceRozp` VARCHAR(100) NULL,
   `paticka` TEXT NULL,
-  `file_paticka` VARCHAR(255) NULL,
+  `file_paticka` MEDIUMTEXT NULL,
   `zkatalog` VARCHAR(100) NULL,
   `coml` INT NULL,
-  KEY `ix_cis_obj` (`Cis_obj`),
+  -- One row per order number: a reservation that meets a taken number
+  -- reads the counter again.
+  UNIQUE KEY `ux_cis_obj` (`Cis_obj`),
   KEY `ix_dat_obj` (`Dat_obj`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -49,6 +51,38 @@ CREATE TABLE documents_prot (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `name` VARCHAR(255) NULL,
   `menu` VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The footer of one order, added by its first save.
+CREATE TABLE objedn_footer (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `cis_obj` VARCHAR(50) NOT NULL,
+  `id_typ` INT NULL,
+  `text` MEDIUMTEXT NULL,
+  UNIQUE KEY `ux_cis_obj` (`cis_obj`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The supplier register.
+CREATE TABLE adrfirm (
+  `nom` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `Firma` VARCHAR(100) NULL,
+  `Pobocka` VARCHAR(100) NULL,
+  `Adres_1` VARCHAR(100) NULL,
+  `Adres_2` VARCHAR(100) NULL,
+  `PSC` VARCHAR(20) NULL,
+  `Mesto` VARCHAR(100) NULL,
+  `Fax` VARCHAR(50) NULL,
+  `Email` VARCHAR(50) NULL,
+  `HTTP` VARCHAR(50) NULL,
+  `Tel` VARCHAR(50) NULL,
+  `Tel2` VARCHAR(50) NULL,
+  `ICO` VARCHAR(50) NULL,
+  `DIC` VARCHAR(50) NULL,
+  `Bank` VARCHAR(50) NULL,
+  `Ucet` VARCHAR(50) NULL,
+  `DPH` VARCHAR(20) NULL,
+  `Poznam` VARCHAR(50) NULL,
+  `Jednat` VARCHAR(50) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The store list: one row per store, naming the store's own table.

@@ -213,13 +213,15 @@ private:
 
 Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QString &orderBy)
 {
+    // "0": every grant that is not archived; "" no filter at all.
     core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
-    if (cond.sql.isEmpty())
+    if (filtrGrant == QLatin1String("0"))
         cond.sql = QStringLiteral("(`archiv` IS NULL OR `archiv` = '' OR `archiv` = '0')");
     Params params;
     for (const QString &v : cond.values)
         params.append(v);
-    return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan` WHERE ") + cond.sql
+    const QString where = cond.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.sql;
+    return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan`") + where
                                   + QStringLiteral(" ORDER BY ") + orderBy,
                               params);
 }
@@ -287,13 +289,25 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
     const QList<GroupDefinition> defs = loadDefinitions(conn);
     const import::PostingsIndex index = loadPostings(conn, grant);
     ReadCommitted level(conn);
-    db::Transaction tx(conn);
     DrawingOf drawing(index);
-    const GroupRecalcResult result = recalcGroupRows(
-        grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawing.forGrant(grant));
-    storeGroupRows(conn, result);
-    tx.commit();
-    return result;
+    return db::inTransaction(conn, [&] {
+        const GroupRecalcResult result = recalcGroupRows(
+            grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawing.forGrant(grant));
+        storeGroupRows(conn, result);
+        return result;
+    });
+}
+
+GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
+{
+    const QList<GroupDefinition> defs = loadDefinitions(conn);
+    ReadCommitted level(conn);
+    return db::inTransaction(conn, [&] {
+        const GroupRecalcResult result =
+            recalcGroupRows(grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), {});
+        storeGroupRows(conn, result);
+        return result;
+    });
 }
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
@@ -309,53 +323,54 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
     const import::PostingsIndex index = loadPostings(conn, std::nullopt);
 
     // The rows rewritten (grant balances and group rows) are read inside the
-    // transaction and locked, in the same order on every PC.
+    // transaction and locked, in the same order on every PC; a deadlock or a
+    // conflicting commit runs it again from these reads.
     ReadCommitted level(conn);
-    db::Transaction tx(conn);
-    struct Grant {
-        QString number;
-        std::optional<QString> plan;
-        std::optional<QString> balance;
-    };
-    QList<Grant> grants;
-    {
-        const core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
-        QString sql = QStringLiteral("SELECT `_grant`, `Castka1`, `Castka3` FROM `GrantyPlan`");
-        if (!cond.sql.isEmpty())
-            sql += QStringLiteral(" WHERE ") + cond.sql;
-        sql += QStringLiteral(" ORDER BY `stredisko`, `_grant` FOR UPDATE");
-        Params params;
-        for (const QString &v : cond.values)
-            params.append(v);
-        db::RowStream rs(conn, sql, params);
-        while (rs.next()) {
-            const QString g = rs.text(0);
-            if (!g.isEmpty())
-                grants.append({g, optText(rs, 1), optText(rs, 2)});
-        }
-    }
-    QHash<QString, QList<GroupRow>> rowsByGrant;
-    for (const GroupRow &r : loadGroupRows(conn, std::nullopt, RowLock::ForUpdate))
-        rowsByGrant[r.grant].append(r);
-
-    RecalcAllStats stats;
-    GroupRowWriter writer(conn);
-    Params balances; // grant, balance
     DrawingOf drawing(index);
-    for (const Grant &g : grants) {
-        const GroupRecalcResult result =
-            recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawing.forGrant(g.number));
-        stats.rowsWritten += writer.write(result);
-        const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
-                                             levelOne.value(g.number));
-        if (g.balance != balance)
-            balances << g.number << balance;
-        ++stats.grants;
-    }
-    writer.flush();
-    storeBalances(conn, balances);
-    tx.commit();
-    return stats;
+    return db::inTransaction(conn, [&] {
+        struct Grant {
+            QString number;
+            std::optional<QString> plan;
+            std::optional<QString> balance;
+        };
+        QList<Grant> grants;
+        {
+            const core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
+            QString sql = QStringLiteral("SELECT `_grant`, `Castka1`, `Castka3` FROM `GrantyPlan`");
+            if (!cond.sql.isEmpty())
+                sql += QStringLiteral(" WHERE ") + cond.sql;
+            sql += QStringLiteral(" ORDER BY `stredisko`, `_grant` FOR UPDATE");
+            Params params;
+            for (const QString &v : cond.values)
+                params.append(v);
+            db::RowStream rs(conn, sql, params);
+            while (rs.next()) {
+                const QString g = rs.text(0);
+                if (!g.isEmpty())
+                    grants.append({g, optText(rs, 1), optText(rs, 2)});
+            }
+        }
+        QHash<QString, QList<GroupRow>> rowsByGrant;
+        for (const GroupRow &r : loadGroupRows(conn, std::nullopt, RowLock::ForUpdate))
+            rowsByGrant[r.grant].append(r);
+
+        RecalcAllStats stats;
+        GroupRowWriter writer(conn);
+        Params balances; // grant, balance
+        for (const Grant &g : grants) {
+            const GroupRecalcResult result =
+                recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawing.forGrant(g.number));
+            stats.rowsWritten += writer.write(result);
+            const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
+                                                 levelOne.value(g.number));
+            if (g.balance != balance)
+                balances << g.number << balance;
+            ++stats.grants;
+        }
+        writer.flush();
+        storeBalances(conn, balances);
+        return stats;
+    });
 }
 
 } // namespace tv::grants

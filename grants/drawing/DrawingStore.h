@@ -14,7 +14,8 @@ namespace tv::grants {
 
 // The grant list of the window: GrantyPlan rows the user's grant filter
 // admits ("0": every grant not archived; a list: the listed grants not
-// archived), sorted by cost centre and grant number.
+// archived; "": every grant, archived ones too), sorted by cost centre and
+// grant number.
 // orderBy: an ORDER BY text of the program's own (never user text).
 db::Recordset openGrantList(db::Connection &conn, const QString &filtrGrant,
                             const QString &orderBy = QStringLiteral("`stredisko`, `_grant`"));
@@ -44,6 +45,11 @@ QString storeGrantBalance(db::Connection &conn, const QString &grant,
 // drawing from the grant's postings, all in one transaction that reads the
 // grant's rows locked. Returns the rows.
 GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant);
+
+// SyncSkupUctuGrant with adding: the grant's rows in step with the
+// definitions (missing groups added, rows of removed definitions deleted),
+// drawn amounts untouched; one transaction. Returns the rows.
+GroupRecalcResult syncGrantGroups(db::Connection &conn, const QString &grant);
 
 // ActualSkupUctu: every grant the user's grant filter admits (with "0" every
 // grant) gets its group rows recalculated and its balance stored; the

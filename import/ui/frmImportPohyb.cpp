@@ -55,6 +55,9 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     lay->addWidget(cmdFind_, 3, 0);
     lay->addWidget(cmdDel_, 3, 1);
     lay->addWidget(cmdClose, 3, 5);
+    // No button is the dialog's default: Enter closes nothing.
+    for (QPushButton *b : {cmdFind_, cmdDel_, cmdClose})
+        b->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdFind_, &QPushButton::clicked, this, [this] {
         if (rs_.isOpen() && !rs_.eof())

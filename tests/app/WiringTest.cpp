@@ -11,7 +11,9 @@ TEST(WiringTest, ExistingWindowsAreWired)
     tv::app::wiring::registerWorkingWindows();
     for (Action a : {Action::GrantDrawing, Action::GroupUpdate, Action::BudgetPlans, Action::OrderArchive, Action::Settings,
                      Action::Users, Action::Stores, Action::IssueArchive, Action::OpeningAmounts,
-                     Action::GroupEditing, Action::GroupView, Action::Charts, Action::Help, Action::Exit})
+                     Action::GroupEditing, Action::GroupView, Action::Charts, Action::StoreOrder, Action::TextOrder,
+                     Action::ServicesOrder, Action::CzechLetterhead, Action::EnglishLetterhead, Action::Suppliers,
+                     Action::Help, Action::Exit})
         EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();
     EXPECT_FALSE(ui::actionWired(Action::None));
 }

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +31,12 @@ struct Installed {
     QPointer<QMainWindow> window;
     QPointer<QMdiArea> mdi;
     QHash<QString, QPointer<QAction>> menuActions;      // menu items by name
-    QList<QPair<QPointer<QAction>, Action>> commandActions; // menu and drop-down items with an action
-    QList<QPair<QPointer<QAction>, Action>> buttons;        // toolbar buttons with an action
+    struct Command {
+        QPointer<QAction> action;
+        Action what = Action::None;
+    };
+    QList<Command> commands; // menu and drop-down items with an action
+    QList<Command> buttons;  // toolbar buttons with an action
 };
 
 Installed &installed()
@@ -62,7 +67,7 @@ QIcon pictureIcon(const QString &picture)
         {QStringLiteral("exit"), QStyle::SP_DialogCloseButton},
     };
     const auto it = pixmaps.constFind(picture);
-    return it == pixmaps.cend() ? QIcon() : QApplication::style()->standardIcon(*it);
+    return it == pixmaps.cend() ? QIcon() : tv::ui::pictureButtonIcon(QApplication::style()->standardIcon(*it));
 }
 
 // Refreshes the states when the main window becomes active (after a login).
@@ -105,7 +110,7 @@ void buildMenuBar(QMainWindow *window)
             if (m.action != Action::None) {
                 const Action action = m.action;
                 QObject::connect(a, &QAction::triggered, a, [action] { runAction(action); });
-                ins.commandActions.append({a, action});
+                ins.commands.append({a, action});
             } else {
                 a->setEnabled(false);
             }
@@ -133,7 +138,7 @@ void fillDropDowns(const MainWindowHost &host)
                 a->setObjectName(d.key);
                 const QString key = d.key;
                 QObject::connect(a, &QAction::triggered, a, [key] { runDropDownItem(key); });
-                ins.commandActions.append({a, d.action});
+                ins.commands.append({a, d.action});
             }
         }
     }
@@ -163,8 +168,8 @@ void wireToolbar(const MainWindowHost &host)
         if (b.action == Action::None)
             continue;
         if (host.setToolbarCommand) {
-            const Action action = b.action;
-            host.setToolbarCommand(b.key, [action] { runAction(action); });
+            const QString key = b.key;
+            host.setToolbarCommand(b.key, [key] { runToolbarButton(key); });
         }
         if (a)
             ins.buttons.append({a, b.action});
@@ -214,14 +219,14 @@ void installMainCommands(const MainWindowHost &host)
 void refreshCommandStates()
 {
     const int userType = globals().UserType;
-    for (const auto &[a, action] : installed().commandActions)
-        if (a)
-            a->setEnabled(actionAvailable(action, userType));
+    for (const auto &c : installed().commands)
+        if (c.action)
+            c.action->setEnabled(actionAvailable(c.what, userType));
     // The buttons' visibility follows the rights; a button whose window does
     // not exist yet is disabled.
-    for (const auto &[a, action] : installed().buttons)
-        if (a)
-            a->setEnabled(actionWired(action));
+    for (const auto &c : installed().buttons)
+        if (c.action)
+            c.action->setEnabled(actionWired(c.what));
 }
 
 QAction *menuAction(const QString &name)
@@ -243,17 +248,16 @@ void openHelp()
         showError(QStringLiteral("Soubor nápovědy nelze otevřít: ") + path);
 }
 
-void runAction(Action action)
+namespace {
+
+// Runs an action whose rights have been checked.
+void runChecked(Action action)
 {
-    if (action == Action::None)
-        return;
-    if (!actionAllowed(action, globals().UserType)) {
-        showError(rightsRefusedMessage());
-        return;
-    }
     Installed &ins = installed();
     try {
         switch (action) {
+        case Action::None:
+            return;
         case Action::Help:
             openHelp();
             return;
@@ -273,6 +277,34 @@ void runAction(Action action)
     }
 }
 
+// Runs `action` when `allowed`, else shows the refusal.
+void runIfAllowed(Action action, bool allowed)
+{
+    if (action == Action::None)
+        return;
+    if (!allowed) {
+        showError(rightsRefusedMessage());
+        return;
+    }
+    runChecked(action);
+}
+
+} // namespace
+
+void runAction(Action action)
+{
+    runIfAllowed(action, actionAllowed(action, globals().UserType));
+}
+
+void runToolbarButton(const QString &key)
+{
+    for (const ToolbarButton &b : toolbarButtons())
+        if (b.key == key) {
+            runIfAllowed(b.action, buttonActionAllowed(key, b.action, globals().UserType));
+            return;
+        }
+}
+
 void runDropDownItem(const QString &key)
 {
     globals().RefreshArchObj = true;
@@ -283,7 +315,7 @@ void runDropDownItem(const QString &key)
             continue;
         if (d.refusedForType5 && globals().UserType == 5)
             return;
-        runAction(d.action);
+        runIfAllowed(d.action, actionAllowed(d.action, globals().UserType));
         return;
     }
 }

@@ -42,10 +42,14 @@ MainWindowHost hostOf(W &w)
 // own windows (frmAbout, frmKalendar). Call once, after the toolbar exists.
 void installMainCommands(const MainWindowHost &host);
 
-// Runs an action as the menu does (rights checked, refusal shown).
+// Runs an action as the menu does (the window's rights checked, a refusal
+// shown).
 void runAction(Action action);
+// A toolbar button by key, as its click does: the toolbar's rights table and
+// the action's rights checked.
+void runToolbarButton(const QString &key);
 // A drop-down item by key, as its click does: RefreshArchObj := True, the
-// type-5 refusal, then the action.
+// type-5 refusal, then the action under the rights of its window.
 void runDropDownItem(const QString &key);
 
 // True when the action can run now: its window is registered (or it needs

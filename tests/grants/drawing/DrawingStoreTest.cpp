@@ -127,6 +127,8 @@ TEST_F(DrawingStoreTest, GrantListFollowsGrantFilter)
     EXPECT_EQ(grants("0"), (QStringList{"12", "123", "14"}));
     EXPECT_EQ(grants("12"), QStringList{"12"});
     EXPECT_EQ(grants("12,13"), QStringList{"12"}); // 13 is archived
+    // No grant list at all: no filter, archived grants too.
+    EXPECT_EQ(grants(""), (QStringList{"12", "123", "13", "14"}));
 }
 
 TEST_F(DrawingStoreTest, DrillDownPostings)

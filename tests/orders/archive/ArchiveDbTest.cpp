@@ -169,6 +169,8 @@ TEST_F(ArchiveStoreTest, SaveRecordStoresTextsAsTyped)
 
 TEST_F(ArchiveStoreTest, DeleteAndHandOver)
 {
+    // A database from before numbers were unique may hold one number twice.
+    Connection(work_).execute("ALTER TABLE ArchObj DROP INDEX ux_cis_obj, ADD KEY ix_cis_obj (Cis_obj)");
     const qint64 a = addOrder({{"Cis_obj", "0001/01012026"}});
     const qint64 b = addOrder({{"Cis_obj", "0001/01012026"}, {"coml", 1}});
     Connection c(work_);
@@ -227,6 +229,8 @@ TEST_F(ArchiveStoreTest, CentreLookup)
 
 TEST_F(ArchiveStoreTest, PagesReadFromEitherEndAgree)
 {
+    // A database from before numbers were unique may hold one number twice.
+    Connection(work_).execute("ALTER TABLE ArchObj DROP INDEX ux_cis_obj, ADD KEY ix_cis_obj (Cis_obj)");
     addOrders(60);
     addOrder({{"Cis_obj", QVariant()}});
     addOrder({{"Cis_obj", "0030/01012026"}});

@@ -153,6 +153,8 @@ TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
 
 TEST_F(ArchiveWindowTest, SpaceMarksOrdersAcrossPageFills)
 {
+    // A database from before numbers were unique may hold one number twice.
+    Connection(work_).execute("ALTER TABLE ArchObj DROP INDEX ux_cis_obj, ADD KEY ix_cis_obj (Cis_obj)");
     addOrders(40);
     addOrder({{"Cis_obj", "0040/01012026"}, {"Typ", "1"}}); // a second order of one number
     auto w = open();

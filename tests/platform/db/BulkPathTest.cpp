@@ -20,12 +20,13 @@ protected:
             return;
         cs = createTestDatabase(QStringLiteral("tvdb_bulk"));
         Connection c(cs);
-        // 1,001 rows: s NULL on odd ids and "" on even ones; Czech text; a date.
+        // 1,001 rows numbered by k: s NULL on odd ones and "" on even ones;
+        // Czech text; a date.
         c.execute(QStringLiteral(
-            "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10), c VARCHAR(20), "
+            "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, k INT, s VARCHAR(10), c VARCHAR(20), "
             "d DATE, m DATETIME, n DECIMAL(12,2))"));
         c.execute(QStringLiteral(
-            "INSERT INTO t (s, c, d, m, n) SELECT IF(seq % 2, NULL, ''), CONCAT('Úč', seq), "
+            "INSERT INTO t (k, s, c, d, m, n) SELECT seq, IF(seq % 2, NULL, ''), CONCAT('Úč', seq), "
             "DATE('2024-01-01') + INTERVAL seq DAY, TIMESTAMP('2024-03-15 08:30:05') + INTERVAL seq HOUR, "
             "seq / 4 FROM seq_1_to_1001"));
         c.execute(QStringLiteral(
@@ -39,7 +40,7 @@ protected:
 TEST_F(BulkPath, BlockBoundariesReadEveryRowOnceThroughRecordsetAndStream)
 {
     Connection c(cs);
-    const QString sql = QStringLiteral("SELECT id, s, c, d, m, n FROM t WHERE id <= ? ORDER BY id");
+    const QString sql = QStringLiteral("SELECT k, s, c, d, m, n FROM t WHERE k <= ? ORDER BY k");
     for (int rows : {0, 1, 999, 1000, 1001}) {
         SCOPED_TRACE(rows);
         Recordset rs = c.openRecordset(sql, {rows});
@@ -73,7 +74,7 @@ TEST_F(BulkPath, BlockBoundariesReadEveryRowOnceThroughRecordsetAndStream)
 TEST_F(BulkPath, DatesReadAsTheLayersText)
 {
     Connection c(cs);
-    RowStream s(c, QStringLiteral("SELECT d, m, DATE(m) FROM t WHERE id IN (1, 16) ORDER BY id"));
+    RowStream s(c, QStringLiteral("SELECT d, m, DATE(m) FROM t WHERE k IN (1, 16) ORDER BY k"));
     ASSERT_TRUE(s.next());
     EXPECT_EQ(s.text(0), QStringLiteral("02.01.2024"));
     EXPECT_EQ(s.value(0).toString(), QStringLiteral("02.01.2024"));

@@ -1,0 +1,398 @@
+#include "orders/editor/HtmlEditorPanel.h"
+
+#include "documents/FooterFiles.h"
+#include "orders/editor/EditorCommands.h"
+#include "platform/ui/LocalPageGuard.h"
+#include "platform/ui/UiService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace tv::orders::editor {
+namespace {
+
+// Buttons in the order of the tool bar, with their captions.
+struct ButtonDef {
+    const char *key;
+    const char *caption;
+};
+constexpr ButtonDef kButtons[] = {
+    {"Bold", "B"},           {"Italic", "I"},   {"Underline", "U"},      {"Color", "Barva"},
+    {"Numbers", "1."},       {"Bullets", "•"},  {"Outdent", "«"},        {"Indent", "»"},
+    {"LeftJustify", "Vlevo"}, {"Center", "Na střed"}, {"RightJustify", "Vpravo"},
+};
+
+// The status of one browser command as the panel reports it.
+QString statusScript(const QString &name, bool valueCommand)
+{
+    return QStringLiteral(
+               "(function(c){try{if(!document.queryCommandSupported(c))return 0;"
+               "if(!document.queryCommandEnabled(c))return 1;%1}catch(e){return 0;}})('%2')")
+        .arg(valueCommand ? QStringLiteral("return document.queryCommandValue(c)===''?11:3;")
+                          : QStringLiteral("return document.queryCommandState(c)?7:3;"),
+             name);
+}
+
+bool isValueCommand(int command)
+{
+    return command == decmd::GetFontName || command == decmd::GetFontSize || command == decmd::GetBlockFmt;
+}
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+} // namespace
+
+const QStringList &HtmlEditorPanel::FontNameList()
+{
+    static const QStringList names = {QStringLiteral("Arial"),   QStringLiteral("Arial CE"),
+                                      QStringLiteral("Times New Roman"), QStringLiteral("Times New Roman CE"),
+                                      QStringLiteral("Tahoma"),  QStringLiteral("Courier"),
+                                      QStringLiteral("Verdana")};
+    return names;
+}
+
+HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
+    : QWidget(parent),
+      host_(host),
+      profile_(new QWebEngineProfile(this)), // no storage name: off the record
+      guard_(new tv::ui::LocalPageGuard(this)),
+      DHTMLEdit1(new QWebEngineView(this)),
+      Toolbar1(new QToolBar(this)),
+      FontCombo(new QComboBox(this)),
+      FontSizeCombo(new QComboBox(this)),
+      cmdInpAppl(new QToolButton(this)),
+      StatusBar1(new QStatusBar(this)),
+      displayTimer_(new QTimer(this))
+{
+    DHTMLEdit1->setObjectName(QStringLiteral("DHTMLEdit1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    FontCombo->setObjectName(QStringLiteral("FontCombo"));
+    FontSizeCombo->setObjectName(QStringLiteral("FontSizeCombo"));
+    cmdInpAppl->setObjectName(QStringLiteral("cmdInpAppl"));
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    cmdInpAppl->setToolTip(QStringLiteral("Image insert"));
+    cmdInpAppl->setText(QStringLiteral("Obrázek"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    profile_->setUrlRequestInterceptor(guard_);
+    auto *page = new QWebEnginePage(profile_, DHTMLEdit1);
+    QWebEngineSettings *settings = page->settings();
+    // The document's own scripts never run; the panel's commands run in a
+    // script world of their own.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    DHTMLEdit1->setPage(page);
+    connect(page, &QWebEnginePage::loadFinished, this, &HtmlEditorPanel::documentLoaded);
+
+    Toolbar1->addWidget(FontCombo);
+    Toolbar1->addWidget(FontSizeCombo);
+    for (const ButtonDef &b : kButtons) {
+        auto *button = new QToolButton(Toolbar1);
+        const QString key = QString::fromLatin1(b.key);
+        button->setObjectName(key);
+        button->setText(QString::fromUtf8(b.caption));
+        button->setToolTip(key);
+        button->setCheckable(true);
+        connect(button, &QToolButton::clicked, this, [this, key, button] {
+            button->setChecked(!button->isChecked()); // the state follows the document
+            toolbarClicked(key);
+        });
+        Toolbar1->addWidget(button);
+        buttons_.insert(key, button);
+    }
+    Toolbar1->addWidget(cmdInpAppl);
+    connect(cmdInpAppl, &QToolButton::clicked, this, &HtmlEditorPanel::insertImage);
+    connect(FontCombo, qOverload<int>(&QComboBox::activated), this, &HtmlEditorPanel::fontChosen);
+    connect(FontSizeCombo, qOverload<int>(&QComboBox::activated), this, &HtmlEditorPanel::sizeChosen);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar1);
+    layout->addWidget(DHTMLEdit1, 1);
+    layout->addWidget(StatusBar1);
+
+    displayTimer_->setInterval(400);
+    connect(displayTimer_, &QTimer::timeout, this, [this] {
+        if (editorReady_ && isVisible() && DHTMLEdit1->hasFocus())
+            DisplayChanged();
+    });
+    displayTimer_->start();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inside = [this](QWidget *w) { return w && (w == DHTMLEdit1 || DHTMLEdit1->isAncestorOf(w)); };
+        if (inside(old) && !inside(now))
+            emit editorLeft();
+    });
+    setDocumentHtml(QString());
+}
+
+HtmlEditorPanel::~HtmlEditorPanel()
+{
+    // The page goes before its profile.
+    delete DHTMLEdit1->page();
+}
+
+void HtmlEditorPanel::FillFontLists()
+{
+    editorReady_ = false;
+    filling_ = true;
+    FontCombo->clear();
+    FontCombo->addItems(FontNameList());
+    FontCombo->setCurrentIndex(2);
+    FontSizeCombo->clear();
+    for (int i = 1; i <= 7; ++i)
+        FontSizeCombo->addItem(QString::number(i));
+    FontSizeCombo->setCurrentIndex(0);
+    filling_ = false;
+    ToolbarKeys = {QStringLiteral("Bold"),    QStringLiteral("Italic"),      QStringLiteral("Underline"),
+                   QStringLiteral("Numbers"), QStringLiteral("Bullets"),     QStringLiteral("Outdent"),
+                   QStringLiteral("Indent"),  QStringLiteral("LeftJustify"), QStringLiteral("Center"),
+                   QStringLiteral("RightJustify"), QStringLiteral("Color")};
+    ToolbarCommands = {decmd::Bold,        decmd::Italic,        decmd::Underline,   decmd::OrderList,
+                       decmd::UnorderList, decmd::Outdent,       decmd::Indent,      decmd::JustifyLeft,
+                       decmd::JustifyCenter, decmd::JustifyRight, decmd::SetForeColor};
+    InsertCommands = {decmd::Image, decmd::Hyperlink};
+    ResetEditorToolbar();
+}
+
+void HtmlEditorPanel::ResetEditorToolbar()
+{
+    FontCombo->setCurrentIndex(-1);
+    FontCombo->setEnabled(false);
+    FontSizeCombo->setCurrentIndex(-1);
+    FontSizeCombo->setEnabled(false);
+    for (QToolButton *b : std::as_const(buttons_))
+        b->setEnabled(false);
+    QCoreApplication::processEvents();
+}
+
+void HtmlEditorPanel::activated()
+{
+    if (host_.activationProcessesEvents)
+        QCoreApplication::processEvents();
+    if (FontCombo->count() > 1) {
+        FontCombo->setCurrentIndex(1);
+        fontChosen(1);
+    }
+    if (FontSizeCombo->count() > 3) {
+        FontSizeCombo->setCurrentIndex(3);
+        sizeChosen(3);
+    }
+}
+
+void HtmlEditorPanel::setDocumentHtml(const QString &html)
+{
+    const QString folder = tv::documents::documentsTempFolder();
+    guard_->setFolder(folder);
+    DHTMLEdit1->page()->setHtml(html, QUrl::fromLocalFile(folder + QLatin1Char('/')));
+}
+
+bool HtmlEditorPanel::LoadDocument(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    guard_->setFolder(QFileInfo(path).absolutePath());
+    DHTMLEdit1->page()->setHtml(QString::fromUtf8(bytes), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return true;
+}
+
+QVariant HtmlEditorPanel::runScript(const QString &script) const
+{
+    // The answer may come after the wait has given up (or when the page
+    // goes): it then finds no loop to end.
+    struct Wait {
+        QVariant result;
+        bool done = false;
+        QPointer<QEventLoop> loop;
+    };
+    auto wait = std::make_shared<Wait>();
+    DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant &v) {
+        wait->result = v;
+        wait->done = true;
+        if (wait->loop)
+            wait->loop->quit();
+    });
+    if (!wait->done) {
+        QEventLoop loop;
+        wait->loop = &loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return wait->result;
+}
+
+QString HtmlEditorPanel::DocumentHTML() const
+{
+    return runScript(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''")).toString();
+}
+
+QString HtmlEditorPanel::BodyHTML() const
+{
+    return runScript(QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
+}
+
+void HtmlEditorPanel::setBrowseMode(bool on)
+{
+    browseMode_ = on;
+    runScript(QStringLiteral("document.designMode = '%1'").arg(on ? QStringLiteral("off") : QStringLiteral("on")));
+}
+
+void HtmlEditorPanel::documentLoaded(bool)
+{
+    DHTMLEdit1->page()->runJavaScript(
+        QStringLiteral("document.designMode = '%1'").arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")),
+        QWebEngineScript::ApplicationWorld);
+    if (!editorReady_)
+        FontSizeCombo->setCurrentIndex(-1);
+    const bool first = !editorReady_;
+    editorReady_ = true;
+    if (first)
+        emit documentReady();
+}
+
+QVariant HtmlEditorPanel::ExecCommand(int command, const QVariant &value)
+{
+    const QString name = browserCommand(command);
+    if (name.isEmpty())
+        return {};
+    if (isValueCommand(command))
+        return runScript(QStringLiteral("document.queryCommandValue('%1')").arg(name));
+    const QString arg = value.isValid() ? jsString(value.toString()) : QStringLiteral("null");
+    const QVariant r = runScript(QStringLiteral("document.execCommand('%1', false, %2)").arg(name, arg));
+    DisplayChanged();
+    return r;
+}
+
+int HtmlEditorPanel::QueryStatus(int command) const
+{
+    const QString name = browserCommand(command);
+    if (name.isEmpty())
+        return decmdf::NotSupported;
+    return runScript(statusScript(name, isValueCommand(command))).toInt();
+}
+
+void HtmlEditorPanel::DisplayChanged()
+{
+    if (host_.frozenWhileBrowsing && browseMode_)
+        return;
+    QVariantMap states;
+    for (int i = 0; i < ToolbarCommands.size(); ++i)
+        states.insert(ToolbarKeys.value(i), QueryStatus(ToolbarCommands.at(i)));
+    applyStates(states);
+}
+
+void HtmlEditorPanel::applyStates(const QVariantMap &states)
+{
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        QToolButton *b = buttons_.value(it.key());
+        if (!b)
+            continue;
+        const int status = it.value().toInt();
+        b->setEnabled(status >= decmdf::Enabled);
+        b->setChecked(status == decmdf::Latched);
+    }
+    // The font lists follow the insertion point; writing their text runs no command.
+    const int nameStatus = QueryStatus(decmd::GetFontName);
+    FontCombo->setCurrentIndex(-1);
+    if (nameStatus == decmdf::Enabled || nameStatus == decmdf::Latched) {
+        FontCombo->setEditable(true);
+        FontCombo->setEditText(ExecCommand(decmd::GetFontName).toString().remove(QLatin1Char('"')));
+        FontCombo->setEnabled(true);
+    } else {
+        FontCombo->setEnabled(nameStatus == decmdf::Ninched);
+    }
+    const int sizeStatus = QueryStatus(decmd::GetFontSize);
+    FontSizeCombo->setCurrentIndex(-1);
+    if (sizeStatus == decmdf::Enabled || sizeStatus == decmdf::Latched) {
+        const int size = ExecCommand(decmd::GetFontSize).toString().toInt();
+        FontSizeCombo->setEditable(true);
+        FontSizeCombo->setEditText(size < 1 ? QString() : QString::number(size));
+        FontSizeCombo->setEnabled(true);
+    } else {
+        FontSizeCombo->setEnabled(sizeStatus == decmdf::Ninched);
+    }
+    if (QueryStatus(decmd::GetBlockFmt) >= decmdf::Enabled)
+        StatusBar1->showMessage(host_.statusPrefix + ExecCommand(decmd::GetBlockFmt).toString());
+}
+
+QString HtmlEditorPanel::statusText() const
+{
+    return StatusBar1->currentMessage();
+}
+
+void HtmlEditorPanel::toolbarClicked(const QString &key)
+{
+    const int index = ToolbarKeys.indexOf(key);
+    if (index < 0)
+        return;
+    if (key == QLatin1String("Color")) {
+        const std::optional<QColor> c = tv::ui::service().colorDialog(QColor(Qt::black));
+        if (!c)
+            return;
+        const qint32 number = c->red() | (c->green() << 8) | (c->blue() << 16);
+        ExecCommand(decmd::SetForeColor, ColorToHtml(number));
+        return;
+    }
+    ExecCommand(ToolbarCommands.at(index));
+}
+
+void HtmlEditorPanel::fontChosen(int index)
+{
+    if (filling_ || index < 0 || index >= FontNameList().size() || !editorReady_)
+        return;
+    if (QueryStatus(decmd::SetFontName) >= decmdf::Enabled)
+        ExecCommand(decmd::SetFontName, FontNameList().at(index));
+}
+
+void HtmlEditorPanel::sizeChosen(int index)
+{
+    if (filling_ || index < 0 || !editorReady_)
+        return;
+    ExecCommand(decmd::SetFontSize, QString::number(index + 1));
+}
+
+void HtmlEditorPanel::insertImage()
+{
+    if (InsertCommands.value(0) == 0)
+        return;
+    const std::optional<QString> file = tv::ui::service().openFileDialog(
+        {QStringLiteral("Image insert"), QStringLiteral("Obrázky|*.png;*.jpg;*.jpeg;*.gif;*.bmp"), {}, {}});
+    if (!file)
+        return;
+    QFile f(*file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        tv::ui::MsgBoxPos(QStringLiteral("Obrázek nelze načíst: ") + *file, 48);
+        return;
+    }
+    // The picture travels inside the document, so no file outside is needed.
+    const QString mime = QMimeDatabase().mimeTypeForFile(*file).name();
+    ExecCommand(decmd::Image,
+                QStringLiteral("data:%1;base64,%2").arg(mime, QString::fromLatin1(f.readAll().toBase64())));
+}
+
+} // namespace tv::orders::editor

@@ -1,0 +1,113 @@
+// The rich-text editor panel of the order windows: an HTML document edited in
+// a browser view, a tool bar of formatting buttons, font and size lists, an
+// image button and a status bar with the block format at the insertion point.
+//
+// The document runs no script of its own: its view has a profile of its own
+// with page JavaScript off, and the panel's commands run in a separate script
+// world; requests outside the document's folder are refused.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+class QComboBox;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace tv::ui {
+class LocalPageGuard;
+}
+
+namespace tv::orders::editor {
+
+// What differs between the windows that carry the panel.
+struct EditorHost {
+    QString statusPrefix;              // before the block format in the status bar
+    bool frozenWhileBrowsing = false;  // tool bar not updated in browse mode
+    bool activationProcessesEvents = false;
+};
+
+class HtmlEditorPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit HtmlEditorPanel(const EditorHost &host, QWidget *parent = nullptr);
+    ~HtmlEditorPanel() override;
+
+    // Initialises the lists and disables the tool bar until the first
+    // document is complete.
+    void FillFontLists();
+    void ResetEditorToolbar();
+    // The hosting window became active: "Arial CE" and size 4 are chosen.
+    void activated();
+
+    // The document.
+    void setDocumentHtml(const QString &html);
+    // Loads a file of the orders folder; false when it cannot be read.
+    bool LoadDocument(const QString &path);
+    // The whole document as HTML (waits for the view).
+    QString DocumentHTML() const;
+    // The body's HTML alone.
+    QString BodyHTML() const;
+    bool BrowseMode() const { return browseMode_; }
+    void setBrowseMode(bool on);
+
+    // Runs a command on the selection; for the "get" commands the value.
+    QVariant ExecCommand(int command, const QVariant &value = {});
+    // Status of a command (decmdf values).
+    int QueryStatus(int command) const;
+    // The display-changed step: tool bar, lists and status bar follow the
+    // insertion point.
+    void DisplayChanged();
+
+    bool editorReady() const { return editorReady_; }
+    QWebEngineView *view() const { return DHTMLEdit1; }
+    QComboBox *fontCombo() const { return FontCombo; }
+    QComboBox *fontSizeCombo() const { return FontSizeCombo; }
+    QToolButton *button(const QString &key) const { return buttons_.value(key); }
+    QToolButton *imageButton() const { return cmdInpAppl; }
+    QString statusText() const;
+
+    static const QStringList &FontNameList();
+
+signals:
+    // The first document is complete.
+    void documentReady();
+    // The editor lost the keyboard focus.
+    void editorLeft();
+
+private:
+    QVariant runScript(const QString &script) const;
+    void toolbarClicked(const QString &key);
+    void fontChosen(int index);
+    void sizeChosen(int index);
+    void insertImage();
+    void documentLoaded(bool ok);
+    void applyStates(const QVariantMap &states);
+
+    EditorHost host_;
+    QWebEngineProfile *profile_;
+    tv::ui::LocalPageGuard *guard_;
+    QWebEngineView *DHTMLEdit1;
+    QToolBar *Toolbar1;
+    QComboBox *FontCombo;
+    QComboBox *FontSizeCombo;
+    QToolButton *cmdInpAppl;
+    QStatusBar *StatusBar1;
+    QTimer *displayTimer_;
+    QHash<QString, QToolButton *> buttons_;
+    QStringList ToolbarKeys;
+    QList<int> ToolbarCommands;
+    QList<int> InsertCommands;
+    bool editorReady_ = false;
+    bool browseMode_ = false;
+    bool filling_ = false;
+};
+
+} // namespace tv::orders::editor

@@ -1,0 +1,48 @@
+// Order numbers: a counter of at least four digits, "/", and the day the
+// number was made as DDMMYYYY. One counter sequence per working database,
+// shared by orders and letters.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace tv::db {
+class Connection;
+}
+
+namespace tv::orders {
+
+// The counter of a well-formed number (four or more digits, "/", eight
+// digits); nothing for any other text.
+std::optional<qint64> OrderCounter(const QString &cisObj);
+
+// Counter with leading zeros to four digits, "/", DDMMYYYY of `date`.
+// MakeOrderNumber(12, 5 March 2026) = "0012/05032026"; 12345 keeps its digits.
+QString MakeOrderNumber(qint64 counter, const QDate &date);
+
+// The highest counter of the well-formed numbers in ArchObj plus 1 (1 for a
+// table without one). Reads only `Cis_obj` through its index and locks
+// nothing. Throws tv::db::DbError.
+qint64 NextArchNumber(tv::db::Connection &connection);
+
+struct ReservedOrder {
+    qint64 nom = 0;
+    QString cisObj;
+};
+
+// How many times a reservation reads the counter again after a refused
+// insert (a number taken meanwhile, a deadlock, a conflicting commit).
+inline constexpr int kReserveAttempts = 20;
+
+// Makes the next number for `date` and inserts the ArchObj row that holds
+// only it. The unique index on Cis_obj refuses a number taken by another
+// window meanwhile; the counter is then read again. Throws tv::db::DbError
+// when the database fails or every attempt met a taken number.
+ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &date = QDate::currentDate());
+
+// The text shown when no number can be reserved.
+QString reserveFailedMessage(const QString &driverText);
+
+} // namespace tv::orders

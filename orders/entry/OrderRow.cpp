@@ -1,0 +1,17 @@
+#include "orders/entry/OrderRow.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+namespace tv::orders {
+
+void lockOrderRow(tv::db::Connection &connection, qint64 nom, const QString &cisObj)
+{
+    const QVariant number =
+        connection.scalar(QStringLiteral("SELECT `Cis_obj` FROM `ArchObj` WHERE `nom` = ? FOR UPDATE"), {nom});
+    if (number.isNull() || number.toString() != cisObj)
+        throw tv::db::DbError(tv::db::DbError::Kind::NoCurrentRow, QStringLiteral("Uložení objednávky"),
+                              QStringLiteral("Objednávka %1 už v archivu není (byla mezitím smazána).").arg(cisObj));
+}
+
+} // namespace tv::orders

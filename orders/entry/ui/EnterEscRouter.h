@@ -1,0 +1,29 @@
+// Default and cancel buttons for a window that is not a dialog (an MDI
+// child): the plain Enter key presses the default button (or the button
+// that has the focus), Escape the cancel button. Enter with Shift or Ctrl
+// reaches the control with the focus.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QAbstractButton;
+class QWidget;
+
+namespace tv::orders::ui {
+
+class EnterEscRouter : public QObject {
+public:
+    EnterEscRouter(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
+    ~EnterEscRouter() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *window_;
+    QPointer<QAbstractButton> default_;
+    QPointer<QAbstractButton> cancel_;
+};
+
+} // namespace tv::orders::ui

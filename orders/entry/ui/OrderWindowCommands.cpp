@@ -1,0 +1,54 @@
+#include "orders/entry/ui/OrderWindowCommands.h"
+
+#include "core/Globals.h"
+#include "core/commands/CommandTable.h"
+#include "core/commands/ui/WindowRegistry.h"
+#include "core/commands/ui/frmKalendar.h"
+#include "orders/entry/ui/frmTvorObj.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QLineEdit>
+
+namespace tv::orders::ui {
+
+void openSettingsChecked(QWidget *from)
+{
+    namespace cmd = tv::core::commands;
+    if (!cmd::actionAllowed(cmd::Action::Settings, tv::core::globals().UserType)) {
+        tv::ui::MsgBox(cmd::rightsRefusedMessage(), tv::ui::mb::Exclamation);
+        return;
+    }
+    tv::ui::HourglassGuard hourglass;
+    cmd::ui::openWindow(cmd::actionRequest(cmd::Action::Settings), from->window(), nullptr);
+}
+
+void pickDateInto(QLineEdit *box, QWidget *parent)
+{
+    using tv::core::commands::ui::frmKalendar;
+    if (box->text().isEmpty())
+        box->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const QString d = box->text();
+    const QString picked = frmKalendar::pick(d, parent);
+    box->setText(picked != frmKalendar::cancelledText() && !picked.isEmpty() ? picked : d);
+}
+
+void placeOrderWindow(QWidget *shown, const QWidget *mainWindow)
+{
+    namespace tw = tv::ui::twips;
+    const int mainWidth = tw::fromPixels(mainWindow ? mainWindow->width() : shown->width());
+    shown->move(tw::toPixels(frmTvorObj::windowPosition(mainWidth, tw::fromPixels(shown->width()))));
+}
+
+void windowChanged(QWidget *window, QEvent *event, const std::function<void()> &activated)
+{
+    if (event->type() == QEvent::ActivationChange && window->isActiveWindow())
+        activated();
+    if (event->type() == QEvent::WindowStateChange && (window->windowState() & Qt::WindowMinimized))
+        tv::ui::SetTopMost(window, false);
+}
+
+} // namespace tv::orders::ui

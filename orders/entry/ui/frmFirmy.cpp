@@ -1,0 +1,481 @@
+#include "orders/entry/ui/frmFirmy.h"
+
+#include "core/Connections.h"
+#include "orders/entry/SupplierRules.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordsetModel.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tv::orders::ui {
+namespace {
+
+struct BoxDef {
+    const char *label;
+    int maxLength;
+};
+constexpr BoxDef kBoxes[18] = {
+    {"Název firmy:", 100}, {"Z katalogu:", 100}, {"Adresa:", 100}, {"", 100},     {"PSČ:", 7},
+    {"Město:", 100},       {"Fax:", 50},         {"E-mail:", 50},  {"http://", 50}, {"Telefon:", 50},
+    {"Telefon:", 50},      {"IČO:", 50},         {"DIČ:", 50},     {"Banka:", 50},  {"Účet:", 50},
+    {"DPH", 20},           {"Poznámka:", 50},    {"Za firmu jedná:", 50},
+};
+
+} // namespace
+
+frmFirmy::frmFirmy(QWidget *parent) : QDialog(parent)
+{
+    build();
+}
+
+frmFirmy::~frmFirmy()
+{
+    qApp->removeEventFilter(this);
+}
+
+frmFirmy *frmFirmy::shared(QWidget *parent)
+{
+    static QPointer<frmFirmy> w;
+    if (!w)
+        w = new frmFirmy(parent);
+    return w;
+}
+
+void frmFirmy::build()
+{
+    setObjectName(QStringLiteral("frmFirmy"));
+    setWindowTitle(QStringLiteral("Seznam firem"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    setFixedSize(tv::ui::twips::toPixels(QSize(12090, 6600)));
+
+    auto *view = new QTableView(this);
+    view->setObjectName(QStringLiteral("DataGrid"));
+    grid_ = new tv::ui::DataGrid(view);
+    model_ = new tv::db::RecordsetModel(this);
+
+    auto *boxes = new QGridLayout;
+    for (int i = 0; i < 18; ++i) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("txtFields(%1)").arg(i));
+        edit->setMaxLength(kBoxes[i].maxLength);
+        txtFields[size_t(i)] = edit;
+        auto *label = new QLabel(QString::fromUtf8(kBoxes[i].label), this);
+        boxes->addWidget(label, i, 0);
+        boxes->addWidget(edit, i, 1);
+        if (i == 15) {
+            label->hide();
+            edit->hide();
+        }
+        if (i < 8) {
+            QFont f = edit->font();
+            f.setBold(true);
+            edit->setFont(f);
+        }
+    }
+    txtFields[8]->setText(QStringLiteral("WWW."));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->hide();
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { txtFields[15]->setText(Combo1->currentText()); });
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setEnabled(false);
+    auto *numberRow = new QHBoxLayout;
+    numberRow->addWidget(new QLabel(QStringLiteral("Záznam číslo : "), this));
+    numberRow->addWidget(Text1);
+
+    cmdFind = new QPushButton(QStringLiteral("F7-&Najit"), this);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    cmdVyber = new QPushButton(QStringLiteral("&Vyber"), this);
+    cmdVyber->setObjectName(QStringLiteral("cmdVyber"));
+    cmdAdd = new QPushButton(QStringLiteral("Přidat"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdDelete = new QPushButton(QStringLiteral("Smazat"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setDefault(true);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(view, 1);
+    auto *leftButtons = new QHBoxLayout;
+    leftButtons->addWidget(cmdFind);
+    leftButtons->addWidget(cmdVyber);
+    left->addLayout(leftButtons);
+    auto *right = new QVBoxLayout;
+    right->addLayout(boxes);
+    right->addLayout(numberRow);
+    auto *rightButtons = new QHBoxLayout;
+    rightButtons->addWidget(cmdAdd);
+    rightButtons->addWidget(cmdDelete);
+    rightButtons->addWidget(cmdClose);
+    right->addLayout(rightButtons);
+    auto *main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(right, 1);
+
+    validation_ = new tv::ui::FieldValidation(this);
+    for (int i = 0; i < 18; ++i) {
+        validation_->setValidator(txtFields[size_t(i)], [this, i] {
+            leaveBox(i);
+            return true;
+        });
+    }
+    connect(cmdFind, &QPushButton::clicked, this, [this] {
+        if (data_.recordset().isOpen() && data_.recordset().hasCurrentRow())
+            FindFirma();
+    });
+    connect(cmdVyber, &QPushButton::clicked, this, [this] {
+        if (data_.recordset().isOpen() && data_.recordset().hasCurrentRow() && SaveFirma())
+            VyberFirma();
+    });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmFirmy::addFirma);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmFirmy::deleteFirma);
+    connect(cmdClose, &QPushButton::clicked, this, &frmFirmy::closeClicked);
+    connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowChanged(); });
+    connect(grid_, &tv::ui::DataGrid::HeadClick, this, &frmFirmy::headClick);
+    connect(grid_, &tv::ui::DataGrid::GotFocus, this, [this] { SaveFirma(); });
+    connect(grid_, &tv::ui::DataGrid::DblClick, this, [this] {
+        if (cmdVyber->isEnabled() && data_.recordset().isOpen() && data_.recordset().hasCurrentRow())
+            VyberFirma();
+    });
+    connect(model_, &tv::db::RecordsetModel::errorOccurred, this,
+            [this](const QString &text) { showError(QStringLiteral("Firmu"), text); });
+    qApp->installEventFilter(this);
+}
+
+void frmFirmy::showError(const QString &what, const QString &text)
+{
+    tv::ui::MsgBoxPos(QStringLiteral("%1 nelze uložit: %2").arg(what, text), tv::ui::mb::Exclamation);
+}
+
+bool frmFirmy::load()
+{
+    cmdVyber->setEnabled(false);
+    closing_ = false;
+    try {
+        data_.setConnectionString(tv::core::ConnStrDb());
+        data_.setRecordSource(QStringLiteral("ADRFIRM"));
+        data_.refresh();
+        tv::db::Recordset rs = data_.recordset();
+        rs.setSort(QStringLiteral("firma ASC"));
+        if (rs.recordCount() > 0)
+            rs.moveFirst();
+        tv::db::Connection sys(tv::core::ConnStrSys());
+        tv::db::Recordset dph = sys.openTable(QStringLiteral("sys_DPH"));
+        Combo1->clear();
+        for (; !dph.eof(); dph.moveNext())
+            Combo1->addItem(dph.text(QStringLiteral("Nazev")));
+    } catch (const tv::db::DbError &e) {
+        tv::ui::MsgBoxPos(QStringLiteral("Seznam firem nelze otevřít: ") + e.message(), tv::ui::mb::Exclamation);
+        return false;
+    }
+    std::vector<tv::db::RecordsetModel::Column> columns;
+    const QStringList bound = {"Firma", "Pobocka", "Adres_1", "Adres_2", "Tel", "Tel2", "Fax", "PSC", "Mesto", "ICO",
+                               "DIC", "Email", "HTTP", "Bank", "Ucet", "DPH", "Poznam", "Jednat", "nom"};
+    for (const QString &f : bound)
+        columns.push_back({f, f, false, {}});
+    columns[0].caption = QString(19, QLatin1Char(' ')) + QStringLiteral("Název FIRMY");
+    columns[1].caption = QString(12, QLatin1Char(' ')) + QStringLiteral("Z katalogu");
+    model_->setRecordset(data_.recordset());
+    model_->setColumns(columns);
+    model_->setAllowUpdate(false);
+    grid_->setSourceModel(model_);
+    grid_->setColWidth(0, tv::ui::twips::fromPixels(210));
+    grid_->setColWidth(1, tv::ui::twips::fromPixels(148));
+    for (int c = 2; c < int(columns.size()); ++c)
+        grid_->setColWidth(c, 0);
+    tv::ui::setHourglass(false);
+    const tv::db::Recordset rs = data_.recordset();
+    if (rs.hasCurrentRow()) {
+        grid_->setRecordRow(rs.currentPosition());
+        showRow();
+    } else {
+        Text1->setText(QStringLiteral("0"));
+    }
+    grid_->view()->setFocus();
+    return true;
+}
+
+void frmFirmy::setVyberSet(bool value)
+{
+    if (value) {
+        // A new pick starts without the texts of an earlier one.
+        ObjednFirma.clear();
+        VyberFirmaInsert.clear();
+        VyberZKataloguInsert.clear();
+        VyberPoznamInsert.clear();
+        cancelForm_ = false;
+    }
+    vyberSet_ = value;
+    cmdVyber->setEnabled(true);
+}
+
+void frmFirmy::writeRow()
+{
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen() || !rs.hasCurrentRow())
+        return;
+    const auto &columns = tv::orders::supplierColumns();
+    for (int i = 0; i < 18; ++i)
+        if (rs.text(columns[size_t(i)]) != txtFields[size_t(i)]->text() || rs.isNull(columns[size_t(i)]))
+            rs.setValue(columns[size_t(i)], txtFields[size_t(i)]->text());
+}
+
+bool frmFirmy::SaveFirma()
+{
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen() || !rs.hasCurrentRow())
+        return true;
+    try {
+        writeRow();
+        rs.update();
+    } catch (const tv::db::DbError &e) {
+        showError(QStringLiteral("Firmu"), e.message());
+        return false;
+    }
+    return true;
+}
+
+void frmFirmy::showRow()
+{
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen())
+        return;
+    const int pos = rs.absolutePosition();
+    if (pos == tv::db::Recordset::PosUnknown || pos == tv::db::Recordset::PosBOF) {
+        Text1->setText(QStringLiteral("0"));
+        return;
+    }
+    if (!rs.hasCurrentRow())
+        return;
+    Text1->setText(QString::number(pos));
+    const auto &columns = tv::orders::supplierColumns();
+    for (int i = 0; i < 18; ++i)
+        txtFields[size_t(i)]->setText(rs.text(columns[size_t(i)]));
+}
+
+void frmFirmy::rowChanged()
+{
+    if (AddingFirma)
+        return;
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen())
+        return;
+    const int row = grid_->recordRow();
+    try {
+        if (row >= 0 && row < rs.recordCount() && rs.currentPosition() != row)
+            rs.setAbsolutePosition(row + 1);
+    } catch (const tv::db::DbError &e) {
+        showError(QStringLiteral("Firmu"), e.message());
+        return;
+    }
+    showRow();
+}
+
+void frmFirmy::leaveBox(int index)
+{
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen() || !rs.hasCurrentRow())
+        return;
+    if (index == 4)
+        txtFields[4]->setText(tv::orders::FormatPostcode(txtFields[4]->text()));
+    writeRow();
+}
+
+void frmFirmy::headClick(int column)
+{
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen())
+        return;
+    const std::optional<QString> sort = tv::orders::headingSort(rs.sort(), column);
+    if (!sort)
+        return;
+    try {
+        rs.setSort(*sort);
+    } catch (const tv::db::DbError &e) {
+        showError(QStringLiteral("Firmu"), e.message());
+        return;
+    }
+    if (rs.hasCurrentRow())
+        grid_->setRecordRow(rs.currentPosition());
+    showRow();
+}
+
+void frmFirmy::addFirma()
+{
+    if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu přídat položku ?"),
+                       tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Vuruzuzur"))
+        != tv::ui::vb::OK)
+        return;
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen())
+        return;
+    AddingFirma = true;
+    const QString firma = rs.hasCurrentRow() ? rs.text(QStringLiteral("Firma")) : QString();
+    for (int i = 1; i < 18; ++i)
+        txtFields[size_t(i)]->clear();
+    try {
+        rs.addNew();
+        const auto &columns = tv::orders::supplierColumns();
+        rs.setValue(columns[0], firma);
+        for (int i = 1; i < 18; ++i)
+            rs.setValue(columns[size_t(i)], QString());
+    } catch (const tv::db::DbError &e) {
+        showError(QStringLiteral("Firmu"), e.message());
+    }
+    if (rs.hasCurrentRow())
+        grid_->setRecordRow(rs.currentPosition());
+    AddingFirma = false;
+    txtFields[0]->setFocus();
+}
+
+void frmFirmy::deleteFirma()
+{
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen() || !rs.hasCurrentRow())
+        return;
+    const int answer = tv::ui::MsgBox(
+        QStringLiteral("Opravdu si přejete smazat firmu: ") + rs.text(QStringLiteral("Firma")) + QStringLiteral(" ?"),
+        tv::ui::mb::OKCancel | tv::ui::mb::Exclamation, QStringLiteral("Delete row"));
+    if (answer == tv::ui::vb::OK) {
+        const QVariant nom = rs.value(QStringLiteral("nom"));
+        try {
+            if (rs.editMode() != tv::db::Recordset::EditMode::None)
+                rs.cancelUpdate();
+            if (!nom.isNull()) {
+                const int position = rs.absolutePosition();
+                {
+                    tv::db::Connection c(tv::core::ConnStrDb());
+                    c.execute(QStringLiteral("DELETE FROM `adrfirm` WHERE `nom` = ?"), {nom});
+                }
+                data_.refresh();
+                rs = data_.recordset();
+                rs.setSort(QStringLiteral("firma ASC"));
+                const int target = tv::orders::positionAfterDelete(position, rs.recordCount());
+                if (target > 0) {
+                    rs.setAbsolutePosition(target);
+                    grid_->setRecordRow(target - 1);
+                    showRow();
+                } else {
+                    Text1->setText(QStringLiteral("0"));
+                }
+            }
+        } catch (const tv::db::DbError &e) {
+            tv::ui::MsgBoxPos(QStringLiteral("Firmu nelze smazat: ") + e.message(), tv::ui::mb::Exclamation);
+        }
+    }
+    grid_->view()->setFocus();
+}
+
+void frmFirmy::FindFirma()
+{
+    const QString text = tv::ui::InputBox(QStringLiteral("Zadejte název "), QStringLiteral("Find :"), QString());
+    if (!text.isEmpty()) {
+        tv::db::Recordset rs = data_.recordset();
+        try {
+            if (!tv::orders::findContaining(rs, QStringLiteral("Firma"), text)) {
+                data_.refresh(); // the table's own order
+                rs = data_.recordset();
+                if (!tv::orders::findContaining(rs, QStringLiteral("Pobocka"), text)) {
+                    tv::ui::MsgBoxPos(QStringLiteral("Položka nenajdena!"), tv::ui::mb::Exclamation,
+                                      QStringLiteral("Find"));
+                    if (rs.recordCount() > 0)
+                        rs.moveFirst();
+                }
+            }
+        } catch (const tv::db::DbError &e) {
+            showError(QStringLiteral("Firmu"), e.message());
+        }
+        if (rs.hasCurrentRow()) {
+            grid_->setRecordRow(rs.currentPosition());
+            grid_->selectCellText();
+        }
+        showRow();
+    }
+    grid_->view()->setFocus();
+}
+
+void frmFirmy::VyberFirma()
+{
+    std::array<QString, 18> texts;
+    for (int i = 0; i < 18; ++i)
+        texts[size_t(i)] = txtFields[size_t(i)]->text();
+    vyberSet_ = true;
+    VyberFirmaInsert = texts[0];
+    VyberPoznamInsert = texts[16];
+    VyberZKataloguInsert = texts[1];
+    ObjednFirma = tv::orders::SupplierLine(texts);
+    closing_ = true;
+    done(QDialog::Accepted);
+    closing_ = false;
+}
+
+void frmFirmy::closeClicked()
+{
+    if (!SaveFirma())
+        return;
+    cancelForm_ = true;
+    setVyberSet(false);
+    closing_ = true;
+    done(QDialog::Rejected);
+    closing_ = false;
+}
+
+void frmFirmy::reject()
+{
+    closeClicked();
+}
+
+void frmFirmy::closeEvent(QCloseEvent *event)
+{
+    if (!closing_) {
+        // The title bar's close box: nothing stored, and no pick.
+        tv::db::Recordset rs = data_.recordset();
+        if (rs.isOpen() && rs.editMode() != tv::db::Recordset::EditMode::None)
+            rs.cancelUpdate();
+        cancelForm_ = true;
+        vyberSet_ = false;
+    }
+    closing_ = false;
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+bool frmFirmy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !(w == this || isAncestorOf(w)))
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_F7) {
+        if (data_.recordset().isOpen() && data_.recordset().hasCurrentRow())
+            FindFirma();
+        return true;
+    }
+    if (key == Qt::Key_F8) {
+        deleteFirma();
+        return true;
+    }
+    return false;
+}
+
+} // namespace tv::orders::ui

@@ -1,0 +1,295 @@
+#include "orders/entry/ui/frmObjSablona.h"
+
+#include "core/Connections.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "core/commands/CommandTable.h"
+#include "core/commands/ui/WindowRegistry.h"
+#include "core/commands/ui/frmKalendar.h"
+#include "documents/ObjAnHtm.h"
+#include "documents/ui/frmSysPageSetup.h"
+#include "orders/editor/HtmlEditorPanel.h"
+#include "orders/entry/LetterSave.h"
+#include "orders/entry/OrderNumber.h"
+#include "orders/entry/ui/EnterEscRouter.h"
+#include "orders/entry/ui/OrderWindowCommands.h"
+#include "platform/Paths.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace tv::orders::ui {
+namespace {
+
+// Characters a line takes by typing; further keys go on into the editor.
+constexpr int kLineTyped = 40;
+
+} // namespace
+
+frmObjSablona::frmObjSablona(QWidget *parent) : QWidget(parent)
+{
+    build();
+}
+
+frmObjSablona::~frmObjSablona() = default;
+
+QString frmObjSablona::orderNumber() const
+{
+    return txtObjCislo->text();
+}
+
+QString frmObjSablona::documentPath() const
+{
+    QString name = txtObjCislo->text();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QDir(tv::core::GetZadankySaveDir().trimmed()).filePath(tv::paths::safeFileName(name + QStringLiteral(".html")));
+}
+
+void frmObjSablona::build()
+{
+    setObjectName(QStringLiteral("frmObjSablona"));
+    setWindowTitle(QStringLiteral("Hlavičkový formulář"));
+    resize(tv::ui::twips::toPixels(QSize(10080, 9000)));
+
+    txtObjCislo = new QLineEdit(this);
+    txtObjCislo->setObjectName(QStringLiteral("txtObjCislo"));
+    txtObjCislo->setReadOnly(true);
+    datDatum = new QLineEdit(this);
+    datDatum->setObjectName(QStringLiteral("datDatum"));
+    datDatum->setReadOnly(true);
+    cmdKalendar = new QToolButton(this);
+    cmdKalendar->setObjectName(QStringLiteral("cmdKalendar"));
+    cmdKalendar->setToolTip(QStringLiteral("Kalendář"));
+    cmdKalendar->setText(QStringLiteral("..."));
+    Picture2 = new QLabel(QStringLiteral("CZ"), this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture3 = new QLabel(QStringLiteral("GB"), this);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+
+    auto *head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("Doklad číslo:"), this), 0, 0);
+    head->addWidget(txtObjCislo, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Dne:"), this), 0, 2);
+    head->addWidget(datDatum, 0, 3);
+    head->addWidget(cmdKalendar, 0, 4);
+    head->addWidget(Picture2, 0, 5);
+    head->addWidget(Picture3, 0, 6);
+    const char *labels[8] = {"Firma:", "Adresa:", "PSČ:", "Město:", "IČO:", "DIČ:", "Číslo účtu:", "Název banky:"};
+    for (int i = 0; i < 8; ++i) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("txtField(%1)").arg(i));
+        e->setReadOnly(i <= 5);
+        txtField[size_t(i)] = e;
+        head->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), 1 + i / 2, (i % 2) * 3);
+        head->addWidget(e, 1 + i / 2, (i % 2) * 3 + 1, 1, 2);
+    }
+    auto *lines = new QVBoxLayout;
+    for (int i = 0; i < 5; ++i) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        e->setMaxLength(50);
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->installEventFilter(this);
+        Text1[size_t(i)] = e;
+        lines->addWidget(e);
+    }
+    editor_ = new tv::orders::editor::HtmlEditorPanel({QStringLiteral("Formulář - "), false, true}, this);
+
+    cmdSave = new QPushButton(QStringLiteral("&Uložit"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdView = new QPushButton(QStringLiteral("Zobrazit"), this);
+    cmdView->setObjectName(QStringLiteral("cmdView"));
+    cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdPageSetup = new QToolButton(this);
+    cmdPageSetup->setObjectName(QStringLiteral("cmdPageSetup"));
+    cmdPageSetup->setToolTip(QStringLiteral("Page setup"));
+    cmdPageSetup->setText(QStringLiteral("Tisk"));
+    Command1 = new QToolButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("Nastavení programu"));
+    Command1->setText(QStringLiteral("Nastavení"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPageSetup);
+    buttons->addWidget(Command1);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdView);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClose);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(head);
+    main->addLayout(lines);
+    main->addWidget(editor_, 1);
+    main->addLayout(buttons);
+
+    keys_ = new EnterEscRouter(this, cmdSave, cmdClose);
+    validation_ = new tv::ui::FieldValidation(this);
+    validation_->setCausesValidation(cmdClose, false);
+    for (int i = 0; i < 5; ++i) {
+        QLineEdit *e = Text1[size_t(i)];
+        validation_->setValidator(e, [this, e] {
+            if (!e->text().isEmpty())
+                SaveLetter();
+            return true;
+        });
+    }
+    connect(cmdSave, &QPushButton::clicked, this, &frmObjSablona::saveClicked);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdKalendar, &QToolButton::clicked, this, &frmObjSablona::pickDate);
+    connect(cmdPageSetup, &QToolButton::clicked, this,
+            [this] { tv::documents::ui::frmSysPageSetup::showPageSetup(this); });
+    connect(Command1, &QToolButton::clicked, this, [this] { openSettingsChecked(this); });
+}
+
+bool frmObjSablona::load()
+{
+    try {
+        connectionString_ = tv::core::ConnStrDb();
+        const LetterheadRow head = readLetterhead(tv::core::ConnStrSys(), typeObjedn_);
+        const ReservedOrder reserved = ReserveOrderNumber(connectionString_);
+        nom_ = reserved.nom;
+        txtObjCislo->setText(reserved.cisObj);
+        for (int i = 0; i < 4; ++i)
+            txtField[size_t(i)]->setText(head.fields[size_t(i)]);
+        if (typeObjedn_ == 0)
+            for (int i = 4; i < 8; ++i)
+                txtField[size_t(i)]->setText(head.fields[size_t(i)]);
+        kodFiltr_ = head.kodFiltr;
+    } catch (const tv::db::DbError &e) {
+        tv::ui::MsgBoxPos(reserveFailedMessage(e.message()), tv::ui::mb::Exclamation);
+        return false;
+    }
+    datDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    Picture2->setVisible(typeObjedn_ == 0);
+    Picture3->setVisible(typeObjedn_ == 1);
+    editor_->FillFontLists();
+    if (typeObjedn_ == 1) {
+        const QString path = documentPath();
+        QFile::remove(path);
+        if (tv::documents::BuildObjAnHtm(path))
+            editor_->LoadDocument(path);
+    }
+    cmdView->setEnabled(false);
+    cmdSave->setEnabled(true);
+    Command1->setEnabled(tv::core::commands::ui::isWindowRegistered(QStringLiteral("frmSYS")));
+    tv::ui::setHourglass(false);
+    return true;
+}
+
+bool frmObjSablona::SaveLetter()
+{
+    if (nom_ == 0)
+        return false;
+    LetterContent c;
+    c.language = typeObjedn_;
+    c.cisObj = txtObjCislo->text();
+    for (int i = 0; i < 4; ++i)
+        c.letterhead[size_t(i)] = txtField[size_t(i)]->text();
+    c.kodFiltr = kodFiltr_;
+    c.date = datDatum->text();
+    for (int i = 0; i < 5; ++i)
+        c.lines[size_t(i)] = Text1[size_t(i)]->text();
+    c.html = editor_->DocumentHTML();
+    try {
+        tv::orders::SaveLetter(connectionString_, nom_, c, currentOrderAuthor());
+    } catch (const tv::db::DbError &e) {
+        tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), e.message()), tv::ui::mb::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void frmObjSablona::saveClicked()
+{
+    QString lines;
+    for (QLineEdit *e : Text1)
+        lines += e->text();
+    const bool incomplete = lines.trimmed().isEmpty() || editor_->BodyHTML().trimmed().isEmpty();
+    const QString question = incomplete ? QStringLiteral("Objednávka není kompletní. Chcete uložit objednávku?")
+                                        : QStringLiteral("Opravdu si přejete uložit doklad?");
+    if (tv::ui::MsgBox(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
+        != tv::ui::vb::OK)
+        return; // back to editing
+    if (!SaveLetter())
+        return;
+    cmdView->setEnabled(true);
+    cmdSave->setEnabled(false);
+    editor_->imageButton()->setEnabled(false);
+    for (QLineEdit *e : Text1)
+        e->setEnabled(false);
+    editor_->setBrowseMode(true);
+    tv::ui::MsgBoxPos(QStringLiteral("Objednávka byla uložená"), tv::ui::mb::Information);
+    close();
+}
+
+void frmObjSablona::pickDate()
+{
+    pickDateInto(datDatum, this);
+}
+
+void frmObjSablona::activated()
+{
+    editor_->activated();
+    tv::ui::setHourglass(false);
+}
+
+void frmObjSablona::changeEvent(QEvent *event)
+{
+    windowChanged(this, event, [this] { activated(); });
+    QWidget::changeEvent(event);
+}
+
+bool frmObjSablona::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    int index = -1;
+    for (int i = 0; i < 5; ++i)
+        if (watched == Text1[size_t(i)])
+            index = i;
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    QLineEdit *e = Text1[size_t(index)];
+    if (key->key() == Qt::Key_Up) {
+        validation_->validateCurrent();
+        if (index > 0)
+            Text1[size_t(index - 1)]->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    if (key->key() == Qt::Key_Down) {
+        validation_->validateCurrent();
+        if (index < 4)
+            Text1[size_t(index + 1)]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
+    if (typed && e->text().size() >= kLineTyped) {
+        // A full line: the keystroke goes no further, the focus moves on
+        // into the editor (the lines are no tab stops).
+        validation_->validateCurrent();
+        editor_->view()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tv::orders::ui

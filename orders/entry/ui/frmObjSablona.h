@@ -1,0 +1,82 @@
+// The letterhead editor: an order letter on the organisation's letterhead,
+// Czech (TypeObjedn 0) or English (1), stored as an order of kind 3 or 4.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace tv::ui {
+class FieldValidation;
+}
+namespace tv::orders::editor {
+class HtmlEditorPanel;
+}
+
+namespace tv::orders::ui {
+
+class EnterEscRouter;
+
+class frmObjSablona : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int TypeObjedn READ TypeObjedn WRITE setTypeObjedn)
+public:
+    explicit frmObjSablona(QWidget *parent = nullptr);
+    ~frmObjSablona() override;
+
+    int TypeObjedn() const { return typeObjedn_; }
+    void setTypeObjedn(int value) { typeObjedn_ = value; }
+
+    // Reserves the letter's number and row and reads the letterhead; false
+    // (after the message) when no number can be reserved.
+    bool load();
+
+    // Stores the letter in its row; false after a message.
+    bool SaveLetter();
+    void saveClicked();
+    void pickDate();
+    void activated();
+
+    qint64 nom() const { return nom_; }
+    QString orderNumber() const;
+    // The English letter's starting file in the orders folder.
+    QString documentPath() const;
+    QLineEdit *line(int i) const { return Text1[size_t(i)]; }
+    QLineEdit *field(int i) const { return txtField[size_t(i)]; }
+    tv::orders::editor::HtmlEditorPanel *editor() const { return editor_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build();
+
+    int typeObjedn_ = 0;
+    qint64 nom_ = 0;
+    QString connectionString_;
+    QString kodFiltr_;
+
+    QLineEdit *txtObjCislo;
+    QLineEdit *datDatum;
+    QToolButton *cmdKalendar;
+    std::array<QLineEdit *, 8> txtField{};
+    std::array<QLineEdit *, 5> Text1{};
+    QLabel *Picture2;
+    QLabel *Picture3;
+    tv::orders::editor::HtmlEditorPanel *editor_;
+    QPushButton *cmdSave;
+    QPushButton *cmdView;
+    QPushButton *cmdClose;
+    QToolButton *cmdPageSetup;
+    QToolButton *Command1;
+    tv::ui::FieldValidation *validation_;
+    EnterEscRouter *keys_;
+};
+
+} // namespace tv::orders::ui

@@ -1,0 +1,145 @@
+// The order entry window "Objednávka": a new store (1), text (2) or services
+// (5) order. It reserves its order number while loading and writes every
+// edit into that row at once.
+#pragma once
+
+#include "orders/entry/OrderSave.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace tv::ui {
+class FieldValidation;
+class FlexGrid;
+}
+namespace tv::orders::editor {
+class HtmlEditorPanel;
+}
+
+namespace tv::orders::ui {
+
+class EnterEscRouter;
+
+class frmTvorObj : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int TypObjedn READ TypObjedn WRITE setTypObjedn)
+public:
+    explicit frmTvorObj(QWidget *parent = nullptr);
+    ~frmTvorObj() override;
+
+    int TypObjedn() const { return typObjedn_; }
+    void setTypObjedn(int value) { typObjedn_ = value; }
+
+    // Reads the lists and reserves the order's number and row; false (after
+    // the message) when no number can be reserved: the window is not shown.
+    bool load();
+
+    // Writes the window into the order's row; false after a message.
+    bool SaveOrder();
+    void RecalcOrderPrice();
+    OrderContent content() const;
+
+    // Where the window stands in an MDI area of a main window `mainWidth`
+    // twips wide: left = mainWidth - own width - 250, top = 300 (twips).
+    static QPoint windowPosition(int mainWidthTwips, int ownWidthTwips);
+
+    // Pickers and the document view that other parts of the program
+    // provide; their buttons stay disabled while they are not set.
+    // Store list: the chosen store as "name~table", "" for none.
+    static std::function<QString(QWidget *parent)> storeChooser;
+    // Item pick from the store `openFile` (updated when the user switches
+    // store): the item line "name~price~unit", "" for none.
+    static std::function<QString(QString &openFile, QWidget *parent)> itemPicker;
+    // Shows the order's document.
+    static std::function<void(const QString &connectionString, qint64 nom, QWidget *parent)> documentView;
+
+    qint64 nom() const { return nom_; }
+    const QString &connectionString() const { return connectionString_; }
+    QString orderNumber() const;
+    QString currentStore() const { return CurrentStore; }
+    void setCurrentStore(const QString &store);
+    int currentRow() const { return CurrentRow; }
+    tv::ui::FlexGrid *grid() const { return grid_; }
+    tv::orders::editor::HtmlEditorPanel *editor() const { return editor_; }
+    QLineEdit *field(int i) const { return txtField[size_t(i)]; }
+
+    // Commands (also the buttons' handlers).
+    void saveAndClose();
+    void pickSupplier();
+    void chooseStore();
+    void pickItem();
+    void transferQuantity();
+    void clearRow();
+    void pickDate();
+    // The window became active: the editor's font and size choices.
+    void activated();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void layoutByKind();
+    void grantChosen(int index);
+    void paidFromChosen(int index);
+    void priceLeft();
+
+    int typObjedn_ = 0;
+    qint64 nom_ = 0;
+    QString connectionString_;
+    int CurrentRow = 1;
+    bool IsLoading = false;
+    QString CurrentStore;
+    QString lastDate_;
+    bool saved_ = false;
+
+    QLineEdit *txtObjCislo;
+    QLineEdit *datDatum;
+    QToolButton *cmdKalendar;
+    QPushButton *cmdFirmy;
+    std::array<QLineEdit *, 7> txtField{};
+    QComboBox *Combo1;
+    QLineEdit *txtGrant;
+    QLineEdit *txtStredisko;
+    QComboBox *Combo4;
+    QLineEdit *Text3;
+    QLineEdit *txtPozn;
+    QTableWidget *MSHFlexGrid1;
+    tv::ui::FlexGrid *grid_;
+    QLineEdit *Text1;
+    QToolButton *cmdAddRow;
+    QPushButton *cmdDel;
+    QPushButton *cmdSklady;
+    QLabel *Label14;
+    QLabel *Label13;
+    QPushButton *cmdSelect;
+    QLineEdit *txtCena;
+    QToolButton *cmdRecalk;
+    QGroupBox *Frame5;
+    QGroupBox *itemFrame_;
+    QPlainTextEdit *Text2;
+    tv::orders::editor::HtmlEditorPanel *editor_;
+    QPushButton *cmdView;
+    QPushButton *cmdSave;
+    QPushButton *cmdClose;
+    QToolButton *cmdPageSetup;
+    QToolButton *cmdSetup;
+    tv::ui::FieldValidation *validation_;
+    EnterEscRouter *keys_;
+};
+
+} // namespace tv::orders::ui

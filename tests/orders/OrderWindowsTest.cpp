@@ -1,0 +1,436 @@
+// The order entry window, the supplier register and the letterhead editor,
+// driven through their widgets against the private server.
+#include "OrdersTestDb.h"
+
+#include "orders/editor/EditorCommands.h"
+#include "orders/editor/HtmlEditorPanel.h"
+#include "orders/entry/ui/frmFirmy.h"
+#include "orders/entry/ui/frmObjSablona.h"
+#include "orders/entry/ui/frmTvorObj.h"
+#include "orders/entry/ui/OrderWindowCommands.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/support/WidgetInput.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QDir>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+using tv::orders::ui::frmFirmy;
+using tv::orders::ui::frmObjSablona;
+using tv::orders::ui::frmTvorObj;
+using tv::test::showActive;
+using tv::test::typeText;
+using tv::test::userClick;
+using tv::ui::UiCallKind;
+
+namespace {
+
+template <typename T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+}
+
+class OrderWindows : public OrdersTestDb {
+protected:
+    void SetUp() override
+    {
+        OrdersTestDb::SetUp();
+        guard_.emplace(ui_);
+        tv::db::Connection granty(tv::test::testConnectionString(tv::test::testGrantyDatabase()));
+        granty.execute(QStringLiteral("INSERT INTO GrantyPlan (`_grant`) VALUES ('5678'), ('1234'), ('9999')"));
+        sys().execute(QStringLiteral("INSERT INTO sys_hrazeno (Typ) VALUES ('GRANTU'), ('VVZ'), ('NS')"));
+        frmTvorObj::documentView = nullptr;
+        frmTvorObj::storeChooser = nullptr;
+        frmTvorObj::itemPicker = nullptr;
+    }
+    void TearDown() override
+    {
+        frmTvorObj::documentView = nullptr;
+        frmTvorObj::storeChooser = nullptr;
+        frmTvorObj::itemPicker = nullptr;
+        guard_.reset();
+        OrdersTestDb::TearDown();
+    }
+
+    std::unique_ptr<frmTvorObj> openOrder(int kind)
+    {
+        auto w = std::make_unique<frmTvorObj>();
+        w->setTypObjedn(kind);
+        EXPECT_TRUE(w->load());
+        showActive(w.get());
+        return w;
+    }
+
+    tv::ui::RecordingUiService ui_;
+    std::optional<tv::ui::ScopedUiService> guard_;
+};
+
+} // namespace
+
+TEST_F(OrderWindows, LoadReservesTheRowAndLaysOutByKind)
+{
+    for (int kind : {1, 2, 5}) {
+        auto w = openOrder(kind);
+        const qint64 nom = w->nom();
+        EXPECT_EQ(column(nom, "Cis_obj").toString(), w->orderNumber());
+        // Selecting the first paid-from entry during the load saved nothing.
+        EXPECT_TRUE(column(nom, "Dat_obj").isNull());
+        EXPECT_EQ(child<QLineEdit>(w.get(), "Text3")->text(), QStringLiteral("GRANTU"));
+        EXPECT_EQ(child<QLineEdit>(w.get(), "txtStredisko")->text(), QStringLiteral("1234"));
+        EXPECT_TRUE(child<QLineEdit>(w.get(), "txtObjCislo")->isReadOnly());
+        auto *grants = child<QComboBox>(w.get(), "Combo1");
+        ASSERT_EQ(grants->count(), 3);
+        EXPECT_EQ(grants->itemText(0), QStringLiteral("1234"));
+        EXPECT_EQ(child<QLineEdit>(w.get(), "txtCena")->isReadOnly(), kind == 1);
+        EXPECT_EQ(w->grid()->table()->isVisible(), kind == 1);
+        EXPECT_EQ(w->editor()->isVisible(), kind == 2);
+        EXPECT_EQ(child<QGroupBox>(w.get(), "Frame5")->isVisible(), kind == 5);
+        EXPECT_FALSE(child<QPushButton>(w.get(), "cmdView")->isEnabled());
+        // Pickers whose windows are not there stay disabled.
+        EXPECT_FALSE(child<QPushButton>(w.get(), "cmdSelect")->isEnabled());
+    }
+    EXPECT_EQ(frmTvorObj::windowPosition(15000, 10000), QPoint(4750, 300));
+
+    // In the main window's MDI area: 1000 px = 15000 twips wide, the frame
+    // 600 px = 9000 twips: left 5750 twips (383 px), top 300 twips (20 px).
+    QWidget main;
+    main.resize(1000, 700);
+    auto *mdi = new QMdiArea(&main);
+    mdi->resize(1000, 700);
+    auto order = new frmTvorObj;
+    order->setTypObjedn(1);
+    ASSERT_TRUE(order->load());
+    QMdiSubWindow *sub = mdi->addSubWindow(order);
+    sub->resize(600, 500);
+    tv::orders::ui::placeOrderWindow(sub, &main);
+    EXPECT_EQ(sub->pos(), QPoint(383, 20));
+}
+
+TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)
+{
+    frmTvorObj::documentView = [](const QString &, qint64, QWidget *) {};
+    auto w = openOrder(5);
+    const qint64 nom = w->nom();
+    EXPECT_FALSE(child<QPushButton>(w.get(), "cmdView")->isEnabled());
+    auto *grant = child<QLineEdit>(w.get(), "txtGrant");
+    grant->setFocus();
+    typeText(grant, QStringLiteral("1234"));
+    ui_.answerButton(tv::ui::vb::Cancel);
+    QTest::keyClick(grant, Qt::Key_Return);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    // A services order without grant and supplier is complete enough.
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Opravdu si přejete uložit objednávku?"));
+    EXPECT_EQ(ui_.last().title, QStringLiteral("Informace"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(column(nom, "Typ").isNull());
+
+    // Shift+Enter in the services text starts a new line.
+    auto *text2 = child<QPlainTextEdit>(w.get(), "Text2");
+    userClick(text2);
+    typeText(text2, QStringLiteral("a"));
+    QTest::keyClick(text2, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(text2, QStringLiteral("b"));
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    // Leaving it saves.
+    userClick(grant);
+    EXPECT_EQ(column(nom, "file_html_text").toString(), QStringLiteral("a<br>b"));
+    EXPECT_EQ(column(nom, "GRANT").toString(), QStringLiteral("1234"));
+    EXPECT_TRUE(child<QPushButton>(w.get(), "cmdView")->isEnabled());
+
+    // Escape closes without a question; the row stays.
+    QTest::keyClick(grant, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ArchObj")), 1);
+}
+
+TEST_F(OrderWindows, StoreOrderItemsQuantitiesAndSaveButton)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return QStringLiteral("Chemikálie~sklad_chem"); };
+    QStringList picks = {QStringLiteral("Líh, (K-1)~12,50~l"), QString()};
+    frmTvorObj::itemPicker = [&picks](QString &, QWidget *) { return picks.takeFirst(); };
+    auto w = openOrder(1);
+    const qint64 nom = w->nom();
+
+    // No store chosen yet.
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Není zvolen aktuální sklad!"));
+    w->chooseStore();
+    EXPECT_EQ(w->currentStore(), QStringLiteral("Chemikálie~sklad_chem"));
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), QStringLiteral("Líh, (K-1)"));
+    EXPECT_EQ(column(nom, "LineRec1").toString(), QStringLiteral("Líh, (K-1)#12,50#l"));
+    // A pick without an item changes nothing.
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(w->grid()->textMatrix(1, 3), QStringLiteral("12,50"));
+
+    auto *qty = child<QLineEdit>(w.get(), "Text1");
+    userClick(qty);
+    typeText(qty, QStringLiteral("1,5"));
+    userClick(child<QToolButton>(w.get(), "cmdAddRow"));
+    EXPECT_EQ(w->grid()->textMatrix(1, 1), QStringLiteral("1,5"));
+    EXPECT_EQ(child<QLineEdit>(w.get(), "txtCena")->text().trimmed(), QStringLiteral("18,75"));
+    EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("18,75"));
+    EXPECT_EQ(column(nom, "Poc1").toString(), QStringLiteral("1,5"));
+    EXPECT_TRUE(qty->text().isEmpty());
+
+    // The grant list appends; the save button asks and closes.
+    auto *grants = child<QComboBox>(w.get(), "Combo1");
+    grants->setCurrentIndex(0);
+    emit grants->activated(0);
+    grants->setCurrentIndex(2);
+    emit grants->activated(2);
+    EXPECT_EQ(child<QLineEdit>(w.get(), "txtGrant")->text(), QStringLiteral("1234, 9999"));
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(child<QPushButton>(w.get(), "cmdSave"));
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Objednávka není kompletní. Chcete uložit objednávku?"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(column(nom, "GRANT").toString(), QStringLiteral("1234, 9999"));
+}
+
+TEST_F(OrderWindows, TextOrderStoresTheEditorsHtmlAsTyped)
+{
+    auto w = openOrder(2);
+    QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+    w->editor()->setDocumentHtml(QStringLiteral("<p>Objednávám d'Artagnan</p>"));
+    if (!w->editor()->editorReady())
+        ASSERT_TRUE(ready.wait(20000));
+    auto *price = child<QLineEdit>(w.get(), "txtCena");
+    userClick(price);
+    typeText(price, QStringLiteral("1234,5"));
+    userClick(child<QLineEdit>(w.get(), "txtPozn"));
+    EXPECT_EQ(price->text(), QStringLiteral("  1 234,50"));
+    EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(QStringLiteral("<p>Objednávám d'Artagnan</p>")));
+    EXPECT_EQ(column(w->nom(), "Poc10").toString(), QStringLiteral("1 234,50"));
+    EXPECT_EQ(column(w->nom(), "Text").toString(), "F" + w->orderNumber() + ".txt");
+}
+
+TEST_F(OrderWindows, EmptiedDateComesBack)
+{
+    auto w = openOrder(5);
+    auto *date = child<QLineEdit>(w.get(), "datDatum");
+    const QString before = date->text();
+    userClick(date);
+    typeText(date, QStringLiteral("1"));
+    EXPECT_EQ(date->text(), before);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    EXPECT_TRUE(date->text().isEmpty());
+    userClick(child<QLineEdit>(w.get(), "txtPozn"));
+    EXPECT_EQ(date->text(), before);
+}
+
+TEST_F(OrderWindows, SupplierRegisterEditsSortsFindsAndPicks)
+{
+    work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Pobocka, PSC) VALUES ('Beta', 'Katalog X', NULL), "
+                                  "('Alfa', 'Sigma', '11000'), ('Gama', '', '')"));
+    frmFirmy w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    tv::db::Recordset rs = w.recordset();
+    EXPECT_EQ(w.box(0)->text(), QStringLiteral("Alfa"));
+    EXPECT_EQ(w.recordNumber()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w.pickButton()->isEnabled());
+
+    // Heading clicks toggle the sort.
+    w.headClick(0);
+    EXPECT_EQ(rs.sort(), QStringLiteral("firma DESC"));
+    w.headClick(0);
+    w.headClick(0);
+    EXPECT_EQ(rs.sort(), QStringLiteral("firma DESC"));
+    w.headClick(0);
+
+    // The postcode is laid out when its box is left; the grid's focus stores.
+    userClick(w.box(4));
+    w.box(4)->selectAll();
+    typeText(w.box(4), QStringLiteral("01001"));
+    userClick(w.box(5));
+    EXPECT_EQ(w.box(4)->text(), QStringLiteral("010 01"));
+    userClick(w.grid()->view());
+    EXPECT_EQ(work().scalar(QStringLiteral("SELECT PSC FROM adrfirm WHERE Firma = 'Alfa'")).toString(),
+              QStringLiteral("010 01"));
+
+    // Find by name, then by catalogue (in the table's order), then nothing.
+    ui_.answerText(QStringLiteral("gam"));
+    w.FindFirma();
+    EXPECT_EQ(w.box(0)->text(), QStringLiteral("Gama"));
+    ui_.answerText(QStringLiteral("katalog"));
+    w.FindFirma();
+    EXPECT_EQ(w.box(0)->text(), QStringLiteral("Beta"));
+    ui_.answerText(QStringLiteral("nikde"));
+    w.FindFirma();
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Položka nenajdena!"));
+    EXPECT_EQ(w.recordNumber()->text(), QStringLiteral("1"));
+
+    // Add a further row of the current firm, then delete positions.
+    rs = w.recordset();
+    rs.setSort(QStringLiteral("firma ASC"));
+    rs.moveFirst();
+    w.grid()->setRecordRow(0);
+    ui_.answerButton(tv::ui::vb::OK);
+    w.addFirma();
+    userClick(w.grid()->view());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adrfirm WHERE Firma = 'Alfa'")), 2);
+    rs = w.recordset();
+    rs.setAbsolutePosition(3);
+    w.grid()->setRecordRow(2);
+    ui_.answerButton(tv::ui::vb::OK);
+    w.deleteFirma();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adrfirm")), 3);
+    EXPECT_EQ(w.recordNumber()->text(), QStringLiteral("2"));
+
+    // Exits: a pick reports the supplier line; any other close a cancel.
+    w.setVyberSet(true);
+    EXPECT_TRUE(w.pickButton()->isEnabled());
+    userClick(w.pickButton());
+    EXPECT_TRUE(w.VyberSet());
+    EXPECT_FALSE(w.CancelForm());
+    EXPECT_EQ(w.ObjednFirma.count(QLatin1Char('#')), 7);
+    EXPECT_TRUE(w.ObjednFirma.startsWith(QStringLiteral("Alfa#")));
+    EXPECT_FALSE(w.isVisible());
+
+    showActive(&w);
+    w.setVyberSet(true);
+    EXPECT_TRUE(w.ObjednFirma.isEmpty()); // a new pick starts empty
+    w.close();                            // the title bar's close box
+    EXPECT_FALSE(w.VyberSet());
+    EXPECT_TRUE(w.CancelForm());
+
+    showActive(&w);
+    w.setVyberSet(true);
+    QTest::keyClick(w.box(0), Qt::Key_Escape);
+    EXPECT_FALSE(w.VyberSet());
+    EXPECT_TRUE(w.CancelForm());
+}
+
+TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
+{
+    sys().execute(QStringLiteral("INSERT INTO sys_nastaveni (id, Firma, Adresa) VALUES (1, 'Ústav', 'Hlavní 1')"));
+    frmObjSablona w;
+    w.setTypeObjedn(0);
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    const qint64 nom = w.nom();
+    EXPECT_EQ(w.field(0)->text(), QStringLiteral("Ústav"));
+    EXPECT_EQ(column(nom, "Cis_obj").toString(), w.orderNumber());
+
+    userClick(w.line(0));
+    typeText(w.line(0), QStringLiteral("Dodavatel s.r.o."));
+    userClick(w.line(1)); // leaving a filled line stores the letter
+    EXPECT_EQ(column(nom, "LineRec1").toString(), QStringLiteral("Dodavatel s.r.o."));
+    EXPECT_EQ(column(nom, "Typ").toString(), QStringLiteral("3"));
+
+    // A full line sends further typing into the editor.
+    typeText(w.line(1), QString(40, QLatin1Char('x')));
+    typeText(w.line(1), QStringLiteral("y"));
+    EXPECT_EQ(w.line(1)->text(), QString(40, QLatin1Char('x')));
+
+    // Cancel returns to editing.
+    ui_.answerButton(tv::ui::vb::Cancel);
+    QTest::keyClick(w.line(0), Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 0);
+
+    ui_.answerButton(tv::ui::vb::OK);
+    QTest::keyClick(w.line(0), Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Objednávka byla uložená"));
+    EXPECT_EQ(column(nom, "LineRec2").toString(), QString(40, QLatin1Char('x')));
+}
+
+TEST_F(OrderWindows, EnglishLetterStartsWithTheItemsTable)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("orders_%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(folder);
+    tv::settings::settingsFile().write(QStringLiteral("NASTAVENI"), QStringLiteral("ZADANKY_SAVE"), folder);
+    frmObjSablona w;
+    w.setTypeObjedn(1);
+    ASSERT_TRUE(w.load());
+    EXPECT_TRUE(w.documentPath().startsWith(folder));
+    EXPECT_TRUE(w.documentPath().endsWith(QString(w.orderNumber()).replace('/', '-') + ".html"));
+    ASSERT_TRUE(QFile::exists(w.documentPath()));
+    QSignalSpy ready(w.editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!w.editor()->editorReady())
+        ASSERT_TRUE(ready.wait(20000));
+    EXPECT_TRUE(w.editor()->DocumentHTML().contains(QStringLiteral("Cat. number")));
+    EXPECT_EQ(w.editor()->fontSizeCombo()->currentIndex(), -1);
+    QDir(folder).removeRecursively();
+}
+
+TEST(EditorColours, ColorToHtml)
+{
+    using tv::orders::editor::ColorToHtml;
+    EXPECT_EQ(ColorToHtml(0), QStringLiteral("#000000"));
+    EXPECT_EQ(ColorToHtml(255), QStringLiteral("#FF0000"));
+    EXPECT_EQ(ColorToHtml(32768), QStringLiteral("#008000"));
+    EXPECT_EQ(ColorToHtml(16711680), QStringLiteral("#0000FF"));
+    EXPECT_EQ(ColorToHtml(0x123456), QStringLiteral("#563412"));
+}
+
+namespace {
+
+// Runs a script in the panel's own script world and waits for it.
+void runInEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &script)
+{
+    bool done = false;
+    panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+}
+
+} // namespace
+
+TEST(EditorPanel, FollowsTheSelectionAndRunsNoDocumentScript)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    HtmlEditorPanel panel({QStringLiteral("Formulář - "), false, true});
+    panel.FillFontLists();
+    EXPECT_FALSE(panel.fontCombo()->isEnabled());
+    EXPECT_FALSE(panel.button(QStringLiteral("Bold"))->isEnabled());
+    QSignalSpy ready(&panel, &HtmlEditorPanel::documentReady);
+    panel.setDocumentHtml(QStringLiteral("<html><head><title>t</title></head><body><p><b id=\"b\">tučně</b> "
+                                         "obyčejně</p><script>document.title = 'ran';</script></body></html>"));
+    tv::test::showActive(&panel);
+    ASSERT_TRUE(ready.wait(20000));
+    EXPECT_EQ(panel.fontSizeCombo()->currentIndex(), -1);
+    // The document's own script never ran.
+    EXPECT_EQ(panel.view()->title(), QStringLiteral("t"));
+
+    runInEditor(panel, QStringLiteral("var r = document.createRange(); r.selectNodeContents(document.getElementById('b'));"
+                                      "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"));
+    panel.DisplayChanged();
+    EXPECT_TRUE(panel.button(QStringLiteral("Bold"))->isEnabled());
+    EXPECT_TRUE(panel.button(QStringLiteral("Bold"))->isChecked());
+    EXPECT_TRUE(panel.statusText().startsWith(QStringLiteral("Formulář - ")));
+
+    // Activation chooses Arial CE and size 4 for the selection.
+    panel.activated();
+    EXPECT_EQ(panel.fontCombo()->currentText(), QStringLiteral("Arial CE"));
+    const QString html = panel.DocumentHTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("Arial CE"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("size=\"4\""))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("tučně")));
+
+    // Bold again makes the selection plain.
+    QTest::mouseClick(panel.button(QStringLiteral("Bold")), Qt::LeftButton);
+    panel.DisplayChanged();
+    EXPECT_FALSE(panel.button(QStringLiteral("Bold"))->isChecked());
+}
