@@ -2,16 +2,59 @@
 
 #include "core/TextHelpers.h"
 
+#include <algorithm>
+
 namespace tv::import {
 
 using core::Castka;
 
-std::optional<Castka> postingAmount(const QString &castka)
+namespace {
+
+// The common stored form ("1 234,56  ", "-12.5", "150"): blanks, an optional
+// leading "-", digits, one decimal sign and at most two decimals. Gives what
+// the general reading below gives, or nothing when the text has another
+// form (the general reading decides then).
+std::optional<Castka> plainAmount(QStringView text)
 {
-    QString copy = castka;
+    qint64 value = 0;
+    int digits = 0;
+    int decimals = -1; // -1: no decimal sign yet
+    bool negative = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ')
+            continue;
+        if (u >= u'0' && u <= u'9') {
+            if (++digits > 15 || decimals >= 2)
+                return std::nullopt;
+            value = value * 10 + (u - u'0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((u == u',' || u == u'.') && decimals < 0) {
+            decimals = 0;
+        } else if (u == u'-' && digits == 0 && decimals < 0 && !negative) {
+            negative = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    for (int d = std::max(decimals, 0); d < 2; ++d)
+        value *= 10;
+    return Castka::fromHundredths(negative ? -value : value);
+}
+
+} // namespace
+
+std::optional<Castka> postingAmount(QStringView castka)
+{
+    if (const auto plain = plainAmount(castka))
+        return plain;
+    QString copy = castka.toString();
     if (!core::IsNumberText(copy))
         return std::nullopt;
-    return Castka::parse(castka.trimmed());
+    return Castka::parse(castka.trimmed().toString());
 }
 
 std::optional<Castka> postingAmountFromBytes(QByteArrayView castka)

@@ -26,7 +26,11 @@ struct PostingRow {
 
 // The amount of a posting, or nothing when "Castka" is not a plain number
 // text (such a row does not count).
-std::optional<core::Castka> postingAmount(const QString &castka);
+std::optional<core::Castka> postingAmount(QStringView castka);
+inline std::optional<core::Castka> postingAmount(const QString &castka)
+{
+    return postingAmount(QStringView(castka));
+}
 
 // postingAmount read from the database's bytes (UTF-8): a plain "-123,45" is
 // read at once, anything else as postingAmount reads it.

@@ -5,6 +5,7 @@
 #include "app/wiring/GrantWindows.h"
 #include "app/wiring/OrderEntryWindows.h"
 #include "app/wiring/OrderWindows.h"
+#include "app/wiring/ImportWindows.h"
 #include "app/wiring/StoreWindows.h"
 
 namespace tv::app::wiring {
@@ -17,6 +18,7 @@ void registerWorkingWindows()
     registerBudgetWindows();
     registerOrderWindows();
     registerOrderEntryWindows();
+    registerImportWindows();
 }
 
 } // namespace tv::app::wiring

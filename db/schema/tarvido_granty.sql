@@ -101,7 +101,8 @@ CREATE TABLE ImportUctyCastky (
   `Grant` VARCHAR(50) NULL,
   `NazevUctu` VARCHAR(255) NULL,
   `MD/DAL` VARCHAR(5) NULL,
-  KEY `ix_grant_ucet` (`Grant`, `Ucet`)
+  KEY `ix_grant_ucet` (`Grant`, `Ucet`),
+  KEY `ix_datum` (`Datum`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE RozpocetFakt (

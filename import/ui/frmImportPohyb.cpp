@@ -40,14 +40,17 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     Text2_ = new QLineEdit(this);
     Text2_->setObjectName(QStringLiteral("Text2"));
     auto *lbl = new QLabel(QStringLiteral("Celkem,  Kč  -"), this);
+    totalLabel_ = lbl;
     txtCelkem_ = new QLineEdit(this);
     txtCelkem_->setObjectName(QStringLiteral("txtCelkem"));
     txtCelkem_->setReadOnly(true);
     cmdFind_ = new QPushButton(QStringLiteral("F7-&Najit"), this);
+    cmdFind_->setObjectName(QStringLiteral("cmdFind"));
     cmdDel_ = new QPushButton(QStringLiteral("&Smazat vše"), this);
     cmdDel_->setObjectName(QStringLiteral("cmdDel"));
     cmdDel_->setEnabled(false); // deleting postings belongs to the import window
     auto *cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lay->addWidget(Text1_, 2, 0);
     lay->addWidget(Text2_, 2, 1);
     lay->addWidget(lbl, 2, 2);
@@ -58,7 +61,14 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     // No button is the dialog's default: Enter closes nothing.
     for (QPushButton *b : {cmdFind_, cmdDel_, cmdClose})
         b->setAutoDefault(false);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        if (importing_)
+            progress_.requestStop();
+        else
+            reject();
+    });
+    buildImportPanel();
+    lay->addWidget(importPanel_, 4, 0, 1, 6);
     connect(cmdFind_, &QPushButton::clicked, this, [this] {
         if (rs_.isOpen() && !rs_.eof())
             FindInColumn();
@@ -83,6 +93,8 @@ frmImportPohyb::~frmImportPohyb() = default;
 
 bool frmImportPohyb::load()
 {
+    if (TypeViewForm == 0)
+        return loadImport();
     try {
         conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
         BuildFiltr();
@@ -157,8 +169,8 @@ void frmImportPohyb::showCounters()
     if (!rs_.isOpen())
         return;
     const int pos = rs_.absolutePosition();
-    Text1_->setText(QString::number(pos > 0 ? pos : 0));
-    Text2_->setText(QString::number(rs_.recordCount()));
+    Text1_->setText(QString::number(pos > 0 ? pos + pageOffset_ : 0));
+    Text2_->setText(QString::number(importMode_ ? totalRows_ : rs_.recordCount()));
 }
 
 void frmImportPohyb::headClick(int col)
@@ -166,6 +178,10 @@ void frmImportPohyb::headClick(int col)
     if (col < 0 || col >= int(std::size(SortFields)))
         return;
     sortColumn_ = QString::fromUtf8(SortFields[col]);
+    if (importMode_) {
+        showPage(sortColumn_);
+        return;
+    }
     try {
         // Amounts sort by value: the rows are read again in that order.
         const bool amount = sortColumn_ == QLatin1String("Castka");
@@ -186,6 +202,10 @@ void frmImportPohyb::FindInColumn()
                                 QStringLiteral("Find :"));
     if (text.isEmpty() || !rs_.isOpen())
         return;
+    if (importMode_) {
+        showPage(sortColumn_, sortColumn_ == QLatin1String("Doklad") ? QStringLiteral("  ") + text : text, true);
+        return;
+    }
     if (!rs_.eof())
         rs_.moveFirst();
     if (sortColumn_ == QLatin1String("Doklad"))
@@ -214,7 +234,10 @@ void frmImportPohyb::FindInColumn()
 void frmImportPohyb::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        reject();
+        if (importing_)
+            progress_.requestStop();
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(e);

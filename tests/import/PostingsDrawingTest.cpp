@@ -101,6 +101,17 @@ TEST(PostingsDrawing, AmountText)
     EXPECT_FALSE(postingAmount(""));
     EXPECT_FALSE(postingAmount("12 Kč"));
     EXPECT_FALSE(postingAmount("1,2,3"));
+    // The plain forms read as the general reading reads them.
+    const QPair<const char *, qint64> plain[] = {
+        {"1 234,56  ", 123456}, {"-12.5", -1250}, {"150", 15000}, {" - 7,05", -705}, {"0,5", 50},
+        {"12,345", 1234}, {"12,355", 1236}, {"1-2", 100}, {",", 0}, {"999999999999999,99", 99999999999999999},
+    };
+    for (const auto &[text, h] : plain) {
+        ASSERT_TRUE(postingAmount(text)) << text;
+        EXPECT_EQ(postingAmount(text)->hundredths(), h) << text;
+    }
+    for (const char *text : {"1.234,56", "+5", "5 Kč", "   ", "1,2-"})
+        EXPECT_EQ(postingAmount(text).has_value(), QString(text) == "1,2-") << text;
 }
 
 TEST(PostingAmount, ReadsTheDatabaseBytesAsTheTextOverloadDoes)

@@ -1,0 +1,29 @@
+// The server's own command-line client for the floors of the benchmarks:
+// runs one statement on a database of the private server (the socket that
+// scripts/db-start.sh prints), output discarded.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <stdexcept>
+
+namespace tv::bench {
+
+inline void runServerClient(const QString &database, const QString &sql, bool localInfile = false)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--socket=") + qEnvironmentVariable("TARVIDO_DB_SOCKET"),
+                     QStringLiteral("--user=root"), QStringLiteral("--default-character-set=utf8mb4"),
+                     QStringLiteral("-N")};
+    if (localInfile)
+        args << QStringLiteral("--local-infile=1");
+    args << QStringLiteral("-e") << sql << database;
+    p.start(QStringLiteral("mariadb"), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw std::runtime_error(("mariadb client failed: " + p.readAllStandardError()).toStdString());
+}
+
+} // namespace tv::bench
