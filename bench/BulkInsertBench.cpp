@@ -3,7 +3,7 @@
 // bulk inserter in one transaction. Target: at most 2x the floor of the same
 // run, LOAD DATA LOCAL INFILE of the same rows from a file by the server's
 // own client. Both load an empty ImportUctyCastky with its key.
-#include "bench/ClientFloor.h"
+#include "bench/BenchClient.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
@@ -113,13 +113,15 @@ void BM_LoadDataFloor(benchmark::State &state)
         cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) + quoteIdent(c);
     const QString sql = QStringLiteral(
         "LOAD DATA LOCAL INFILE '%1' INTO TABLE `ImportUctyCastky` CHARACTER SET utf8mb4 (%2)").arg(QString(path).replace(u'\'', QStringLiteral("''")), cols);
-    QString error;
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyTable();
-        state.ResumeTiming();
-        if (!tv::bench::runClient(benchDatabase(), sql, error, {QStringLiteral("--local-infile=1")}))
-            state.SkipWithError(error.toUtf8().constData());
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            emptyTable();
+            state.ResumeTiming();
+            tv::bench::runServerClient(benchDatabase(), sql, true);
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
     }
     Connection c(benchConnection());
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong() != kRows)

@@ -5,7 +5,7 @@
 // run: the server's own client reading those columns raw (targets: the
 // stream at most 1.5x, the recalculation at most 2x), and the client's
 // GROUP BY of grant x 3-digit account prefix with the amount conversion.
-#include "bench/ClientFloor.h"
+#include "bench/BenchClient.h"
 #include "grants/drawing/DrawingStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
@@ -98,10 +98,12 @@ BENCHMARK(BM_StreamPostings)->Unit(benchmark::kMillisecond)->Iterations(5);
 void runClientFloor(benchmark::State &state, const QString &sql)
 {
     benchConnection();
-    QString error;
-    for (auto _ : state)
-        if (!tv::bench::runClient(benchDatabase(), sql, error))
-            state.SkipWithError(error.toUtf8().constData());
+    try {
+        for (auto _ : state)
+            tv::bench::runServerClient(benchDatabase(), sql);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
 }
 
 // Floor: the server's command-line client reads the same four columns raw.

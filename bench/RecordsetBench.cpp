@@ -4,7 +4,7 @@
 // reading the same query), filter < 50 ms, sort < 100 ms. The open also
 // reports the resident memory the opened recordset takes beside the size of
 // its text (aim: at most 3x).
-#include "bench/ClientFloor.h"
+#include "bench/BenchClient.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
 
@@ -92,10 +92,12 @@ BENCHMARK(BM_OpenRecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ClientReadFloor(benchmark::State &state)
 {
     benchConnection();
-    QString error;
-    for (auto _ : state)
-        if (!tv::bench::runClient(benchDatabase(), kSelect, error))
-            state.SkipWithError(error.toUtf8().constData());
+    try {
+        for (auto _ : state)
+            tv::bench::runServerClient(benchDatabase(), kSelect);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
 }
 BENCHMARK(BM_ClientReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 

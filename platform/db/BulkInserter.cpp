@@ -84,6 +84,15 @@ void appendBytes(QByteArray &out, const QVariant &v, bool &binary)
 
 } // namespace
 
+RowRefused::RowRefused(const QString &context, qint64 row, DbError serverError, bool single)
+    : DbError(Kind::Driver, context,
+              single ? QStringLiteral("Server odmítl %1. řádek: %2").arg(row).arg(serverError.message())
+                     : QStringLiteral("Server odmítl řádky od %1: %2").arg(row).arg(serverError.message()),
+              serverError.sqlState(), serverError.nativeError()),
+      m_row(row), m_server(std::move(serverError))
+{
+}
+
 struct BulkInserter::Impl
 {
     Connection *connection = nullptr;
@@ -225,9 +234,6 @@ BulkInserter::BulkInserter(Connection &connection, const QString &table, const Q
     Impl &d = *m_impl;
     d.table = table;
     const QString quotedTable = checkTableName(table);
-    if (!connection.inTransaction())
-        throw DbError(DbError::Kind::Usage, d.context(),
-                      QStringLiteral("Hromadný zápis běží jen uvnitř transakce."));
     if (columns.isEmpty())
         throw DbError(DbError::Kind::Usage, d.context(), QStringLiteral("Chybí seznam sloupců."));
     d.connection = &connection;
@@ -347,7 +353,11 @@ void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
     const QString ctx = context();
     if (endsTransaction(error) || !connection->session()->healthy())
         throw DbError(error.kind(), ctx, error.message(), error.sqlState(), error.nativeError());
-    // Find the row: each one alone behind a savepoint, which is then undone.
+    // Find the row: each one alone behind a savepoint (in a transaction of
+    // its own outside the caller's), which is then undone.
+    const bool own = !connection->inTransaction();
+    if (own)
+        connection->beginTransaction();
     connection->execute(QStringLiteral("SAVEPOINT `tv_bulk_probe`"));
     std::optional<DbError> found;
     qint64 foundRow = 0;
@@ -367,14 +377,11 @@ void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
         }
     }
     connection->execute(QStringLiteral("ROLLBACK TO SAVEPOINT `tv_bulk_probe`"));
+    if (own)
+        connection->rollback();
     if (found)
-        throw DbError(DbError::Kind::Driver, ctx,
-                      QStringLiteral("Server odmítl %1. řádek: %2").arg(foundRow).arg(found->message()),
-                      found->sqlState(), found->nativeError());
-    throw DbError(DbError::Kind::Driver, ctx,
-                  QStringLiteral("Server odmítl řádky %1 až %2: %3")
-                      .arg(firstRow).arg(firstRow + n - 1).arg(error.message()),
-                  error.sqlState(), error.nativeError());
+        throw RowRefused(ctx, foundRow, *found, true);
+    throw RowRefused(ctx, firstRow, error, false);
 }
 
 } // namespace tv::db

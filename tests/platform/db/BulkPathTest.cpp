@@ -247,7 +247,8 @@ TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
             ins.flush();
             tx.commit();
             ADD_FAILURE() << "accepted";
-        } catch (const DbError &e) {
+        } catch (const RowRefused &e) {
+            EXPECT_EQ(e.row(), k.badRow);
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Server odmítl %1. řádek: ").arg(k.badRow)))
                 << e.what();
             EXPECT_TRUE(e.message().contains(QLatin1String(k.serverText), Qt::CaseInsensitive)) << e.what();
@@ -255,8 +256,21 @@ TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
         }
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 0);
     }
-    // Misuse: no transaction, a row of the wrong length, a table name from data.
-    EXPECT_THROW(BulkInserter(c, QStringLiteral("p"), {QStringLiteral("Grant")}), DbError);
+    // Outside a transaction each statement commits on its own: the rows
+    // before the refused statement stay, the refused one is named all the same.
+    try {
+        BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant")}, {.suffix = {}, .maxRows = 2});
+        for (const QVariant &g : {QVariant(QStringLiteral("a")), QVariant(QStringLiteral("b")),
+                                  QVariant(QStringLiteral("c")), QVariant()})
+            ins.add({g});
+        ADD_FAILURE() << "accepted";
+    } catch (const RowRefused &e) {
+        EXPECT_EQ(e.row(), 4);
+        EXPECT_TRUE(e.serverError().message().contains(QLatin1String("cannot be null"))) << e.what();
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 2);
+    // Misuse: a row of the wrong length, a table name from data.
     Transaction tx(c);
     BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant")});
     EXPECT_THROW(ins.add({QStringLiteral("a"), QStringLiteral("b")}), DbError);
