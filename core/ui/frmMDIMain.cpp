@@ -221,6 +221,7 @@ void frmMDIMain::Relogin()
     dialog.exec();
     if (!dialog.LoginAno())
         return;
+    commands::ui::refreshProtocolMenu();
     if (globals().LastToolbarKey != u"OBJEDN") {
         if (IsWindowOpen(QStringLiteral("frmArchObj")))
             closeWindowByName(QStringLiteral("frmArchObj"));
