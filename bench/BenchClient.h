@@ -29,6 +29,19 @@ inline void runServerClient(const QString &database, const QString &sql, bool lo
         throw std::runtime_error(("mariadb client failed: " + p.readAllStandardError()).toStdString());
 }
 
+// A floor benchmark's loop: the client runs sql once per iteration; a
+// failing client skips the benchmark with its error.
+template <class State>
+void clientFloorLoop(State &state, const QString &database, const QString &sql)
+{
+    try {
+        for (auto _ : state)
+            runServerClient(database, sql);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
 // The resident memory of this process in bytes (/proc/self/statm).
 inline qint64 residentBytes()
 {

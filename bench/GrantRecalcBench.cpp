@@ -98,12 +98,7 @@ BENCHMARK(BM_StreamPostings)->Unit(benchmark::kMillisecond)->Iterations(5);
 void runClientFloor(benchmark::State &state, const QString &sql)
 {
     benchConnection();
-    try {
-        for (auto _ : state)
-            tv::bench::runServerClient(benchDatabase(), sql);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
+    tv::bench::clientFloorLoop(state, benchDatabase(), sql);
 }
 
 // Floor: the server's command-line client reads the same four columns raw.

@@ -92,12 +92,7 @@ BENCHMARK(BM_OpenRecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ClientReadFloor(benchmark::State &state)
 {
     benchConnection();
-    try {
-        for (auto _ : state)
-            tv::bench::runServerClient(benchDatabase(), kSelect);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
+    tv::bench::clientFloorLoop(state, benchDatabase(), kSelect);
 }
 BENCHMARK(BM_ClientReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
