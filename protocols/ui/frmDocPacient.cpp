@@ -502,7 +502,7 @@ void frmDocPacient::SortPatientList(int col)
         LastSortCol = col;
         MSFlexGrid1->setTextMatrix(0, col, (desc ? QStringLiteral("< ") : QStringLiteral("> ")) +
                                                MSFlexGrid1->textMatrix(0, col));
-        MSFlexGrid1->setRow(0);
+        MSFlexGrid1->table()->setCurrentCell(-1, -1); // the header row: no patient
     }
     PatientBusy = false;
     m_currentKey.reset();
@@ -510,9 +510,9 @@ void frmDocPacient::SortPatientList(int col)
 
 void frmDocPacient::patientRowChanged()
 {
-    const int row = MSFlexGrid1->row();
-    if (row < 1 || ListLoading || PatientBusy)
+    if (MSFlexGrid1->table()->currentRow() < 0 || ListLoading || PatientBusy)
         return;
+    const int row = MSFlexGrid1->row();
     selectPatient(row);
 }
 
@@ -653,7 +653,10 @@ void frmDocPacient::deletePatientClicked()
     if (target < 0)
         target = MSFlexGrid1->rows() - 1;
     PatientBusy = true;
-    MSFlexGrid1->setRow(target);
+    if (target >= 1)
+        MSFlexGrid1->setRow(target);
+    else
+        MSFlexGrid1->table()->setCurrentCell(-1, -1); // the header row: no patient
     PatientBusy = false;
     if (target >= 1)
         selectPatient(target);

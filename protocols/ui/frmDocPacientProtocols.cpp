@@ -200,7 +200,7 @@ void frmDocPacient::tabChanged()
 bool frmDocPacient::selectedLocked(const DocPage &page) const
 {
     const FlexGrid *g = page.MSFlexGrid2;
-    return g->row() >= 1 && g->textMatrix(g->row(), 5).trimmed().toInt() == 1;
+    return g->table()->currentRow() >= 0 && g->textMatrix(g->row(), 5).trimmed().toInt() == 1;
 }
 
 void frmDocPacient::protocolRowChanged(int pageIndex)
@@ -209,9 +209,9 @@ void frmDocPacient::protocolRowChanged(int pageIndex)
         return;
     DocPage &page = currentPage();
     FlexGrid *g = page.MSFlexGrid2;
-    const int row = g->row();
-    if (row < 1)
+    if (g->table()->currentRow() < 0)
         return;
+    const int row = g->row();
     ProtocolBusy = true;
     bool ok = false;
     const qint64 key = g->textMatrix(row, 3).trimmed().toLongLong(&ok);
@@ -396,7 +396,7 @@ void frmDocPacient::lockClicked()
 {
     DocPage &page = currentPage();
     FlexGrid *g = page.MSFlexGrid2;
-    if (!page.idDoc || g->row() < 1 || g->cellBackColor(g->row(), 1) == kLocked)
+    if (!page.idDoc || g->table()->currentRow() < 0 || g->cellBackColor(g->row(), 1) == kLocked)
         return;
     if (!confirmInformace(QStringLiteral("Opravdu si přejete ukončit editaci a zamknout protokol?")))
         return;
