@@ -7,6 +7,8 @@
 #include "protocols/PatientStore.h"
 #include "tests/protocols/PatientRegisterFixture.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tv::protocols;
@@ -212,6 +214,37 @@ TEST(PatientRules, CaptionsAndNewProtocolQuestion)
     EXPECT_EQ(q.prompt, "Zadejte číslo nového dokumentu, například: BiopsieXX/XXXX, \r\n\r\nXX/XXXX - číslo biopsie");
     EXPECT_EQ(newProtocolQuestion(QStringLiteral("Krev")).defaultAnswer, "Krev");
     EXPECT_EQ(newProtocolQuestion(QStringLiteral("ProtokolKůže")).defaultAnswer, "Kůže");
+}
+
+} // namespace
+
+namespace {
+
+class DemoData : public tv::test::ProtocolDbTest
+{
+};
+
+// The demo set's patients and protocols read as the register shows them.
+TEST_F(DemoData, LoadsAndReadsAsTheRegister)
+{
+    QFile f(tv::test::schemaPath(QStringLiteral("../demo/demo_sys.sql")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    tv::test::runScript(tv::test::testSysDatabase(), QString::fromUtf8(f.readAll()));
+    const QString cs = tv::core::ConnStrDb();
+    QStringList names;
+    for (const PatientRow &r : readPatients(cs, {}, PatientSearch::RegCislo)) {
+        names << r.prijmeni;
+        EXPECT_EQ(r.id, r.key);
+    }
+    EXPECT_EQ(names, (QStringList{"Dvořák", "Novák", "Svobodová", "O'Brien"}));
+    const QList<DocumentTab> tabs = readDocumentTabs(cs);
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(tabs[1].caption, "Cytologie");
+    const QList<ProtocolRow> rows = readProtocols(cs, 1, 1);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].locked);
+    EXPECT_TRUE(readCorrections(cs, rows[0].key).startsWith("\r\nDne: "));
+    EXPECT_TRUE(patientHasLockedProtocol(cs, 1));
 }
 
 } // namespace
