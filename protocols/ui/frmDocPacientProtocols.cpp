@@ -234,6 +234,8 @@ void frmDocPacient::protocolRowChanged(int pageIndex)
 
 void frmDocPacient::Activate()
 {
+    if (m_pages.empty())
+        return; // activated before the opening built the tabs
     DocPage &page = currentPage();
     if (m_currentKey) {
         SetupProtocolGrid(page);
