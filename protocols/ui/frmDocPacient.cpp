@@ -56,12 +56,12 @@ std::function<QString(const QString &, const QString &, bool)> frmDocPacient::pd
         return documents::BuildProtocolPdf(key, title, noOpen);
     };
 
-namespace {
-
-void place(QWidget *w, int left, int top, int width, int height)
+void frmDocPacient::place(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(tw::toPixels(QRect(left, top, width, height)));
 }
+
+namespace {
 
 QLabel *label(QWidget *parent, const QString &text, int left, int top)
 {
@@ -75,7 +75,7 @@ QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, 
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    place(e, left, top, width, height);
+    e->setGeometry(tw::toPixels(QRect(left, top, width, height)));
     return e;
 }
 
@@ -536,12 +536,7 @@ void frmDocPacient::selectPatient(int row)
     txtPrijmCislo->setText(p.prijmcislo);
     txtRegistr->setText(p.registraci);
     PatientBusy = false;
-    DocPage &page = currentPage();
-    page.idDoc.reset();
-    ClearProtocolPreview();
-    SetupProtocolGrid(page);
-    LoadProtocolList(page);
-    SetProtocolButtons(true);
+    freshProtocolList();
     Frame4->hide();
     cmdDel->setEnabled(!patientHasLockedProtocol(core::ConnStrDb(), p.key));
 }
@@ -610,12 +605,7 @@ void frmDocPacient::newPatient()
         if (m_rows[size_t(i)].p.key == key)
             row = i + 1;
     m_currentKey = key;
-    DocPage &page = currentPage();
-    page.idDoc.reset();
-    ClearProtocolPreview();
-    SetupProtocolGrid(page);
-    LoadProtocolList(page);
-    SetProtocolButtons(true);
+    freshProtocolList();
     cmdDel->setEnabled(true);
     PatientBusy = true; // stays set until the next save or list load
     if (row > 0) {
@@ -644,11 +634,7 @@ void frmDocPacient::deletePatientClicked()
     }
     LoadPatientList(QString());
     ClearPatientRecord();
-    DocPage &page = currentPage();
-    page.idDoc.reset();
-    ClearProtocolPreview();
-    SetupProtocolGrid(page);
-    SetProtocolButtons(true);
+    freshProtocolList();
     int target = r - 1;
     if (target < 0)
         target = MSFlexGrid1->rows() - 1;

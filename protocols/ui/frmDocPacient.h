@@ -101,6 +101,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // Places a control by its design rectangle in twips.
+    static void place(QWidget *w, int left, int top, int width, int height);
     void buildLayout();
     void buildRecordArea(QWidget *frame);
     void buildCorrectionsPage();
@@ -131,6 +133,8 @@ private:
     void BuildDocumentTabs();
     void SetupProtocolGrid(DocPage &page);
     void LoadProtocolList(DocPage &page);
+    // No protocol selected, no preview; the current tab's list loaded afresh.
+    void freshProtocolList();
     void applyButtons(DocPage &page, const ProtocolButtons &b);
     ProtocolButtons buttonsOf(const DocPage &page) const;
     void SetProtocolButtons(bool disable);

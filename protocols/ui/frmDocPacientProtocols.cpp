@@ -32,11 +32,6 @@ namespace {
 
 const QColor kLocked(192, 192, 255);
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(tw::toPixels(QRect(left, top, width, height)));
-}
-
 } // namespace
 
 frmDocPacient::DocPage &frmDocPacient::currentPage()
@@ -188,12 +183,17 @@ void frmDocPacient::tabChanged()
 {
     for (DocPage &p : m_pages)
         p.frmTabDoc->hide();
-    ClearProtocolPreview();
+    freshProtocolList();
+    currentPage().frmTabDoc->show();
+}
+
+void frmDocPacient::freshProtocolList()
+{
     DocPage &page = currentPage();
-    SetupProtocolGrid(page);
     page.idDoc.reset();
+    ClearProtocolPreview();
+    SetupProtocolGrid(page);
     LoadProtocolList(page);
-    page.frmTabDoc->show();
     SetProtocolButtons(true);
 }
 
@@ -388,10 +388,7 @@ void frmDocPacient::delDocClicked()
     const QString refused = deleteProtocol(core::ConnStrDb(), *page.idDoc, core::globals().UserType);
     if (!refused.isEmpty())
         showProblem(refused);
-    page.idDoc.reset();
-    SetupProtocolGrid(page);
-    LoadProtocolList(page);
-    SetProtocolButtons(true);
+    freshProtocolList();
 }
 
 void frmDocPacient::lockClicked()
