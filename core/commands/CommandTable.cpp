@@ -322,15 +322,13 @@ ActionRights actionRights(Action a)
     case A::GroupView:
     case A::OrderArchive:
     case A::Charts:
+    case A::PatientRegister: // protocol administration is locked for type 0 there
         return {};
     // Settings and users: every known user type (the windows lock all but
     // the administrator's editing), not "no type" (0) or an unknown one.
     case A::Settings:
     case A::Users:
         return {true, {1, 2, 3, 4, 5, 6}};
-    // The patient register: every logged-in user; it locks protocol
-    // administration for type 0 itself.
-    case A::PatientRegister: return {true, {}};
     // The full register: editing for 2, 5 and 6, read-only for 1, 3 and 4.
     case A::BudgetPlans: return {true, {1, 2, 3, 4, 5, 6}};
     case A::TreeBuild:

@@ -196,6 +196,7 @@ TEST(CommandTableTest, RightsOfEveryActionByUserType)
         {Action::Settings, {1, 2, 3, 4, 5, 6}},
         {Action::Users, {1, 2, 3, 4, 5, 6}},
         {Action::Charts, loggedIn},
+        {Action::PatientRegister, loggedIn}, // type 0 too; the register limits it
         {Action::Calendar, everyone},
         {Action::Help, everyone},
         {Action::About, everyone},
