@@ -136,6 +136,10 @@ TEST_F(RegisterWindow, ProtocolButtonsFollowLockAndUserType)
         ASSERT_EQ(w->previewLabels().size(), 1);
         EXPECT_EQ(w->previewLabels()[0]->text(), "x");
         EXPECT_EQ(w->previewLabels()[0]->geometry(), QRect(130, 40, 108, 13));
+        clickRow(g, 3); // a second preview replaces the first
+        ASSERT_EQ(w->previewLabels().size(), 1);
+        EXPECT_EQ(w->previewLabels()[0]->text(), "ab");
+        EXPECT_EQ(w->Picture1->findChildren<QLabel *>(QStringLiteral("txtFormText1")).size(), 1);
         // The design action refuses type 0 where it runs, too.
         canvas.clear();
         ui.clear();
@@ -338,6 +342,25 @@ TEST_F(RegisterWindow, NewProtocolAsksForItsNumber)
     w->Activate();
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_EQ(pdfs[0], (QStringList{QString::number(adamOpen), "Biopsie", "1"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegisterWindow, WithoutDocumentTypesOnlyTheStudioImportIsOffered)
+{
+    sysExec(QStringLiteral("DELETE FROM documents"));
+    open();
+    ASSERT_EQ(w->TabSections->count(), 1);
+    selectPatient(novakJan);
+    EXPECT_FALSE(page().cmdAddDoc->isEnabled());
+    EXPECT_FALSE(page().cmdPDFForm->isEnabled());
+    EXPECT_EQ(page().MSFlexGrid2->rows(), 1);
+    tv::test::userClick(w->cmdDesign);
+    ASSERT_EQ(canvas.size(), 3);
+    EXPECT_EQ(canvas[0].value.toInt(), 1);
+    EXPECT_EQ(canvas[2].value.toLongLong(), 0) << "the import-only studio";
 }
 
 } // namespace
