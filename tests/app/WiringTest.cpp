@@ -15,7 +15,7 @@ TEST(WiringTest, ExistingWindowsAreWired)
                      Action::GroupEditing, Action::GroupView, Action::Charts, Action::StoreOrder, Action::TextOrder,
                      Action::ServicesOrder, Action::CzechLetterhead, Action::EnglishLetterhead, Action::Suppliers,
                      Action::MdImport, Action::DalImport, Action::TreeBuild, Action::AmountUpdate,
-                     Action::Help, Action::Exit})
+                     Action::PatientRegister, Action::Help, Action::Exit})
         EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();
     EXPECT_FALSE(ui::actionWired(Action::None));
     // The protocol drop-down's form studio.
