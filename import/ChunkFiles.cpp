@@ -1,6 +1,7 @@
 #include "import/ChunkFiles.h"
 
 #include "core/Globals.h"
+#include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
@@ -139,6 +140,14 @@ void TruncateTable(db::Connection &conn, const QString &table)
         conn.execute(QStringLiteral("DELETE FROM ") + db::quoteIdent(table));
     else
         conn.execute(statement);
+}
+
+QString chunkLineText(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && bytes[i] == ' ')
+        ++i;
+    return cp1250::decode(bytes.mid(i));
 }
 
 } // namespace tv::import

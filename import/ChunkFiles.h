@@ -20,6 +20,10 @@ QString chunkFilePath(const QString &folder, qint64 n);
 
 inline constexpr int kChunkLines = 499;
 
+// The text of a chunk line (its line end removed): cp1250 bytes, leading
+// blanks dropped.
+QString chunkLineText(const QByteArray &bytes);
+
 // Deletes the chunk files of the previous import (1, 2, ... up to the first
 // missing one), then writes the chunks of `path`. Lines end at LF, CR or
 // CR LF; a blank line is copied and counted. Returns the number of lines

@@ -177,15 +177,6 @@ private:
     BudgetLayout layout_;
 };
 
-// The text of a chunk line: cp1250 bytes, leading blanks dropped.
-QString chunkLineText(const QByteArray &bytes)
-{
-    qsizetype i = 0;
-    while (i < bytes.size() && bytes[i] == ' ')
-        ++i;
-    return cp1250::decode(bytes.mid(i));
-}
-
 // Splits the export and reads its chunks on a thread of its own, while the
 // caller's thread stores the rows: batches go through a short queue.
 class ChunkReader {

@@ -3,6 +3,8 @@
 #include "core/commands/ui/WindowRegistry.h"
 #include "budgets/ui/frmStavyUctu.h"
 #include "core/commands/ui/frmKalendar.h"
+#include "import/ui/FileCheckRun.h"
+#include "import/ui/frmDefinFields.h"
 #include "import/ui/frmErrControl.h"
 #include "import/ui/frmImportBegin.h"
 #include "import/ui/frmImportPohyb.h"
@@ -56,6 +58,15 @@ bool openImportBegin(const WindowRequest &request, QWidget *owner, QMdiArea *)
     return true;
 }
 
+// The postings export's column definitions.
+bool openDefinFieldsExport(const WindowRequest &, QWidget *owner, QMdiArea *)
+{
+    tv::import::DefinFieldsExport w(owner);
+    w.load();
+    w.exec();
+    return true;
+}
+
 // The account picker: a fresh window each time; "" when nothing was picked.
 QString pickAccount(QWidget *parent)
 {
@@ -80,10 +91,12 @@ void registerImportWindows()
     ui::registerWindow(QStringLiteral("frmProgressBuildTree"),
                        [](QWidget *parent) { return new frmProgressBuildTree(parent); });
     ui::registerWindowOpener(QStringLiteral("frmImportBegin"), openImportBegin);
+    ui::registerWindowOpener(QStringLiteral("DefinFieldsExport"), openDefinFieldsExport);
     frmImportPohyb::errorList = [](const QString &title, const QStringList &entries) {
         tv::import::frmErrControl::showList(modalParent(), title, entries);
     };
     tv::budgets::ui::frmStavyUctu::accountPicker = pickAccount;
+    frmProgressBuildTree::fileCheck = tv::import::CheckImportLines;
     frmImportPohyb::datePicker = [](const QString &preset) { return ui::frmKalendar::pick(preset); };
 }
 

@@ -12,6 +12,8 @@
 
 namespace tv::import {
 
+std::function<void(frmErrControl &)> frmErrControl::runModal;
+
 namespace {
 
 QLabel *newLabel(QWidget *parent, const char *name, const QString &text = {})
@@ -121,7 +123,10 @@ void frmErrControl::showList(QWidget *parent, const QString &title, const QStrin
     w.NazevSestavy = title;
     w.addEntries(entries);
     w.setTotals(md, dal);
-    w.exec();
+    if (runModal)
+        runModal(w);
+    else
+        w.exec();
 }
 
 } // namespace tv::import

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QListView;
 class QPushButton;
@@ -34,7 +36,10 @@ public:
     QPushButton *cmdPrint() const { return cmdPrint_; }
     QPushButton *cmdClose() const { return cmdClose_; }
 
-    // Shows title and entries modally in a window of its own.
+    // Shows the window modally; exec() unless set (tests).
+    static std::function<void(frmErrControl &window)> runModal;
+
+    // Shows title, entries and totals modally in a window of its own.
     static void showList(QWidget *parent, const QString &title, const QStringList &entries,
                          const QString &md = {}, const QString &dal = {});
 

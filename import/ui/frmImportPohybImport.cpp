@@ -10,6 +10,8 @@
 #include "import/ImportEngine.h"
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
+#include "import/ui/FileCheckRun.h"
+#include "import/ui/frmDefinFields.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
@@ -125,6 +127,12 @@ void frmImportPohyb::buildImportPanel()
 
     connect(open, &QPushButton::clicked, this, &frmImportPohyb::cmdOpenFile_Click);
     connect(import, &QPushButton::clicked, this, &frmImportPohyb::cmdImportAct_Click);
+    connect(defin, &QPushButton::clicked, this, [this] {
+        DefinFieldsExport definitions(this);
+        definitions.load();
+        definitions.exec();
+    });
+    connect(check, &QPushButton::clicked, this, [this] { CheckMovementFile(); });
     connect(cmdDel_, &QPushButton::clicked, this, [this] {
         if (importMode_)
             cmdDel_Click();
@@ -174,9 +182,6 @@ bool frmImportPohyb::loadImport()
     for (const char *name : {"cmdOpenFile", "cmdError", "cmdImportAct", "cmdDel", "cmdKalendar(0)",
                              "cmdKalendar(1)", "cmdDefinice"})
         button(QString::fromLatin1(name))->setEnabled(rights);
-    // The file check and the column definitions come with their own windows.
-    button(QStringLiteral("cmdError"))->setEnabled(false);
-    button(QStringLiteral("cmdDefinice"))->setEnabled(false);
     button(QStringLiteral("cmdImportAct"))->setEnabled(false);
 
     totalLabel_->hide();
@@ -353,6 +358,61 @@ void frmImportPohyb::cmdOpenFile_Click()
     import->setEnabled(true);
     import->click();
     grid_->view()->setFocus();
+}
+
+bool frmImportPohyb::CheckMovementFile()
+{
+    if (ui::MsgBox(QStringLiteral("Přejéte sí provest kontrolu vstupneho souboru na přítomnost chybneho nebo "
+                                  "neexistujícího účtu?"),
+                   ui::mb::OKCancel | ui::mb::Question)
+        != ui::vb::OK)
+        return false;
+    const auto from = boxDate(datDatumOd_);
+    const auto to = boxDate(datDatumDo_);
+    if (!from || !to) {
+        ui::MsgBoxPos(badDate());
+        datDatumOd_->setFocus();
+        return false;
+    }
+    QString start = importStartDir();
+    if (start.isEmpty())
+        start = core::GetLastDir();
+    const QString name = ui::service()
+                             .openFileDialog({QString(),
+                                              QStringLiteral("Import files (*.txt)|*.txt|Import files (*.doc)|*.doc|"
+                                                             "Import files (*.doc,*.txt)|*.doc;*.txt"),
+                                              start, kAllFiles})
+                             .value_or(kAllFiles);
+    storeLastDir(name);
+    if (name == kAllFiles || name.trimmed().isEmpty() || !QFileInfo(name).isFile()) {
+        ui::MsgBoxPos(QStringLiteral("Importní soubor ") + name + QStringLiteral(" neexistuje, akce provedena nebude!"));
+        return false;
+    }
+    importLabel(QStringLiteral("lblOpenFile"))->setText(name.toLower());
+    const core::ImportHeaderCheck header = core::checkImportHeader(name, 0);
+    if (!header.ok) {
+        if (!header.message.isEmpty())
+            ui::MsgBoxPos(header.message, ui::mb::Exclamation);
+        return false;
+    }
+    storeLastImportFile(name);
+    progressLabel_->show();
+    progressBar_->show();
+    progress_.reset();
+    importing_ = true;
+    bool shown = false;
+    try {
+        shown = runFileCheck(this, conn_, name, *from, *to, progress_);
+    } catch (const ImportCancelled &) {
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
+    } catch (const std::exception &e) {
+        ui::MsgBoxPos(QString::fromUtf8(e.what()), ui::mb::Exclamation);
+    }
+    importing_ = false;
+    progressLabel_->hide();
+    progressBar_->hide();
+    return shown;
 }
 
 void frmImportPohyb::cmdImportAct_Click()
