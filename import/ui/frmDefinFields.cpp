@@ -150,7 +150,9 @@ bool ColumnDefinitionWindow::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                focusNextChild();
+                // As TAB: the box is checked before the focus moves on.
+                if (validation_->validateCurrent())
+                    focusNextChild();
                 return true;
             }
         }
