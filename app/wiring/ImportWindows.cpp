@@ -7,6 +7,8 @@
 #include "import/ui/frmDefinFields.h"
 #include "import/ui/frmErrControl.h"
 #include "import/ui/frmImportBegin.h"
+#include "import/ui/frmImportRozpocet.h"
+#include "import/ui/frmRevize.h"
 #include "import/ui/frmImportPohyb.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/ui/WindowHelpers.h"
@@ -67,6 +69,20 @@ bool openDefinFieldsExport(const WindowRequest &, QWidget *owner, QMdiArea *)
     return true;
 }
 
+// The budget import, a fresh window each time.
+bool openImportRozpocet(const WindowRequest &request, QWidget *owner, QMdiArea *)
+{
+    std::optional<tv::ui::HourglassGuard> hourglass;
+    if (request.hourglass)
+        hourglass.emplace();
+    tv::import::frmImportRozpocet w(owner);
+    if (!w.load())
+        return false;
+    hourglass.reset();
+    w.exec();
+    return true;
+}
+
 // The account picker: a fresh window each time; "" when nothing was picked.
 QString pickAccount(QWidget *parent)
 {
@@ -92,6 +108,8 @@ void registerImportWindows()
                        [](QWidget *parent) { return new frmProgressBuildTree(parent); });
     ui::registerWindowOpener(QStringLiteral("frmImportBegin"), openImportBegin);
     ui::registerWindowOpener(QStringLiteral("DefinFieldsExport"), openDefinFieldsExport);
+    ui::registerWindowOpener(QStringLiteral("frmImportRozpocet"), openImportRozpocet);
+    ui::registerWindow(QStringLiteral("frmRevize"), [](QWidget *parent) { return new tv::import::frmRevize(parent); });
     frmImportPohyb::errorList = [](const QString &title, const QStringList &entries) {
         tv::import::frmErrControl::showList(modalParent(), title, entries);
     };

@@ -14,7 +14,7 @@ TEST(WiringTest, ExistingWindowsAreWired)
                      Action::Users, Action::Stores, Action::IssueArchive, Action::OpeningAmounts,
                      Action::GroupEditing, Action::GroupView, Action::Charts, Action::StoreOrder, Action::TextOrder,
                      Action::ServicesOrder, Action::CzechLetterhead, Action::EnglishLetterhead, Action::Suppliers,
-                     Action::MdImport, Action::DalImport, Action::AccountImport, Action::ColumnDefinitions, Action::TreeBuild, Action::AmountUpdate,
+                     Action::MdImport, Action::DalImport, Action::AccountImport, Action::ColumnDefinitions, Action::BudgetImport, Action::FileCheck, Action::TreeBuild, Action::AmountUpdate,
                      Action::Help, Action::Exit})
         EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();
     EXPECT_FALSE(ui::actionWired(Action::None));
