@@ -37,7 +37,8 @@ bool BudgetAccountFilter::admits(const QString &account) const
 
 std::optional<QSet<QString>> visibleGrants(const QString &grantFilter)
 {
-    if (grantFilter.trimmed() == QLatin1String("0"))
+    const QString f = grantFilter.trimmed();
+    if (f.isEmpty() || f == QLatin1String("0"))
         return std::nullopt;
     QSet<QString> out;
     for (const QString &item : grantFilter.split(u','))

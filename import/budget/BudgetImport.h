@@ -24,7 +24,7 @@ struct BudgetAccountFilter {
 };
 
 // The grants a user's grant filter (GetFiltrGrant) admits: nothing for "0"
-// (all grants), else exactly the listed grants, trimmed.
+// or "" (all grants), else exactly the listed grants, trimmed.
 std::optional<QSet<QString>> visibleGrants(const QString &grantFilter);
 
 // SumBudgetToPlan: for every plan in `grants` (all plans when nothing), the
