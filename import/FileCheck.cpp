@@ -5,6 +5,13 @@
 #include "platform/db/DateText.h"
 
 #include <QFile>
+#include <QHash>
+#include <QVarLengthArray>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <QFileInfo>
 
 namespace tv::import {
@@ -78,35 +85,49 @@ public:
 
     void line(const QString &text)
     {
-        const auto date = importDate(lineField(text, r_.layout.datum));
+        fields_.clear();
+        for (QStringView part : QStringView(text).tokenize(u'\t'))
+            fields_.push_back(part);
+        const auto date = lineDate(field(r_.layout.datum).left(10));
         if (!date) {
             ++out_.linesNoDate;
             return;
         }
         if (*date < r_.from || *date > r_.to)
             return;
-        const QString dateText = db::dateToText(*date);
-        side(text, dateText, r_.layout.ucetMd, r_.layout.grantMd, false);
-        side(text, dateText, r_.layout.ucetDal, r_.layout.grantDal, true);
+        side(*date, r_.layout.ucetMd, r_.layout.grantMd, false);
+        side(*date, r_.layout.ucetDal, r_.layout.grantDal, true);
     }
 
 private:
-    void side(const QString &text, const QString &dateText, int accountCol, int grantCol, bool dal)
+    QStringView field(int index) const { return index >= 0 && index < fields_.size() ? fields_[index] : QStringView(); }
+
+    // Exports repeat their dates: each text is read once.
+    std::optional<QDate> lineDate(QStringView text)
     {
-        const QString account = importAccountText(lineField(text, accountCol));
-        if (r_.accounts.contains(account))
-            return;
+        const QString key = text.toString();
+        auto it = dates_.constFind(key);
+        if (it == dates_.cend())
+            it = dates_.insert(key, importDate(key));
+        return *it;
+    }
+
+    void side(QDate date, int accountCol, int grantCol, bool dal)
+    {
+        const QString account = importAccountText(field(accountCol).toString());
         for (const QString &prefix : r_.exemptions)
             if (account.startsWith(prefix))
                 return;
-        const SideAmount amount = sideAmount(lineField(text, r_.layout.castka));
+        if (r_.accounts.contains(account))
+            return;
+        const SideAmount amount = sideAmount(field(r_.layout.castka).toString());
         const QString number = (dal ? QStringLiteral("\t") : QString()) + QString::number(n_) + u'.';
         QString out = number.rightJustified(6, u' ');
         out += QStringLiteral("   ") + account + QStringLiteral("   ");
-        out += lineField(text, grantCol).trimmed().left(6).leftJustified(6, u' ') + u'\t';
-        out += lineField(text, r_.layout.doklad).trimmed().left(15).leftJustified(15, u' ') + u'\t';
-        out += dateText + QStringLiteral("    ");
-        out += lineField(text, r_.layout.text).trimmed().left(40).leftJustified(40, u' ') + u'\t';
+        out += field(grantCol).trimmed().left(6).toString().leftJustified(6, u' ') + u'\t';
+        out += field(r_.layout.doklad).trimmed().left(15).toString().leftJustified(15, u' ') + u'\t';
+        out += db::dateToText(date) + QStringLiteral("    ");
+        out += field(r_.layout.text).trimmed().left(40).toString().leftJustified(40, u' ') + u'\t';
         out += amount.column.rightJustified(15, u' ') + QStringLiteral("   ");
         out += dal ? QStringLiteral("DAL") : QStringLiteral("MD ");
         out_.lines << out;
@@ -117,6 +138,94 @@ private:
     const FileCheckRequest &r_;
     FileCheckResult &out_;
     qint64 n_ = 1;
+    QVarLengthArray<QStringView, 16> fields_;
+    QHash<QString, std::optional<QDate>> dates_;
+};
+
+// The split on a thread of its own: the data lines of the chunks, decoded,
+// reach the checking thread in batches through a short queue.
+class SplitPipe {
+public:
+    struct Batch {
+        QStringList lines;
+        double partRead = 0;
+        bool last = false;
+        qint64 total = 0;
+        std::exception_ptr failure;
+    };
+
+    SplitPipe(QString file, QString folder) : file_(std::move(file)), folder_(std::move(folder))
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~SplitPipe()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    SplitPipe(const SplitPipe &) = delete;
+    SplitPipe &operator=(const SplitPipe &) = delete;
+
+    Batch next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !queue_.empty(); });
+        Batch b = std::move(queue_.front());
+        queue_.pop_front();
+        changed_.notify_all();
+        return b;
+    }
+
+private:
+    struct Stopped {};
+    static constexpr qsizetype BatchLines = 2000;
+    static constexpr std::size_t QueueBatches = 8;
+
+    bool push(Batch &b)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || queue_.size() < QueueBatches; });
+        if (stop_)
+            return false;
+        queue_.push_back(std::move(b));
+        b = Batch();
+        changed_.notify_all();
+        return true;
+    }
+
+    void run()
+    {
+        Batch batch;
+        try {
+            batch.total = SplitImportFile(file_, folder_, [&](QByteArrayView bytes, double partRead) {
+                QString text = chunkLineText(bytes);
+                if (text.trimmed().isEmpty() || !isDataLine(text))
+                    return;
+                batch.lines << std::move(text);
+                batch.partRead = partRead;
+                if (batch.lines.size() >= BatchLines && !push(batch))
+                    throw Stopped{};
+            });
+        } catch (const Stopped &) {
+            return;
+        } catch (...) {
+            batch.failure = std::current_exception();
+        }
+        batch.last = true;
+        push(batch);
+    }
+
+    QString file_;
+    QString folder_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> queue_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 } // namespace
@@ -135,26 +244,34 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     if (request.fileName.isEmpty())
         return result;
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
-    const qint64 lines = SplitImportFile(request.fileName, folder);
-    ProgressWalk walk(progress, 1, lines, 1);
+    // One pass: each line is checked as the split writes it to its chunk.
     Checker checker(request, result);
-    for (qint64 k = 1;; ++k) {
-        QFile chunk(chunkFilePath(folder, k));
-        if (!chunk.open(QIODevice::ReadOnly))
-            break;
-        progress.setChunkTime(db::dateTimeToText(QFileInfo(chunk).lastModified()));
-        while (!chunk.atEnd()) {
-            QByteArray bytes = chunk.readLine();
-            while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-                bytes.chop(1);
-            const QString text = chunkLineText(bytes);
-            if (text.trimmed().isEmpty() || !isDataLine(text))
-                continue;
-            checker.line(text);
-            walk.step();
+    qint64 lines = 0;
+    {
+        SplitPipe pipe(request.fileName, folder);
+        for (;;) {
+            SplitPipe::Batch b = pipe.next();
+            if (b.failure)
+                std::rethrow_exception(b.failure);
+            for (const QString &text : std::as_const(b.lines))
+                checker.line(text);
+            const double value = 1.0 + 100.0 * b.partRead;
+            if (value <= 100.0 && !b.lines.isEmpty())
+                progress.setBar(1, float(value));
+            if (b.last) {
+                lines = b.total;
+                break;
+            }
+            checkStop(progress);
         }
     }
-    walk.finish();
+    if (lines > 0) {
+        qint64 last = 1;
+        while (QFile::exists(chunkFilePath(folder, last + 1)))
+            ++last;
+        progress.setChunkTime(db::dateTimeToText(QFileInfo(chunkFilePath(folder, last)).lastModified()));
+    }
+    progress.setBar(1, 0);
     return result;
 }
 

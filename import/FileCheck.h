@@ -1,7 +1,8 @@
 // The postings file check: the postings of a period in an export whose debit
 // or credit account the account list memImport lacks, one fixed-layout line
-// per side, and the signed totals of the listed sides. The file is read
-// through its chunk files, as the import reads it; nothing is stored.
+// per side, and the signed totals of the listed sides. The file is cut into
+// its chunk files as the import cuts it, each line checked as it is written;
+// nothing is stored.
 #pragma once
 
 #include "core/Castka.h"
