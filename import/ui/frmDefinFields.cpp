@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
 #include "import/PostingsStore.h"
+#include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/WindowProgress.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/UiService.h"
@@ -20,8 +21,6 @@
 namespace tv::import {
 
 namespace {
-
-const QString kAllFiles = QStringLiteral("*.doc;*.txt");
 
 bool mayEdit()
 {
@@ -111,16 +110,8 @@ void ColumnDefinitionWindow::ChooseSampleFile()
 {
     if (!editable_ || !checkImportRights())
         return;
-    QString start = importStartDir();
-    if (start.isEmpty())
-        start = core::GetLastDir();
-    const auto picked = ui::service().openFileDialog(
-        {QString(),
-         QStringLiteral("Import files (*.txt)|*.txt|Import files (*.doc)|*.doc|Import files (*.doc,*.txt)|*.doc;*.txt"),
-         start, kAllFiles});
-    const QString name = picked.value_or(kAllFiles);
-    storeLastDir(name);
-    if (name.trimmed().isEmpty() || name == QLatin1String("*.txt") || name == kAllFiles)
+    const QString name = chooseImportFile();
+    if (name.trimmed().isEmpty() || name == QLatin1String("*.txt") || name == kAllImportFiles)
         return;
     ReadHeaderPositions(name);
 }

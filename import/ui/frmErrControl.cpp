@@ -1,5 +1,6 @@
 #include "import/ui/frmErrControl.h"
 
+#include "import/ui/ImportWindowHelpers.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -14,16 +15,6 @@ namespace tv::import {
 
 std::function<void(frmErrControl &)> frmErrControl::runModal;
 
-namespace {
-
-QLabel *newLabel(QWidget *parent, const char *name, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-} // namespace
 
 frmErrControl::frmErrControl(QWidget *parent) : QDialog(parent)
 {
@@ -39,12 +30,12 @@ frmErrControl::frmErrControl(QWidget *parent) : QDialog(parent)
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lay->addWidget(list_, 0, 0, 1, 6);
-    lay->addWidget(newLabel(this, "Label1", QStringLiteral("Celkem, Kč")), 1, 0);
-    lay->addWidget(newLabel(this, "Label2", QStringLiteral("MD:")), 1, 1);
-    lblMD_ = newLabel(this, "lblMD");
+    lay->addWidget(newLabel(this, QStringLiteral("Label1"), QStringLiteral("Celkem, Kč")), 1, 0);
+    lay->addWidget(newLabel(this, QStringLiteral("Label2"), QStringLiteral("MD:")), 1, 1);
+    lblMD_ = newLabel(this, QStringLiteral("lblMD"));
     lay->addWidget(lblMD_, 1, 2);
-    lay->addWidget(newLabel(this, "Label3", QStringLiteral("DAL:")), 1, 3);
-    lblDal_ = newLabel(this, "lblDal");
+    lay->addWidget(newLabel(this, QStringLiteral("Label3"), QStringLiteral("DAL:")), 1, 3);
+    lblDal_ = newLabel(this, QStringLiteral("lblDal"));
     lay->addWidget(lblDal_, 1, 4);
     cmdPrint_ = new QPushButton(QStringLiteral("&Tisk"), this);
     cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));

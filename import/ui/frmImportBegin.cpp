@@ -7,6 +7,7 @@
 #include "import/ChunkFiles.h"
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
+#include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
@@ -33,21 +34,6 @@ const char *const kFields[] = {"Ucet", "Nazev", "Grant", "Castka"};
 const char *const kCaptions[] = {"          Účet", "                          Název účtů", "GRANT",
                                  "     Částka  MD/Dal,   Kč"};
 constexpr int kAmountColumn = 3;
-
-QLabel *newLabel(QWidget *parent, const QString &name, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 bool mayImport()
 {
@@ -264,14 +250,7 @@ void frmImportBegin::cmdOpenFile_Click()
 
 void frmImportBegin::undoImport(const QString &message)
 {
-    if (importConn_.isOpen()) {
-        try {
-            importConn_.rollback();
-        } catch (const db::DbError &) {
-            // closing the connection rolls back as well
-        }
-        importConn_.close();
-    }
+    rollBackAndClose(importConn_);
     if (!message.isEmpty())
         ui::MsgBoxPos(message, ui::mb::Exclamation);
 }
@@ -289,21 +268,11 @@ void frmImportBegin::cmdImportAct_Click()
     ImportResult result;
     std::optional<ui::HourglassGuard> hourglass(std::in_place);
     importing_ = true;
-    QString failure;
-    try {
+    const QString failure = runImportStep([&] {
         importConn_.open(list_.connectionString());
         importConn_.beginTransaction();
         result = importAccountList(importConn_, ImportFileName, progress_);
-    } catch (const ImportCancelled &) {
-        failure = rolledBackMessage();
-    } catch (const RowInsertError &e) {
-        failure = rolledBackMessage() + u'\n' + e.error.text() + QStringLiteral("\nŘádek souboru: ")
-            + QString::number(e.line);
-    } catch (const db::DbError &e) {
-        failure = rolledBackMessage() + u'\n' + e.text();
-    } catch (const std::exception &e) {
-        failure = rolledBackMessage() + u'\n' + QString::fromUtf8(e.what());
-    }
+    });
     importing_ = false;
     hourglass.reset();
     progressLabel_->hide();

@@ -11,6 +11,7 @@
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
 #include "import/ui/FileCheckRun.h"
+#include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmDefinFields.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/DateText.h"
@@ -39,31 +40,6 @@ std::function<void(const QString &, const QStringList &)> frmImportPohyb::errorL
 std::function<int(frmProgressBuildTree &)> frmImportPohyb::runProgressWindow;
 
 namespace {
-
-const QString kAllFiles = QStringLiteral("*.doc;*.txt");
-
-QString badDate() { return QStringLiteral("Špatný formát datumu."); }
-
-std::optional<QDate> boxDate(const QLineEdit *box)
-{
-    if (auto d = db::parseDateText(box->text()))
-        return d->moment.date();
-    return std::nullopt;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel *newLabel(QWidget *parent, const QString &name, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
 
 } // namespace
 
@@ -246,7 +222,7 @@ bool frmImportPohyb::checkPeriodBox(QLineEdit *box)
 {
     const auto d = boxDate(box);
     if (!d) {
-        ui::MsgBoxPos(badDate());
+        ui::MsgBoxPos(badDateMessage());
         return false;
     }
     box->setText(db::dateToText(*d));
@@ -291,22 +267,13 @@ void frmImportPohyb::cmdOpenFile_Click()
     const auto from = boxDate(datDatumOd_);
     const auto to = boxDate(datDatumDo_);
     if (!from || !to) {
-        ui::MsgBoxPos(badDate());
+        ui::MsgBoxPos(badDateMessage());
         datDatumOd_->setFocus();
         return;
     }
-    QString start = importStartDir();
-    if (start.isEmpty())
-        start = core::GetLastDir();
-    const auto picked = ui::service().openFileDialog(
-        {QString(),
-         QStringLiteral("Import files (*.txt)|*.txt|Import files (*.doc)|*.doc|Import files (*.doc,*.txt)|*.doc;*.txt"),
-         start, kAllFiles});
-    ImportFileName = picked.value_or(kAllFiles);
-    storeLastDir(ImportFileName);
-    if (ImportFileName == kAllFiles || ImportFileName.trimmed().isEmpty() || !QFileInfo(ImportFileName).isFile()) {
-        ui::MsgBoxPos(QStringLiteral("Importní soubor ") + ImportFileName
-                      + QStringLiteral(" neexistuje, akce provedena nebude!"));
+    ImportFileName = chooseImportFile();
+    if (!importFileChosen(ImportFileName)) {
+        ui::MsgBoxPos(missingImportFileMessage(ImportFileName));
         return;
     }
     importLabel(QStringLiteral("lblOpenFile"))->setText(ImportFileName.toLower());
@@ -370,22 +337,13 @@ bool frmImportPohyb::CheckMovementFile()
     const auto from = boxDate(datDatumOd_);
     const auto to = boxDate(datDatumDo_);
     if (!from || !to) {
-        ui::MsgBoxPos(badDate());
+        ui::MsgBoxPos(badDateMessage());
         datDatumOd_->setFocus();
         return false;
     }
-    QString start = importStartDir();
-    if (start.isEmpty())
-        start = core::GetLastDir();
-    const QString name = ui::service()
-                             .openFileDialog({QString(),
-                                              QStringLiteral("Import files (*.txt)|*.txt|Import files (*.doc)|*.doc|"
-                                                             "Import files (*.doc,*.txt)|*.doc;*.txt"),
-                                              start, kAllFiles})
-                             .value_or(kAllFiles);
-    storeLastDir(name);
-    if (name == kAllFiles || name.trimmed().isEmpty() || !QFileInfo(name).isFile()) {
-        ui::MsgBoxPos(QStringLiteral("Importní soubor ") + name + QStringLiteral(" neexistuje, akce provedena nebude!"));
+    const QString name = chooseImportFile();
+    if (!importFileChosen(name)) {
+        ui::MsgBoxPos(missingImportFileMessage(name));
         return false;
     }
     importLabel(QStringLiteral("lblOpenFile"))->setText(name.toLower());
@@ -436,14 +394,7 @@ void frmImportPohyb::cmdImportAct_Click()
 
 void frmImportPohyb::undoImport(const QString &message)
 {
-    if (importConn_.isOpen()) {
-        try {
-            importConn_.rollback();
-        } catch (const db::DbError &) {
-            // closing the connection rolls back as well
-        }
-        importConn_.close();
-    }
+    rollBackAndClose(importConn_);
     if (!message.isEmpty())
         ui::MsgBoxPos(message, ui::mb::Exclamation);
 }
@@ -464,28 +415,15 @@ void frmImportPohyb::runImport()
     request.side = TypImportu;
     ImportResult result;
     std::optional<ui::HourglassGuard> hourglass(std::in_place);
-    try {
+    const QString failure = runImportStep([&] {
         request.groupTexts = loadGroupTexts(importConn_);
         result = ImportTextFile(importConn_, request, progress_);
-    } catch (const ImportCancelled &) {
-        importing_ = false;
-        undoImport(rolledBackMessage());
-        return;
-    } catch (const RowInsertError &e) {
-        importing_ = false;
-        undoImport(rolledBackMessage() + u'\n' + e.error.text()
-                   + QStringLiteral("\nŘádek souboru: ") + QString::number(e.line));
-        return;
-    } catch (const db::DbError &e) {
-        importing_ = false;
-        undoImport(rolledBackMessage() + u'\n' + e.text());
-        return;
-    } catch (const std::exception &e) {
-        importing_ = false;
-        undoImport(rolledBackMessage() + u'\n' + QString::fromUtf8(e.what()));
+    });
+    importing_ = false;
+    if (!failure.isEmpty()) {
+        undoImport(failure);
         return;
     }
-    importing_ = false;
     hourglass.reset();
 
     switch (result.status) {

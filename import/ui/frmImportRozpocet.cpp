@@ -7,6 +7,7 @@
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
 #include "import/budget/BudgetImport.h"
+#include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmDefinFields.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/ProfileFile.h"
@@ -27,16 +28,7 @@ namespace tv::import {
 
 namespace {
 
-const QString kAllFiles = QStringLiteral("*.doc;*.txt");
 const QString kUserSection = QStringLiteral("Ver 2.4.1");
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *newBox(QWidget *parent, const QString &name)
 {
@@ -163,20 +155,9 @@ void frmImportRozpocet::cmdOpenFile_Click()
 {
     if (!checkImportRights())
         return;
-    QString start = importStartDir();
-    if (start.isEmpty())
-        start = core::GetLastDir();
-    BudgetFileName =
-        ui::service()
-            .openFileDialog({QString(),
-                             QStringLiteral("Import files (*.txt)|*.txt|Import files (*.doc)|*.doc|Import files "
-                                            "(*.doc,*.txt)|*.doc;*.txt"),
-                             start, kAllFiles})
-            .value_or(kAllFiles);
-    storeLastDir(BudgetFileName);
-    if (BudgetFileName == kAllFiles || BudgetFileName.trimmed().isEmpty() || !QFileInfo(BudgetFileName).isFile()) {
-        ui::MsgBox(QStringLiteral("Importní soubor ") + BudgetFileName
-                   + QStringLiteral(" neexistuje, akce provedena nebude!"));
+    BudgetFileName = chooseImportFile();
+    if (!importFileChosen(BudgetFileName)) {
+        ui::MsgBox(missingImportFileMessage(BudgetFileName));
         return;
     }
     if (budgetImportedBefore(fileMarks(BudgetFileName))
@@ -216,23 +197,14 @@ void frmImportRozpocet::cmdImportAct_Click()
     QString failure;
     {
         ui::HourglassGuard hourglass;
-        try {
+        failure = runImportStep([&] {
             db::Connection conn(connection());
             db::Transaction tx(conn);
             computed = importBudget(conn, request, BudgetAccountFilter::parse(txtUcty_->text()),
                                     visibleGrants(core::GetFiltrGrant()), progress_);
             if (computed)
                 tx.commit();
-        } catch (const ImportCancelled &) {
-            failure = rolledBackMessage();
-        } catch (const RowInsertError &e) {
-            failure = rolledBackMessage() + u'\n' + e.error.text() + QStringLiteral("\nŘádek souboru: ")
-                + QString::number(e.line);
-        } catch (const db::DbError &e) {
-            failure = rolledBackMessage() + u'\n' + e.text();
-        } catch (const std::exception &e) {
-            failure = rolledBackMessage() + u'\n' + QString::fromUtf8(e.what());
-        }
+        });
     }
     importing_ = false;
     progressBar_->hide();

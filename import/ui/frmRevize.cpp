@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "import/PostingsStore.h"
+#include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmImportPohyb.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/ProfileFile.h"
@@ -20,26 +21,6 @@ namespace tv::import {
 
 std::function<void(frmProgressBuildTree &)> frmRevize::runProgressWindow;
 
-namespace {
-
-QString badDate() { return QStringLiteral("Špatný formát datumu."); }
-
-std::optional<QDate> boxDate(const QLineEdit *box)
-{
-    if (auto d = db::parseDateText(box->text()))
-        return d->moment.date();
-    return std::nullopt;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 frmRevize::frmRevize(QWidget *parent) : QWidget(parent)
 {
@@ -94,7 +75,7 @@ bool frmRevize::checkDateBox(QLineEdit *box)
 {
     const auto d = boxDate(box);
     if (!d) {
-        ui::MsgBoxPos(badDate());
+        ui::MsgBoxPos(badDateMessage());
         return false;
     }
     box->setText(db::dateToText(*d));
@@ -119,7 +100,7 @@ void frmRevize::cmdKalendar_Click(int index)
 void frmRevize::cmdControl_Click()
 {
     if (!boxDate(datDatumOd_) || !boxDate(datDatumDo_)) {
-        ui::MsgBoxPos(badDate());
+        ui::MsgBoxPos(badDateMessage());
         datDatumOd_->setFocus();
         return;
     }

@@ -2,6 +2,7 @@
 // nothing, Import replaces the list and rebuilds the tree in one transaction
 // (a cancelled build or an empty file keeps the old list), the picker's keys
 // and F7, rights; the error list window's print and its cancel.
+#include "BoxPrompts.h"
 #include "ImportFixture.h"
 
 #include "import/ui/frmErrControl.h"
@@ -59,14 +60,7 @@ protected:
         f.write(body);
         return f.fileName();
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &c : ui_.calls())
-            if (c.kind == UiCallKind::MsgBox || c.kind == UiCallKind::MsgBoxPos)
-                out << c.prompt;
-        return out;
-    }
+    QStringList messages() const { return tv::test::boxPrompts(ui_); }
     QStringList list() { return rows("SELECT `Grant`, Ucet, Nazev FROM memImport ORDER BY id"); }
     QTableView *view(frmImportBegin &w) { return w.grid()->view(); }
 

@@ -2,6 +2,7 @@
 // and sign of the lines, the whole-grant filter, Null granted amounts, an
 // import without lines keeping the old ones; the window's file choice with
 // its re-import question; the file check window.
+#include "BoxPrompts.h"
 #include "ImportFixture.h"
 
 #include "core/Connections.h"
@@ -48,14 +49,7 @@ protected:
                                 "1230001\td\t12\t7\tCZK", "602\te\t12\t-30\tCZK", "603\tf\t12\t999\tEUR",
                                 "604\tg\t120\t11\tCZK", "605\th\t12\tx\tCZK"});
     QStringList granted() { return rows("SELECT _grant, Poskytnute FROM GrantyPlan ORDER BY _grant"); }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &c : ui_.calls())
-            if (c.kind == UiCallKind::MsgBox || c.kind == UiCallKind::MsgBoxPos)
-                out << c.prompt;
-        return out;
-    }
+    QStringList messages() const { return tv::test::boxPrompts(ui_); }
     tv::ui::RecordingUiService ui_;
     tv::ui::ScopedUiService scope_{ui_};
 };

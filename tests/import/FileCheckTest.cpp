@@ -2,6 +2,7 @@
 // server and settings: the exact lines of unregistered sides, signed totals,
 // exemptions, skipped dates, a missing file, the progress window's check of
 // a path with "~"; header readings, typed positions, rights.
+#include "BoxPrompts.h"
 #include "ImportFixture.h"
 
 #include "import/ColumnDefinitions.h"
@@ -49,14 +50,7 @@ protected:
         frmProgressBuildTree::fileCheck = nullptr;
         ImportDbTest::TearDown();
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &c : ui_.calls())
-            if (c.kind == UiCallKind::MsgBox || c.kind == UiCallKind::MsgBoxPos)
-                out << c.prompt;
-        return out;
-    }
+    QStringList messages() const { return tv::test::boxPrompts(ui_); }
     void openPostings(frmImportPohyb &w)
     {
         w.connectionString = cs_;
