@@ -1,6 +1,7 @@
 #include "import/FileCheck.h"
 
 #include "core/TextHelpers.h"
+#include "import/BatchQueue.h"
 #include "import/ChunkFiles.h"
 #include "platform/db/DateText.h"
 
@@ -8,9 +9,6 @@
 #include <QHash>
 #include <QVarLengthArray>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
 #include <QFileInfo>
 
@@ -160,42 +158,18 @@ public:
     }
     ~SplitPipe()
     {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
+        queue_.stop();
         thread_.join();
     }
     SplitPipe(const SplitPipe &) = delete;
     SplitPipe &operator=(const SplitPipe &) = delete;
 
-    Batch next()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !queue_.empty(); });
-        Batch b = std::move(queue_.front());
-        queue_.pop_front();
-        changed_.notify_all();
-        return b;
-    }
+    Batch next() { return queue_.next(); }
 
 private:
     struct Stopped {};
     static constexpr qsizetype BatchLines = 2000;
     static constexpr std::size_t QueueBatches = 8;
-
-    bool push(Batch &b)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || queue_.size() < QueueBatches; });
-        if (stop_)
-            return false;
-        queue_.push_back(std::move(b));
-        b = Batch();
-        changed_.notify_all();
-        return true;
-    }
 
     void run()
     {
@@ -207,7 +181,7 @@ private:
                     return;
                 batch.lines << std::move(text);
                 batch.partRead = partRead;
-                if (batch.lines.size() >= BatchLines && !push(batch))
+                if (batch.lines.size() >= BatchLines && !queue_.push(batch))
                     throw Stopped{};
             });
         } catch (const Stopped &) {
@@ -216,15 +190,12 @@ private:
             batch.failure = std::current_exception();
         }
         batch.last = true;
-        push(batch);
+        queue_.push(batch);
     }
 
     QString file_;
     QString folder_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Batch> queue_;
-    bool stop_ = false;
+    BatchQueue<Batch> queue_{QueueBatches};
     std::thread thread_;
 };
 
