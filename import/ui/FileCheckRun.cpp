@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "import/FileCheck.h"
+#include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmErrControl.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/DateText.h"
@@ -46,7 +47,11 @@ void CheckImportLines(frmProgressBuildTree &window, db::Connection &conn, Import
     const auto from = db::parseDateText(window.CheckDateFrom);
     const auto to = db::parseDateText(window.CheckDateTo);
     if (!from || !to) {
-        ui::MsgBoxPos(QStringLiteral("Špatný formát datumu."));
+        ui::MsgBoxPos(badDateMessage());
+        return;
+    }
+    if (!importFileChosen(window.CheckFile)) {
+        ui::MsgBoxPos(missingImportFileMessage(window.CheckFile));
         return;
     }
     runFileCheck(&window, conn, window.CheckFile, from->moment.date(), to->moment.date(), progress);

@@ -21,7 +21,8 @@ bool runFileCheck(QWidget *parent, db::Connection &conn, const QString &fileName
                   ImportProgress &progress);
 
 // The progress window's file check (TypAkce 3): CheckFile for the period
-// CheckDateFrom to CheckDateTo.
+// CheckDateFrom to CheckDateTo; a missing file or a period that is not a
+// date gets its message instead.
 void CheckImportLines(frmProgressBuildTree &window, db::Connection &conn, ImportProgress &progress);
 
 } // namespace tv::import

@@ -174,6 +174,20 @@ TEST_F(FileCheckTest, ProgressWindowChecksAPathWithTilde)
     EXPECT_EQ(shown_[0].md, "2,50");
     EXPECT_EQ(shown_[0].dal, "0,00");
     EXPECT_EQ(shown_[0].title, "Seznam neevidováných nebo neexistujících účtů: ");
+
+    // A file gone by the time of the check: its message, no list.
+    frmProgressBuildTree again;
+    again.connectionString = cs_;
+    again.TypAkce = 3;
+    again.CheckFile = dir_.filePath("gone.txt");
+    again.CheckDateFrom = "01.03.2023";
+    again.CheckDateTo = "31.03.2023";
+    again.show();
+    ui_.clear();
+    QTest::mouseClick(again.cmdOk(), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{"Importní soubor " + dir_.filePath("gone.txt")
+                                      + " neexistuje, akce provedena nebude!"});
+    EXPECT_EQ(shown_.size(), 1);
 }
 
 TEST(ColumnDefinitions, HeaderReadings)
@@ -190,6 +204,7 @@ TEST(ColumnDefinitions, HeaderReadings)
     };
     for (const Case &c : cases)
         EXPECT_EQ(headerPositions(firstHeaderItem(c.line), names, typed, c.keep), c.expected) << c.what;
+    EXPECT_TRUE(firstHeaderItem(",Datum\tDoklad").isEmpty()); // an empty first item: nothing is read
     for (const char *ok : {"", "7", "12", "12x"})
         EXPECT_TRUE(positionTextAccepted(ok)) << ok;
     for (const char *bad : {"x1", "1x", "-1"})
