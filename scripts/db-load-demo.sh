@@ -32,6 +32,8 @@ done
 "${SQL[@]}" tarvido_sys < "$ROOT/db/schema/tarvido_sys.sql"
 "${SQL[@]}" tarvido_granty < "$ROOT/db/schema/tarvido_granty.sql"
 "${SQL[@]}" $WORKDB < "$ROOT/db/schema/workdb.sql"
+# The working database's protocol views name the system database.
+sed 's/@SYS_DB@/tarvido_sys/g' "$ROOT/db/schema/workdb_protocols.sql" | "${SQL[@]}" $WORKDB
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_sys < "$ROOT/db/demo/demo_sys.sql"
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_sys -e \
   "INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, code_stredisko)

@@ -6,6 +6,7 @@
 #include "app/wiring/OrderEntryWindows.h"
 #include "app/wiring/OrderWindows.h"
 #include "app/wiring/ImportWindows.h"
+#include "app/wiring/ProtocolWindows.h"
 #include "app/wiring/StoreWindows.h"
 
 namespace tv::app::wiring {
@@ -19,6 +20,7 @@ void registerWorkingWindows()
     registerOrderWindows();
     registerOrderEntryWindows();
     registerImportWindows();
+    registerProtocolWindows();
 }
 
 } // namespace tv::app::wiring

@@ -7,6 +7,7 @@
 #include "core/Castka.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
+#include "documents/ui/DocumentCommands.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/db/SqlText.h"
@@ -67,15 +68,14 @@ void frmStredisko::buildUi()
 
     auto *bar = buttonRow(this, {{"cmdCompare", "&Porovnání"}, {"cmdFind", "F7-&Najit"}, {"cmdDelete", "F8-&Smazat"},
                                  {"cmdPrint", ""}, {"cmdClose", "Zavřít"}});
-    // The printed budgets belong to the documents of a later part.
     button("cmdPrint")->setToolTip(QStringLiteral("Tisk"));
     button("cmdPrint")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    button("cmdPrint")->setEnabled(false);
     lay->addLayout(bar, 3, 0, 1, 6);
 
     connect(button("cmdCompare"), &QPushButton::clicked, this, &frmStredisko::cmdCompare_Click);
     connect(button("cmdFind"), &QPushButton::clicked, this, &frmStredisko::cmdFind_Click);
     connect(button("cmdDelete"), &QPushButton::clicked, this, &frmStredisko::cmdDelete_Click);
+    connect(button("cmdPrint"), &QPushButton::clicked, this, &frmStredisko::cmdPrint_Click);
     connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowColChanged(); });
     connect(grid_, &tv::ui::DataGrid::HeadClick, this, &frmStredisko::headClick);
@@ -295,6 +295,13 @@ bool frmStredisko::eventFilter(QObject *watched, QEvent *event)
         return code == 13 || code == 118 || code == 119 || code == 27 || code == 121;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmStredisko::cmdPrint_Click()
+{
+    if (!rs_.isOpen() || !rs_.hasCurrentRow())
+        return;
+    documents::ui::printBudgetGroups(conn_.connectionString(), rs_);
 }
 
 void frmStredisko::cmdDelete_Click()

@@ -2,7 +2,11 @@
 
 #include "core/Castka.h"
 #include "core/Connections.h"
+#include "core/Globals.h"
 #include "core/Percent.h"
+#include "documents/BuildObjLJ.h"
+#include "documents/TransactionsList.h"
+#include "documents/ui/DocumentCommands.h"
 #include "import/PostingsDrawing.h"
 #include "import/PostingsQuery.h"
 #include "platform/db/DbError.h"
@@ -11,6 +15,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +54,10 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     cmdDel_ = new QPushButton(QStringLiteral("&Smazat vše"), this);
     cmdDel_->setObjectName(QStringLiteral("cmdDel"));
     cmdDel_->setEnabled(false); // deleting postings belongs to the import window
+    cmdPrint_ = new QPushButton(this);
+    cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    cmdPrint_->setToolTip(QStringLiteral("Tisk"));
     auto *cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lay->addWidget(Text1_, 2, 0);
@@ -57,9 +66,11 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     lay->addWidget(txtCelkem_, 2, 3);
     lay->addWidget(cmdFind_, 3, 0);
     lay->addWidget(cmdDel_, 3, 1);
+    lay->addWidget(cmdPrint_, 3, 4);
     lay->addWidget(cmdClose, 3, 5);
+    connect(cmdPrint_, &QPushButton::clicked, this, &frmImportPohyb::printList);
     // No button is the dialog's default: Enter closes nothing.
-    for (QPushButton *b : {cmdFind_, cmdDel_, cmdClose})
+    for (QPushButton *b : {cmdFind_, cmdDel_, cmdPrint_, cmdClose})
         b->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         if (importing_)
@@ -229,6 +240,22 @@ void frmImportPohyb::FindInColumn()
         grid_->setRecordRow(pos);
     grid_->view()->setFocus();
     showCounters();
+}
+
+void frmImportPohyb::printList()
+{
+    if (!rs_.isOpen())
+        return;
+    QString record;
+    for (const QString &item : {GrantActiv, NazevActiv, CastkaSelect, Zustatek, ProcentAll, txtCelkem_->text(),
+                                NazevActivGrant, SkupUctu, RozpPoskytn})
+        record += item + QLatin1Char('~');
+    documents::ui::showDocument([&] {
+        documents::BuildObjLJ builder;
+        builder.TypeViewForm = 1;
+        return documents::GeneratorList(builder, record, documents::readPostings(rs_), SelIndex, false);
+    });
+    core::globals().CerpaniVyber = 0;
 }
 
 void frmImportPohyb::keyPressEvent(QKeyEvent *e)

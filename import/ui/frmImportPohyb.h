@@ -92,6 +92,9 @@ public:
     // Event handlers (public for the window's tests).
     void headClick(int col);
     void FindInColumn();
+    // The postings shown as the list report (List.htm), opened in the
+    // browser window; the viewer stays as it is.
+    void printList();
     void cmdOpenFile_Click();
     void cmdImportAct_Click();
     void cmdDel_Click();
@@ -130,6 +133,7 @@ private:
     QLineEdit *Text2_ = nullptr;
     QPushButton *cmdDel_ = nullptr;
     QPushButton *cmdFind_ = nullptr;
+    QPushButton *cmdPrint_ = nullptr;
 
     // Import mode.
     bool importMode_ = false;

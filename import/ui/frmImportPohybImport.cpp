@@ -163,6 +163,7 @@ bool frmImportPohyb::loadImport()
     totalLabel_->hide();
     txtCelkem_->hide();
     info_->hide();
+    cmdPrint_->hide(); // the list report belongs to the viewer uses
     importPanel_->show();
     datDatumOd_->setText(core::GetDatumOd());
     datDatumDo_->setText(core::GetDatumDo());

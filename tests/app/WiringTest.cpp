@@ -2,6 +2,7 @@
 #include "core/commands/ui/MainCommands.h"
 #include "app/wiring/WorkingWindows.h"
 #include "budgets/ui/frmStavyUctu.h"
+#include "core/commands/ui/WindowRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ TEST(WiringTest, ExistingWindowsAreWired)
                      Action::Help, Action::Exit})
         EXPECT_TRUE(ui::actionWired(a)) << actionName(a).toStdString();
     EXPECT_FALSE(ui::actionWired(Action::None));
+    // The protocol drop-down's form studio.
+    EXPECT_TRUE(ui::isWindowRegistered(QStringLiteral("frmDocDesignForm")));
 }
 
 TEST(WiringTest, AccountGroupsGetTheAccountPicker)

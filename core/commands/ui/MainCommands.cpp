@@ -28,6 +28,7 @@ namespace tv::core::commands::ui {
 namespace {
 
 struct Installed {
+    MainWindowHost host;
     QPointer<QMainWindow> window;
     QPointer<QMdiArea> mdi;
     QHash<QString, QPointer<QAction>> menuActions;      // menu items by name
@@ -178,6 +179,8 @@ void wireToolbar(const MainWindowHost &host)
 
 } // namespace
 
+bool protocolMenuLive();
+
 bool actionWired(Action action)
 {
     switch (action) {
@@ -200,6 +203,7 @@ void installMainCommands(const MainWindowHost &host)
 {
     Installed &ins = installed();
     ins = Installed{};
+    ins.host = host;
     ins.window = host.window;
     ins.mdi = host.mdiArea;
     if (!isWindowRegistered(QStringLiteral("frmAbout")))
@@ -213,7 +217,83 @@ void installMainCommands(const MainWindowHost &host)
     }
     fillDropDowns(host);
     wireToolbar(host);
+    if (QAction *button = host.toolbarAction ? host.toolbarAction(QStringLiteral("PROTOKOL")) : nullptr)
+        button->setEnabled(protocolMenuLive());
     refreshCommandStates();
+}
+
+namespace {
+
+std::function<QList<ProtocolMenuEntry>()> &protocolMenuSource()
+{
+    static std::function<QList<ProtocolMenuEntry>()> source;
+    return source;
+}
+
+void openProtocolDesign(const ProtocolMenuEntry &entry)
+{
+    if (globals().UserType == 0) {
+        showError(protocolRightsMessage());
+        return;
+    }
+    WindowRequest request;
+    request.window = QStringLiteral("frmDocDesignForm");
+    request.instance = Instance::Shared;
+    request.showing = Showing::Modeless;
+    request.hourglass = true;
+    request.properties = {{QStringLiteral("LoadModeFrm"), 1},
+                          {QStringLiteral("IDForm"), entry.tag.toLongLong()},
+                          {QStringLiteral("TitleForm"), QStringLiteral("Protokoly ") + entry.text}};
+    Installed &ins = installed();
+    try {
+        openWindow(request, ins.window, ins.mdi);
+    } catch (const tv::db::DbError &e) {
+        showError(e.text());
+    }
+}
+
+} // namespace
+
+QString protocolRightsMessage()
+{
+    return QStringLiteral("Nemate oprávnění k editaci žádného formuláře, pokračování není možné.");
+}
+
+void setProtocolMenuSource(std::function<QList<ProtocolMenuEntry>()> source)
+{
+    protocolMenuSource() = std::move(source);
+}
+
+bool protocolMenuLive()
+{
+    return bool(protocolMenuSource()) && isWindowRegistered(QStringLiteral("frmDocDesignForm"));
+}
+
+void refreshProtocolMenu()
+{
+    Installed &ins = installed();
+    const bool live = protocolMenuLive();
+    if (QAction *button = ins.host.toolbarAction ? ins.host.toolbarAction(QStringLiteral("PROTOKOL")) : nullptr)
+        button->setEnabled(live);
+    QMenu *menu = ins.host.toolbarMenu ? ins.host.toolbarMenu(QStringLiteral("PROTOKOL")) : nullptr;
+    if (!menu)
+        return;
+    menu->clear();
+    if (!live)
+        return;
+    QList<ProtocolMenuEntry> entries;
+    try {
+        entries = protocolMenuSource()();
+    } catch (const tv::db::DbError &e) {
+        showError(e.text());
+        return;
+    }
+    for (const ProtocolMenuEntry &entry : entries) {
+        QAction *a = menu->addAction(entry.text);
+        a->setObjectName(entry.key);
+        a->setData(entry.tag);
+        QObject::connect(a, &QAction::triggered, a, [entry] { openProtocolDesign(entry); });
+    }
 }
 
 void refreshCommandStates()

@@ -65,6 +65,24 @@ QAction *menuAction(const QString &name);
 // toolbar buttons for the logged-in user (also run before a menu opens).
 void refreshCommandStates();
 
+// The protocol drop-down of toolbar button "PROTOKOL": its entries come from
+// a source the program wires in (the document types); choosing one opens the
+// form studio window "frmDocDesignForm" in design mode (LoadModeFrm 1,
+// IDForm = the entry's tag, TitleForm "Protokoly " + its text). A user of
+// type 0 is refused with a message.
+struct ProtocolMenuEntry {
+    QString key;
+    QString text;
+    QString tag;
+};
+void setProtocolMenuSource(std::function<QList<ProtocolMenuEntry>()> source);
+// Rebuilds the drop-down from the source (after a login and a form import);
+// the button is live while the source and the studio window exist. A
+// database error is shown and leaves the list empty.
+void refreshProtocolMenu();
+// The refusal for a user of type 0.
+QString protocolRightsMessage();
+
 // Opens the help file "Tarvido.chm" of the program folder.
 void openHelp();
 

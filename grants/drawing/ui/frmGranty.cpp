@@ -7,6 +7,11 @@
 #include "core/commands/PrintParams.h"
 #include "core/commands/ui/ViewHtml.h"
 #include "core/commands/ui/WindowRegistry.h"
+#include "documents/BuildObjLJ.h"
+#include "documents/GrantListReport.h"
+#include "documents/GroupReport.h"
+#include "documents/ListReport.h"
+#include "documents/ui/DocumentCommands.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "grants/drawing/AccountLists.h"
 #include "grants/drawing/DrawingStore.h"
@@ -763,10 +768,10 @@ void frmGranty::cmdPictTablList_Click(int index)
 
 QString frmGranty::BuildListHtm(int index)
 {
-    Q_UNUSED(index);
     if (!groups_.hasCurrentRow() && groups_.recordCount() == 0)
         return {};
     SelectedListInput in;
+    in.selIndex = short(index);
     QString fontParam;
     try {
         fontParam = core::PrintParam1(QString());
@@ -777,16 +782,11 @@ QString frmGranty::BuildListHtm(int index)
     in.investigator = optField(grants_, "Castka2").value_or(QString());
     in.entries = selection_.entries();
     in.postings = [this](const QString &grant, const QString &ucet) {
-        QList<ListPosting> rows;
-        db::Recordset rs = import::openGroupPostings(conn_, grant, ucet);
-        for (; !rs.eof(); rs.moveNext())
-            rows.append({rs.text("Datum"), rs.text("Doklad"), rs.text("Text"), rs.text("Castka"),
-                         rs.text("Ucet"), rs.text("MD/DAL")});
-        return rows;
+        return documents::readPostings(import::openGroupPostings(conn_, grant, ucet));
     };
     QString path;
     try {
-        path = paths::tempFolder() + QStringLiteral("/List.htm");
+        path = documents::listReportPath();
         const QString failure = paths::writeFileSafely(path, selectedListBytes(in));
         if (!failure.isEmpty()) {
             ui::MsgBoxPos(failure, 48, QString());
@@ -804,6 +804,35 @@ QString frmGranty::BuildListHtm(int index)
         viewHtml(path);
     ClearSelection();
     return path;
+}
+
+void frmGranty::cmdPrint_Click()
+{
+    if (!grants_.isOpen() || grants_.recordCount() == 0)
+        return;
+    const QString period = label("lblDatOd")->text() + QLatin1Char('~') + label("lblDatDo")->text() + QLatin1Char('~');
+    documents::ui::showDocument([&] { return documents::TiskGrantTabl(documents::readGrantRows(grants_), period); },
+                                viewHtml);
+    core::globals().CerpaniVyber = 0;
+}
+
+void frmGranty::cmdTiskSkupUctu_Click()
+{
+    if (!groups_.isOpen())
+        return;
+    documents::GroupReportOwner owner;
+    owner.grant = grants_.hasCurrentRow() ? grants_.text(QStringLiteral("_grant")) : QString();
+    owner.name = label("lblName2")->text();
+    owner.accounts = label("Label9")->text();
+    for (int i = 0; i < 3; ++i)
+        owner.totals[i] = txtCelkem(5 + i)->text();
+    documents::ui::showDocument(
+        [&] {
+            documents::BuildObjLJ builder;
+            builder.TypeViewForm = 1;
+            return documents::CreateSestavuUctu(builder, owner, documents::readGroupRows(groups_));
+        },
+        viewHtml);
 }
 
 void frmGranty::changeEvent(QEvent *e)

@@ -105,6 +105,10 @@ public:
     void cmdActual_Click();
     void cmdFind_Click();
     void cmdPocatCastky_Click();
+    // The grant list and the account groups of the current grant as list
+    // reports (List.htm) in the browser window.
+    void cmdPrint_Click();
+    void cmdTiskSkupUctu_Click();
     // The charts and the grant budgets by account group, new modal windows
     // given this window's NameArchiv.
     void cmdGraf_Click();

@@ -177,10 +177,6 @@ void frmGranty::buildUi()
     lay->addLayout(groupBar, 0, 5, 1, 3);
     lay->addLayout(bar, 13, 0, 1, 8);
 
-    // Commands that open windows of later parts of the program stay disabled
-    // until those windows exist.
-    for (const char *name : {"cmdPrint", "cmdTiskSkupUctu"})
-        button(name)->setEnabled(false);
     button("cmdGraf")->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmGraph")));
     button("cmdStredisko")->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmStredisko")));
     connect(button("cmdGraf"), &QPushButton::clicked, this, &frmGranty::cmdGraf_Click);
@@ -193,6 +189,8 @@ void frmGranty::buildUi()
     connect(button("cmdRefresh"), &QPushButton::clicked, this, &frmGranty::cmdRefresh_Click);
     connect(button("cmdActual"), &QPushButton::clicked, this, &frmGranty::cmdActual_Click);
     connect(button("cmdPocatCastky"), &QPushButton::clicked, this, &frmGranty::cmdPocatCastky_Click);
+    connect(button("cmdPrint"), &QPushButton::clicked, this, &frmGranty::cmdPrint_Click);
+    connect(button("cmdTiskSkupUctu"), &QPushButton::clicked, this, &frmGranty::cmdTiskSkupUctu_Click);
     connect(button("cmdPictTablList(4)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(4); });
     connect(button("cmdPictTablList(5)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(5); });
 

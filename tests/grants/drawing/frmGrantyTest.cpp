@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tv::grants;
@@ -185,6 +186,36 @@ TEST_F(FrmGrantyTest, HtmlListOfSelectedGroups)
     const QString text = tv::cp1250::decode(bytes);
     EXPECT_EQ(text.count("</center></div><div align=center><center>"), 3);
     EXPECT_TRUE(text.contains(QString::fromUtf8("Čerpání za výběr, Kč : </strong><em><strong>\r\n230,50\r\n")));
+}
+
+TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
+{
+    tv::test::writeServerSettings();
+    tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+    frmGranty w;
+    QStringList shown;
+    w.viewHtml = [&](const QString &f) { shown << f; };
+    open(w);
+    auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+    };
+    QTest::mouseClick(w.button("cmdPrint"), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.last().endsWith("/List.htm"));
+    QString text = read(shown.last());
+    EXPECT_TRUE(text.contains("od \r\n05.01.2024\r\n do \r\n08.03.2024\r\n")) << "the period of the postings";
+    EXPECT_TRUE(text.contains("Svoboda"));
+    EXPECT_TRUE(text.contains("<strong>2 500,00</strong>")) << "plan total";
+
+    QTest::mouseClick(w.button("cmdTiskSkupUctu"), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 2);
+    text = read(shown.last());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Materiál")));
+    EXPECT_TRUE(text.contains("<em>12</em>")) << "the current grant";
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Celkem za GRANT, Kč")));
+    EXPECT_EQ(ui_.calls().size(), 0) << "no message";
+    tv::test::dropDatabase(tv::test::testSysDatabase());
 }
 
 TEST_F(FrmGrantyTest, RightsWhereTheActionRuns)
