@@ -43,6 +43,7 @@ frmArchObj::frmArchObj(QWidget *parent) : QWidget(parent)
     buildLayout();
     SetGridHeader();
     connectHandlers();
+    connectPanelHandlers();
 }
 
 frmArchObj::~frmArchObj() = default;
@@ -170,15 +171,21 @@ void frmArchObj::applyRights()
     const bool centre = viewType_ != 4;
     combo(QStringLiteral("cmbStrediska"))->setVisible(centre);
     label(QStringLiteral("lblStrediska"))->setVisible(centre);
-    QPushButton *pristup = button(QStringLiteral("cmdPristup"));
-    if (viewType_ == 2 || viewType_ == 3 || viewType_ == 5)
-        pristup->hide();
-    if (viewType_ == 3) {
-        button(QStringLiteral("cmdRozpocet"))->setEnabled(false);
+    // The opening runs again when the pharmacy view is switched: every
+    // rule sets its control both ways.
+    button(QStringLiteral("cmdPristup"))->setVisible(viewType_ != 2 && viewType_ != 3 && viewType_ != 5);
+    button(QStringLiteral("cmdRozpocet"))->setEnabled(viewType_ != 3);
+    if (viewType_ == 3)
         EnableRecordPanel(false);
-    }
     if (!mayDeleteOrders(viewType_))
         button(QStringLiteral("cmdDelete"))->setEnabled(false);
+    const bool empty = listCount_ <= 0;
+    QPushButton *save = button(QStringLiteral("Command3"));
+    QPushButton *edit = button(QStringLiteral("cmdEdit"));
+    save->setEnabled(!(empty && (viewType_ == 2 || viewType_ == 3)) && viewType_ != 5);
+    edit->setEnabled(!(empty && viewType_ == 2) && viewType_ != 3 && viewType_ != 5);
+    button(QStringLiteral("cmdLekarna"))
+        ->setEnabled(viewType_ != 3 || globals().UserTypeLogin == 2);
     button(QStringLiteral("cmdSetup"))->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmSYS")));
 }
 
