@@ -11,6 +11,7 @@
 #include "orders/archive/Centres.h"
 #include "orders/archive/OrderStore.h"
 #include "orders/archive/ui/BusyScope.h"
+#include "orders/editor/HtmlEditorPanel.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
@@ -140,6 +141,7 @@ bool frmArchObj::load()
         return false;
     }
     CurrentPage = pageWindow(listCount_, 0).pages;
+    editor_->FillFontLists();
     qint64 nom = 0;
     if (hasDataRow() || grid_->rows() > 1) {
         grid_->setRow(grid_->rows() - 1);

@@ -15,6 +15,7 @@
 #include "tests/support/WidgetInput.h"
 
 #include <QComboBox>
+#include <QWebEngineView>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
@@ -140,6 +141,7 @@ TEST_F(RecordPanelTest, EachFieldSavesAndRepaintsItsListCell)
         {"txtCastka", "1250", "Castka", "1 250,00##", RowColour::LightRed},
         {"txtZauct", "12", "Castka", "#12,00#", RowColour::Silver},
         {"txtCena", "1234,5", "Poc10", "1 234,50", RowColour::None},
+        {"txtCena", "nevím", "Poc10", "0,00", RowColour::None},
         {"txtGrant", " 12 ", "GRANT", "12", RowColour::None},
         {"txtPrijemce", "Lab 5", "Castka", "##Lab 5", RowColour::None},
         {"Text9", "", "objZauct", "", RowColour::None},
@@ -242,6 +244,7 @@ TEST_F(RecordPanelTest, HalfACrownBookedLocksThePanel)
               {"Castka", "0,00#0,00#"}});
     auto w = open();
     EXPECT_TRUE(w->txtFields(31)->isEnabled());
+    EXPECT_FALSE(w->button("cmdSklad(0)")->isEnabled()); // no store pickers
     typeAndLeave(w->field("txtZauct"), "0,50");
     typeAndLeave(w->txtFields(35), "2");
     EXPECT_FALSE(w->txtFields(31)->isEnabled());
@@ -374,6 +377,13 @@ TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
     QTRY_VERIFY_WITH_TIMEOUT(ed->BodyHTML().contains("buňka"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(ed->QueryStatus(tv::orders::editor::decmd::Bold), tv::orders::editor::decmdf::Enabled,
                               20000);
+    EXPECT_EQ(ed->fontCombo()->count(), 8);
+    EXPECT_EQ(ed->fontCombo()->itemText(7), "Wingdings");
+    // Enter breaks the line with <br>.
+    ed->view()->setFocus();
+    QWidget *input = ed->view()->focusProxy() ? ed->view()->focusProxy() : ed->view();
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(ed->BodyHTML().count("<br>"), 2, 20000);
     tv::test::userClick(w->button("cmdSaveHTML"));
     EXPECT_EQ(w->editMode(), 1);
     EXPECT_EQ(column(nom, "Text").toString(), "F0012/2014.txt");
