@@ -283,8 +283,12 @@ QString HtmlEditorPanel::BodyHTML() const
 
 void HtmlEditorPanel::setBrowseMode(bool on)
 {
+    // Queued without waiting: a document still loading gets the mode when
+    // it is complete.
     browseMode_ = on;
-    runScript(QStringLiteral("document.designMode = '%1'").arg(on ? QStringLiteral("off") : QStringLiteral("on")));
+    DHTMLEdit1->page()->runJavaScript(
+        QStringLiteral("document.designMode = '%1'").arg(on ? QStringLiteral("off") : QStringLiteral("on")),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void HtmlEditorPanel::documentLoaded(bool)
