@@ -91,6 +91,9 @@ void frmArchObj::leaveEditing()
 
 void frmArchObj::cmdEdit_Click()
 {
+    // The pharmacy and the order manager only browse.
+    if (viewType_ == 3 || viewType_ == 5)
+        return;
     if (editMode_ == 0) {
         leaveEditing();
         return;

@@ -15,12 +15,15 @@
 #include "tests/support/WidgetInput.h"
 
 #include <QComboBox>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -80,6 +83,14 @@ protected:
     tv::ui::ScopedUiService scope_{ui_};
 };
 
+// Runs a script in the editor's own script world and waits for it.
+void runInEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &script)
+{
+    bool done = false;
+    panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+}
+
 QString number(int i)
 {
     return QString("%1/01012026").arg(i, 4, 10, QChar('0'));
@@ -121,7 +132,7 @@ TEST_F(RecordPanelTest, LayoutByOrderKindAndTheMissingTextWarning)
     EXPECT_EQ(w->label("lblZbor")->text(), "Zboží :");
     // A letter shows its text, read-only; the editor's buttons wait for "Unlock".
     select(*w, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(w->editor()->BodyHTML().contains("Text"), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().contains("Text"); }, 20000));
     EXPECT_EQ(w->label("lblZbor")->text(), "Formulář");
     EXPECT_TRUE(w->editor()->BrowseMode());
     EXPECT_FALSE(w->button("cmdSaveHTML")->isEnabled());
@@ -368,22 +379,32 @@ TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
     const qint64 nom = addOrder({{"Cis_obj", "0012/2014"}, {"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", body}});
     auto w = open();
     tv::orders::editor::HtmlEditorPanel *ed = w->editor();
-    QTRY_VERIFY_WITH_TIMEOUT(ed->BodyHTML().contains("velké"), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("velké"); }, 20000));
     EXPECT_EQ(ed->QueryStatus(tv::orders::editor::decmd::Bold), tv::orders::editor::decmdf::Disabled);
+    QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
     tv::test::userClick(w->button("cmdEdit"));
+    ASSERT_TRUE(rebuilt.count() > 0 || rebuilt.wait(20000));
     EXPECT_EQ(w->editMode(), 0);
     EXPECT_TRUE(w->button("cmdSaveHTML")->isEnabled());
     EXPECT_TRUE(ed->imageButton()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(ed->BodyHTML().contains("buňka"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(ed->QueryStatus(tv::orders::editor::decmd::Bold), tv::orders::editor::decmdf::Enabled,
-                              20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("buňka"); }, 20000));
     EXPECT_EQ(ed->fontCombo()->count(), 8);
     EXPECT_EQ(ed->fontCombo()->itemText(7), "Wingdings");
-    // Enter breaks the line with <br>.
+    // The status of a command at the selection: available, then in force.
+    using namespace tv::orders::editor;
     ed->view()->setFocus();
+    runInEditor(*ed, "var r = document.createRange(); r.selectNodeContents(document.querySelector('p'));"
+                     "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);");
+    EXPECT_EQ(ed->QueryStatus(decmd::Bold), decmdf::Enabled);
+    ed->ExecCommand(decmd::Bold);
+    EXPECT_EQ(ed->QueryStatus(decmd::Bold), decmdf::Latched);
+    // Enter breaks the line with <br>.
+    runInEditor(*ed, "window.getSelection().collapseToEnd();");
     QWidget *input = ed->view()->focusProxy() ? ed->view()->focusProxy() : ed->view();
     QTest::keyClick(input, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(ed->BodyHTML().count("<br>"), 2, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().count("<br>") >= 2; }, 20000)) << ed->BodyHTML().toStdString();
+    EXPECT_FALSE(ed->BodyHTML().contains("<div")) << ed->BodyHTML().toStdString();
+    EXPECT_EQ(ed->BodyHTML().count("<p>"), 1);
     tv::test::userClick(w->button("cmdSaveHTML"));
     EXPECT_EQ(w->editMode(), 1);
     EXPECT_EQ(column(nom, "Text").toString(), "F0012/2014.txt");
@@ -396,6 +417,29 @@ TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
     // The pharmacy view shows the handed-over order and keeps the editor's text.
     tv::test::userClick(w->button("cmdLekarna"));
     EXPECT_EQ(w->listCount(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(ed->BodyHTML().contains("velké"), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("velké"); }, 20000));
     EXPECT_EQ(tv::core::globals().UserType, 2);
+}
+
+TEST_F(RecordPanelTest, LetterLinesSaveWhileTheEditorEdits)
+{
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "3"}, {"Text", "F.txt"},
+                                 {"file_html_text", "<P>Dopis</P>"}, {"LineRec1", "Firma#"}, {"LineRec6", "x"}});
+    auto w = open();
+    QLineEdit *line1 = w->findChild<QLineEdit *>("Text1(0)");
+    EXPECT_EQ(line1->text(), "Firma");
+    EXPECT_TRUE(line1->isReadOnly());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().contains("Dopis"); }, 20000));
+    tv::test::userClick(w->button("cmdEdit"));
+    EXPECT_FALSE(line1->isReadOnly());
+    EXPECT_TRUE(line1->hasFocus());
+    line1->selectAll();
+    tv::test::typeText(line1, "Vážený pane");
+    QTest::keyClick(line1, Qt::Key_Return); // Enter moves on and leaves the line
+    EXPECT_TRUE(w->findChild<QLineEdit *>("Text1(1)")->hasFocus());
+    EXPECT_EQ(column(nom, "LineRec1").toString(), "Vážený pane#");
+    EXPECT_EQ(column(nom, "LineRec6").toString(), "#");
+    // Browsing again: the lines are locked and leaving them saves nothing.
+    tv::test::userClick(w->button("cmdEdit"));
+    EXPECT_TRUE(line1->isReadOnly());
 }
