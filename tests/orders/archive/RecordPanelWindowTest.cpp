@@ -130,6 +130,9 @@ TEST_F(RecordPanelTest, LayoutByOrderKindAndTheMissingTextWarning)
             EXPECT_EQ(ui_.last().prompt, missingTextMessage());
     }
     EXPECT_EQ(w->label("lblZbor")->text(), "Zboží :");
+    // The mail hand-over panel is part of the window and never shown.
+    EXPECT_FALSE(w->findChild<QFrame *>("Frame6")->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->button("Command1")->isEnabled());
     // A letter shows its text, read-only; the editor's buttons wait for "Unlock".
     select(*w, 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().contains("Text"); }, 20000));
