@@ -7,6 +7,7 @@
 #include "core/ui/frmZast.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "platform/ui/CzechLanguage.h"
 #include "platform/ui/HtmlWindow.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(core::kProgramTitle));
     ui::setApplicationTitle(QString::fromLatin1(core::kProgramTitle));
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
+    const ui::CzechLanguage czech;
 
     ui::setHourglass(true);
     std::optional<platform::SingleInstance> instance;

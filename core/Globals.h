@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tv::core {
 
@@ -51,6 +52,21 @@ struct Globals {
     QString InstNazevBanky;
     QString InstCisloUctu2;
     QString InstNewdateUcet;
+
+    // Form parameters of the current protocol document type (documents.form_param
+    // split at "~"); item 2 is the form's width in twips.
+    QStringList FormParam;
+
+    // The saved protocol last read by LoadProtocolTemplate: its lists split
+    // as stored (see documents/ProtocolServices.h), the corrections and the number.
+    QStringList TplDataFields{QString()};
+    QStringList TplKeyFields{QString()};
+    QStringList TplPoziceFields{QString()};
+    QStringList TplTypeFields{QString()};
+    QStringList TplBoldFields{QString()};
+    QStringList TplFontFields{QString()};
+    QString TplKorekce;
+    QString TplCisloProt;
 
     // True while the store windows were opened to pick an item for an order.
     bool StoreFromOrder = false;

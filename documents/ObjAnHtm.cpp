@@ -1,33 +1,45 @@
 #include "documents/ObjAnHtm.h"
 
-#include <QSaveFile>
+#include "documents/HtmlDocument.h"
 
 namespace tv::documents {
+namespace {
+
+HtmlLines objAnHtm()
+{
+    HtmlLines out;
+    out << QStringLiteral("<table border=1 cellspacing=0 bgcolor=#C0C0C0>") << QStringLiteral("  <tr>")
+        << QStringLiteral(" <tr>")
+        << QStringLiteral("    <td align=center valign=top width=65%><font size=2><strong>Material</strong></font></td>")
+        << QStringLiteral("    <td align=center valign=top width=20%><font size=2><strong>Quantity</strong></font></td>")
+        << QStringLiteral("    <td align=center valign=top><font size=2><strong>Cat. number</strong></font></td>")
+        << QStringLiteral("  </tr>");
+    for (int i = 0; i < 4; ++i)
+        out << QStringLiteral("  <tr>") << QStringLiteral("      <td valign=top width=70% bgcolor=#FFFFFF><font")
+            << QStringLiteral("      size=4></font>&nbsp;</td>")
+            << QStringLiteral("      <td valign=top width=20% bgcolor=#FFFFFF><font")
+            << QStringLiteral("      size=4></font>&nbsp;</td>")
+            << QStringLiteral("      <td valign=top bgcolor=#FFFFFF><font size=4></font>&nbsp;</td>")
+            << QStringLiteral("  </tr>");
+    out << QStringLiteral("</table>");
+    return out;
+}
+
+} // namespace
 
 QString ObjAnHtmText()
 {
-    QString html = QStringLiteral(
-        "<table border=\"1\" cellspacing=\"0\" bgcolor=\"#C0C0C0\">\r\n"
-        "<tr><td width=\"65%\"><b><font size=\"2\">Material</font></b></td>"
-        "<td width=\"20%\"><b><font size=\"2\">Quantity</font></b></td>"
-        "<td><b><font size=\"2\">Cat. number</font></b></td></tr>\r\n");
-    const QString cell = QStringLiteral("<font size=\"4\"></font>&nbsp;");
-    for (int i = 0; i < 4; ++i)
-        html += QStringLiteral("<tr><td width=\"70%\" bgcolor=\"#FFFFFF\">%1</td>"
-                               "<td width=\"20%\" bgcolor=\"#FFFFFF\">%1</td>"
-                               "<td bgcolor=\"#FFFFFF\">%1</td></tr>\r\n")
-                    .arg(cell);
-    html += QStringLiteral("</table>\r\n");
-    return html;
+    return objAnHtm().text();
 }
 
 bool BuildObjAnHtm(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    try {
+        objAnHtm().writeTo(fileName);
+        return true;
+    } catch (const DocumentError &) {
         return false;
-    file.write(ObjAnHtmText().toUtf8());
-    return file.commit();
+    }
 }
 
 } // namespace tv::documents

@@ -6,7 +6,8 @@
 namespace tv::documents {
 
 // The items table of an English letter: a header row "Material", "Quantity",
-// "Cat. number" and four empty rows, on a grey background.
+// "Cat. number" and four empty rows, on a grey background; a fragment
+// without head or body, lines ended by CR LF.
 QString ObjAnHtmText();
 
 // Writes ObjAnHtmText() into `fileName`, replacing the file; false when it

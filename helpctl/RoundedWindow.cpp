@@ -1,6 +1,7 @@
 // Painting shared by the balloon and its bubble.
 #include "RoundedWindow.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -40,12 +41,16 @@ QRegion RoundedShape(const QSize &size)
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
+QColor SystemWindowTextColor() { return QApplication::palette().color(QPalette::WindowText); }
+
+QColor SystemMenuTextColor() { return QApplication::palette("QMenu").color(QPalette::WindowText); }
+
 void SetUpBalloonWindow(QWidget *window)
 {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QPalette pal = window->palette();
     pal.setColor(QPalette::Window, BalloonBackColor);
-    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::WindowText, SystemWindowTextColor());
     window->setPalette(pal);
     window->setAutoFillBackground(false);
 }

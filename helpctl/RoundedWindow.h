@@ -20,7 +20,12 @@ void PaintRoundedWindow(QWidget *window);
 // pixels, less for a window smaller than that).
 QRegion RoundedShape(const QSize &size);
 
-// Frameless, pale yellow top-level window flags and palette.
+// The system's colours of window text and of menu text.
+QColor SystemWindowTextColor();
+QColor SystemMenuTextColor();
+
+// Frameless, pale yellow top-level window flags and palette (text in the
+// system's window-text colour).
 void SetUpBalloonWindow(QWidget *window);
 
 } // namespace tipmora

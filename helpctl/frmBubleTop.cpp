@@ -194,7 +194,8 @@ void frmBubleTop::applyRow(int index, const RowLayout &row)
 
     QLabel *key = addLabel(QStringLiteral("lblKey") + suffix, keyFont_);
     QPalette keyPal = key->palette();
-    keyPal.setColor(QPalette::WindowText, row.keyHeading ? palette().color(QPalette::WindowText) : KeyColor);
+    // A key-only heading in the system's window-text colour, keys in blue.
+    keyPal.setColor(QPalette::WindowText, row.keyHeading ? SystemWindowTextColor() : KeyColor);
     key->setPalette(keyPal);
     key->setText(row.keyText);
     key->setGeometry(toPixels(row.key));
@@ -202,6 +203,9 @@ void frmBubleTop::applyRow(int index, const RowLayout &row)
     lblKey_.append(key);
 
     QLabel *desc = addLabel(QStringLiteral("lblDescriptpion") + suffix, descFont_);
+    QPalette descPal = desc->palette();
+    descPal.setColor(QPalette::WindowText, SystemMenuTextColor());
+    desc->setPalette(descPal);
     desc->setText(row.descText);
     desc->setGeometry(toPixels(row.desc));
     desc->setVisible(row.descVisible);

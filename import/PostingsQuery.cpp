@@ -1,17 +1,15 @@
 #include "import/PostingsQuery.h"
 
 #include "import/AccountGroupFilter.h"
+#include "platform/db/SqlText.h"
 
 namespace tv::import {
 
 namespace {
 // A LIKE pattern matching values that start with `prefix` (escape "!").
-QString likePrefix(QString prefix)
+QString likePrefix(const QString &prefix)
 {
-    prefix.replace(u'!', QStringLiteral("!!"));
-    prefix.replace(u'%', QStringLiteral("!%"));
-    prefix.replace(u'_', QStringLiteral("!_"));
-    return prefix + u'%';
+    return db::escapeLike(prefix) + u'%';
 }
 } // namespace
 

@@ -206,56 +206,119 @@ QString ProfileFile::read(const QString &section, const QString &key, const QStr
     return cutToBuffer(value(section, key).value_or(def), bufferSize);
 }
 
+namespace {
+
+bool refusedName(const QString &section, const QString &key, const QString &value)
+{
+    return key.trimmed().isEmpty() || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
+           || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value);
+}
+
+// Sets the keys in the document: existing ones in place, new ones after the
+// last setting of the section's first block (or a new section at the end).
+bool setKeys(Document &doc, const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    QHash<QString, qsizetype> lineOf;
+    forEachSetting(doc, [&](qsizetype i, const QString &s, const QString &k, const QString &) {
+        if (sameName(s, section) && !lineOf.contains(k.toLower()))
+            lineOf.insert(k.toLower(), i);
+    });
+    bool changed = false;
+    QStringList added;
+    QHash<QString, qsizetype> addedAt;
+    for (const auto &[key, value] : values) {
+        const QString lower = key.trimmed().toLower();
+        if (const auto it = lineOf.constFind(lower); it != lineOf.cend()) {
+            QString oldKey, oldValue;
+            keyValueOf(doc.lines[*it], oldKey, oldValue);
+            const QString line = oldKey + QLatin1Char('=') + value;
+            if (doc.lines[*it] != line) {
+                doc.lines[*it] = line;
+                changed = true;
+            }
+        } else if (const auto a = addedAt.constFind(lower); a != addedAt.cend()) {
+            // A key given twice keeps its first spelling, as with two writes.
+            const QString first = added[*a].left(added[*a].indexOf(QLatin1Char('=')));
+            added[*a] = first + QLatin1Char('=') + value;
+        } else {
+            addedAt.insert(lower, added.size());
+            added.append(key.trimmed() + QLatin1Char('=') + value);
+        }
+    }
+    if (added.isEmpty())
+        return changed;
+
+    qsizetype insertAt = -1;
+    bool inFirstBlock = false;
+    QString k, v;
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        if (auto name = sectionOf(doc.lines[i])) {
+            if (insertAt >= 0 && inFirstBlock)
+                break;
+            inFirstBlock = sameName(*name, section);
+            if (inFirstBlock)
+                insertAt = i;
+        } else if (inFirstBlock && keyValueOf(doc.lines[i], k, v)) {
+            insertAt = i;
+        }
+    }
+    if (insertAt >= 0) {
+        QStringList lines = doc.lines.mid(0, insertAt + 1);
+        lines += added;
+        lines += doc.lines.mid(insertAt + 1);
+        doc.lines = std::move(lines);
+    } else {
+        if (!doc.lines.isEmpty() && !doc.lines.last().trimmed().isEmpty())
+            doc.lines.append(QString());
+        doc.lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        doc.lines += added;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ProfileFile::write(const QString &section, const QString &key, const QString &value,
                         QString *error)
 {
-    if (key.trimmed().isEmpty() || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
-        || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
-        return fail(error, QStringLiteral("Nastavení [%1] %2 nelze uložit: nepřípustný znak v názvu nebo hodnotě.")
-                               .arg(section, key));
+    return writeMany(section, {{key, value}}, error);
+}
 
-    return modify(m_path, [&](Document &doc) {
-        qsizetype keyLine = -1;
-        forEachSetting(doc, [&](qsizetype i, const QString &s, const QString &k, const QString &) {
-            if (keyLine < 0 && sameName(s, section) && sameName(k, key))
-                keyLine = i;
-        });
-        if (keyLine >= 0) {
-            QString oldKey, oldValue;
-            keyValueOf(doc.lines[keyLine], oldKey, oldValue);
-            const QString line = oldKey + QLatin1Char('=') + value;
-            if (doc.lines[keyLine] == line)
-                return false;
-            doc.lines[keyLine] = line;
-            return true;
-        }
+bool ProfileFile::writeMany(const QString &section, const QList<std::pair<QString, QString>> &values,
+                            QString *error)
+{
+    for (const auto &[key, value] : values)
+        if (refusedName(section, key, value))
+            return fail(error, QStringLiteral("Nastavení [%1] %2 nelze uložit: nepřípustný znak v názvu nebo hodnotě.")
+                                   .arg(section, key));
+    return modify(m_path, [&](Document &doc) { return setKeys(doc, section, values); }, error);
+}
 
-        // Insert after the last setting (or the header) of the section's first block.
-        qsizetype insertAt = -1;
-        bool inFirstBlock = false;
-        QString k, v;
-        for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-            if (auto name = sectionOf(doc.lines[i])) {
-                if (insertAt >= 0 && inFirstBlock)
-                    break;
-                inFirstBlock = sameName(*name, section);
-                if (inFirstBlock)
-                    insertAt = i;
-            } else if (inFirstBlock && keyValueOf(doc.lines[i], k, v)) {
-                insertAt = i;
-            }
-        }
-        const QString line = key.trimmed() + QLatin1Char('=') + value;
-        if (insertAt >= 0) {
-            doc.lines.insert(insertAt + 1, line);
-        } else {
-            if (!doc.lines.isEmpty() && !doc.lines.last().trimmed().isEmpty())
-                doc.lines.append(QString());
-            doc.lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
-            doc.lines.append(line);
-        }
-        return true;
-    }, error);
+ProfileSnapshot ProfileSnapshot::load(const QString &path)
+{
+    ProfileSnapshot snap;
+    snap.m_exists = QFileInfo(path).isFile();
+    const Document doc = tv::settings::load(path);
+    snap.m_readable = doc.readable;
+    forEachSetting(doc, [&](qsizetype, const QString &s, const QString &k, const QString &v) {
+        const QString id = s.toLower() + QLatin1Char('\n') + k.toLower();
+        if (!snap.m_values.contains(id))
+            snap.m_values.insert(id, unquoted(v));
+    });
+    return snap;
+}
+
+std::optional<QString> ProfileSnapshot::value(const QString &section, const QString &key) const
+{
+    const auto it = m_values.constFind(section.trimmed().toLower() + QLatin1Char('\n') + key.trimmed().toLower());
+    if (it == m_values.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QString ProfileSnapshot::read(const QString &section, const QString &key, const QString &def, int bufferSize) const
+{
+    return ProfileFile::cutToBuffer(value(section, key).value_or(def), bufferSize);
 }
 
 bool ProfileFile::removeKey(const QString &section, const QString &key, QString *error)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <optional>
 
@@ -53,6 +55,13 @@ public:
     bool write(const QString &section, const QString &key, const QString &value,
                QString *error = nullptr);
 
+    // Sets several keys of one section in one atomic write, with the rules of
+    // write() (existing keys replaced in place, new ones appended in order
+    // after the section's last setting). Nothing is written when one name or
+    // value is refused.
+    bool writeMany(const QString &section, const QList<std::pair<QString, QString>> &values,
+                   QString *error = nullptr);
+
     // Removes every line of the key in every block of the section. True when
     // the key is gone afterwards (also when it never existed).
     bool removeKey(const QString &section, const QString &key, QString *error = nullptr);
@@ -72,6 +81,29 @@ public:
 
 private:
     QString m_path;
+};
+
+// A settings file read and parsed once, for many reads (form files): the
+// same lookup rules as ProfileFile (names without regard to case, first key
+// wins, quotes removed), without reading the file again per key.
+class ProfileSnapshot
+{
+public:
+    // The file as it is now. A missing file gives an empty snapshot; a file
+    // that exists but cannot be read gives readable() false.
+    static ProfileSnapshot load(const QString &path);
+
+    bool exists() const { return m_exists; }
+    bool readable() const { return m_readable; }
+
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    // As ProfileFile::read.
+    QString read(const QString &section, const QString &key, const QString &def, int bufferSize) const;
+
+private:
+    bool m_exists = false;
+    bool m_readable = true;
+    QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
 };
 
 // The settings file "Tarvido MySQL.ini" in the Windows folder.

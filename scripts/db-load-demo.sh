@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Creates the demo databases on the private server of the folder given, once:
 # tarvido_sys, tarvido_granty and the working database of one cost centre,
-# with an organisation header and one administrator login ("admin").
+# with an organisation header and one administrator login ("admin"), and
+# the demo postings imported.
 # The administrator's password comes from TARVIDO_ADMIN_PASSWORD, or is
 # generated here and printed once. Needs the built password tool.
 set -euo pipefail
@@ -31,12 +32,20 @@ done
 "${SQL[@]}" tarvido_sys < "$ROOT/db/schema/tarvido_sys.sql"
 "${SQL[@]}" tarvido_granty < "$ROOT/db/schema/tarvido_granty.sql"
 "${SQL[@]}" $WORKDB < "$ROOT/db/schema/workdb.sql"
+# The working database's protocol views name the system database.
+sed 's/@SYS_DB@/tarvido_sys/g' "$ROOT/db/schema/workdb_protocols.sql" | "${SQL[@]}" $WORKDB
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_sys < "$ROOT/db/demo/demo_sys.sql"
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_sys -e \
   "INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, code_stredisko)
    VALUES ('admin', '$HASH', 'Správce', 'Demo', 2, '0', 'P000')"
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_granty < "$ROOT/db/demo/demo_granty.sql"
 "${SQL[@]}" --default-character-set=utf8mb4 $WORKDB < "$ROOT/db/demo/demo_store.sql"
+# Real drawing figures at once: a generated export of the demo grants through
+# the postings import, the amount update and the tree build (needs the
+# settings file of TARVIDO_WINDIR with the server and the column layout).
+if [ -n "${TARVIDO_WINDIR:-}" ]; then
+  "$ROOT/build/app/tarvido-demo-import" "$DIR/demo-export.txt" 2026
+fi
 
 if [ $generated -eq 1 ]; then
   echo "Demo administrator: login \"admin\", password \"$PW\" (shown only now)."

@@ -5,6 +5,8 @@
 # the folder. Writes <folder>/odbc.ini with the data source "127.0.0.1" and
 # prints the environment for the program and the tests:
 #   eval "$(bash scripts/db-start.sh <folder>)"
+# TARVIDO_DB_KEY_STEP=3 numbers AUTO_INCREMENT keys as a three-node cluster
+# does (2, 5, 8 ...), so that tests show where they assume consecutive keys.
 set -euo pipefail
 
 DIR="$(mkdir -p "${1:?usage: db-start.sh <folder>}" && cd "$1" && pwd)"
@@ -44,6 +46,8 @@ innodb_buffer_pool_size=512M
 innodb_flush_log_at_trx_commit=2
 innodb_doublewrite=0
 max_allowed_packet=256M
+auto_increment_increment=${TARVIDO_DB_KEY_STEP:-1}
+auto_increment_offset=$( [ "${TARVIDO_DB_KEY_STEP:-1}" -gt 1 ] && echo 2 || echo 1 )
 CNF
 
 first=0

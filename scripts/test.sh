@@ -8,6 +8,9 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
 DBDIR="$ROOT/build/testdb"
+# Keys stepped as on a three-node cluster: a test that assumes consecutive
+# AUTO_INCREMENT keys fails here, not only on a cluster.
+export TARVIDO_DB_KEY_STEP="${TARVIDO_DB_KEY_STEP:-3}"
 eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
 trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
 cd "$ROOT/build"

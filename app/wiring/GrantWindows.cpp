@@ -41,26 +41,30 @@ QPointer<frmGranty> &sharedGranty()
     return w;
 }
 
+// A window loaded unseen by the group update stays loaded and hidden; the
+// grant command then shows it without loading it again. Closing the shown
+// window unloads it, so that the next command loads it anew.
 bool openGranty(const WindowRequest &request, QWidget *owner, QMdiArea *)
 {
     QPointer<frmGranty> &w = sharedGranty();
-    const bool fresh = !w;
-    if (fresh)
+    if (!w) {
         w = new frmGranty(owner);
-    if (request.showing == Showing::Unseen) {
-        // The group update: work without showing the window.
-        w->ViewMainNot = true;
-        if (fresh && !w->load())
+        w->ViewMainNot = request.showing == Showing::Unseen;
+        if (!w->load()) {
+            delete w.data();
             return false;
+        }
+    }
+    if (request.showing == Showing::Unseen) {
+        w->ViewMainNot = true;
         if (request.call == QLatin1String("ActualSkupUctu"))
             w->ActualSkupUctu();
         return true;
     }
-    w->ViewMainNot = false;
-    if (!w->load())
-        return false;
     w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     w->exec();
+    if (w)
+        w->deleteLater();
     return true;
 }
 
@@ -70,7 +74,7 @@ void registerGrantWindows()
 {
     ui::registerWindowOpener(QStringLiteral("frmGranty"), openGranty);
     ui::registerWindowOpener(QStringLiteral("frmGrantPlan"), openGrantPlan);
-    frmGrantPlan::datePicker = [] { return ui::frmKalendar::pick(ui::frmKalendar::SelDate()); };
+    frmGrantPlan::datePicker = [](const QString &preset) { return ui::frmKalendar::pick(preset); };
 }
 
 } // namespace tv::app::wiring

@@ -1,6 +1,7 @@
 #include "app/wiring/OrderEntryWindows.h"
 
 #include "core/commands/ui/WindowRegistry.h"
+#include "documents/ui/DocumentCommands.h"
 #include "orders/entry/ui/frmFirmy.h"
 #include "orders/entry/ui/frmObjSablona.h"
 #include "orders/entry/ui/frmTvorObj.h"
@@ -77,6 +78,12 @@ void registerOrderEntryWindows()
 {
     frmTvorObj::storeChooser = [](QWidget *owner) { return tv::store::ui::pickStore(owner); };
     frmTvorObj::itemPicker = pickStoreItem;
+    frmTvorObj::documentView = [](const QString &connectionString, qint64 nom, QWidget *) {
+        tv::documents::ui::viewOrderDocument(connectionString, nom);
+    };
+    frmObjSablona::documentView = [](const QString &connectionString, qint64 nom, QWidget *) {
+        tv::documents::ui::viewLetterDocument(connectionString, nom);
+    };
     ui::registerWindowOpener(QStringLiteral("frmTvorObj"), [](const WindowRequest &r, QWidget *o, QMdiArea *m) {
         return openOrderWindow<frmTvorObj>(r, o, m, "TypObjedn");
     });

@@ -5,6 +5,8 @@
 #include "app/wiring/GrantWindows.h"
 #include "app/wiring/OrderEntryWindows.h"
 #include "app/wiring/OrderWindows.h"
+#include "app/wiring/ImportWindows.h"
+#include "app/wiring/ProtocolWindows.h"
 #include "app/wiring/StoreWindows.h"
 
 namespace tv::app::wiring {
@@ -17,6 +19,8 @@ void registerWorkingWindows()
     registerBudgetWindows();
     registerOrderWindows();
     registerOrderEntryWindows();
+    registerImportWindows();
+    registerProtocolWindows();
 }
 
 } // namespace tv::app::wiring

@@ -8,34 +8,8 @@
 #include "platform/ui/VbEvents.h"
 
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
-#include <QTableView>
 
 namespace tv::budgets::ui {
-
-namespace {
-
-class EnterCommitsDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        auto *editor = qobject_cast<QWidget *>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                return false; // the editor ignores Enter: it goes on to the view
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-};
-
-} // namespace
 
 void followGridRow(const tv::ui::DataGrid &grid, db::Recordset &rs)
 {
@@ -44,9 +18,9 @@ void followGridRow(const tv::ui::DataGrid &grid, db::Recordset &rs)
         rs.setAbsolutePosition(row + 1);
 }
 
-bool writePendingEdit(QTableView *view, db::Recordset &rs, bool &refused)
+bool writePendingEdit(tv::ui::DataGrid &grid, db::Recordset &rs, bool &refused)
 {
-    commitOpenEditor(view);
+    grid.commitEdit();
     try {
         if (rs.isOpen())
             rs.update();
@@ -66,24 +40,6 @@ QString recordNumberText(const db::Recordset &rs)
 {
     const int pos = rs.isOpen() ? rs.absolutePosition() : 0;
     return QString::number(pos > 0 ? pos : 0);
-}
-
-void commitOnEnter(QTableView *view)
-{
-    view->setItemDelegate(new EnterCommitsDelegate(view));
-}
-
-void commitOpenEditor(QTableView *view)
-{
-    const QModelIndex current = view->currentIndex();
-    if (!current.isValid())
-        return;
-    QWidget *editor = view->indexWidget(current);
-    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(current);
-    if (!editor || !delegate)
-        return;
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 int keyCodeOf(const QKeyEvent *e)

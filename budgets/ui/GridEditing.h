@@ -1,14 +1,13 @@
 // Helpers of the budget windows' bound grids: the recordset following the
-// grid's row and its record number, Enter in a cell editor writing the typed
-// text at once (before the window's key handler runs), the text of an open
-// editor written before a leave is handled, and the program's key code of a
-// key event with the numeric keypad told apart.
+// grid's row and its record number, the pending edit written before the
+// window closes, and the program's key code of a key event with the numeric
+// keypad told apart. (The grid's own edit cycle writes a typed cell before
+// KeyDown, Validate or a click elsewhere: see DataGrid.)
 #pragma once
 
 #include <QString>
 
 class QKeyEvent;
-class QTableView;
 
 namespace tv::db {
 class Recordset;
@@ -28,19 +27,10 @@ void followGridRow(const tv::ui::DataGrid &grid, db::Recordset &rs);
 // and gives false the first time (the window stays, the row keeps what was
 // typed, so it can be corrected); at the next close after a refusal the
 // edit is dropped and the window may close. `refused` keeps that state.
-bool writePendingEdit(QTableView *view, db::Recordset &rs, bool &refused);
+bool writePendingEdit(tv::ui::DataGrid &grid, db::Recordset &rs, bool &refused);
 
 // The record number box: the current row's 1-based position, "0" without one.
 QString recordNumberText(const db::Recordset &rs);
-
-// Gives the view a cell delegate that, on Enter or Return in an editor,
-// writes the text into the model and closes the editor at once; the key then
-// goes on to the view (its key handler reads the written value).
-void commitOnEnter(QTableView *view);
-
-// Writes the text of an editor open on the view's current cell into the
-// model now and closes the editor. Nothing when no editor is open.
-void commitOpenEditor(QTableView *view);
 
 // The key code as the program counts it (Windows virtual keys): the keypad's
 // digits 96..105 and "*" 106, the comma 188; other keys as vbKeyCode.

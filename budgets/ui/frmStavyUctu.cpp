@@ -55,7 +55,6 @@ void frmStavyUctu::buildUi()
     auto *view = new QTableView(this);
     view->setObjectName(QStringLiteral("DataGrid"));
     grid_ = new tv::ui::DataGrid(view);
-    commitOnEnter(view);
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view, 2, 0, 1, 4);
 
@@ -282,7 +281,7 @@ void frmStavyUctu::gridKeyDown(int keyCode)
 
 bool frmStavyUctu::gridValidate()
 {
-    commitOpenEditor(grid_->view());
+    grid_->commitEdit();
     if (grid_->col() != ColCastka || !rs_.hasCurrentRow() || selectMode_)
         return true;
     const LeftAmount a = amountOnLeave(rs_.text(QStringLiteral("Castka")));
@@ -303,7 +302,7 @@ bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
         if (code == 0)
             return false;
         if (code == 119)
-            commitOpenEditor(grid_->view());
+            grid_->commitEdit();
         gridKeyDown(code);
         // A key the account column refuses goes no further; Enter, F8, Esc
         // and F10 are the grid's commands here, nothing else's.
@@ -316,7 +315,7 @@ bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
 void frmStavyUctu::done(int result)
 {
     // A pending row edit is written on the way out.
-    if (writePendingEdit(grid_->view(), rs_, closeRefused_))
+    if (writePendingEdit(*grid_, rs_, closeRefused_))
         QDialog::done(result);
 }
 

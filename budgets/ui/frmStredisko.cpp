@@ -7,6 +7,7 @@
 #include "core/Castka.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
+#include "documents/ui/DocumentCommands.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/db/SqlText.h"
@@ -50,7 +51,6 @@ void frmStredisko::buildUi()
     auto *view = new QTableView(this);
     view->setObjectName(QStringLiteral("DataGrid(0)"));
     grid_ = new tv::ui::DataGrid(view);
-    commitOnEnter(view);
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view, 1, 0, 1, 6);
 
@@ -68,15 +68,14 @@ void frmStredisko::buildUi()
 
     auto *bar = buttonRow(this, {{"cmdCompare", "&Porovnání"}, {"cmdFind", "F7-&Najit"}, {"cmdDelete", "F8-&Smazat"},
                                  {"cmdPrint", ""}, {"cmdClose", "Zavřít"}});
-    // The printed budgets belong to the documents of a later part.
     button("cmdPrint")->setToolTip(QStringLiteral("Tisk"));
     button("cmdPrint")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    button("cmdPrint")->setEnabled(false);
     lay->addLayout(bar, 3, 0, 1, 6);
 
     connect(button("cmdCompare"), &QPushButton::clicked, this, &frmStredisko::cmdCompare_Click);
     connect(button("cmdFind"), &QPushButton::clicked, this, &frmStredisko::cmdFind_Click);
     connect(button("cmdDelete"), &QPushButton::clicked, this, &frmStredisko::cmdDelete_Click);
+    connect(button("cmdPrint"), &QPushButton::clicked, this, &frmStredisko::cmdPrint_Click);
     connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowColChanged(); });
     connect(grid_, &tv::ui::DataGrid::HeadClick, this, &frmStredisko::headClick);
@@ -85,7 +84,7 @@ void frmStredisko::buildUi()
     validation_ = new tv::ui::FieldValidation(this);
     grid_->attachValidation(*validation_);
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &) {
-        commitOpenEditor(grid_->view());
+        grid_->commitEdit();
         formatPlanCell();
     });
     view->installEventFilter(this);
@@ -298,6 +297,13 @@ bool frmStredisko::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void frmStredisko::cmdPrint_Click()
+{
+    if (!rs_.isOpen() || !rs_.hasCurrentRow())
+        return;
+    documents::ui::printBudgetGroups(conn_.connectionString(), rs_);
+}
+
 void frmStredisko::cmdDelete_Click()
 {
     if (!mayEdit() || !rs_.hasCurrentRow())
@@ -396,7 +402,7 @@ void frmStredisko::DeleteGrantActiv()
 void frmStredisko::done(int result)
 {
     // A pending row edit is written on the way out.
-    if (writePendingEdit(grid_->view(), rs_, closeRefused_))
+    if (writePendingEdit(*grid_, rs_, closeRefused_))
         QDialog::done(result);
 }
 

@@ -49,6 +49,9 @@ public:
     // Commands (public for the window's tests).
     void cmdCompare_Click();
     void cmdDelete_Click();
+    // The account groups of every grant as a list report (List.htm); the
+    // list keeps its row.
+    void cmdPrint_Click();
     void cmdFind_Click();
     void headClick(int col);
 

@@ -295,58 +295,68 @@ QList<DropDownItem> dropDownItems(const QString &button)
 
 bool isSilentDropDownKey(const QString &key) { return key == QLatin1String("mnu131"); }
 
-QStringList actionRightsKeys(Action a)
+ActionRights actionRights(Action a)
 {
+    const QList<int> importRights{2, 5}; // imports and recalculations
+    const QList<int> orderRights{2, 4};  // orders and the store, as the toolbar gives them
     switch (a) {
+    case A::None:
+    case A::Calendar:
+    case A::Help:
+    case A::About:
+    case A::Exit:
+        return {false, {}};
+    // The window locks its editing for the types without rights.
+    case A::GrantDrawing:
     case A::AccountImport:
-    case A::TreeBuild:
     case A::MdImport:
     case A::DalImport:
+    case A::FileCheck:
+    case A::OpeningAmounts:
+    case A::GroupView:
+    case A::OrderArchive:
+    case A::Charts:
+        return {};
+    // Settings and users: every known user type (the windows lock all but
+    // the administrator's editing), not "no type" (0) or an unknown one.
+    case A::Settings:
+    case A::Users:
+        return {true, {1, 2, 3, 4, 5, 6}};
+    // The full register: editing for 2, 5 and 6, read-only for 1, 3 and 4.
+    case A::BudgetPlans: return {true, {1, 2, 3, 4, 5, 6}};
+    case A::TreeBuild:
     case A::AmountUpdate:
     case A::GroupUpdate:
-    case A::FileCheck:
     case A::ColumnDefinitions:
-    case A::OpeningAmounts:
     case A::GroupEditing:
-    case A::GroupView:
-    case A::BudgetPlans:
     case A::BudgetImport:
-        return {QStringLiteral("SPRAVA GR")};
-    case A::Stores: return {QStringLiteral("SKLAD")};
-    case A::Suppliers: return {QStringLiteral("FIRMY")};
-    case A::OrderArchive: return {QStringLiteral("TISKY"), QStringLiteral("OBJEDN")};
+        return {true, importRights};
     case A::StoreOrder:
     case A::TextOrder:
     case A::ServicesOrder:
     case A::CzechLetterhead:
     case A::EnglishLetterhead:
     case A::IssueArchive:
-        return {QStringLiteral("OBJEDN")};
-    case A::Settings:
-    case A::Users:
-        return {QStringLiteral("SPRAVA PR")};
-    case A::None:
-    case A::GrantDrawing:
-    case A::Charts:
-    case A::Calendar:
-    case A::Help:
-    case A::About:
-    case A::Exit:
-        break;
+    case A::Stores:
+    case A::Suppliers:
+        return {true, orderRights};
     }
     return {};
 }
 
 bool actionAllowed(Action a, int userType)
 {
-    const QStringList keys = actionRightsKeys(a);
-    if (keys.isEmpty())
+    const ActionRights r = actionRights(a);
+    if (!r.needsLogin)
         return true;
-    const QStringList shown = rightsButtonsShown(userType);
-    for (const QString &k : keys)
-        if (shown.contains(k))
-            return true;
-    return false;
+    return userType >= 0 && (r.userTypes.isEmpty() || r.userTypes.contains(userType));
+}
+
+bool buttonActionAllowed(const QString &buttonKey, Action a, int userType)
+{
+    if (rightsButtonKeys().contains(buttonKey) && !rightsButtonsShown(userType).contains(buttonKey))
+        return false;
+    return actionAllowed(a, userType);
 }
 
 QString rightsRefusedMessage()

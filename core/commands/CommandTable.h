@@ -122,12 +122,22 @@ QList<DropDownItem> dropDownItems(const QString &button);
 // The keys the drop-down handler answers without an action ("mnu131").
 bool isSilentDropDownKey(const QString &key);
 
-// Rights: the toolbar buttons of the rights table whose visibility for a
-// user type grants the action; empty = open to every user.
-QStringList actionRightsKeys(Action a);
-// True when a user of this type may run the action (menu, toolbar or
-// drop-down alike).
+// Who may run an action from the menu: the rights of the window it opens.
+// A window that applies its rights by user type itself (read-only for some
+// types) is open to every logged-in user; an action that changes data with
+// no rights of its own names its user types. Nothing that shows or changes
+// data runs while nobody is logged in (UserType -1).
+struct ActionRights {
+    bool needsLogin = true;
+    QList<int> userTypes; // empty: every logged-in user
+};
+ActionRights actionRights(Action a);
+// True when a user of this type may run the action from the menu.
 bool actionAllowed(Action a, int userType);
+// A toolbar button, or an item of its drop-down list, running `a`: the
+// button is shown to this user type (the toolbar's rights table) and the
+// action is allowed.
+bool buttonActionAllowed(const QString &buttonKey, Action a, int userType);
 
 // The message shown when a command is refused by the rights table.
 QString rightsRefusedMessage();

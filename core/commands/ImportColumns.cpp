@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace tv::core {
 namespace {
 
@@ -85,9 +87,13 @@ ImportHeaderCheck checkImportHeader(const QString &fileName, int typ)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {false, QStringLiteral("Importní soubor nelze otevřít: ") + fileName};
-    QByteArray first = file.readLine();
-    while (first.endsWith('\n') || first.endsWith('\r'))
-        first.chop(1);
+    // The first line ends at LF, CR or CR LF (read at most 1 MB of it).
+    QByteArray first = file.read(1 << 20);
+    const qsizetype end = first.indexOf('\r') < 0 ? first.indexOf('\n')
+        : first.indexOf('\n') < 0                   ? first.indexOf('\r')
+                                                    : std::min(first.indexOf('\r'), first.indexOf('\n'));
+    if (end >= 0)
+        first.truncate(end);
     QString line = decodeLine(first);
     if (line.isEmpty())
         return {};

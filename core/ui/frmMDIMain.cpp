@@ -12,6 +12,7 @@
 #include "core/commands/ui/TrayActions.h"
 #include "core/commands/ui/UpdateWindow.h"
 #include "platform/ui/TrayIcon.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,7 +121,7 @@ void frmMDIMain::buildToolbar()
     auto picture = [this](const char *name, QStyle::StandardPixmap icon, const QString &tip) {
         auto *b = new QPushButton(toolbar_);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(tv::ui::pictureButtonIcon(style()->standardIcon(icon)));
         b->setToolTip(tip);
         b->setFixedSize(kPictureButtonPx, kPictureButtonPx);
         b->setFlat(true);
@@ -220,6 +221,9 @@ void frmMDIMain::Relogin()
     dialog.exec();
     if (!dialog.LoginAno())
         return;
+    // The menu bar's own items have no menu to refresh them when opened.
+    commands::ui::refreshCommandStates();
+    commands::ui::refreshProtocolMenu();
     if (globals().LastToolbarKey != u"OBJEDN") {
         if (IsWindowOpen(QStringLiteral("frmArchObj")))
             closeWindowByName(QStringLiteral("frmArchObj"));

@@ -119,6 +119,73 @@ CREATE TABLE sys_kontakty (
   `Heslo` VARCHAR(512) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Patient protocols. The form studio works on these tables here; each working
+-- database sees them through the views of workdb_protocols.sql.
+CREATE TABLE documents (
+  `key` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` INT NULL,
+  `name` VARCHAR(255) NULL,
+  `form_param` VARCHAR(255) NULL,
+  KEY `ix_documents_id` (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE formulars (
+  `key` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` INT NULL,
+  `document` INT NULL,
+  `type_field` INT NULL,
+  `razeni` INT NULL,
+  `pac_field` VARCHAR(64) NULL,
+  `param_field` TEXT NULL,
+  KEY `ix_formulars_document` (`document`, `razeni`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE typefields (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `type` INT NULL,
+  `name` VARCHAR(50) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+INSERT INTO typefields (`type`, `name`) VALUES (1, 'LABEL'), (2, 'TEXT'), (3, 'MEMO'), (4, 'COMBO');
+
+CREATE TABLE lists (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `name` VARCHAR(255) NULL,
+  `text` TEXT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE archiv (
+  `key` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` INT NULL,
+  `id_pac` INT NULL,
+  `cislo_prot` VARCHAR(255) NULL,
+  `date_create` VARCHAR(20) NULL,
+  `data_fields` MEDIUMTEXT NULL,
+  `key_fields` TEXT NULL,
+  `pozice_fields` MEDIUMTEXT NULL,
+  `type_fields` TEXT NULL,
+  `font_fields` TEXT NULL,
+  `bold_fields` TEXT NULL,
+  `kursiv_fields` TEXT NULL,
+  `color_fields` TEXT NULL,
+  `lock` TINYINT(1) NULL,
+  `korekce_fields` MEDIUMTEXT NULL,
+  KEY `ix_archiv_pac` (`id_pac`, `id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE pacients (
+  `key` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` INT NULL,
+  `prijmeni` VARCHAR(100) NULL,
+  `jmeno` VARCHAR(100) NULL,
+  `rc` VARCHAR(20) NULL,
+  `prijmcislo` VARCHAR(50) NULL,
+  `registraci` DATE NULL,
+  `poznamka` TEXT NULL,
+  `datapacient` TEXT NULL,
+  KEY `ix_pacients_id` (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Units of measure offered for store items.
 CREATE TABLE sys_MIRA (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,

@@ -1,5 +1,7 @@
 #include "documents/ui/frmSysPageSetup.h"
 
+#include "core/VbNumber.h"
+
 #include "documents/PageSetup.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
@@ -164,7 +166,8 @@ void frmSysPageSetup::loadValues()
 
 void frmSysPageSetup::updatePreview()
 {
-    const auto mm = [](QLineEdit *e) { return int(normaliseMarginMm(e->text())); };
+    // Each box's leading number as it stands ("7,6" reads 7).
+    const auto mm = [](QLineEdit *e) { return int(tv::core::Val(e->text())); };
     imgSmall_->setGeometry(tw::toPixels(pagePreviewTwips(mm(left_), mm(top_), mm(right_), mm(bottom_))));
 }
 
@@ -177,26 +180,24 @@ bool frmSysPageSetup::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         QTimer::singleShot(0, e, &QLineEdit::selectAll);
         break;
-    case QEvent::FocusOut:
-        validate(e);
+    case QEvent::FocusOut: {
+        // The box's own context menu and a switch to another window do not
+        // leave it: its Cut, Copy, Delete and Paste act on the text as it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            validate(e);
         break;
+    }
     case QEvent::KeyPress: {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Backspace)
+        // Only typed characters are filtered: keys that type nothing
+        // (Backspace, Delete, arrows, pages, Tab, shortcuts) pass.
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (text.isEmpty() || !text[0].isPrint())
             return false;
-        const QString text = k->text();
         const bool digit = text.size() == 1 && text[0] >= QChar('0') && text[0] <= QChar('9');
-        if (!digit) {
-            // Moving the focus and closing the dialog stay possible.
-            const bool navigation = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab
-                                    || k->key() == Qt::Key_Escape || k->key() == Qt::Key_Left
-                                    || k->key() == Qt::Key_Right || k->key() == Qt::Key_Home
-                                    || k->key() == Qt::Key_End;
-            return !navigation;
-        }
-        if (e->text().size() >= 2 && e->selectedText().size() != 2)
+        if (!digit)
             return true;
-        return false;
+        return e->text().size() >= 2 && e->selectedText().size() != 2;
     }
     default:
         break;
@@ -206,7 +207,9 @@ bool frmSysPageSetup::eventFilter(QObject *watched, QEvent *event)
 
 void frmSysPageSetup::validate(QLineEdit *box)
 {
-    box->setText(QString::number(normaliseMarginMm(box->text())));
+    const QString text = QString::number(normaliseMarginMm(box->text()));
+    if (text != box->text())
+        box->setText(text);
 }
 
 void frmSysPageSetup::okClicked()

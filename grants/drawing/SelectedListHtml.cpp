@@ -2,22 +2,14 @@
 
 #include "core/Castka.h"
 #include "core/TextHelpers.h"
-#include "core/VbNumber.h"
+#include "documents/BuildObjLJ.h"
+#include "documents/HtmlDocument.h"
 #include "grants/drawing/GrantFigures.h"
 #include "platform/Cp1250.h"
 
 namespace tv::grants {
 
 using core::Castka;
-
-QString listFontSize(const QString &printParam1)
-{
-    QString s = printParam1;
-    if (s.trimmed().isEmpty() || s.trimmed() == QLatin1String("0"))
-        s = QStringLiteral("1");
-    // A size beyond any font reads as the default one.
-    return QString::number(core::wholeNumberIn(core::Val(s), -32768, 32767).value_or(1) - 2);
-}
 
 QStringList listBlockRecord(const SelEntry &e, const QString &investigator)
 {
@@ -45,15 +37,15 @@ QString selectedListHtml(const SelectedListInput &in)
 
     Castka drawn; // CerpaniVyber of this list
     QStringList lastRecord;
-    bool label = true;
+    documents::BuildObjLJ builder;
+    builder.TypeViewForm = 1; // the first block carries the label row
     for (const SelEntry &e : in.entries) {
         if (e.nazev.isEmpty())
             continue;
         const QStringList record = listBlockRecord(e, in.investigator);
         const QList<ListPosting> rows =
             in.postings ? in.postings(e.grant, core::CutAtCtrlChar(e.ucet)) : QList<ListPosting>();
-        h += listBlockHtml(record, rows, label);
-        label = false;
+        h += documents::generatorList(builder, record.join(QLatin1Char('~')), rows, in.selIndex, true, in.fontSize).text();
         drawn += Castka::parse(e.cerpani);
         lastRecord = record;
         for (const char *s : {"  ", "  ", "  <tr>", "    <td>&nbsp;&nbsp;</td>",

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "grants/drawing/GroupSelection.h"
-#include "grants/drawing/ListBlockHtml.h"
+#include "documents/ListReport.h"
+#include "documents/TransactionsList.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,9 +14,8 @@
 
 namespace tv::grants {
 
-// The summary's font size from the report font size (print parameter 1):
-// "0" or "" count as "1", then minus 2: "4" -> "2", "1" -> "-1".
-QString listFontSize(const QString &printParam1);
+using documents::ListPosting;
+using documents::listFontSize;
 
 // The block record of a selected group (eight "~"-separated items).
 QStringList listBlockRecord(const SelEntry &entry, const QString &investigator);
@@ -23,6 +23,7 @@ QStringList listBlockRecord(const SelEntry &entry, const QString &investigator);
 struct SelectedListInput {
     QString fontSize;     // listFontSize()
     QString investigator; // Castka2 of the current grant
+    short selIndex = 0;   // the grid the list was started from
     QList<SelEntry> entries;
     // The postings of a group of a grant, as the list shows them.
     std::function<QList<ListPosting>(const QString &grant, const QString &ucet)> postings;

@@ -44,10 +44,7 @@ QString newRecordStamp(const QDateTime &now)
     return now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-QString saveStamp(const QDateTime &now)
-{
-    return now.toString(QStringLiteral("yyyy-M-d HH:mm:ss"));
-}
+QString saveStamp(const QDateTime &now) { return newRecordStamp(now); }
 
 OpenWith openWithFor(const QString &fileName)
 {

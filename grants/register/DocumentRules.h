@@ -27,8 +27,8 @@ QString sizeInKb(qint64 bytes);
 
 // Stamp of a new record: "DD.MM.YYYY HH:MM:SS".
 QString newRecordStamp(const QDateTime &now);
-// Stamp of a save: year, month and day without leading zeros joined by "-",
-// a blank and the time "HH:MM:SS": "2010-3-5 08:07:06".
+// Stamp of a save: the same text as a new record's, so that a stored
+// document reads back as it was shown.
 QString saveStamp(const QDateTime &now);
 
 // How a stored file is opened once unpacked: HTML and PDF in the browser

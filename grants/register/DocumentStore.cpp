@@ -20,7 +20,10 @@ QList<DocumentRow> readDocuments(Connection &conn, const QString &grantNumber)
 {
     auto rs = conn.openRecordset(
         QStringLiteral("SELECT `file`, `_grant`, `param1`, `param2`, `id_grant`, `size` FROM `documents` "
-                       "WHERE TRIM(`_grant`) = ? ORDER BY `param2` ASC, `id_grant` ASC"),
+                       "WHERE TRIM(`_grant`) = ? "
+                       // In the order of the stamps' times (older rows hold "Y-M-D h:m:s").
+                       "ORDER BY COALESCE(STR_TO_DATE(`param2`, '%d.%m.%Y %H:%i:%s'), "
+                       "STR_TO_DATE(`param2`, '%Y-%c-%e %H:%i:%s')) ASC, `param2` ASC, `id_grant` ASC"),
         {documentKey(grantNumber)});
     QList<DocumentRow> rows;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

@@ -10,7 +10,6 @@
 namespace tv::grants {
 
 using tv::db::Connection;
-using tv::db::Transaction;
 
 namespace {
 
@@ -79,21 +78,21 @@ GrantChange insertGrant(Connection &conn, const QString &number)
 {
     const QString g = number.trimmed();
     try {
-        Transaction t(conn);
-        if (grantNumberTaken(conn, g))
-            return GrantChange::Duplicate;
-        conn.execute(QStringLiteral(
-                         "INSERT INTO `GrantyPlan` (`_grant`, `Poskytnute`, `Castka1`, `Castka2`, "
-                         "`Castka3`, `zahajeni`, `ukonceni`, `cislo`, `stredisko`, `agentura`, `archiv`) "
-                         "VALUES (?, '0,00', '0,00', ' ', '0,00', ' ', ' ', ' ', ' ', ' ', '0')"),
-                     {g});
-        t.commit();
+        return tv::db::inTransaction(conn, [&] {
+            if (grantNumberTaken(conn, g))
+                return GrantChange::Duplicate;
+            conn.execute(QStringLiteral(
+                             "INSERT INTO `GrantyPlan` (`_grant`, `Poskytnute`, `Castka1`, `Castka2`, "
+                             "`Castka3`, `zahajeni`, `ukonceni`, `cislo`, `stredisko`, `agentura`, `archiv`) "
+                             "VALUES (?, '0,00', '0,00', ' ', '0,00', ' ', ' ', ' ', ' ', ' ', '0')"),
+                         {g});
+            return GrantChange::Done;
+        });
     } catch (const tv::db::DbError &e) {
         if (isDuplicateKey(e)) // inserted by someone else meanwhile
             return GrantChange::Duplicate;
         throw;
     }
-    return GrantChange::Done;
 }
 
 GrantChange renumberGrant(Connection &conn, const QString &oldNumber, const QString &newNumber)
@@ -101,27 +100,27 @@ GrantChange renumberGrant(Connection &conn, const QString &oldNumber, const QStr
     const QString oldKey = documentKey(oldNumber);
     const QString newKey = documentKey(newNumber);
     try {
-        Transaction t(conn);
-        const QVariant id = conn.scalar(
-            QStringLiteral("SELECT `id` FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1"),
-            {oldKey});
-        if (id.isNull())
-            return GrantChange::NotFound;
-        if (grantNumberTaken(conn, newKey, id.toLongLong()))
-            return GrantChange::Duplicate;
-        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `_grant` = ? WHERE `id` = ?"),
-                     {newKey, id});
-        conn.execute(QStringLiteral("UPDATE `documents` SET `_grant` = ? WHERE TRIM(`_grant`) = ?"),
-                     {newKey, oldKey});
-        conn.execute(QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ? WHERE TRIM(`Grant`) = ?"),
-                     {newKey, oldKey});
-        t.commit();
+        return tv::db::inTransaction(conn, [&] {
+            const QVariant id = conn.scalar(
+                QStringLiteral("SELECT `id` FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1"),
+                {oldKey});
+            if (id.isNull())
+                return GrantChange::NotFound;
+            if (grantNumberTaken(conn, newKey, id.toLongLong()))
+                return GrantChange::Duplicate;
+            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `_grant` = ? WHERE `id` = ?"),
+                         {newKey, id});
+            conn.execute(QStringLiteral("UPDATE `documents` SET `_grant` = ? WHERE TRIM(`_grant`) = ?"),
+                         {newKey, oldKey});
+            conn.execute(QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ? WHERE TRIM(`Grant`) = ?"),
+                         {newKey, oldKey});
+            return GrantChange::Done;
+        });
     } catch (const tv::db::DbError &e) {
         if (isDuplicateKey(e))
             return GrantChange::Duplicate;
         throw;
     }
-    return GrantChange::Done;
 }
 
 GrantValues withDefaults(GrantValues v)
@@ -144,30 +143,30 @@ GrantValues withDefaults(GrantValues v)
 GrantChange saveGrant(Connection &conn, const GrantValues &values)
 {
     const GrantValues v = withDefaults(values);
-    Transaction t(conn);
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan` WHERE `_grant` = ?"), {v.grant})
-            .toLongLong()
-        == 0)
-        return GrantChange::NotFound;
-    conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = ?, `Castka2` = ?, `Castka1` = ?, "
-                                "`zahajeni` = ?, `ukonceni` = ?, `cislo` = ?, `stredisko` = ?, "
-                                "`archiv` = ?, `agentura` = ? WHERE `_grant` = ?"),
-                 {v.poskytnute, v.castka2, v.castka1, v.zahajeni, v.ukonceni, v.cislo, v.stredisko,
-                  v.archiv ? QStringLiteral("1") : QStringLiteral("0"), v.agentura, v.grant});
-    t.commit();
-    return GrantChange::Done;
+    return tv::db::inTransaction(conn, [&] {
+        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan` WHERE `_grant` = ?"), {v.grant})
+                .toLongLong()
+            == 0)
+            return GrantChange::NotFound;
+        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = ?, `Castka2` = ?, `Castka1` = ?, "
+                                    "`zahajeni` = ?, `ukonceni` = ?, `cislo` = ?, `stredisko` = ?, "
+                                    "`archiv` = ?, `agentura` = ? WHERE `_grant` = ?"),
+                     {v.poskytnute, v.castka2, v.castka1, v.zahajeni, v.ukonceni, v.cislo, v.stredisko,
+                      v.archiv ? QStringLiteral("1") : QStringLiteral("0"), v.agentura, v.grant});
+        return GrantChange::Done;
+    });
 }
 
 GrantChange deleteGrant(Connection &conn, const QString &number)
 {
     const QString key = documentKey(number);
-    Transaction t(conn);
-    if (conn.execute(QStringLiteral("DELETE FROM `GrantyPlan` WHERE `_grant` = ?"), {key}) == 0)
-        return GrantChange::NotFound;
-    tv::budgets::DeleteGrantActiv(conn, key);
-    conn.execute(QStringLiteral("DELETE FROM `documents` WHERE TRIM(`_grant`) = ?"), {key});
-    t.commit();
-    return GrantChange::Done;
+    return tv::db::inTransaction(conn, [&] {
+        if (conn.execute(QStringLiteral("DELETE FROM `GrantyPlan` WHERE `_grant` = ?"), {key}) == 0)
+            return GrantChange::NotFound;
+        tv::budgets::DeleteGrantActiv(conn, key);
+        conn.execute(QStringLiteral("DELETE FROM `documents` WHERE TRIM(`_grant`) = ?"), {key});
+        return GrantChange::Done;
+    });
 }
 
 int countDocuments(Connection &conn, const QString &grantNumber)

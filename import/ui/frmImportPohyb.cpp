@@ -2,7 +2,11 @@
 
 #include "core/Castka.h"
 #include "core/Connections.h"
+#include "core/Globals.h"
 #include "core/Percent.h"
+#include "documents/BuildObjLJ.h"
+#include "documents/TransactionsList.h"
+#include "documents/ui/DocumentCommands.h"
 #include "import/PostingsDrawing.h"
 #include "import/PostingsQuery.h"
 #include "platform/db/DbError.h"
@@ -11,6 +15,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,22 +45,41 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     Text2_ = new QLineEdit(this);
     Text2_->setObjectName(QStringLiteral("Text2"));
     auto *lbl = new QLabel(QStringLiteral("Celkem,  Kč  -"), this);
+    totalLabel_ = lbl;
     txtCelkem_ = new QLineEdit(this);
     txtCelkem_->setObjectName(QStringLiteral("txtCelkem"));
     txtCelkem_->setReadOnly(true);
     cmdFind_ = new QPushButton(QStringLiteral("F7-&Najit"), this);
+    cmdFind_->setObjectName(QStringLiteral("cmdFind"));
     cmdDel_ = new QPushButton(QStringLiteral("&Smazat vše"), this);
     cmdDel_->setObjectName(QStringLiteral("cmdDel"));
     cmdDel_->setEnabled(false); // deleting postings belongs to the import window
+    cmdPrint_ = new QPushButton(this);
+    cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    cmdPrint_->setToolTip(QStringLiteral("Tisk"));
     auto *cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lay->addWidget(Text1_, 2, 0);
     lay->addWidget(Text2_, 2, 1);
     lay->addWidget(lbl, 2, 2);
     lay->addWidget(txtCelkem_, 2, 3);
     lay->addWidget(cmdFind_, 3, 0);
     lay->addWidget(cmdDel_, 3, 1);
+    lay->addWidget(cmdPrint_, 3, 4);
     lay->addWidget(cmdClose, 3, 5);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdPrint_, &QPushButton::clicked, this, &frmImportPohyb::printList);
+    // No button is the dialog's default: Enter closes nothing.
+    for (QPushButton *b : {cmdFind_, cmdDel_, cmdPrint_, cmdClose})
+        b->setAutoDefault(false);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        if (importing_)
+            progress_.requestStop();
+        else
+            reject();
+    });
+    buildImportPanel();
+    lay->addWidget(importPanel_, 4, 0, 1, 6);
     connect(cmdFind_, &QPushButton::clicked, this, [this] {
         if (rs_.isOpen() && !rs_.eof())
             FindInColumn();
@@ -80,6 +104,8 @@ frmImportPohyb::~frmImportPohyb() = default;
 
 bool frmImportPohyb::load()
 {
+    if (TypeViewForm == 0)
+        return loadImport();
     try {
         conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
         BuildFiltr();
@@ -154,8 +180,8 @@ void frmImportPohyb::showCounters()
     if (!rs_.isOpen())
         return;
     const int pos = rs_.absolutePosition();
-    Text1_->setText(QString::number(pos > 0 ? pos : 0));
-    Text2_->setText(QString::number(rs_.recordCount()));
+    Text1_->setText(QString::number(pos > 0 ? pos + pageOffset_ : 0));
+    Text2_->setText(QString::number(importMode_ ? totalRows_ : rs_.recordCount()));
 }
 
 void frmImportPohyb::headClick(int col)
@@ -163,6 +189,10 @@ void frmImportPohyb::headClick(int col)
     if (col < 0 || col >= int(std::size(SortFields)))
         return;
     sortColumn_ = QString::fromUtf8(SortFields[col]);
+    if (importMode_) {
+        showPage(sortColumn_);
+        return;
+    }
     try {
         // Amounts sort by value: the rows are read again in that order.
         const bool amount = sortColumn_ == QLatin1String("Castka");
@@ -183,6 +213,10 @@ void frmImportPohyb::FindInColumn()
                                 QStringLiteral("Find :"));
     if (text.isEmpty() || !rs_.isOpen())
         return;
+    if (importMode_) {
+        showPage(sortColumn_, sortColumn_ == QLatin1String("Doklad") ? QStringLiteral("  ") + text : text, true);
+        return;
+    }
     if (!rs_.eof())
         rs_.moveFirst();
     if (sortColumn_ == QLatin1String("Doklad"))
@@ -208,10 +242,29 @@ void frmImportPohyb::FindInColumn()
     showCounters();
 }
 
+void frmImportPohyb::printList()
+{
+    if (!rs_.isOpen())
+        return;
+    QString record;
+    for (const QString &item : {GrantActiv, NazevActiv, CastkaSelect, Zustatek, ProcentAll, txtCelkem_->text(),
+                                NazevActivGrant, SkupUctu, RozpPoskytn})
+        record += item + QLatin1Char('~');
+    documents::ui::showDocument([&] {
+        documents::BuildObjLJ builder;
+        builder.TypeViewForm = 1;
+        return documents::GeneratorList(builder, record, documents::readPostings(rs_), SelIndex, false);
+    });
+    core::globals().CerpaniVyber = 0;
+}
+
 void frmImportPohyb::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        reject();
+        if (importing_)
+            progress_.requestStop();
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -134,6 +134,12 @@ void Transaction::commit()
     m_done = true;
 }
 
+bool isTransactionConflict(const DbError &error)
+{
+    return error.kind() == DbError::Kind::Driver
+        && (error.nativeError() == 1213 || error.sqlState() == QLatin1String("40001"));
+}
+
 // ---------------------------------------------------------------- PreparedStatement
 
 struct PreparedStatement::Impl

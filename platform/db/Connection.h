@@ -6,12 +6,14 @@
 // exists (1–4 ms otherwise), close() gives it back.
 #pragma once
 
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <type_traits>
 
 namespace tv::db {
 
@@ -94,6 +96,37 @@ private:
     Connection &m_connection;
     bool m_done = false;
 };
+
+// True for a transaction the server refused as a deadlock victim or as a
+// conflicting commit on a cluster (error 1213, SQLSTATE 40001): running it
+// again from the start may succeed.
+bool isTransactionConflict(const DbError &error);
+
+// Runs `work` in a transaction and commits it; returns what `work` returns.
+// A deadlock or a conflicting commit rolls back and runs `work` again, up to
+// `attempts` runs in all; after that, and for any other error, the error is
+// thrown. `work` may run more than once: it reads what it needs inside.
+template <class Work>
+auto inTransaction(Connection &connection, Work &&work, int attempts = 3) -> decltype(work())
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(connection);
+            if constexpr (std::is_void_v<decltype(work())>) {
+                work();
+                t.commit();
+                return;
+            } else {
+                auto result = work();
+                t.commit();
+                return result;
+            }
+        } catch (const DbError &e) {
+            if (attempt >= attempts || !isTransactionConflict(e))
+                throw;
+        }
+    }
+}
 
 // A statement prepared on a connection; execute() binds new values each time.
 class PreparedStatement

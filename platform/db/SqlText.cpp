@@ -41,4 +41,16 @@ QString filterQuote(const QString &text)
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
+QString escapeLike(const QString &text)
+{
+    QString e;
+    e.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            e += QLatin1Char('!');
+        e += c;
+    }
+    return e;
+}
+
 } // namespace tv::db

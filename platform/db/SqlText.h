@@ -27,4 +27,9 @@ QString checkTableName(const QString &name);
 // A text literal for a Filter/Find expression: 'text' with every "'" doubled.
 QString filterQuote(const QString &text);
 
+// `text` for a bound LIKE pattern with ESCAPE '!': "!", "%" and "_" get a
+// "!" before them, so they match themselves.
+//   conn.openRecordset("... WHERE a LIKE ? ESCAPE '!'", {"%" + escapeLike(t) + "%"});
+QString escapeLike(const QString &text);
+
 } // namespace tv::db

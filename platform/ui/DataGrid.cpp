@@ -5,6 +5,8 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbEvents.h"
 
+#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -15,7 +17,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <functional>
 
 namespace tv::ui {
 
@@ -51,43 +52,92 @@ public:
     void columnsChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1)); }
 };
 
-namespace {
-
-// Reports every edit of the cell editor's text.
-class ChangeDelegate : public QStyledItemDelegate {
+// The grid's cell editors: every edit of the text raises Change, the write
+// goes through the grid's edit cycle, and the keys that leave the cell are
+// the grid's before the editor's own handling.
+class DataGridDelegate : public QStyledItemDelegate {
 public:
-    ChangeDelegate(std::function<void()> changed, QObject *parent)
-        : QStyledItemDelegate(parent), changed_(std::move(changed))
-    {
-    }
+    explicit DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor))
-            connect(line, &QLineEdit::textEdited, this, [this] { changed_(); });
+            connect(line, &QLineEdit::textEdited, grid_, [g = grid_] { emit g->Change(); });
         return editor;
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            grid_->writeEdited(index, line->text());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    void commitAndClose(QWidget *editor)
+    {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+            && grid_->editorKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)))
+            return true;
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> changed_;
+    DataGrid *grid_;
 };
+
+namespace {
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// Keys that end an edit: the editor is committed before KeyDown sees them.
+bool leavesCell(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
-DataGrid::DataGrid(QTableView *view) : QObject(view), view_(view), proxy_(new DataGridProxy(this))
+DataGrid::DataGrid(QTableView *view)
+    : QObject(view), view_(view), proxy_(new DataGridProxy(this)), delegate_(new DataGridDelegate(this))
 {
     view->setModel(proxy_);
     view->setSortingEnabled(false);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setItemDelegate(new ChangeDelegate([this] { emit Change(); }, this));
+    view->setItemDelegate(delegate_);
     view->installEventFilter(this);
     setMarqueeStyle(HighlightRowRaiseCell);
 
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
     connect(view, &QAbstractItemView::clicked, this, &DataGrid::Click);
     connect(view, &QAbstractItemView::doubleClicked, this, &DataGrid::DblClick);
+    // GotFocus when the focus comes from outside the grid, not back from
+    // the grid's own cell editor.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        auto inside = [this](QWidget *w) { return w && (w == view_ || view_->isAncestorOf(w)); };
+        if (inside(now) && !inside(old))
+            emit GotFocus();
+    });
     connectSelection();
 }
 
@@ -107,6 +157,16 @@ void DataGrid::setSourceModel(QAbstractItemModel *model)
 {
     selBookmarks_.clear();
     proxy_->setSourceModel(model);
+    fitCaptions();
+}
+
+// A column narrower than its caption in the window's font is widened to it.
+void DataGrid::fitCaptions()
+{
+    QHeaderView *header = view_->horizontalHeader();
+    for (int c = 0; c < proxy_->columnCount(); ++c)
+        if (!view_->isColumnHidden(c) && view_->columnWidth(c) < header->sectionSizeHint(c))
+            view_->setColumnWidth(c, header->sectionSizeHint(c));
 }
 
 QAbstractItemModel *DataGrid::sourceModel() const { return proxy_->sourceModel(); }
@@ -128,6 +188,7 @@ void DataGrid::setCaption(int col, const QString &caption)
 {
     proxy_->captions.insert(col, caption);
     proxy_->columnsChanged();
+    fitCaptions();
 }
 
 bool DataGrid::locked(int col) const { return proxy_->lockedColumns.contains(col); }
@@ -154,6 +215,7 @@ void DataGrid::setColWidth(int col, int widthTwips)
     view_->setColumnHidden(col, widthTwips == 0);
     if (widthTwips > 0)
         view_->setColumnWidth(col, twips::toPixels(widthTwips));
+    fitCaptions();
 }
 
 void DataGrid::setMarqueeStyle(int style)
@@ -221,13 +283,73 @@ int DataGrid::visibleRows() const
     return last - first + 1;
 }
 
-QString DataGrid::text() const { return view_->currentIndex().data(Qt::DisplayRole).toString(); }
+QString DataGrid::text() const
+{
+    if (pending_)
+        return *pending_;
+    if (auto *line = qobject_cast<QLineEdit *>(view_->indexWidget(view_->currentIndex())))
+        return line->text();
+    return view_->currentIndex().data(Qt::DisplayRole).toString();
+}
 
 void DataGrid::setText(const QString &text)
 {
+    if (pending_) {
+        pending_ = text;
+        return;
+    }
     const QModelIndex current = view_->currentIndex();
-    if (current.isValid())
-        proxy_->setData(current, text, Qt::EditRole);
+    if (!current.isValid())
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(view_->indexWidget(current)))
+        line->setText(text);
+    proxy_->setData(current, text, Qt::EditRole);
+}
+
+bool DataGrid::editing() const
+{
+    return qobject_cast<QLineEdit *>(view_->indexWidget(view_->currentIndex())) != nullptr;
+}
+
+void DataGrid::commitEdit()
+{
+    if (QWidget *editor = view_->indexWidget(view_->currentIndex()); editor && editing())
+        delegate_->commitAndClose(editor);
+}
+
+void DataGrid::writeEdited(const QModelIndex &index, const QString &typed)
+{
+    const QString old = index.data(Qt::EditRole).toString();
+    if (typed == old)
+        return;
+    pending_ = typed;
+    bool cancel = false;
+    emit BeforeColUpdate(index.column(), old, cancel);
+    const QString text = *pending_;
+    pending_.reset();
+    if (cancel || !proxy_->setData(index, text, Qt::EditRole))
+        return;
+    emit AfterColUpdate(index.column());
+}
+
+bool DataGrid::editorKey(QWidget *editor, QKeyEvent *event)
+{
+    if (!leavesCell(event->key()))
+        return false;
+    delegate_->commitAndClose(editor);
+    // The view has the focus again: the key acts there as on a cell.
+    QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat());
+    QCoreApplication::sendEvent(view_, &again);
+    return true;
+}
+
+bool DataGrid::raiseKeyDown(QKeyEvent *event)
+{
+    int code = vbKeyCode(event->key());
+    if (code == 0)
+        return false;
+    emit KeyDown(code, vbShift(event->modifiers()));
+    return code == 0;
 }
 
 void DataGrid::selectCellText()
@@ -300,6 +422,7 @@ void DataGrid::syncSelection()
 void DataGrid::attachValidation(FieldValidation &validation)
 {
     validation.setValidator(view_, [this] {
+        commitEdit();
         bool cancel = false;
         emit Validate(cancel);
         return !cancel;
@@ -308,15 +431,11 @@ void DataGrid::attachValidation(FieldValidation &validation)
 
 bool DataGrid::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        emit GotFocus();
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto *e = static_cast<QKeyEvent *>(event);
-        int code = vbKeyCode(e->key());
-        if (code == 0)
-            return false;
-        emit KeyDown(code, vbShift(e->modifiers()));
-        return code == 0;
+        const bool swallowed = raiseKeyDown(e);
+        // Enter stays in the grid: a dialog's default button never sees it.
+        return swallowed || isEnter(e->key());
     }
     return false;
 }

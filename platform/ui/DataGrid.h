@@ -2,17 +2,32 @@
 // the model's columns; captions, widths (twips), Locked and visibility are
 // the grid's own. Row is counted among the visible rows (0 = the first row
 // shown), as the program counts it.
+//
+// A column whose width (twips) is too narrow for its caption in the
+// window's font is widened to the caption.
+//
+// Edit cycle: a typed cell reaches the model only through commitEdit():
+// BeforeColUpdate (the window may change the text with setText or refuse it
+// with cancel), the write, then AfterColUpdate. An open editor is committed
+// before KeyDown is raised for Enter, Tab, arrow and page keys, before
+// Validate runs and before a click elsewhere acts. Enter never leaves the
+// grid (a dialog's default button does not see it).
 #pragma once
 
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class QAbstractItemModel;
+class QKeyEvent;
 class QModelIndex;
 class QTableView;
+class QWidget;
 
 namespace tv::ui {
 
+class DataGridDelegate;
 class DataGridProxy;
 class FieldValidation;
 
@@ -67,9 +82,17 @@ public:
     void setFirstRow(int modelRow);
     int visibleRows() const;
 
-    // The current cell's text; setting it writes the model.
+    // The current cell's text: while the cell is being edited, the editor's
+    // text (during BeforeColUpdate, the text about to be written). Setting
+    // it writes the model, or, during BeforeColUpdate, replaces the text
+    // about to be written.
     QString text() const;
     void setText(const QString &text);
+    // True while a cell editor is open.
+    bool editing() const;
+    // Commits an open cell editor (BeforeColUpdate, write, AfterColUpdate)
+    // and closes it; nothing when none is open.
+    void commitEdit();
     // Starts editing the current cell with all its text selected.
     void selectCellText();
 
@@ -88,6 +111,10 @@ signals:
     void RowColChange(int lastRow, int lastCol);
     void Change();
     void Validate(bool &cancel);
+    // Before a typed text is written: text() is the typed text; setText
+    // changes it; cancel drops the edit (the cell keeps oldValue).
+    void BeforeColUpdate(int col, const QString &oldValue, bool &cancel);
+    void AfterColUpdate(int col);
     // Set keyCode to 0 to swallow the key.
     void KeyDown(int &keyCode, int shift);
     void Click();
@@ -98,11 +125,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class DataGridDelegate;
     void connectSelection();
+    void fitCaptions();
+    // The delegate's write of an editor's text into the model.
+    void writeEdited(const QModelIndex &index, const QString &typed);
+    // A key pressed in an open editor; true when the grid took it.
+    bool editorKey(QWidget *editor, QKeyEvent *event);
+    // Raises KeyDown; true when the key was swallowed.
+    bool raiseKeyDown(QKeyEvent *event);
     void syncSelection();
 
     QTableView *view_;  // owns this helper
     DataGridProxy *proxy_;
+    DataGridDelegate *delegate_;
+    std::optional<QString> pending_; // the text being written (BeforeColUpdate)
     int marqueeStyle_ = HighlightRowRaiseCell;
     QList<int> selBookmarks_;
     bool syncing_ = false;

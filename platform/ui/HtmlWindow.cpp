@@ -42,7 +42,9 @@ HtmlWindow *HtmlWindow::open(const QString &file, const HtmlWindowOptions &optio
 {
     if (!QFileInfo(file).isFile())
         return nullptr;
-    auto *w = new HtmlWindow(options);
+    // Opened from a modal window, the browser is its child: usable while
+    // the modal window is open.
+    auto *w = new HtmlWindow(options, QApplication::activeModalWidget());
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->load(file);
     w->show();
@@ -77,9 +79,18 @@ HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
     if (options.toolBar) {
         QToolBar *tools = addToolBar(QStringLiteral("Nástroje"));
         tools->setObjectName(QStringLiteral("toolBar"));
-        tools->addAction(view_->pageAction(QWebEnginePage::Back));
-        tools->addAction(view_->pageAction(QWebEnginePage::Forward));
-        tools->addAction(view_->pageAction(QWebEnginePage::Reload));
+        // The engine's own navigation texts are English: the program names them.
+        const struct {
+            QWebEnginePage::WebAction action;
+            const char *text;
+        } navigation[] = {{QWebEnginePage::Back, "Zpět"}, {QWebEnginePage::Forward, "Vpřed"},
+                          {QWebEnginePage::Reload, "Obnovit"}};
+        for (const auto &n : navigation) {
+            QAction *a = view_->pageAction(n.action);
+            a->setText(QString::fromUtf8(n.text));
+            a->setToolTip(QString::fromUtf8(n.text));
+            tools->addAction(a);
+        }
         tools->addSeparator();
         tools->addAction(print);
         tools->addAction(pdf);

@@ -2,6 +2,7 @@
 #include "platform/ui/QtUiService.h"
 
 #include "platform/ui/HtmlWindow.h"
+#include "platform/ui/PdfWindow.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -153,6 +154,14 @@ bool QtUiService::openUrl(const QUrl &url)
 
 bool QtUiService::showHtml(const QString &file, const HtmlWindowOptions &options)
 {
+    if (isPdfFile(file)) {
+        const QRect g = defaultHtmlWindowGeometry(QGuiApplication::primaryScreen()
+                                                      ? QGuiApplication::primaryScreen()->geometry().size()
+                                                      : QSize(1024, 768));
+        return PdfWindow::open(file, options.size.value_or(g.size()), options.position.value_or(g.topLeft()),
+                               QApplication::activeModalWidget())
+            != nullptr;
+    }
     return HtmlWindow::open(file, options) != nullptr;
 }
 

@@ -122,8 +122,10 @@ public:
     // Opens an http(s) address in the system's web browser. False for another
     // scheme or when no browser takes it.
     virtual bool openUrl(const QUrl &url) = 0;
-    // Opens the browser window on an HTML file. A missing file opens nothing
-    // and returns false. The window lives on by itself.
+    // Opens the browser window on an HTML file, or the PDF viewer on a PDF
+    // file; opened from a modal window, the window is its child (usable
+    // while it is open). A missing or unreadable file opens nothing and
+    // returns false. The window lives on by itself.
     virtual bool showHtml(const QString &file, const HtmlWindowOptions &options) = 0;
     // Printer dialog, then the job. False when the user cancelled.
     virtual bool print(const TextPrintJob &job) = 0;

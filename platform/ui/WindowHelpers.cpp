@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -149,6 +151,27 @@ bool WindowDragger::eventFilter(QObject *, QEvent *event)
     default:
         return false;
     }
+}
+
+QIcon pictureButtonIcon(const QIcon &icon)
+{
+    QIcon out;
+    for (const int px : {16, 20, 24, 32, 48}) {
+        const QPixmap normal = icon.pixmap(px, QIcon::Normal);
+        if (normal.isNull())
+            continue;
+        out.addPixmap(normal, QIcon::Normal);
+        out.addPixmap(icon.pixmap(px, QIcon::Active), QIcon::Active);
+        QPixmap faded(normal.size());
+        faded.setDevicePixelRatio(normal.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, icon.pixmap(px, QIcon::Disabled));
+        p.end();
+        out.addPixmap(faded, QIcon::Disabled);
+    }
+    return out;
 }
 
 } // namespace tv::ui

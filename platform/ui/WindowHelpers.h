@@ -4,6 +4,8 @@
 // without a title bar.
 #pragma once
 
+#include <QIcon>
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -59,6 +61,10 @@ QString GetScreenResolution();
 
 // Lets window events run until `ms` milliseconds have passed (monotonic clock).
 void Wait(int ms);
+
+// A picture button's icon whose disabled form is clearly faded (the
+// style's own greyed form of a dark picture looks nearly enabled).
+QIcon pictureButtonIcon(const QIcon &icon);
 
 // Starts dragging a window without a title bar with the mouse (call from a
 // mouse press). False where the platform cannot do it.

@@ -6,6 +6,9 @@
 
 #include "BudgetWindowsFixture.h"
 
+#include "platform/Cp1250.h"
+
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -190,4 +193,22 @@ TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 4);
     EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+}
+
+TEST_F(Stredisko, PrintListsTheGroupsOfEveryGrantAndKeepsTheRow)
+{
+    tv::test::writeServerSettings();
+    tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+    auto w = open(1);
+    w->rows().moveNext();
+    ASSERT_EQ(w->rows().text("Grant"), "12");
+    userClick(w->button("cmdPrint"));
+    ASSERT_EQ(ui_.last().kind, UiCallKind::ShowHtml);
+    QFile f(ui_.last().prompt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = tv::cp1250::decode(f.readAll());
+    EXPECT_EQ(text.count("GRANT -"), 3) << "grant 9 is not in the grant list";
+    EXPECT_TRUE(text.contains("<em><strong>\r\n120\r\n"));
+    EXPECT_EQ(w->rows().text("Grant"), "12") << "the list keeps its row";
+    tv::test::dropDatabase(tv::test::testSysDatabase());
 }

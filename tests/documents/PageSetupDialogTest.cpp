@@ -6,6 +6,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -101,6 +102,38 @@ TEST_F(PageSetupDialogTest, MarginBoxesTakeAtMostTwoDigits)
     EXPECT_EQ(d.box("txtRight")->text(), "8");
 }
 
+TEST_F(PageSetupDialogTest, ContextMenuAndKeysThatTypeNothingWork)
+{
+    PageSetupObj().SetPagesSetup();
+    frmSysPageSetup d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QLineEdit *left = d.box("txtLeft");
+    left->setFocus();
+    left->setText("8");
+    left->selectAll();
+    // The box's context menu takes the focus: no validation, the selection stays.
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(left, &toMenu);
+    EXPECT_EQ(left->selectedText(), "8");
+    left->insert("12"); // the menu's Paste replaces the selection
+    EXPECT_EQ(left->text(), "12");
+    QFocusEvent toOtherWindow(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(left, &toOtherWindow);
+    EXPECT_EQ(left->text(), "12");
+    // Delete, arrows, pages and Shift+Insert type nothing and are not dropped.
+    left->setCursorPosition(0);
+    QTest::keyClick(left, Qt::Key_Delete);
+    EXPECT_EQ(left->text(), "2");
+    QTest::keyClick(left, Qt::Key_End);
+    QApplication::clipboard()->setText("4");
+    QTest::keyClick(left, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(left->text(), "24");
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+        QTest::keyClick(left, k);
+    EXPECT_EQ(left->text(), "24");
+}
+
 TEST_F(PageSetupDialogTest, PreviewFollowsTheMargins)
 {
     PageSetupObj().SetPagesSetup();
@@ -110,6 +143,10 @@ TEST_F(PageSetupDialogTest, PreviewFollowsTheMargins)
     d.box("txtTop")->setText("5");
     d.box("txtBottom")->setText("8");
     EXPECT_EQ(d.pagePicture()->geometry(), tv::ui::twips::toPixels(QRect(0, 30, 1165, 1665 - 30 - 48)));
+    // Each box's leading number as typed: "7,6" reads 7, "150" reads 150.
+    d.box("txtLeft")->setText("7,6");
+    d.box("txtTop")->setText("150");
+    EXPECT_EQ(d.pagePicture()->geometry(), tv::ui::twips::toPixels(QRect(42, 900, 1165 - 42, 1665 - 900 - 48)));
 }
 
 } // namespace

@@ -109,6 +109,40 @@ TEST_F(TipmoraCmdPress, AnyMouseButtonRaisesTheEventAndOpens)
     EXPECT_EQ(clicks.size(), 3);
 }
 
+TEST_F(TipmoraCmdPress, TextColoursComeFromTheSystemPalette)
+{
+    const QPalette previous = QApplication::palette();
+    const QPalette previousMenu = QApplication::palette("QMenu");
+    QPalette system = previous;
+    system.setColor(QPalette::WindowText, QColor(0, 100, 0));
+    QApplication::setPalette(system);
+    QPalette menu = previousMenu;
+    menu.setColor(QPalette::WindowText, QColor(0, 0, 120));
+    QApplication::setPalette(menu, "QMenu");
+    TipmoraCmd cmd;
+    cmd.setStringHelpKey(QString::fromUtf8("Nadpis~Click"));
+    cmd.setStringHelpDescript(QString::fromUtf8("~Výběr řádku"));
+    cmd.show();
+    QColor heading, description, key;
+    const bool opened = WhileOpen([&] { QTest::mousePress(helpButton(&cmd), Qt::LeftButton); },
+                                  [&](frmBubleTop *balloon) {
+                                      auto colour = [&](const char *name) {
+                                          return balloon->findChild<QLabel *>(name)->palette().color(QPalette::WindowText);
+                                      };
+                                      heading = colour("lblKey(0)");
+                                      key = colour("lblKey(1)");
+                                      description = colour("lblDescriptpion(1)");
+                                      balloon->CloseBuble();
+                                  });
+    QTest::mouseRelease(helpButton(&cmd), Qt::LeftButton);
+    QApplication::setPalette(previousMenu, "QMenu");
+    QApplication::setPalette(previous);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(heading, QColor(0, 100, 0));     // window text
+    EXPECT_EQ(description, QColor(0, 0, 120)); // menu text
+    EXPECT_EQ(key, QColor(0, 0, 192));         // keys stay blue
+}
+
 TEST_F(TipmoraCmdPress, NothingToShowRaisesTheEventOnly)
 {
     struct Row { const char *what; QString pict; QString title; };

@@ -101,4 +101,29 @@ TEST(PostingsDrawing, AmountText)
     EXPECT_FALSE(postingAmount(""));
     EXPECT_FALSE(postingAmount("12 Kč"));
     EXPECT_FALSE(postingAmount("1,2,3"));
+    // The plain forms read as the general reading reads them.
+    const QPair<const char *, qint64> plain[] = {
+        {"1 234,56  ", 123456}, {"-12.5", -1250}, {"150", 15000}, {" - 7,05", -705}, {"0,5", 50},
+        {"12,345", 1234}, {"12,355", 1236}, {"1-2", 100}, {",", 0}, {"999999999999999,99", 99999999999999999},
+    };
+    for (const auto &[text, h] : plain) {
+        ASSERT_TRUE(postingAmount(text)) << text;
+        EXPECT_EQ(postingAmount(text)->hundredths(), h) << text;
+    }
+    for (const char *text : {"1.234,56", "+5", "5 Kč", "   ", "1,2-"})
+        EXPECT_EQ(postingAmount(text).has_value(), QString(text) == "1,2-") << text;
+}
+
+TEST(PostingAmount, ReadsTheDatabaseBytesAsTheTextOverloadDoes)
+{
+    const char *cases[] = {"0", "7", "12,5", "12,50", "-0,05", "-12", "007,1", "123456789012,99",
+                           "1234567890123,45", "1 000,00", "12,", "12,345", ",5", "-", "", "1.5",
+                           "12a", "  12,00 ", "--1", "1,2,3", "Úč"};
+    for (const char *text : cases) {
+        const auto expected = postingAmount(QString::fromUtf8(text));
+        const auto fast = postingAmountFromBytes(QByteArrayView(text));
+        ASSERT_EQ(fast.has_value(), expected.has_value()) << text;
+        if (expected)
+            EXPECT_EQ(fast->hundredths(), expected->hundredths()) << text;
+    }
 }

@@ -43,7 +43,8 @@ TEST_F(StoreItems, NewItemGetsItsStartingValues)
     for (const auto &e : expected)
         EXPECT_EQ(rs.text(e.column), e.value.toString()) << e.column;
     EXPECT_EQ(newItemValues("", QDate(2026, 1, 1)).size(), 22);
-    EXPECT_EQ(addItem(connectionString(), "Skl1", "", QDate(2026, 12, 12)).nom, added.nom + 1);
+    // A key of its own as the server numbers it (a cluster steps the keys).
+    EXPECT_GT(addItem(connectionString(), "Skl1", "", QDate(2026, 12, 12)).nom, added.nom);
 }
 
 TEST_F(StoreItems, SaveWritesTheBoxesAsTyped)

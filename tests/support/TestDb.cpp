@@ -83,6 +83,12 @@ QString uniqueDatabaseName(const QString &prefix)
     return QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
 }
 
+QString withSchemaNames(const QString &script)
+{
+    QString text = script;
+    return text.replace(QStringLiteral("@SYS_DB@"), testSysDatabase());
+}
+
 void runScript(const QString &database, const QString &script)
 {
     db::Connection conn(testConnectionString(database));
@@ -103,7 +109,7 @@ void createDatabase(const QString &database, const QStringList &schemaFiles)
         QFile f(schemaPath(file));
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("schema file missing: " + f.fileName().toStdString());
-        runScript(database, QString::fromUtf8(f.readAll()));
+        runScript(database, withSchemaNames(QString::fromUtf8(f.readAll())));
     }
 }
 

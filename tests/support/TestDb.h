@@ -44,9 +44,15 @@ QStringList splitSqlStatements(const QString &script);
 QString uniqueDatabaseName(const QString &prefix);
 
 // Drops the database if it exists, creates it (utf8mb4) and runs the
-// statements of each schema file (names relative to db/schema/) in order.
+// statements of each schema file (names relative to db/schema/, passed
+// through withSchemaNames) in order. workdb_protocols.sql needs the system
+// database testSysDatabase() to exist first.
 // Throws tv::db::DbError, or std::runtime_error for a missing file.
 void createDatabase(const QString &database, const QStringList &schemaFiles = {});
+// A schema script with its placeholder @SYS_DB@ (the system database's name,
+// used by workdb_protocols.sql) replaced by testSysDatabase().
+QString withSchemaNames(const QString &script);
+
 // Runs a script's statements in a database.
 void runScript(const QString &database, const QString &script);
 void dropDatabase(const QString &database);

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +28,16 @@ namespace tv::core::commands::ui {
 namespace {
 
 struct Installed {
+    MainWindowHost host;
     QPointer<QMainWindow> window;
     QPointer<QMdiArea> mdi;
     QHash<QString, QPointer<QAction>> menuActions;      // menu items by name
-    QList<QPair<QPointer<QAction>, Action>> commandActions; // menu and drop-down items with an action
-    QList<QPair<QPointer<QAction>, Action>> buttons;        // toolbar buttons with an action
+    struct Command {
+        QPointer<QAction> action;
+        Action what = Action::None;
+    };
+    QList<Command> commands; // menu and drop-down items with an action
+    QList<Command> buttons;  // toolbar buttons with an action
 };
 
 Installed &installed()
@@ -62,7 +68,7 @@ QIcon pictureIcon(const QString &picture)
         {QStringLiteral("exit"), QStyle::SP_DialogCloseButton},
     };
     const auto it = pixmaps.constFind(picture);
-    return it == pixmaps.cend() ? QIcon() : QApplication::style()->standardIcon(*it);
+    return it == pixmaps.cend() ? QIcon() : tv::ui::pictureButtonIcon(QApplication::style()->standardIcon(*it));
 }
 
 // Refreshes the states when the main window becomes active (after a login).
@@ -105,7 +111,7 @@ void buildMenuBar(QMainWindow *window)
             if (m.action != Action::None) {
                 const Action action = m.action;
                 QObject::connect(a, &QAction::triggered, a, [action] { runAction(action); });
-                ins.commandActions.append({a, action});
+                ins.commands.append({a, action});
             } else {
                 a->setEnabled(false);
             }
@@ -133,7 +139,7 @@ void fillDropDowns(const MainWindowHost &host)
                 a->setObjectName(d.key);
                 const QString key = d.key;
                 QObject::connect(a, &QAction::triggered, a, [key] { runDropDownItem(key); });
-                ins.commandActions.append({a, d.action});
+                ins.commands.append({a, d.action});
             }
         }
     }
@@ -163,8 +169,8 @@ void wireToolbar(const MainWindowHost &host)
         if (b.action == Action::None)
             continue;
         if (host.setToolbarCommand) {
-            const Action action = b.action;
-            host.setToolbarCommand(b.key, [action] { runAction(action); });
+            const QString key = b.key;
+            host.setToolbarCommand(b.key, [key] { runToolbarButton(key); });
         }
         if (a)
             ins.buttons.append({a, b.action});
@@ -172,6 +178,8 @@ void wireToolbar(const MainWindowHost &host)
 }
 
 } // namespace
+
+bool protocolMenuLive();
 
 bool actionWired(Action action)
 {
@@ -195,6 +203,7 @@ void installMainCommands(const MainWindowHost &host)
 {
     Installed &ins = installed();
     ins = Installed{};
+    ins.host = host;
     ins.window = host.window;
     ins.mdi = host.mdiArea;
     if (!isWindowRegistered(QStringLiteral("frmAbout")))
@@ -208,20 +217,96 @@ void installMainCommands(const MainWindowHost &host)
     }
     fillDropDowns(host);
     wireToolbar(host);
+    if (QAction *button = host.toolbarAction ? host.toolbarAction(QStringLiteral("PROTOKOL")) : nullptr)
+        button->setEnabled(protocolMenuLive());
     refreshCommandStates();
+}
+
+namespace {
+
+std::function<QList<ProtocolMenuEntry>()> &protocolMenuSource()
+{
+    static std::function<QList<ProtocolMenuEntry>()> source;
+    return source;
+}
+
+void openProtocolDesign(const ProtocolMenuEntry &entry)
+{
+    if (globals().UserType == 0) {
+        showError(protocolRightsMessage());
+        return;
+    }
+    WindowRequest request;
+    request.window = QStringLiteral("frmDocDesignForm");
+    request.instance = Instance::Shared;
+    request.showing = Showing::Modeless;
+    request.hourglass = true;
+    request.properties = {{QStringLiteral("LoadModeFrm"), 1},
+                          {QStringLiteral("IDForm"), entry.tag.toLongLong()},
+                          {QStringLiteral("TitleForm"), QStringLiteral("Protokoly ") + entry.text}};
+    Installed &ins = installed();
+    try {
+        openWindow(request, ins.window, ins.mdi);
+    } catch (const tv::db::DbError &e) {
+        showError(e.text());
+    }
+}
+
+} // namespace
+
+QString protocolRightsMessage()
+{
+    return QStringLiteral("Nemate oprávnění k editaci žádného formuláře, pokračování není možné.");
+}
+
+void setProtocolMenuSource(std::function<QList<ProtocolMenuEntry>()> source)
+{
+    protocolMenuSource() = std::move(source);
+}
+
+bool protocolMenuLive()
+{
+    return bool(protocolMenuSource()) && isWindowRegistered(QStringLiteral("frmDocDesignForm"));
+}
+
+void refreshProtocolMenu()
+{
+    Installed &ins = installed();
+    const bool live = protocolMenuLive();
+    if (QAction *button = ins.host.toolbarAction ? ins.host.toolbarAction(QStringLiteral("PROTOKOL")) : nullptr)
+        button->setEnabled(live);
+    QMenu *menu = ins.host.toolbarMenu ? ins.host.toolbarMenu(QStringLiteral("PROTOKOL")) : nullptr;
+    if (!menu)
+        return;
+    menu->clear();
+    if (!live)
+        return;
+    QList<ProtocolMenuEntry> entries;
+    try {
+        entries = protocolMenuSource()();
+    } catch (const tv::db::DbError &e) {
+        showError(e.text());
+        return;
+    }
+    for (const ProtocolMenuEntry &entry : entries) {
+        QAction *a = menu->addAction(entry.text);
+        a->setObjectName(entry.key);
+        a->setData(entry.tag);
+        QObject::connect(a, &QAction::triggered, a, [entry] { openProtocolDesign(entry); });
+    }
 }
 
 void refreshCommandStates()
 {
     const int userType = globals().UserType;
-    for (const auto &[a, action] : installed().commandActions)
-        if (a)
-            a->setEnabled(actionAvailable(action, userType));
+    for (const auto &c : installed().commands)
+        if (c.action)
+            c.action->setEnabled(actionAvailable(c.what, userType));
     // The buttons' visibility follows the rights; a button whose window does
     // not exist yet is disabled.
-    for (const auto &[a, action] : installed().buttons)
-        if (a)
-            a->setEnabled(actionWired(action));
+    for (const auto &c : installed().buttons)
+        if (c.action)
+            c.action->setEnabled(actionWired(c.what));
 }
 
 QAction *menuAction(const QString &name)
@@ -243,17 +328,16 @@ void openHelp()
         showError(QStringLiteral("Soubor nápovědy nelze otevřít: ") + path);
 }
 
-void runAction(Action action)
+namespace {
+
+// Runs an action whose rights have been checked.
+void runChecked(Action action)
 {
-    if (action == Action::None)
-        return;
-    if (!actionAllowed(action, globals().UserType)) {
-        showError(rightsRefusedMessage());
-        return;
-    }
     Installed &ins = installed();
     try {
         switch (action) {
+        case Action::None:
+            return;
         case Action::Help:
             openHelp();
             return;
@@ -273,6 +357,34 @@ void runAction(Action action)
     }
 }
 
+// Runs `action` when `allowed`, else shows the refusal.
+void runIfAllowed(Action action, bool allowed)
+{
+    if (action == Action::None)
+        return;
+    if (!allowed) {
+        showError(rightsRefusedMessage());
+        return;
+    }
+    runChecked(action);
+}
+
+} // namespace
+
+void runAction(Action action)
+{
+    runIfAllowed(action, actionAllowed(action, globals().UserType));
+}
+
+void runToolbarButton(const QString &key)
+{
+    for (const ToolbarButton &b : toolbarButtons())
+        if (b.key == key) {
+            runIfAllowed(b.action, buttonActionAllowed(key, b.action, globals().UserType));
+            return;
+        }
+}
+
 void runDropDownItem(const QString &key)
 {
     globals().RefreshArchObj = true;
@@ -283,7 +395,7 @@ void runDropDownItem(const QString &key)
             continue;
         if (d.refusedForType5 && globals().UserType == 5)
             return;
-        runAction(d.action);
+        runIfAllowed(d.action, actionAllowed(d.action, globals().UserType));
         return;
     }
 }

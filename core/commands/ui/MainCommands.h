@@ -42,10 +42,14 @@ MainWindowHost hostOf(W &w)
 // own windows (frmAbout, frmKalendar). Call once, after the toolbar exists.
 void installMainCommands(const MainWindowHost &host);
 
-// Runs an action as the menu does (rights checked, refusal shown).
+// Runs an action as the menu does (the window's rights checked, a refusal
+// shown).
 void runAction(Action action);
+// A toolbar button by key, as its click does: the toolbar's rights table and
+// the action's rights checked.
+void runToolbarButton(const QString &key);
 // A drop-down item by key, as its click does: RefreshArchObj := True, the
-// type-5 refusal, then the action.
+// type-5 refusal, then the action under the rights of its window.
 void runDropDownItem(const QString &key);
 
 // True when the action can run now: its window is registered (or it needs
@@ -60,6 +64,24 @@ QAction *menuAction(const QString &name);
 // Recomputes the enabled state of every menu and drop-down item and of the
 // toolbar buttons for the logged-in user (also run before a menu opens).
 void refreshCommandStates();
+
+// The protocol drop-down of toolbar button "PROTOKOL": its entries come from
+// a source the program wires in (the document types); choosing one opens the
+// form studio window "frmDocDesignForm" in design mode (LoadModeFrm 1,
+// IDForm = the entry's tag, TitleForm "Protokoly " + its text). A user of
+// type 0 is refused with a message.
+struct ProtocolMenuEntry {
+    QString key;
+    QString text;
+    QString tag;
+};
+void setProtocolMenuSource(std::function<QList<ProtocolMenuEntry>()> source);
+// Rebuilds the drop-down from the source (after a login and a form import);
+// the button is live while the source and the studio window exist. A
+// database error is shown and leaves the list empty.
+void refreshProtocolMenu();
+// The refusal for a user of type 0.
+QString protocolRightsMessage();
 
 // Opens the help file "Tarvido.chm" of the program folder.
 void openHelp();

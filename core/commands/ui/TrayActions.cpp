@@ -12,10 +12,12 @@ void trayLeftPress(QWidget *window)
 {
     if (!window)
         return;
-    if (window->isMinimized() || window->isMaximized()) {
+    if (window->isMinimized()) {
         window->showNormal();
         window->update();
         tv::ui::SetTopMost(window, false);
+    } else if (window->isMaximized()) {
+        return; // a maximised window ignores the press
     } else {
         tv::ui::SetTopMost(window, true);
     }

@@ -1,6 +1,6 @@
 // What the tray icon does for the main window: a left-button press brings a
-// minimised or maximised window back to normal (no longer on top), or keeps
-// a normal window on top of the others.
+// minimised window back to normal (no longer on top), keeps a normal window
+// on top of the others and does nothing to a maximised one.
 #pragma once
 
 #include <QString>

@@ -63,6 +63,11 @@ frmKalendar::frmKalendar(QWidget *parent)
 
     connect(calendar_, &QCalendarWidget::clicked, this, &frmKalendar::dayClicked);
     connect(calendar_, &QCalendarWidget::activated, this, &frmKalendar::acceptDate);
+    // The month box follows the month shown.
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int month) {
+        if (combo_->currentText().toInt() != month)
+            combo_->setEditText(QString::number(month));
+    });
     connect(combo_, &QComboBox::activated, this, &frmKalendar::monthPicked);
     connect(close_, &QPushButton::clicked, this, &frmKalendar::acceptDate);
 }

@@ -7,6 +7,11 @@
 #include "core/commands/PrintParams.h"
 #include "core/commands/ui/ViewHtml.h"
 #include "core/commands/ui/WindowRegistry.h"
+#include "documents/BuildObjLJ.h"
+#include "documents/GrantListReport.h"
+#include "documents/GroupReport.h"
+#include "documents/ListReport.h"
+#include "documents/ui/DocumentCommands.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "grants/drawing/AccountLists.h"
 #include "grants/drawing/DrawingStore.h"
@@ -51,6 +56,18 @@ std::optional<QString> optField(const db::Recordset &rs, const QString &field)
 
 
 const char *const GrantAmountFields[] = {"", "Castka1", "Poskytnute", "Castka3", "Castka2"};
+
+// The same rows with the same values, in the same order.
+bool sameRows(const db::Recordset &a, const db::Recordset &b)
+{
+    if (a.recordCount() != b.recordCount() || a.fieldCount() != b.fieldCount())
+        return false;
+    for (int i = 0; i < a.recordCount(); ++i)
+        for (int f = 0; f < a.fieldCount(); ++f)
+            if (a.valueAt(i, f) != b.valueAt(i, f))
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -99,11 +116,21 @@ bool frmGranty::load()
         return false;
     }
     applyRights();
-    flex_->setTextMatrix(0, 0, QStringLiteral("GRANT"));
-    flex_->setTextMatrix(0, 1, QStringLiteral("     Čerpání v Kč"));
-    flex_->setTextMatrix(0, 2, QStringLiteral("    Zůstatek, Kč"));
-    flex_->setTextMatrix(0, 3, QStringLiteral(" Čerpání v %"));
+    InitGrantLineHeader();
     return true;
+}
+
+void frmGranty::InitGrantLineHeader()
+{
+    const struct {
+        const char *text;
+        int widthTwips;
+    } header[] = {{"GRANT", 800}, {"     Čerpání v Kč", 1665}, {"    Zůstatek, Kč", 1670}, {" Čerpání v %", 1270}};
+    for (int c = 0; c < 4; ++c) {
+        flex_->setTextMatrix(0, c, QString::fromUtf8(header[c].text));
+        flex_->setColWidth(c, header[c].widthTwips);
+    }
+    flex_->setCellAlignment(0, 0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 bool frmGranty::mayRecalculate() const
@@ -128,10 +155,7 @@ void frmGranty::applyRights()
 void frmGranty::openGrantList(int position)
 {
     GroupCalcMode = true;
-    grants_ = grants::openGrantList(conn_, core::globals().UserFiltrGrant.isEmpty()
-                                                ? QStringLiteral("0")
-                                                : core::globals().UserFiltrGrant,
-                                    grantOrder_);
+    grants_ = grants::openGrantList(conn_, core::GetFiltrGrant(), grantOrder_);
     grantModel_->setRecordset(grants_);
     grantModel_->setColumns({{"_grant", " GRANT", false, {}},
                              {"Castka1", "Rozpočet plán, Kč.", true, {}},
@@ -169,12 +193,15 @@ void frmGranty::grantRowChanged()
     FilterAccountLevels(AccountLevels::LevelOne);
     levels_.CurGrant = g;
     ShowAccountPath(AccountLevels::LevelOne);
+    // The groups of the new grant, sorted by Ucet again.
+    groupOrder_ = QStringLiteral("`Ucet`");
     try {
         openGroups(g);
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
     }
-    showGrantLine();
+    ShowGrantLine();
+    InitGrantLineHeader();
 }
 
 void frmGranty::showGrantPosition()
@@ -223,15 +250,32 @@ void frmGranty::groupRowChanged()
         groups_.setAbsolutePosition(row + 1);
     if (GroupCalcMode)
         return;
-    showGrantSummary();
+    ShowGrantSummary();
     if (groupGrid_->col() == 3 && groups_.hasCurrentRow())
         OldPlan = groups_.text(QStringLiteral("Castka_plan"));
+}
+
+void frmGranty::groupCellChanged()
+{
+    if (groupGrid_->col() == 3 && groups_.hasCurrentRow())
+        OldPlan = groups_.text(QStringLiteral("Castka_plan"));
+}
+
+void frmGranty::formatPlanCell()
+{
+    if (groupGrid_->col() != 3 || !groups_.hasCurrentRow())
+        return;
+    groupGrid_->commitEdit();
+    const QString stored = groups_.text(QStringLiteral("Castka_plan"));
+    const QString formatted = core::FormatCastka(stored);
+    if (formatted != stored)
+        groupGrid_->setText(formatted);
 }
 
 void frmGranty::groupDblClick()
 {
     if (groupGrid_->col() != 3) {
-        showGrantSummary();
+        ShowGrantSummary();
         cmdPictTablList_Click(5);
         return;
     }
@@ -239,7 +283,7 @@ void frmGranty::groupDblClick()
     if (groups_.hasCurrentRow()) {
         FilterAccountLevels(5);
         ShowAccountPath(5);
-        showGrantLine();
+        ShowGrantLine();
     }
 }
 
@@ -251,7 +295,7 @@ void frmGranty::activate()
     if (KeepLineOnce)
         KeepLineOnce = false;
     else
-        showGrantLine();
+        ShowGrantLine();
     showGrantPosition();
     grantRowChanged();
     grantGrid_->setCol(0);
@@ -260,10 +304,22 @@ void frmGranty::activate()
 
 void frmGranty::openGroups(const QString &grant)
 {
-    GroupCalcMode = true;
-    groups_ = conn_.openRecordset(
+    // The same grant shown again (an activation): the current group stays.
+    const qint64 keepId = groups_.hasCurrentRow() && groups_.text(QStringLiteral("Grant")) == grant
+        ? groups_.value(QStringLiteral("id")).toLongLong()
+        : 0;
+    const int keepCol = std::max(0, groupGrid_->col());
+    db::Recordset fresh = conn_.openRecordset(
         QStringLiteral("SELECT * FROM `SkupUctuGrant` WHERE `Grant` = ? ORDER BY ") + groupOrder_ + QStringLiteral(", `id`"),
         {grant});
+    // Nothing changed: the grid keeps its rows (a click in progress still acts).
+    if (keepId != 0 && groups_.editMode() == db::Recordset::EditMode::None && sameRows(groups_, fresh)) {
+        showGroupTotals();
+        ShowGrantSummary();
+        return;
+    }
+    GroupCalcMode = true;
+    groups_ = fresh;
     groupModel_->setRecordset(groups_);
     groupModel_->setColumns({{"Grant", "Grant", false, {}},
                              {"Ucet", "Ucet", false, {}},
@@ -277,12 +333,20 @@ void frmGranty::openGroups(const QString &grant)
                              {"Rezerv1", "Rezerv1", false, {}},
                              {"Rezerv2", "Rezerv2", false, {}}});
     groupGrid_->setSourceModel(groupModel_);
+    const int idField = groups_.fieldIndex(QStringLiteral("id"));
+    for (int i = 0; keepId != 0 && i < groups_.recordCount(); ++i)
+        if (groups_.valueAt(i, idField).toLongLong() == keepId) {
+            groups_.setAbsolutePosition(i + 1);
+            groupGrid_->setRecordRow(i);
+            groupGrid_->setCol(keepCol);
+            break;
+        }
     GroupCalcMode = false;
     showGroupTotals();
-    showGrantSummary();
+    ShowGrantSummary();
 }
 
-void frmGranty::showGrantLine()
+void frmGranty::ShowGrantLine()
 {
     std::optional<GrantAmounts> g;
     if (grants_.hasCurrentRow())
@@ -305,6 +369,8 @@ void frmGranty::showGrantLine()
     flex_->setCellForeColor(1, 3, line.balanceRed ? red : blue);
     for (int c = 1; c < 4; ++c)
         flex_->setCellAlignment(1, c, Qt::AlignRight | Qt::AlignTop);
+    for (int c = 0; c < 4; ++c)
+        flex_->setCellFontBold(1, c, true);
 }
 
 void frmGranty::showListTotals()
@@ -337,7 +403,7 @@ void frmGranty::showGroupTotals()
     label("Label35")->setText(t.actualBalance(optField(grants_, "Poskytnute")));
 }
 
-void frmGranty::showGrantSummary()
+void frmGranty::ShowGrantSummary()
 {
     if (!groups_.hasCurrentRow()) {
         for (const char *n : {"Label5", "Label9", "Label10"})
@@ -464,6 +530,64 @@ void frmGranty::storeGrantAmount(int col, const QString &typed)
     grantGrid_->view()->setFocus();
 }
 
+QString frmGranty::CalkulRowUctu() const
+{
+    if (!groups_.hasCurrentRow())
+        return groupRowFigures(std::nullopt, std::nullopt).joined();
+    return groupRowFigures(optField(groups_, "Castka_plan"), optField(groups_, "Castka_cerpani")).joined();
+}
+
+QString frmGranty::SumCastkaImport(bool, const QString &grant, const QString &plan)
+{
+    QString balance;
+    const int pos = grants_.isOpen() ? grants_.absolutePosition() : 1;
+    try {
+        balance = storeGrantBalance(conn_, grant, plan);
+        openGrantList(pos > 0 ? pos : 1);
+        showListTotals();
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+    return balance;
+}
+
+// The group view always shows its totals.
+void frmGranty::SyncSkupUctuGrant(const QString &grant, bool, bool check)
+{
+    try {
+        if (check)
+            syncGrantGroups(conn_, grant);
+        openGroups(grant);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+}
+
+void frmGranty::RefreshSkupUcty(const QString &grant, bool)
+{
+    if (!grants_.hasCurrentRow())
+        return;
+    ui::HourglassGuard hourglass;
+    try {
+        refreshGrantGroups(conn_, grant);
+        openGroups(grant);
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
+}
+
+bool frmGranty::CheckSkupUctuGrant(const QString &, const QString &, const QString &grant)
+{
+    try {
+        const bool deleted = !syncGrantGroups(conn_, grant).deleted.isEmpty();
+        openGroups(currentGrant());
+        return deleted;
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return false;
+    }
+}
+
 void frmGranty::cmdRefresh_Click()
 {
     if (!mayRecalculate())
@@ -494,8 +618,7 @@ void frmGranty::ActualSkupUctu()
         return;
     ui::HourglassGuard hourglass;
     try {
-        const QString filter = core::globals().UserFiltrGrant;
-        recalcAllGrants(conn_, filter.isEmpty() ? QStringLiteral("0") : filter);
+        recalcAllGrants(conn_, core::GetFiltrGrant());
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
         return;
@@ -516,7 +639,9 @@ void frmGranty::cmdActual_Click()
     }
 }
 
-void frmGranty::cmdFind_Click()
+void frmGranty::cmdFind_Click() { FindGrant(); }
+
+void frmGranty::FindGrant()
 {
     if (!grants_.isOpen() || grants_.eof())
         return;
@@ -606,6 +731,7 @@ void frmGranty::cmdPictTablList_Click(int index)
     } else {
         viewer->CastkaSelect = QStringLiteral("0");
         if (groups_.hasCurrentRow()) {
+            grantGrid_->setCol(1);
             accounts = core::CutAtCtrlChar(groups_.text("Ucet")).trimmed();
             viewer->NazevActiv = groups_.text("Nazev");
             CurProcent = groups_.text("Procent");
@@ -619,7 +745,8 @@ void frmGranty::cmdPictTablList_Click(int index)
     const QString selected = selection_.accountList();
     viewer->SkupUctu = selected.isEmpty() ? accounts : selected;
     viewer->NazevActivGrant = optField(grants_, "Castka2").value_or(QString());
-    viewer->GrantActiv = currentGrant();
+    // The group button names no grant past the end of the group list.
+    viewer->GrantActiv = index == 5 && !groups_.hasCurrentRow() ? QString() : currentGrant();
     viewer->SelIndex = short(index);
     if (viewer->load()) {
         viewer->cmdDel()->setEnabled(false);
@@ -634,15 +761,17 @@ void frmGranty::cmdPictTablList_Click(int index)
     if (index == 4) {
         grantGrid_->setCol(0);
         grantGrid_->view()->setFocus();
+    } else if (groups_.hasCurrentRow()) {
+        groupGrid_->view()->setFocus();
     }
 }
 
 QString frmGranty::BuildListHtm(int index)
 {
-    Q_UNUSED(index);
     if (!groups_.hasCurrentRow() && groups_.recordCount() == 0)
         return {};
     SelectedListInput in;
+    in.selIndex = short(index);
     QString fontParam;
     try {
         fontParam = core::PrintParam1(QString());
@@ -653,16 +782,11 @@ QString frmGranty::BuildListHtm(int index)
     in.investigator = optField(grants_, "Castka2").value_or(QString());
     in.entries = selection_.entries();
     in.postings = [this](const QString &grant, const QString &ucet) {
-        QList<ListPosting> rows;
-        db::Recordset rs = import::openGroupPostings(conn_, grant, ucet);
-        for (; !rs.eof(); rs.moveNext())
-            rows.append({rs.text("Datum"), rs.text("Doklad"), rs.text("Text"), rs.text("Castka"),
-                         rs.text("Ucet"), rs.text("MD/DAL")});
-        return rows;
+        return documents::readPostings(import::openGroupPostings(conn_, grant, ucet));
     };
     QString path;
     try {
-        path = paths::tempFolder() + QStringLiteral("/List.htm");
+        path = documents::listReportPath();
         const QString failure = paths::writeFileSafely(path, selectedListBytes(in));
         if (!failure.isEmpty()) {
             ui::MsgBoxPos(failure, 48, QString());
@@ -680,6 +804,35 @@ QString frmGranty::BuildListHtm(int index)
         viewHtml(path);
     ClearSelection();
     return path;
+}
+
+void frmGranty::cmdPrint_Click()
+{
+    if (!grants_.isOpen() || grants_.recordCount() == 0)
+        return;
+    const QString period = label("lblDatOd")->text() + QLatin1Char('~') + label("lblDatDo")->text() + QLatin1Char('~');
+    documents::ui::showDocument([&] { return documents::TiskGrantTabl(documents::readGrantRows(grants_), period); },
+                                viewHtml);
+    core::globals().CerpaniVyber = 0;
+}
+
+void frmGranty::cmdTiskSkupUctu_Click()
+{
+    if (!groups_.isOpen())
+        return;
+    documents::GroupReportOwner owner;
+    owner.grant = grants_.hasCurrentRow() ? grants_.text(QStringLiteral("_grant")) : QString();
+    owner.name = label("lblName2")->text();
+    owner.accounts = label("Label9")->text();
+    for (int i = 0; i < 3; ++i)
+        owner.totals[i] = txtCelkem(5 + i)->text();
+    documents::ui::showDocument(
+        [&] {
+            documents::BuildObjLJ builder;
+            builder.TypeViewForm = 1;
+            return documents::CreateSestavuUctu(builder, owner, documents::readGroupRows(groups_));
+        },
+        viewHtml);
 }
 
 void frmGranty::changeEvent(QEvent *e)

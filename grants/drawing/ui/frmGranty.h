@@ -25,6 +25,7 @@ class RecordsetModel;
 }
 namespace tv::ui {
 class DataGrid;
+class FieldValidation;
 class FlexGrid;
 }
 namespace tv::import {
@@ -61,6 +62,29 @@ public:
     // Public operations of the window.
     QString MemUcetFiltr() const;
     void ActualSkupUctu();
+    // The summary line of the current grant (MSFlexGrid1 row 1, bold) and
+    // its header row with the column widths.
+    void ShowGrantLine();
+    void InitGrantLineHeader();
+    // The "Za GRANT:" and " Za účet:" panels and the group captions.
+    void ShowGrantSummary();
+    // Asks for a grant number and moves the list to the first grant that
+    // begins with it.
+    void FindGrant();
+    // Plan, balance and percent of the current group row joined by "/".
+    QString CalkulRowUctu() const;
+    // Castka3 of `grant` := plan less its level-1 drawing; the list is read
+    // again at its position. Returns the balance stored (flag not read).
+    QString SumCastkaImport(bool flag, const QString &grant, const QString &plan);
+    // The grant's group rows in step with the definitions (check: add and
+    // remove rows; without it nothing is written), then shown with their
+    // totals (always).
+    void SyncSkupUctuGrant(const QString &grant, bool showTotals, bool check);
+    // The grant's group rows recalculated from the postings, then shown.
+    void RefreshSkupUcty(const QString &grant, bool showTotals);
+    // Brings the grant's rows in step with the definitions; true when a row
+    // was deleted (its definition no longer exists).
+    bool CheckSkupUctuGrant(const QString &ucet, const QString &nazev, const QString &grant);
 
     // Event handlers (public for the window's tests).
     void grantRowChanged();
@@ -68,6 +92,10 @@ public:
     // and the grant list's row change.
     void activate();
     void groupRowChanged();
+    // Change in the group grid: the plan before the edit.
+    void groupCellChanged();
+    // The plan cell's text as FormatCastka gives it (click, leaving the grid).
+    void formatPlanCell();
     void groupDblClick();
     void groupKeyDown(int keyCode, int shiftMask);
     void groupHeadClick(int col);
@@ -77,6 +105,10 @@ public:
     void cmdActual_Click();
     void cmdFind_Click();
     void cmdPocatCastky_Click();
+    // The grant list and the account groups of the current grant as list
+    // reports (List.htm) in the browser window.
+    void cmdPrint_Click();
+    void cmdTiskSkupUctu_Click();
     // The charts and the grant budgets by account group, new modal windows
     // given this window's NameArchiv.
     void cmdGraf_Click();
@@ -119,8 +151,6 @@ private:
     void showGrantPosition();
     void openGrantList(int position);
     void openGroups(const QString &grant);
-    void showGrantLine();
-    void showGrantSummary();
     void showGroupTotals();
     void showListTotals();
     void applyRights();
@@ -145,6 +175,7 @@ private:
     ui::DataGrid *grantGrid_ = nullptr;
     ui::DataGrid *groupGrid_ = nullptr;
     ui::FlexGrid *flex_ = nullptr;
+    ui::FieldValidation *validation_ = nullptr;
     std::map<int, QLineEdit *> txtCelkem_;
     tipmora::TipmoraCmd *TipmoraCmd1 = nullptr;
 };

@@ -8,16 +8,20 @@
 #include "documents/ui/frmSysPageSetup.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -48,60 +52,87 @@ void frmGranty::buildUi()
     };
 
     addLabel("Label23", "Seznam GRANTu", 0, 0)->setStyleSheet("color: rgb(128,0,0)");
-    addLabel("Label6", "Aktualizace za období od", 1, 0);
-    addLabel("lblDatOd", "", 1, 1);
-    addLabel("lblDatDo", "", 1, 2);
+    // The period's first and last posting dates sit in the caption's gaps.
+    auto *period = addLabel("Label6", "Aktualizace za období od                           do          ", 1, 0, 4);
+    period->setStyleSheet("color: rgb(0,0,128)");
+    const QFontMetrics fm(period->font());
+    const QString caption = period->text();
+    auto *datOd = new QLabel(period);
+    datOd->setObjectName(QStringLiteral("lblDatOd"));
+    datOd->move(fm.horizontalAdvance(caption.left(caption.indexOf(QStringLiteral(" od ")) + 4)), 0);
+    auto *datDo = new QLabel(period);
+    datDo->setObjectName(QStringLiteral("lblDatDo"));
+    datDo->move(fm.horizontalAdvance(caption.left(caption.lastIndexOf(QStringLiteral("do")) + 3)), 0);
+    for (QLabel *date : {datOd, datDo})
+        date->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00.00.0000 ")));
     addLabel("Label37", "Čerpání dle skupin účtů ", 0, 4);
+    // Captions of the group frame with their values beside them.
     addLabel("Label11", "GRANT   -", 1, 4);
     addLabel("lblName2", "", 1, 5);
     addLabel("Label5", "", 1, 6);
-    addLabel("Label13", "Skupina          -", 2, 4);
-    addLabel("Label10", "", 2, 5);
-    addLabel("Label9", "", 2, 6);
+    addLabel("Label12", "Název účtu -", 2, 4);
+    addLabel("Label10", "", 2, 5, 2);
+    addLabel("Label13", "Skupina          -", 3, 4);
+    addLabel("Label9", "", 3, 5, 2);
 
     auto *grantView = new QTableView(this);
     grantView->setObjectName(QStringLiteral("DataGridGr"));
     grantGrid_ = new ui::DataGrid(grantView);
     grantModel_ = new db::RecordsetModel(this);
-    lay->addWidget(grantView, 3, 0, 1, 4);
+    lay->addWidget(grantView, 4, 0, 1, 4);
     auto *groupView = new QTableView(this);
     groupView->setObjectName(QStringLiteral("DataGrid(5)"));
     groupGrid_ = new ui::DataGrid(groupView);
     groupModel_ = new db::RecordsetModel(this);
-    lay->addWidget(groupView, 3, 4, 1, 4);
+    lay->addWidget(groupView, 4, 4, 1, 4);
 
-    addLabel("lblName", "", 4, 0, 4);
-    addLabel("Label8", "Celkem, Kč", 5, 0);
-    addBox(8, 5, 1);
-    addBox(9, 5, 2);
-    addBox(4, 5, 3);
-    addLabel("Label22", "Celkem,  Kč", 4, 4);
-    addBox(5, 4, 5);
-    addBox(6, 4, 6);
-    addBox(7, 4, 7);
+    addLabel("lblName", "", 5, 0, 4);
+    addLabel("Label8", "Celkem, Kč", 6, 0);
+    addBox(8, 6, 1);
+    addBox(9, 6, 2);
+    addBox(4, 6, 3);
+    addLabel("Label22", "Celkem,  Kč", 5, 4);
+    addBox(5, 5, 5);
+    addBox(6, 5, 6);
+    addBox(7, 5, 7);
 
     auto *flexTable = new QTableWidget(this);
     flexTable->setObjectName(QStringLiteral("MSFlexGrid1"));
     flex_ = new ui::FlexGrid(flexTable);
     flex_->setRows(2);
     flex_->setCols(4);
-    lay->addWidget(flexTable, 6, 0, 2, 4);
+    lay->addWidget(flexTable, 7, 0, 2, 4);
 
-    // "Za GRANT:" and " Za účet:" panels.
-    const char *grantPanel[][2] = {{"Label30", "GRANT"}, {"Label32", "Rozpočet"}, {"Label27", "Čerpání"},
-                                   {"Label35", "Zůstatek fakt"}, {"Label33", "Poskytnuté"}, {"Label34", "Rozdil,"}};
-    const char *groupPanel[][2] = {{"Label29", "Skupina"}, {"label18", "Rozpočet"}, {"Label19", "Čerpání"},
-                                   {"Label20", "Zůstatek"}, {"Label21", "Zůstatek %"}};
-    int r = 5;
-    for (const auto &p : grantPanel) {
-        addLabel(QString(p[0]) + "_caption", QString::fromUtf8(p[1]), r, 4);
-        addLabel(p[0], "0,00", r++, 5);
-    }
-    r = 5;
-    for (const auto &p : groupPanel) {
-        addLabel(QString(p[0]) + "_caption", QString::fromUtf8(p[1]), r, 6);
-        addLabel(p[0], "0,00", r++, 7);
-    }
+    // The frames "Za GRANT:" and " Za účet:": a caption with its unit and
+    // the value beside it; the grant and the group name head each frame.
+    struct PanelLine {
+        const char *value, *caption, *unit;
+    };
+    const PanelLine grantPanel[] = {{"Label32", "Rozpočet", "Kč"}, {"Label27", "Čerpání", "Kč"},
+                                    {"Label35", "Zůstatek fakt", "Kč"}, {"Label33", "Poskytnuté", "Kč"},
+                                    {"Label34", "Rozdil,", "Kč"}};
+    const PanelLine groupPanel[] = {{"label18", "Rozpočet", "Kč"}, {"Label19", "Čerpání", "Kč"},
+                                    {"Label20", "Zůstatek", "Kč"}, {"Label21", "Zůstatek", "%"}};
+    auto addPanel = [&](const char *frameName, const char *title, const char *head, auto &lines, int col) {
+        auto *frame = new QGroupBox(QString::fromUtf8(title), this);
+        frame->setObjectName(QString::fromLatin1(frameName));
+        auto *grid = new QGridLayout(frame);
+        auto *headLabel = new QLabel(frame);
+        headLabel->setObjectName(QString::fromLatin1(head));
+        grid->addWidget(headLabel, 0, 0, 1, 3);
+        int r = 1;
+        for (const PanelLine &l : lines) {
+            grid->addWidget(new QLabel(QString::fromUtf8(l.caption), frame), r, 0);
+            auto *value = new QLabel(QStringLiteral("0,00"), frame);
+            value->setObjectName(QString::fromLatin1(l.value));
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(value, r, 1);
+            grid->addWidget(new QLabel(QString::fromUtf8(l.unit), frame), r++, 2);
+        }
+        lay->addWidget(frame, 6, col, 3, 2);
+    };
+    addPanel("Frame6", "Za GRANT:", "Label30", grantPanel, 4);
+    addPanel("Frame5", " Za účet:", "Label29", groupPanel, 6);
 
     auto *bar = new QHBoxLayout;
     auto *text1 = new QLineEdit(QStringLiteral("0"), this);
@@ -109,28 +140,43 @@ void frmGranty::buildUi()
     text1->setReadOnly(true);
     text1->setMaximumWidth(60);
     bar->addWidget(text1);
-    const struct { const char *name, *text, *tip; } buttons[] = {
-        {"cmdGraf", "Graf", "Graf"},
-        {"cmdPageSetup", "Stránka", "Nastavení tiskové stránky"},
-        {"cmdPrint", "Tisk", "Tisk seznamu GRANTu"},
-        {"cmdActual", "Přepočet všech GRANTu", ""},
-        {"cmdStredisko", "Středisko", "Počateční částky za STŘEDISKO"},
-        {"cmdPocatCastky", "Rozpočet", "Seznám rozpočtových částek"},
-        {"cmdFind", "Najit", "Find"},
-        {"cmdClose", "Zavřít", "Exit"},
-        {"cmdRefresh", "Aktualizace", "Aktualizace skupiny"},
-        {"cmdTiskSkupUctu", "Tisk skupin", "Tisk všech skupin účtů"},
-        {"cmdPictTablList(4)", "MD/DAL", "Položký MD/DAL"},
-        {"cmdPictTablList(5)", "MD/DAL skupiny", "Položký MD/DAL"},
+    // Picture buttons have a picture and no caption.
+    const QStyle::StandardPixmap noPicture = QStyle::SP_CustomBase;
+    const struct {
+        const char *name, *text, *tip;
+        QStyle::StandardPixmap picture;
+    } buttons[] = {
+        {"cmdGraf", "", "Graf", QStyle::SP_FileDialogInfoView},
+        {"cmdPageSetup", "", "Nastavení tiskové stránky", QStyle::SP_FileDialogDetailedView},
+        {"cmdPrint", "", "Tisk seznamu GRANTu", QStyle::SP_DialogSaveButton},
+        {"cmdActual", "Přepočet všech GRANTu", "", noPicture},
+        {"cmdStredisko", "Středisko", "Počateční částky za STŘEDISKO", noPicture},
+        {"cmdPocatCastky", "Rozpočet", "Seznám rozpočtových částek", noPicture},
+        {"cmdFind", "Najit", "Find", noPicture},
+        {"cmdClose", "Zavřít", "Exit", noPicture},
+        {"cmdRefresh", "", "Aktualizace skupiny", QStyle::SP_BrowserReload},
+        {"cmdTiskSkupUctu", "", "Tisk všech skupin účtů", QStyle::SP_FileDialogListView},
+        {"cmdPictTablList(4)", "", "Položký MD/DAL", QStyle::SP_FileDialogContentsView},
+        {"cmdPictTablList(5)", "", "Položký MD/DAL", QStyle::SP_FileDialogContentsView},
     };
-    for (const auto &b : buttons)
-        bar->addWidget(addButton(b.name, QString::fromUtf8(b.text), QString::fromUtf8(b.tip)));
-    lay->addLayout(bar, 12, 0, 1, 8);
+    auto *groupBar = new QHBoxLayout;
+    groupBar->addStretch();
+    for (const auto &b : buttons) {
+        QPushButton *button = addButton(b.name, QString::fromUtf8(b.text), QString::fromUtf8(b.tip));
+        button->setAutoDefault(false);
+        if (b.picture != noPicture)
+            button->setIcon(ui::pictureButtonIcon(style()->standardIcon(b.picture)));
+        const QString name = QString::fromLatin1(b.name);
+        if (name == u"cmdRefresh" || name == u"cmdTiskSkupUctu" || name == u"cmdPictTablList(5)")
+            groupBar->addWidget(button); // top right of the group area
+        else if (name == u"cmdPictTablList(4)")
+            lay->addWidget(button, 0, 3, Qt::AlignRight); // on the list header
+        else
+            bar->addWidget(button);
+    }
+    lay->addLayout(groupBar, 0, 5, 1, 3);
+    lay->addLayout(bar, 13, 0, 1, 8);
 
-    // Commands that open windows of later parts of the program stay disabled
-    // until those windows exist.
-    for (const char *name : {"cmdPrint", "cmdTiskSkupUctu"})
-        button(name)->setEnabled(false);
     button("cmdGraf")->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmGraph")));
     button("cmdStredisko")->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmStredisko")));
     connect(button("cmdGraf"), &QPushButton::clicked, this, &frmGranty::cmdGraf_Click);
@@ -143,11 +189,31 @@ void frmGranty::buildUi()
     connect(button("cmdRefresh"), &QPushButton::clicked, this, &frmGranty::cmdRefresh_Click);
     connect(button("cmdActual"), &QPushButton::clicked, this, &frmGranty::cmdActual_Click);
     connect(button("cmdPocatCastky"), &QPushButton::clicked, this, &frmGranty::cmdPocatCastky_Click);
+    connect(button("cmdPrint"), &QPushButton::clicked, this, &frmGranty::cmdPrint_Click);
+    connect(button("cmdTiskSkupUctu"), &QPushButton::clicked, this, &frmGranty::cmdTiskSkupUctu_Click);
     connect(button("cmdPictTablList(4)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(4); });
     connect(button("cmdPictTablList(5)"), &QPushButton::clicked, this, [this] { cmdPictTablList_Click(5); });
 
     connect(grantGrid_, &ui::DataGrid::RowColChange, this, [this](int, int) { grantRowChanged(); });
     connect(grantGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::grantHeadClick);
+    // The grid's edit cycle: typed amounts are formatted before they reach
+    // the list, the totals follow, and leaving the grid stores the amount.
+    validation_ = new ui::FieldValidation(this);
+    grantGrid_->attachValidation(*validation_);
+    groupGrid_->attachValidation(*validation_);
+    connect(grantGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &, bool &) {
+        if (col == 1 || col == 2)
+            grantGrid_->setText(core::FormatCastka(grantGrid_->text().trimmed()));
+    });
+    connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int) { showListTotals(); });
+    connect(grantGrid_, &ui::DataGrid::Validate, this,
+            [this](bool &) { storeGrantAmount(grantGrid_->col(), grantGrid_->text()); });
+    connect(groupGrid_, &ui::DataGrid::Change, this, &frmGranty::groupCellChanged);
+    connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &, bool &) {
+        if (col == 3)
+            groupGrid_->setText(core::FormatCastka(groupGrid_->text()));
+    });
+    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) { formatPlanCell(); });
     connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {
         if (key == 13)
             storeGrantAmount(grantGrid_->col(), grantGrid_->text());
@@ -157,8 +223,12 @@ void frmGranty::buildUi()
     connect(groupGrid_, &ui::DataGrid::RowColChange, this, [this](int, int) { groupRowChanged(); });
     connect(groupGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int shift) { groupKeyDown(key, shift); });
     connect(groupGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::groupHeadClick);
-    connect(groupGrid_, &ui::DataGrid::Click, this, &frmGranty::ClearSelection);
+    connect(groupGrid_, &ui::DataGrid::Click, this, [this] {
+        ClearSelection();
+        formatPlanCell();
+    });
     connect(groupGrid_, &ui::DataGrid::DblClick, this, &frmGranty::groupDblClick);
+    connect(groupGrid_, &ui::DataGrid::GotFocus, this, &frmGranty::ClearSelection);
     connect(groupModel_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { ui::MsgBoxPos(text, 48, QString()); });
     connect(grantModel_, &db::RecordsetModel::errorOccurred, this,

@@ -16,6 +16,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -453,7 +454,7 @@ void frmDocuments::Command1_Click()
         return;
     QString path = tv::core::commands::ui::OpenDocumentDialog(6);
     if (!path.isEmpty() && QFileInfo(path).isFile())
-        Text8->setText(path.replace(u'/', u'\\'));
+        Text8->setText(QDir::toNativeSeparators(path));
     grid_->setCol(0);
     focusDocumentRow();
 }

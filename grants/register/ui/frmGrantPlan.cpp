@@ -29,7 +29,7 @@
 
 namespace tv::grants {
 
-std::function<QString()> frmGrantPlan::datePicker;
+std::function<QString(const QString &)> frmGrantPlan::datePicker;
 
 namespace {
 
@@ -257,7 +257,7 @@ void frmGrantPlan::applyModeAndRights()
                        static_cast<QWidget *>(lblLabels[10]), static_cast<QWidget *>(lblLabels[11])})
         w->setVisible(r.showHidingChecks);
     Check1->setVisible(userTypeEditsGrants(tv::core::globals().UserType));
-    lblLabels[3]->setVisible(Check1->isVisible());
+    lblLabels[3]->setVisible(Check1->isVisibleTo(this)); // "Archiv:" beside its box
     Check1->setEnabled(r.editGrants);
     setPanel(loadPanel_);
     if (single) {
@@ -330,6 +330,11 @@ void frmGrantPlan::rowColChange()
         showGrantRow(false);
         gridLoading_ = false;
     }
+    showDocumentCount();
+}
+
+void frmGrantPlan::showDocumentCount()
+{
     const int row = grid_->row();
     if (row < 1 || row >= grid_->rows()) {
         PocetDocum->setText(QStringLiteral("0"));
@@ -515,6 +520,7 @@ void frmGrantPlan::cmdDelete_Click()
         grid_->setRow(std::clamp(r - 1, 1, grid_->rows() - 1));
     gridLoading_ = false;
     showGrantRow(false);
+    showDocumentCount();
     focusGrantRow();
 }
 
@@ -522,9 +528,11 @@ void frmGrantPlan::cmdKalendar_Click(int index)
 {
     if (!register_->rights().editGrants || !datePicker)
         return;
-    const QString date = datePicker();
     QLineEdit *box = index == 0 ? Text3 : Text1;
-    box->setText(date == QLatin1String("00:00:00") ? QString() : date);
+    // The calendar opens at the field's own date; cancelled leaves the field.
+    const QString date = datePicker(box->text().trimmed());
+    if (date != QLatin1String("00:00:00"))
+        box->setText(date);
 }
 
 void frmGrantPlan::formatAmountBox(QLineEdit *box)
@@ -540,6 +548,7 @@ void frmGrantPlan::Command2_Click()
     if (Text4->text().isEmpty() || !openDocuments)
         return;
     openDocuments(Text4->text(), !register_->rights().editDocuments);
+    showDocumentCount();
 }
 
 void frmGrantPlan::MSFlexGrid2_DblClick()
@@ -548,6 +557,7 @@ void frmGrantPlan::MSFlexGrid2_DblClick()
     if (row < 1 || row >= grid_->rows() || !openDocuments)
         return;
     openDocuments(grid_->textMatrix(row, ColGrant), !register_->rights().editDocuments);
+    showDocumentCount();
 }
 
 void frmGrantPlan::Check2_Click()
@@ -556,6 +566,7 @@ void frmGrantPlan::Check2_Click()
     register_->setHideArchived(Check2->isChecked());
     fillGrantGrid();
     showGrantRow(false);
+    showDocumentCount();
 }
 
 void frmGrantPlan::Check3_Click()
@@ -564,6 +575,7 @@ void frmGrantPlan::Check3_Click()
     register_->setHideEnded(Check3->isChecked());
     fillGrantGrid();
     showGrantRow(false);
+    showDocumentCount();
 }
 
 } // namespace tv::grants

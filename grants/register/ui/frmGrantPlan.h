@@ -36,9 +36,10 @@ public:
     // The grants database; ConnStrGranty() unless set before load().
     QString connectionString;
 
-    // The date picker of cmdKalendar: returns "DD.MM.YYYY", or "00:00:00"
-    // when closed without a choice. Set by the program (and by tests).
-    static std::function<QString()> datePicker;
+    // The date picker of cmdKalendar, opened at `preset` (the field's own
+    // date, "" for today): returns "DD.MM.YYYY", or "00:00:00" when closed
+    // without a choice. Set by the program (and by tests).
+    static std::function<QString(const QString &preset)> datePicker;
     // Opens the documents window for a grant (view-only or not). Defaults to
     // a modal frmDocuments.
     std::function<void(const QString &grant, bool onlyView)> openDocuments;
@@ -70,6 +71,8 @@ private:
     void showGrantRow(bool clear);
     void focusGrantRow();
     void rowColChange();
+    // "Počet dokumentů" of the current row.
+    void showDocumentCount();
     void selectGrant(const QString &grant);
     void setPanel(const EditPanelState &state);
     void formatAmountBox(QLineEdit *box);

@@ -5,8 +5,11 @@
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/commands/CommandTable.h"
+#include "core/TextHelpers.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/ui/frmMDIMain.h"
+#include "documents/ui/DocumentCommands.h"
+#include "documents/ui/frmSysPageSetup.h"
 #include "orders/archive/ArchiveSetup.h"
 #include "orders/archive/Centres.h"
 #include "orders/archive/OrderStore.h"
@@ -81,6 +84,7 @@ void frmArchObj::connectHandlers()
         {"cmdDelete", &frmArchObj::cmdDelete_Click},   {"cmdRecalk", &frmArchObj::cmdRecalk_Click},
         {"cmdPristup", &frmArchObj::cmdPristup_Click}, {"cmdRefresh", &frmArchObj::cmdRefresh_Click},
         {"cmdRozpocet", &frmArchObj::cmdRozpocet_Click}, {"cmdSetup", &frmArchObj::cmdSetup_Click},
+        {"cmdView", &frmArchObj::cmdView_Click},       {"cmdCerpani", &frmArchObj::cmdCerpani_Click},
         {"cmdClose", &frmArchObj::cmdClose_Click},
     };
     for (const auto &b : buttons)
@@ -177,6 +181,7 @@ void frmArchObj::applyRights()
     // rule sets its control both ways.
     button(QStringLiteral("cmdPristup"))->setVisible(viewType_ != 2 && viewType_ != 3 && viewType_ != 5);
     button(QStringLiteral("cmdRozpocet"))->setEnabled(viewType_ != 3);
+    button(QStringLiteral("cmdCerpani"))->setEnabled(viewType_ != 3);
     if (viewType_ == 3)
         EnableRecordPanel(false);
     if (!mayDeleteOrders(viewType_))
@@ -345,6 +350,24 @@ void frmArchObj::cmbStrediska_Click()
     }
     cmb->setEditText(lbl->text());
     CentreSwitching = false;
+}
+
+void frmArchObj::cmdView_Click()
+{
+    if (mRsDrawNot)
+        return;
+    const qint64 nom = currentNom();
+    if (nom != 0)
+        documents::ui::viewOrderDocument(listCs_, nom);
+}
+
+void frmArchObj::cmdCerpani_Click()
+{
+    if (mRsDrawNot)
+        return;
+    const QString grant = listFilter_.stateIndex >= 5 ? core::trimBlanks(listFilter_.grantItem) : QString();
+    BusyScope busy(mRsDrawNot);
+    documents::ui::showDrawingReport(grant, core::ConnStrGranty(), listCs_);
 }
 
 void frmArchObj::cmdRozpocet_Click()

@@ -144,6 +144,10 @@ public:
     void cmdPristup_Click();
     void cmdRefresh_Click();
     void cmdRozpocet_Click();
+    // The current order's document (requisition or letter) in the browser
+    // window (also F3), and the drawing report of the grant chosen in "Stav:".
+    void cmdView_Click();
+    void cmdCerpani_Click();
     void cmdSetup_Click();
     void cmdClose_Click();
     void MSFlexGrid2_RowColChange();

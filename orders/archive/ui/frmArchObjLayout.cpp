@@ -3,6 +3,7 @@
 // and the record panel).
 #include "orders/archive/ui/frmArchObj.h"
 
+#include "documents/ui/frmSysPageSetup.h"
 #include "orders/archive/ui/ArchivePictures.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/ui/FlexGrid.h"
@@ -176,8 +177,10 @@ void frmArchObj::buildLayout()
     help->setToolTip(QStringLiteral("Nápověda"));
     cmds->addWidget(help);
     left->addLayout(cmds);
-    for (const char *name : {"cmdView", "cmdPDFForm", "cmdPageSetup", "cmdCerpani"})
-        button(QLatin1String(name))->setEnabled(false);
+    // The PDF form comes with the PDF documents.
+    button(QStringLiteral("cmdPDFForm"))->setEnabled(false);
+    connect(button(QStringLiteral("cmdPageSetup")), &QPushButton::clicked, this,
+            [this] { documents::ui::frmSysPageSetup::showPageSetup(this); });
 
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("FramePanel"));

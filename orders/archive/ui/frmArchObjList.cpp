@@ -342,7 +342,10 @@ void frmArchObj::gridKeyDown(int key)
     case Qt::Key_Space:
         ToggleRowSelection();
         break;
-    default: // F3 (documents), F5 and F7 do nothing here
+    case Qt::Key_F3:
+        cmdView_Click();
+        break;
+    default: // F5 and F7 do nothing here
         break;
     }
 }

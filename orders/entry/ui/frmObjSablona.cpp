@@ -43,6 +43,8 @@ constexpr int kLineTyped = 40;
 
 } // namespace
 
+std::function<void(const QString &, qint64, QWidget *)> frmObjSablona::documentView;
+
 frmObjSablona::frmObjSablona(QWidget *parent) : QWidget(parent)
 {
     build();
@@ -157,6 +159,10 @@ void frmObjSablona::build()
     connect(cmdPageSetup, &QToolButton::clicked, this,
             [this] { tv::documents::ui::frmSysPageSetup::showPageSetup(this); });
     connect(Command1, &QToolButton::clicked, this, [this] { openSettingsChecked(this); });
+    connect(cmdView, &QPushButton::clicked, this, [this] {
+        if (documentView)
+            documentView(connectionString_, nom_, this);
+    });
 }
 
 bool frmObjSablona::load()
@@ -230,7 +236,7 @@ void frmObjSablona::saveClicked()
         return; // back to editing
     if (!SaveLetter())
         return;
-    cmdView->setEnabled(true);
+    cmdView->setEnabled(bool(documentView));
     cmdSave->setEnabled(false);
     editor_->imageButton()->setEnabled(false);
     for (QLineEdit *e : Text1)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,9 @@ class frmObjSablona : public QWidget {
 public:
     explicit frmObjSablona(QWidget *parent = nullptr);
     ~frmObjSablona() override;
+
+    // Shows the saved letter's document (set by the program's wiring).
+    static std::function<void(const QString &connectionString, qint64 nom, QWidget *parent)> documentView;
 
     int TypeObjedn() const { return typeObjedn_; }
     void setTypeObjedn(int value) { typeObjedn_ = value; }

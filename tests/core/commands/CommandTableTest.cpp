@@ -158,32 +158,66 @@ TEST(CommandTableTest, DropDownListsAndTheTypeFiveRefusals)
     EXPECT_TRUE(isSilentDropDownKey("mnu131"));
 }
 
-struct RightsCase {
-    Action action;
-    QList<int> allowedTypes; // of -1 .. 6
-};
-
-TEST(CommandTableTest, RightsByUserType)
+// Every action of the table for the user types -1 (nobody logged in) to 7.
+TEST(CommandTableTest, RightsOfEveryActionByUserType)
 {
-    const QList<RightsCase> cases{
-        {Action::GrantDrawing, {-1, 0, 1, 2, 3, 4, 5, 6}},
-        {Action::Charts, {-1, 0, 1, 2, 3, 4, 5, 6}},
-        {Action::Help, {-1, 0, 1, 2, 3, 4, 5, 6}},
-        {Action::AccountImport, {2}},
-        {Action::AmountUpdate, {2}},
-        {Action::BudgetPlans, {2}},
-        {Action::Stores, {2, 4}},
-        {Action::Suppliers, {2, 4}},
-        {Action::StoreOrder, {2, 4}},
-        {Action::IssueArchive, {2, 4}},
-        {Action::OrderArchive, {2, 3, 4, 5, 6}},
+    const QList<int> everyone{-1, 0, 1, 2, 3, 4, 5, 6, 7};
+    const QList<int> loggedIn{0, 1, 2, 3, 4, 5, 6, 7};
+    const QList<int> imports{2, 5};
+    const QList<int> orders{2, 4};
+    const QList<std::pair<Action, QList<int>>> cases{
+        {Action::GrantDrawing, loggedIn},
+        {Action::AccountImport, loggedIn}, // type 5 imports; others see the list read-only
+        {Action::TreeBuild, imports},
+        {Action::MdImport, loggedIn},
+        {Action::DalImport, loggedIn},
+        {Action::AmountUpdate, imports},   // type 5 from the menu too
+        {Action::GroupUpdate, imports},
+        {Action::FileCheck, loggedIn},
+        {Action::ColumnDefinitions, imports},
+        {Action::OpeningAmounts, loggedIn},
+        {Action::GroupEditing, imports},
+        {Action::GroupView, loggedIn},
+        {Action::BudgetPlans, {1, 2, 3, 4, 5, 6}}, // read-only 1, 3, 4; editing 2, 5, 6
+        {Action::BudgetImport, imports},
+        {Action::StoreOrder, orders},
+        {Action::TextOrder, orders},
+        {Action::ServicesOrder, orders},
+        {Action::CzechLetterhead, orders},
+        {Action::EnglishLetterhead, orders},
+        {Action::OrderArchive, loggedIn},
+        {Action::IssueArchive, orders},
+        {Action::Stores, orders},
+        {Action::Suppliers, orders},
         {Action::Settings, {1, 2, 3, 4, 5, 6}},
         {Action::Users, {1, 2, 3, 4, 5, 6}},
+        {Action::Charts, loggedIn},
+        {Action::Calendar, everyone},
+        {Action::Help, everyone},
+        {Action::About, everyone},
+        {Action::Exit, everyone},
     };
-    for (const RightsCase &c : cases)
-        for (int type = -1; type <= 6; ++type)
-            EXPECT_EQ(actionAllowed(c.action, type), c.allowedTypes.contains(type))
-                << actionName(c.action).toStdString() << " for type " << type;
+    EXPECT_EQ(cases.size(), int(Action::Exit)); // every action but None
+    for (const auto &[action, allowed] : cases)
+        for (int type = -1; type <= 7; ++type)
+            EXPECT_EQ(actionAllowed(action, type), allowed.contains(type))
+                << actionName(action).toStdString() << " for type " << type;
+}
+
+TEST(CommandTableTest, ToolbarButtonsKeepTheirOwnTable)
+{
+    // SPRAVA GR is shown to type 2 only: its button is refused to type 5,
+    // whose menu opens the same import.
+    EXPECT_TRUE(buttonActionAllowed("SPRAVA GR", Action::MdImport, 2));
+    EXPECT_FALSE(buttonActionAllowed("SPRAVA GR", Action::MdImport, 5));
+    EXPECT_TRUE(actionAllowed(Action::MdImport, 5));
+    EXPECT_TRUE(buttonActionAllowed("TISKY", Action::OrderArchive, 3));
+    EXPECT_FALSE(buttonActionAllowed("TISKY", Action::OrderArchive, 1));
+    EXPECT_TRUE(buttonActionAllowed("SPRAVA PR", Action::Settings, 1));
+    EXPECT_FALSE(buttonActionAllowed("SPRAVA PR", Action::Settings, 0));
+    EXPECT_TRUE(buttonActionAllowed("GRANT", Action::GrantDrawing, 0));
+    EXPECT_FALSE(buttonActionAllowed("GRANT", Action::GrantDrawing, -1));
+    EXPECT_TRUE(buttonActionAllowed("HELP", Action::Help, -1));
 }
 
 } // namespace

@@ -94,6 +94,9 @@ TEST_F(ImportHeaderTest, FailuresAndTheirMessages)
         {"a missing header names the first missing one",
          QByteArray(kPostingsHeader).replace("Účet DAL", "Ucet D").replace("Název MD", "x"), false,
          importColumnMissingMessage("Účet DAL")},
+        {"a CR alone ends the first line",
+         QByteArray(kPostingsHeader).replace("Text dokladu", "x") + "\rText dokladu\r", false,
+         importColumnMissingMessage("Text")},
     };
     for (const Case &c : cases) {
         const ImportHeaderCheck r = checkImportHeader(file(c.firstLine), 0);

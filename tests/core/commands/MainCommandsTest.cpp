@@ -2,6 +2,7 @@
 // which window each command opens, with which properties, and the refusals.
 #include "core/Globals.h"
 #include "core/commands/ui/MainCommands.h"
+#include "core/commands/ui/TrayActions.h"
 #include "core/commands/ui/UpdateWindow.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "platform/ui/RecordingUiService.h"
@@ -162,16 +163,66 @@ TEST_F(MainCommandsTest, TypeFiveRefusalsAreSilentAndMarkTheArchive)
 TEST_F(MainCommandsTest, RightsTableRefusesWithAMessage)
 {
     login(1);
-    EXPECT_FALSE(menuAction("mnuImport")->isEnabled()) << "type 1 has no grant administration";
-    runAction(Action::AccountImport);
+    EXPECT_FALSE(menuAction("mnuBuildTree")->isEnabled()) << "type 1 has no import rights";
+    runAction(Action::TreeBuild);
     EXPECT_TRUE(opened_.isEmpty());
     ASSERT_EQ(ui_.calls().size(), 1);
     EXPECT_EQ(ui_.last().prompt, rightsRefusedMessage());
-    login(2);
+    // The account list opens for every user (read-only for type 1).
     EXPECT_TRUE(menuAction("mnuImport")->isEnabled());
-    runAction(Action::AccountImport);
+    menuAction("mnuImport")->trigger();
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_EQ(opened_[0].window, "frmImportBegin");
+    // Type 5 opens the account import and the amount update from the menu,
+    // not through the SPRAVA GR button, which only type 2 has.
+    login(5);
+    EXPECT_TRUE(menuAction("mnuImport")->isEnabled());
+    menuAction("mnuAktuaImport")->trigger();
+    ASSERT_EQ(opened_.size(), 2);
+    EXPECT_EQ(opened_[1].typPicture, 2);
+    commands_["SPRAVA GR"]();
+    EXPECT_EQ(opened_.size(), 2);
+    EXPECT_EQ(ui_.calls().size(), 2);
+}
+
+// While nobody is logged in, no command that shows or changes data runs,
+// whichever way it is chosen; help, about, the calendar and the exit do.
+TEST_F(MainCommandsTest, NothingRunsWhileNobodyIsLoggedIn)
+{
+    QStringList opened;
+    QStringList names;
+    for (int a = int(Action::GrantDrawing); a <= int(Action::Exit); ++a)
+        if (const QString n = actionRequest(Action(a)).window; !n.isEmpty() && !names.contains(n))
+            names << n;
+    for (const QString &n : names)
+        registerWindowOpener(n, [&opened, n](const WindowRequest &, QWidget *, QMdiArea *) {
+            opened << n;
+            return true;
+        });
+    login(-1);
+    int dataCommands = 0;
+    for (const MenuItem &m : menuItems()) {
+        if (m.action == Action::None || m.action == Action::Exit || m.action == Action::Help)
+            continue;
+        dataCommands += actionRights(m.action).needsLogin ? 1 : 0;
+        EXPECT_EQ(menuAction(m.name)->isEnabled(), !actionRights(m.action).needsLogin) << m.name.toStdString();
+        runAction(m.action);
+    }
+    for (const DropDownItem &d : dropDownItems())
+        if (!d.isLine() && d.action != Action::None) {
+            dataCommands += actionRights(d.action).needsLogin ? 1 : 0;
+            runDropDownItem(d.key);
+        }
+    for (const ToolbarButton &b : toolbarButtons())
+        if (commands_.contains(b.key) && b.action != Action::Exit && b.action != Action::Help) {
+            dataCommands += actionRights(b.action).needsLogin ? 1 : 0;
+            commands_[b.key]();
+        }
+    EXPECT_EQ(opened, (QStringList{"frmKalendar", "frmKalendar", "frmAbout"}));
+    EXPECT_EQ(ui_.calls().size(), dataCommands); // one refusal each
+    EXPECT_GT(dataCommands, 40);
+    for (const QString &n : names)
+        unregisterWindow(n);
 }
 
 TEST_F(MainCommandsTest, DropDownItemForTypeTwo)
@@ -237,6 +288,21 @@ TEST_F(MainCommandsTest, DownloadPageGoesToTheSystemBrowserOrShowsItsAddress)
     ASSERT_EQ(ui_.calls().size(), 3);
     EXPECT_EQ(ui_.last().kind, tv::ui::UiCallKind::MsgBox);
     EXPECT_TRUE(ui_.last().prompt.endsWith(page.toString())) << ui_.last().prompt.toStdString();
+}
+
+TEST(TrayPress, MaximisedIgnoredMinimisedRestoredNormalOnTop)
+{
+    QWidget w;
+    w.showMaximized();
+    trayLeftPress(&w);
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    w.showMinimized();
+    trayLeftPress(&w);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    trayLeftPress(&w);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 } // namespace

@@ -44,6 +44,20 @@ TEST(KalendarTest, PresetDateIsShownAndReturnedByOk)
     EXPECT_EQ(r, "05.03.2024");
 }
 
+TEST(KalendarTest, MonthBoxFollowsTheMonthShown)
+{
+    QStringList months;
+    pickWith("05.03.2024", [&](frmKalendar &w) {
+        w.calendar()->showNextMonth();
+        months << w.monthBox()->currentText();
+        w.calendar()->showPreviousMonth();
+        w.calendar()->showPreviousMonth();
+        months << w.monthBox()->currentText();
+        w.reject();
+    });
+    EXPECT_EQ(months, (QStringList{"4", "2"}));
+}
+
 TEST(KalendarTest, EmptyPresetGivesToday)
 {
     const QString r = pickWith("", [](frmKalendar &w) { w.okButton()->click(); });

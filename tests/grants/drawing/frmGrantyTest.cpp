@@ -11,12 +11,18 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tv::grants;
@@ -182,6 +188,36 @@ TEST_F(FrmGrantyTest, HtmlListOfSelectedGroups)
     EXPECT_TRUE(text.contains(QString::fromUtf8("Čerpání za výběr, Kč : </strong><em><strong>\r\n230,50\r\n")));
 }
 
+TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
+{
+    tv::test::writeServerSettings();
+    tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+    frmGranty w;
+    QStringList shown;
+    w.viewHtml = [&](const QString &f) { shown << f; };
+    open(w);
+    auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+    };
+    QTest::mouseClick(w.button("cmdPrint"), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.last().endsWith("/List.htm"));
+    QString text = read(shown.last());
+    EXPECT_TRUE(text.contains("od \r\n05.01.2024\r\n do \r\n08.03.2024\r\n")) << "the period of the postings";
+    EXPECT_TRUE(text.contains("Svoboda"));
+    EXPECT_TRUE(text.contains("<strong>2 500,00</strong>")) << "plan total";
+
+    QTest::mouseClick(w.button("cmdTiskSkupUctu"), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 2);
+    text = read(shown.last());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Materiál")));
+    EXPECT_TRUE(text.contains("<em>12</em>")) << "the current grant";
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Celkem za GRANT, Kč")));
+    EXPECT_EQ(ui_.calls().size(), 0) << "no message";
+    tv::test::dropDatabase(tv::test::testSysDatabase());
+}
+
 TEST_F(FrmGrantyTest, RightsWhereTheActionRuns)
 {
     tv::core::globals().UserType = 1;
@@ -239,6 +275,212 @@ TEST_F(FrmGrantyTest, HiddenAccountLevelsFollowTheGrant)
     w.reject();
 }
 
+// Typing into the real cell editors of the two grids.
+TEST_F(FrmGrantyTest, TypedGrantAmountsAreFormattedAndStored)
+{
+    frmGranty w;
+    open(w);
+    QTableView *view = w.grantGrid().view();
+    tv::test::focusInto(&w, view);
+    Connection c(cs_);
+    auto plan12 = [&] { return c.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'").toString(); };
+    const struct {
+        const char *typed, *stored, *total;
+    } rows[] = {
+        {"1234.5", "1 234,50", "2 734,50"},
+        {"abc", "0,00", "1 500,00"},
+        {"-12", "-12,00", "1 488,00"},
+    };
+    for (const auto &r : rows) {
+        w.grantGrid().setRecordRow(0);
+        w.grantGrid().setCol(1);
+        tv::test::typeIntoCell(view, QString::fromUtf8(r.typed));
+        tv::test::pressKey(view, Qt::Key_Return);
+        EXPECT_EQ(plan12(), r.stored) << r.typed;
+        EXPECT_EQ(w.txtCelkem(8)->text(), r.total) << r.typed;
+        EXPECT_EQ(w.grants().text("_grant"), "12");
+        EXPECT_TRUE(w.isVisible());
+    }
+    // Leaving the cell for another window control stores and formats it.
+    w.grantGrid().setRecordRow(0);
+    w.grantGrid().setCol(2);
+    tv::test::typeIntoCell(view, "99,5");
+    tv::test::userClick(w.findChild<QLineEdit *>("Text1"));
+    EXPECT_EQ(c.scalar("SELECT Poskytnute FROM GrantyPlan WHERE _grant = '12'").toString(), "99,50");
+    EXPECT_EQ(w.txtCelkem(9)->text(), "1 099,50");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+}
+
+TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
+{
+    frmGranty w;
+    open(w);
+    QTableView *view = w.groupGrid().view();
+    tv::test::focusInto(&w, view);
+    auto typePlan = [&](int row, const QString &text, Qt::Key key) {
+        view->setFocus();
+        w.groupGrid().setRecordRow(row);
+        w.groupGrid().setCol(3);
+        tv::test::typeIntoCell(view, text);
+        tv::test::pressKey(view, key);
+    };
+    typePlan(0, "200", Qt::Key_Return); // 200 + 400 + 400 = the grant's plan: no warning
+    EXPECT_EQ(w.txtCelkem(5)->text(), "1 000,00");
+    EXPECT_EQ(w.txtCelkem(7)->text(), "769,50");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+    typePlan(0, "200.01", Qt::Key_Return); // one unit over
+    EXPECT_EQ(w.txtCelkem(5)->text(), "1 000,01");
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt.endsWith(QString::fromUtf8(" Kč na částku 0,01 Kč!")));
+    EXPECT_TRUE(w.isVisible()); // Enter did not close the window
+    Connection c(cs_);
+    EXPECT_EQ(c.scalar("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' ORDER BY Ucet LIMIT 1").toString(),
+              "200,01");
+    // Tab leaves the cell: the plan is formatted, nothing is added up.
+    typePlan(1, "150.5", Qt::Key_Tab);
+    EXPECT_EQ(w.groups().valueAt(1, w.groups().fieldIndex("Castka_plan")).toString(), "150,50");
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(FrmGrantyTest, PublicOperationsForOtherWindows)
+{
+    frmGranty w;
+    open(w);
+    w.groupGrid().setRecordRow(1); // 501: plan 400, drawn 200
+    EXPECT_EQ(w.CalkulRowUctu(), "400,00/200,00/50,00");
+    // Plan less the level-1 drawing (1 + 2), stored and shown.
+    EXPECT_EQ(w.SumCastkaImport(false, "12", "2 000,00"), "1 997,00");
+    EXPECT_EQ(w.grants().text("Castka3"), "1 997,00");
+    EXPECT_EQ(w.txtCelkem(4)->text(), "1 997,00");
+    // A new definition: the sync adds its row, a removed one goes.
+    Connection c(cs_);
+    c.execute(QString::fromUtf8("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('521', 'Mzdy')"));
+    w.SyncSkupUctuGrant("12", true, false);
+    EXPECT_EQ(w.groups().recordCount(), 3); // without the check nothing is written
+    w.SyncSkupUctuGrant("12", true, true);
+    EXPECT_EQ(w.groups().recordCount(), 4);
+    EXPECT_FALSE(w.CheckSkupUctuGrant("521", QString::fromUtf8("Mzdy"), "12"));
+    c.execute("DELETE FROM SkupUctu WHERE Ucet = '521'");
+    EXPECT_TRUE(w.CheckSkupUctuGrant("521", QString::fromUtf8("Mzdy"), "12"));
+    EXPECT_EQ(w.groups().recordCount(), 3);
+    // Found by the beginning of its number.
+    ui_.answerText("13");
+    w.FindGrant();
+    EXPECT_EQ(w.grants().text("_grant"), "13");
+    w.ShowGrantLine();
+    EXPECT_EQ(w.summaryLine().textMatrix(1, 0), "13");
+}
+
+TEST_F(FrmGrantyTest, GroupGridSortFocusAndActivation)
+{
+    frmGranty w;
+    open(w);
+    auto ucetOfRow = [&](int row) { return w.groups().valueAt(row, w.groups().fieldIndex("Ucet")).toString(); };
+    w.groupHeadClick(2); // by name: Materiál, Odběratelé, Služby
+    EXPECT_EQ(ucetOfRow(0), "501");
+    w.grantGrid().setRecordRow(1);
+    w.grantGrid().setRecordRow(0); // a row change sorts by Ucet again
+    EXPECT_EQ(ucetOfRow(0), "311");
+    // Activation after a child window keeps the current group row.
+    w.groupGrid().setRecordRow(2);
+    w.activate();
+    EXPECT_EQ(w.groupGrid().recordRow(), 2);
+    EXPECT_EQ(w.groups().text("Ucet"), "518");
+    // The focus coming to the group grid clears the selection; the focus
+    // coming back from its own cell editor does not.
+    tv::test::focusInto(&w, w.grantGrid().view());
+    w.groupKeyDown(65, 2);
+    ASSERT_EQ(w.selection().count(), 3);
+    w.groupGrid().view()->setFocus();
+    EXPECT_TRUE(w.selection().isEmpty());
+    w.groupKeyDown(65, 2);
+    w.groupGrid().setCol(3);
+    tv::test::typeIntoCell(w.groupGrid().view(), "1");
+    tv::test::pressKey(w.groupGrid().view(), Qt::Key_Return);
+    EXPECT_EQ(w.selection().count(), 3);
+}
+
+TEST_F(FrmGrantyTest, GroupDrillDownHandsOverTheGroupAndReturnsToIt)
+{
+    frmGranty w;
+    open(w);
+    tv::test::focusInto(&w, w.grantGrid().view());
+    QString grant = "-";
+    QString plan;
+    bool stayedOpen = false;
+    int grantCol = -1;
+    w.showViewer = [&](tv::import::frmImportPohyb &v) {
+        grantCol = w.grantGrid().col();
+        grant = v.GrantActiv;
+        plan = v.CastkaSelect;
+        // Enter in the viewer's grid, or on its total, closes nothing.
+        auto *view = v.findChild<QTableView *>("DataGrid1");
+        tv::test::focusInto(&v, view);
+        tv::test::pressKey(view, Qt::Key_Return);
+        tv::test::focusInto(&v, v.findChild<QLineEdit *>("txtCelkem"));
+        tv::test::pressKey(view, Qt::Key_Return);
+        stayedOpen = v.isVisible() && v.result() == 0;
+        v.hide();
+        QApplication::setActiveWindow(&w); // back to the drawing window
+    };
+    w.groupGrid().setRecordRow(1);
+    w.cmdPictTablList_Click(5);
+    EXPECT_EQ(grant, "12");
+    EXPECT_EQ(plan, "400,00");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(grantCol, 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.groupGrid().view());
+    // Grant 13 has no groups: no grant is named, the plan is "0".
+    w.grantGrid().setRecordRow(1);
+    w.cmdPictTablList_Click(5);
+    EXPECT_EQ(grant, "");
+    EXPECT_EQ(plan, "0");
+}
+
+TEST_F(FrmGrantyTest, TextsAndLayout)
+{
+    frmGranty w;
+    open(w);
+    EXPECT_EQ(w.label("Label6")->text(), QString::fromUtf8("Aktualizace za období od                           do          "));
+    // The dates sit inside the caption, the first before "do", the second after it.
+    QLabel *od = w.label("lblDatOd");
+    QLabel *doLabel = w.label("lblDatDo");
+    EXPECT_EQ(od->parentWidget(), w.label("Label6"));
+    const QFontMetrics fm(w.label("Label6")->font());
+    const int doAt = fm.horizontalAdvance(w.label("Label6")->text().left(w.label("Label6")->text().lastIndexOf("do")));
+    EXPECT_LT(od->x(), doAt);
+    EXPECT_GT(doLabel->x(), doAt);
+    EXPECT_EQ(w.label("Label12")->text(), QString::fromUtf8("Název účtu -"));
+    auto *grantFrame = w.findChild<QGroupBox *>("Frame6");
+    auto *groupFrame = w.findChild<QGroupBox *>("Frame5");
+    ASSERT_TRUE(grantFrame && groupFrame);
+    EXPECT_EQ(grantFrame->title(), "Za GRANT:");
+    EXPECT_EQ(groupFrame->title(), QString::fromUtf8(" Za účet:"));
+    QStringList captions;
+    for (QLabel *l : groupFrame->findChildren<QLabel *>())
+        if (l->objectName().isEmpty())
+            captions << l->text();
+    EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Rozpočet"), "Kč", QString::fromUtf8("Čerpání"), "Kč",
+                                     QString::fromUtf8("Zůstatek"), "Kč", QString::fromUtf8("Zůstatek"), "%"}));
+    for (const char *name : {"cmdGraf", "cmdPageSetup", "cmdPrint", "cmdRefresh", "cmdTiskSkupUctu",
+                             "cmdPictTablList(4)", "cmdPictTablList(5)"}) {
+        EXPECT_TRUE(w.button(name)->text().isEmpty()) << name;
+        EXPECT_FALSE(w.button(name)->icon().isNull()) << name;
+    }
+    // The summary line: widths in twips, cell (0, 0) right and centred, row 1 bold.
+    EXPECT_EQ(w.summaryLine().colWidth(0), 795); // 53 px
+    EXPECT_EQ(w.summaryLine().colWidth(1), 1665);
+    EXPECT_EQ(w.summaryLine().cellAlignment(0, 0), Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(w.summaryLine().cellFontBold(1, c));
+    // Every caption of the grids is readable in full.
+    for (QTableView *view : {w.grantGrid().view(), w.groupGrid().view()})
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (!view->isColumnHidden(c))
+                EXPECT_GE(view->columnWidth(c), view->horizontalHeader()->sectionSizeHint(c))
+                    << view->objectName().toStdString() << " " << c;
+}
+
 TEST_F(FrmGrantyTest, ChartsAndBudgetsOpenWithNameArchiv)
 {
     namespace reg = tv::core::commands::ui;
@@ -265,4 +507,25 @@ TEST_F(FrmGrantyTest, ChartsAndBudgetsOpenWithNameArchiv)
     reg::unregisterWindow("frmGraph");
     reg::unregisterWindow("frmStredisko");
     EXPECT_EQ(opened, (QStringList{"frmGraph=arch", "frmStredisko=arch"}));
+}
+
+TEST_F(FrmGrantyTest, FirstClickAfterReturningActs)
+{
+    frmGranty w;
+    open(w);
+    tv::test::focusInto(&w, w.grantGrid().view());
+    QTableView *view = w.groupGrid().view();
+    w.groupKeyDown(65, 2);
+    ASSERT_EQ(w.selection().count(), 3);
+    // The activation after a child window closes comes between the press
+    // and the release of the click on a group row: the click still acts.
+    const QPoint cell = view->visualRect(view->model()->index(1, 2)).center();
+    int clicks = 0;
+    QObject::connect(&w.groupGrid(), &tv::ui::DataGrid::Click, [&] { ++clicks; });
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell);
+    w.activate();
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(w.groupGrid().recordRow(), 1);
+    EXPECT_TRUE(w.selection().isEmpty());
 }

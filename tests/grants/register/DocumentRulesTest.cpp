@@ -44,7 +44,7 @@ TEST(DocumentSize, ThousandsRoundedHalfToEven)
 TEST(DocumentStamps, Formats)
 {
     const QDateTime t(QDate(2010, 3, 5), QTime(8, 7, 6));
-    EXPECT_EQ(saveStamp(t), "2010-3-5 08:07:06");
+    EXPECT_EQ(saveStamp(t), "05.03.2010 08:07:06"); // as shown before the save
     EXPECT_EQ(newRecordStamp(t), "05.03.2010 08:07:06");
 }
 

@@ -76,6 +76,21 @@ TEST_F(DocumentStoreDb, RecordsAreFiledUnderTheTrimmedGrantNumber)
     EXPECT_TRUE(readDocuments(conn(), "0123").isEmpty());
 }
 
+TEST_F(DocumentStoreDb, SavedStampReadsAsShownAndListsByTime)
+{
+    const qint64 later = addDocument(conn(), "100", kNow);
+    exec("INSERT INTO documents (_grant, param2) VALUES ('100', '2010-3-6 09:00:00')"); // an older save
+    const qint64 earlier = addDocument(conn(), "100", kNow.addDays(-40));
+    saveDocument(conn(), later, "100", "Nabídka", QString(), kNow);
+    const auto rows = readDocuments(conn(), "100");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].id, earlier);
+    EXPECT_EQ(rows[0].saved, "24.01.2010 08:07:06");
+    EXPECT_EQ(rows[1].id, later);
+    EXPECT_EQ(rows[1].saved, "05.03.2010 08:07:06"); // as the new record showed it
+    EXPECT_EQ(rows[2].saved, "2010-3-6 09:00:00");
+}
+
 TEST_F(DocumentStoreDb, FileRoundTripIsByteExact)
 {
     QByteArray bytes;
@@ -89,7 +104,7 @@ TEST_F(DocumentStoreDb, FileRoundTripIsByteExact)
     EXPECT_EQ(stored.size, "2");
     EXPECT_EQ(stored.fileName, "offer.pdf");
     EXPECT_EQ(text("SELECT CONCAT_WS('|', _grant, `file`, param1, param2, `size`) FROM documents"),
-              "100|" + chosen + "|Nabídka 'A'|2010-3-5 08:07:06|2");
+              "100|" + chosen + "|Nabídka 'A'|05.03.2010 08:07:06|2");
     EXPECT_EQ(text("SELECT LEFT(HEX(oleWord), 8) FROM documents"), "504B0304"); // a zip archive
 
     const auto rows = readDocuments(conn(), "100");
@@ -112,7 +127,7 @@ TEST_F(DocumentStoreDb, TitleOnlyAndMissingRecordOrFile)
     const qint64 id = addDocument(conn(), "100", kNow);
     const StoreResult titled = saveDocument(conn(), id, "100", "Smlouva", "", kNow);
     EXPECT_EQ(titled.outcome, StoreOutcome::TitleSaved);
-    EXPECT_EQ(text("SELECT CONCAT(param1, '|', param2) FROM documents"), "Smlouva|2010-3-5 08:07:06");
+    EXPECT_EQ(text("SELECT CONCAT(param1, '|', param2) FROM documents"), "Smlouva|05.03.2010 08:07:06");
 
     EXPECT_EQ(saveDocument(conn(), id, "100", "x", dir_.path() + "/missing.pdf", kNow).outcome,
               StoreOutcome::NotStored);

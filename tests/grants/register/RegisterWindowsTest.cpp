@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,56 @@ TEST_F(RegisterWindows, NewSaveRenumberDelete)
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
 }
 
+TEST_F(RegisterWindows, CalendarOpensAtTheFieldsDateAndCancelKeepsIt)
+{
+    auto w = openPlan("", 2);
+    QStringList presets;
+    QString answer;
+    frmGrantPlan::datePicker = [&](const QString &preset) {
+        presets << preset;
+        return answer;
+    };
+    w->Text1->setText("31.12.2026");
+    answer = "00:00:00"; // Escape or the close box
+    w->cmdKalendar[1]->click();
+    EXPECT_EQ(w->Text1->text(), "31.12.2026");
+    answer = "05.03.2024";
+    w->cmdKalendar[1]->click();
+    EXPECT_EQ(w->Text1->text(), "05.03.2024");
+    w->Text3->clear();
+    w->cmdKalendar[0]->click(); // an empty field: today
+    EXPECT_EQ(presets, (QStringList{"31.12.2026", "31.12.2026", ""}));
+    frmGrantPlan::datePicker = {};
+}
+
+TEST_F(RegisterWindows, DocumentCountFollowsTheFilterAndDeletions)
+{
+    exec("INSERT INTO documents (_grant, param1, param2) VALUES ('300', 'b', '01.01.2010 10:00:00')");
+    auto w = openPlan("", 2);
+    w->show();
+    QLabel *archivCaption = nullptr;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->text() == "Archiv:")
+            archivCaption = l;
+    ASSERT_NE(archivCaption, nullptr);
+    EXPECT_TRUE(archivCaption->isVisible());
+    EXPECT_TRUE(w->Check1->isVisible());
+    w->grid().setRow(3);
+    ASSERT_EQ(w->Text4->text(), "200");
+    EXPECT_EQ(w->PocetDocum->text(), "0");
+    w->Check2->click(); // archived hidden: the list starts again at grant 100
+    ASSERT_EQ(w->Text4->text(), "100");
+    EXPECT_EQ(w->PocetDocum->text(), "1");
+    w->grid().setRow(3);
+    ASSERT_EQ(w->Text4->text(), "300");
+    EXPECT_EQ(w->PocetDocum->text(), "1");
+    w->grid().setRow(1);
+    ui_.answerButton(tv::ui::vb::OK);
+    w->cmdDelete_Click();
+    ASSERT_EQ(w->Text4->text(), "101");
+    EXPECT_EQ(w->PocetDocum->text(), "0");
+}
+
 TEST_F(RegisterWindows, ReadOnlyUserAndSingleGrant)
 {
     auto reader = openPlan("", 3);
@@ -197,7 +248,7 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
     w.Text1->setText("Nabídka");
     ui_.answerText(pdf);
     w.Command1_Click();
-    EXPECT_FALSE(w.Text8->text().isEmpty());
+    EXPECT_EQ(w.Text8->text(), QDir::toNativeSeparators(pdf)); // the system's separators
     w.cmdSave_Click();
     EXPECT_EQ(ui_.last().prompt, "Soubor byl úspěšně naimportován do MySQL DB.");
     EXPECT_EQ(text("SELECT param1 FROM documents WHERE _grant = '100' AND param1 = 'a'"), "a");

@@ -5,12 +5,15 @@
 #include "core/Globals.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "orders/archive/ui/frmArchObj.h"
+#include "platform/ProfileFile.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -443,6 +446,34 @@ TEST_F(ArchiveWindowTest, YearChoiceAndBudgetCommand)
     EXPECT_EQ(w->grid().rows() - 1, 1);
     // The settings window is not there yet.
     EXPECT_FALSE(w->button("cmdSetup")->isEnabled());
+}
+
+TEST_F(ArchiveWindowTest, DocumentAndDrawingReportCommands)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(tv::settings::settingsFile().write("NASTAVENI", "ZADANKY_SAVE", folder.path()));
+    addOrder({{"Cis_obj", "0001/A"}, {"GRANT", "12"}, {"Typ", "1"}, {"LineRec1", "Aceton#150,50#l"}, {"Poc1", "2"}});
+    Connection(granty_).execute("INSERT INTO GrantyPlan (_grant, Castka1, archiv) VALUES ('12', '1 000,00', '1')");
+    auto w = open();
+    ASSERT_TRUE(enabled(*w, "cmdView"));
+    EXPECT_FALSE(enabled(*w, "cmdPDFForm"));
+
+    QTest::mouseClick(w->button("cmdView"), Qt::LeftButton);
+    ASSERT_EQ(ui_.last().kind, UiCallKind::ShowHtml);
+    EXPECT_EQ(ui_.last().prompt, folder.path() + "/0001-A.html");
+    QFile::remove(folder.path() + "/0001-A.html");
+    key(*w, Qt::Key_F3);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::ShowHtml).size(), 2);
+    EXPECT_TRUE(QFile::exists(folder.path() + "/0001-A.html")) << "F3 writes the document again";
+
+    QTest::mouseClick(w->button("cmdCerpani"), Qt::LeftButton);
+    EXPECT_EQ(ui_.last().prompt, "Není vybrány žádny GRANT. Za pomocí rolovacího seznamu Stav vyberte grant...");
+    chooseState(*w, 5);
+    QTest::mouseClick(w->button("cmdCerpani"), Qt::LeftButton);
+    ASSERT_EQ(ui_.last().kind, UiCallKind::ShowHtml);
+    EXPECT_EQ(ui_.last().prompt, folder.path() + "/Čerpání-12.html");
+    EXPECT_FALSE(w->mRsDrawNot) << "the list is free again";
+    EXPECT_EQ(w->grid().rows() - 1, 1) << "the list keeps its rows";
 }
 
 TEST_F(ArchiveWindowTest, UnreachableDatabaseLeavesListAndPanel)

@@ -40,8 +40,11 @@ TEST_F(ConnectionTest, ParametersRoundTripTextBytesAndNull)
     const QByteArray bytes("\x00\x0a\x0d\xff", 4);
     EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO t (s, b, n, d) VALUES (?, ?, ?, ?)"),
                         {czech, bytes, 42, QStringLiteral("2023-03-15")}), 1);
-    EXPECT_EQ(c.lastInsertId(), 1);
+    const qint64 first = c.lastInsertId();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT id FROM t WHERE n = 42")).toLongLong(), first);
     c.execute(QStringLiteral("INSERT INTO t (s, b, n) VALUES (?, ?, ?)"), {QString(""), QVariant(), QVariant()});
+    const qint64 second = c.lastInsertId();
+    EXPECT_GT(second, first);
     // Quote characters in values are data, never SQL.
     c.execute(QStringLiteral("INSERT INTO t (s) VALUES (?)"), {QStringLiteral("a' OR '1'='1")});
     Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM t WHERE s = ?"), {czech});
@@ -50,7 +53,7 @@ TEST_F(ConnectionTest, ParametersRoundTripTextBytesAndNull)
     EXPECT_EQ(rs.value(QStringLiteral("b")).toByteArray(), bytes);
     EXPECT_EQ(rs.value(QStringLiteral("n")).toLongLong(), 42);
     EXPECT_EQ(rs.value(QStringLiteral("d")).toString(), QStringLiteral("15.03.2023"));
-    rs = c.openRecordset(QStringLiteral("SELECT s, b, n FROM t WHERE id = 2"));
+    rs = c.openRecordset(QStringLiteral("SELECT s, b, n FROM t WHERE id = ?"), {second});
     EXPECT_FALSE(rs.isNull(QStringLiteral("s")));
     EXPECT_EQ(rs.text(QStringLiteral("s")), QString(""));
     EXPECT_TRUE(rs.isNull(QStringLiteral("b")));
@@ -103,4 +106,52 @@ TEST_F(ConnectionTest, TransactionRollsBackUnlessCommitted)
     Connection again(cs);
     EXPECT_FALSE(again.inTransaction());
     EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 3);
+}
+
+// A deadlock or a cluster's conflicting commit, as the server reports it,
+// raised by the server itself in the middle of the transaction.
+static const char *const RefuseAsDeadlock =
+    "BEGIN NOT ATOMIC SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
+    "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'; END";
+
+TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_retry")));
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    // Refused twice, then through: the refused runs leave nothing behind.
+    int runs = 0;
+    const qint64 id = inTransaction(c, [&] {
+        ++runs;
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('a')"));
+        const qint64 inserted = c.lastInsertId();
+        if (runs < 3)
+            c.execute(QString::fromLatin1(RefuseAsDeadlock));
+        return inserted;
+    });
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT id FROM t")).toLongLong(), id);
+    // Refused every time: reported after the third run, nothing stored.
+    runs = 0;
+    try {
+        inTransaction(c, [&] {
+            ++runs;
+            c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('b')"));
+            c.execute(QString::fromLatin1(RefuseAsDeadlock));
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(isTransactionConflict(e)) << e.what();
+        EXPECT_EQ(e.nativeError(), 1213);
+    }
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = 'b'")).toInt(), 0);
+    // Any other error is reported at once.
+    runs = 0;
+    EXPECT_THROW(inTransaction(c, [&] {
+        ++runs;
+        c.execute(QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+    }), DbError);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(c.inTransaction());
 }

@@ -25,9 +25,12 @@ protected:
                                  "`Datum` DATE, `stamp` DATETIME, `size` VARCHAR(3))"));
         c.execute(QStringLiteral("CREATE TABLE nokey (a VARCHAR(5), b VARCHAR(5))"));
         c.execute(QStringLiteral("INSERT INTO nokey VALUES ('1','x')"));
-        for (const char *g : {"10", "20", "30"})
+        // Keys as the server gives them (a cluster steps them).
+        for (const char *g : {"10", "20", "30"}) {
             c.execute(QStringLiteral("INSERT INTO documents (`_grant`, param1) VALUES (?, ?)"),
                       {QString::fromUtf8(g), QStringLiteral("p") + QString::fromUtf8(g)});
+            keys << c.lastInsertId();
+        }
     }
 
     int count(const QString &where = QString())
@@ -36,13 +39,14 @@ protected:
         return c.scalar(QStringLiteral("SELECT COUNT(*) FROM documents ") + where).toInt();
     }
 
-    QVariant serverValue(const QString &column, int key)
+    QVariant serverValue(const QString &column, qint64 key)
     {
         Connection c(cs);
         return c.scalar(QStringLiteral("SELECT %1 FROM documents WHERE id_grant = ?").arg(quoteIdent(column)), {key});
     }
 
     QString cs;
+    QList<qint64> keys; // of the rows "10", "20", "30"
 };
 
 TEST_F(RecordsetEdit, AddNewUpdateDeleteByKey)
@@ -57,16 +61,31 @@ TEST_F(RecordsetEdit, AddNewUpdateDeleteByKey)
     rs.setValue(QStringLiteral("Datum"), QStringLiteral("5.3.2024"));
     rs.setValue(QStringLiteral("stamp"), QStringLiteral("2026-03-05 14:07:09"));
     rs.update();
-    EXPECT_EQ(rs.value(QStringLiteral("id_grant")).toInt(), 4); // server-assigned key at once
+    const qint64 newKey = rs.value(QStringLiteral("id_grant")).toLongLong(); // server-assigned key at once
+    EXPECT_GT(newKey, keys[2]);
     EXPECT_EQ(rs.text(QStringLiteral("Datum")), QStringLiteral("05.03.2024"));
     EXPECT_EQ(rs.text(QStringLiteral("stamp")), QStringLiteral("05.03.2026 14:07:09"));
+    // A stamp written back as the layer shows it reads back the same after a
+    // requery and in a fresh recordset.
+    rs.setValue(QStringLiteral("stamp"), QStringLiteral("14.12.2026 10:54:59"));
+    rs.update();
+    EXPECT_EQ(rs.text(QStringLiteral("stamp")), QStringLiteral("14.12.2026 10:54:59"));
+    rs.requery();
+    ASSERT_TRUE(rs.find(QStringLiteral("_grant = '40'")));
+    EXPECT_EQ(rs.text(QStringLiteral("stamp")), QStringLiteral("14.12.2026 10:54:59"));
+    {
+        Connection again(cs);
+        EXPECT_EQ(again.openRecordset(QStringLiteral("SELECT stamp FROM documents WHERE id_grant = ?"), {newKey})
+                      .text(QStringLiteral("stamp")),
+                  QStringLiteral("14.12.2026 10:54:59"));
+    }
     EXPECT_EQ(rs.recordCount(), 4);
-    EXPECT_EQ(serverValue(QStringLiteral("_grant"), 4).toString(), QStringLiteral("40"));
+    EXPECT_EQ(serverValue(QStringLiteral("_grant"), newKey).toString(), QStringLiteral("40"));
 
     rs.moveFirst();
     rs.setValue(QStringLiteral("param1"), QStringLiteral("změna"));
     rs.update();
-    EXPECT_EQ(serverValue(QStringLiteral("param1"), 1).toString(), QStringLiteral("změna"));
+    EXPECT_EQ(serverValue(QStringLiteral("param1"), keys[0]).toString(), QStringLiteral("změna"));
     rs.setValue(QStringLiteral("param1"), QStringLiteral("změna")); // unchanged value: still fine
     rs.update();
 
@@ -106,10 +125,10 @@ TEST_F(RecordsetEdit, MovingOffAnEditedRowSavesIt)
     rs.moveFirst();
     rs.setValue(QStringLiteral("param1"), QStringLiteral("f"));
     rs.setFilter(QStringLiteral("_grant <> '20'"));
-    EXPECT_EQ(serverValue(QStringLiteral("param1"), 1).toString(), QStringLiteral("f"));
+    EXPECT_EQ(serverValue(QStringLiteral("param1"), keys[0]).toString(), QStringLiteral("f"));
     rs.setValue(QStringLiteral("param1"), QStringLiteral("g"));
     rs.close();
-    EXPECT_EQ(serverValue(QStringLiteral("param1"), 1).toString(), QStringLiteral("g"));
+    EXPECT_EQ(serverValue(QStringLiteral("param1"), keys[0]).toString(), QStringLiteral("g"));
 }
 
 TEST_F(RecordsetEdit, RefusedValuesRaiseAndKeepTheEdit)
@@ -131,8 +150,8 @@ TEST_F(RecordsetEdit, RefusedValuesRaiseAndKeepTheEdit)
     }
     rs.setValue(QStringLiteral("Datum"), QStringLiteral(" ")); // blank date text stores NULL
     rs.update();
-    EXPECT_TRUE(serverValue(QStringLiteral("Datum"), 1).isNull());
-    EXPECT_EQ(serverValue(QStringLiteral("size"), 1).toString(), QStringLiteral("12"));
+    EXPECT_TRUE(serverValue(QStringLiteral("Datum"), keys[0]).isNull());
+    EXPECT_EQ(serverValue(QStringLiteral("size"), keys[0]).toString(), QStringLiteral("12"));
 
     Recordset nk = c.openTable(QStringLiteral("nokey"));
     try {
@@ -178,8 +197,8 @@ TEST_F(RecordsetEdit, NullEmptyCzechTextAndBlobRoundTrip)
     QByteArray big(300000, '\0');
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
-    c.execute(QStringLiteral("UPDATE documents SET oleWord = ? WHERE id_grant = 3"), {big});
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT oleWord FROM documents WHERE id_grant = 3")).toByteArray(), big);
+    c.execute(QStringLiteral("UPDATE documents SET oleWord = ? WHERE id_grant = ?"), {big, keys[2]});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT oleWord FROM documents WHERE id_grant = ?"), {keys[2]}).toByteArray(), big);
 }
 
 TEST_F(RecordsetEdit, PositionsBookmarksAndRequery)
@@ -240,7 +259,7 @@ TEST_F(RecordsetEdit, DataControlAndModelShareTheRecordset)
     // Leaving the row saves it.
     dc.recordset().setSort(QStringLiteral("_grant DESC"));
     EXPECT_EQ(model.data(model.index(0, 1), Qt::EditRole).toString(), QStringLiteral("nové"));
-    EXPECT_EQ(serverValue(QStringLiteral("param1"), 3).toString(), QStringLiteral("nové"));
+    EXPECT_EQ(serverValue(QStringLiteral("param1"), keys[2]).toString(), QStringLiteral("nové"));
     dc.recordset().setFilter(QStringLiteral("_grant = '10'"));
     EXPECT_EQ(model.rowCount(), 1);
     dc.refresh(); // drops filter and sort

@@ -190,3 +190,28 @@ TEST_F(ProfileFileTest, FileLockedByAnotherWriterIsNotWrittenOver)
     other.unlock();
     EXPECT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2"));
 }
+
+TEST_F(ProfileFileTest, SnapshotReadsAsTheFileAndManyKeysWriteAtOnce)
+{
+    writeBytes(path, QByteArray("; form\r\n[FORMULAR]\r\nPOLE_MAX=1\r\nPole_1_Type=\"2\"\r\n[JINE]\r\nA=b\r\n"
+                                "[formular]\r\npole_1_type=second block loses\r\nX=y\r\n"));
+    const auto snap = tv::settings::ProfileSnapshot::load(path);
+    const ProfileFile ini(path);
+    EXPECT_TRUE(snap.exists());
+    for (const char *key : {"POLE_MAX", "POLE_1_TYPE", "x", "missing"})
+        EXPECT_EQ(snap.read("formular", key, "def", 10), ini.read("formular", key, "def", 10)) << key;
+    EXPECT_EQ(snap.read("FORMULAR", "POLE_1_TYPE", "", 10), QString("2"));
+    EXPECT_FALSE(tv::settings::ProfileSnapshot::load(dir.filePath("none.ini")).exists());
+
+    ProfileFile out(path);
+    ASSERT_TRUE(out.writeMany("FORMULAR", {{"POLE_MAX", "3"}, {"POLE_2_TYPE", "1"}, {"POLE_3_TYPE", "4"},
+                                           {"pole_2_type", "3"}}));
+    EXPECT_EQ(readBytes(path).toStdString(), QByteArray("; form\r\n[FORMULAR]\r\nPOLE_MAX=3\r\nPole_1_Type=\"2\"\r\n"
+                                          "POLE_2_TYPE=3\r\nPOLE_3_TYPE=4\r\n[JINE]\r\nA=b\r\n"
+                                          "[formular]\r\npole_1_type=second block loses\r\nX=y\r\n").toStdString());
+    // One refused value writes nothing at all.
+    EXPECT_FALSE(out.writeMany("FORMULAR", {{"POLE_MAX", "4"}, {"BAD", "a\nb"}}));
+    EXPECT_EQ(ini.read("FORMULAR", "POLE_MAX", "", 10), QString("3"));
+    ASSERT_TRUE(out.writeMany("NOVA", {{"K", "v"}}));
+    EXPECT_EQ(ini.read("nova", "k", "", 10), QString("v"));
+}

@@ -5,6 +5,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowHelpers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,26 @@ TEST(WindowHelpers, ScreenResolutionAndWait)
     EXPECT_TRUE(ran);
 }
 
+// Summed alpha of a pixmap: how much of it is drawn.
+static qint64 inkOf(const QPixmap &pixmap)
+{
+    const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += qAlpha(img.pixel(x, y)) * (255 - qGray(img.pixel(x, y))) / 255;
+    return ink;
+}
+
+TEST(WindowHelpers, DisabledPictureButtonsAreClearlyFaded)
+{
+    // A dark picture: the style's own greyed form stays nearly as dark.
+    const QIcon icon = pictureButtonIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
+    const qint64 normal = inkOf(icon.pixmap(24, QIcon::Normal));
+    ASSERT_GT(normal, 0);
+    EXPECT_LT(inkOf(icon.pixmap(24, QIcon::Disabled)) * 2, normal);
+}
+
 TEST(HtmlWindow, DefaultGeometryFollowsTheScreen)
 {
     EXPECT_EQ(defaultHtmlWindowGeometry({1024, 768}), QRect(10, 10, 780, 718));
@@ -120,7 +143,11 @@ TEST(HtmlWindow, OpensAtItsPlaceWithTheAskedBars)
         EXPECT_EQ(w->size(), QSize(780, screenHeight - 50));
         EXPECT_EQ(w->menuBar()->isHidden(), !menu);
         EXPECT_NE(w->findChild<QToolBar *>("addressBar"), nullptr);
-        EXPECT_NE(w->findChild<QToolBar *>("toolBar"), nullptr);
+        ASSERT_NE(w->findChild<QToolBar *>("toolBar"), nullptr);
+        QStringList navigation;
+        for (QAction *a : w->findChild<QToolBar *>("toolBar")->actions().mid(0, 3))
+            navigation << a->text();
+        EXPECT_EQ(navigation, (QStringList{QString::fromUtf8("Zpět"), QString::fromUtf8("Vpřed"), "Obnovit"}));
         EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
         w->close();
     }

@@ -1,0 +1,63 @@
+#include "app/wiring/ProtocolWindows.h"
+
+#include "core/commands/ui/MainCommands.h"
+#include "core/commands/ui/WindowRegistry.h"
+#include "documents/ProtocolServices.h"
+#include "platform/ui/WindowHelpers.h"
+#include "protocols/ui/frmDocDesignForm.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace tv::app::wiring {
+namespace {
+
+namespace ui = tv::core::commands::ui;
+using tv::core::commands::WindowRequest;
+using tv::protocols::frmDocDesignForm;
+
+QPointer<frmDocDesignForm> &sharedCanvas()
+{
+    static QPointer<frmDocDesignForm> w;
+    return w;
+}
+
+bool openCanvas(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)
+{
+    QPointer<frmDocDesignForm> &shared = sharedCanvas();
+    if (shared) {
+        // One canvas at a time: the open one is closed first (it asks).
+        if (!shared->closeCanvas())
+            return true;
+    }
+    auto *canvas = new frmDocDesignForm(mdi ? nullptr : owner);
+    for (const auto &p : request.properties)
+        canvas->setProperty(p.name.toLatin1().constData(), p.value);
+    QObject::connect(canvas, &frmDocDesignForm::documentTypesChanged, canvas, [] { ui::refreshProtocolMenu(); });
+    shared = canvas;
+    if (mdi) {
+        QMdiSubWindow *sub = mdi->addSubWindow(canvas);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    } else {
+        canvas->show();
+    }
+    canvas->load();
+    return true;
+}
+
+} // namespace
+
+void registerProtocolWindows()
+{
+    ui::registerWindowOpener(QStringLiteral("frmDocDesignForm"), openCanvas);
+    ui::setProtocolMenuSource([] {
+        QList<ui::ProtocolMenuEntry> entries;
+        for (const auto &item : tv::documents::FillProtocolMenu())
+            entries.append({item.key, item.text, item.tag});
+        return entries;
+    });
+}
+
+} // namespace tv::app::wiring

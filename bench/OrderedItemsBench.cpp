@@ -1,0 +1,88 @@
+// The ordered-items rows of a whole store: 1,000 items over 100,000
+// archived orders (one read of the archive, all items matched in one pass,
+// the rows composed), beside the floor of one SELECT of the orders' item
+// lines read into a recordset. Target: under 5 s. Run after
+// scripts/db-start.sh.
+#include "documents/HtmlDocument.h"
+#include "documents/OrderedItemsReport.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 100,000 orders with three item lines each, drawn from 2,000 item names;
+// the store's 1,000 items are every other name.
+const QString &database()
+{
+    static const QString db = [] {
+        const QString name = tv::test::uniqueDatabaseName("bench_ordered");
+        tv::test::createDatabase(name, {"workdb.sql"});
+        tv::db::Connection(tv::test::testConnectionString(name))
+            .execute("INSERT INTO ArchObj (Cis_obj, Dat_obj, `GRANT`, Typ, Firma, Pobocka, LineRec1, Poc1, LineRec2, "
+                     "Poc2, LineRec3, Poc3, LineRec9) "
+                     "SELECT CONCAT(seq, '/24'), '2024-01-01' + INTERVAL seq MINUTE, CONCAT('G', seq % 97), '1', "
+                     "'Sigma-Aldrich s.r.o.', 'Katalog 2024', "
+                     "CONCAT('Chemikálie ', seq % 2000, ' p.a. (K-', seq % 2000, ')#150,50#l'), '2', "
+                     "CONCAT('Chemikálie ', (seq * 7) % 2000, ' čistá#12,50#l'), '0,5', "
+                     "'Pipety#1 000,00#ks', '10 ks', 'Jana Malá' FROM seq_1_to_100000");
+        std::atexit([] {
+            try {
+                tv::test::dropDatabase(database());
+            } catch (...) {
+            }
+        });
+        return name;
+    }();
+    return db;
+}
+
+QStringList storeItems()
+{
+    QStringList items;
+    for (int i = 0; i < 2000; i += 2)
+        items << QString("Chemikálie %1 ~K-%1)~x~l").arg(i);
+    return items;
+}
+
+void BM_OrderedItemsWholeStore(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(database());
+    const QStringList items = storeItems();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        short position = 1;
+        bytes = tv::documents::orderedItemsRows(items, position, cs).bytes().size();
+        if (position != 1001)
+            state.SkipWithError("items without rows");
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_OrderedItemsWholeStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FloorItemLinesSelect(benchmark::State &state)
+{
+    QString columns = "`Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Pobocka`, `Typ`, `file_html_text`, `LineRec9`, "
+                      "`Dat_vyriz`, `objZauct`";
+    for (int k = 1; k <= 8; ++k)
+        columns += QString(", `LineRec%1`, `Poc%1`").arg(k);
+    tv::db::Connection conn(tv::test::testConnectionString(database()));
+    for (auto _ : state) {
+        tv::db::Recordset rs = conn.openRecordset("SELECT " + columns + " FROM `ArchObj` ORDER BY `Cis_obj`, `Dat_obj`, `nom`");
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+BENCHMARK(BM_FloorItemLinesSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

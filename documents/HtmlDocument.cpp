@@ -1,0 +1,136 @@
+#include "documents/HtmlDocument.h"
+
+#include "platform/Cp1250.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace tv::documents {
+namespace {
+
+QString failure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Dokument nelze zapsat: %1 (%2)").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+DocumentError::DocumentError(const QString &text) : std::runtime_error(text.toStdString()) {}
+
+HtmlLines &HtmlLines::operator<<(const QString &piece)
+{
+    text_ += piece;
+    text_ += QStringLiteral("\r\n");
+    return *this;
+}
+
+void HtmlLines::repeat(const QString &piece, int count)
+{
+    for (int i = 0; i < count; ++i)
+        *this << piece;
+}
+
+QByteArray HtmlLines::bytes() const
+{
+    return cp1250::encodeHtml(text_);
+}
+
+void HtmlLines::writeTo(const QString &path) const
+{
+    const QByteArray data = bytes();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return;
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    throw DocumentError(failure(path, reason));
+}
+
+void HtmlLines::appendTo(const QString &path) const
+{
+    const QByteArray data = bytes();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw DocumentError(failure(path, file.errorString()));
+    const qint64 before = file.size();
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.resize(before);
+        throw DocumentError(failure(path, reason));
+    }
+}
+
+QString htmlText(const QString &plain)
+{
+    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
+    QString out;
+    out.reserve(plain.size() + 8);
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        switch (c.unicode()) {
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&#39;"); break;
+        case '&':
+            if (entity.match(plain, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
+                out += c;
+            else
+                out += QStringLiteral("&amp;");
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString titleOfPath(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+int leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+        negative = t[i++] == '-';
+    qint64 v = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128 && v < 1'000'000'000)
+        v = v * 10 + (t[i++].unicode() - '0');
+    return int(negative ? -v : v);
+}
+
+double numberValue(const QString &text, bool decimalComma)
+{
+    QString t;
+    for (QChar c : text) {
+        if (c == ' ')
+            continue;
+        t += (decimalComma && c == ',') ? QChar('.') : c;
+    }
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+        ++i;
+    bool point = false;
+    qsizetype digits = 0;
+    qsizetype end = i;
+    for (; end < t.size(); ++end) {
+        const QChar c = t[end];
+        if (c == '.' && !point)
+            point = true;
+        else if (c.unicode() >= '0' && c.unicode() <= '9')
+            ++digits;
+        else
+            break;
+    }
+    if (digits == 0)
+        return 0.0;
+    return t.left(end).toDouble();
+}
+
+} // namespace tv::documents

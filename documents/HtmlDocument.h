@@ -1,0 +1,58 @@
+// An HTML document composed in memory and written at once: windows-1250
+// bytes, every written piece followed by CR LF. A failed write leaves no
+// half file and throws DocumentError with the Czech message.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace tv::documents {
+
+// A document that could not be written or named. text() is the message for
+// the user ("Dokument nelze zapsat: <path> (<reason>)").
+class DocumentError : public std::runtime_error {
+public:
+    explicit DocumentError(const QString &text);
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+class HtmlLines {
+public:
+    // One written piece; CR LF follows it.
+    HtmlLines &operator<<(const QString &piece);
+    // `piece` `count` times, each as its own line.
+    void repeat(const QString &piece, int count);
+    void append(const HtmlLines &other) { text_ += other.text_; }
+
+    const QString &text() const { return text_; }
+    QByteArray bytes() const;
+
+    // Replaces the file (a save file renamed over it after a complete write).
+    void writeTo(const QString &path) const;
+    // Adds the document to the end of the file (created when missing).
+    void appendTo(const QString &path) const;
+
+private:
+    QString text_;
+};
+
+// A plain-text value for HTML: "<", ">", "\"", "'" become entities, and "&"
+// too unless it opens an entity ("&nbsp;", "&#160;", "&#xA0;").
+QString htmlText(const QString &plain);
+
+// The part of a path after its last "\" or "/" (the whole text without one).
+QString titleOfPath(const QString &path);
+
+// The leading number of a text as the documents count with it: blanks
+// around are skipped, an optional sign, then digits; 0 when none.
+int leadingNumber(const QString &text);
+
+// A number value of a text: "," read as ".", blanks anywhere ignored, the
+// leading decimal number (sign, digits, one point); 0 when none. With
+// decimalComma false a "," ends the number.
+double numberValue(const QString &text, bool decimalComma = true);
+
+} // namespace tv::documents

@@ -1,0 +1,66 @@
+#include "documents/OrderDocument.h"
+
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "documents/HtmlDocument.h"
+#include "documents/OrderLetters.h"
+#include "documents/OrderRecord.h"
+#include "documents/Requisition.h"
+#include "platform/Paths.h"
+#include "platform/db/Recordset.h"
+
+namespace tv::documents {
+
+QString orderDocumentPath(const QString &cisObj)
+{
+    QString number = cisObj;
+    number.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString name = paths::safeFileName(number);
+    if (name.isEmpty())
+        throw DocumentError(QStringLiteral("Z čísla objednávky \"%1\" nelze vytvořit název souboru.").arg(cisObj));
+    return paths::fixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name + QStringLiteral(".html"));
+}
+
+namespace {
+
+QString writeDocument(const db::Recordset &orders, const QString &connectionString, const QString &body)
+{
+    const QString record = OrderRecordToString(orders);
+    const QString path = orderDocumentPath(orderField(record, 0));
+    const QString typ = orders.text(QStringLiteral("Typ"));
+    if (typ == QStringLiteral("3"))
+        GeneratorFormularCZ(path, record, body);
+    else if (typ == QStringLiteral("4"))
+        GeneratorFormularAN(path, record, body);
+    else
+        BuildFormObj2(path, record, body, connectionString);
+    return path;
+}
+
+} // namespace
+
+QString writeOrderDocument(const db::Recordset &orders, const QString &connectionString)
+{
+    return writeDocument(orders, connectionString, orders.text(QStringLiteral("file_html_text")));
+}
+
+QString writeLetterDocument(const db::Recordset &orders, const QString &connectionString)
+{
+    return writeDocument(orders, connectionString, letterEditorBody(orders.text(QStringLiteral("file_html_text"))));
+}
+
+QString letterEditorBody(const QString &storedHtml)
+{
+    QString body = storedHtml;
+    const qsizetype start = body.indexOf(QStringLiteral("<BODY>"));
+    if (start >= 0)
+        body = body.mid(start + 6);
+    const qsizetype end = body.indexOf(QStringLiteral("</BODY>"));
+    if (end >= 0)
+        body.truncate(end);
+    body.replace(QStringLiteral("</p>"), QStringLiteral("<BR>"));
+    body.replace(QStringLiteral("</P>"), QStringLiteral("<BR>"));
+    return body;
+}
+
+} // namespace tv::documents

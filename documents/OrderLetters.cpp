@@ -1,0 +1,194 @@
+#include "documents/OrderLetters.h"
+
+#include "core/Globals.h"
+#include "core/TextHelpers.h"
+#include "core/commands/PrintParams.h"
+#include "documents/HtmlDocument.h"
+#include "documents/OrderRecord.h"
+
+namespace tv::documents {
+namespace {
+
+const QString kNbsp = QStringLiteral("&nbsp;");
+const QChar kQ = QLatin1Char('"');
+const QChar kNoBreak = QChar(0x00A0);
+
+QString fontSize()
+{
+    QString fs = core::PrintParam1(QString());
+    if (fs == QStringLiteral("0") || fs.isEmpty())
+        fs = QStringLiteral("1");
+    return fs;
+}
+
+int bodyHeight()
+{
+    const QString lines = core::PrintParam2(QString());
+    if (lines.isEmpty())
+        return 0;
+    return leadingNumber(core::trimBlanks(core::CutAtCtrlChar(lines)));
+}
+
+QString letterheadValue(const QString &field)
+{
+    if (core::trimBlanks(field).isEmpty())
+        return kNbsp;
+    QString v = htmlText(field);
+    v.replace(QLatin1Char(' '), kNbsp);
+    return v;
+}
+
+enum class Language { Czech, English };
+
+void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &body)
+{
+    const bool en = lang == Language::English;
+    const auto &g = core::globals();
+    const QString fs = fontSize();
+    const int height = bodyHeight();
+    auto field = [&](int i) { return orderField(record, i); };
+
+    HtmlLines out;
+    out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
+        << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Language") + kQ + QStringLiteral(" content=")
+               + kQ + QStringLiteral("cs") + kQ + QLatin1Char('>')
+        << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Type") + kQ
+        << QStringLiteral("content=") + kQ + QStringLiteral("text/html; charset=windows-1250") + kQ + QLatin1Char('>')
+        << QStringLiteral("<meta name=") + kQ + QStringLiteral("GENERATOR") + kQ + QStringLiteral(" content=") + kQ
+               + QStringLiteral("Microsoft FrontPage Express 2.0") + kQ + QLatin1Char('>')
+        << QStringLiteral("<title>Objednavka.htm</title>") << QStringLiteral("</head>") << QString()
+        << QStringLiteral("<body bgcolor=#FFFFFF>");
+
+    // Letterhead.
+    const QString headCell = QStringLiteral("      <td align=center><font size=5><strong>");
+    out << QStringLiteral("<table border=0 cellpadding=3 cellspacing=0 width=100%>") << QStringLiteral("  <tr>") << headCell
+        << (en ? letterheadValue(field(3)) : htmlText(g.InstFirma)) << QStringLiteral("</strong></font></td>")
+        << QStringLiteral("  </tr>") << QStringLiteral("  <tr>") << headCell
+        << (en ? letterheadValue(field(6)) + QLatin1Char(' ') + letterheadValue(field(7)) + QStringLiteral(", ")
+                     + letterheadValue(field(5))
+               : htmlText(g.InstPSC + QLatin1Char(' ') + g.InstMesto + QStringLiteral(", ") + g.InstAdresa))
+        << QStringLiteral("</strong> </font></td>") << QStringLiteral("  </tr>") << QStringLiteral("  <tr>");
+    if (en) {
+        out << headCell + letterheadValue(field(4)) + QStringLiteral("</strong></font></td>") << QStringLiteral("      </td>")
+            << QStringLiteral("  </tr>") << QStringLiteral("  <tr>") << QStringLiteral("      <td align=center>&nbsp;</td>");
+    } else {
+        out << QStringLiteral("      <td valign=bottom>") + kNoBreak + QStringLiteral(" <p>&nbsp;</p>")
+            << QStringLiteral("      </td>");
+    }
+    out << QStringLiteral("  </tr>") << QStringLiteral("  <tr>");
+
+    // Addressee box.
+    out << QStringLiteral("      <td valign=bottom><div align=left><table")
+        << QStringLiteral("      border=0 cellpadding=0 cellspacing=0>") << QStringLiteral("          <tr>");
+    if (en) {
+        out << QStringLiteral("              <td valign=top width=350><table border=0>") << QStringLiteral("                  <tr>")
+            << QStringLiteral("                      <td>") + QString(3, kNoBreak) + QStringLiteral("</td>")
+            << QStringLiteral("                      <td><font size=4><strong>To:</strong></font></td>")
+            << QStringLiteral("                  </tr>") << QStringLiteral("              </table>")
+            << QStringLiteral("              </td>");
+    } else {
+        out << QStringLiteral("              <td width=350>&nbsp;</td>");
+    }
+    out << QStringLiteral("              <td width=375><div align=right><table")
+        << QStringLiteral("              border=1 cellpadding=6 cellspacing=0>") << QStringLiteral("                  <tr>")
+        << QStringLiteral("                      <td valign=top width=370><font size=") + fs + QLatin1Char('>');
+    for (int k = 0; k < 5; ++k)
+        out << addresseeLine(field(19 + 2 * k)) + (k < 4 ? QStringLiteral("<BR>") : QString());
+    out << QStringLiteral("                      </font></td>") << QStringLiteral("                  </tr>")
+        << QStringLiteral("              </table></div></td>") << QStringLiteral("          </tr>")
+        << QStringLiteral("      </table>");
+    out << QStringLiteral("      </div><div align=left><table border=0 width=100>") << QString() << QStringLiteral("<BR>")
+        << QStringLiteral("<BR>");
+
+    // Body.
+    if (en) {
+        out << QStringLiteral("<body bgcolor=#FFFFFF>") << QStringLiteral("<div align=left>")
+            << QStringLiteral("<table border=0 width=100%>") << QStringLiteral("  <tr>")
+            << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>");
+        out.repeat(QStringLiteral("      <BR>"), height);
+        out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>") << body
+            << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
+            << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
+    } else {
+        out << QStringLiteral("          <tr>") << QStringLiteral("              <td>&nbsp;</td>")
+            << QStringLiteral("          </tr>") << QStringLiteral("      </table>")
+            << QStringLiteral("      </div><div align=center><center><table border=0")
+            << QStringLiteral("      cellpadding=5 cellspacing=0 width=650>") << QStringLiteral("          <tr>")
+            << QStringLiteral("              <td>");
+        out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), height);
+        out << QStringLiteral("      </td>")
+            << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
+            << QStringLiteral("<font size=4><u>Věc</u></font>") << body << QStringLiteral("             </td>")
+            << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
+    }
+
+    // Date.
+    out << (en ? QStringLiteral("      </center></div><div align=left><table border=0 width=100%>")
+               : QStringLiteral("      </center></div><div align=left><table border=0>"))
+        << QStringLiteral("          <tr>") << QStringLiteral("              <td  valign=bottom>");
+    out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), en ? 9 : 8);
+    out << QStringLiteral("              <font size=") + fs + (en ? QStringLiteral(">&nbsp;Date: ") : QStringLiteral(">&nbsp;Datum : "))
+        << htmlText(field(1)) + QStringLiteral("</font>") << QStringLiteral("              <hr>")
+        << QStringLiteral("              </td>") << QStringLiteral("          </tr>");
+
+    // The person who handles the order.
+    out << QStringLiteral("          <tr>") << QStringLiteral("              <td><div align=left><table border=0>")
+        << QStringLiteral("                  <tr>");
+    const QString closeCell = QStringLiteral("                              </font></td>");
+    if (en) {
+        out << QStringLiteral("                      <td><div align=left><table border=0")
+            << QStringLiteral("                      cellpadding=3 cellspacing=0")
+            << QStringLiteral("                      width=100%>") << QStringLiteral("                          <tr>")
+            << QStringLiteral("                              <td valign=top rowspan=2")
+            << QStringLiteral("                              colspan=3 width=400><font")
+            << QStringLiteral("                              size=4><em><strong><u>Corresponding")
+            << QStringLiteral("                              person</u>:</strong></em>") << htmlText(field(35)) << closeCell
+            << QStringLiteral("                              <td valign=top><font size=4>phone number: ")
+            << htmlText(field(36)) << closeCell << QStringLiteral("                          </tr>")
+            << QStringLiteral("                          <tr>")
+            << QStringLiteral("                              <td valign=top><font size=4>e-mail address: ")
+            << htmlText(field(37)) << closeCell << QStringLiteral("                          </tr>");
+    } else {
+        out << QStringLiteral("                      <td><div align=left><table")
+            << QStringLiteral("                      border=0 cellpadding=3") << QStringLiteral("                      cellspacing=0>")
+            << QStringLiteral("                          <tr>")
+            << QStringLiteral("                              <td valign=top align=left colspan=3")
+            << QStringLiteral("                              width=400><font size=") + fs + QStringLiteral(">Vyřizuje ")
+            << htmlText(field(35)) << closeCell << QStringLiteral("                              <td align=right valign=top")
+            << QStringLiteral("                              width=200><font size=") + fs + QStringLiteral(">Telefon ")
+            << htmlText(field(36)) << closeCell << QStringLiteral("                              <td align=right valign=top")
+            << QStringLiteral("                              width=200><font size=4>Linka ") << htmlText(field(37))
+            << closeCell << QStringLiteral("                          </tr>");
+    }
+    out << QStringLiteral("                      </table></div></td>") << QStringLiteral("                  </tr>")
+        << QStringLiteral("              </table></div></td>") << QStringLiteral("          </tr>")
+        << QStringLiteral("      </table></div></td>") << QStringLiteral("  </tr>") << QStringLiteral("</table>")
+        << QStringLiteral("</body>") << QStringLiteral("</html>");
+    out.writeTo(fileName);
+}
+
+} // namespace
+
+QString addresseeLine(const QString &field)
+{
+    QString bare = field;
+    bare.remove(QLatin1Char('#'));
+    if (core::trimBlanks(bare).isEmpty())
+        return kNbsp;
+    // "#" goes before the escape, which writes "&#39;" for "'".
+    QString line = htmlText(bare);
+    line.replace(QLatin1Char(' '), kNbsp);
+    return line;
+}
+
+void GeneratorFormularCZ(const QString &fileName, const QString &record, const QString &body)
+{
+    writeLetter(Language::Czech, fileName, record, body);
+}
+
+void GeneratorFormularAN(const QString &fileName, const QString &record, const QString &body)
+{
+    writeLetter(Language::English, fileName, record, body);
+}
+
+} // namespace tv::documents

@@ -1,0 +1,18 @@
+// The order letters on the letterhead: Czech (order type 3, the letterhead
+// of the organisation) and English (type 4, the letterhead from the
+// order's supplier fields).
+#pragma once
+
+#include <QString>
+
+namespace tv::documents {
+
+// `body` is the letter's HTML and is written unchanged. Throw db::DbError or
+// DocumentError; the file is then not written.
+void GeneratorFormularCZ(const QString &fileName, const QString &record, const QString &body);
+void GeneratorFormularAN(const QString &fileName, const QString &record, const QString &body);
+
+// An addressee line of a letter from its record field.
+QString addresseeLine(const QString &field);
+
+} // namespace tv::documents

@@ -1,0 +1,41 @@
+// Chunk files of an accounting export and emptying of the import tables.
+//
+// An export is copied into "IF0001.txt", "IF0002.txt" ... "IF00010.txt" (a
+// fixed stem "IF000" and the chunk number) in the temporary folder, 499 lines
+// a chunk, each line without double quotes and 0xFF bytes, commas turned
+// into full stops, ended by CR LF. The bytes are copied as they are (cp1250).
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace tv::import {
+
+// The program's temporary folder (TempFolder, or the private one).
+QString importTempFolder();
+
+// "<folder>/IF000<n>.txt".
+QString chunkFilePath(const QString &folder, qint64 n);
+
+inline constexpr int kChunkLines = 499;
+
+// Deletes the chunk files of the previous import (1, 2, ... up to the first
+// missing one), then writes the chunks of `path`. Lines end at LF, CR or
+// CR LF; a blank line is copied and counted. Returns the number of lines
+// read: 0 for a missing or empty file (no chunk is left then). A file that
+// exists but cannot be read or a chunk that cannot be written throws
+// std::runtime_error with a Czech message.
+qint64 SplitImportFile(const QString &path, const QString &folder = importTempFolder());
+
+// The statement that empties a table outside a transaction:
+// "TRUNCATE TABLE  <name>;". Throws DbError(Value) for a table that the
+// import does not empty (memImport, granttabl_main, grant_devize_1 to 3,
+// GrantySeznam, ImportUctyCastky, RozpocetFakt, any case).
+QString truncateStatement(const QString &table);
+
+// Empties one of those tables: TRUNCATE outside a transaction, DELETE inside
+// one (TRUNCATE would commit it).
+void TruncateTable(db::Connection &conn, const QString &table);
+
+} // namespace tv::import

@@ -1,0 +1,51 @@
+// One data line of a postings export turned into its rows of
+// ImportUctyCastky (one for the debit side, one for the credit side, each
+// when its account lies in the account groups), and the error entry of a row
+// that carries an error mark.
+#pragma once
+
+#include "import/ImportRules.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace tv::import {
+
+struct PostingImportRow {
+    QDate datum;
+    QString doklad;
+    QString text;
+    QString castka;
+    QString ucet;
+    QString grant;
+    QString nazevUctu;
+    QString mdDal; // "MD" or "DAL"
+
+    // "DD.MM.YYYY" as the database layer reads the date back.
+    QString datumText() const;
+    bool hasError() const;
+};
+
+struct PostingLineResult {
+    QList<PostingImportRow> rows;
+    bool inPeriod = false;  // the date was read and lies in the period
+    bool noDate = false;    // the date field is not a date
+    int emptyAccounts = 0;  // sides left out for an empty account
+};
+
+struct PostingPeriod {
+    QDate from;
+    QDate to;
+};
+
+// The rows of one data line. side: "MD", "Dal" (exactly) or "": which side
+// carries the amount ("" both); the other side gets "0,00".
+PostingLineResult postingLineRows(const QString &line, const PostingsLayout &layout,
+                                  const PostingPeriod &period, const QString &side,
+                                  const ImportGroupFilter &groups);
+
+// The error entry number `n` of a row (tab-separated, ending "MD" or "DAL").
+QString postingErrorEntry(qint64 n, const PostingImportRow &row);
+
+} // namespace tv::import

@@ -1,0 +1,74 @@
+// The imported amounts brought up to date from the postings: class rows added
+// to memImport where a grant has postings in a class, every memImport row's
+// amount set to the signed sum of the postings under it, and Castka3 of every
+// grant plan set from the level-1 rows of the tree.
+#pragma once
+
+#include "import/ImportProgress.h"
+#include "core/Castka.h"
+#include "platform/db/Connection.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tv::import {
+
+// The postings read once for the class rows and the amounts: the signed
+// sums per grant and account, and the first posting of every grant and
+// account class (first character of the trimmed account) in the order of
+// the walk (postings by grant, each grant's in table order). Postings
+// without an account, or with the grant "0" or none, give no class.
+struct PostingsScan {
+    struct ClassFirst {
+        QString grant;
+        QString cls;
+        QString name;
+        qint64 id = 0;
+    };
+    qint64 count = 0;
+    // grant -> its accounts with their net amounts (debit less credit),
+    // sorted by account.
+    QHash<QString, QList<QPair<QString, core::Castka>>> nets;
+    QList<ClassFirst> classFirsts;
+};
+
+// Reads the postings; bar 1 walks them (start 0) and ends at 0.
+PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
+
+// Adds, for every grant and account class (first character of the account)
+// of the postings, a memImport row with Ucet the class, Nazev "* " and the
+// name of the class's first posting, and Castka "0,00", unless the grant has
+// one. Postings without an account, or with the grant "0" or none, give none.
+// Bar 1 walks the postings (start 0). Returns the rows added.
+int AddMissingClassRows(db::Connection &conn, const PostingsScan &postings);
+// The same, reading the postings first.
+int AddMissingClassRows(db::Connection &conn, ImportProgress &progress);
+
+// The postings that a memImport account list takes: items split at ",",
+// trimmed; an empty item takes every account, an item of blanks only none;
+// an account counts once when it begins with an item.
+// Returns the indexes of the ranges of `sortedAccounts` that are taken,
+// merged and in order (half-open [first, second)).
+QList<QPair<qsizetype, qsizetype>> accountRanges(const QStringList &sortedAccounts, const QString &ucet);
+
+// Sets Castka of every memImport row to the FormatCastka of the signed sum of
+// its grant's postings on its accounts ("DAL" counts -1, any other side +1;
+// an amount that is not a number counts nothing); "0,00" when none. Nothing
+// changes when memImport or the postings are empty. Bar 1 walks the rows
+// (start 1), bar 2 is shown meanwhile, the caption names the row.
+// Returns the rows written.
+qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress);
+// The same, reading the postings first.
+qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);
+
+// The whole road of TypPicture 2 but the tree build: one read of the
+// postings for AddMissingClassRows and UpdateImportAmounts.
+void updateImportedAmounts(db::Connection &conn, ImportProgress &progress);
+
+// Castka3 of every plan with a grant number := its plan (Castka1) less the
+// Castka_import of the grant's level-1 rows; the plan when it has none.
+// Returns the plans written.
+int SetCastka3FromTree(db::Connection &conn);
+
+} // namespace tv::import

@@ -1,0 +1,79 @@
+#include "import/tree/TreeBuild.h"
+
+#include "import/ChunkFiles.h"
+#include "import/RowInserter.h"
+
+namespace tv::import {
+
+int treeLevel(const QString &ucet)
+{
+    return int(ucet.section(u',', 0, 0).trimmed().size());
+}
+
+QString treeAmount(const QString &castka)
+{
+    const QString t = castka.trimmed();
+    return t.isEmpty() || t == u"0" ? QStringLiteral("0,00") : castka;
+}
+
+QString emptyListMessage()
+{
+    return QStringLiteral("Mate prázdný seznam účtu GRANTu, importujte soubor funkce :\n\r"
+                          "      - Export seznamu všech účtu. ");
+}
+
+QString emptyPostingsMessage()
+{
+    return QStringLiteral("Mate prázdný export souboru MD/DAL, importujte soubor funkce :\n\r"
+                          "      - Export souboru MD/DAL. ");
+}
+
+TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
+{
+    TreeBuildResult result;
+    const qint64 n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `memImport`")).toLongLong();
+    if (n == 0) {
+        result.emptyList = true;
+        return result;
+    }
+    result.emptyPostings =
+        !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
+
+    for (const char *t : {"GrantTabl_main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3", "GrantySeznam"})
+        TruncateTable(conn, QString::fromLatin1(t));
+
+    const QStringList devizeColumns{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev"),
+                                    QStringLiteral("Castka")};
+    RowInserter main(conn, QStringLiteral("GrantTabl_Main"),
+                     devizeColumns + QStringList{QStringLiteral("Castka_import"), QStringLiteral("Castka_zustatek"),
+                                                 QStringLiteral("Procent")});
+    RowInserter level2(conn, QStringLiteral("Grant_devize_1"), devizeColumns);
+    RowInserter level3(conn, QStringLiteral("Grant_devize_2"), devizeColumns);
+    RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns);
+
+    ProgressWalk walk(progress, 1, n, 1);
+    readByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
+              [&](const db::Recordset &rs) {
+                  const QString grant = rs.value(1).toString();
+                  const QString ucet = rs.value(2).toString();
+                  const QString nazev = rs.value(3).toString().trimmed();
+                  const QString amount = treeAmount(rs.value(4).toString());
+                  switch (treeLevel(ucet)) {
+                  case 1:
+                      main.add({grant, ucet, nazev, QStringLiteral("0,00"), amount, QStringLiteral("0,00"),
+                                QString()});
+                      break;
+                  case 2: level2.add({grant, ucet, nazev, amount}); break;
+                  case 3: level3.add({grant, ucet, nazev, amount}); break;
+                  default: level4.add({grant, ucet, nazev, amount}); break;
+                  }
+                  ++result.rows;
+                  walk.step();
+              });
+    for (RowInserter *w : {&main, &level2, &level3, &level4})
+        w->flush();
+    walk.finish();
+    return result;
+}
+
+} // namespace tv::import

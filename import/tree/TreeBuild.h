@@ -1,0 +1,36 @@
+// The grant and account tree: every memImport row written to the level table
+// of its account's length (1 GrantTabl_Main, 2 Grant_devize_1, 3
+// Grant_devize_2, 0 or 4 and more Grant_devize_3), the tables emptied first.
+#pragma once
+
+#include "import/ImportProgress.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace tv::import {
+
+// The level of an account: the length of its first ","-item, trimmed.
+int treeLevel(const QString &ucet);
+
+// The amount written to the tree: "0,00" for an empty (or blank) amount or
+// "0", any other text unchanged.
+QString treeAmount(const QString &castka);
+
+struct TreeBuildResult {
+    bool emptyList = false;     // memImport has no row: nothing was touched
+    bool emptyPostings = false; // ImportUctyCastky has no row (the tree is built all the same)
+    qint64 rows = 0;            // tree rows written
+    // True when the user was told of an empty table (the build's "true").
+    bool reported() const { return emptyList || emptyPostings; }
+};
+
+// The two plain messages of the build.
+QString emptyListMessage();
+QString emptyPostingsMessage();
+
+// BuildGrantTree. Moves bar 1 by the progress rule (start 1). Throws
+// ImportCancelled or DbError; the caller's transaction keeps it whole.
+TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress);
+
+} // namespace tv::import

@@ -1,0 +1,224 @@
+#include "import/ui/frmProgressBuildTree.h"
+
+#include "core/Connections.h"
+#include "import/RowInserter.h"
+#include "import/tree/AmountUpdate.h"
+#include "import/tree/TreeBuild.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UiService.h"
+#include "platform/ui/WindowHelpers.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+#include <optional>
+
+namespace tv::import {
+
+std::function<void(frmProgressBuildTree &, db::Connection &, ImportProgress &)> frmProgressBuildTree::fileCheck;
+
+QString rolledBackMessage()
+{
+    return QStringLiteral("Import byl přerušen, data zůstala beze změny.");
+}
+
+namespace {
+
+QProgressBar *newBar(QWidget *parent, const char *name)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
+}
+
+} // namespace
+
+frmProgressBuildTree::frmProgressBuildTree(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmProgressBuildTree"));
+    setWindowTitle(QStringLiteral("Build/calculate GRANT"));
+    auto *lay = new QGridLayout(this);
+    label2_ = new QLabel(QStringLiteral("Účet -"), this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label3_ = new QLabel(this);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    label2_->hide();
+    label3_->hide();
+    lay->addWidget(label2_, 0, 0);
+    lay->addWidget(label3_, 0, 1);
+    const QStyle::StandardPixmap icons[3] = {QStyle::SP_DirIcon, QStyle::SP_BrowserReload,
+                                             QStyle::SP_FileDialogContentsView};
+    for (int i = 0; i < 3; ++i) {
+        pictures_[i] = new QLabel(this);
+        pictures_[i]->setObjectName(QStringLiteral("Picture%1").arg(i + 1));
+        pictures_[i]->setPixmap(style()->standardIcon(icons[i]).pixmap(32, 32));
+        pictures_[i]->hide();
+        lay->addWidget(pictures_[i], 0, 2, Qt::AlignRight);
+    }
+    auto *label1 = new QLabel(QStringLiteral("Progress ..."), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    lay->addWidget(label1, 1, 0, 1, 3);
+    bar1_ = newBar(this, "ProgressBar1");
+    bar2_ = newBar(this, "ProgressBar2");
+    bar2_->hide();
+    lay->addWidget(bar1_, 2, 0, 1, 3);
+    lay->addWidget(bar2_, 3, 0, 1, 3);
+    cmdOk_ = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
+    cmdExit_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdExit_->setObjectName(QStringLiteral("cmdExit"));
+    lay->addWidget(cmdOk_, 4, 1);
+    lay->addWidget(cmdExit_, 4, 2);
+    connect(cmdOk_, &QPushButton::clicked, this, &frmProgressBuildTree::cmdOk_Click);
+    connect(cmdExit_, &QPushButton::clicked, this, &frmProgressBuildTree::cmdExit_Click);
+
+    progress_.bar1 = bar1_;
+    progress_.bar2 = bar2_;
+    progress_.caption = label3_;
+    progress_.captionHead = label2_;
+    resize(420, 150);
+}
+
+frmProgressBuildTree::~frmProgressBuildTree() = default;
+
+QLabel *frmProgressBuildTree::picture(int n) const
+{
+    return n >= 1 && n <= 3 ? pictures_[n - 1] : nullptr;
+}
+
+void frmProgressBuildTree::showEvent(QShowEvent *e)
+{
+    if (!loaded_) {
+        loaded_ = true;
+        ui::SetTopMost(this, true);
+        if (QLabel *p = picture(TypPicture))
+            p->show();
+        ui::setHourglass(false);
+    }
+    QDialog::showEvent(e);
+}
+
+void frmProgressBuildTree::cmdExit_Click()
+{
+    if (running_) {
+        progress_.requestStop();
+        return;
+    }
+    raise();
+    reject();
+}
+
+void frmProgressBuildTree::closeEvent(QCloseEvent *e)
+{
+    if (running_) {
+        progress_.requestStop();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void frmProgressBuildTree::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && running_) {
+        progress_.requestStop();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmProgressBuildTree::cmdOk_Click()
+{
+    if (running_)
+        return;
+    if (TypAkce == 0 && !checkImportRights())
+        return;
+    running_ = true;
+    cmdOk_->setEnabled(false);
+    progress_.reset();
+    std::optional<ui::HourglassGuard> hourglass(std::in_place);
+    try {
+        if (external_) {
+            run(*external_);
+        } else {
+            db::Connection conn(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+            db::Transaction tx(conn);
+            run(conn);
+            tx.commit();
+        }
+        outcome_ = Outcome::Done;
+    } catch (const ImportCancelled &) {
+        outcome_ = Outcome::Stopped;
+    } catch (const RowInsertError &e) {
+        outcome_ = Outcome::Failed;
+        failure_ = e.error.text();
+    } catch (const db::DbError &e) {
+        outcome_ = Outcome::Failed;
+        failure_ = e.text();
+    } catch (const std::exception &e) {
+        outcome_ = Outcome::Failed;
+        failure_ = QString::fromUtf8(e.what());
+    }
+    running_ = false;
+    hourglass.reset();
+    if (outcome_ == Outcome::Done && informed_)
+        ui::MsgBoxPos(QStringLiteral("Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!"),
+                      ui::mb::Information, QStringLiteral("Informace"));
+    if (!external_ && outcome_ == Outcome::Stopped)
+        ui::MsgBoxPos(rolledBackMessage(), ui::mb::Exclamation);
+    if (!external_ && outcome_ == Outcome::Failed)
+        ui::MsgBoxPos(rolledBackMessage() + u'\n' + failure_, ui::mb::Exclamation);
+    raise();
+    accept();
+}
+
+void frmProgressBuildTree::buildTree(db::Connection &conn, bool &closeEarly)
+{
+    const TreeBuildResult r = BuildGrantTree(conn, progress_);
+    const QString title = QStringLiteral("Informace");
+    if (r.emptyList)
+        ui::MsgBox(emptyListMessage(), ui::mb::Exclamation, title);
+    if (r.emptyPostings)
+        ui::MsgBox(emptyPostingsMessage(), ui::mb::Exclamation, title);
+    closeEarly = r.reported();
+}
+
+void frmProgressBuildTree::run(db::Connection &conn)
+{
+    if (TypAkce == 3) {
+        if (fileCheck)
+            fileCheck(*this, conn, progress_);
+        return;
+    }
+    if (TypAkce != 0)
+        return;
+    bool closeEarly = false;
+    if (UnLoadBuldTree == 0 && TypPicture == 1) {
+        buildTree(conn, closeEarly);
+        if (closeEarly)
+            return;
+    }
+    if (TypPicture == 2) {
+        updateImportedAmounts(conn, progress_);
+        // From the update to the tree build.
+        pictures_[0]->show();
+        pictures_[1]->hide();
+        label2_->hide();
+        label3_->hide();
+        progress_.pump();
+        buildTree(conn, closeEarly);
+    }
+    SetCastka3FromTree(conn);
+    checkStop(progress_);
+    informed_ = true;
+}
+
+} // namespace tv::import

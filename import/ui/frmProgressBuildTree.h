@@ -1,0 +1,94 @@
+// The progress window of the long import actions: the tree build
+// (TypPicture 1), the update of the imported amounts followed by the tree
+// build (TypPicture 2) and the file check (TypAkce 3). Nothing runs until OK;
+// Cancel closes it without a change, and stops a running action.
+//
+// The actions run in one transaction: the caller's (useConnection, the
+// postings import keeps its rows only when the update ran to its end), or
+// one of the window's own that commits when the action ends. A stop or a
+// failure rolls the window's own transaction back with a message; with the
+// caller's connection outcome() tells the caller.
+#pragma once
+
+#include "import/ui/WindowProgress.h"
+#include "platform/db/Connection.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tv::import {
+
+class frmProgressBuildTree : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(short TypPicture MEMBER TypPicture)
+    Q_PROPERTY(short TypAkce MEMBER TypAkce)
+    Q_PROPERTY(QString LineData MEMBER LineData)
+    Q_PROPERTY(short UnLoadBuldTree MEMBER UnLoadBuldTree)
+public:
+    explicit frmProgressBuildTree(QWidget *parent = nullptr);
+    ~frmProgressBuildTree() override;
+
+    short TypPicture = 0;
+    short TypAkce = 0;
+    QString LineData;
+    short UnLoadBuldTree = 0;
+    // The grants database; ConnStrGranty() unless set.
+    QString connectionString;
+
+    // Runs the action on `conn` inside the caller's transaction.
+    void useConnection(db::Connection *conn) { external_ = conn; }
+
+    // The file check (TypAkce 3), set by the program where that check lives.
+    static std::function<void(frmProgressBuildTree &window, db::Connection &conn, ImportProgress &progress)>
+        fileCheck;
+
+    enum class Outcome { NotRun, Done, Stopped, Failed };
+    Outcome outcome() const { return outcome_; }
+    // The failure's text (the driver's message).
+    QString failure() const { return failure_; }
+    bool running() const { return running_; }
+
+    QPushButton *cmdOk() const { return cmdOk_; }
+    QPushButton *cmdExit() const { return cmdExit_; }
+    QProgressBar *progressBar(int n) const { return n == 2 ? bar2_ : bar1_; }
+    QLabel *picture(int n) const;
+
+public slots:
+    void cmdOk_Click();
+    void cmdExit_Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void run(db::Connection &conn);
+    void buildTree(db::Connection &conn, bool &closeEarly);
+    void showUpdateDone();
+
+    db::Connection *external_ = nullptr;
+    WindowProgress progress_;
+    Outcome outcome_ = Outcome::NotRun;
+    QString failure_;
+    bool running_ = false;
+    bool loaded_ = false;
+    bool informed_ = false;
+    QLabel *label2_ = nullptr;
+    QLabel *label3_ = nullptr;
+    QLabel *pictures_[3] = {};
+    QProgressBar *bar1_ = nullptr;
+    QProgressBar *bar2_ = nullptr;
+    QPushButton *cmdOk_ = nullptr;
+    QPushButton *cmdExit_ = nullptr;
+};
+
+// The message of an import or action that was undone.
+QString rolledBackMessage();
+
+} // namespace tv::import

@@ -1,0 +1,25 @@
+// The studio's preview of a form on paper: "formular.pdf" in the temporary
+// folder, one A4 page with the letterhead frame, the logo, the footer block
+// and the texts of the form's labels and filled fields.
+#pragma once
+
+#include "documents/ProtocolPdf.h"
+#include "protocols/ProtocolModel.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tv::protocols {
+
+// The page position of a field in cm: x = Left / scale + 0.5, y = 27 - Top /
+// scale, rounded half to even to two decimals (scale = twips per cm).
+std::pair<float, float> pagePosition(double left, double top, double scale);
+
+// Writes the preview with the logo bitmap logoFile ("" or a missing file: no
+// image). Labels draw their Caption, text and list fields their Data,
+// multi-line fields nothing; bold fields use "Fnt1b", the size is the
+// field's font rounded half to even. Returns the file or a message.
+documents::PdfOutcome BuildFormPreviewPdf(const QString &title, const QStringList &formParam,
+                                          const clsDocument &fields, const QString &logoFile);
+
+} // namespace tv::protocols

@@ -1,0 +1,60 @@
+#include "protocols/Snapshot.h"
+
+#include "platform/db/Connection.h"
+#include "protocols/FormStore.h"
+
+namespace tv::protocols {
+
+SnapshotLists buildSnapshot(const QList<ControlValue> &controls, clsDocument &document)
+{
+    SnapshotLists l;
+    const QChar t(QLatin1Char('~'));
+    for (const ControlValue &c : controls) {
+        clsField *f = document.findKey(c.key);
+        if (!f)
+            continue;
+        f->Data = withoutTilde(c.value);
+        l.data += f->Data + t;
+        l.keys += QString::number(c.key) + t;
+        l.positions += numberText(f->Top) + t + numberText(f->Left) + t + numberText(f->Height) + t + numberText(f->Width) + QStringLiteral("\r\n");
+        l.types += QString::number(f->Typ) + t;
+        l.fonts += numberText(f->Font) + t;
+        l.bolds += (f->Bold ? QStringLiteral("1") : QStringLiteral("0")) + t;
+        l.kursivs += (f->Kursiv ? QStringLiteral("1") : QStringLiteral("0")) + t;
+        l.colors += QString::number(f->color) + t;
+    }
+    return l;
+}
+
+SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &r, const SnapshotLists &l,
+                         const QDateTime &now)
+{
+    const QString date = now.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    db::Connection conn(connectionString);
+    if (r.mode != 2) {
+        if (r.idPac <= 0)
+            return {0, QStringLiteral("Protokol nelze uložit: není vybrán pacient.")};
+        conn.execute(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, `data_fields`, "
+                                    "`key_fields`, `pozice_fields`, `type_fields`, `font_fields`, `bold_fields`, "
+                                    "`kursiv_fields`, `color_fields`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {r.idForm, r.idPac, r.nazDoc, date, l.data, l.keys, l.positions, l.types, l.fonts, l.bolds,
+                      l.kursivs, l.colors});
+        return {conn.lastInsertId(), {}};
+    }
+    db::Transaction t(conn);
+    db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT `lock` FROM archiv WHERE `key` = ? FOR UPDATE"),
+                                          {r.idProt});
+    if (rs.eof())
+        return {0, QStringLiteral("Protokol již v archivu neexistuje, změny nebyly uloženy.")};
+    if (!rs.isNull(QStringLiteral("lock")) && rs.value(QStringLiteral("lock")).toInt() != 0)
+        return {0, QStringLiteral("Protokol je uzamčen, změny nebyly uloženy.")};
+    conn.execute(QStringLiteral("UPDATE archiv SET `id` = ?, `id_pac` = ?, `date_create` = ?, `data_fields` = ?, "
+                                "`key_fields` = ?, `pozice_fields` = ?, `type_fields` = ?, `font_fields` = ?, "
+                                "`bold_fields` = ?, `kursiv_fields` = ?, `color_fields` = ? WHERE `key` = ?"),
+                 {r.idForm, r.idPac, date, l.data, l.keys, l.positions, l.types, l.fonts, l.bolds, l.kursivs,
+                  l.colors, r.idProt});
+    t.commit();
+    return {r.idProt, {}};
+}
+
+} // namespace tv::protocols

@@ -1,0 +1,50 @@
+// A filled protocol stored as a snapshot row of archiv: every field's value,
+// key, position, type and font as "~"-lists (positions one CR LF line per
+// field).
+#pragma once
+
+#include "protocols/ProtocolModel.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace tv::protocols {
+
+// One field control of the canvas: the key from its tag and its shown value.
+struct ControlValue {
+    qint64 key = 0;
+    QString value;
+};
+
+struct SnapshotLists {
+    QString data, keys, positions, types, fonts, bolds, kursivs, colors;
+};
+
+// The lists of the controls in order; a control whose key is not in the
+// document is left out. Each value goes into its field's Data; "~" in a
+// value becomes "-".
+SnapshotLists buildSnapshot(const QList<ControlValue> &controls, clsDocument &document);
+
+struct SaveRequest {
+    int mode = 0;          // 0 new protocol, 2 edit
+    qint64 idForm = 0;
+    qint64 idPac = 0;
+    QString nazDoc;        // protocol number of a new protocol
+    qint64 idProt = 0;     // archiv key in edit mode
+};
+
+struct SaveOutcome {
+    qint64 key = 0;        // the archiv key saved
+    QString error;         // Czech message; nothing was written
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Mode 0: one INSERT (refused when idPac <= 0). Mode 2: updates the row
+// idProt only while it exists and is not locked (a null lock is open).
+// date_create = now as "DD.MM.YYYY HH:MM". lock and korekce_fields are never
+// written. Throws db::DbError when the database fails.
+SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &request, const SnapshotLists &lists,
+                         const QDateTime &now = QDateTime::currentDateTime());
+
+} // namespace tv::protocols

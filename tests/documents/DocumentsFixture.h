@@ -1,0 +1,94 @@
+// Fixture of the document tests: the run's system database and a working
+// database on the private server, the letterhead in the globals, the orders
+// folder and the temporary folder in a private directory, and golden files
+// compared byte for byte (TARVIDO_UPDATE_GOLDEN=1 rewrites them).
+#pragma once
+
+#include "core/Globals.h"
+#include "platform/ProfileFile.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace tv::test {
+
+class DocumentsFixture : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        core::resetGlobals();
+        writeServerSettings();
+        createDatabase(testSysDatabase(), {"tarvido_sys.sql"});
+        sys_ = testConnectionString(testSysDatabase());
+        work_ = createTestDatabase("docs", {"workdb.sql"});
+        auto &g = core::globals();
+        g.UserLogin = "anna";
+        g.UserTypeLogin = 1;
+        g.InstFirma = "Ústav <chemie> & fyziky";
+        g.InstAdresa = "Technická 5";
+        g.InstPSC = "166 28";
+        g.InstMesto = "Praha";
+        g.InstICO = "60461373";
+        g.InstDIC = "CZ60461373";
+        g.InstCisloUctu = "  19-1234/0710 ";
+        g.InstNazevBanky = "ČNB";
+        g.InstCisloUctu2 = "99999-999/0100";
+        g.InstNewdateUcet = "0";
+        g.TempFolder = temp_.path();
+        setting("NASTAVENI", "ZADANKY_SAVE", folder());
+        setting("FORMULAR", "SelectTypBottom", "0");
+        setting("ORGANIZACE", "ODDELENI", "Oddělení nákupu");
+        setting("ORGANIZACE", "MESTO_LOKATIV", "Praze");
+    }
+    void TearDown() override
+    {
+        dropDatabase(testSysDatabase());
+        QFile::remove(settings::settingsFile().path());
+        core::resetGlobals();
+        DbTest::TearDown();
+    }
+
+    static void setting(const QString &section, const QString &key, const QString &value)
+    {
+        ASSERT_TRUE(settings::settingsFile().write(section, key, value));
+    }
+    QString folder() const { return dir_.path(); }
+    db::Connection sys() const { return db::Connection(sys_); }
+    db::Connection work() const { return db::Connection(work_); }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Compares the file with tests/documents/golden/<name>; the temporary
+    // folder's path in it reads "TEMP".
+    void expectGolden(const QString &path, const QString &name) const
+    {
+        QByteArray actual = readFile(path);
+        ASSERT_FALSE(actual.isEmpty()) << path.toStdString();
+        actual.replace(temp_.path().toUtf8(), "TEMP");
+        const QString golden = qEnvironmentVariable("TARVIDO_SOURCE_DIR") + "/tests/documents/golden/" + name;
+        if (qEnvironmentVariableIsSet("TARVIDO_UPDATE_GOLDEN")) {
+            QFile out(golden);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(actual);
+            return;
+        }
+        const QByteArray expected = readFile(golden);
+        EXPECT_TRUE(actual == expected) << name.toStdString() << " differs from its golden file";
+    }
+
+    QString sys_;
+    QString work_;
+    QTemporaryDir dir_;
+    QTemporaryDir temp_;
+};
+
+} // namespace tv::test

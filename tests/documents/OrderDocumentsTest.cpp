@@ -1,0 +1,320 @@
+// Order documents against the private server: the record string of real
+// ArchObj rows, the stored footers and pictures, the requisition in both
+// variants and the two letters compared with hand-checked golden files, and
+// the view command that writes the file and hands it to the browser window.
+#include "tests/documents/DocumentsFixture.h"
+
+#include "documents/HtmlDocument.h"
+#include "documents/OrderDocument.h"
+#include "documents/ObjAnHtm.h"
+#include "documents/OrderFooter.h"
+#include "documents/OrderFooters.h"
+#include "documents/OrderLetters.h"
+#include "documents/OrderRecord.h"
+#include "documents/OrderSettings.h"
+#include "documents/Requisition.h"
+#include "documents/ui/DocumentCommands.h"
+#include "platform/Cp1250.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/HtmlWindow.h"
+#include "platform/ui/RecordingUiService.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+using namespace tv::documents;
+using tv::db::Recordset;
+
+namespace {
+
+class OrderDocumentsTest : public tv::test::DocumentsFixture {
+protected:
+    // Adds an order; `values` maps columns to values (all others NULL).
+    void addOrder(const QList<std::pair<QString, QVariant>> &values)
+    {
+        QStringList cols, marks;
+        tv::db::Params params;
+        for (const auto &[c, v] : values) {
+            cols << "`" + c + "`";
+            marks << "?";
+            params.append(v);
+        }
+        work().execute("INSERT INTO ArchObj (" + cols.join(",") + ") VALUES (" + marks.join(",") + ")", params);
+    }
+    Recordset order(const QString &cis)
+    {
+        return work().openRecordset("SELECT * FROM ArchObj WHERE Cis_obj = ?", {cis});
+    }
+    void addStoreOrder(const QString &cis, const QString &paticka)
+    {
+        addOrder({{"Cis_obj", cis}, {"Dat_obj", "2024-03-05 14:30:00"}, {"GRANT", "GA-17 <x>"}, {"Typ", "1"},
+                  {"Firma", "Sigma & Co"}, {"Pobocka", "Katalog 2024"}, {"Adres", "Na Příkopě 1"},
+                  {"PSC", "110 00"}, {"Mesto", "Praha 1"}, {"Tel", "&nbsp;"}, {"Fax", "224 000 001"},
+                  {"Text1", "Dodat do 14 dnů#x"}, {"Prikazce", "Novák# GRANTU "},
+                  {"LineRec1", "Aceton p.a. (A-100)#x#l"}, {"Poc1", "2"},
+                  {"LineRec3", "Ethanol#x#l"}, {"Poc3", "5 l"},
+                  {"LineRec4", "Špička 200 µl#x#ks"}, {"Poc4", " 10 "},
+                  {"Poc5", "&nbsp;"},
+                  {"LineRec9", "Jana Malá"}, {"Poc9", "224 353 111"}, {"LineRec10", "111"},
+                  {"Poc10", "1 250,00"}, {"paticka", paticka}});
+    }
+    void addFooters()
+    {
+        sys().execute("INSERT INTO sys_paticky_html (typ, login, filename, html) VALUES "
+                      "(1, 'anna', 'C:\\\\paticka1.htm', '<p>Patička jedna</p>'),"
+                      "(4, 'anna', 'C:\\\\paticka4.htm', '<p class=MsoNormal><o:p>&nbsp;</o:p><BR>Patička s obrázkem</p>')");
+        sys().execute("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'anna', ?, ?)",
+                      {"C:\\obrazky\\razitko.bmp", QByteArray("BM-picture")});
+    }
+};
+
+TEST_F(OrderDocumentsTest, RecordStringKeepsPositionsOfNullsAndTildes)
+{
+    addOrder({{"Cis_obj", "A"}});
+    work().execute("UPDATE ArchObj SET Cis_obj = NULL");
+    Recordset empty = work().openRecordset("SELECT * FROM ArchObj");
+    EXPECT_EQ(OrderRecordToString(empty), QString(41, '~')) << "41 NULL columns";
+
+    addOrder({{"Cis_obj", "B"}, {"Dat_obj", "2024-03-05 00:00:00"}, {"Typ", "4"}, {"Poc9", "+420 1~jan@x.cz"},
+              {"LineRec10", "linka"}, {"Text1", " a#\"b'\r\n"}});
+    const QString rec = OrderRecordToString(order("B"));
+    EXPECT_EQ(orderField(rec, 1), "05.03.2024") << "midnight leaves the time out";
+    EXPECT_EQ(orderField(rec, 16), " a#\"b'\r\n");
+    EXPECT_EQ(orderField(rec, 36), "+420 1");
+    EXPECT_EQ(orderField(rec, 37), "jan@x.cz") << "the e-mail moves into field 37";
+    EXPECT_EQ(orderField(rec, 38), "linka");
+    EXPECT_EQ(rec.count('~'), 42);
+
+    Recordset none = work().openRecordset("SELECT * FROM ArchObj WHERE 1 = 0");
+    EXPECT_THROW(OrderRecordToString(none), tv::db::DbError);
+}
+
+TEST_F(OrderDocumentsTest, FooterIsFixedOnceAndLettersGetNoBreakBlank)
+{
+    addFooters();
+    EXPECT_EQ(GetOrderFooterText(work_, "1/24"), "") << "no row yet";
+    SaveOrderFooter(work_, "1/24", 1);
+    setting("FORMULAR", "SelectTypBottom", "3");
+    SaveOrderFooter(work_, "1/24", 1);
+    EXPECT_EQ(GetOrderFooterText(work_, "1/24"), "<p>Patička jedna</p>") << "the first save holds";
+    EXPECT_EQ(work().scalar("SELECT id_typ FROM objedn_footer WHERE cis_obj = '1/24'").toString(), "0");
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM objedn_footer").toInt(), 1);
+
+    for (int kind : {3, 4}) {
+        const QString cis = QString("L-%1").arg(kind);
+        SaveOrderFooter(work_, cis, kind);
+        EXPECT_EQ(GetOrderFooterText(work_, cis), "&nbsp;") << kind;
+    }
+    SaveOrderFooter(work_, "o'1", 2);
+    EXPECT_EQ(GetOrderFooterText(work_, "o'1"), "<p class=MsoNormal><o:p>&nbsp;</o:p><BR>Patička s obrázkem</p>")
+        << "choice 3 stores footer type 4; the quote is bound";
+}
+
+TEST_F(OrderDocumentsTest, FooterPictureFallsBackAndIsRewritten)
+{
+    EXPECT_EQ(FooterPicturesHtml(""), "") << "no picture";
+    addFooters();
+    const QString file = temp_.path() + "/razitko.bmp";
+    QFile stale(file);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("old picture of another login");
+    stale.close();
+
+    const QString tag = FooterPicturesHtml("");
+    EXPECT_EQ(tag, "<img src='file://" + QUrl::fromLocalFile(file).path(QUrl::FullyEncoded) + "'>");
+    EXPECT_EQ(readFile(file), "BM-picture") << "an older file of the name is replaced";
+    EXPECT_EQ(FooterPicturesHtml("no such name"), tag) << "an unknown name takes the type-4 picture";
+
+    sys().execute("UPDATE sys_paticky_obrazky SET filename = 'C:\\\\..\\\\..' ");
+    EXPECT_EQ(FooterPicturesHtml(""), "") << "a stored name that gives no file name";
+}
+
+TEST_F(OrderDocumentsTest, LogoIsWrittenToTheTemporaryFolder)
+{
+    EXPECT_EQ(SaveLogoFile(), temp_.path() + "/") << "no logo";
+    sys().execute("INSERT INTO sys_logo_qel (typ, filename, oleObrazek) VALUES (1, '/home/x/logo.bmp', NULL)");
+    EXPECT_EQ(SaveLogoFile(), temp_.path() + "/logo.bmp");
+    EXPECT_TRUE(QFile::exists(temp_.path() + "/logo.bmp")) << "an empty logo gives an empty file";
+    sys().execute("UPDATE sys_logo_qel SET oleObrazek = 'LOGO'");
+    EXPECT_EQ(readFile(SaveLogoFile()), "LOGO");
+}
+
+TEST_F(OrderDocumentsTest, RequisitionOfAStoreOrderWithFooterChoiceZero)
+{
+    addFooters();
+    setting("FORMULAR", "TypFormulara", "false");
+    addStoreOrder("15/2024", "0");
+    SaveOrderFooter(work_, "15/2024", 1);
+    const QString path = writeOrderDocument(order("15/2024"), work_);
+    EXPECT_EQ(path, folder() + "/15-2024.html");
+    expectGolden(path, "requisition_store.html");
+}
+
+TEST_F(OrderDocumentsTest, PurchaseRequestOfAStoreOrderWithThePictureFooter)
+{
+    addFooters();
+    setting("FORMULAR", "SelectTypBottom", "3");
+    addStoreOrder("16/2024", "3");
+    SaveOrderFooter(work_, "16/2024", 1);
+    expectGolden(writeOrderDocument(order("16/2024"), work_), "request_store_picture.html");
+}
+
+TEST_F(OrderDocumentsTest, PurchaseRequestOfATextOrder)
+{
+    tv::core::globals().InstDIC.clear();
+    addOrder({{"Cis_obj", "17/2024"}, {"Dat_obj", "2024-03-06 09:05:00"}, {"GRANT", "12, 123"}, {"Typ", "2"},
+              {"Firma", "Servis s.r.o."}, {"PSC", ""}, {"Mesto", "Brno"}, {"Prikazce", "x#VVZ"},
+              {"file_html_text", "<p>Oprava <b>přístroje</b></p>"}, {"paticka", "0"}});
+    expectGolden(writeOrderDocument(order("17/2024"), work_), "request_text.html");
+}
+
+TEST_F(OrderDocumentsTest, CzechAndEnglishLetters)
+{
+    const QList<std::pair<QString, QVariant>> common{
+        {"Dat_obj", "2024-03-07 10:00:00"}, {"Firma", "Acme Ltd"}, {"Pobocka", ""}, {"Adres", "1 Main St"},
+        {"PSC", "CB2 1TN"}, {"Mesto", "Cambridge"}, {"LineRec1", "Acme Ltd"}, {"LineRec2", "##"},
+        {"LineRec3", "Sales#department"}, {"LineRec4", "1 Main St"}, {"LineRec5", " "}, {"LineRec9", "Jana Malá"},
+        {"file_html_text", "<p>Objednáváme <i>zboží</i></p>"}};
+    auto with = [&](const QString &cis, const QString &typ, const QString &poc9) {
+        auto v = common;
+        v << std::pair<QString, QVariant>{"Cis_obj", cis} << std::pair<QString, QVariant>{"Typ", typ}
+          << std::pair<QString, QVariant>{"Poc9", poc9} << std::pair<QString, QVariant>{"LineRec10", "222"};
+        return v;
+    };
+    addOrder(with("20/2024", "3", "224 353 111"));
+    addOrder(with("21/2024", "4", "+420 224 353 111~jana@ustav.cz"));
+    expectGolden(writeOrderDocument(order("20/2024"), work_), "letter_cz.html");
+    expectGolden(writeOrderDocument(order("21/2024"), work_), "letter_en.html");
+
+    const QString fragment = folder() + "/an.htm";
+    BuildObjAnHtm(fragment);
+    expectGolden(fragment, "items_en.html");
+}
+
+TEST_F(OrderDocumentsTest, ViewCommandShowsTheDocumentOrTheFailure)
+{
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    addOrder({{"Cis_obj", "30/2024"}, {"Typ", "2"}});
+    ASSERT_TRUE(ui::viewOrderDocument(order("30/2024"), work_));
+    ASSERT_EQ(rec.callsOf(tv::ui::UiCallKind::ShowHtml).size(), 1);
+    EXPECT_EQ(rec.last().prompt, folder() + "/30-2024.html");
+    EXPECT_TRUE(readFile(folder() + "/30-2024.html").contains(tv::cp1250::encode("POŽADAVEK - na nákup")));
+
+    addOrder({{"Cis_obj", ".."}, {"Typ", "2"}});
+    EXPECT_FALSE(ui::viewOrderDocument(order(".."), work_));
+    EXPECT_EQ(rec.last().kind, tv::ui::UiCallKind::MsgBoxPos);
+    EXPECT_TRUE(rec.last().prompt.contains("nelze vytvořit název souboru"));
+
+    setting("NASTAVENI", "ZADANKY_SAVE", folder() + "/missing/deeper");
+    EXPECT_FALSE(ui::viewOrderDocument(order("30/2024"), work_));
+    EXPECT_TRUE(rec.last().prompt.startsWith("Dokument nelze zapsat: ")) << rec.last().prompt.toStdString();
+    EXPECT_EQ(rec.callsOf(tv::ui::UiCallKind::ShowHtml).size(), 1);
+}
+
+TEST_F(OrderDocumentsTest, BrowserWindowShowsTheRequisitionDecoded)
+{
+    setting("FORMULAR", "TypFormulara", "False");
+    addStoreOrder("40/2024", "0");
+    const QString path = writeOrderDocument(order("40/2024"), work_);
+    tv::ui::HtmlWindow w({});
+    w.show();
+    QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+    w.load(path);
+    ASSERT_TRUE(loaded.wait(30000));
+    QVariant text;
+    w.view()->page()->runJavaScript("document.body.innerText", QWebEngineScript::ApplicationWorld,
+                                    [&](const QVariant &v) { text = v; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.isValid(); }, 30000));
+    EXPECT_TRUE(text.toString().contains("ŽÁDANKA"));
+    EXPECT_TRUE(text.toString().contains("Špička 200 µl"));
+    EXPECT_TRUE(text.toString().contains("Sigma & Co")) << "escaped in the file, plain on the page";
+}
+
+// Pure rules of the requisition and the letters.
+TEST(OrderDocumentRules, ItemAreaHeightTypeNumberAndAddresseeLines)
+{
+    struct H { const char *lines, *offset, *choice; int height; };
+    for (const H &c : {H{"24", "0", "0", 25}, H{"24", "0", "3", 19}, H{"24", "3", "2", 22}, H{"", "0", "0", 2},
+                       H{"30", "x", "3", 26}, H{"24", "0", "", 25}})
+        EXPECT_EQ(itemAreaHeight(c.lines, c.offset, c.choice), c.height) << c.lines << "/" << c.offset << "/" << c.choice;
+
+    struct T { const char *typ; int number; };
+    for (const T &c : {T{"", 0}, T{"  ", 0}, T{"1", 1}, T{" 2 ", 2}, T{"x", 3}, T{"1,0", 1}})
+        EXPECT_EQ(orderTypeNumber(c.typ), c.number) << c.typ;
+
+    struct A { const char *field, *line; };
+    for (const A &c : {A{"##", "&nbsp;"}, A{" # ", "&nbsp;"}, A{"Jan#Novák", "JanNovák"}, A{"Na Příkopě 1", "Na&nbsp;Příkopě&nbsp;1"},
+                       A{"<b>&nbsp;", "&lt;b&gt;&nbsp;"},
+                       A{"O'Neil #1", "O&#39;Neil&nbsp;1"}})
+        EXPECT_EQ(addresseeLine(c.field), QString(c.line)) << c.field;
+}
+
+TEST_F(OrderDocumentsTest, LetterEditorViewShowsTheStoredBody)
+{
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    addOrder({{"Cis_obj", "50/2024"}, {"Typ", "3"},
+              {"file_html_text", "<HTML><BODY><p>Objednáváme</p><P>zboží</P></BODY></HTML>"}});
+    const qint64 nom = work().scalar("SELECT nom FROM ArchObj WHERE Cis_obj = '50/2024'").toLongLong();
+    ASSERT_TRUE(ui::viewLetterDocument(work_, nom));
+    const QString text = tv::cp1250::decode(readFile(folder() + "/50-2024.html"));
+    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<p>Objednáváme<BR><P>zboží<BR>\r\n"));
+    EXPECT_FALSE(ui::viewLetterDocument(work_, nom + 100));
+    EXPECT_EQ(rec.last().prompt, "Objednávka již v archivu není.");
+}
+
+TEST(OrderDocumentRules, LetterEditorBody)
+{
+    struct B { const char *stored, *body; };
+    for (const B &c : {B{"<BODY>a</p>b</BODY>c", "a<BR>b"}, B{"<body>a</body>", "<body>a</body>"},
+                       B{"x</P>y", "x<BR>y"}, B{"", ""}})
+        EXPECT_EQ(letterEditorBody(c.stored), QString(c.body)) << c.stored;
+}
+
+TEST(OrderDocumentRules, EscapingKeepsEntities)
+{
+    struct E { const char *plain, *html; };
+    for (const E &c : {E{"&nbsp;", "&nbsp;"}, E{"a&b", "a&amp;b"}, E{"<a href='x'>\"", "&lt;a href=&#39;x&#39;&gt;&quot;"},
+                       E{"&#160;&#xA0;&amp", "&#160;&#xA0;&amp;amp"}, E{"Čerpání", "Čerpání"}})
+        EXPECT_EQ(htmlText(c.plain), QString(c.html)) << c.plain;
+}
+
+TEST(OrderDocumentRules, BankAccountSwitchesAfterItsMoment)
+{
+    auto &g = tv::core::globals();
+    tv::core::resetGlobals();
+    g.InstCisloUctu = " 1-1/0100 ";
+    g.InstCisloUctu2 = "2-2/0300";
+    const QDateTime now(QDate(2024, 1, 1), QTime(12, 0));
+    const qint64 secs = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
+    struct B { QString moment, second, account; };
+    for (const B &c : {B{"0", "2-2/0300", "1-1/0100"}, B{"", "2-2/0300", "1-1/0100"},
+                       B{QString::number(secs - 1) + "x", "2-2/0300", "2-2/0300"}, B{QString::number(secs), "2-2/0300", "1-1/0100"},
+                       B{QString::number(secs - 1), "99999-999/0100", "1-1/0100"}}) {
+        g.InstNewdateUcet = c.moment;
+        g.InstCisloUctu2 = c.second;
+        EXPECT_EQ(bankAccount(now), c.account) << c.moment.toStdString();
+    }
+    tv::core::resetGlobals();
+}
+
+TEST(OrderDocumentRules, UnwritableFileLeavesNothing)
+{
+    QTemporaryDir dir;
+    HtmlLines doc;
+    doc << "Žádanka";
+    EXPECT_EQ(doc.bytes(), QByteArray("\x8e\xe1\x64\x61nka\r\n"));
+    try {
+        doc.writeTo(dir.path() + "/none/x.html");
+        FAIL() << "no error";
+    } catch (const DocumentError &e) {
+        EXPECT_TRUE(e.text().startsWith("Dokument nelze zapsat: " + dir.path() + "/none/x.html (")) << e.text().toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Chunk files of an export: chunk sizes and names, replacements, line ends,
+// stale chunks; the tables that may be emptied.
+#include "import/ChunkFiles.h"
+#include "platform/db/DbError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tv::import;
+
+namespace {
+
+class ChunkFilesTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("export.txt"))
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString lines(int n)
+    {
+        QByteArray b;
+        for (int i = 1; i <= n; ++i)
+            b += "line " + QByteArray::number(i) + "\r\n";
+        return write(b);
+    }
+    QByteArray chunk(qint64 n) const
+    {
+        QFile f(chunkFilePath(chunks_.path(), n));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int chunkCount() const
+    {
+        int n = 0;
+        while (QFile::exists(chunkFilePath(chunks_.path(), n + 1)))
+            ++n;
+        return n;
+    }
+    int lineCount(qint64 n) const { return int(chunk(n).count("\r\n")); }
+
+    QTemporaryDir dir_;
+    QTemporaryDir chunks_;
+};
+
+} // namespace
+
+TEST_F(ChunkFilesTest, ChunkSizesAndNames)
+{
+    struct Case { int lines; int chunks; int lastLines; };
+    for (const Case c : {Case{499, 1, 499}, Case{500, 2, 1}, Case{998, 2, 499}, Case{999, 3, 1},
+                         Case{5000, 11, 10}}) {
+        EXPECT_EQ(SplitImportFile(lines(c.lines), chunks_.path()), c.lines);
+        EXPECT_EQ(chunkCount(), c.chunks) << c.lines;
+        EXPECT_EQ(lineCount(1), 499) << c.lines;
+        EXPECT_EQ(lineCount(c.chunks), c.lastLines) << c.lines;
+    }
+    EXPECT_TRUE(chunkFilePath(chunks_.path(), 10).endsWith("/IF00010.txt"));
+    EXPECT_TRUE(chunk(11).endsWith("line 5000\r\n"));
+    EXPECT_TRUE(chunk(2).startsWith("line 500\r\n"));
+}
+
+TEST_F(ChunkFilesTest, StaleMissingAndEmptyFiles)
+{
+    SplitImportFile(lines(12 * 499), chunks_.path());
+    ASSERT_EQ(chunkCount(), 12);
+    EXPECT_EQ(SplitImportFile(lines(3), chunks_.path()), 3);
+    EXPECT_EQ(chunkCount(), 1);
+    EXPECT_EQ(SplitImportFile(write(""), chunks_.path()), 0);
+    EXPECT_EQ(chunkCount(), 0);
+    SplitImportFile(lines(600), chunks_.path());
+    EXPECT_EQ(SplitImportFile(dir_.filePath("missing.txt"), chunks_.path()), 0);
+    EXPECT_EQ(chunkCount(), 0);
+}
+
+TEST_F(ChunkFilesTest, ReplacementsAndLineEnds)
+{
+    // Quotes and 0xFF go, commas become full stops; LF, CR and CR LF end
+    // lines; blank lines are copied and counted; the last line needs no end.
+    const QByteArray source = "\"Ab, c\";\"1,50\"\nx\xFFy\rz\r\n\r\n   \n\x9Aluou\xE8k\xFD k\xF9\xF2";
+    EXPECT_EQ(SplitImportFile(write(source), chunks_.path()), 6);
+    EXPECT_EQ(chunk(1), QByteArray("Ab. c;1.50\r\nxy\r\nz\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2\r\n"));
+}
+
+TEST(TruncateTable, OnlyImportTables)
+{
+    EXPECT_EQ(truncateStatement("RozpocetFakt"), "TRUNCATE TABLE  RozpocetFakt;");
+    EXPECT_EQ(truncateStatement("GrantTabl_main"), "TRUNCATE TABLE  GrantTabl_main;");
+    for (const char *t : {"memImport", "grant_devize_1", "Grant_devize_3", "GrantySeznam", "ImportUctyCastky"})
+        EXPECT_NO_THROW(truncateStatement(t)) << t;
+    for (const char *t : {"GrantyPlan", "SkupUctu", "memImport; DROP TABLE x", "sys_users"})
+        EXPECT_THROW(truncateStatement(t), tv::db::DbError) << t;
+}

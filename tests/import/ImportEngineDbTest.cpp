@@ -1,0 +1,151 @@
+// The import engine against the real server: postings of a period with both
+// sides, the lines it leaves out, error entries, a refused row and a stop
+// that leave the table as it was, and the account-list and budget types.
+#include "ImportFixture.h"
+
+#include "import/ImportEngine.h"
+#include "import/RowInserter.h"
+
+using namespace tv::import;
+using tv::test::postingLine;
+
+namespace {
+
+class ImportEngineTest : public tv::test::ImportDbTest {
+protected:
+    ImportResult import(const QString &file, const QString &side = QStringLiteral("MD"),
+                        ImportType type = ImportType::Postings)
+    {
+        ImportRequest r;
+        r.fileName = file;
+        r.type = type;
+        r.dateFrom = QStringLiteral("01.01.2023");
+        r.dateTo = QStringLiteral("31.03.2023");
+        r.groupTexts = loadGroupTexts(conn_);
+        r.side = side;
+        return ImportTextFile(conn_, r, progress_);
+    }
+    QStringList postings()
+    {
+        return rows("SELECT DATE_FORMAT(Datum, '%d.%m.%Y'), Doklad, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL` "
+                    "FROM ImportUctyCastky ORDER BY id");
+    }
+
+    ImportProgress progress_;
+};
+
+struct StopAfter : ImportProgress {
+    int calls = 0;
+    int limit;
+    explicit StopAfter(int n) : limit(n) {}
+    bool stopRequested() override { return ++calls > limit; }
+};
+
+} // namespace
+
+TEST_F(ImportEngineTest, PostingsOfThePeriod)
+{
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5,05', 'Náklady'), ('32, 3a', 'Závazky')");
+    const QString file = exportFile({
+        postingLine("15.03.2023 00:00:00", "1 250,50", "05011", "3210", "00042"),
+        "\"1.2.2023\"\tFP2\tText, s čárkou\t\"1,50\"\t501\t321\t12\t12\tN1\tN2",
+        postingLine("01.04.2023", "10", "501", "321"),        // after the period
+        "",                                                    // a blank line inside the chunk
+        postingLine("31.12.2022", "10", "501", "321"),        // before it
+        postingLine("1.1.2023", "12x", "601", "5A", "1B"),    // errors on the credit side only
+        postingLine("31.02.2023", "10", "501", "321"),        // not a date
+        postingLine("02.01.2023", "7", "501", ""),            // empty credit account
+        "Celkem\t\t\t1 000,00",                               // a totals line
+    });
+    const ImportResult r = import(file);
+    EXPECT_EQ(r.status, ImportResult::Status::Done);
+    EXPECT_EQ(r.lines, 10);
+    EXPECT_EQ(postings(), QStringList({
+        "15.03.2023|  FP1|1 250,50  |05011|42|Název MD|MD",
+        "15.03.2023|  FP1|0,00|3210|42|Název DAL|DAL",
+        "01.02.2023|  FP2|1,50  |501|12|N1|MD",
+        "01.02.2023|  FP2|0,00|321|12|N2|DAL",
+        "01.01.2023|  FP1|0,00|  Error !|  Error !|Název DAL|DAL",
+        "02.01.2023|  FP1|7,00  |501|12|Název MD|MD",
+    }));
+    EXPECT_EQ(rows("SELECT `Text` FROM ImportUctyCastky WHERE Doklad = '  FP2' LIMIT 1"),
+              QStringList{"Text. s čárkou"});
+    EXPECT_EQ(r.rows, 6);
+    EXPECT_EQ(r.linesNoDate, 1);
+    EXPECT_EQ(r.sidesNoAccount, 1);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors[0].startsWith("   1.\t Účet :   Error !\tdokl.: FP1 "));
+    EXPECT_TRUE(r.errors[0].endsWith("\tDAL"));
+    EXPECT_EQ(skippedLinesMessage(r.linesNoDate, r.sidesNoAccount),
+              "Některé řádky nebyly importovány: 1 bez platného data, 1 bez čísla účtu.");
+}
+
+TEST_F(ImportEngineTest, NoPositionsOrNoGroupsImportNothing)
+{
+    const QString file = exportFile({postingLine("15.03.2023", "1", "501", "321")});
+    EXPECT_EQ(import(file).status, ImportResult::Status::NoGroups);
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady')");
+    tv::settings::settingsFile().write(tv::core::kImportTabSection, "Castka", "x");
+    EXPECT_EQ(import(file).status, ImportResult::Status::NoPositions);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"0"});
+}
+
+TEST_F(ImportEngineTest, RefusedLastLineAndStopLeaveTheTableAsItWas)
+{
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady')");
+    exec("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, `MD/DAL`) "
+         "VALUES ('2023-02-01', '5,00', '501', '12', 'MD')");
+    QStringList lines;
+    for (int i = 0; i < 700; ++i)
+        lines << postingLine("10.02.2023", "1", "501", "");
+    lines << postingLine("10.02.2023", "1", "501", "", "12", QString(60, u'X')); // Doklad too long
+    const QString file = exportFile(lines);
+    {
+        tv::db::Transaction tx(conn_);
+        try {
+            import(file);
+            FAIL() << "the long document number was stored";
+        } catch (const RowInsertError &e) {
+            EXPECT_EQ(e.line, 702);
+            EXPECT_FALSE(e.error.message().isEmpty());
+        }
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"1"});
+    {
+        tv::db::Transaction tx(conn_);
+        StopAfter stop(600);
+        ImportRequest r;
+        r.fileName = file;
+        r.dateFrom = "01.01.2023";
+        r.dateTo = "31.03.2023";
+        r.groupTexts = {"5"};
+        r.side = "MD";
+        EXPECT_THROW(ImportTextFile(conn_, r, stop), ImportCancelled);
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"1"});
+}
+
+TEST_F(ImportEngineTest, AccountListAndBudget)
+{
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('50', 'Spotřeba'), ('', 'Prázdná')");
+    QFile f(dir_.filePath("accounts.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tv::cp1250::encode("Účet\tNázev\tGrant\r\n5011\tMateriál\t00123\t15,00\r\n5011\tMateriál\t00123\r\n"
+                               "5012\tSlužby\t12A\r\n6011\tTržby\t1\r\n"));
+    f.close();
+    EXPECT_EQ(import(f.fileName(), {}, ImportType::AccountList).rows, 2);
+    EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id"),
+              QStringList({"123|5011|  Materiál|0,00", "  Error !|5012|  Služby|0,00"}));
+
+    auto ini = tv::settings::settingsFile();
+    for (const auto &[k, v] : {QPair<const char *, const char *>{"N_Ucet", "1"}, {"N_Nazev", "2"},
+                               {"N_Stredisko", "3"}, {"N_Stav", "4"}})
+        ini.write(tv::core::kImportTab2Section, k, v);
+    QFile b(dir_.filePath("budget.txt"));
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("Ucet\tNazev\tStredisko\tStav\r\n501\tMaterial\t000\t1234,5\r\n502\tSluzby\t12A\tx\r\n");
+    b.close();
+    EXPECT_EQ(import(b.fileName(), {}, ImportType::Budget).rows, 2);
+    EXPECT_EQ(rows("SELECT Ucet, NazevUctu, `Grant`, Castka, `Text`, Doklad, `MD/DAL` FROM RozpocetFakt ORDER BY id"),
+              QStringList({"501|  Material|0|1 234,50  |||", "502|  Sluzby|  Error !|   Find error !   |||"}));
+}

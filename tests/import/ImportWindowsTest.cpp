@@ -1,0 +1,313 @@
+// The postings import window and the progress window against the real
+// server, driven through their buttons and boxes: the whole import with its
+// questions, markers and update; re-import, zero-row file and a cancelled
+// update leaving every table as before; period boxes; rights; the progress
+// window's Cancel, early exit and a stop in the middle of its run.
+#include "ImportFixture.h"
+
+#include "import/ui/frmImportPohyb.h"
+#include "import/ui/frmProgressBuildTree.h"
+#include "platform/ui/RecordingUiService.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tv::import;
+using tv::test::postingLine;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class ImportWindowsTest : public tv::test::ImportDbTest {
+protected:
+    void SetUp() override
+    {
+        ImportDbTest::SetUp();
+        exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), ('3', 'Závazky')");
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '1 000,00', '1 000,00')");
+        exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', '  Materiál', '0,00')");
+        exec("INSERT INTO ImportUctyCastky (Datum, Doklad, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES "
+             "('2023-02-01', 'old', '40,00', '501', '12', 'a', 'MD'),"   // deleted by an MD import
+             "('2023-02-01', 'dal', '10,00', '321', '12', 'b', 'DAL'),"  // the other side stays
+             "('2022-12-31', 'before', '1,00', '501', '12', 'c', 'MD')"); // outside the period
+        frmImportPohyb::runProgressWindow = [this](frmProgressBuildTree &w) {
+            w.show();
+            QTest::mouseClick(cancelUpdate_ ? w.cmdExit() : w.cmdOk(), Qt::LeftButton);
+            return 0;
+        };
+    }
+    void TearDown() override
+    {
+        frmImportPohyb::runProgressWindow = nullptr;
+        ImportDbTest::TearDown();
+    }
+
+    void open(frmImportPohyb &w)
+    {
+        w.connectionString = cs_;
+        w.TypImportu = QStringLiteral("MD");
+        ASSERT_TRUE(w.load());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        type(w.datDatumOd(), "1.1.2023");
+        type(w.datDatumDo(), "31.3.2023");
+    }
+    static void type(QLineEdit *box, const char *text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &c : ui_.calls())
+            if (c.kind == UiCallKind::MsgBox || c.kind == UiCallKind::MsgBoxPos)
+                out << c.prompt;
+        return out;
+    }
+    // A shown progress window on the test database, the recorded calls cleared.
+    std::unique_ptr<frmProgressBuildTree> progressWindow(short picture)
+    {
+        auto w = std::make_unique<frmProgressBuildTree>();
+        w->connectionString = cs_;
+        w->TypPicture = picture;
+        w->show();
+        ui_.clear();
+        return w;
+    }
+    QStringList state()
+    {
+        return rows("SELECT Doklad, Castka, `MD/DAL` FROM ImportUctyCastky ORDER BY id")
+            + rows("SELECT Ucet, Castka FROM memImport ORDER BY id") + rows("SELECT Castka3 FROM GrantyPlan")
+            + rows("SELECT COUNT(*) FROM GrantTabl_Main");
+    }
+
+    QString file_ = exportFile({postingLine("15.03.2023", "150,00", "501", "321"),
+                                postingLine("20.03.2023", "12x", "502", "9")});
+    bool cancelUpdate_ = false;
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scope_{ui_};
+};
+
+} // namespace
+
+TEST_F(ImportWindowsTest, ImportReplacesTheSideOfThePeriodAndUpdatesTheAmounts)
+{
+    frmImportPohyb w;
+    open(w);
+    EXPECT_EQ(w.windowTitle(), "Import částek - MD");
+    EXPECT_EQ(w.importLabel("lblDatOd")->text(), "31.12.2022");
+    EXPECT_EQ(w.counter(2)->text(), "3");
+    EXPECT_EQ(tv::settings::userStore().value("FORMULAR", "Datum od").value_or(""), "01.01.2023");
+    EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
+    ui_.clear();
+    ui_.answerText(file_);
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+
+    EXPECT_EQ(messages(), QStringList({
+        "Přejete si vymazat řádky částek - MD v terminu od 01.01.2023 do 31.03.2023?",
+        "Data v terminu od 01.01.2023 do 31.03.2023 jsou vymazána. Pokračovát v importu částek - MD zvoleného termínů?",
+        "Seznam chyb v import souboru :\n   1.\t Účet : 502\tdokl.: FP1                 \t dne : 20.03.2023\t"
+        "Název MD                                \tČástka :    Find error !\tMD",
+        "Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!",
+        "Akce byla úspěšně ukončena.",
+    }));
+    EXPECT_EQ(state(), QStringList({"dal|10,00|DAL", "before|1,00|MD", "  FP1|150,00  |MD", "  FP1|0,00|DAL",
+                                    "  FP1|   Find error !   |MD", "501|151,00", "3|-10,00", "5|151,00",
+                                    "859,00", "2"}));
+    auto store = tv::settings::userStore();
+    EXPECT_EQ(store.value("Ver 2.4.1", "ParamFile_3").value_or(""), QString::number(QFileInfo(file_).size()));
+    EXPECT_FALSE(store.value("Ver 2.4.1", "ParamFile_4").value_or("").isEmpty());
+    EXPECT_EQ(store.value("Ver 2.4.1", "LastDir").value_or(""), file_);
+    EXPECT_EQ(store.value("NASTAVENI", "Last Dir").value_or(""), file_);
+    EXPECT_EQ(w.importLabel("lblOpenFile")->text(), file_.toLower());
+    EXPECT_FALSE(w.importLabel("filDateTime")->text().isEmpty());
+    EXPECT_EQ(w.counter(2)->text(), "5");
+    EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
+    EXPECT_TRUE(w.button("cmdOpenFile")->isEnabled());
+
+    // The same file again: the question, and No changes nothing.
+    const QStringList before = state();
+    ui_.clear();
+    ui_.answerText(file_);
+    ui_.answerButton(tv::ui::vb::No);
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{"Soubor  " + file_ + "  je už jedno importován. Přejete si pokračovat?"});
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(ImportWindowsTest, CancelledUpdateAndZeroRowFileLeaveEverythingAsBefore)
+{
+    const QStringList before = state();
+    frmImportPohyb w;
+    open(w);
+    cancelUpdate_ = true;
+    ui_.clear();
+    ui_.answerText(file_);
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages().last(), "Import byl přerušen, data zůstala beze změny.");
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(tv::settings::userStore().value("Ver 2.4.1", "ParamFile_3").has_value());
+
+    cancelUpdate_ = false;
+    ui_.clear();
+    ui_.answerText(exportFile({postingLine("15.06.2023", "1", "501", "321")}, "later.txt"));
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages().last(),
+              "Soubor neobsahuje žádné položky k importu za zadané období, data zůstala beze změny.");
+    EXPECT_EQ(state(), before);
+
+    // The server refuses the last line: nothing stays, the message names the line.
+    ui_.clear();
+    ui_.answerText(exportFile({postingLine("15.03.2023", "1", "501", "321"),
+                               postingLine("16.03.2023", "1", "501", "321", "12", QString(60, u'X'))},
+                              "long.txt"));
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().startsWith("Import byl přerušen, data zůstala beze změny.\n"));
+    EXPECT_TRUE(messages().last().endsWith("\nŘádek souboru: 3"));
+    EXPECT_EQ(state(), before);
+
+    // A missing file, a header that lacks a column.
+    ui_.clear();
+    ui_.answerCancel();
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{"Importní soubor *.doc;*.txt neexistuje, akce provedena nebude!"});
+    QFile bad(dir_.filePath("bad.txt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Datum\tDoklad\r\n");
+    bad.close();
+    ui_.clear();
+    ui_.answerText(bad.fileName());
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("Pole: Text ve sloupcích"));
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(ImportWindowsTest, PeriodBoxesAreCheckedOnLeaving)
+{
+    frmImportPohyb w;
+    open(w);
+    ui_.clear();
+    w.datDatumDo()->setFocus();
+    w.datDatumDo()->selectAll();
+    QTest::keyClick(w.datDatumDo(), Qt::Key_Delete);
+    QTest::keyClicks(w.datDatumDo(), "31.1");
+    EXPECT_TRUE(messages().isEmpty()); // nothing per key
+    QTest::keyClick(w.datDatumDo(), Qt::Key_Tab);
+    EXPECT_EQ(messages(), QStringList{"Špatný formát datumu."});
+    EXPECT_TRUE(w.datDatumDo()->hasFocus());
+    EXPECT_EQ(tv::settings::userStore().value("FORMULAR", "Datum do").value_or(""), "31.03.2023");
+
+    // The calendar: a cancelled pick keeps the box's date.
+    frmImportPohyb::datePicker = [](const QString &) { return QStringLiteral("00:00:00"); };
+    w.datDatumDo()->setText("5.2.2023");
+    QTest::mouseClick(w.button("cmdKalendar(1)"), Qt::LeftButton);
+    EXPECT_EQ(w.datDatumDo()->text(), "05.02.2023");
+    frmImportPohyb::datePicker = [](const QString &) { return QStringLiteral("07.02.2023"); };
+    QTest::mouseClick(w.button("cmdKalendar(1)"), Qt::LeftButton);
+    EXPECT_EQ(w.datDatumDo()->text(), "07.02.2023");
+    EXPECT_EQ(tv::settings::userStore().value("FORMULAR", "Datum do").value_or(""), "07.02.2023");
+    frmImportPohyb::datePicker = nullptr;
+}
+
+TEST_F(ImportWindowsTest, RightsForEachUserType)
+{
+    for (short type = 1; type <= 6; ++type) {
+        tv::core::globals().UserType = type;
+        frmImportPohyb w;
+        w.connectionString = cs_;
+        w.TypImportu = "Dal";
+        ASSERT_TRUE(w.load());
+        const bool may = type == 2 || type == 5;
+        for (const char *b : {"cmdOpenFile", "cmdDel", "cmdKalendar(0)", "cmdKalendar(1)"})
+            EXPECT_EQ(w.button(b)->isEnabled(), may) << b << " type " << type;
+        EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
+        if (!may) {
+            // The handlers check again.
+            ui_.clear();
+            w.cmdDel_Click();
+            w.cmdOpenFile_Click();
+            frmProgressBuildTree p;
+            p.connectionString = cs_;
+            p.TypPicture = 1;
+            p.cmdOk_Click();
+            EXPECT_EQ(messages().size(), 3) << type;
+            EXPECT_TRUE(messages().value(0).startsWith("Nemáte oprávnění")) << type;
+            EXPECT_EQ(p.outcome(), frmProgressBuildTree::Outcome::NotRun);
+        }
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"3"});
+}
+
+TEST_F(ImportWindowsTest, DeleteAllAsksFirst)
+{
+    frmImportPohyb w;
+    open(w);
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::Cancel);
+    QTest::mouseClick(w.cmdDel(), Qt::LeftButton);
+    EXPECT_EQ(ui_.last().title, "Delete all rows");
+    EXPECT_EQ(w.counter(2)->text(), "3");
+    QTest::mouseClick(w.cmdDel(), Qt::LeftButton);
+    EXPECT_EQ(w.counter(2)->text(), "0");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"0"});
+}
+
+TEST_F(ImportWindowsTest, ProgressWindowCancelEarlyExitAndStop)
+{
+    const QStringList before = state();
+    {
+        frmProgressBuildTree w;
+        w.connectionString = cs_;
+        w.setProperty("TypPicture", 1);
+        w.show();
+        EXPECT_TRUE(w.picture(1)->isVisible());
+        EXPECT_FALSE(w.picture(2)->isVisible());
+        ui_.clear();
+        QTest::mouseClick(w.cmdExit(), Qt::LeftButton);
+        EXPECT_EQ(w.outcome(), frmProgressBuildTree::Outcome::NotRun);
+        EXPECT_TRUE(ui_.calls().isEmpty());
+    }
+    {
+        // A stop asked for while the update runs undoes all of it.
+        auto w = progressWindow(2);
+        frmProgressBuildTree *p = w.get();
+        QTimer::singleShot(0, p, [p] { QTest::mouseClick(p->cmdExit(), Qt::LeftButton); });
+        QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
+        EXPECT_EQ(w->outcome(), frmProgressBuildTree::Outcome::Stopped);
+        EXPECT_EQ(messages(), QStringList{"Import byl přerušen, data zůstala beze změny."});
+    }
+    EXPECT_EQ(state(), before);
+
+    exec("DELETE FROM memImport");
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet) VALUES ('12', '5')");
+    {
+        auto w = progressWindow(1);
+        QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{"Mate prázdný seznam účtu GRANTu, importujte soubor funkce :\n\r"
+                                          "      - Export seznamu všech účtu. "});
+        EXPECT_EQ(ui_.last().kind, UiCallKind::MsgBox);
+        EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GrantTabl_Main"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT Castka3 FROM GrantyPlan"), QStringList{"1 000,00"});
+
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '5', '  Náklady', '250,00')");
+    {
+        auto w = progressWindow(1);
+        QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{"Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!"});
+        EXPECT_EQ(w->progressBar(1)->value(), 0);
+    }
+    EXPECT_EQ(rows("SELECT Castka3 FROM GrantyPlan"), QStringList{"750,00"});
+}

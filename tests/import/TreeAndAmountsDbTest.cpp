@@ -1,0 +1,162 @@
+// The tree build, the update of the imported amounts, Castka3 of the plans
+// and the deletion of one side's postings of a period, against the server.
+#include "ImportFixture.h"
+
+#include "import/PostingsStore.h"
+#include "import/tree/AmountUpdate.h"
+#include "import/tree/TreeBuild.h"
+
+using namespace tv::import;
+
+namespace {
+
+class TreeAndAmountsTest : public tv::test::ImportDbTest {
+protected:
+    void posting(const char *grant, const char *ucet, const char *castka, const char *side,
+                 const char *name = "Název", const char *date = "2023-02-01")
+    {
+        conn_.execute("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                      "VALUES (?, ?, ?, ?, ?, ?)",
+                      {QString(date), QString(castka), QString(ucet), QString(grant), QString(name), QString(side)});
+    }
+    void account(const char *grant, const char *ucet, const char *nazev = "  Účet", const char *castka = "0,00")
+    {
+        conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES (?, ?, ?, ?)",
+                      {QString(grant), QString(ucet), QString(nazev), QString(castka)});
+    }
+    QStringList table(const char *name)
+    {
+        return rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(name)).replaceInStrings(QRegularExpression("^\\d+\\|"), "");
+    }
+
+    struct Bars : ImportProgress {
+        QList<float> bar1;
+        QStringList captions;
+        void setBar(int bar, float v) override
+        {
+            if (bar == 1)
+                bar1.append(v);
+        }
+        void setCaption(const QString &t) override { captions << t; }
+    } bars_;
+};
+
+} // namespace
+
+TEST_F(TreeAndAmountsTest, TreeLevelsAndAmounts)
+{
+    EXPECT_EQ(treeLevel("501,502"), 3);
+    EXPECT_EQ(treeLevel(" 5 "), 1);
+    EXPECT_EQ(treeLevel(""), 0);
+    for (const char *zero : {"", "   ", "0", " 0 "})
+        EXPECT_EQ(treeAmount(zero), "0,00") << zero;
+    EXPECT_EQ(treeAmount("0,0"), "0,0");
+    EXPECT_EQ(treeAmount(" 0.00 "), " 0.00 ");
+
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet) VALUES ('old', '9')");
+    exec("INSERT INTO GrantySeznam (`Grant`) VALUES ('old')");
+    account("1234", "5", "  Costs  ", "1 000,00");
+    account("1234", "50", "  Fifty", "10,00");
+    account(" 1234 ", "501,502", "  List", "0");
+    account("1234", " 5 ", "  Blank", "");
+    account("1234", "5011", "  Long", "3,00");
+    account("1234", "", "  None", "4,00");
+    account("1234", "5011", "  Long", "3,00");
+    account("1234", "501", "  Three", "2,00");
+    posting("1234", "501", "1,00", "MD");
+
+    const TreeBuildResult r = BuildGrantTree(conn_, bars_);
+    EXPECT_FALSE(r.reported());
+    EXPECT_EQ(r.rows, 8);
+    EXPECT_EQ(table("GrantTabl_Main"), QStringList({"1234|5|Costs|0,00|1 000,00|0,00|", "1234| 5 |Blank|0,00|0,00|0,00|"}));
+    EXPECT_EQ(table("Grant_devize_1"), QStringList({"1234|50|Fifty|10,00"}));
+    EXPECT_EQ(table("Grant_devize_2"), QStringList({" 1234 |501,502|List|0,00", "1234|501|Three|2,00"}));
+    EXPECT_EQ(table("Grant_devize_3"), QStringList({"1234|5011|Long|3,00", "1234||None|4,00", "1234|5011|Long|3,00"}));
+    EXPECT_EQ(table("GrantySeznam"), QStringList{});
+    EXPECT_EQ(bars_.bar1.size(), 8); // 13.5 ... 88.5, then 0 (the 8th step is 101)
+    EXPECT_EQ(bars_.bar1.last(), 0);
+}
+
+TEST_F(TreeAndAmountsTest, TreeEarlyExits)
+{
+    exec("INSERT INTO Grant_devize_1 (`Grant`, Ucet) VALUES ('old', '50')");
+    TreeBuildResult r = BuildGrantTree(conn_, bars_);
+    EXPECT_TRUE(r.emptyList);
+    EXPECT_EQ(table("Grant_devize_1").size(), 1);
+
+    account("1", "50");
+    r = BuildGrantTree(conn_, bars_);
+    EXPECT_TRUE(r.emptyPostings);
+    EXPECT_TRUE(r.reported());
+    EXPECT_EQ(table("Grant_devize_1"), QStringList{"1|50|Účet|0,00"});
+}
+
+TEST_F(TreeAndAmountsTest, WorkedExampleWithClassRowsAndCastka3)
+{
+    posting("1234", "501", "1 000,00  ", "MD", "Materiál");
+    posting("1234", "501", "200,50  ", "DAL", "Materiál");
+    posting("1234", "502", "50", "MD", "Energie");
+    posting("1234", "601", "abc", "MD", "Tržby");
+    posting("0", "501", "5,00", "MD");
+    posting("77", "", "5,00", "MD");
+    account("1234", "501");
+    account("1234", "50");
+    account("1234", "501,502");
+    account("1234", "");
+    account("1234", "501, ");
+    account("99", "5");
+
+    EXPECT_EQ(AddMissingClassRows(conn_, bars_), 2);
+    ASSERT_GE(bars_.bar1.size(), 7); // 0, a step per posting (while at most 100), 0
+    EXPECT_EQ(bars_.bar1.first(), 0);
+    EXPECT_NEAR(bars_.bar1[1], 16.67, 0.01);
+    EXPECT_EQ(bars_.bar1.last(), 0);
+    EXPECT_EQ(AddMissingClassRows(conn_, bars_), 0);
+    EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport WHERE CHAR_LENGTH(Ucet) = 1 ORDER BY id"),
+              QStringList({"99|5|  Účet|0,00", "1234|5|* Materiál|0,00", "1234|6|* Tržby|0,00"}));
+
+    bars_.bar1.clear();
+    EXPECT_EQ(UpdateImportAmounts(conn_, bars_), 8);
+    EXPECT_EQ(rows("SELECT `Grant`, Ucet, Castka FROM memImport ORDER BY id"),
+              QStringList({"1234|501|799,50", "1234|50|849,50", "1234|501,502|849,50", "1234||849,50",
+                           "1234|501, |799,50", "99|5|0,00", "1234|5|849,50", "1234|6|0,00"}));
+    EXPECT_TRUE(bars_.captions.contains("1234 - 501,502"));
+
+    // Castka3: plan less the level-1 drawing; the plan alone without level 1.
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10 000,00', 'x'), "
+         "('55', '300,00', 'x'), ('', '1,00', 'keep')");
+    ASSERT_FALSE(BuildGrantTree(conn_, bars_).reported());
+    EXPECT_EQ(SetCastka3FromTree(conn_), 2);
+    EXPECT_EQ(rows("SELECT _grant, Castka3 FROM GrantyPlan ORDER BY id"),
+              QStringList({"1234|9 150,50", "55|300,00", "|keep"}));
+}
+
+TEST_F(TreeAndAmountsTest, NegativeAmountsAndRejectedTexts)
+{
+    posting("1", "501", "-100,00", "MD");
+    posting("1", "501", "-100,00", "DAL");
+    posting("1", "501", "1.234,56", "MD");
+    posting("1", "501", "1 234,56  ", "MD");
+    posting("1", "501", "   Find error !   ", "MD");
+    posting("1", "501", "10,00", "dal");
+    account("1", "501");
+    account("2", "501");
+    UpdateImportAmounts(conn_, bars_);
+    EXPECT_EQ(rows("SELECT Castka FROM memImport ORDER BY id"), QStringList({"1 244,56", "0,00"}));
+}
+
+TEST_F(TreeAndAmountsTest, DeletionSparesTheOtherSideAndOtherDays)
+{
+    posting("1", "501", "1", "MD", "a", "2023-01-01");
+    posting("1", "501", "1", "MD", "b", "2023-03-31");
+    posting("1", "501", "1", "MD", "c", "2022-12-31");
+    posting("1", "501", "1", "MD", "d", "2023-04-01");
+    posting("1", "501", "1", "DAL", "e", "2023-02-01");
+    EXPECT_EQ(deleteSidePeriod(conn_, "md", QDate(2023, 1, 1), QDate(2023, 3, 31)), 2);
+    EXPECT_EQ(rows("SELECT NazevUctu FROM ImportUctyCastky ORDER BY id"), QStringList({"c", "d", "e"}));
+    EXPECT_EQ(deleteSidePeriod(conn_, "Dal", QDate(2023, 1, 1), QDate(2023, 3, 31)), 1);
+    EXPECT_EQ(postingsCount(conn_), 2);
+    const PostingsPeriod p = postingsPeriod(conn_);
+    EXPECT_EQ(p.first, "31.12.2022");
+    EXPECT_EQ(p.last, "01.04.2023");
+}

@@ -1,0 +1,132 @@
+// Form definition files against the real server: export and import round
+// trip, fields linked by a file, and malformed files that change nothing.
+#include "platform/ProfileFile.h"
+#include "protocols/FormFile.h"
+#include "protocols/FormStore.h"
+#include "tests/protocols/ProtocolTestDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace tv::protocols;
+
+class FormFileDb : public tv::test::ProtocolDbTest
+{
+protected:
+    QString writeFile(const QString &name, const QByteArray &text)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FormFileDb, ExportedFormImportsAsNewDocumentType)
+{
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Biopsie"), formParam);
+    addField(doc, 1, 1, QStringLiteral("195~2000~100~200~8~1~1~0~Jméno pacienta~1"), QStringLiteral("PRIJMENI"));
+    addField(doc, 4, 2, QStringLiteral("300~2500,5~400~250~10~0~2~3~Nález~1"));
+    addField(doc, 3, 3, QStringLiteral("900~9000~700~200~12~0~3~0~Popis~0"));
+    // Other keys and surplus fields of an older export stay in the file.
+    const QString path = writeFile(QStringLiteral("biopsie.form"),
+                                   "[FORMULAR]\r\nPOLE_9_TYPE=2\r\n[JINE]\r\nklic=hodnota\r\n");
+
+    const clsDocument fields = loadFields(sys, doc, LinkContext{});
+    ASSERT_EQ(exportFormFile(path, QStringLiteral("Protokoly Biopsie"), doc, formParam.split('~'), fields), QString());
+    tv::settings::ProfileFile file(path);
+    EXPECT_EQ(file.value("JINE", "klic").value_or(QString()), QStringLiteral("hodnota"));
+    EXPECT_EQ(file.value("FORMULAR", "POLE_9_TYPE").value_or(QString()), QStringLiteral("2"));
+    EXPECT_EQ(file.value("FORMULAR", "POLE_MAX").value_or(QString()), QStringLiteral("3"));
+    EXPECT_EQ(file.value("FORMULAR", "POLE_2_PARAM_FIELDS").value_or(QString()),
+              QStringLiteral("300~2500.5~400~250~10~0~~3~Nález"));
+
+    const ImportOutcome out = importFormFile(sys, path);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    tv::db::Connection c(sys);
+    auto d = c.openRecordset(QStringLiteral("SELECT * FROM documents WHERE `id` = ?"), {out.idForm});
+    ASSERT_FALSE(d.eof());
+    EXPECT_EQ(d.value("key").toLongLong(), out.idForm);
+    EXPECT_EQ(d.text("name"), QStringLiteral("Protokoly Biopsie"));
+    EXPECT_EQ(d.text("form_param"), formParam);
+
+    const clsDocument imported = loadFields(sys, out.idForm, LinkContext{});
+    ASSERT_EQ(imported.Count(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const clsField &a = fields.Item(i), &b = imported.Item(i);
+        EXPECT_EQ(b.Typ, a.Typ) << i;
+        EXPECT_EQ(b.ID, a.ID) << i;
+        EXPECT_EQ(b.TabIndex, a.TabIndex) << i;
+        EXPECT_EQ(b.Height, a.Height) << i;
+        EXPECT_EQ(b.Width, a.Width) << i;
+        EXPECT_EQ(b.Top, a.Top) << i;
+        EXPECT_EQ(b.Left, a.Left) << i;
+        EXPECT_EQ(b.Font, a.Font) << i;
+        EXPECT_EQ(b.Bold, a.Bold) << i;
+        EXPECT_EQ(b.EditList, a.EditList) << i;
+        EXPECT_EQ(b.Caption, a.Caption) << i;
+        EXPECT_FALSE(b.Access) << i;        // the lab flag does not travel
+        EXPECT_EQ(b.MDB, QString()) << i;   // nor does the patient column
+    }
+}
+
+TEST_F(FormFileDb, PatientColumnsOfAFileAreKept)
+{
+    const QString path = writeFile(QStringLiteral("ruka.form"),
+                                   "[formular]\nDokument=Ruční#7# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\npole_max=2\n"
+                                   "POLE_1_TYPE=1\nPOLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~Příjmení\n"
+                                   "POLE_1_PAC_FIELDS=PRIJMENI\nPOLE_2_TYPE=2\nPOLE_2_RAZENI=4\n");
+    const ImportOutcome out = importFormFile(sys, path);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+    ASSERT_EQ(f.Count(), 2);
+    EXPECT_EQ(f.Item(1).MDB, QStringLiteral("PRIJMENI"));
+    EXPECT_EQ(f.Item(1).Caption, QStringLiteral("Příjmení"));
+    EXPECT_EQ(f.Item(2).TabIndex, 4);
+}
+
+TEST_F(FormFileDb, MalformedFilesChangeNothing)
+{
+    const QByteArray ok = "DOKUMENT=Forma#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\n";
+    const struct {
+        const char *what;
+        QByteArray text;
+        const char *key;
+    } cases[] = {
+        {"no section", "", "DOKUMENT"},
+        {"no DOKUMENT", "[FORMULAR]\nPOLE_MAX=0\n", "DOKUMENT"},
+        {"two parts", "[FORMULAR]\nDOKUMENT=Forma# 0~ 0\nPOLE_MAX=0\n", "DOKUMENT"},
+        {"empty name", "[FORMULAR]\nDOKUMENT=  #1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\nPOLE_MAX=0\n", "DOKUMENT"},
+        {"nine form items", "[FORMULAR]\nDOKUMENT=Forma#1# 0~ 0~ 10935~ 6000~0~0~0~0~0\nPOLE_MAX=0\n", "DOKUMENT"},
+        {"no POLE_MAX", "[FORMULAR]\n" + ok, "POLE_MAX"},
+        {"POLE_MAX not whole", "[FORMULAR]\n" + ok + "POLE_MAX=2,5\n", "POLE_MAX"},
+        {"POLE_MAX negative", "[FORMULAR]\n" + ok + "POLE_MAX=-1\n", "POLE_MAX"},
+        {"missing field", "[FORMULAR]\n" + ok + "POLE_MAX=2\nPOLE_1_TYPE=1\n", "POLE_2_TYPE"},
+        {"type 5", "[FORMULAR]\n" + ok + "POLE_MAX=1\nPOLE_1_TYPE=5\n", "POLE_1_TYPE"},
+        {"type text", "[FORMULAR]\n" + ok + "POLE_MAX=1\nPOLE_1_TYPE=LABEL\n", "POLE_1_TYPE"},
+        {"binary junk", QByteArray("\xff\xfe\x00\x01[FORMULAR]\x00=\x01", 14), "DOKUMENT"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("bad%1.form").arg(++n), c.text);
+        const ImportOutcome out = importFormFile(sys, path);
+        EXPECT_FALSE(out.ok()) << c.what;
+        EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.key))) << c.what << ": " << out.error.toStdString();
+    }
+    EXPECT_FALSE(importFormFile(sys, dir.filePath(QStringLiteral("chybi.form"))).ok());
+    EXPECT_EQ(count(QStringLiteral("documents")), 0);
+    EXPECT_EQ(count(QStringLiteral("formulars")), 0);
+
+    // A database failure midway leaves nothing behind either.
+    tv::db::Connection c(sys);
+    c.execute(QStringLiteral("ALTER TABLE formulars MODIFY `param_field` VARCHAR(5)"));
+    const QString tooLong = writeFile(QStringLiteral("dlouhe.form"),
+                                      "[FORMULAR]\n" + ok + "POLE_MAX=1\nPOLE_1_TYPE=1\nPOLE_1_PARAM_FIELDS=1~2~3~4~5\n");
+    const ImportOutcome failed = importFormFile(sys, tooLong);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error.startsWith(QStringLiteral("Formulář nebyl importován: "))) << failed.error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("documents")), 0);
+}

@@ -1,0 +1,179 @@
+// The protocol PDF and the form preview against the real server, checked with
+// qpdf, pdftotext and pdfinfo.
+#include "documents/ui/OpenProtocolPdf.h"
+#include "documents/ProtocolPdf.h"
+#include "platform/ProfileFile.h"
+#include "protocols/FormPreviewPdf.h"
+#include "protocols/FormStore.h"
+#include "tests/pdf/PdfTestSupport.h"
+#include "tests/protocols/ProtocolTestDb.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+using tv::documents::BuildProtocolPdfFile;
+using tv::pdf::test::runTool;
+
+namespace {
+
+// The tool's output; fails the test when the tool is missing or fails.
+QString tool(const QString &program, const QStringList &args)
+{
+    bool found = false;
+    const auto r = runTool(program, args, &found);
+    EXPECT_TRUE(found) << program.toStdString() << " is missing (scripts/install-deps.sh installs it)";
+    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.output.toStdString();
+    return r.output;
+}
+
+int pages(const QString &file)
+{
+    for (const QString &line : tool(QStringLiteral("pdfinfo"), {file}).split('\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// pdftotext's text with runs of blanks as one blank.
+QString text(const QString &file)
+{
+    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}).simplified();
+}
+
+} // namespace
+
+class ProtocolPdfDb : public tv::test::ProtocolDbTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolDbTest::SetUp();
+        auto ini = tv::settings::settingsFile();
+        ini.write("NASTAVENI", "PROTOKOLY_SAVE", out.path());
+        ini.write("ORGANIZACE", "TELEFON", "+420 111 222 333");
+        ini.write("ORGANIZACE", "WWW", "www.tarvido.cz");
+        tv::core::globals().InstICO = QStringLiteral("12345678");
+        tv::core::globals().InstCisloUctu = QStringLiteral(" 19-123/0100 ");
+        doc = addDocumentType(QStringLiteral("Biopsie"), QStringLiteral(" 0~ 0~ 10935~ 6000~0~0~0~0~0~0"));
+    }
+
+    qint64 addProtocol(const QString &number, const QVariant &corrections)
+    {
+        return sysExec(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `data_fields`, `type_fields`, "
+                                      "`pozice_fields`, `bold_fields`, `font_fields`, `kursiv_fields`, "
+                                      "`korekce_fields`) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {doc, number,
+                        QStringLiteral("Histologický nález~Žluťoučký kůň~~Řádek jedna\r\n\r\nŘádek tři~nevidět~")
+                            + QString(120, QLatin1Char('x')) + QLatin1Char('~') + QString(120, QLatin1Char('y'))
+                            + QLatin1Char('~'),
+                        QStringLiteral("1~2~3~3~0~3~3~"),
+                        QStringLiteral("100~200~195~2000\r\n500~200~195~2000\r\n900~200~600~9000\r\n"
+                                       "1500~200~600~9000\r\n1900~200~195~2000\r\n2500~200~600~9000\r\n"
+                                       "3500~200~600~9000\r\n"),
+                        QStringLiteral("1~0~0~0~0~0~0~"), QStringLiteral("12~10~8,25~8.25~8~8.25~6~"),
+                        QStringLiteral("1~1~0~0~0~0~0~"), corrections});
+    }
+
+    QTemporaryDir out;
+    qint64 doc = 0;
+};
+
+TEST_F(ProtocolPdfDb, OnePageProtocolNamedByItsNumber)
+{
+    const qint64 key = addProtocol(QStringLiteral("12/2016"), QVariant());
+    const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"), tv::documents::freshLogoBitmap());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("12-2016.pdf"));
+    EXPECT_EQ(QFileInfo(result.file).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
+    EXPECT_EQ(pages(result.file), 1);
+    const QString t = text(result.file);
+    for (const char *expected : {"Histologický nález", "Žluťoučký kůň", "Řádek jedna", "Řádek tři", "IČO",
+                                 "Bankovní spojení", "12345678", "+420 111 222 333", "19-123/0100", "www.tarvido.cz"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << " in: " << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("   -").simplified())); // the empty multi-line field
+    EXPECT_FALSE(t.contains(QStringLiteral("nevidět")));         // type 0 draws nothing
+    EXPECT_FALSE(t.contains(QStringLiteral("Str.")));
+    EXPECT_TRUE(t.contains(QString(120, QLatin1Char('x'))));   // 8.25 points wrap at 138
+    EXPECT_FALSE(t.contains(QString(111, QLatin1Char('y'))));  // other sizes at 110
+    const QByteArray bytes = tv::pdf::test::readFile(result.file);
+    EXPECT_TRUE(bytes.contains("/Fnt1b 12 Tf")) << "bold and italic: the bold font";
+    EXPECT_FALSE(bytes.contains("Fnt1i"));
+    EXPECT_FALSE(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), result.file}).contains(QStringLiteral("image")))
+        << "no stored logo, no image";
+}
+
+TEST_F(ProtocolPdfDb, CorrectionsMakeASecondPage)
+{
+    sysExec(QStringLiteral("INSERT INTO sys_logo_qel (`typ`, `filename`, `oleObrazek`) VALUES (1, 'logo.png', ?)"),
+            {[] {
+                 QImage img(40, 10, QImage::Format_RGB32);
+                 img.fill(Qt::darkBlue);
+                 QByteArray png;
+                 QBuffer b(&png);
+                 b.open(QIODevice::WriteOnly);
+                 img.save(&b, "PNG");
+                 return png;
+             }()});
+    const qint64 key = addProtocol(QStringLiteral("7/2024"), QStringLiteral("Oprava dávkování\r\n\r\nDruhá oprava"));
+    const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"), tv::documents::freshLogoBitmap());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
+    EXPECT_EQ(pages(result.file), 2);
+    const QString t = text(result.file);
+    for (const char *expected : {"Str. 2/1", "Korekce:", "Oprava dávkování", "Druhá oprava", "Str. 2/2"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << " in: " << t.toStdString();
+    EXPECT_FALSE(tv::documents::freshLogoBitmap().isEmpty());
+    EXPECT_TRUE(tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), result.file}).contains(QStringLiteral("image")));
+}
+
+TEST_F(ProtocolPdfDb, UnusableKeysAndNumbersWriteNothing)
+{
+    const qint64 dots = addProtocol(QStringLiteral(".."), QVariant());
+    const qint64 empty = addProtocol(QString(), QVariant());
+    const struct {
+        const char *what;
+        QString key;
+    } cases[] = {
+        {"empty key", QString()},
+        {"not a number", QStringLiteral("1 OR 1=1")},
+        {"unknown key", QString::number(empty + 100)},
+        {"number '..'", QString::number(dots)},
+        {"empty number", QString::number(empty)},
+    };
+    for (const auto &c : cases) {
+        const auto result = BuildProtocolPdfFile(c.key, QStringLiteral("Biopsie"), QString());
+        EXPECT_FALSE(result.ok()) << c.what;
+        EXPECT_FALSE(result.error.isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ProtocolPdfDb, FormPreviewShowsLabelsAndFilledFields)
+{
+    using namespace tv::protocols;
+    addField(doc, 1, 1, QStringLiteral("195~2000~0~0~10,5~1~1~0~Jméno a příjmení~0"));
+    addField(doc, 2, 2, QStringLiteral("195~2000~600~0~11.5~0~2~0~počáteční text~0"));
+    addField(doc, 3, 3, QStringLiteral("600~9000~900~0~10~0~3~0~víceřádkový~0"));
+    addField(doc, 1, 4, QStringLiteral("195~2000~1200~0~10~0~4~0~~0"));
+    clsDocument fields = loadFields(sys, doc, LinkContext{});
+    fields.Item(2).Data = QStringLiteral("Vyplněno");
+    const auto result = BuildFormPreviewPdf(QStringLiteral("Protokoly Biopsie"),
+                                            QStringLiteral(" 0~ 0~ 10935~ 6000").split('~'), fields,
+                                            tv::documents::freshLogoBitmap());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(QFileInfo(result.file).fileName(), QStringLiteral("formular.pdf"));
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
+    EXPECT_EQ(pages(result.file), 1);
+    const QString t = text(result.file);
+    EXPECT_TRUE(t.contains(QStringLiteral("Jméno a příjmení"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Vyplněno"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("víceřádkový")));
+    EXPECT_FALSE(t.contains(QStringLiteral("počáteční text"))); // a text field shows its data, not its caption
+    // The label at Left 0, Top 0 stands at x 0.5 cm, y 27 cm in bold at 10 points.
+    const QByteArray bytes = tv::pdf::test::readFile(result.file);
+    EXPECT_TRUE(bytes.contains("/Fnt1b 10")) << "bold label at its rounded size";
+    EXPECT_TRUE(bytes.contains("/Fnt1a 12")) << "11.5 points round to 12";
+}

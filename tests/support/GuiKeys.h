@@ -1,0 +1,62 @@
+// Typing as a user does in window tests: each character goes to the widget
+// that has the keyboard focus at that moment (Czech text included, which
+// QTest::keyClicks cannot send).
+#pragma once
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace tv::test {
+
+inline QWidget *focusOr(QWidget *fallback)
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w : fallback;
+}
+
+// Types `text` into the focused widget (or `fallback` when none has it).
+inline void typeText(QWidget *fallback, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, focusOr(fallback), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// A key pressed in the focused widget.
+inline void pressKey(QWidget *fallback, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(focusOr(fallback), key, mods);
+}
+
+// Makes `window` the active window with the focus in `w`.
+inline void focusInto(QWidget *window, QWidget *w)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    w->setFocus();
+}
+
+// A left click as the window system delivers it: through the top-level
+// window, so that the press reaches the window before the widget.
+inline void userClick(QWidget *w)
+{
+    QWidget *top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+}
+
+// Types into the current cell of `view`: the first character opens the
+// cell editor, the rest go into it.
+inline void typeIntoCell(QTableView *view, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString(text.front()), Qt::NoModifier);
+    typeText(view, text.mid(1));
+}
+
+} // namespace tv::test
