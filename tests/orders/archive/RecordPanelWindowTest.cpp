@@ -289,6 +289,8 @@ TEST_F(RecordPanelTest, PharmacyLoginWritesThreeColumnsAndAnAdministratorsViewWr
     EXPECT_EQ(g.UserType, 2);
     EXPECT_EQ(w->listCount(), 1);
     EXPECT_FALSE(w->combo("Combo2")->isEnabled());
+    EXPECT_FALSE(w->button("cmdEdit")->isEnabled());
+    EXPECT_FALSE(w->button("cmdCerpani")->isEnabled());
     EXPECT_TRUE(w->button("cmdLekarna")->isEnabled());
     w->txtFields(31)->setText("Jiná");
     typeAndLeave(w->field("Text8"), "W8");
@@ -298,6 +300,7 @@ TEST_F(RecordPanelTest, PharmacyLoginWritesThreeColumnsAndAnAdministratorsViewWr
     EXPECT_EQ(w->viewType(), 2);
     EXPECT_EQ(w->listCount(), 2);
     EXPECT_TRUE(w->combo("Combo2")->isEnabled());
+    EXPECT_TRUE(w->button("cmdCerpani")->isEnabled());
 }
 
 TEST_F(RecordPanelTest, CopyRefusesMalformedAndTakenNumbers)
