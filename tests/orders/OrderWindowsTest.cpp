@@ -11,7 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/GuiKeys.h"
 
 #include <QApplication>
 #include <QComboBox>

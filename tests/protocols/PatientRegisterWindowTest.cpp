@@ -6,7 +6,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "protocols/ui/frmDocPacient.h"
 #include "tests/protocols/PatientRegisterFixture.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/GuiKeys.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -12,7 +12,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/GuiKeys.h"
 
 #include <QComboBox>
 #include <QWebEnginePage>
