@@ -12,7 +12,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/FieldValidation.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -32,7 +31,7 @@ enum Col { ColUcet = 0, ColNazev = 1, ColCastka = 2, ColZustatek = 3, ColNom = 4
 
 std::function<QString(QWidget *parent)> frmStavyUctu::accountPicker;
 
-frmStavyUctu::frmStavyUctu(QWidget *parent) : QDialog(parent)
+frmStavyUctu::frmStavyUctu(QWidget *parent) : GroupGridWindow(parent)
 {
     setObjectName(QStringLiteral("frmStavyUctu"));
     setWindowTitle(QStringLiteral("Tvorbá skupin účtů"));
@@ -44,19 +43,13 @@ frmStavyUctu::~frmStavyUctu() = default;
 void frmStavyUctu::buildUi()
 {
     auto *lay = new QGridLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Skupiny účtů"), this);
-    heading->setObjectName(QStringLiteral("Label1"));
-    lay->addWidget(heading, 0, 0, 1, 4);
+    addHeading(lay, QStringLiteral("Skupiny účtů"), 4);
     lay->addWidget(new QLabel(QStringLiteral("Čísla účtů :"), this), 1, 0);
     TextBox_ = new QLineEdit(this);
     TextBox_->setObjectName(QStringLiteral("TextBox"));
     lay->addWidget(TextBox_, 1, 1, 1, 3);
 
-    auto *view = new QTableView(this);
-    view->setObjectName(QStringLiteral("DataGrid"));
-    grid_ = new tv::ui::DataGrid(view);
-    model_ = new db::RecordsetModel(this);
-    lay->addWidget(view, 2, 0, 1, 4);
+    lay->addWidget(createGrid(QStringLiteral("DataGrid")), 2, 0, 1, 4);
 
     lay->addWidget(new QLabel(QStringLiteral("Záznam číslo:"), this), 3, 0);
     Text1_ = recordNumberBox(this);
@@ -76,7 +69,6 @@ void frmStavyUctu::buildUi()
         if (selectMode_)
             ShowGroupDrawing();
     });
-    connect(model_, &db::RecordsetModel::errorOccurred, this, &frmStavyUctu::showError);
     connect(TextBox_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!rs_.hasCurrentRow())
             return;
@@ -86,19 +78,8 @@ void frmStavyUctu::buildUi()
             showError(e.text());
         }
     });
-    validation_ = new tv::ui::FieldValidation(this);
-    grid_->attachValidation(*validation_);
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &cancel) { cancel = !gridValidate(); });
-    // Runs before the grid's own key handling (installed after it).
-    view->installEventFilter(this);
     resize(760, 480);
-}
-
-QPushButton *frmStavyUctu::button(const QString &name) const { return findChild<QPushButton *>(name); }
-
-void frmStavyUctu::showError(const QString &text)
-{
-    tv::ui::MsgBoxPos(text, 48, QString());
 }
 
 bool frmStavyUctu::load()
@@ -106,7 +87,7 @@ bool frmStavyUctu::load()
     selectMode_ = ViewUcty
         || !core::commands::actionAllowed(core::commands::Action::GroupEditing, core::globals().UserType);
     try {
-        conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+        openConnection();
         rs_ = conn_.openTable(QStringLiteral("SkupUctu"));
         rs_.setSort(QStringLiteral("Ucet"));
     } catch (const db::DbError &e) {
@@ -141,13 +122,8 @@ bool frmStavyUctu::load()
 
 void frmStavyUctu::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    GroupGridWindow::showEvent(e);
     grid_->view()->setFocus();
-}
-
-void frmStavyUctu::showPosition()
-{
-    Text1_->setText(recordNumberText(rs_));
 }
 
 void frmStavyUctu::rowChanged()
@@ -185,20 +161,7 @@ void frmStavyUctu::cmdDelete_Click()
         return;
     if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu zrušit skupinu ?"), 1 + 32, QStringLiteral("Zrušit záznam ?"))
         == tv::ui::vb::OK) {
-        try {
-            if (rs_.editMode() == db::Recordset::EditMode::AddNew)
-                rs_.cancelUpdate();
-            else
-                rs_.deleteCurrent();
-            if (rs_.eof() && rs_.recordCount() > 0)
-                rs_.moveLast();
-            else if (!rs_.hasCurrentRow() && rs_.recordCount() > 0)
-                rs_.moveNext();
-        } catch (const db::DbError &e) {
-            showError(e.text());
-        }
-        if (rs_.hasCurrentRow())
-            grid_->setRecordRow(rs_.currentPosition());
+        deleteCurrentRow();
         rowChanged();
     }
     grid_->view()->setFocus();
@@ -309,14 +272,7 @@ bool frmStavyUctu::eventFilter(QObject *watched, QEvent *event)
         return (grid_->col() == ColUcet && !accountColumnKeyPasses(code)) || code == 13 || code == 119
             || code == 27 || code == 121;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmStavyUctu::done(int result)
-{
-    // A pending row edit is written on the way out.
-    if (writePendingEdit(*grid_, rs_, closeRefused_))
-        QDialog::done(result);
+    return GroupGridWindow::eventFilter(watched, event);
 }
 
 } // namespace tv::budgets::ui

@@ -4,29 +4,17 @@
 // a group's postings in the viewer, whose balance is written back.
 #pragma once
 
-#include "platform/db/Connection.h"
-
-#include <QDialog>
+#include "budgets/ui/GroupGridWindow.h"
 
 #include <functional>
 
-class QLineEdit;
-class QPushButton;
-
-namespace tv::db {
-class RecordsetModel;
-}
-namespace tv::ui {
-class DataGrid;
-class FieldValidation;
-}
 namespace tv::import {
 class frmImportPohyb;
 }
 
 namespace tv::budgets::ui {
 
-class frmStavyUctu : public QDialog {
+class frmStavyUctu : public GroupGridWindow {
     Q_OBJECT
     Q_PROPERTY(bool ViewUcty MEMBER ViewUcty)
 public:
@@ -35,8 +23,6 @@ public:
 
     // Select mode; set before load().
     bool ViewUcty = false;
-    // The grants database; ConnStrGranty() unless set before load().
-    QString connectionString;
 
     // The account picker (the imported account list): returns the picked
     // account, "" when closed without a pick. Registered by the program;
@@ -58,12 +44,7 @@ public:
     void ShowGroupDrawing();
 
     db::Recordset groups() const { return rs_; }
-    tv::ui::DataGrid &grid() const { return *grid_; }
-    QPushButton *button(const QString &name) const;
     QLineEdit *TextBox() const { return TextBox_; }
-    QLineEdit *Text1() const { return Text1_; }
-
-    void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,20 +54,11 @@ private:
     void buildUi();
     void gridKeyDown(int keyCode);
     bool gridValidate();
-    void showPosition();
     void rowChanged();
     void enterOnAmount();
-    void showError(const QString &text);
 
-    db::Connection conn_;
-    db::Recordset rs_;
-    bool closeRefused_ = false;
     bool selectMode_ = false;
-    db::RecordsetModel *model_ = nullptr;
-    tv::ui::DataGrid *grid_ = nullptr;
-    tv::ui::FieldValidation *validation_ = nullptr;
     QLineEdit *TextBox_ = nullptr;
-    QLineEdit *Text1_ = nullptr;
 };
 
 } // namespace tv::budgets::ui

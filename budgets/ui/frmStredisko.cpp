@@ -12,7 +12,6 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/FieldValidation.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -32,7 +31,7 @@ constexpr int ColPlan = 3;
 const QString Plan = QStringLiteral("Castka_plan");
 } // namespace
 
-frmStredisko::frmStredisko(QWidget *parent) : QDialog(parent)
+frmStredisko::frmStredisko(QWidget *parent) : GroupGridWindow(parent)
 {
     setObjectName(QStringLiteral("frmStredisko"));
     setWindowTitle(QStringLiteral("Středisko"));
@@ -44,15 +43,8 @@ frmStredisko::~frmStredisko() = default;
 void frmStredisko::buildUi()
 {
     auto *lay = new QGridLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Počateční částky za STŘEDISKO dle skupiny účtů"), this);
-    heading->setObjectName(QStringLiteral("Label1"));
-    lay->addWidget(heading, 0, 0, 1, 6);
-
-    auto *view = new QTableView(this);
-    view->setObjectName(QStringLiteral("DataGrid(0)"));
-    grid_ = new tv::ui::DataGrid(view);
-    model_ = new db::RecordsetModel(this);
-    lay->addWidget(view, 1, 0, 1, 6);
+    addHeading(lay, QStringLiteral("Počateční částky za STŘEDISKO dle skupiny účtů"), 6);
+    lay->addWidget(createGrid(QStringLiteral("DataGrid(0)")), 1, 0, 1, 6);
 
     lay->addWidget(new QLabel(QStringLiteral("Záznam číslo : "), this), 2, 0);
     Text1_ = recordNumberBox(this);
@@ -80,27 +72,16 @@ void frmStredisko::buildUi()
     connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowColChanged(); });
     connect(grid_, &tv::ui::DataGrid::HeadClick, this, &frmStredisko::headClick);
     connect(grid_, &tv::ui::DataGrid::Click, this, &frmStredisko::formatPlanCell);
-    connect(model_, &db::RecordsetModel::errorOccurred, this, &frmStredisko::showError);
-    validation_ = new tv::ui::FieldValidation(this);
-    grid_->attachValidation(*validation_);
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &) {
         grid_->commitEdit();
         formatPlanCell();
     });
-    view->installEventFilter(this);
     resize(1000, 560);
 }
-
-QPushButton *frmStredisko::button(const QString &name) const { return findChild<QPushButton *>(name); }
 
 QLineEdit *frmStredisko::txtCelkem(int index) const
 {
     return index >= 1 && index <= 3 ? txtCelkem_[index] : nullptr;
-}
-
-void frmStredisko::showError(const QString &text)
-{
-    tv::ui::MsgBoxPos(text, 48, QString());
 }
 
 bool frmStredisko::mayEdit() const
@@ -117,7 +98,7 @@ QString frmStredisko::userList() const
 bool frmStredisko::load()
 {
     try {
-        conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+        openConnection();
         plansEmpty_ = grantPlansEmpty(conn_);
         openRows();
     } catch (const db::DbError &e) {
@@ -179,17 +160,12 @@ void frmStredisko::showTotals()
 
 void frmStredisko::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    GroupGridWindow::showEvent(e);
     if (plansEmpty_ && !emptyShown_) {
         emptyShown_ = true;
         tv::ui::MsgBoxPos(QStringLiteral("Není vytvořen seznam GRANTu s rozpočtovýma částkama!"), 64, QString());
     }
     grid_->view()->setFocus();
-}
-
-void frmStredisko::showPosition()
-{
-    Text1_->setText(recordNumberText(rs_));
 }
 
 void frmStredisko::rowColChanged()
@@ -294,7 +270,7 @@ bool frmStredisko::eventFilter(QObject *watched, QEvent *event)
         gridKeyDown(code);
         return code == 13 || code == 118 || code == 119 || code == 27 || code == 121;
     }
-    return QDialog::eventFilter(watched, event);
+    return GroupGridWindow::eventFilter(watched, event);
 }
 
 void frmStredisko::cmdPrint_Click()
@@ -310,17 +286,7 @@ void frmStredisko::cmdDelete_Click()
         return;
     if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu zrušit položku ?"), 1 + 48, QStringLiteral("Delete row"))
         == tv::ui::vb::OK) {
-        try {
-            rs_.deleteCurrent();
-            if (rs_.eof() && rs_.recordCount() > 0)
-                rs_.moveLast();
-            else if (!rs_.hasCurrentRow() && rs_.recordCount() > 0)
-                rs_.moveNext();
-        } catch (const db::DbError &e) {
-            showError(e.text());
-        }
-        if (rs_.hasCurrentRow())
-            grid_->setRecordRow(rs_.currentPosition());
+        deleteCurrentRow();
         showTotals();
         showPosition();
     }
@@ -389,7 +355,7 @@ void frmStredisko::DeleteGrantActiv()
     tv::ui::HourglassGuard hourglass;
     try {
         if (!conn_.isOpen())
-            conn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+            openConnection();
         if (rs_.isOpen())
             rs_.update();
         budgets::DeleteGrantActiv(conn_, DelGrant);
@@ -397,13 +363,6 @@ void frmStredisko::DeleteGrantActiv()
     } catch (const db::DbError &e) {
         showError(e.text());
     }
-}
-
-void frmStredisko::done(int result)
-{
-    // A pending row edit is written on the way out.
-    if (writePendingEdit(*grid_, rs_, closeRefused_))
-        QDialog::done(result);
 }
 
 } // namespace tv::budgets::ui

@@ -5,24 +5,11 @@
 // types 2 and 5 only.
 #pragma once
 
-#include "platform/db/Connection.h"
-
-#include <QDialog>
-
-class QLineEdit;
-class QPushButton;
-
-namespace tv::db {
-class RecordsetModel;
-}
-namespace tv::ui {
-class DataGrid;
-class FieldValidation;
-}
+#include "budgets/ui/GroupGridWindow.h"
 
 namespace tv::budgets::ui {
 
-class frmStredisko : public QDialog {
+class frmStredisko : public GroupGridWindow {
     Q_OBJECT
     Q_PROPERTY(QString NameArchiv MEMBER NameArchiv)
     Q_PROPERTY(QString DelGrant MEMBER DelGrant)
@@ -32,8 +19,6 @@ public:
 
     QString NameArchiv;
     QString DelGrant;
-    // The grants database; ConnStrGranty() unless set before load().
-    QString connectionString;
 
     // Opens the rows the user's grant list admits and shows the totals; a
     // database error becomes a message and false.
@@ -56,13 +41,8 @@ public:
     void headClick(int col);
 
     db::Recordset rows() const { return rs_; }
-    tv::ui::DataGrid &grid() const { return *grid_; }
     QLineEdit *txtCelkem(int index) const;
-    QLineEdit *Text1() const { return Text1_; }
-    QPushButton *button(const QString &name) const;
     QString PlanBeforeEdit;
-
-    void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,23 +53,14 @@ private:
     bool mayEdit() const;
     void openRows(const QString &order = {});
     void showTotals();
-    void showPosition();
     void rowColChanged();
     void formatPlanCell();
     void gridKeyDown(int keyCode);
     void planConfirmed();
-    void showError(const QString &text);
     QString userList() const;
 
-    db::Connection conn_;
-    db::Recordset rs_;
-    bool closeRefused_ = false;
     bool plansEmpty_ = false;
     bool emptyShown_ = false;
-    db::RecordsetModel *model_ = nullptr;
-    tv::ui::DataGrid *grid_ = nullptr;
-    tv::ui::FieldValidation *validation_ = nullptr;
-    QLineEdit *Text1_ = nullptr;
     QLineEdit *txtCelkem_[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
