@@ -4,9 +4,9 @@
 // sums (the rows, the totals and plan sums) plus the comparison with the
 // grants' plans. Target < 500 ms. Beside it, the floor: one SQL GROUP BY
 // summing Castka_plan per grant.
+#include "bench/BenchDatabase.h"
 #include "budgets/BudgetStore.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,19 +18,13 @@ const QString &benchConnection()
 {
     static const QString cs = [] {
         const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tvbudget_bench"));
-        tv::test::createDatabase(db, {QStringLiteral("tarvido_granty.sql")});
+        tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(db, QStringLiteral(
             "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
             "SELECT 100000 + seq, CONCAT(seq % 50 * 1000, ' 000,00'), '0,00', seq % 7, '0' FROM seq_0_to_1999;\n"
             "INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) "
             "SELECT 100000 + seq DIV 25, CONCAT('5', LPAD(seq % 25, 2, '0')), CONCAT('Skupina ', seq % 25), "
             "CONCAT(seq % 997, ' 000,50'), CONCAT(seq % 13, ',25'), '0,00', '0,00' FROM seq_0_to_49999;\n"));
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvbudget_bench")));
-            } catch (...) {
-            }
-        });
         return tv::test::testConnectionString(db);
     }();
     return cs;

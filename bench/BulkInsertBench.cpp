@@ -4,9 +4,9 @@
 // run, LOAD DATA LOCAL INFILE of the same rows from a file by the server's
 // own client. Both load an empty ImportUctyCastky with its key.
 #include "bench/BenchClient.h"
+#include "bench/BenchDatabase.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestDb.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,14 +32,7 @@ QString benchDatabase()
 const QString &benchConnection()
 {
     static const QString cs = [] {
-        tv::test::createDatabase(benchDatabase(), {QStringLiteral("tarvido_granty.sql")});
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(benchDatabase());
-            } catch (...) {
-            }
-        });
-        return tv::test::testConnectionString(benchDatabase());
+        return tv::bench::createBenchDatabase(benchDatabase(), {QStringLiteral("tarvido_granty.sql")});
     }();
     return cs;
 }

@@ -2,11 +2,11 @@
 // orders (BuildCerpani: its two queries, the whole-grant match and the
 // written file), beside the floor of its order SELECT alone read into a
 // recordset. Target: under 1 s. Run after scripts/db-start.sh.
+#include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "documents/DrawingReport.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestDb.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -24,8 +24,8 @@ const Databases &databases()
 {
     static const Databases dbs = [] {
         Databases d{tv::test::uniqueDatabaseName("bench_draw"), tv::test::uniqueDatabaseName("bench_draw_plan")};
-        tv::test::createDatabase(d.work, {"workdb.sql"});
-        tv::test::createDatabase(d.granty, {"tarvido_granty.sql"});
+        tv::bench::createBenchDatabase(d.work, {"workdb.sql"});
+        tv::bench::createBenchDatabase(d.granty, {"tarvido_granty.sql"});
         tv::db::Connection(tv::test::testConnectionString(d.granty))
             .execute("INSERT INTO GrantyPlan (_grant, Castka1, Castka2) VALUES ('G7', '5 000 000,00', 'Novák')");
         tv::db::Connection(tv::test::testConnectionString(d.work))
@@ -36,13 +36,6 @@ const Databases &databases()
                      "ELSE CONCAT('G', seq % 97) END, '1', 'Sigma-Aldrich s.r.o.', 'Katalog 2024', "
                      "CONCAT('Aceton p.a. ', seq, '#150,50#l'), '2', 'Ethanol 96 %#12,50#l', '0,5', "
                      "'Pipety#1 000,00#ks', '10 ks', '1 234,50', '1 200,00#1 250,50#Novák' FROM seq_1_to_100000");
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(databases().work);
-                tv::test::dropDatabase(databases().granty);
-            } catch (...) {
-            }
-        });
         return d;
     }();
     return dbs;
@@ -78,11 +71,4 @@ BENCHMARK(BM_FloorOrderSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

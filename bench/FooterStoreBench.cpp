@@ -3,14 +3,13 @@
 // by the documents' reader, beside the floor of a bare bound INSERT and
 // SELECT of the same bytes. Target: under 1 s. Run after scripts/db-start.sh.
 #include "admin/FooterStore.h"
+#include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "core/Globals.h"
 #include "documents/FooterFiles.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestDb.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -33,15 +32,9 @@ QString database()
     static const QString name = [] {
         tv::test::writeServerSettings();
         const QString db = tv::test::testSysDatabase();
-        tv::test::createDatabase(db, {"tarvido_sys.sql"});
+        tv::bench::createBenchDatabase(db, {"tarvido_sys.sql"});
         tv::db::Connection(tv::test::testConnectionString(db))
             .execute("CREATE TABLE floor_blob (id INT AUTO_INCREMENT PRIMARY KEY, b LONGBLOB)");
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::testSysDatabase());
-            } catch (...) {
-            }
-        });
         return db;
     }();
     return name;
@@ -77,11 +70,4 @@ BENCHMARK(BM_FloorBareInsertAndSelect)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

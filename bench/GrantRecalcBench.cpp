@@ -6,10 +6,10 @@
 // stream at most 1.5x, the recalculation at most 2x), and the client's
 // GROUP BY of grant x 3-digit account prefix with the amount conversion.
 #include "bench/BenchClient.h"
+#include "bench/BenchDatabase.h"
 #include "grants/drawing/DrawingStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
-#include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,7 @@ const QString &benchConnection()
 {
     static const QString cs = [] {
         const QString db = benchDatabase();
-        tv::test::createDatabase(db, {QStringLiteral("tarvido_granty.sql")});
+        tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(db, QStringLiteral(
             "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
             "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_999;\n"
@@ -44,12 +44,6 @@ const QString &benchConnection()
             "CONCAT(seq % 9973, ',', LPAD(seq % 100, 2, '0')), "
             "CONCAT(IF(seq % 2, '5', '6'), LPAD((seq DIV 1000) % 25, 2, '0'), seq % 10), "
             "100000 + seq % 1000, 'Účet', IF(seq % 7 = 0, 'DAL', 'MD') FROM seq_0_to_999999;\n"));
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(benchDatabase());
-            } catch (...) {
-            }
-        });
         return tv::test::testConnectionString(db);
     }();
     return cs;

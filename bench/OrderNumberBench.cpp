@@ -6,6 +6,7 @@
 // as orders and half as letters, each writing a marker into its row by key;
 // checks 800 distinct numbers and 800 rows, each with its own marker.
 // Run by scripts/bench.sh (the private server).
+#include "bench/BenchDatabase.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "orders/entry/LetterSave.h"
@@ -13,7 +14,6 @@
 #include "orders/entry/OrderSave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,21 +48,14 @@ QString workDatabase(bool filled)
         return name;
     privateSettings();
     name = tv::test::uniqueDatabaseName(QStringLiteral("bench_orders"));
-    tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
-    tv::test::createDatabase(name, {"workdb.sql"});
+    tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+    tv::bench::createBenchDatabase(name, {"workdb.sql"});
     if (filled)
         tv::db::Connection(tv::test::testConnectionString(name))
             .execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`, `Typ`, `Firma`) "
                                     "SELECT CONCAT(IF(seq < 1000, LPAD(seq, 4, '0'), seq), '/01012026'), '1', "
                                     "'Dodavatel' FROM seq_1_to_%1")
                          .arg(kOrders));
-    std::atexit([] {
-        try {
-            tv::test::dropDatabase(name);
-            tv::test::dropDatabase(tv::test::testSysDatabase());
-        } catch (...) {
-        }
-    });
     return name;
 }
 

@@ -3,13 +3,11 @@
 // the rows composed), beside the floor of one SELECT of the orders' item
 // lines read into a recordset. Target: under 5 s. Run after
 // scripts/db-start.sh.
+#include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/OrderedItemsReport.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestDb.h"
-
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -19,7 +17,7 @@ const QString &database()
 {
     static const QString db = [] {
         const QString name = tv::test::uniqueDatabaseName("bench_ordered");
-        tv::test::createDatabase(name, {"workdb.sql"});
+        tv::bench::createBenchDatabase(name, {"workdb.sql"});
         tv::db::Connection(tv::test::testConnectionString(name))
             .execute("INSERT INTO ArchObj (Cis_obj, Dat_obj, `GRANT`, Typ, Firma, Pobocka, LineRec1, Poc1, LineRec2, "
                      "Poc2, LineRec3, Poc3, LineRec9) "
@@ -28,12 +26,6 @@ const QString &database()
                      "CONCAT('Chemikálie ', seq % 2000, ' p.a. (K-', seq % 2000, ')#150,50#l'), '2', "
                      "CONCAT('Chemikálie ', (seq * 7) % 2000, ' čistá#12,50#l'), '0,5', "
                      "'Pipety#1 000,00#ks', '10 ks', 'Jana Malá' FROM seq_1_to_100000");
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(database());
-            } catch (...) {
-            }
-        });
         return name;
     }();
     return db;
@@ -78,11 +70,4 @@ BENCHMARK(BM_FloorItemLinesSelect)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

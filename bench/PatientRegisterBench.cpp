@@ -3,12 +3,12 @@
 // register's grid beside the same SELECT fetched without the grid; one
 // patient's protocol list out of 200,000 protocols beside its bare SELECT.
 // Targets: patient list < 1 s; protocol list < 20 ms.
+#include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
 #include "protocols/ui/frmDocPacient.h"
-#include "tests/support/TestDb.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,7 +32,7 @@ World &world()
         World x;
         tv::test::writeServerSettings();
         const QString sys = tv::test::testSysDatabase();
-        tv::test::createDatabase(sys, {QStringLiteral("tarvido_sys.sql")});
+        tv::bench::createBenchDatabase(sys, {QStringLiteral("tarvido_sys.sql")});
         tv::test::runScript(sys, QStringLiteral(
             "INSERT INTO documents (`key`, `id`, `name`) VALUES (1, 1, 'Protokol Biopsie'), (2, 2, 'Krev');\n"
             "INSERT INTO pacients (`key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcislo`, `registraci`, `poznamka`, "
@@ -46,14 +46,7 @@ World &world()
             "REPEAT('hodnota~', 20), REPEAT('2~', 20), REPEAT('100~200~195~2000\\r\\n', 20), seq % 3 = 0 "
             "FROM seq_1_to_200000;\n"));
         x.work = tv::test::uniqueDatabaseName(QStringLiteral("tv_register_bench"));
-        tv::test::createDatabase(x.work, {QStringLiteral("workdb.sql"), QStringLiteral("workdb_protocols.sql")});
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tv_register_bench")));
-                tv::test::dropDatabase(tv::test::testSysDatabase());
-            } catch (...) {
-            }
-        });
+        tv::bench::createBenchDatabase(x.work, {QStringLiteral("workdb.sql"), QStringLiteral("workdb_protocols.sql")});
         tv::core::globals().CurrentDbName = x.work;
         tv::core::globals().UserType = 2;
         frmDocPacient::pdfBuilder = [](const QString &, const QString &, bool) { return QString(); };

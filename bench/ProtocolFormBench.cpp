@@ -4,11 +4,11 @@
 // INSERT of the same rows), and a snapshot save into an archiv of 100,000
 // rows beside one bare INSERT. Targets: export and import < 0.5 s, snapshot
 // save < 20 ms.
+#include "bench/BenchDatabase.h"
 #include "platform/db/Connection.h"
 #include "protocols/FormFile.h"
 #include "protocols/FormStore.h"
 #include "protocols/Snapshot.h"
-#include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,7 @@ World &world()
     static World w = [] {
         World x;
         const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench_prot"));
-        tv::test::createDatabase(db, {QStringLiteral("tarvido_sys.sql")});
+        tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_sys.sql")});
         tv::test::runScript(db, QStringLiteral(
             "INSERT INTO documents (`key`, `id`, `name`, `form_param`) VALUES "
             "(1, 1, 'Velký protokol', ' 0~ 0~ 10935~ 60000~ 0~ 0~ 100~ 9000~ 100~ 7600');\n"
@@ -48,12 +48,6 @@ World &world()
             "REPEAT('hodnota pole~', 40), REPEAT('123~', 40), REPEAT('100~200~195~2000\\r\\n', 40), "
             "REPEAT('2~', 40), REPEAT('10~', 40), REPEAT('0~', 40), REPEAT('0~', 40), REPEAT('0~', 40), "
             "seq % 2 FROM seq_1_to_100000;\n"));
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench_prot")));
-            } catch (...) {
-            }
-        });
         x.cs = tv::test::testConnectionString(db);
         x.formFile = x.dir.filePath(QStringLiteral("velky.form"));
         return x;

@@ -5,8 +5,8 @@
 // reports the resident memory the opened recordset takes beside the size of
 // its text (aim: at most 3x).
 #include "bench/BenchClient.h"
+#include "bench/BenchDatabase.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,7 @@ const QString &benchConnection()
 {
     static const QString cs = [] {
         const QString db = benchDatabase();
-        tv::test::createDatabase(db);
+        tv::bench::createBenchDatabase(db);
         tv::test::runScript(db, QStringLiteral(
             "CREATE TABLE big (id INT AUTO_INCREMENT PRIMARY KEY, c1 VARCHAR(20), c2 VARCHAR(20), "
             "c3 VARCHAR(40), c4 VARCHAR(20), c5 VARCHAR(20), c6 VARCHAR(20), c7 VARCHAR(20), "
@@ -38,12 +38,6 @@ const QString &benchConnection()
             "FORMAT(seq / 7, 2, 'cs_CZ'), '0,00', CONCAT('W', seq % 3), '', ' ', "
             "DATE_FORMAT(DATE('2024-01-01') + INTERVAL seq % 365 DAY, '%d.%m.%Y'), "
             "CONCAT('Dodavatel ', seq % 977) FROM seq_1_to_100000;\n"));
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(benchDatabase());
-            } catch (...) {
-            }
-        });
         return tv::test::testConnectionString(db);
     }();
     return cs;

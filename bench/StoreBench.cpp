@@ -3,12 +3,12 @@
 // fill) beside the bare SELECT of the same rows; the issue report of
 // 100,000 issues beside the bare SELECT of those rows.
 // Targets: store window < 0.5 s; issue report < 2 s.
+#include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
 #include "store/IssueReport.h"
 #include "store/ui/frmREDORE.h"
-#include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +26,7 @@ const QString &benchConnection()
 {
     static const QString cs = [] {
         const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tv_store_bench"));
-        tv::test::createDatabase(db, {QStringLiteral("workdb.sql")});
+        tv::bench::createBenchDatabase(db, {QStringLiteral("workdb.sql")});
         tv::test::runScript(db, QStringLiteral(
             "CREATE TABLE Skl01012026080000 AS SELECT * FROM PLASTY;\n"
             "ALTER TABLE Skl01012026080000 DROP `nom`;\n"
@@ -43,12 +43,6 @@ const QString &benchConnection()
             "SELECT CONCAT('Položka ', seq % 3000), CONCAT('K-', seq % 7), CONCAT('Laboratoř ', seq % 40), 'ks', "
             "DATE('2026-01-01') + INTERVAL seq % 365 DAY, CONCAT(seq % 5 + 1, ' x ', seq % 12), 'Skl01012026080000' "
             "FROM seq_1_to_100000;\n"));
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tv_store_bench")));
-            } catch (...) {
-            }
-        });
         return tv::test::testConnectionString(db);
     }();
     return cs;
