@@ -18,11 +18,9 @@ protected:
     {
         DbTest::SetUp();
         tv::core::resetGlobals();
-        tv::test::writeServerSettings();
+        const QString sys = createSystemDatabases(SystemDatabases::SysAndGranty);
         QFile::remove(tv::settings::userStore().path());
-        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
-        tv::test::createDatabase(tv::test::testGrantyDatabase(), {"tarvido_granty.sql"});
-        conn_.emplace(tv::test::testConnectionString(tv::test::testSysDatabase()));
+        conn_.emplace(sys);
         exec("INSERT INTO sys_users (`login`, `prijmeni`, `jmeno`, `typ`, `filtr_grant`, `code_stredisko`) VALUES "
              "('admin', 'Správce', 'Jan', 2, '0', 'P001'), ('novak', 'Novák', 'Petr', 1, '12', 'P001'),"
              " ('novak2', 'Novák', 'Petr', 0, '0', 'P002')");
@@ -32,8 +30,6 @@ protected:
     void TearDown() override
     {
         conn_.reset();
-        tv::test::dropDatabase(tv::test::testSysDatabase());
-        tv::test::dropDatabase(tv::test::testGrantyDatabase());
         DbTest::TearDown();
     }
 

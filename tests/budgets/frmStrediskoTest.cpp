@@ -197,8 +197,7 @@ TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
 
 TEST_F(Stredisko, PrintListsTheGroupsOfEveryGrantAndKeepsTheRow)
 {
-    tv::test::writeServerSettings();
-    tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+    createSystemDatabases();
     auto w = open(1);
     w->rows().moveNext();
     ASSERT_EQ(w->rows().text("Grant"), "12");
@@ -210,5 +209,4 @@ TEST_F(Stredisko, PrintListsTheGroupsOfEveryGrantAndKeepsTheRow)
     EXPECT_EQ(text.count("GRANT -"), 3) << "grant 9 is not in the grant list";
     EXPECT_TRUE(text.contains("<em><strong>\r\n120\r\n"));
     EXPECT_EQ(w->rows().text("Grant"), "12") << "the list keeps its row";
-    tv::test::dropDatabase(tv::test::testSysDatabase());
 }

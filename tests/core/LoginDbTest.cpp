@@ -36,10 +36,7 @@ protected:
         resetGlobals();
         ui::resetProgramEnding();
         previousEnd_ = ui::setEndProgramHandler([this](int code) { endCodes_.append(code); });
-        tv::test::writeServerSettings();
-
-        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
-        sys_ = tv::test::testConnectionString(tv::test::testSysDatabase());
+        sys_ = createSystemDatabases();
         Connection c(sys_);
         c.execute("INSERT INTO sys_db_qel (code_stredisko, mysql_db, ip_server, ip_pc) "
                   "VALUES ('P000', 'tarvido_p000', '10.0.0.1', '10.0.0.2')");
@@ -50,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        tv::test::dropDatabase(tv::test::testSysDatabase());
         ui::setEndProgramHandler(previousEnd_);
         ui::resetProgramEnding();
         resetGlobals();

@@ -18,13 +18,11 @@ protected:
     {
         DbTest::SetUp();
         tv::core::resetGlobals();
-        tv::test::writeServerSettings();
+        const QString sysConnection = createSystemDatabases(SystemDatabases::SysAndGranty);
         QFile::remove(tv::settings::userStore().path());
-        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
-        tv::test::createDatabase(tv::test::testGrantyDatabase(), {"tarvido_granty.sql"});
         workDb_ = tv::test::uniqueDatabaseName(QStringLiteral("orders"));
         workConn_ = createTestDatabase(QStringLiteral("orders"), {"workdb.sql"});
-        sys_.emplace(tv::test::testConnectionString(tv::test::testSysDatabase()));
+        sys_.emplace(sysConnection);
         work_.emplace(workConn_);
         auto &g = tv::core::globals();
         g.UserLogin = QStringLiteral("novak");
@@ -44,8 +42,6 @@ protected:
     {
         work_.reset();
         sys_.reset();
-        tv::test::dropDatabase(tv::test::testSysDatabase());
-        tv::test::dropDatabase(tv::test::testGrantyDatabase());
         DbTest::TearDown();
     }
 

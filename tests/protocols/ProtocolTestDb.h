@@ -17,18 +17,12 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        writeServerSettings();
-        createDatabase(testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
+        createSystemDatabases();
         work = createTestDatabase(QStringLiteral("tvt_work"), {QStringLiteral("workdb.sql"),
                                                                QStringLiteral("workdb_protocols.sql")});
         core::resetGlobals();
         core::globals().CurrentDbName = uniqueDatabaseName(QStringLiteral("tvt_work"));
         sys = core::ConnStrSys();
-    }
-    void TearDown() override
-    {
-        dropDatabase(testSysDatabase());
-        DbTest::TearDown();
     }
 
     // One value of the system database.

@@ -146,4 +146,16 @@ QString DbTest::createTestDatabase(const QString &prefix, const QStringList &sch
     return testConnectionString(name);
 }
 
+QString DbTest::createSystemDatabases(SystemDatabases which)
+{
+    writeServerSettings();
+    m_created << testSysDatabase();
+    createDatabase(testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
+    if (which == SystemDatabases::SysAndGranty) {
+        m_created << testGrantyDatabase();
+        createDatabase(testGrantyDatabase(), {QStringLiteral("tarvido_granty.sql")});
+    }
+    return testConnectionString(testSysDatabase());
+}
+
 } // namespace tv::test

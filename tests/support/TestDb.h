@@ -69,6 +69,14 @@ protected:
     // its connection string.
     QString createTestDatabase(const QString &prefix, const QStringList &schemaFiles = {});
 
+    enum class SystemDatabases { Sys, SysAndGranty };
+    // Points the settings at the private server (writeServerSettings()) and
+    // creates the run's system database testSysDatabase() from
+    // tarvido_sys.sql and, with SysAndGranty, its grants database
+    // testGrantyDatabase() from tarvido_granty.sql; TearDown() drops them.
+    // Returns the system database's connection string.
+    QString createSystemDatabases(SystemDatabases which = SystemDatabases::Sys);
+
 private:
     QStringList m_created;
 };

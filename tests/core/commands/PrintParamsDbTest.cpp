@@ -21,14 +21,11 @@ protected:
     {
         DbTest::SetUp();
         resetGlobals();
-        tv::test::writeServerSettings();
-        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
-        sys_ = tv::test::testConnectionString(tv::test::testSysDatabase());
+        sys_ = createSystemDatabases();
         globals().UserLogin = "o'brien";
     }
     void TearDown() override
     {
-        tv::test::dropDatabase(tv::test::testSysDatabase());
         QFile::remove(ini().path());
         resetGlobals();
         DbTest::TearDown();

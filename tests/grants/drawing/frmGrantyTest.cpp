@@ -190,8 +190,7 @@ TEST_F(FrmGrantyTest, HtmlListOfSelectedGroups)
 
 TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
 {
-    tv::test::writeServerSettings();
-    tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+    createSystemDatabases();
     frmGranty w;
     QStringList shown;
     w.viewHtml = [&](const QString &f) { shown << f; };
@@ -215,7 +214,6 @@ TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
     EXPECT_TRUE(text.contains("<em>12</em>")) << "the current grant";
     EXPECT_TRUE(text.contains(QString::fromUtf8("Celkem za GRANT, Kč")));
     EXPECT_EQ(ui_.calls().size(), 0) << "no message";
-    tv::test::dropDatabase(tv::test::testSysDatabase());
 }
 
 TEST_F(FrmGrantyTest, RightsWhereTheActionRuns)

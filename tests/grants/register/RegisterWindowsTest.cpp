@@ -35,20 +35,13 @@ protected:
         GrantsTestDb::SetUp();
         tv::core::resetGlobals();
         // The browser window reads the user's print parameters from the system database.
-        tv::test::writeServerSettings();
-        tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+        createSystemDatabases();
         tv::settings::userStore().write("NASTAVENI", "ARCHIVNI", "0");
         tv::settings::userStore().write("NASTAVENI", "UKONCENE", "0");
         exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, ukonceni, archiv) VALUES "
              "('100', '9,00', '0,00', ' ', '0'), ('101', '10,00', '0,00', '31.12.2010', '0'),"
              " ('200', '1,00', '0,00', ' ', '1'), ('300', '2,00', '0,00', ' ', '0')");
         exec("INSERT INTO documents (_grant, param1, param2) VALUES ('100', 'a', '01.01.2010 10:00:00')");
-    }
-
-    void TearDown() override
-    {
-        tv::test::dropDatabase(tv::test::testSysDatabase());
-        GrantsTestDb::TearDown();
     }
 
     std::unique_ptr<frmGrantPlan> openPlan(const QString &grantActiv, int userType)
