@@ -16,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +36,11 @@
 #include <QTest>
 
 using namespace tv::admin::ui;
+using tv::test::typeText;
+using tv::test::userClick;
 using tv::ui::UiCallKind;
 
 namespace {
-
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-// Clicks through the native window, so that the focus moves as for real input.
-void userClick(QWidget *w)
-{
-    QWidget *top = w->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
-}
 
 void showActive(QWidget *w)
 {

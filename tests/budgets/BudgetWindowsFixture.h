@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -55,14 +56,6 @@ protected:
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-
-    // A click as the user does it: through the native window, so that the
-    // focus moves and a field's leave check runs first.
-    static void userClick(QWidget *w)
-    {
-        QWidget *top = w->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
     }
 
     QString cs_;

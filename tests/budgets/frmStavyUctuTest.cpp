@@ -12,6 +12,7 @@
 
 using tv::budgets::ui::frmStavyUctu;
 using tv::ui::UiCallKind;
+using tv::test::userClick;
 
 namespace {
 

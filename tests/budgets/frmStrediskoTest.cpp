@@ -14,6 +14,7 @@
 
 using tv::budgets::ui::frmStredisko;
 using tv::ui::UiCallKind;
+using tv::test::userClick;
 
 namespace {
 

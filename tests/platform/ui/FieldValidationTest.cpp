@@ -1,6 +1,7 @@
 // Validate-on-leave: a refusing check keeps the focus and stops the click.
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "tests/support/GuiKeys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,16 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace tv::ui;
+using tv::test::userClick;
 
 namespace {
-
-// Clicks as the user does: through the native window, so that Qt moves the
-// focus as it does for real input.
-void userClick(QWidget *w)
-{
-    QWidget *top = w->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
-}
 
 struct Form {
     QWidget window;
