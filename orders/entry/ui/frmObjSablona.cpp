@@ -13,6 +13,7 @@
 #include "orders/entry/OrderNumber.h"
 #include "orders/entry/ui/EnterEscRouter.h"
 #include "orders/entry/ui/OrderWindowCommands.h"
+#include "orders/entry/ui/OrderWindowParts.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
@@ -70,27 +71,17 @@ void frmObjSablona::build()
     setWindowTitle(QStringLiteral("Hlavičkový formulář"));
     resize(tv::ui::twips::toPixels(QSize(10080, 9000)));
 
-    txtObjCislo = new QLineEdit(this);
-    txtObjCislo->setObjectName(QStringLiteral("txtObjCislo"));
-    txtObjCislo->setReadOnly(true);
-    datDatum = new QLineEdit(this);
-    datDatum->setObjectName(QStringLiteral("datDatum"));
-    datDatum->setReadOnly(true);
-    cmdKalendar = new QToolButton(this);
-    cmdKalendar->setObjectName(QStringLiteral("cmdKalendar"));
-    cmdKalendar->setToolTip(QStringLiteral("Kalendář"));
-    cmdKalendar->setText(QStringLiteral("..."));
+    const NumberAndDate boxes = numberAndDate(this);
+    txtObjCislo = boxes.number;
+    datDatum = boxes.date;
+    cmdKalendar = boxes.calendar;
     Picture2 = new QLabel(QStringLiteral("CZ"), this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture3 = new QLabel(QStringLiteral("GB"), this);
     Picture3->setObjectName(QStringLiteral("Picture3"));
 
     auto *head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("Doklad číslo:"), this), 0, 0);
-    head->addWidget(txtObjCislo, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("Dne:"), this), 0, 2);
-    head->addWidget(datDatum, 0, 3);
-    head->addWidget(cmdKalendar, 0, 4);
+    addNumberAndDate(head, boxes, QStringLiteral("Doklad číslo:"));
     head->addWidget(Picture2, 0, 5);
     head->addWidget(Picture3, 0, 6);
     const char *labels[8] = {"Firma:", "Adresa:", "PSČ:", "Město:", "IČO:", "DIČ:", "Číslo účtu:", "Název banky:"};
@@ -114,20 +105,11 @@ void frmObjSablona::build()
     }
     editor_ = new tv::orders::editor::HtmlEditorPanel({QStringLiteral("Formulář - "), false, true}, this);
 
-    cmdSave = new QPushButton(QStringLiteral("&Uložit"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdView = new QPushButton(QStringLiteral("Zobrazit"), this);
-    cmdView->setObjectName(QStringLiteral("cmdView"));
-    cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdPageSetup = new QToolButton(this);
-    cmdPageSetup->setObjectName(QStringLiteral("cmdPageSetup"));
-    cmdPageSetup->setToolTip(QStringLiteral("Page setup"));
-    cmdPageSetup->setText(QStringLiteral("Tisk"));
-    Command1 = new QToolButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setToolTip(QStringLiteral("Nastavení programu"));
-    Command1->setText(QStringLiteral("Nastavení"));
+    cmdSave = commandButton(this, "cmdSave", QStringLiteral("&Uložit"));
+    cmdView = commandButton(this, "cmdView", QStringLiteral("Zobrazit"));
+    cmdClose = commandButton(this, "cmdClose", QStringLiteral("Zavřít"));
+    cmdPageSetup = pictureButton(this, "cmdPageSetup", QStringLiteral("Page setup"), QStringLiteral("Tisk"));
+    Command1 = pictureButton(this, "Command1", QStringLiteral("Nastavení programu"), QStringLiteral("Nastavení"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdPageSetup);
     buttons->addWidget(Command1);

@@ -13,6 +13,7 @@
 #include "orders/entry/OrderPrice.h"
 #include "orders/entry/ui/EnterEscRouter.h"
 #include "orders/entry/ui/OrderWindowCommands.h"
+#include "orders/entry/ui/OrderWindowParts.h"
 #include "orders/entry/ui/frmFirmy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -49,30 +50,6 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QToolButton *pictureButton(QWidget *parent, const char *name, const QString &hint, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setText(text);
-    return b;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *edit(QWidget *parent, const QString &name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 } // namespace
 
 std::function<QString(QWidget *)> frmTvorObj::storeChooser;
@@ -102,31 +79,26 @@ void frmTvorObj::build()
     setWindowTitle(QStringLiteral("Objednávka"));
     resize(tv::ui::twips::toPixels(QSize(10080, 9000)));
 
-    txtObjCislo = edit(this, QStringLiteral("txtObjCislo"));
-    txtObjCislo->setReadOnly(true);
-    datDatum = edit(this, QStringLiteral("datDatum"));
-    datDatum->setReadOnly(true);
-    cmdKalendar = pictureButton(this, "cmdKalendar", QStringLiteral("Kalendář"), QStringLiteral("..."));
-    cmdFirmy = button(this, "cmdFirmy", QStringLiteral("Kartotéka firem"));
+    const NumberAndDate boxes = numberAndDate(this);
+    txtObjCislo = boxes.number;
+    datDatum = boxes.date;
+    cmdKalendar = boxes.calendar;
+    cmdFirmy = commandButton(this, "cmdFirmy", QStringLiteral("Kartotéka firem"));
     for (int i = 0; i < 7; ++i)
-        txtField[size_t(i)] = edit(this, QStringLiteral("txtField(%1)").arg(i));
+        txtField[size_t(i)] = namedEdit(this, QStringLiteral("txtField(%1)").arg(i));
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    txtGrant = edit(this, QStringLiteral("txtGrant"));
-    txtStredisko = edit(this, QStringLiteral("txtStredisko"));
+    txtGrant = namedEdit(this, QStringLiteral("txtGrant"));
+    txtStredisko = namedEdit(this, QStringLiteral("txtStredisko"));
     txtStredisko->setReadOnly(true);
     txtStredisko->setStyleSheet(QStringLiteral("background-color: #C0C0C0"));
     Combo4 = new QComboBox(this);
     Combo4->setObjectName(QStringLiteral("Combo4"));
-    Text3 = edit(this, QStringLiteral("Text3"));
-    txtPozn = edit(this, QStringLiteral("txtPozn"));
+    Text3 = namedEdit(this, QStringLiteral("Text3"));
+    txtPozn = namedEdit(this, QStringLiteral("txtPozn"));
 
     auto *head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("Objednávka číslo:"), this), 0, 0);
-    head->addWidget(txtObjCislo, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("Dne:"), this), 0, 2);
-    head->addWidget(datDatum, 0, 3);
-    head->addWidget(cmdKalendar, 0, 4);
+    addNumberAndDate(head, boxes, QStringLiteral("Objednávka číslo:"));
     head->addWidget(cmdFirmy, 0, 5);
     const char *labels[] = {"Dodavátel:", "Z katalogu:", "Adresa:", "PSČ, Město:", nullptr, "Tel.:", "Fax:"};
     int row = 1;
@@ -158,16 +130,16 @@ void frmTvorObj::build()
     MSHFlexGrid1 = new QTableWidget(itemFrame_);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     grid_ = new tv::ui::FlexGrid(MSHFlexGrid1);
-    Text1 = edit(itemFrame_, QStringLiteral("Text1"));
+    Text1 = namedEdit(itemFrame_, QStringLiteral("Text1"));
     cmdAddRow = pictureButton(itemFrame_, "cmdAddRow", QStringLiteral("Výbrat"), QStringLiteral("↓"));
-    cmdDel = button(itemFrame_, "cmdDel", QStringLiteral("Smazat řádek"));
-    cmdSklady = button(itemFrame_, "cmdSklady", QStringLiteral("Sklady"));
+    cmdDel = commandButton(itemFrame_, "cmdDel", QStringLiteral("Smazat řádek"));
+    cmdSklady = commandButton(itemFrame_, "cmdSklady", QStringLiteral("Sklady"));
     cmdSklady->hide();
     Label14 = new QLabel(QStringLiteral("Atuální sklad"), itemFrame_);
     Label14->setObjectName(QStringLiteral("Label14"));
     Label13 = new QLabel(itemFrame_);
     Label13->setObjectName(QStringLiteral("Label13"));
-    cmdSelect = button(itemFrame_, "cmdSelect", QStringLiteral("Zobrazit"));
+    cmdSelect = commandButton(itemFrame_, "cmdSelect", QStringLiteral("Zobrazit"));
     auto *items = new QGridLayout(itemFrame_);
     items->addWidget(MSHFlexGrid1, 0, 0, 1, 6);
     items->addWidget(new QLabel(QStringLiteral("Množství (číslo):"), itemFrame_), 1, 0);
@@ -179,7 +151,7 @@ void frmTvorObj::build()
     items->addWidget(Label13, 2, 2, 1, 2);
     items->addWidget(cmdSelect, 2, 4);
 
-    txtCena = edit(this, QStringLiteral("txtCena"));
+    txtCena = namedEdit(this, QStringLiteral("txtCena"));
     txtCena->setAlignment(Qt::AlignRight);
     cmdRecalk = pictureButton(this, "cmdRecalk", QStringLiteral("Přepočítat cenu"), QStringLiteral("="));
     auto *price = new QHBoxLayout;
@@ -203,9 +175,9 @@ void frmTvorObj::build()
     // Body of a text order.
     editor_ = new tv::orders::editor::HtmlEditorPanel({QString(), true, false}, this);
 
-    cmdView = button(this, "cmdView", QStringLiteral("Zobrazit"));
-    cmdSave = button(this, "cmdSave", QStringLiteral("&Uložit"));
-    cmdClose = button(this, "cmdClose", QStringLiteral("Zavřít"));
+    cmdView = commandButton(this, "cmdView", QStringLiteral("Zobrazit"));
+    cmdSave = commandButton(this, "cmdSave", QStringLiteral("&Uložit"));
+    cmdClose = commandButton(this, "cmdClose", QStringLiteral("Zavřít"));
     cmdPageSetup = pictureButton(this, "cmdPageSetup", QStringLiteral("Page setup"), QStringLiteral("Tisk"));
     cmdSetup = pictureButton(this, "cmdSetup", QStringLiteral("Nastavení programu"), QStringLiteral("Nastavení"));
     auto *buttons = new QHBoxLayout;
