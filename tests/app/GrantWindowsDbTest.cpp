@@ -26,14 +26,8 @@ protected:
         tv::core::resetGlobals();
         tv::core::globals().UserType = 2;
         tv::core::globals().UserFiltrGrant = "0";
-        tv::test::writeServerSettings();
-        tv::test::createDatabase(tv::test::testGrantyDatabase(), {"tarvido_granty.sql"});
+        createSystemDatabases(SystemDatabases::Granty);
         tv::app::wiring::registerWorkingWindows();
-    }
-    void TearDown() override
-    {
-        tv::test::dropDatabase(tv::test::testGrantyDatabase());
-        DbTest::TearDown();
     }
     // Opens the action's window; a modal window is closed once it shows.
     void run(Action a)

@@ -149,13 +149,15 @@ QString DbTest::createTestDatabase(const QString &prefix, const QStringList &sch
 QString DbTest::createSystemDatabases(SystemDatabases which)
 {
     writeServerSettings();
-    m_created << testSysDatabase();
-    createDatabase(testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
-    if (which == SystemDatabases::SysAndGranty) {
+    if (which != SystemDatabases::Granty) {
+        m_created << testSysDatabase();
+        createDatabase(testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
+    }
+    if (which != SystemDatabases::Sys) {
         m_created << testGrantyDatabase();
         createDatabase(testGrantyDatabase(), {QStringLiteral("tarvido_granty.sql")});
     }
-    return testConnectionString(testSysDatabase());
+    return testConnectionString(which == SystemDatabases::Granty ? testGrantyDatabase() : testSysDatabase());
 }
 
 } // namespace tv::test

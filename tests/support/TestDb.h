@@ -69,12 +69,12 @@ protected:
     // its connection string.
     QString createTestDatabase(const QString &prefix, const QStringList &schemaFiles = {});
 
-    enum class SystemDatabases { Sys, SysAndGranty };
+    enum class SystemDatabases { Sys, Granty, SysAndGranty };
     // Points the settings at the private server (writeServerSettings()) and
     // creates the run's system database testSysDatabase() from
-    // tarvido_sys.sql and, with SysAndGranty, its grants database
-    // testGrantyDatabase() from tarvido_granty.sql; TearDown() drops them.
-    // Returns the system database's connection string.
+    // tarvido_sys.sql and/or its grants database testGrantyDatabase() from
+    // tarvido_granty.sql; TearDown() drops them. Returns the connection
+    // string of the system database (of the grants database with Granty).
     QString createSystemDatabases(SystemDatabases which = SystemDatabases::Sys);
 
 private:
