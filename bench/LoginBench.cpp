@@ -2,6 +2,7 @@
 // one CheckLogin (hash check, row update, cost-centre read), and the time
 // from the end of the splash window to the login dialog being shown.
 // Targets: login < 0.2 s; splash end to login dialog < 0.5 s.
+#include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "core/Login.h"
@@ -9,9 +10,7 @@
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/PasswordHash.h"
-#include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
-#include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,44 +26,21 @@ namespace {
 const QString kLogin = QStringLiteral("bench_login");
 const QString kPassword = QStringLiteral("Bench-heslo-1");
 
-// Points the settings at the private server and makes a bench user in
-// tarvido_sys (the database is created only when it does not exist, and
-// then dropped at exit; a bench user put into an existing one is removed).
+// Points the settings at the private server and makes a bench user in the
+// run's own system database (dropped at exit).
 void prepare()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    auto ini = tv::settings::settingsFile();
-    ini.write("NASTAVENI", "SERVER_IP", "127.0.0.1");
-    ini.write("NASTAVENI", "SERVER_PORT", qEnvironmentVariable("TARVIDO_DB_PORT"));
-
-    static bool created = false;
-    tv::db::Connection server(tv::test::testConnectionString({}));
-    if (server.scalar("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = 'tarvido_sys'").toInt() == 0) {
-        tv::test::createDatabase("tarvido_sys", {"tarvido_sys.sql"});
-        created = true;
-    }
-    tv::db::Connection sys(tv::test::testConnectionString("tarvido_sys"));
-    sys.execute("DELETE FROM sys_users WHERE login = ?", {kLogin});
+    tv::test::writeServerSettings();
+    tv::db::Connection sys(
+        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")}));
     sys.execute("INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, code_stredisko) "
                 "VALUES (?, ?, 'Bench', 'Bench', 2, '0', 'BENCH')", {kLogin, tv::password::hash(kPassword)});
-    sys.execute("DELETE FROM sys_db_qel WHERE code_stredisko = 'BENCH'");
     sys.execute("INSERT INTO sys_db_qel (code_stredisko, mysql_db, ip_server, ip_pc) "
                 "VALUES ('BENCH', 'tarvido_bench', '127.0.0.1', '127.0.0.1')");
-    std::atexit([] {
-        try {
-            if (created) {
-                tv::test::dropDatabase("tarvido_sys");
-            } else {
-                tv::db::Connection sys(tv::test::testConnectionString("tarvido_sys"));
-                sys.execute("DELETE FROM sys_users WHERE login = ?", {kLogin});
-                sys.execute("DELETE FROM sys_db_qel WHERE code_stredisko = 'BENCH'");
-            }
-        } catch (...) {
-        }
-    });
 }
 
 void BM_CheckLogin(benchmark::State &state)
