@@ -1,0 +1,71 @@
+// The frame every order PDF shares: a pen that draws or only counts the
+// bytes of a content stream, the one-page protocol (measuring pass, fonts
+// "Fnt1a" 8 and "Fnt1b" 12, the stream, the writing pass, the page, the
+// images "Img1" and "Img2", the catalogue) and the letterhead pieces.
+#pragma once
+
+#include "documents/ProtocolPdf.h"
+#include "pdf/PdfCreator.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tv::documents {
+
+// The bitmap files an order PDF may show; "" for none.
+struct OrderPdfImages {
+    QString logo;          // "Img1"
+    QString footerPicture; // "Img2", drawn by the requisition of footer type 3
+};
+
+// logo_qel_tmp.bmp and typ4_tmp.bmp in the documents' temporary folder.
+OrderPdfImages orderPdfImages();
+
+// Which images were found readable as bitmaps (and are loaded after the page).
+struct UsableImages {
+    bool logo = false;
+    bool footerPicture = false;
+};
+
+// Draws with Measure false, or only counts the bytes with Measure true.
+class PdfPen {
+public:
+    PdfPen(pdf::clsPDFCreator &pdf, bool measure) : pdf_(pdf), measure_(measure) {}
+
+    void text(float x, float y, const QString &text, const QString &font, float size);
+    void rectangle(float x, float y, float w, float h);
+    void moveTo(float x, float y);
+    void lineTo(float x, float y);
+    void line(float x1, float y1, float x2, float y2);
+    void stroke();   // Path 1
+    void lineCap0(); // SetLineCap 0
+    void image(const QString &name, float x, float y, float w, float h);
+    void footerBlock(const QStringList &lines);
+    qint32 bytes() const { return bytes_; }
+
+private:
+    pdf::clsPDFCreator &pdf_;
+    bool measure_;
+    qint32 bytes_ = 0;
+};
+
+using PageDrawing = std::function<void(PdfPen &, const UsableImages &)>;
+
+// Writes the one-page document `fileName` titled `title` with the page that
+// `draw` draws (run twice). An image whose file is missing or no readable
+// bitmap is neither drawn nor loaded. The error is the writer's reason when
+// the file cannot be made (nothing is written then).
+PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, const OrderPdfImages &images,
+                             const PageDrawing &draw);
+
+// The address box lines LineRec1..5 without "#", at x 12.5 from y 24.75
+// down by 0.5; an empty line is left out.
+void drawAddressLines(PdfPen &pen, const QString &record);
+// The logo "Img1" at (2.5, 26.2), 17.2 x 2.7, when it is usable.
+void drawLogo(PdfPen &pen, const UsableImages &images);
+// The logo frame as three segments after line cap 0, stroked.
+void drawLogoFrameSegments(PdfPen &pen);
+
+} // namespace tv::documents
