@@ -73,8 +73,9 @@ QList<EnglishItemLine> englishItemLines(const QString &letterText)
         const QString quantity = k + 1 < last ? cells.at(k + 1) : QString();
         const QString catalogue = k + 2 < last ? cells.at(k + 2) : QString();
         QStringList material = wrappedLines(cells.at(k), 70);
-        if (material.isEmpty() && (!quantity.trimmed().isEmpty() || !catalogue.trimmed().isEmpty()))
-            material.append(QString());
+        if (cells.at(k).trimmed().isEmpty())
+            material = quantity.trimmed().isEmpty() && catalogue.trimmed().isEmpty() ? QStringList()
+                                                                                       : QStringList{cells.at(k)};
         for (qsizetype i = 0; i < material.size(); ++i)
             lines.append(i == 0 ? EnglishItemLine{material.at(i), quantity, catalogue}
                                 : EnglishItemLine{material.at(i), {}, {}});
