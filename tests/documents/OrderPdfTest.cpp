@@ -278,3 +278,133 @@ TEST_F(OrderPdfTest, CzechLetterFromTheArchiveCommand)
     EXPECT_TRUE(labels.text.startsWith("IČO")) << labels.text.toStdString();
     EXPECT_EQ(labels.size, 8);
 }
+
+TEST_F(OrderPdfTest, CzechLetterEmptyAndLongTexts)
+{
+    const QString record = "0002/12122026~" + QString(40, '~');
+    const QString empty = folder() + "/empty.pdf";
+    ASSERT_TRUE(writeOrderLetterPdfCz(empty, record, QString(), {}).ok());
+    expectPlaced(pageTexts(tv::pdf::test::readFile(empty)), {{"   -", "Fnt1a", 12, 3, 19}}, "empty text");
+
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QString("Řádek %1").arg(i);
+    lines << QString(60, 'a') + " " + QString(60, 'b');
+    const QString longFile = folder() + "/long.pdf";
+    ASSERT_TRUE(writeOrderLetterPdfCz(longFile, record, lines.join('~'), {}).ok());
+    expectCleanPdf(longFile);
+    const auto texts = pageTexts(tv::pdf::test::readFile(longFile));
+    expectPlaced(texts,
+                 {{"Řádek 32", "Fnt1a", 12, 3, 3.5}, {"Řádek 40", "Fnt1a", 12, 3, -0.5},
+                  {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "Fnt1a", 12, 3, -1},
+                  {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "Fnt1a", 12, 3, -1.5}},
+                 "nothing is cut, long lines wrap at 95");
+    EXPECT_FALSE(hasText(texts, "   -"));
+}
+
+TEST_F(OrderPdfTest, EnglishLetterFromTheArchiveCommand)
+{
+    const QString material = "Acetone for HPLC, " + QString(60, 'x');
+    const qint64 nom = addOrder(
+        {{"Cis_obj", "0003/12122026"}, {"Dat_obj", "2026-12-12 10:15:00"}, {"Typ", "4"}, {"Text", "x"},
+         {"Firma", "Institute of Chemistry"}, {"Pobocka", "Department B"}, {"Adres", "Main Street 5"},
+         {"PSC", "166 28"}, {"Mesto", "Prague"},
+         {"file_html_text", "<p>Dear Sir,</p><table><tr><td>Material</td><td>Quantity</td><td>Cat.number</td></tr>"
+                            "<tr><td>" + material + "</td><td>2 l</td><td>A-100</td></tr>"
+                            "<tr><td>Ethanol</td><td>5</td><td>E-2</td></tr></table><p>Best regards</p>"},
+         {"LineRec1", "Sigma"}, {"LineRec9", "Jana Malá"}, {"Poc9", "TELEFON-ENG~EMAIL"}, {"LineRec10", "111"}});
+    const QString file = command(nom);
+    ASSERT_EQ(file, folder() + "/0003-12122026.pdf");
+    expectCleanPdf(file);
+    const QString text = pdfText(file);
+    for (const char *s : {"To", "Material", "Quantity", "Cat.number", "Ethanol", "Best regards", "Jana Malá"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_FALSE(text.contains("Dear Sir")) << "the text before the table is not printed";
+    EXPECT_FALSE(text.contains("IČO")) << "no footer block";
+    const auto texts = pageTexts(tv::pdf::test::readFile(file));
+    expectPlaced(texts,
+                 {{"INSTITUTE OF CHEMISTRY", "Fnt1b", 14, 6, 28}, {"166 28 Prague, Main Street 5", "Fnt1b", 12, 9, 27.35},
+                  {"DEPARTMENT B", "Fnt1b", 12, 9.5, 26.75}, {"Sigma", "Fnt1a", 12, 12.5, 24.75},
+                  {"To", "Fnt1b", 10, 3, 25}, {"Material", "Fnt1a", 10, 3, 19.5},
+                  {"Quantity", "Fnt1a", 10, 16, 19.5}, {"Cat.number", "Fnt1a", 10, 17.75, 19.5},
+                  {"Acetone for HPLC,", "Fnt1a", 12, 3, 18.7}, {"2 l", "Fnt1a", 12, 16, 18.7},
+                  {"A-100", "Fnt1a", 12, 17.75, 18.7}, {"Ethanol", "Fnt1a", 12, 3, 17.7},
+                  {"5", "Fnt1a", 12, 16, 17.7}, {"Best regards", "Fnt1a", 12, 3, 17.2},
+                  {"Date:", "Fnt1a", 12, 3, 3.5}, {"Corresponding person", "Fnt1a", 12, 3, 2.5},
+                  {"Jana Malá", "Fnt1a", 12, 7.5, 2.5}, {"phone number", "Fnt1a", 12, 13, 3.5},
+                  {"TELEFON-ENG", "Fnt1a", 12, 17, 3.5}, {"e-mail address", "Fnt1a", 12, 12, 2.5},
+                  {"EMAIL", "Fnt1a", 12, 15, 2.5}},
+                 "English letter");
+    expectPlaced(texts, {{QString(60, 'x').toLatin1().constData(), "Fnt1a", 12, 3, 18.2}}, "wrapped material");
+    EXPECT_FALSE(hasText(texts, "111")) << "the extension is not printed";
+}
+
+namespace {
+
+struct RequisitionCase {
+    const char *what;
+    const char *typ;
+    const char *typFormulara;
+    const char *title;
+    double numberX;
+    bool catalogue;
+    double firstRowY;
+    bool department;
+};
+
+} // namespace
+
+TEST_F(OrderPdfTest, RequisitionTitleAndItemsByTypeAndMode)
+{
+    const RequisitionCase cases[] = {
+        {"store order", "1", "1", "POŽADAVEK na nákup - č.", 7.5, true, 17.5, false},
+        {"free-text order", "2", "1", "ŽÁDANKA - č.", 6, false, 21, false},
+        {"empty Typ is type 0", "", "1", "ŽÁDANKA - č.", 6, false, 21, false},
+        {"Typ not a number is type 3", "abc", "1", "ŽÁDANKA - č.", 6, false, 21, false},
+        {"mode POZ", "1", "FaLsE", "ŽÁDANKA - č.", 6, false, 17.5, true},
+        {"mode POZ, other type", "2", "false", "ŽÁDANKA - č.", 6, false, 21, true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        setting("FORMULAR", "TypFormulara", c.typFormulara);
+        const QString cis = QString("%1/12122026").arg(++n, 4, 10, QChar('0'));
+        const qint64 nom = addOrder(
+            {{"Cis_obj", cis}, {"Dat_obj", "2026-12-12 10:15:00"}, {"GRANT", "GA-17"}, {"Typ", c.typ},
+             {"Firma", "Sigma"}, {"Pobocka", "Katalog 2026"}, {"Adres", "Na Příkopě 1"}, {"PSC", "110 00"},
+             {"Mesto", "Praha 1"}, {"Text1", "Dodat do 14 dnů"}, {"Prikazce", "Novák#grantu"},
+             {"LineRec1", "Aceton p.a.#x#l"}, {"Poc1", "2"}, {"LineRec2", "Ethanol#x#l"}, {"Poc2", "5 l"},
+             {"LineRec3", "Špička#x#ks"}, {"LineRec4", "Pipeta#x#ks"}, {"Poc4", "3"},
+             {"LineRec9", "Jana Malá"}, {"Poc9", "224 353 111"}, {"LineRec10", "111"}, {"Poc10", "1 250,00"}});
+        const QString file = command(nom);
+        ASSERT_FALSE(file.isEmpty()) << c.what;
+        expectCleanPdf(file);
+        EXPECT_TRUE(pdfText(file).contains(QString::fromUtf8(c.title))) << c.what;
+        const auto texts = pageTexts(tv::pdf::test::readFile(file));
+        const double y = c.firstRowY;
+        expectPlaced(texts,
+                     {{c.title, "Fnt1b", 10, 3, 25}, {cis.toLatin1().constData(), "Fnt1b", 10, c.numberX, 25},
+                      {"Dodavatel:", "Fnt1b", 12, 12.5, 24.75}, {"Sigma", "Fnt1a", 12, 12.5, 24.25},
+                      {"110 00  Praha 1", "Fnt1a", 12, 12.5, 22.75}, {"Tel.:           ", "Fnt1a", 8, 12, 22},
+                      {"Název materialu, (katal. číslo)", "Fnt1b", 10, 4, 18.5},
+                      {"Množství", "Fnt1b", 10, 18, 18.5},
+                      {"1.", "Fnt1a", 12, 3, y}, {"Aceton p.a.", "Fnt1a", 12, 4, y}, {"2 l", "Fnt1a", 12, 18, y},
+                      {"2.", "Fnt1a", 12, 3, y - 0.5}, {"5 l ", "Fnt1a", 12, 18, y - 0.5},
+                      {"Špička", "Fnt1a", 12, 4, y - 1}, {" ks", "Fnt1a", 12, 18, y - 1},
+                      {"3.", "Fnt1a", 12, 3, y - 1.5}, {"3 ks", "Fnt1a", 12, 18, y - 1.5},
+                      {"Dodat do 14 dnů", "Fnt1a", 12, 3, 12},
+                      {"Předpokládaná cena s DPH:", "Fnt1a", 12, 3, 9}, {"1 250,00 Kč", "Fnt1b", 12, 8.5, 9},
+                      {"Hrazeno z", "Fnt1a", 12, 3, 8.5}, {"GRANTu: GA-17", "Fnt1a", 12, 5.5, 8.5},
+                      {"V Praze, dne: 12.12.2026 10:15:00", "Fnt1a", 12, 15, 8.5},
+                      {"Vyřizuje:", "Fnt1a", 12, 3, 2.5}, {"Linka:", "Fnt1a", 12, 15, 2.5}},
+                     c.what);
+        EXPECT_EQ(hasText(texts, "Objednáváme z katalogu: Katalog 2026"), c.catalogue) << c.what;
+        EXPECT_FALSE(hasText(texts, "4.")) << c.what;
+        if (c.department)
+            expectPlaced(texts,
+                         {{"ODDĚLENÍ NÁKUPU", "Fnt1b", 14, 7.6, 28},
+                          {"IČO 60461373          DIČ CZ60461373", "Fnt1a", 12, 8.6, 26.5}},
+                         c.what);
+        else
+            EXPECT_FALSE(hasText(texts, "ODDĚLENÍ NÁKUPU")) << c.what;
+    }
+}
