@@ -408,3 +408,148 @@ TEST_F(OrderPdfTest, RequisitionTitleAndItemsByTypeAndMode)
             EXPECT_FALSE(hasText(texts, "ODDĚLENÍ NÁKUPU")) << c.what;
     }
 }
+
+TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
+{
+    QImage logo(8, 2, QImage::Format_RGB32);
+    logo.fill(Qt::green);
+    for (int x = 0; x < 8; ++x)
+        logo.setPixel(x, 1, qRgb(0, 0, 255)); // bottom row blue
+    sys().execute("INSERT INTO sys_logo_qel (typ, filename, oleObrazek) VALUES (1, 'C:\\\\logo.png', ?)", {png(logo)});
+    sys().execute("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'anna', 'p.png', ?)",
+                  {png(twoRows())});
+    const QString cis = "0001/12122026";
+    const qint64 nom = addOrder(
+        {{"Cis_obj", cis}, {"Dat_obj", "2026-12-12 10:15:00"}, {"GRANT", "12"}, {"Typ", "2"}, {"Text", "x"},
+         {"file_html_text", "Řádek jedna<BR>Řádek  dva\r\nSkrytý#znak"}, {"Prikazce", "Novák# VVZ "},
+         {"LineRec1", "Aceton#x#l"}, {"Poc1", "2"}, {"Poc10", "  "}, {"paticka", "3"}});
+    work().execute("INSERT INTO objedn_footer (cis_obj, id_typ, text) VALUES (?, 4, ?)",
+                   {cis, "<table><TR><TD>Schválil:</TD><TD>Petr&nbsp;&nbsp;Veselý</TD></TR></table>"
+                         "<p>Druhý řádek<o:p></o:p></p>"});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    expectCleanPdf(file);
+    const QByteArray bytes = tv::pdf::test::readFile(file);
+    const auto texts = pageTexts(bytes);
+    expectPlaced(texts,
+                 {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádekdva", "Fnt1a", 12, 3, 18.5},
+                  {"Skrytýznak", "Fnt1a", 12, 3, 18}, {"VVZ, číslo: 12", "Fnt1a", 12, 5.5, 8.5},
+                  {"Schválil:PetrVeselýDruhý řádek", "Fnt1a", 12, 3, 7.45}},
+                 "body, payment and footer (pairs of blanks removed, cells lose their marks)");
+    for (const char *absent : {"Název materialu, (katal. číslo)", "Aceton", "1.", "Předpokládaná cena s DPH:"})
+        EXPECT_FALSE(hasText(texts, QString::fromUtf8(absent))) << absent;
+
+    // Objects: fonts 8 and 12, stream 13, page 14, logo 15, footer picture after it.
+    EXPECT_TRUE(objectBody(bytes, 8).contains("/Type /Font") || objectBody(bytes, 8).contains("/Type/Font"));
+    EXPECT_TRUE(objectBody(bytes, 8).contains("Times"));
+    EXPECT_TRUE(objectBody(bytes, 12).contains("Bold"));
+    EXPECT_TRUE(objectBody(bytes, 14).contains("/Page"));
+    EXPECT_TRUE(objectBody(bytes, 14).contains("13 0 R"));
+    EXPECT_TRUE(objectBody(bytes, 15).contains("/Name /Img1"));
+    EXPECT_TRUE(objectBody(bytes, 17).contains("/Name /Img2"));
+    const QByteArray stream = objectBody(bytes, 13);
+    EXPECT_GT(stream.lastIndexOf("/Img2 Do"), stream.lastIndexOf("/Img1 Do")) << "the footer picture is drawn last";
+    EXPECT_GT(stream.lastIndexOf("/Img1 Do"), stream.lastIndexOf("Tj")) << "the images after every text";
+    auto firstPixel = [&](int object) {
+        const QByteArray body = objectBody(bytes, object);
+        return body.mid(body.indexOf("stream\r\n") + 8, 3);
+    };
+    EXPECT_EQ(firstPixel(15), QByteArray("\x00\x00\xff", 3)) << "the logo's first stored row (its bottom)";
+    EXPECT_EQ(firstPixel(17), QByteArray("\xff\x00\x00", 3)) << "the footer picture's top row first";
+    EXPECT_EQ(GetOrderFooterType(work_, cis), 4);
+}
+
+TEST_F(OrderPdfTest, PicturesMissingOrNotForThisFooter)
+{
+    // No logo stored: no image at all; a footer type other than 3 loads no
+    // footer picture even when one is stored.
+    sys().execute("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'anna', 'p.png', ?)",
+                  {png(twoRows())});
+    const qint64 nom = addOrder({{"Cis_obj", "0005/12122026"}, {"Typ", "1"}, {"paticka", "2"}});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    expectCleanPdf(file);
+    const QByteArray bytes = tv::pdf::test::readFile(file);
+    EXPECT_FALSE(bytes.contains("/Img1"));
+    EXPECT_FALSE(bytes.contains("/Img2"));
+    EXPECT_FALSE(QFile::exists(temp_.path() + "/logo_qel_tmp.bmp")) << "no logo, no file";
+
+    // A picture file that is no bitmap is neither drawn nor loaded.
+    QFile junk(temp_.path() + "/typ4_tmp.bmp");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("BM not really");
+    junk.close();
+    const QString record = "0006/12122026~" + QString(38, '~') + "3~~";
+    const QString direct = folder() + "/direct.pdf";
+    ASSERT_TRUE(writeRequisitionPdf(direct, record, {}, {}, orderPdfImages()).ok());
+    expectCleanPdf(direct);
+    EXPECT_FALSE(tv::pdf::test::readFile(direct).contains("/Img2"));
+}
+
+TEST_F(OrderPdfTest, CommandEdgeCases)
+{
+    // A blank Text gives no body even with HTML stored.
+    const qint64 blank = addOrder({{"Cis_obj", "12/1/2026"}, {"Typ", "2"}, {"Text", "  "},
+                                   {"file_html_text", "Nemá se tisknout"}, {"LineRec2", "Sůl#x#kg"}});
+    const auto request = prepareOrderPdf(work_, blank);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->body, "");
+    EXPECT_EQ(request->builder, OrderPdfRequest::Builder::Requisition);
+    EXPECT_EQ(request->file, folder() + "/12-1-2026.pdf") << "every \"/\" a hyphen";
+    EXPECT_EQ(command(blank), folder() + "/12-1-2026.pdf");
+    EXPECT_FALSE(hasText(pageTexts(tv::pdf::test::readFile(folder() + "/12-1-2026.pdf")), "Nemá se tisknout"));
+
+    // An orders folder ending in a separator.
+    setting("NASTAVENI", "ZADANKY_SAVE", folder() + "/");
+    EXPECT_EQ(orderPdfPath("0001/12122026"), folder() + "/0001-12122026.pdf");
+    EXPECT_EQ(orderPdfPath("../../x"), folder() + "/--x.pdf") << "\"..\" goes, the file stays in the folder";
+
+    // No usable number: a message, no file, nothing opened.
+    rec_.clear();
+    const qint64 dots = addOrder({{"Cis_obj", ".."}, {"Typ", "3"}});
+    EXPECT_EQ(command(dots), "");
+    ASSERT_FALSE(rec_.calls().isEmpty());
+    EXPECT_EQ(rec_.last().prompt, "Objednávka nemá číslo, PDF nelze uložit.");
+    EXPECT_TRUE(rec_.callsOf(UiCallKind::OpenWithDefault).isEmpty());
+
+    // A folder standing at the PDF's path: the writer's reason with the
+    // critical icon, nothing opened.
+    rec_.clear();
+    ASSERT_TRUE(QDir(folder()).mkpath("0007-12122026.pdf"));
+    const qint64 blocked = addOrder({{"Cis_obj", "0007/12122026"}, {"Typ", "4"}});
+    EXPECT_EQ(command(blocked), "");
+    ASSERT_EQ(rec_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(tv::ui::mb::icon(rec_.last().buttons), tv::ui::mb::Critical);
+    EXPECT_FALSE(rec_.last().prompt.isEmpty());
+    EXPECT_TRUE(rec_.callsOf(UiCallKind::OpenWithDefault).isEmpty());
+    EXPECT_TRUE(QFileInfo(folder() + "/0007-12122026.pdf").isDir());
+
+    // A vanished order does nothing.
+    rec_.clear();
+    EXPECT_EQ(command(blocked + 100), "");
+    EXPECT_TRUE(rec_.calls().isEmpty());
+
+    // A viewer that does not start: the file is named.
+    rec_.clear();
+    rec_.answerCancel();
+    const QString written = BuildOrderLetterPdfCz(folder() + "/v.pdf", "1~", "", false);
+    EXPECT_EQ(written, folder() + "/v.pdf");
+    EXPECT_TRUE(rec_.last().prompt.contains("v.pdf")) << rec_.last().prompt.toStdString();
+    // NoOpen writes and opens nothing.
+    rec_.clear();
+    EXPECT_FALSE(BuildRequisitionPdf(folder() + "/n.pdf", "1~", "", "", 1).isEmpty());
+    EXPECT_TRUE(rec_.calls().isEmpty());
+}
+
+TEST_F(OrderPdfTest, OrderFooterType)
+{
+    work().execute("INSERT INTO objedn_footer (cis_obj, id_typ, text) VALUES ('0001/2026', 2, ''), "
+                   "('O''Brien/1', 3, ''), ('0003/2026', NULL, '')");
+    EXPECT_EQ(GetOrderFooterType(work_, "0001/2026"), 2);
+    EXPECT_EQ(GetOrderFooterType(work_, "O'Brien/1"), 3);
+    EXPECT_EQ(GetOrderFooterType(work_, "0003/2026"), 0) << "Null";
+    EXPECT_EQ(GetOrderFooterType(work_, "9999/2026"), 0) << "no row";
+    EXPECT_EQ(GetOrderFooterType(work_, "' OR '1'='1"), 0);
+    work().execute("DROP TABLE objedn_footer");
+    EXPECT_THROW(GetOrderFooterType(work_, "0001/2026"), tv::db::DbError) << "a failure is no 0";
+}
