@@ -202,6 +202,8 @@ TEST_F(OrderDocumentsTest, ViewCommandShowsTheDocumentOrTheFailure)
     ASSERT_TRUE(ui::viewOrderDocument(order("30/2024"), work_));
     ASSERT_EQ(rec.callsOf(tv::ui::UiCallKind::ShowHtml).size(), 1);
     EXPECT_EQ(rec.last().prompt, folder() + "/30-2024.html");
+    EXPECT_TRUE(rec.last().html.folderFiles);
+    EXPECT_EQ(rec.last().html.privateFolder, temp_.path()) << "the footer picture lies in the temporary folder";
     EXPECT_TRUE(readFile(folder() + "/30-2024.html").contains(tv::cp1250::encode("POŽADAVEK - na nákup")));
 
     addOrder({{"Cis_obj", ".."}, {"Typ", "2"}});

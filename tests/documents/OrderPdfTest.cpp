@@ -289,7 +289,7 @@ TEST_F(OrderPdfTest, CzechLetterEmptyAndLongTexts)
     QStringList lines;
     for (int i = 1; i <= 40; ++i)
         lines << QString("Řádek %1").arg(i);
-    lines << QString(60, 'a') + " " + QString(60, 'b');
+    lines << QString(60, 'a') + " " + QString(60, 'b') << QString::fromUtf8("Smajlík ☺");
     const QString longFile = folder() + "/long.pdf";
     ASSERT_TRUE(writeOrderLetterPdfCz(longFile, record, lines.join('~'), {}).ok());
     expectCleanPdf(longFile);
@@ -297,8 +297,9 @@ TEST_F(OrderPdfTest, CzechLetterEmptyAndLongTexts)
     expectPlaced(texts,
                  {{"Řádek 32", "Fnt1a", 12, 3, 3.5}, {"Řádek 40", "Fnt1a", 12, 3, -0.5},
                   {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "Fnt1a", 12, 3, -1},
-                  {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "Fnt1a", 12, 3, -1.5}},
-                 "nothing is cut, long lines wrap at 95");
+                  {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "Fnt1a", 12, 3, -1.5},
+                  {"Smajlík ?", "Fnt1a", 12, 3, -2}},
+                 "nothing is cut, long lines wrap at 95, text outside cp1250 as \"?\"");
     EXPECT_FALSE(hasText(texts, "   -"));
 }
 
