@@ -46,14 +46,8 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
             pen.text(3, 19, QStringLiteral("   -"), kRegular, 12);
         for (qsizetype i = 0; i < body.size(); ++i)
             pen.text(3, 19 - 0.5f * float(i), body.at(i), kRegular, 12);
-        pen.text(3, 3.5f, QStringLiteral("Datum:"), kRegular, 12);
-        pen.text(5, 3.5f, f(1), kRegular, 12);
-        pen.text(3, 2.5f, QStringLiteral("Vyřizuje:"), kRegular, 12);
-        pen.text(5, 2.5f, f(35), kRegular, 12);
-        pen.text(10, 2.5f, QStringLiteral("Telefon:"), kRegular, 12);
-        pen.text(11.7f, 2.5f, f(36), kRegular, 12);
-        pen.text(15, 2.5f, QStringLiteral("Linka:"), kRegular, 12);
-        pen.text(16.5f, 2.5f, f(37), kRegular, 12);
+        drawLabelledFields(pen, record, {{"Datum:", 3, 3.5f, 1, 5, 3.5f}});
+        drawHandlingPerson(pen, record);
         drawLogo(pen, usable);
     });
 }
@@ -117,14 +111,11 @@ PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record,
                 pen.text(17.75f, y, line.catalogue, kRegular, 12);
             y -= 0.5f;
         }
-        pen.text(3, 3.5f, QStringLiteral("Date:"), kRegular, 12);
-        pen.text(4.7f, 3.5f, f(1), kRegular, 12);
-        pen.text(3, 2.5f, QStringLiteral("Corresponding person"), kRegular, 12);
-        pen.text(7.5f, 2.5f, f(35), kRegular, 12);
-        pen.text(13, 3.5f, QStringLiteral("phone number"), kRegular, 12);
-        pen.text(17, 3.5f, f(36), kRegular, 12);
-        pen.text(12, 2.5f, QStringLiteral("e-mail address"), kRegular, 12);
-        pen.text(15, 2.5f, f(37), kRegular, 12);
+        drawLabelledFields(pen, record,
+                           {{"Date:", 3, 3.5f, 1, 4.7f, 3.5f},
+                            {"Corresponding person", 3, 2.5f, 35, 7.5f, 2.5f},
+                            {"phone number", 13, 3.5f, 36, 17, 3.5f},
+                            {"e-mail address", 12, 2.5f, 37, 15, 2.5f}});
         drawLogo(pen, usable);
     });
 }

@@ -120,6 +120,23 @@ void drawAddressLines(PdfPen &pen, const QString &record)
     }
 }
 
+void drawLabelledFields(PdfPen &pen, const QString &record, std::initializer_list<LabelledField> fields)
+{
+    const QString font = QStringLiteral("Fnt1a");
+    for (const LabelledField &f : fields) {
+        pen.text(f.x, f.y, QString::fromUtf8(f.label), font, 12);
+        pen.text(f.valueX, f.valueY, orderField(record, f.field), font, 12);
+    }
+}
+
+void drawHandlingPerson(PdfPen &pen, const QString &record)
+{
+    drawLabelledFields(pen, record,
+                       {{"Vyřizuje:", 3, 2.5f, 35, 5, 2.5f},
+                        {"Telefon:", 10, 2.5f, 36, 11.7f, 2.5f},
+                        {"Linka:", 15, 2.5f, 37, 16.5f, 2.5f}});
+}
+
 void drawLogo(PdfPen &pen, const UsableImages &images)
 {
     if (images.logo)

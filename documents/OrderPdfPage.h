@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 namespace tv::documents {
 
@@ -63,6 +64,19 @@ PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, cons
 // The address box lines LineRec1..5 without "#", at x 12.5 from y 24.75
 // down by 0.5; an empty line is left out.
 void drawAddressLines(PdfPen &pen, const QString &record);
+// A label and, elsewhere, the value of a record field, both "Fnt1a" 12.
+struct LabelledField {
+    const char *label; // UTF-8
+    float x, y;
+    int field;
+    float valueX, valueY;
+};
+void drawLabelledFields(PdfPen &pen, const QString &record, std::initializer_list<LabelledField> fields);
+
+// "Vyřizuje:", "Telefon:", "Linka:" with LineRec9, Poc9 and LineRec10 on
+// the line y 2.5 (the Czech letter and the requisition).
+void drawHandlingPerson(PdfPen &pen, const QString &record);
+
 // The logo "Img1" at (2.5, 26.2), 17.2 x 2.7, when it is usable.
 void drawLogo(PdfPen &pen, const UsableImages &images);
 // The logo frame as three segments after line cap 0, stroked.

@@ -122,12 +122,7 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         pen.text(3, 8.5f, QStringLiteral("Hrazeno z"), kRegular, 12);
         pen.text(5.5f, 8.5f, payment, kRegular, 12);
         pen.text(15, 8.5f, placeAndDate, kRegular, 12);
-        pen.text(3, 2.5f, QStringLiteral("Vyřizuje:"), kRegular, 12);
-        pen.text(5, 2.5f, f(35), kRegular, 12);
-        pen.text(10, 2.5f, QStringLiteral("Telefon:"), kRegular, 12);
-        pen.text(11.7f, 2.5f, f(36), kRegular, 12);
-        pen.text(15, 2.5f, QStringLiteral("Linka:"), kRegular, 12);
-        pen.text(16.5f, 2.5f, f(37), kRegular, 12);
+        drawHandlingPerson(pen, record);
         if (!footerText.isEmpty())
             drawBlock(pen, footerText, 7.45f);
         drawLogo(pen, usable);

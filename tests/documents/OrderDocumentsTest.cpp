@@ -32,18 +32,6 @@ namespace {
 
 class OrderDocumentsTest : public tv::test::DocumentsFixture {
 protected:
-    // Adds an order; `values` maps columns to values (all others NULL).
-    void addOrder(const QList<std::pair<QString, QVariant>> &values)
-    {
-        QStringList cols, marks;
-        tv::db::Params params;
-        for (const auto &[c, v] : values) {
-            cols << "`" + c + "`";
-            marks << "?";
-            params.append(v);
-        }
-        work().execute("INSERT INTO ArchObj (" + cols.join(",") + ") VALUES (" + marks.join(",") + ")", params);
-    }
     Recordset order(const QString &cis)
     {
         return work().openRecordset("SELECT * FROM ArchObj WHERE Cis_obj = ?", {cis});

@@ -23,7 +23,7 @@
 #include <cmath>
 
 using namespace tv::documents;
-using tv::pdf::test::runTool;
+using tv::pdf::test::tool;
 using tv::ui::UiCallKind;
 
 namespace {
@@ -99,15 +99,6 @@ void expectPlaced(const QList<PdfText> &texts, std::initializer_list<Placed> row
     }
 }
 
-QString tool(const QString &program, const QStringList &args)
-{
-    bool found = false;
-    const auto r = runTool(program, args, &found);
-    EXPECT_TRUE(found) << program.toStdString() << " is missing (scripts/install-deps.sh installs it)";
-    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.output.toStdString();
-    return r.output;
-}
-
 // qpdf --check passes without warnings.
 void expectCleanPdf(const QString &file)
 {
@@ -146,19 +137,6 @@ protected:
         DocumentsFixture::SetUp();
         setting("ORGANIZACE", "TELEFON", "+420 220 000 111");
         setting("ORGANIZACE", "WWW", "www.ustav.cz");
-    }
-
-    qint64 addOrder(const QList<std::pair<QString, QVariant>> &values)
-    {
-        QStringList cols, marks;
-        tv::db::Params params;
-        for (const auto &[c, v] : values) {
-            cols << "`" + c + "`";
-            marks << "?";
-            params.append(v);
-        }
-        work().execute("INSERT INTO ArchObj (" + cols.join(",") + ") VALUES (" + marks.join(",") + ")", params);
-        return work().scalar("SELECT MAX(nom) FROM ArchObj").toLongLong();
     }
 
     // Runs the archive's command; the file it opened ("" when none).
