@@ -193,6 +193,21 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Shows `page` in `w` and returns what `script` answers about it.
+QString loadAndProbe(HtmlWindow &w, const QString &page, const QString &script)
+{
+    w.show();
+    QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+    w.load(page);
+    if (!loaded.wait(30000))
+        return QStringLiteral("not loaded");
+    QVariant probe;
+    w.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) { probe = v; });
+    if (!QTest::qWaitFor([&] { return probe.isValid(); }, 30000))
+        return QStringLiteral("no answer");
+    return probe.toString();
+}
+
 } // namespace
 
 TEST(HtmlWindow, StoredPageRunsNoScriptAndReadsNothingOutsideItsFolder)
@@ -248,15 +263,10 @@ TEST(HtmlWindow, GeneratedPageShowsAPictureOfThePrivateFolder)
                      "</body></html>");
     for (const bool folderFiles : {true, false}) {
         HtmlWindow w({.folderFiles = folderFiles, .privateFolder = dir.filePath("temp")});
-        w.show();
-        QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
-        w.load(page);
-        ASSERT_TRUE(loaded.wait(30000));
-        QVariant probe;
-        w.view()->page()->runJavaScript(
-            "[document.getElementById('pic').naturalWidth, document.getElementById('sub').naturalWidth].join(',')",
-            QWebEngineScript::ApplicationWorld, [&](const QVariant &v) { probe = v; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isValid(); }, 30000));
-        EXPECT_EQ(probe.toString(), folderFiles ? "3,0" : "0,0") << "a stored document still reaches no file";
+        EXPECT_EQ(loadAndProbe(w, page,
+                               "[document.getElementById('pic').naturalWidth,"
+                               " document.getElementById('sub').naturalWidth].join(',')"),
+                  folderFiles ? "3,0" : "0,0")
+            << "a stored document still reaches no file";
     }
 }
