@@ -19,7 +19,7 @@ struct Recordset::Data
     QString label; // for messages: the table name or the query
 
     std::vector<FieldInfo> fields;
-    std::vector<std::vector<QVariant>> rows; // every row ever read or added
+    RowStore rows;                           // every row ever read or added
     std::vector<char> deleted;               // per row
     std::vector<int> view;                   // visible row ids, in order
     int pos = 0;                             // index in view; -1 BOF, view.size() EOF
