@@ -1,7 +1,8 @@
 // The frame every order PDF shares: a pen that draws or only counts the
-// bytes of a content stream, the one-page protocol (measuring pass, fonts
-// "Fnt1a" 8 and "Fnt1b" 12, the stream, the writing pass, the page, the
-// images "Img1" and "Img2", the catalogue) and the letterhead pieces.
+// bytes of a content stream, the one-page protocol (measuring pass, the
+// fonts "Fnt1a" and "Fnt1b" as objects 8 and 12, the stream 13, the writing
+// pass, the page 14, the images "Img1" and "Img2", the catalogue) and the
+// letterhead pieces.
 #pragma once
 
 #include "documents/ProtocolPdf.h"
