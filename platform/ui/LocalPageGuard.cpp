@@ -40,9 +40,29 @@ void LocalPageGuard::setFolder(const QString &folder)
     folder_ = folder;
 }
 
+bool LocalPageGuard::allowPicture(const QString &path)
+{
+    static const QSet<QString> pictureSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                                  QStringLiteral("gif"), QStringLiteral("bmp")};
+    // The file the page would read: a link named as a picture counts by its target.
+    const QString target = realPath(path);
+    if (path.isEmpty() || !pictureSuffixes.contains(QFileInfo(target).suffix().toLower()))
+        return false;
+    pictures_.insert(target);
+    return true;
+}
+
+bool LocalPageGuard::allows(const QUrl &url) const
+{
+    if (localRequestAllowed(url, folder_, privateFolder_))
+        return true;
+    return url.isLocalFile() && url.host().isEmpty() && !pictures_.isEmpty() &&
+           pictures_.contains(realPath(url.toLocalFile()));
+}
+
 void LocalPageGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!localRequestAllowed(info.requestUrl(), folder_, privateFolder_))
+    if (!allows(info.requestUrl()))
         info.block(true);
 }
 

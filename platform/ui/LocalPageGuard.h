@@ -3,6 +3,7 @@
 // remote hosts), and the rule it applies.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -27,12 +28,19 @@ public:
     const QString &folder() const { return folder_; }
     // A folder whose own files the page may load as well ("" for none).
     void setPrivateFolder(const QString &folder) { privateFolder_ = folder; }
+    // Admits one more file wherever it lies: a picture the user chose. Only
+    // that file, and only when its real name ends as a picture's (png, jpg,
+    // jpeg, gif, bmp); false when refused.
+    bool allowPicture(const QString &path);
 
+    // True when the page may load `url`.
+    bool allows(const QUrl &url) const;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
 private:
     QString folder_;
     QString privateFolder_;
+    QSet<QString> pictures_; // real paths
 };
 
 } // namespace tv::ui

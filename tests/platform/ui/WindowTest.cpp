@@ -210,6 +210,34 @@ QString loadAndProbe(HtmlWindow &w, const QString &page, const QString &script)
 
 } // namespace
 
+TEST(HtmlWindow, ChosenPicturesAreAdmittedOneByOne)
+{
+    QTemporaryDir dir;
+    const QString pics = dir.filePath("obrázky s mezerou");
+    ASSERT_TRUE(QDir().mkpath(pics));
+    for (const char *name : {"vybraný.png", "jiný.png", "VELKÝ.BMP", "tajné", "poznámka.txt"})
+        writeBytes(pics + "/" + QString::fromUtf8(name), "x");
+    ASSERT_TRUE(QFile::link(pics + QString::fromUtf8("/tajné"), pics + "/odkaz.png"));
+    LocalPageGuard guard;
+    guard.setFolder(dir.filePath("doklad"));
+    EXPECT_TRUE(guard.allowPicture(pics + QString::fromUtf8("/vybraný.png")));
+    EXPECT_TRUE(guard.allowPicture(pics + QString::fromUtf8("/VELKÝ.BMP")));
+    EXPECT_FALSE(guard.allowPicture(pics + QString::fromUtf8("/poznámka.txt")));
+    EXPECT_FALSE(guard.allowPicture(pics + "/odkaz.png")) << "a link counts by its target";
+    EXPECT_FALSE(guard.allowPicture(QString()));
+    struct Row { QString path; bool allowed; };
+    for (const Row &r : {Row{"/vybraný.png", true}, Row{"/../obrázky s mezerou/vybraný.png", true},
+                         Row{"/VELKÝ.BMP", true}, Row{"/jiný.png", false}, Row{"/poznámka.txt", false},
+                         Row{"/odkaz.png", false}, Row{"/tajné", false}, Row{"", false}})
+        EXPECT_EQ(guard.allows(QUrl::fromLocalFile(pics + r.path)), r.allowed) << r.path.toStdString();
+    // Only a local file: the same path on another host or in a remote address stays blocked.
+    QUrl remote = QUrl::fromLocalFile(pics + QString::fromUtf8("/vybraný.png"));
+    remote.setHost("server");
+    EXPECT_FALSE(guard.allows(remote));
+    remote.setScheme("https");
+    EXPECT_FALSE(guard.allows(remote));
+}
+
 TEST(HtmlWindow, StoredPageRunsNoScriptAndReadsNothingOutsideItsFolder)
 {
     QTemporaryDir dir;
