@@ -241,11 +241,9 @@ QWidget *frmREDORE::buildCommandPanel(QWidget *parent)
     g->addWidget(label(frame2, "Label19", "Najit ve všech skladech  (Ctrl+F)"), 2, 5, 1, 2);
     g->addWidget(TipmoraCmd1, 2, 8);
 
-    // The ordered-goods reports, picking, copying, searching, the year lists
-    // and the pickers of the detail boxes come with the store's second part.
-    for (QWidget *w : std::initializer_list<QWidget *>{cmdOrder, cmdArchObjedn, cmdPolozkaObjedn, cmdVyber, cmdTransfer,
-                                                       cmdCopy, cmdFind, cmdFindAll, Combo2, Combo5, cmdFirmy,
-                                                       cmdKalendar, cmdKalendar2, TipmoraCmd1})
+    // The pick waits for a window opened for an order; the pickers of the
+    // detail boxes for edit mode.
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdVyber, cmdFirmy, cmdKalendar})
         w->setEnabled(false);
     cmdTransfer->hide();
     return frame2;
