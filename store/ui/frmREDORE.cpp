@@ -124,7 +124,7 @@ bool frmREDORE::load()
     };
     std::vector<db::RecordsetModel::Column> columns;
     for (const QString &field : storeColumns())
-        columns.push_back({field, field, false, {}});
+        columns.push_back({field, field, field != QLatin1String("nom"), {}});
     columns[15].caption = QStringLiteral("Zápis dne");
     for (auto it = shown.begin(); it != shown.end(); ++it)
         columns[it.key()].caption = it.value();
@@ -136,7 +136,7 @@ bool frmREDORE::load()
             Qt::UniqueConnection);
     for (int c = 0; c < int(storeColumns().size()); ++c) {
         const bool visible = shown.contains(c);
-        grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, true, visible, {}});
+        grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, false, visible, {}});
     }
     grid_->setAllowUpdate(true);
     selKeys_.clear();
@@ -189,7 +189,9 @@ void frmREDORE::rowChanged()
     Combo1->hide();
     if (const qint64 key = currentKey())
         SetDataTxt(key);
-    grid_->setCol(ColNazev);
+    // Setting the same cell again would redo the user's selection.
+    if (grid_->col() != ColNazev)
+        grid_->setCol(ColNazev);
 }
 
 void frmREDORE::SetDataTxt(qint64 nom)
@@ -318,7 +320,11 @@ void frmREDORE::cmdClose_Click()
 
 void frmREDORE::connectControls()
 {
-    connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowChanged(); });
+    // A move within the row (to another column) is no change of row.
+    connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int lastRow, int) {
+        if (lastRow != grid_->recordRow())
+            rowChanged();
+    });
     connect(grid_, &tv::ui::DataGrid::KeyDown, this, [this](int &key, int shift) {
         if (key == 13) {
             if (enterInGrid())
