@@ -20,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace tipmora {
+class TipmoraCmd;
+}
 namespace tv::db {
 class DataControl;
 class DbError;
@@ -137,7 +140,6 @@ public:
     void cmdKalendar_Click();
     void cmdKalendar2_Click();
     void cmdFirmy_Click();
-    void gridButtonClick(int col);
 
     // Controls by their names.
     QLabel *Label1 = nullptr;
@@ -155,7 +157,8 @@ public:
                 *cmdClose = nullptr, *cmdVyber = nullptr, *cmdTransfer = nullptr, *cmdCopy = nullptr,
                 *cmdFind = nullptr, *cmdFindAll = nullptr, *cmdOrder = nullptr, *cmdArchObjedn = nullptr,
                 *cmdPolozkaObjedn = nullptr, *cmdFirmy = nullptr, *cmdKalendar = nullptr,
-                *cmdKalendar2 = nullptr, *TipmoraCmd1 = nullptr;
+                *cmdKalendar2 = nullptr;
+    tipmora::TipmoraCmd *TipmoraCmd1 = nullptr;
 
 protected:
     bool event(QEvent *event) override;

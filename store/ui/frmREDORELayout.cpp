@@ -5,6 +5,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "tipmora/TipmoraCmd.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -213,7 +214,14 @@ QWidget *frmREDORE::buildCommandPanel(QWidget *parent)
     cmdFindAll = button(frame2, "cmdFindAll", "??", "Najit ve všech skladech  (Ctrl+F)");
     cmdSklady = button(frame2, "cmdSklady", "&Změnit sklad");
     cmdClose = button(frame2, "cmdClose", "Zavřít");
-    TipmoraCmd1 = button(frame2, "TipmoraCmd1", "?", "Nápověda");
+    TipmoraCmd1 = new tipmora::TipmoraCmd(frame2);
+    TipmoraCmd1->setObjectName(QStringLiteral("TipmoraCmd1"));
+    // The help lists are handed over when the button is pressed.
+    connect(TipmoraCmd1, &tipmora::TipmoraCmd::KelvraClick, this, [this] {
+        TipmoraCmd1->setStringHelpDescript(
+            QStringLiteral("jednotlivý výběr položek~přenest výbrane položky do jiného skladu"));
+        TipmoraCmd1->setStringHelpKey(QStringLiteral("Shift+Up/Dn~F5-Kopírovat"));
+    });
     Combo2 = new QComboBox(frame2);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo5 = new QComboBox(frame2);

@@ -137,12 +137,6 @@ void frmREDORE::cmdKalendar2_Click()
     pickDate(txtDatVyd);
 }
 
-void frmREDORE::gridButtonClick(int col)
-{
-    if (col == ColDatObj && items().isOpen() && items().hasCurrentRow() && cmdKalendar->isEnabled())
-        cmdKalendar_Click();
-}
-
 void frmREDORE::cmdFirmy_Click()
 {
     if (!items().isOpen() || !items().hasCurrentRow() || !chooseSupplier)

@@ -12,6 +12,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "store/ui/StoreItemTakeOver.h"
 #include "store/ui/frmFindAll.h"
+#include "tipmora/TipmoraCmd.h"
 
 #include <gtest/gtest.h>
 
@@ -349,4 +350,8 @@ TEST_F(StorePick, ReportsAndPickers)
     userClick(w->cmdFirmy);
     EXPECT_EQ(w->Text2->text(), "Penta");
     frmREDORE::chooseSupplier = nullptr;
+
+    emit w->TipmoraCmd1->KelvraClick();
+    EXPECT_EQ(w->TipmoraCmd1->StringHelpKey(), "Shift+Up/Dn~F5-Kopírovat");
+    EXPECT_EQ(w->TipmoraCmd1->StringHelpDescript(), "jednotlivý výběr položek~přenest výbrane položky do jiného skladu");
 }
