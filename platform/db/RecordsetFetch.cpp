@@ -148,6 +148,8 @@ void Recordset::Data::load()
         readCells(st, described, targets, fetched.back(), context);
     }
     fields = std::move(described);
+    for (FieldInfo &f : fields)
+        f.amountText = amountFields.contains(f.name.toLower());
     rows = std::move(fetched);
     deleted.assign(rows.size(), 0);
     pending.assign(fields.size(), std::nullopt);

@@ -108,6 +108,7 @@ bool frmREDORE::load()
         adodc1_->setConnectionString(connectionString);
         adodc1_->setRecordSource(table_);
         adodc1_->refresh();
+        adodc1_->recordset().setSortByAmount(QStringLiteral("CENA"));
         if (TypeLoad != 1)
             adodc1_->recordset().setSort(QStringLiteral("Nazev"));
     } catch (const db::DbError &e) {

@@ -204,14 +204,16 @@ TEST_F(StorePick, CopyAsksChoosesCopiesAndRestoresTheFlag)
 
 TEST_F(StorePick, SortSequenceAndYearBoxes)
 {
+    exec("UPDATE `" + T + "` SET CENA = '9,00' WHERE nom = " + QString::number(ethanol_));
     auto w = open();
     EXPECT_EQ(w->sortText(), "Nazev");
     const struct { int col; const char *sort; const char *first; } steps[] = {
         {frmREDORE::ColNazev, "Nazev DESC", "Ethanol"},
         {frmREDORE::ColNazev, "Nazev ASC", "Aceton"},
-        {frmREDORE::ColCena, "Cena DESC", "Aceton"},
-        {frmREDORE::ColKusPr, "Cena DESC", "Aceton"}, // no sort key: unchanged
-        {frmREDORE::ColKatal, "Katal ASC", "Aceton"},
+        {frmREDORE::ColCena, "Cena DESC", "Aceton"}, // 12.5 before 9,00: by value
+        {frmREDORE::ColCena, "Cena ASC", "Ethanol"},
+        {frmREDORE::ColKusPr, "Cena ASC", "Ethanol"}, // no sort key: unchanged
+        {frmREDORE::ColKatal, "Katal DESC", "Ethanol"},
     };
     for (const auto &s : steps) {
         clickHeader(*w, s.col);
