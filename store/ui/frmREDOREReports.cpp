@@ -37,23 +37,25 @@ QString frmREDORE::GetNazevHtmlSoub() const
 
 void frmREDORE::writeReport(const QString &head, const QStringList &searchLists)
 {
-    std::optional<tv::ui::HourglassGuard> hourglass;
-    hourglass.emplace();
     const QString path = GetNazevHtmlSoub();
-    try {
-        const Outcome written = writeOrderedReport(connectionString, path, head, searchLists);
-        hourglass.reset();
-        if (!written.ok) {
-            say(written.message);
-            return;
+    Outcome written;
+    std::optional<db::DbError> dbError;
+    {
+        tv::ui::HourglassGuard hourglass;
+        try {
+            written = writeOrderedReport(connectionString, path, head, searchLists);
+        } catch (const db::DbError &e) {
+            dbError = e;
+        } catch (const documents::DocumentError &e) {
+            written = Outcome::refused(e.text());
         }
-    } catch (const db::DbError &e) {
-        hourglass.reset();
-        sayDbError(e);
+    }
+    if (dbError) {
+        sayDbError(*dbError);
         return;
-    } catch (const documents::DocumentError &e) {
-        hourglass.reset();
-        say(e.text());
+    }
+    if (!written.ok) {
+        say(written.message);
         return;
     }
     showReport(path);
@@ -62,8 +64,7 @@ void frmREDORE::writeReport(const QString &head, const QStringList &searchLists)
 void frmREDORE::cmdOrder_Click()
 {
     try {
-        std::optional<tv::ui::HourglassGuard> hourglass;
-        hourglass.emplace();
+        tv::ui::HourglassGuard hourglass;
         if (!archiveHasOrders(connectionString))
             return;
     } catch (const db::DbError &e) {
@@ -88,8 +89,7 @@ void frmREDORE::cmdPolozkaObjedn_Click()
         != tv::ui::vb::OK)
         return;
     try {
-        std::optional<tv::ui::HourglassGuard> hourglass;
-        hourglass.emplace();
+        tv::ui::HourglassGuard hourglass;
         const auto year = yearRange(Combo2->currentText());
         if (!year || !archiveHasOrders(connectionString, year))
             return;
