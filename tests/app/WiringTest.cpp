@@ -2,6 +2,7 @@
 #include "core/commands/ui/MainCommands.h"
 #include "app/wiring/WorkingWindows.h"
 #include "core/commands/ui/WindowRegistry.h"
+#include "store/ui/frmREDORE.h"
 
 #include <gtest/gtest.h>
 
@@ -20,4 +21,8 @@ TEST(WiringTest, ExistingWindowsAreWired)
     EXPECT_FALSE(ui::actionWired(Action::None));
     // The protocol drop-down's form studio.
     EXPECT_TRUE(ui::isWindowRegistered(QStringLiteral("frmDocDesignForm")));
+    // The store's search in all stores, and the supplier register as the
+    // store window's supplier picker.
+    EXPECT_TRUE(ui::isWindowRegistered(QStringLiteral("frmFindAll")));
+    EXPECT_TRUE(bool(tv::store::ui::frmREDORE::chooseSupplier));
 }
