@@ -1,9 +1,14 @@
-// Recalculation of all grants against the private server (run after
-// scripts/db-start.sh): 1,000 grants with 20 account groups each over
-// 1,000,000 postings, every group row rewritten in each run. Target < 5 s.
-// Beside it, the floor: one SQL GROUP BY over the same postings.
+// Recalculation of all grants against the private server (scripts/bench.sh):
+// 1,000 grants with 20 account groups each over 1,000,000 postings, every
+// group row rewritten in each run, and the streaming read of the postings'
+// four columns the recalculation needs. Beside them, the floors of the same
+// run: the server's own client reading those columns raw (targets: the
+// stream at most 1.5x, the recalculation at most 2x), and the client's
+// GROUP BY of grant x 3-digit account prefix with the amount conversion.
+#include "bench/BenchClient.h"
 #include "grants/drawing/DrawingStore.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
@@ -12,10 +17,18 @@ using namespace tv::db;
 
 namespace {
 
+const QString kPostingColumns = QStringLiteral(
+    "SELECT `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky`");
+
+QString benchDatabase()
+{
+    return tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench"));
+}
+
 const QString &benchConnection()
 {
     static const QString cs = [] {
-        const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench"));
+        const QString db = benchDatabase();
         tv::test::createDatabase(db, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(db, QStringLiteral(
             "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
@@ -33,7 +46,7 @@ const QString &benchConnection()
             "100000 + seq % 1000, 'Účet', IF(seq % 7 = 0, 'DAL', 'MD') FROM seq_0_to_999999;\n"));
         std::atexit([] {
             try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench")));
+                tv::test::dropDatabase(benchDatabase());
             } catch (...) {
             }
         });
@@ -65,19 +78,46 @@ void BM_RecalcAllGrants(benchmark::State &state)
 }
 BENCHMARK(BM_RecalcAllGrants)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_GroupByFloor(benchmark::State &state)
+void BM_StreamPostings(benchmark::State &state)
 {
     const QString cs = benchConnection();
     for (auto _ : state) {
         Connection c(cs);
-        Recordset rs = c.openRecordset(QStringLiteral(
-            "SELECT `Grant`, `Ucet`, `MD/DAL`, "
-            "SUM(CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
-            "FROM ImportUctyCastky GROUP BY `Grant`, `Ucet`, `MD/DAL`"));
-        benchmark::DoNotOptimize(rs.recordCount());
+        RowStream rs(c, kPostingColumns);
+        qint64 bytes = 0;
+        while (rs.next())
+            for (int col = 0; col < 4; ++col)
+                bytes += rs.bytes(col).size();
+        benchmark::DoNotOptimize(bytes);
+        if (rs.rowNumber() != 1000000)
+            state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_GroupByFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StreamPostings)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void runClientFloor(benchmark::State &state, const QString &sql)
+{
+    benchConnection();
+    tv::bench::clientFloorLoop(state, benchDatabase(), sql);
+}
+
+// Floor: the server's command-line client reads the same four columns raw.
+void BM_ClientRawReadFloor(benchmark::State &state)
+{
+    runClientFloor(state, kPostingColumns);
+}
+BENCHMARK(BM_ClientRawReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Floor: what the recalculation sums, summed by the server (grant x 3-digit
+// account prefix, debit and credit apart, amounts converted from text).
+void BM_ClientGroupByPrefixFloor(benchmark::State &state)
+{
+    runClientFloor(state, QStringLiteral(
+        "SELECT `Grant`, LEFT(`Ucet`, 3), `MD/DAL`, "
+        "SUM(CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
+        "FROM `ImportUctyCastky` GROUP BY `Grant`, LEFT(`Ucet`, 3), `MD/DAL`"));
+}
+BENCHMARK(BM_ClientGroupByPrefixFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,10 +1,16 @@
-// Recordset speed against the private server (run after scripts/db-start.sh):
-// open 100,000 rows x 10 text columns, a two-term filter, a two-key sort.
-// Targets: open < 1 s, filter < 50 ms, sort < 100 ms.
+// Recordset speed against the private server (scripts/bench.sh): open
+// 100,000 rows x 10 text columns, a two-term filter, a two-key sort.
+// Targets: open at most 2x the floor of the same run (the server's own client
+// reading the same query), filter < 50 ms, sort < 100 ms. The open also
+// reports the resident memory the opened recordset takes beside the size of
+// its text (aim: at most 3x).
+#include "bench/BenchClient.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 using namespace tv::db;
 
@@ -12,11 +18,16 @@ namespace {
 
 const int kRows = 100000;
 
+QString benchDatabase()
+{
+    return tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench"));
+}
+
 // Creates the table once per process; dropped at exit.
 const QString &benchConnection()
 {
     static const QString cs = [] {
-        const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench"));
+        const QString db = benchDatabase();
         tv::test::createDatabase(db);
         tv::test::runScript(db, QStringLiteral(
             "CREATE TABLE big (id INT AUTO_INCREMENT PRIMARY KEY, c1 VARCHAR(20), c2 VARCHAR(20), "
@@ -29,7 +40,7 @@ const QString &benchConnection()
             "CONCAT('Dodavatel ', seq % 977) FROM seq_1_to_100000;\n"));
         std::atexit([] {
             try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench")));
+                tv::test::dropDatabase(benchDatabase());
             } catch (...) {
             }
         });
@@ -52,6 +63,38 @@ void BM_OpenRecordset(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The resident memory an opened recordset takes, beside the UTF-8 size of its text.
+void BM_OpenRecordsetMemory(benchmark::State &state)
+{
+    const QString cs = benchConnection();
+    for (auto _ : state) {
+        Connection c(cs);
+        malloc_trim(0);
+        const qint64 before = tv::bench::residentBytes();
+        Recordset rs = c.openRecordset(kSelect);
+        malloc_trim(0); // what the driver and the load freed goes back
+        const qint64 after = tv::bench::residentBytes();
+        state.PauseTiming();
+        qint64 text = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                text += rs.value(f).toString().toUtf8().size();
+        state.counters["resident_MB"] = double(after - before) / 1e6;
+        state.counters["text_MB"] = double(text) / 1e6;
+        state.counters["ratio"] = double(after - before) / double(text);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenRecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Floor: the server's command-line client reads the same query.
+void BM_ClientReadFloor(benchmark::State &state)
+{
+    benchConnection();
+    tv::bench::clientFloorLoop(state, benchDatabase(), kSelect);
+}
+BENCHMARK(BM_ClientReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FilterTwoTerms(benchmark::State &state)
 {

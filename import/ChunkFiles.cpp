@@ -1,6 +1,7 @@
 #include "import/ChunkFiles.h"
 
 #include "core/Globals.h"
+#include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
@@ -29,7 +30,9 @@ class ChunkWriter {
 public:
     explicit ChunkWriter(QString folder) : folder_(std::move(folder)) {}
 
-    void add(const QByteArray &line)
+    // Writes the line in its chunk form and returns that form (without the
+    // line end).
+    QByteArrayView add(const QByteArray &line)
     {
         if (inChunk_ == 0) {
             close();
@@ -38,18 +41,19 @@ public:
             if (!file_->open(QIODevice::WriteOnly))
                 fail();
         }
-        QByteArray out;
-        out.reserve(line.size() + 2);
+        out_.clear();
+        out_.reserve(line.size() + 2);
         for (char c : line) {
             if (c == '"' || c == char(0xFF))
                 continue;
-            out.append(c == ',' ? '.' : c);
+            out_.append(c == ',' ? '.' : c);
         }
-        out.append("\r\n");
-        if (file_->write(out) != out.size())
+        out_.append("\r\n");
+        if (file_->write(out_) != out_.size())
             fail();
         if (++inChunk_ == kChunkLines)
             inChunk_ = 0;
+        return QByteArrayView(out_).chopped(2);
     }
 
     void close()
@@ -70,11 +74,12 @@ private:
     std::unique_ptr<QSaveFile> file_;
     qint64 number_ = 0;
     int inChunk_ = 0;
+    QByteArray out_;
 };
 
 } // namespace
 
-qint64 SplitImportFile(const QString &path, const QString &folder)
+qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLineHandler &onLine)
 {
     for (qint64 n = 1; QFile::exists(chunkFilePath(folder, n)); ++n)
         QFile::remove(chunkFilePath(folder, n));
@@ -86,6 +91,7 @@ qint64 SplitImportFile(const QString &path, const QString &folder)
         throw std::runtime_error(QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path).toStdString());
 
     ChunkWriter writer(folder);
+    const qint64 size = source.size();
     qint64 lines = 0;
     QByteArray line;
     bool pendingCr = false; // the last byte read was a CR (a LF after it belongs to it)
@@ -104,17 +110,21 @@ qint64 SplitImportFile(const QString &path, const QString &folder)
             }
             pendingCr = c == '\r';
             if (c == '\r' || c == '\n') {
-                writer.add(line);
+                const QByteArrayView written = writer.add(line);
                 ++lines;
                 line.clear();
+                if (onLine)
+                    onLine(written, size > 0 ? double(source.pos() - got + i) / double(size) : 1.0);
             } else {
                 line.append(c);
             }
         }
     }
     if (!line.isEmpty()) {
-        writer.add(line);
+        const QByteArrayView written = writer.add(line);
         ++lines;
+        if (onLine)
+            onLine(written, 1.0);
     }
     writer.close();
     return lines;
@@ -139,6 +149,14 @@ void TruncateTable(db::Connection &conn, const QString &table)
         conn.execute(QStringLiteral("DELETE FROM ") + db::quoteIdent(table));
     else
         conn.execute(statement);
+}
+
+QString chunkLineText(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && bytes[i] == ' ')
+        ++i;
+    return cp1250::decode(bytes.sliced(i).toByteArray());
 }
 
 } // namespace tv::import

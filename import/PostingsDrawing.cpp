@@ -57,6 +57,37 @@ std::optional<Castka> postingAmount(QStringView castka)
     return Castka::parse(castka.trimmed().toString());
 }
 
+std::optional<Castka> postingAmountFromBytes(QByteArrayView castka)
+{
+    // Fast path: -?digits(,d|,dd)? with at most 12 digits before the comma.
+    const char *p = castka.data();
+    const char *end = p + castka.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    qint64 whole = 0;
+    int digits = 0;
+    while (p != end && *p >= '0' && *p <= '9' && digits <= 12) {
+        whole = whole * 10 + (*p++ - '0');
+        ++digits;
+    }
+    qint64 cents = 0;
+    bool plain = digits > 0 && digits <= 12;
+    if (plain && p != end) {
+        plain = *p++ == ',' && end - p >= 1 && end - p <= 2;
+        for (int i = 0; plain && i < 2; ++i) {
+            const char c = p != end ? *p++ : '0';
+            plain = c >= '0' && c <= '9';
+            cents = cents * 10 + (c - '0');
+        }
+    }
+    if (plain) {
+        const qint64 h = whole * 100 + cents;
+        return Castka::fromHundredths(negative ? -h : h);
+    }
+    return postingAmount(QString::fromUtf8(castka));
+}
+
 bool postingSelected(const PostingRow &row, const AccountGroupFilter &filter,
                      const QString &grant)
 {
@@ -95,6 +126,14 @@ void PostingsIndex::add(const QString &grant, const QString &ucet, const QString
         sums.credit += *amount;
     else
         sums.debit += *amount;
+}
+
+void PostingsIndex::addSums(const QString &grant, const QString &ucet, Castka debit, Castka credit)
+{
+    // Keyed by the trimmed grant, as drawing() looks it up.
+    AccountSums &sums = byGrant_[grant.trimmed()][ucet];
+    sums.debit += debit;
+    sums.credit += credit;
 }
 
 Castka PostingsIndex::drawing(const QString &grant, const AccountGroupFilter &filter) const

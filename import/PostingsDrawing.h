@@ -7,6 +7,7 @@
 #include "core/Castka.h"
 #include "import/AccountGroupFilter.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -31,6 +32,10 @@ inline std::optional<core::Castka> postingAmount(const QString &castka)
     return postingAmount(QStringView(castka));
 }
 
+// postingAmount read from the database's bytes (UTF-8): a plain "-123,45" is
+// read at once, anything else as postingAmount reads it.
+std::optional<core::Castka> postingAmountFromBytes(QByteArrayView castka);
+
 // True when the row belongs to the grant (compared with the grant trimmed)
 // and its account to the group.
 bool postingSelected(const PostingRow &row, const AccountGroupFilter &filter,
@@ -46,6 +51,9 @@ public:
     void add(const PostingRow &row);
     void add(const QString &grant, const QString &ucet, const QString &castka,
              const QString &mdDal);
+    // Totals of an account's postings, debit and credit apart (for callers
+    // that sum raw rows themselves before).
+    void addSums(const QString &grant, const QString &ucet, core::Castka debit, core::Castka credit);
 
     // The drawing of a group's account list for a grant (grant trimmed).
     core::Castka drawing(const QString &grant, const AccountGroupFilter &filter) const;

@@ -4,82 +4,43 @@ namespace tv::import {
 
 RowInserter::RowInserter(db::Connection &conn, const QString &table, const QStringList &columns,
                          int batchRows)
-    : conn_(conn), columns_(int(columns.size())), batchRows_(std::max(1, batchRows))
+    : bulk_(conn, table, columns, {.suffix = {}, .maxRows = std::max(1, batchRows)}),
+      columns_(int(columns.size()))
 {
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << db::quoteIdent(c);
-    head_ = QStringLiteral("INSERT INTO ") + db::checkTableName(table) + QStringLiteral(" (")
-        + quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
-    rowMarks_ = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
 }
 
 RowInserter::~RowInserter() = default;
 
-QString RowInserter::insertSql(int rows) const
+template <class Call> void RowInserter::run(Call &&call)
 {
-    QString sql = head_;
-    sql.reserve(head_.size() + rows * (rowMarks_.size() + 1));
-    for (int i = 0; i < rows; ++i) {
-        if (i)
-            sql += u',';
-        sql += rowMarks_;
+    try {
+        call();
+    } catch (const db::RowRefused &e) {
+        throw RowInsertError{e.serverError(), lines_.value(qsizetype(e.row() - 1 - linesFrom_))};
     }
-    return sql;
+    // Lines of the rows written are no longer needed.
+    const qint64 written = bulk_.rowsWritten();
+    if (written > linesFrom_) {
+        lines_.remove(0, qsizetype(written - linesFrom_));
+        linesFrom_ = written;
+    }
 }
 
 void RowInserter::add(const db::Params &values, qint64 line)
 {
-    pending_ += values;
     lines_.append(line);
-    if (lines_.size() >= batchRows_)
-        send(int(lines_.size()));
+    run([&] { bulk_.add(values); });
 }
 
 void RowInserter::addRows(const db::Params &values, const QList<qint64> &lines)
 {
-    if (pending_.isEmpty())
-        pending_.reserve(qsizetype(batchRows_) * columns_);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        for (int c = 0; c < columns_; ++c)
-            pending_.append(values[i * columns_ + c]);
-        lines_.append(lines[i]);
-        if (lines_.size() >= batchRows_)
-            send(int(lines_.size()));
-    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        add(values.mid(i * columns_, columns_), lines[i]);
 }
 
 void RowInserter::flush()
 {
-    if (!lines_.isEmpty())
-        send(int(lines_.size()));
-}
-
-void RowInserter::send(int rows)
-{
-    try {
-        if (rows == batchRows_) {
-            if (!full_)
-                full_.emplace(conn_.prepare(insertSql(rows)));
-            full_->execute(pending_);
-        } else {
-            conn_.execute(insertSql(rows), pending_);
-        }
-    } catch (const db::DbError &batchError) {
-        // The server undid the statement: find the row it refuses.
-        const QString one = insertSql(1);
-        for (int i = 0; i < rows; ++i) {
-            try {
-                conn_.execute(one, pending_.mid(qsizetype(i) * columns_, columns_));
-            } catch (const db::DbError &e) {
-                throw RowInsertError{e, lines_[i]};
-            }
-        }
-        throw RowInsertError{batchError, lines_.value(0)};
-    }
-    written_ += rows;
-    pending_.clear();
-    lines_.clear();
+    run([&] { bulk_.flush(); });
 }
 
 void readByKey(db::Connection &conn, const QString &table, const QString &columns,

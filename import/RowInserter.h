@@ -1,8 +1,9 @@
-// Rows added to a table in batches of multi-row INSERTs with bound values,
-// inside the caller's transaction. A refused batch is tried again row by row
-// so that the error names the row (and its source line) the server refused.
+// Rows added to a table in batches of multi-row INSERTs with bound values
+// (the database layer's bulk inserter), inside the caller's transaction. A
+// refused row is named with its source line.
 #pragma once
 
+#include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -35,21 +36,16 @@ public:
     // Writes what is pending. Throws RowInsertError.
     void flush();
 
-    qint64 rowsWritten() const { return written_; }
+    qint64 rowsWritten() const { return bulk_.rowsWritten(); }
 
 private:
-    QString insertSql(int rows) const;
-    void send(int rows);
+    // Runs a call of the bulk inserter; a refused row becomes RowInsertError.
+    template <class Call> void run(Call &&call);
 
-    db::Connection &conn_;
-    QString head_;
-    QString rowMarks_;
+    db::BulkInserter bulk_;
     int columns_;
-    int batchRows_;
-    std::optional<db::PreparedStatement> full_;
-    db::Params pending_;
-    QList<qint64> lines_;
-    qint64 written_ = 0;
+    QList<qint64> lines_;  // source lines of the rows not written yet
+    qint64 linesFrom_ = 0; // rows written before lines_.first()
 };
 
 // Reads the rows of a table in pages by its integer key `id`, in key order:

@@ -7,6 +7,9 @@ bash "$ROOT/scripts/build.sh" >/dev/null
 DBDIR="$ROOT/.db-bench"
 eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
 trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
+# Settings and per-user files of the runs stay in the benchmark's own folder.
+export TARVIDO_WINDIR="$DBDIR/windir" HOME="$DBDIR/home"
+mkdir -p "$TARVIDO_WINDIR" "$HOME"
 for b in "$ROOT"/build/bench/${1:-bench_*}; do
   [ -f "$b" ] && [ -x "$b" ] || continue # not the bench_*_autogen folders
   echo "== $(basename "$b")"

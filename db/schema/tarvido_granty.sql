@@ -31,7 +31,7 @@ CREATE TABLE documents (
 
 CREATE TABLE SkupUctu (
   `nom` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `Ucet` TEXT NULL,
+  `Ucet` VARCHAR(700) NULL,
   `Nazev` VARCHAR(255) NULL,
   `Castka` VARCHAR(30) NULL,
   `Zustatek` VARCHAR(30) NULL
@@ -40,7 +40,7 @@ CREATE TABLE SkupUctu (
 CREATE TABLE SkupUctuGrant (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
-  `Ucet` TEXT NULL,
+  `Ucet` VARCHAR(700) NULL,
   `Nazev` VARCHAR(255) NULL,
   `Castka_plan` VARCHAR(30) NULL,
   `Castka_cerpani` VARCHAR(30) NULL,
@@ -48,7 +48,9 @@ CREATE TABLE SkupUctuGrant (
   `Procent` VARCHAR(30) NULL,
   `Rezerv1` VARCHAR(255) NULL,
   `Rezerv2` VARCHAR(255) NULL,
-  KEY `ix_grant` (`Grant`)
+  -- One row per grant and account group: PCs that recalculate at once add
+  -- a missing row once (upsert). The account lists fit the key's length.
+  UNIQUE KEY `ux_grant_ucet` (`Grant`, `Ucet`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE GrantTabl_Main (

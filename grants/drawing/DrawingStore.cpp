@@ -1,6 +1,9 @@
 #include "grants/drawing/DrawingStore.h"
 
 #include "core/GrantFilter.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
 
 #include <QHash>
 
@@ -23,6 +26,13 @@ std::optional<QString> optText(const Recordset &rs, int field)
     return v.toString();
 }
 
+std::optional<QString> optText(const db::RowStream &rs, int field)
+{
+    if (rs.isNull(field))
+        return std::nullopt;
+    return rs.text(field);
+}
+
 QVariant nullable(const std::optional<QString> &t)
 {
     return t ? QVariant(*t) : QVariant();
@@ -32,28 +42,43 @@ const QString GroupColumns = QStringLiteral(
     "SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, `Zustatek`, "
     "`Procent` FROM `SkupUctuGrant`");
 
-GroupRow readGroupRow(const Recordset &rs)
+
+QStringList columnList(std::initializer_list<const char *> names)
 {
-    GroupRow r;
-    r.id = rs.value(0).toLongLong();
-    r.grant = rs.value(1).toString();
-    r.ucet = rs.value(2).toString();
-    r.nazev = rs.value(3).toString();
-    r.plan = optText(rs, 4);
-    r.cerpani = optText(rs, 5);
-    r.zustatek = optText(rs, 6);
-    r.procent = optText(rs, 7);
-    return r;
+    QStringList out;
+    for (const char *n : names)
+        out << QString::fromLatin1(n);
+    return out;
 }
 
-// Writes group rows in batches: deletions, insertions and updates are
-// gathered and sent as one statement per Batch rows (bound values), so that
-// rewriting all grants costs a few round trips instead of one per row.
+// Writes group rows in batches of bound values through the bulk inserter, so
+// that rewriting all grants costs a few round trips instead of one per row:
+// - missing rows as an upsert on the unique key (Grant, Ucet): when another
+//   PC added the row meanwhile, only the computed columns are written;
+// - changed rows as an upsert on the key `id` that writes the computed
+//   columns (drawing, balance, percent) and the plan only where the
+//   recalculation moved it. The caller has read these rows FOR UPDATE in its
+//   transaction, so each of them exists until it commits.
 // flush() sends what is left; call it before the transaction commits.
 class GroupRowWriter {
 public:
     explicit GroupRowWriter(Connection &conn)
-        : conn_(conn)
+        : conn_(conn),
+          inserts_(conn, QStringLiteral("SkupUctuGrant"),
+                   columnList({"Grant", "Ucet", "Nazev", "Castka_plan", "Castka_cerpani", "Zustatek",
+                               "Procent", "Rezerv1", "Rezerv2"}),
+                   {.suffix = QStringLiteral(
+                        "ON DUPLICATE KEY UPDATE `Castka_cerpani` = VALUES(`Castka_cerpani`), "
+                        "`Zustatek` = VALUES(`Zustatek`), `Procent` = VALUES(`Procent`)"),
+                    .maxRows = Batch}),
+          updates_(conn, QStringLiteral("SkupUctuGrant"),
+                   columnList({"id", "Castka_plan", "Castka_cerpani", "Zustatek", "Procent"}),
+                   {.suffix = QStringLiteral(
+                        "ON DUPLICATE KEY UPDATE "
+                        "`Castka_plan` = COALESCE(VALUES(`Castka_plan`), `Castka_plan`), "
+                        "`Castka_cerpani` = VALUES(`Castka_cerpani`), `Zustatek` = VALUES(`Zustatek`), "
+                        "`Procent` = VALUES(`Procent`)"),
+                    .maxRows = Batch})
     {
     }
 
@@ -64,80 +89,125 @@ public:
             deletes_.append(id);
             ++n;
         }
+        // Deleted rows go before new ones: a new row may take an old one's key.
+        if (!deletes_.isEmpty() && std::any_of(result.rows.cbegin(), result.rows.cend(),
+                                                [](const GroupRow &r) { return r.id == 0; }))
+            sendDeletes();
         for (const GroupRow &r : result.rows) {
             if (r.id == 0) {
-                inserts_ << r.grant << r.ucet << r.nazev << nullable(r.plan) << nullable(r.cerpani)
-                         << nullable(r.zustatek) << nullable(r.procent);
+                inserts_.add({r.grant, r.ucet, r.nazev, nullable(r.plan), nullable(r.cerpani),
+                              nullable(r.zustatek), nullable(r.procent), Blank, Blank});
                 ++n;
             } else if (result.changed.contains(r.id)) {
-                updates_ << r.id << r.ucet << r.nazev << nullable(r.plan) << nullable(r.cerpani)
-                         << nullable(r.zustatek) << nullable(r.procent);
+                // A NULL plan leaves the stored plan as it is.
+                updates_.add({r.id, result.planChanged.contains(r.id) ? nullable(r.plan) : QVariant(),
+                              nullable(r.cerpani), nullable(r.zustatek), nullable(r.procent)});
                 ++n;
             }
         }
-        if (deletes_.size() >= Batch || inserts_.size() >= Batch * RowValues
-            || updates_.size() >= Batch * RowValues)
-            flush();
+        if (deletes_.size() >= Batch)
+            sendDeletes();
         return n;
     }
 
     void flush()
     {
-        send(deletes_, 1, [](int rows) {
-            QString sql = QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?");
-            sql += QStringLiteral(", ?").repeated(rows - 1) + u')';
-            return sql;
-        });
-        send(inserts_, RowValues, [](int rows) {
-            const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ' ', ' ')");
-            QString sql = QStringLiteral(
-                "INSERT INTO `SkupUctuGrant` (`Grant`, `Ucet`, `Nazev`, `Castka_plan`, "
-                "`Castka_cerpani`, `Zustatek`, `Procent`, `Rezerv1`, `Rezerv2`) VALUES ");
-            sql += one;
-            sql += (QStringLiteral(", ") + one).repeated(rows - 1);
-            return sql;
-        });
-        send(updates_, RowValues, [](int rows) {
-            QString sql = QStringLiteral(
-                "UPDATE `SkupUctuGrant` t JOIN (SELECT ? AS `id`, ? AS `u`, ? AS `n`, ? AS `p`, "
-                "? AS `c`, ? AS `z`, ? AS `r`");
-            sql += QStringLiteral(" UNION ALL SELECT ?, ?, ?, ?, ?, ?, ?").repeated(rows - 1);
-            sql += QStringLiteral(
-                ") v ON t.`id` = v.`id` SET t.`Ucet` = v.`u`, t.`Nazev` = v.`n`, "
-                "t.`Castka_plan` = v.`p`, t.`Castka_cerpani` = v.`c`, t.`Zustatek` = v.`z`, "
-                "t.`Procent` = v.`r`");
-            return sql;
-        });
+        sendDeletes();
+        inserts_.flush();
+        updates_.flush();
     }
 
 private:
     static constexpr int Batch = 500;
-    static constexpr int RowValues = 7;
+    inline static const QString Blank = QStringLiteral(" ");
 
-    // Sends the gathered values in statements of at most Batch rows each.
-    void send(Params &values, int perRow, const std::function<QString(int)> &sqlFor)
+    void sendDeletes()
     {
-        const int rows = int(values.size()) / perRow;
-        for (int first = 0; first < rows; first += Batch) {
-            const int n = std::min(Batch, rows - first);
-            conn_.execute(sqlFor(n), values.mid(first * perRow, n * perRow));
+        for (qsizetype first = 0; first < deletes_.size(); first += Batch) {
+            const qsizetype n = std::min<qsizetype>(Batch, deletes_.size() - first);
+            conn_.execute(QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?")
+                              + QStringLiteral(", ?").repeated(n - 1) + u')',
+                          deletes_.mid(first, n));
         }
-        values.clear();
+        deletes_.clear();
     }
 
     Connection &conn_;
+    db::BulkInserter inserts_;
+    db::BulkInserter updates_;
     Params deletes_;
-    Params inserts_;
-    Params updates_;
 };
 
-std::function<core::Castka(const QString &)> drawingFor(const import::PostingsIndex &index,
-                                                        const QString &grant)
+// Castka3 of many grants (pairs of grant and balance), 500 grants a statement.
+void storeBalances(Connection &conn, const Params &pairs)
 {
-    return [&index, grant](const QString &ucet) {
-        return index.drawing(grant, import::AccountGroupFilter::parse(ucet));
-    };
+    constexpr qsizetype Batch = 500;
+    for (qsizetype first = 0; first < pairs.size(); first += 2 * Batch) {
+        const qsizetype n = std::min<qsizetype>(Batch, (pairs.size() - first) / 2);
+        Params params = pairs.mid(first, 2 * n);
+        for (qsizetype i = 0; i < n; ++i)
+            params.append(pairs.at(first + 2 * i));
+        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = CASE `_grant`")
+                         + QStringLiteral(" WHEN ? THEN ?").repeated(n)
+                         + QStringLiteral(" END WHERE `_grant` IN (?") + QStringLiteral(", ?").repeated(n - 1)
+                         + u')',
+                     params);
+    }
 }
+
+// Read committed for the recalculation's transaction: its locking reads take
+// no gap locks, so two PCs that both add missing rows wait for each other on
+// the unique key instead of deadlocking. The session's level is restored
+// afterwards (the connection goes back to the pool). Declare it before the
+// Transaction so that it ends after it.
+class ReadCommitted {
+public:
+    explicit ReadCommitted(Connection &conn)
+        : conn_(conn),
+          previous_(conn.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString())
+    {
+        conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    }
+    ~ReadCommitted()
+    {
+        static const QStringList levels{QStringLiteral("READ-UNCOMMITTED"), QStringLiteral("READ-COMMITTED"),
+                                        QStringLiteral("REPEATABLE-READ"), QStringLiteral("SERIALIZABLE")};
+        if (!levels.contains(previous_) || !conn_.isOpen())
+            return;
+        try {
+            conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ")
+                          + QString(previous_).replace(u'-', u' '));
+        } catch (const db::DbError &) {
+            // A broken session does not go back to the pool.
+        }
+    }
+    ReadCommitted(const ReadCommitted &) = delete;
+    ReadCommitted &operator=(const ReadCommitted &) = delete;
+
+private:
+    Connection &conn_;
+    QString previous_;
+};
+
+// The drawing of a grant's groups; account lists are parsed once per text.
+class DrawingOf {
+public:
+    explicit DrawingOf(const import::PostingsIndex &index) : index_(index) {}
+
+    std::function<core::Castka(const QString &)> forGrant(const QString &grant)
+    {
+        return [this, grant](const QString &ucet) {
+            auto it = filters_.constFind(ucet);
+            if (it == filters_.cend())
+                it = filters_.insert(ucet, import::AccountGroupFilter::parse(ucet));
+            return index_.drawing(grant, *it);
+        };
+    }
+
+private:
+    const import::PostingsIndex &index_;
+    QHash<QString, import::AccountGroupFilter> filters_;
+};
 
 } // namespace
 
@@ -166,43 +236,32 @@ QList<GroupDefinition> loadDefinitions(Connection &conn)
     return defs;
 }
 
-QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant)
+QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant, RowLock lock)
 {
     QList<GroupRow> rows;
-    Recordset rs = grant
-        ? conn.openRecordset(GroupColumns + QStringLiteral(" WHERE `Grant` = ? ORDER BY `Ucet`, `id`"),
-                             {*grant})
-        : conn.openRecordset(GroupColumns + QStringLiteral(" ORDER BY `Ucet`, `id`"));
-    for (; !rs.eof(); rs.moveNext())
-        rows.append(readGroupRow(rs));
-    return rows;
-}
-
-import::PostingsIndex loadPostings(Connection &conn, const std::optional<QString> &grant)
-{
-    constexpr int Page = 100000;
-    import::PostingsIndex index;
-    QString sql = QStringLiteral(
-        "SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky` WHERE `id` > ?");
-    if (grant)
-        sql += QStringLiteral(" AND `Grant` = ?");
-    sql += QStringLiteral(" ORDER BY `id` LIMIT %1").arg(Page);
-    qint64 last = 0;
-    for (;;) {
-        Params params{last};
-        if (grant)
-            params.append(grant->trimmed());
-        Recordset rs = conn.openRecordset(sql, params);
-        const int n = rs.recordCount();
-        for (; !rs.eof(); rs.moveNext()) {
-            last = rs.value(0).toLongLong();
-            index.add(rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toString(),
-                      rs.value(4).toString());
-        }
-        if (n < Page)
-            break;
+    QString sql = GroupColumns;
+    Params params;
+    if (grant) {
+        sql += QStringLiteral(" WHERE `Grant` = ?");
+        params.append(*grant);
     }
-    return index;
+    sql += QStringLiteral(" ORDER BY `Ucet`, `id`");
+    if (lock == RowLock::ForUpdate)
+        sql += QStringLiteral(" FOR UPDATE");
+    db::RowStream rs(conn, sql, params);
+    while (rs.next()) {
+        GroupRow r;
+        r.id = rs.value(0).toLongLong();
+        r.grant = rs.text(1);
+        r.ucet = rs.text(2);
+        r.nazev = rs.text(3);
+        r.plan = optText(rs, 4);
+        r.cerpani = optText(rs, 5);
+        r.zustatek = optText(rs, 6);
+        r.procent = optText(rs, 7);
+        rows.append(r);
+    }
+    return rows;
 }
 
 void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
@@ -229,9 +288,11 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
 {
     const QList<GroupDefinition> defs = loadDefinitions(conn);
     const import::PostingsIndex index = loadPostings(conn, grant);
+    ReadCommitted level(conn);
+    DrawingOf drawing(index);
     return db::inTransaction(conn, [&] {
-        const GroupRecalcResult result =
-            recalcGroupRows(grant, defs, loadGroupRows(conn, grant), drawingFor(index, grant));
+        const GroupRecalcResult result = recalcGroupRows(
+            grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawing.forGrant(grant));
         storeGroupRows(conn, result);
         return result;
     });
@@ -240,8 +301,10 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
 GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
 {
     const QList<GroupDefinition> defs = loadDefinitions(conn);
+    ReadCommitted level(conn);
     return db::inTransaction(conn, [&] {
-        const GroupRecalcResult result = recalcGroupRows(grant, defs, loadGroupRows(conn, grant), {});
+        const GroupRecalcResult result =
+            recalcGroupRows(grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), {});
         storeGroupRows(conn, result);
         return result;
     });
@@ -249,58 +312,63 @@ GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
 {
-    struct Grant {
-        QString number;
-        std::optional<QString> plan;
-        std::optional<QString> balance;
-    };
-    QList<Grant> grants;
-    {
-        const core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
-        QString sql = QStringLiteral("SELECT `_grant`, `Castka1`, `Castka3` FROM `GrantyPlan`");
-        if (!cond.sql.isEmpty())
-            sql += QStringLiteral(" WHERE ") + cond.sql;
-        sql += QStringLiteral(" ORDER BY `stredisko`, `_grant`");
-        Params params;
-        for (const QString &v : cond.values)
-            params.append(v);
-        Recordset rs = conn.openRecordset(sql, params);
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString g = rs.value(0).toString();
-            if (!g.isEmpty())
-                grants.append({g, optText(rs, 1), optText(rs, 2)});
-        }
-    }
-
+    // Inputs first, outside the transaction: definitions, level-1 accounts, postings.
     const QList<GroupDefinition> defs = loadDefinitions(conn);
-    QHash<QString, QList<GroupRow>> rowsByGrant;
-    for (const GroupRow &r : loadGroupRows(conn, std::nullopt))
-        rowsByGrant[r.grant].append(r);
     QHash<QString, QList<std::optional<QString>>> levelOne;
     {
-        Recordset rs = conn.openRecordset(
-            QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
-        for (; !rs.eof(); rs.moveNext())
-            levelOne[rs.value(0).toString()].append(optText(rs, 1));
+        db::RowStream rs(conn, QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
+        while (rs.next())
+            levelOne[rs.text(0)].append(optText(rs, 1));
     }
     const import::PostingsIndex index = loadPostings(conn, std::nullopt);
 
+    // The rows rewritten (grant balances and group rows) are read inside the
+    // transaction and locked, in the same order on every PC; a deadlock or a
+    // conflicting commit runs it again from these reads.
+    ReadCommitted level(conn);
+    DrawingOf drawing(index);
     return db::inTransaction(conn, [&] {
+        struct Grant {
+            QString number;
+            std::optional<QString> plan;
+            std::optional<QString> balance;
+        };
+        QList<Grant> grants;
+        {
+            const core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
+            QString sql = QStringLiteral("SELECT `_grant`, `Castka1`, `Castka3` FROM `GrantyPlan`");
+            if (!cond.sql.isEmpty())
+                sql += QStringLiteral(" WHERE ") + cond.sql;
+            sql += QStringLiteral(" ORDER BY `stredisko`, `_grant` FOR UPDATE");
+            Params params;
+            for (const QString &v : cond.values)
+                params.append(v);
+            db::RowStream rs(conn, sql, params);
+            while (rs.next()) {
+                const QString g = rs.text(0);
+                if (!g.isEmpty())
+                    grants.append({g, optText(rs, 1), optText(rs, 2)});
+            }
+        }
+        QHash<QString, QList<GroupRow>> rowsByGrant;
+        for (const GroupRow &r : loadGroupRows(conn, std::nullopt, RowLock::ForUpdate))
+            rowsByGrant[r.grant].append(r);
+
         RecalcAllStats stats;
         GroupRowWriter writer(conn);
-        db::PreparedStatement balanceUpdate = conn.prepare(
-            QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"));
+        Params balances; // grant, balance
         for (const Grant &g : grants) {
             const GroupRecalcResult result =
-                recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawingFor(index, g.number));
+                recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawing.forGrant(g.number));
             stats.rowsWritten += writer.write(result);
             const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
                                                  levelOne.value(g.number));
             if (g.balance != balance)
-                balanceUpdate.execute({balance, g.number});
+                balances << g.number << balance;
             ++stats.grants;
         }
         writer.flush();
+        storeBalances(conn, balances);
         return stats;
     });
 }

@@ -24,9 +24,12 @@ db::Recordset openGrantList(db::Connection &conn, const QString &filtrGrant,
 QList<GroupDefinition> loadDefinitions(db::Connection &conn);
 
 // The SkupUctuGrant rows of one grant (every grant for an empty optional).
-QList<GroupRow> loadGroupRows(db::Connection &conn, const std::optional<QString> &grant);
+// ForUpdate locks them until the caller's transaction ends (use it inside one).
+enum class RowLock { None, ForUpdate };
+QList<GroupRow> loadGroupRows(db::Connection &conn, const std::optional<QString> &grant,
+                              RowLock lock = RowLock::None);
 
-// Postings of one grant (every grant for nullopt), read in pages by key.
+// Postings of one grant (every grant for nullopt), streamed in pages by key.
 import::PostingsIndex loadPostings(db::Connection &conn, const std::optional<QString> &grant);
 
 // Writes a grant's recalculated rows: deletes, new rows and changed rows.
@@ -39,7 +42,8 @@ QString storeGrantBalance(db::Connection &conn, const QString &grant,
                           const std::optional<QString> &plan);
 
 // RefreshSkupUcty for one grant: rows in step with the definitions and their
-// drawing from the grant's postings, all in one transaction. Returns the rows.
+// drawing from the grant's postings, all in one transaction that reads the
+// grant's rows locked. Returns the rows.
 GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant);
 
 // SyncSkupUctuGrant with adding: the grant's rows in step with the
@@ -49,7 +53,10 @@ GroupRecalcResult syncGrantGroups(db::Connection &conn, const QString &grant);
 
 // ActualSkupUctu: every grant the user's grant filter admits (with "0" every
 // grant) gets its group rows recalculated and its balance stored; the
-// postings, definitions, rows and level-1 accounts are read once each.
+// postings, definitions, rows and level-1 accounts are read once each. The
+// grant and group rows it rewrites are read locked inside its transaction;
+// it writes the computed columns only (a plan typed meanwhile on another PC
+// stays), and missing rows are added as an upsert on (Grant, Ucet).
 struct RecalcAllStats {
     int grants = 0;
     int rowsWritten = 0;

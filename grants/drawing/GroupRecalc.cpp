@@ -2,6 +2,8 @@
 
 #include "grants/drawing/GrantFigures.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace tv::grants {
@@ -14,7 +16,7 @@ const QString Zero = QStringLiteral("0,00");
 
 bool sameName(const QString &a, const QString &b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return QStringView(a).trimmed().compare(QStringView(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool hasDefinition(const GroupRow &row, const QList<GroupDefinition> &defs)
@@ -78,8 +80,12 @@ GroupRecalcResult recalcGroupRows(const QString &grant,
         }
     }
 
+    QHash<qint64, GroupRow> stored;
+    for (const GroupRow &row : rows)
+        if (row.id != 0)
+            stored.insert(row.id, row);
     for (GroupRow &row : kept) {
-        const GroupRow before = row;
+        const GroupRow before = stored.value(row.id, row);
         if (drawing)
             row.cerpani = drawing(row.ucet).text();
         const GroupRowFigures f = groupRowFigures(row.plan, row.cerpani);
@@ -93,6 +99,8 @@ GroupRecalcResult recalcGroupRows(const QString &grant,
             && before.zustatek == row.zustatek && before.procent == row.procent;
         if (row.id != 0 && !same)
             result.changed.append(row.id);
+        if (row.id != 0 && before.plan != row.plan)
+            result.planChanged.append(row.id);
     }
     result.rows = kept;
     return result;

@@ -38,7 +38,8 @@ struct GroupRow {
 struct GroupRecalcResult {
     QList<GroupRow> rows;
     QList<qint64> deleted;
-    QList<qint64> changed; // ids of stored rows whose texts changed
+    QList<qint64> changed;     // ids of stored rows whose texts changed
+    QList<qint64> planChanged; // ids among them whose plan changed (moved or NULL made "0,00")
 };
 
 // Adds a row (plan, drawn, balance and percent "0,00") for every definition

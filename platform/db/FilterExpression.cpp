@@ -178,7 +178,7 @@ struct FilterExpression::Node
     bool dayOnly = false;
     LikePattern like;
 
-    bool eval(const std::vector<QVariant> &row) const;
+    bool eval(const RowRef &row) const;
 };
 
 namespace {
@@ -211,7 +211,7 @@ QStringView cellText(const QVariant &v, QString &scratch)
 
 } // namespace
 
-bool FilterExpression::Node::eval(const std::vector<QVariant> &row) const
+bool FilterExpression::Node::eval(const RowRef &row) const
 {
     switch (kind) {
     case Kind::And:
@@ -229,7 +229,7 @@ bool FilterExpression::Node::eval(const std::vector<QVariant> &row) const
     case Kind::Compare:
         break;
     }
-    const QVariant &v = row[size_t(field)];
+    const QVariant v = row[size_t(field)];
     const bool null = !v.isValid() || v.isNull();
     QString scratch;
     switch (mode) {
@@ -469,7 +469,7 @@ FilterExpression FilterExpression::parse(const QString &text, const std::vector<
     return e;
 }
 
-bool FilterExpression::matches(const std::vector<QVariant> &row) const
+bool FilterExpression::matches(const RowRef &row) const
 {
     return !m_root || m_root->eval(row);
 }

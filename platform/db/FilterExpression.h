@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Field.h"
+#include "platform/db/RowStore.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,7 +22,7 @@ public:
     static FilterExpression parse(const QString &text, const std::vector<FieldInfo> &fields);
 
     bool isEmpty() const { return !m_root; }
-    bool matches(const std::vector<QVariant> &row) const;
+    bool matches(const RowRef &row) const;
 
     struct Node;
 

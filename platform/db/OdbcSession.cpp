@@ -275,14 +275,14 @@ void Statement::bind(const Params &params, const QString &context)
             data = &m_doubles[i];
             columnSize = 15;
         } else {
-            QString text;
-            if (type == QMetaType::QDate)
-                text = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            if (type == QMetaType::QString) // the common case, without a copy of the text
+                buf = static_cast<const QString *>(v.constData())->toUtf8();
+            else if (type == QMetaType::QDate)
+                buf = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
             else if (type == QMetaType::QDateTime)
-                text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                buf = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             else
-                text = v.toString();
-            buf = text.toUtf8();
+                buf = v.toString().toUtf8();
             if (buf.isNull())
                 buf = QByteArray("");
             data = buf.data();

@@ -61,9 +61,9 @@ int Recordset::Data::currentRow() const
 void Recordset::Data::rebuildView()
 {
     view.clear();
-    view.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!deleted[i] && filter.matches(rows[i]))
+    view.reserve(rows.rowCount());
+    for (size_t i = 0; i < rows.rowCount(); ++i)
+        if (!deleted[i] && filter.matches(RowRef(rows, i)))
             view.push_back(int(i));
     sortRows(view, rows, fields, sortKeys);
 }
@@ -167,7 +167,7 @@ QVariant Recordset::value(int field) const
     fieldInfo(field);
     if (x.mode != EditMode::None && row == x.editRow && x.pending[size_t(field)])
         return *x.pending[size_t(field)];
-    return x.rows[size_t(row)][size_t(field)];
+    return x.rows.value(size_t(row), field);
 }
 
 QVariant Recordset::value(const QString &field) const
@@ -251,7 +251,7 @@ QVariant Recordset::valueAt(int position, int field) const
     const int row = x.view[size_t(position)];
     if (x.mode != EditMode::None && row == x.editRow && x.pending[size_t(field)])
         return *x.pending[size_t(field)];
-    return x.rows[size_t(row)][size_t(field)];
+    return x.rows.value(size_t(row), field);
 }
 
 bool Recordset::bof() const
@@ -428,7 +428,7 @@ bool Recordset::find(const QString &criterion, int skip, Direction direction)
     if (direction == Direction::Backward && start >= n)
         start = n - 1;
     for (int i = start + skip * step; i >= 0 && i < n; i += step) {
-        if (expr.matches(x.rows[size_t(x.view[size_t(i)])])) {
+        if (expr.matches(RowRef(x.rows, size_t(x.view[size_t(i)])))) {
             x.setPosition(i);
             return true;
         }

@@ -20,7 +20,7 @@ struct Recordset::Data
 
     std::vector<FieldInfo> fields;
     QStringList amountFields; // lower-case names of the amountText fields, kept across reloads
-    std::vector<std::vector<QVariant>> rows; // every row ever read or added
+    RowStore rows;                           // every row ever read or added
     std::vector<char> deleted;               // per row
     std::vector<int> view;                   // visible row ids, in order
     int pos = 0;                             // index in view; -1 BOF, view.size() EOF

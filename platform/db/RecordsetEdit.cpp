@@ -9,7 +9,7 @@ namespace tv::db {
 
 // Defined in RecordsetFetch.cpp.
 void readCells(odbc::Statement &st, const std::vector<FieldInfo> &fields,
-               const std::vector<int> &targets, std::vector<QVariant> &row, const QString &context);
+               const std::vector<int> &targets, RowStore &rows, size_t row, const QString &context);
 
 namespace {
 
@@ -109,9 +109,9 @@ void Recordset::Data::resync(int row)
     odbc::Statement st(*session);
     st.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                .arg(columns.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(keyColumn)),
-           {rows[size_t(row)][size_t(keyField)]}, context);
+           {rows.value(size_t(row), keyField)}, context);
     if (SQL_SUCCEEDED(SQLFetch(st.handle())))
-        readCells(st, fields, targets, rows[size_t(row)], context);
+        readCells(st, fields, targets, rows, size_t(row), context);
 }
 
 void Recordset::Data::writePending()
@@ -152,9 +152,9 @@ void Recordset::Data::writePending()
                 key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
             }
         }
-        rows[size_t(row)][size_t(keyField)] = key;
+        rows.setValue(size_t(row), keyField, key);
     } else if (!names.isEmpty()) {
-        const QVariant oldKey = rows[size_t(row)][size_t(keyField)];
+        const QVariant oldKey = rows.value(size_t(row), keyField);
         if (!oldKey.isValid() || oldKey.isNull())
             throw DbError(DbError::Kind::NoKey, context, QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
         params << oldKey;
@@ -169,12 +169,12 @@ void Recordset::Data::writePending()
                               QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
         }
         if (pending[size_t(keyField)])
-            rows[size_t(row)][size_t(keyField)] = *pending[size_t(keyField)];
+            rows.setValue(size_t(row), keyField, *pending[size_t(keyField)]);
     }
     // Keep the assigned values, then take the server's view of the row.
     for (size_t i = 0; i < fields.size(); ++i)
         if (pending[i])
-            rows[size_t(row)][i] = *pending[i];
+            rows.setValue(size_t(row), int(i), *pending[i]);
     mode = EditMode::None;
     editRow = -1;
     std::fill(pending.begin(), pending.end(), std::nullopt);
@@ -190,7 +190,7 @@ void Recordset::Data::deleteRow(int row)
 {
     resolveKey();
     const QString context = QStringLiteral("Smazání záznamu tabulky %1").arg(table);
-    const QVariant key = rows[size_t(row)][size_t(keyField)];
+    const QVariant key = rows.value(size_t(row), keyField);
     odbc::Statement st(*session);
     st.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(table), quoteIdent(keyColumn)),
            {key}, context);
@@ -204,8 +204,7 @@ void Recordset::addNew()
     Data &x = d();
     x.flush();
     x.resolveKey();
-    const int id = int(x.rows.size());
-    x.rows.emplace_back(x.fields.size());
+    const int id = int(x.rows.addRow());
     x.deleted.push_back(0);
     x.rowBeforeAddNew = x.hasCurrent() ? x.view[size_t(x.pos)] : -1;
     const int p = int(x.view.size());

@@ -1,128 +1,19 @@
 // Reading a query into the recordset snapshot: column metadata and rows.
-#include "platform/db/DateText.h"
+#include "platform/db/BlockCursor.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetData.h"
+#include "platform/db/ResultColumns.h"
 
 namespace tv::db {
 
-namespace {
-
-FieldKind kindOf(SQLSMALLINT sqlType)
-{
-    switch (sqlType) {
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
-        return FieldKind::Blob;
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-    case SQL_BIT:
-        return FieldKind::Integer;
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        return FieldKind::Real;
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-        return FieldKind::Date;
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-        return FieldKind::DateTime;
-    case SQL_TYPE_TIME:
-    case SQL_TIME:
-        return FieldKind::Time;
-    default:
-        return FieldKind::Text;
-    }
-}
-
-QString textAttribute(odbc::Statement &st, SQLUSMALLINT col, SQLUSMALLINT attr)
-{
-    SQLCHAR buf[512] = {};
-    SQLSMALLINT len = 0;
-    if (!SQL_SUCCEEDED(SQLColAttributeA(st.handle(), col, attr, buf, sizeof buf, &len, nullptr)))
-        return {};
-    return QString::fromUtf8(reinterpret_cast<const char *>(buf), qMin<qsizetype>(len, sizeof buf - 1));
-}
-
-SQLLEN numberAttribute(odbc::Statement &st, SQLUSMALLINT col, SQLUSMALLINT attr)
-{
-    SQLLEN value = 0;
-    SQLColAttributeA(st.handle(), col, attr, nullptr, 0, nullptr, &value);
-    return value;
-}
-
-std::vector<FieldInfo> describeColumns(odbc::Statement &st, const QString &context)
-{
-    SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(st.handle(), &count)))
-        st.fail(context);
-    std::vector<FieldInfo> fields; fields.resize(size_t(count));
-    for (SQLSMALLINT c = 1; c <= count; ++c) {
-        FieldInfo &f = fields[size_t(c - 1)];
-        SQLCHAR name[512] = {};
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeColA(st.handle(), SQLUSMALLINT(c), name, sizeof name, &nameLength,
-                                           &type, &size, &digits, &nullable)))
-            st.fail(context);
-        f.name = QString::fromUtf8(reinterpret_cast<const char *>(name),
-                                   qMin<qsizetype>(nameLength, sizeof name - 1));
-        f.sqlType = type;
-        f.size = qint64(size);
-        f.kind = kindOf(type);
-        f.nullable = nullable != SQL_NO_NULLS;
-        f.baseTable = textAttribute(st, SQLUSMALLINT(c), SQL_DESC_BASE_TABLE_NAME);
-        f.baseColumn = textAttribute(st, SQLUSMALLINT(c), SQL_DESC_BASE_COLUMN_NAME);
-        f.autoIncrement = numberAttribute(st, SQLUSMALLINT(c), SQL_DESC_AUTO_UNIQUE_VALUE) == SQL_TRUE;
-    }
-    return fields;
-}
-
-} // namespace
-
 void readCells(odbc::Statement &st, const std::vector<FieldInfo> &fields,
-               const std::vector<int> &targets, std::vector<QVariant> &row, const QString &context)
+               const std::vector<int> &targets, RowStore &rows, size_t row, const QString &context)
 {
     for (size_t i = 0; i < targets.size(); ++i) {
-        const FieldInfo &f = fields[size_t(targets[i])];
-        QVariant &cell = row[size_t(targets[i])];
         bool isNull = false;
-        const QByteArrayView bytes = st.getData(SQLUSMALLINT(i + 1),
-                                                f.kind == FieldKind::Blob ? SQL_C_BINARY : SQL_C_CHAR,
-                                                isNull, context);
-        if (isNull) {
-            cell = QVariant();
-            continue;
-        }
-        switch (f.kind) {
-        case FieldKind::Blob:
-            cell = QByteArray(bytes.data(), bytes.size());
-            break;
-        case FieldKind::Integer: {
-            bool ok = false;
-            const qlonglong n = bytes.toLongLong(&ok);
-            cell = ok ? QVariant(n) : QVariant(QString::fromUtf8(bytes));
-            break;
-        }
-        case FieldKind::Real: {
-            bool ok = false;
-            const double n = bytes.toDouble(&ok);
-            cell = ok ? QVariant(n) : QVariant(QString::fromUtf8(bytes));
-            break;
-        }
-        case FieldKind::Date:
-        case FieldKind::DateTime:
-            cell = serverDateToText(QString::fromLatin1(bytes), f.kind == FieldKind::Date);
-            break;
-        default:
-            cell = QString::fromUtf8(bytes);
-            break;
-        }
+        const QByteArrayView bytes =
+            st.getData(SQLUSMALLINT(i + 1), readType(fields[size_t(targets[i])]), isNull, context);
+        rows.setRead(row, targets[i], bytes, isNull);
     }
 }
 
@@ -134,24 +25,23 @@ void Recordset::Data::load()
     std::vector<FieldInfo> described = describeColumns(st, context);
     if (described.empty())
         throw DbError(DbError::Kind::Usage, context, QStringLiteral("Příkaz nevrací žádné sloupce."));
-    std::vector<int> targets(described.size());
-    for (size_t i = 0; i < targets.size(); ++i)
-        targets[i] = int(i);
-    std::vector<std::vector<QVariant>> fetched;
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(st.handle());
-        if (rc == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(rc))
-            st.fail(context);
-        fetched.emplace_back(described.size());
-        readCells(st, described, targets, fetched.back(), context);
+    RowStore fetched(described);
+    odbc::BlockCursor cursor(st, described, context);
+    while (const int n = cursor.fetch()) {
+        for (int r = 0; r < n; ++r) {
+            const size_t row = fetched.addRow();
+            for (size_t c = 0; c < described.size(); ++c) {
+                bool isNull = false;
+                const QByteArrayView bytes = cursor.cell(r, int(c), isNull);
+                fetched.setRead(row, int(c), bytes, isNull);
+            }
+        }
     }
     fields = std::move(described);
     for (FieldInfo &f : fields)
         f.amountText = amountFields.contains(f.name.toLower());
     rows = std::move(fetched);
-    deleted.assign(rows.size(), 0);
+    deleted.assign(rows.rowCount(), 0);
     pending.assign(fields.size(), std::nullopt);
     chunkStarted.assign(fields.size(), 0);
     chunkOffset.assign(fields.size(), 0);

@@ -118,7 +118,7 @@ std::vector<SortKey> parseSortText(const QString &text, const std::vector<FieldI
     return keys;
 }
 
-void sortRows(std::vector<int> &view, const std::vector<std::vector<QVariant>> &rows,
+void sortRows(std::vector<int> &view, const RowStore &rows,
               const std::vector<FieldInfo> &fields, const std::vector<SortKey> &keys)
 {
     if (keys.empty() || view.size() < 2)
@@ -138,7 +138,7 @@ void sortRows(std::vector<int> &view, const std::vector<std::vector<QVariant>> &
         else
             col.text.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const QVariant &v = rows[size_t(view[i])][size_t(keys[k].field)];
+            const QVariant v = rows.value(size_t(view[i]), keys[k].field);
             const bool null = !v.isValid() || v.isNull();
             col.isNull[i] = null;
             if (null)

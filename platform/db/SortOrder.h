@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/db/Field.h"
+#include "platform/db/RowStore.h"
 
 #include <QString>
 #include <QVariant>
@@ -20,7 +21,7 @@ struct SortKey
 std::vector<SortKey> parseSortText(const QString &text, const std::vector<FieldInfo> &fields);
 
 // Orders the row ids in view (stable: ties keep their order).
-void sortRows(std::vector<int> &view, const std::vector<std::vector<QVariant>> &rows,
+void sortRows(std::vector<int> &view, const RowStore &rows,
               const std::vector<FieldInfo> &fields, const std::vector<SortKey> &keys);
 
 } // namespace tv::db

@@ -20,14 +20,18 @@ QString realPath(const QString &path)
 
 } // namespace
 
-bool localRequestAllowed(const QUrl &url, const QString &folder)
+bool localRequestAllowed(const QUrl &url, const QString &folder, const QString &privateFolder)
 {
     if (url.scheme() == QLatin1String("data"))
         return true;
-    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty())
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return false;
+    const QString target = realPath(url.toLocalFile());
+    if (!privateFolder.isEmpty() && QFileInfo(target).path() == realPath(privateFolder))
+        return true;
+    if (folder.isEmpty())
         return false;
     const QString base = realPath(folder);
-    const QString target = realPath(url.toLocalFile());
     return target == base || target.startsWith(base + u'/');
 }
 
@@ -38,7 +42,7 @@ void LocalPageGuard::setFolder(const QString &folder)
 
 void LocalPageGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!localRequestAllowed(info.requestUrl(), folder_))
+    if (!localRequestAllowed(info.requestUrl(), folder_, privateFolder_))
         info.block(true);
 }
 

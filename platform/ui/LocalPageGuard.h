@@ -13,8 +13,9 @@ namespace tv::ui {
 // True when `url` may be loaded by a page whose file lies in `folder`: a
 // local file inside that folder or below it (after resolving "..", links
 // and doubled separators), or an inline "data:" resource. Everything else,
-// other local files and every remote address included, is refused.
-bool localRequestAllowed(const QUrl &url, const QString &folder);
+// other local files and every remote address included, is refused. A file
+// lying directly in `privateFolder` (not below it) is allowed as well.
+bool localRequestAllowed(const QUrl &url, const QString &folder, const QString &privateFolder = {});
 
 class LocalPageGuard : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
@@ -24,11 +25,14 @@ public:
     // The folder of the page about to be loaded.
     void setFolder(const QString &folder);
     const QString &folder() const { return folder_; }
+    // A folder whose own files the page may load as well ("" for none).
+    void setPrivateFolder(const QString &folder) { privateFolder_ = folder; }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
 private:
     QString folder_;
+    QString privateFolder_;
 };
 
 } // namespace tv::ui

@@ -113,3 +113,17 @@ TEST(PostingsDrawing, AmountText)
     for (const char *text : {"1.234,56", "+5", "5 Kč", "   ", "1,2-"})
         EXPECT_EQ(postingAmount(text).has_value(), QString(text) == "1,2-") << text;
 }
+
+TEST(PostingAmount, ReadsTheDatabaseBytesAsTheTextOverloadDoes)
+{
+    const char *cases[] = {"0", "7", "12,5", "12,50", "-0,05", "-12", "007,1", "123456789012,99",
+                           "1234567890123,45", "1 000,00", "12,", "12,345", ",5", "-", "", "1.5",
+                           "12a", "  12,00 ", "--1", "1,2,3", "Úč"};
+    for (const char *text : cases) {
+        const auto expected = postingAmount(QString::fromUtf8(text));
+        const auto fast = postingAmountFromBytes(QByteArrayView(text));
+        ASSERT_EQ(fast.has_value(), expected.has_value()) << text;
+        if (expected)
+            EXPECT_EQ(fast->hundredths(), expected->hundredths()) << text;
+    }
+}

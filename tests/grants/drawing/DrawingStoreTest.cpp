@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 using namespace tv::grants;
 using tv::db::Connection;
 
@@ -172,4 +176,88 @@ TEST_F(DrawingStoreTest, RecalcAllWritesInBatchesAcrossManyGrants)
     EXPECT_EQ(cell("SELECT CONCAT_WS('|', Castka_cerpani, Procent) FROM SkupUctuGrant "
                    "WHERE `Grant` = 'G249' AND Ucet = '518'"),
               "20,00|0,00");
+}
+
+namespace {
+
+// Runs fn on a connection of its own in a thread; the error text, if any.
+std::thread recalcThread(const QString &cs, QString &error,
+                         const std::function<void(Connection &)> &fn)
+{
+    return std::thread([cs, &error, fn] {
+        try {
+            Connection c(cs);
+            fn(c);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(DrawingStoreTest, TwoRecalculationsAtOnceKeepOneRowPerGroupAndAPlanTypedMeanwhile)
+{
+    Connection c(conn_);
+    recalcAllGrants(c, "12"); // grant 12 has its rows, the others have none yet
+
+    // Another PC types a plan and has not committed it yet.
+    Connection typist(conn_);
+    tv::db::Transaction typing(typist);
+    typist.execute("UPDATE SkupUctuGrant SET Castka_plan = '2 000,00' WHERE `Grant` = '12' AND Ucet = '501,502'");
+
+    QString error1, error2;
+    std::thread a = recalcThread(conn_, error1, [](Connection &x) { recalcAllGrants(x, "0"); });
+    std::thread b = recalcThread(conn_, error2, [](Connection &x) { recalcAllGrants(x, "0"); });
+    // Both recalculations stand in a statement on the rows they rewrite,
+    // waiting on a lock (no sleep: the server's process list shows them).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (c.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                    "AND DB = DATABASE() AND (INFO LIKE '%SkupUctuGrant%' OR INFO LIKE '%GrantyPlan%')")
+                   .toInt() < 2
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    typing.commit();
+    a.join();
+    b.join();
+    EXPECT_EQ(error1, QString());
+    EXPECT_EQ(error2, QString());
+
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "12");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM (SELECT 1 FROM SkupUctuGrant GROUP BY `Grant`, Ucet HAVING COUNT(*) > 1) d"), "0");
+    // The typed plan stays, and the balance follows it: 2 000,00 - 230,50.
+    EXPECT_EQ(cell("SELECT CONCAT_WS('|', Castka_plan, Castka_cerpani, Zustatek) FROM SkupUctuGrant "
+                   "WHERE `Grant` = '12' AND Ucet = '501,502'"),
+              "2 000,00|230,50|1 769,50");
+
+    // Two refreshes of a grant without rows race to add them: one row each.
+    QString error3, error4;
+    std::thread d = recalcThread(conn_, error3, [](Connection &x) { refreshGrantGroups(x, "77"); });
+    std::thread e = recalcThread(conn_, error4, [](Connection &x) { refreshGrantGroups(x, "77"); });
+    d.join();
+    e.join();
+    EXPECT_EQ(error3, QString());
+    EXPECT_EQ(error4, QString());
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '77'"), "3");
+}
+
+TEST_F(DrawingStoreTest, LargePostingsReadInPagesOverTwoConnectionsSumEveryRowOnce)
+{
+    Connection c(conn_);
+    // 300,000 postings more: pages of the read, both halves of the split.
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
+              "SELECT CONCAT(seq % 1000, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 4), "
+              "CONCAT('S', seq % 3), IF(seq % 5 = 0, 'DAL', 'MD') FROM seq_1_to_300000");
+    const tv::import::PostingsIndex all = loadPostings(c, std::nullopt);
+    for (const char *grant : {"S0", "S1", "S2", "12"}) {
+        SCOPED_TRACE(grant);
+        // The server's own sum of the same rows, in hundredths.
+        const qint64 expected = c.scalar(
+            "SELECT CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') "
+            "AS DECIMAL(18,2))) * 100 AS SIGNED) FROM ImportUctyCastky WHERE `Grant` = ? AND Ucet LIKE '50%'",
+            {QString::fromLatin1(grant)}).toLongLong();
+        const auto filter = tv::import::AccountGroupFilter::parse("50");
+        EXPECT_EQ(all.drawing(grant, filter).hundredths(), expected);
+        EXPECT_EQ(loadPostings(c, QString::fromLatin1(grant)).drawing(grant, filter).hundredths(), expected);
+    }
 }

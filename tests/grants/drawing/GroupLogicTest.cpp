@@ -92,6 +92,18 @@ TEST(GroupRecalc, DeletedDefinitionRemovesRow)
     EXPECT_EQ(r.rows.size(), 1);
 }
 
+TEST(GroupRecalc, OnlyAPlanTheRecalculationMovedIsMarkedForWriting)
+{
+    // Row 2's definition is gone; its plan moves onto row 1 of the same name.
+    const auto r = recalcGroupRows("12", {{"501", "A"}, {"502", "B"}},
+                                   {row(1, "501", "A", "1,00", "0,00"), row(2, "601", "A", "9,00", "0,00"),
+                                    row(3, "502", "B", "4,00", "0,00")},
+                                   [](const QString &) { return Castka::fromHundredths(100); });
+    EXPECT_EQ(*findRow(r, "501")->plan, "9,00");
+    EXPECT_EQ(r.changed, (QList<qint64>{1, 3}));
+    EXPECT_EQ(r.planChanged, QList<qint64>{1});
+}
+
 TEST(GrantBalance, PlanLessLevelOneDrawing)
 {
     EXPECT_EQ(grantBalance("1 000,00", {"250,50", "100", ""}), "649,50");

@@ -1,0 +1,134 @@
+// Bulk insert against the private server (scripts/bench.sh): 1,000,000
+// postings rows with the import's columns written from memory through the
+// bulk inserter in one transaction. Target: at most 2x the floor of the same
+// run, LOAD DATA LOCAL INFILE of the same rows from a file by the server's
+// own client. Both load an empty ImportUctyCastky with its key.
+#include "bench/BenchClient.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace tv::db;
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kDistinct = 1000; // rows in memory, written over and over
+
+const QStringList kColumns{QStringLiteral("Datum"), QStringLiteral("Doklad"), QStringLiteral("Text"),
+                           QStringLiteral("Castka"), QStringLiteral("Ucet"), QStringLiteral("Grant"),
+                           QStringLiteral("NazevUctu"), QStringLiteral("MD/DAL")};
+
+QString benchDatabase()
+{
+    return tv::test::uniqueDatabaseName(QStringLiteral("tvbulk_bench"));
+}
+
+const QString &benchConnection()
+{
+    static const QString cs = [] {
+        tv::test::createDatabase(benchDatabase(), {QStringLiteral("tarvido_granty.sql")});
+        std::atexit([] {
+            try {
+                tv::test::dropDatabase(benchDatabase());
+            } catch (...) {
+            }
+        });
+        return tv::test::testConnectionString(benchDatabase());
+    }();
+    return cs;
+}
+
+// The rows as an import holds them: texts, the date as ISO text.
+const std::vector<Params> &rows()
+{
+    static const std::vector<Params> r = [] {
+        std::vector<Params> out;
+        for (int i = 0; i < kDistinct; ++i)
+            out.push_back({QStringLiteral("2024-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                           QString::number(100000 + i), QStringLiteral("Položka číslo %1").arg(i),
+                           QStringLiteral("%1,%2").arg(i * 37 % 9973).arg(i % 100, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("5%1").arg(i % 250, 3, 10, QLatin1Char('0')), QString::number(100000 + i % 1000),
+                           QStringLiteral("Účet %1").arg(i % 250), i % 7 ? QStringLiteral("MD") : QStringLiteral("DAL")});
+        return out;
+    }();
+    return r;
+}
+
+void emptyTable()
+{
+    Connection c(benchConnection());
+    c.execute(QStringLiteral("TRUNCATE TABLE `ImportUctyCastky`"));
+}
+
+void BM_BulkInsert(benchmark::State &state)
+{
+    const std::vector<Params> &data = rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTable();
+        state.ResumeTiming();
+        Connection c(benchConnection());
+        Transaction tx(c);
+        BulkInserter ins(c, QStringLiteral("ImportUctyCastky"), kColumns);
+        for (int i = 0; i < kRows; ++i)
+            ins.add(data[size_t(i % kDistinct)]);
+        ins.flush();
+        tx.commit();
+        if (ins.rowsWritten() != kRows)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Floor: the same rows from a tab-separated file through LOAD DATA LOCAL INFILE.
+void BM_LoadDataFloor(benchmark::State &state)
+{
+    benchConnection();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("postings.tsv"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        QByteArray block;
+        for (int i = 0; i < kDistinct; ++i) {
+            QStringList cells;
+            for (const QVariant &v : rows()[size_t(i)])
+                cells << v.toString();
+            block += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
+        }
+        for (int i = 0; i < kRows / kDistinct; ++i)
+            f.write(block);
+    }
+    QString cols;
+    for (const QString &c : kColumns)
+        cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) + quoteIdent(c);
+    const QString sql = QStringLiteral(
+        "LOAD DATA LOCAL INFILE '%1' INTO TABLE `ImportUctyCastky` CHARACTER SET utf8mb4 (%2)").arg(QString(path).replace(u'\'', QStringLiteral("''")), cols);
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            emptyTable();
+            state.ResumeTiming();
+            tv::bench::runServerClient(benchDatabase(), sql, true);
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    Connection c(benchConnection());
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong() != kRows)
+        state.SkipWithError("wrong row count");
+}
+BENCHMARK(BM_LoadDataFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

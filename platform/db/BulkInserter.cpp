@@ -1,0 +1,387 @@
+// Multi-row bound INSERT statements, sized under max_allowed_packet.
+//
+// Values are turned into bytes when a row is added. A statement's markers
+// are bound once to slots of a fixed width per column (binding every marker
+// for every statement costs about a third of what the server's insert
+// takes), and each batch only fills the slots; the binding is renewed when a
+// column needs wider slots or another C type. A batch whose slots would take too much memory (large
+// BLOBs) binds its markers straight to the gathered bytes instead.
+#include "platform/db/BulkInserter.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OdbcSession.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QMetaType>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace tv::db {
+
+namespace {
+
+// The server takes at most 65,535 markers in one statement.
+constexpr qsizetype MaxMarkers = 65535;
+// Bytes a bound value costs in the packet beside its data (type, length).
+constexpr qsizetype ValueOverhead = 16;
+// Slot buffers of one statement at most; beyond, markers bind to the bytes.
+constexpr qsizetype MaxSlotBytes = 32 * 1024 * 1024;
+
+// Deadlocks and lock wait timeouts end the transaction: nothing to probe.
+bool endsTransaction(const DbError &e)
+{
+    return e.nativeError() == 1213 || e.nativeError() == 1205;
+}
+
+// A value as the bytes sent for it (binds as Connection::execute's do:
+// text as UTF-8, numbers as their text, dates as ISO text, bytes as they are).
+void appendBytes(QByteArray &out, const QVariant &v, bool &binary)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        out += static_cast<const QString *>(v.constData())->toUtf8();
+        return;
+    case QMetaType::QByteArray:
+        out += *static_cast<const QByteArray *>(v.constData());
+        binary = true;
+        return;
+    case QMetaType::Bool:
+        out += v.toBool() ? '1' : '0';
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        out += QByteArray::number(v.toULongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out += QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return;
+    case QMetaType::QDate:
+        out += v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        return;
+    case QMetaType::QDateTime:
+        out += v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        return;
+    default:
+        out += v.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+RowRefused::RowRefused(const QString &context, qint64 row, DbError serverError, bool single)
+    : DbError(Kind::Driver, context,
+              single ? QStringLiteral("Server odmítl %1. řádek: %2").arg(row).arg(serverError.message())
+                     : QStringLiteral("Server odmítl řádky od %1: %2").arg(row).arg(serverError.message()),
+              serverError.sqlState(), serverError.nativeError()),
+      m_row(row), m_server(std::move(serverError))
+{
+}
+
+struct BulkInserter::Impl
+{
+    Connection *connection = nullptr;
+    QString table;
+    QString head;       // "INSERT INTO `t` (`a`, `b`) VALUES "
+    QString rowMarkers; // "(?, ?)"
+    QString suffix;
+    int columns = 0;
+    int maxRows = 1000;
+    qsizetype packetBudget = 0;
+
+    // The gathered rows: their bytes one after another, per value its start
+    // and length (-1 for NULL); per column the longest value and whether a
+    // value of it is bytes.
+    QByteArray bytes;
+    std::vector<qsizetype> starts;
+    std::vector<qsizetype> lengths;
+    std::vector<qsizetype> longest;
+    std::vector<char> binary;
+    int rows = 0;
+    qint64 rowsWritten = 0;
+    qint64 rowsAdded = 0;
+
+    // The prepared statement and its binding.
+    std::unique_ptr<odbc::Statement> statement;
+    int preparedRows = 0;
+    bool slotsBound = false;
+    std::vector<SQLLEN> widths;      // per column
+    std::vector<SQLSMALLINT> cTypes; // per column
+    std::vector<std::vector<char>> slotBuffers;
+    std::vector<SQLLEN> indicators;
+
+    QString context() const { return QStringLiteral("Hromadný zápis do tabulky %1").arg(table); }
+
+    QString sqlFor(int n) const
+    {
+        QString sql = head;
+        sql.reserve(head.size() + n * (rowMarkers.size() + 2) + suffix.size() + 1);
+        for (int i = 0; i < n; ++i) {
+            if (i)
+                sql += QLatin1String(", ");
+            sql += rowMarkers;
+        }
+        if (!suffix.isEmpty())
+            sql += QLatin1Char(' ') + suffix;
+        return sql;
+    }
+
+    void clearGathered()
+    {
+        bytes.clear();
+        starts.clear();
+        lengths.clear();
+        std::fill(longest.begin(), longest.end(), 0);
+        std::fill(binary.begin(), binary.end(), 0);
+        rows = 0;
+    }
+
+    void bindOne(odbc::Statement &st, int marker, SQLSMALLINT cType, SQLLEN width, char *data,
+                 SQLLEN *indicator, const QString &ctx)
+    {
+        const bool bin = cType == SQL_C_BINARY;
+        const SQLSMALLINT sqlType = bin ? SQL_LONGVARBINARY : (width > 65535 ? SQL_LONGVARCHAR : SQL_VARCHAR);
+        if (!SQL_SUCCEEDED(SQLBindParameter(st.handle(), SQLUSMALLINT(marker), SQL_PARAM_INPUT, cType,
+                                            sqlType, SQLULEN(qMax<SQLLEN>(1, width)), 0, data, width,
+                                            indicator)))
+            st.fail(ctx);
+    }
+
+    // Binds rows first..first+n-1 of the gathered rows straight to their bytes.
+    void bindDirect(odbc::Statement &st, int first, int n, std::vector<SQLLEN> &ind, const QString &ctx)
+    {
+        SQLFreeStmt(st.handle(), SQL_RESET_PARAMS);
+        ind.assign(size_t(n) * size_t(columns), 0);
+        static char empty = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const size_t v = size_t(first + r) * size_t(columns) + size_t(c);
+                SQLLEN &i = ind[size_t(r) * size_t(columns) + size_t(c)];
+                i = lengths[v] < 0 ? SQL_NULL_DATA : SQLLEN(lengths[v]);
+                char *data = lengths[v] > 0 ? bytes.data() + starts[v] : &empty;
+                bindOne(st, r * columns + c + 1, binary[size_t(c)] ? SQL_C_BINARY : SQL_C_CHAR,
+                        qMax<SQLLEN>(0, i), data, &i, ctx);
+            }
+    }
+
+    // Binds the statement's markers to slotBuffers wide enough for the gathered
+    // rows, unless the present binding already fits; then fills the slotBuffers.
+    void bindSlots(int n, const QString &ctx)
+    {
+        bool fits = slotsBound && int(indicators.size()) == n * columns;
+        for (int c = 0; fits && c < columns; ++c)
+            fits = widths[size_t(c)] >= longest[size_t(c)]
+                   && cTypes[size_t(c)] == (binary[size_t(c)] ? SQL_C_BINARY : SQL_C_CHAR);
+        if (!fits) {
+            SQLFreeStmt(statement->handle(), SQL_RESET_PARAMS);
+            widths.resize(size_t(columns));
+            cTypes.resize(size_t(columns));
+            slotBuffers.resize(size_t(columns));
+            indicators.assign(size_t(n) * size_t(columns), 0);
+            for (int c = 0; c < columns; ++c) {
+                SQLLEN w = 16;
+                while (w < longest[size_t(c)])
+                    w *= 2;
+                widths[size_t(c)] = qMax(w, slotsBound ? widths[size_t(c)] : 0);
+                cTypes[size_t(c)] = binary[size_t(c)] ? SQL_C_BINARY : SQL_C_CHAR;
+                slotBuffers[size_t(c)].assign(size_t(widths[size_t(c)]) * size_t(n), 0);
+            }
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < columns; ++c)
+                    bindOne(*statement, r * columns + c + 1, cTypes[size_t(c)], widths[size_t(c)],
+                            slotBuffers[size_t(c)].data() + size_t(r) * size_t(widths[size_t(c)]),
+                            &indicators[size_t(r) * size_t(columns) + size_t(c)], ctx);
+            slotsBound = true;
+        }
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const size_t v = size_t(r) * size_t(columns) + size_t(c);
+                indicators[v] = lengths[v] < 0 ? SQL_NULL_DATA : SQLLEN(lengths[v]);
+                if (lengths[v] > 0)
+                    std::memcpy(slotBuffers[size_t(c)].data() + size_t(r) * size_t(widths[size_t(c)]),
+                                bytes.constData() + starts[v], size_t(lengths[v]));
+            }
+    }
+
+    void send();
+    [[noreturn]] void refused(const DbError &error, qint64 firstRow, int n);
+};
+
+BulkInserter::BulkInserter(Connection &connection, const QString &table, const QStringList &columns)
+    : BulkInserter(connection, table, columns, Options())
+{
+}
+
+BulkInserter::BulkInserter(Connection &connection, const QString &table, const QStringList &columns,
+                           const Options &options)
+    : m_impl(std::make_unique<Impl>())
+{
+    Impl &d = *m_impl;
+    d.table = table;
+    const QString quotedTable = checkTableName(table);
+    if (columns.isEmpty())
+        throw DbError(DbError::Kind::Usage, d.context(), QStringLiteral("Chybí seznam sloupců."));
+    d.connection = &connection;
+    d.columns = int(columns.size());
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << quoteIdent(c);
+    d.head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quotedTable, quoted.join(QLatin1String(", ")));
+    d.rowMarkers = QLatin1Char('(') + QStringLiteral("?, ").repeated(d.columns - 1) + QStringLiteral("?)");
+    d.suffix = options.suffix;
+    d.maxRows = int(std::clamp<qsizetype>(options.maxRows, 1, MaxMarkers / d.columns));
+    d.longest.assign(size_t(d.columns), 0);
+    d.binary.assign(size_t(d.columns), 0);
+    // Half the server's packet limit leaves room for the statement's own text.
+    const qint64 packet = connection.scalar(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
+    d.packetBudget = qsizetype(std::clamp<qint64>(packet / 2, 64 * 1024, 64 * 1024 * 1024));
+}
+
+BulkInserter::~BulkInserter() = default;
+
+void BulkInserter::add(const Params &row)
+{
+    Impl &d = *m_impl;
+    if (row.size() != d.columns)
+        throw DbError(DbError::Kind::Usage, d.context(),
+                      QStringLiteral("Řádek %1 má %2 hodnot místo %3.")
+                          .arg(d.rowsAdded + 1).arg(row.size()).arg(d.columns));
+    const qsizetype before = d.bytes.size();
+    std::vector<char> binary(size_t(d.columns), 0);
+    for (int c = 0; c < d.columns; ++c) {
+        const QVariant &v = row.at(c);
+        const qsizetype start = d.bytes.size();
+        if (!v.isValid() || v.isNull()) {
+            d.starts.push_back(start);
+            d.lengths.push_back(-1);
+            continue;
+        }
+        bool bin = false;
+        appendBytes(d.bytes, v, bin);
+        d.starts.push_back(start);
+        d.lengths.push_back(d.bytes.size() - start);
+        binary[size_t(c)] = bin;
+    }
+    const qsizetype rowBytes = d.bytes.size() - before + d.columns * ValueOverhead;
+    // A row that would take the statement over the packet budget starts the next one.
+    if (d.rows > 0 && before + d.rows * d.columns * ValueOverhead + rowBytes > d.packetBudget) {
+        const QByteArray rowData = d.bytes.mid(before);
+        std::vector<qsizetype> rowStarts(d.starts.end() - d.columns, d.starts.end());
+        std::vector<qsizetype> rowLengths(d.lengths.end() - d.columns, d.lengths.end());
+        d.bytes.truncate(before);
+        d.starts.resize(d.starts.size() - size_t(d.columns));
+        d.lengths.resize(d.lengths.size() - size_t(d.columns));
+        d.send();
+        d.bytes = rowData;
+        for (int c = 0; c < d.columns; ++c) {
+            d.starts.push_back(rowStarts[size_t(c)] - before);
+            d.lengths.push_back(rowLengths[size_t(c)]);
+        }
+    }
+    for (int c = 0; c < d.columns; ++c) {
+        d.longest[size_t(c)] = std::max(d.longest[size_t(c)], d.lengths[d.lengths.size() - size_t(d.columns) + size_t(c)]);
+        d.binary[size_t(c)] = d.binary[size_t(c)] || binary[size_t(c)];
+    }
+    ++d.rows;
+    ++d.rowsAdded;
+    if (d.rows >= d.maxRows)
+        d.send();
+}
+
+void BulkInserter::flush()
+{
+    if (m_impl->rows > 0)
+        m_impl->send();
+}
+
+qint64 BulkInserter::rowsWritten() const
+{
+    return m_impl->rowsWritten;
+}
+
+void BulkInserter::Impl::send()
+{
+    const int n = rows;
+    const qint64 firstRow = rowsWritten + 1;
+    const QString ctx = context();
+    try {
+        if (!statement || preparedRows != n) {
+            statement.reset();
+            slotsBound = false;
+            statement = std::make_unique<odbc::Statement>(*connection->session());
+            statement->prepare(sqlFor(n), ctx);
+            preparedRows = n;
+        }
+        qsizetype slotBytes = 0;
+        for (int c = 0; c < columns; ++c)
+            slotBytes += qMax<qsizetype>(16, longest[size_t(c)]) * n;
+        if (slotBytes > MaxSlotBytes) {
+            std::vector<SQLLEN> ind;
+            bindDirect(*statement, 0, n, ind, ctx);
+            slotsBound = false;
+            statement->execute(ctx);
+        } else {
+            bindSlots(n, ctx);
+            statement->execute(ctx);
+        }
+    } catch (const DbError &e) {
+        statement.reset();
+        slotsBound = false;
+        refused(e, firstRow, n);
+    }
+    rowsWritten += n;
+    clearGathered();
+}
+
+void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
+{
+    const QString ctx = context();
+    if (endsTransaction(error) || !connection->session()->healthy())
+        throw DbError(error.kind(), ctx, error.message(), error.sqlState(), error.nativeError());
+    // Find the row: each one alone behind a savepoint (in a transaction of
+    // its own outside the caller's), which is then undone.
+    const bool own = !connection->inTransaction();
+    if (own)
+        connection->beginTransaction();
+    connection->execute(QStringLiteral("SAVEPOINT `tv_bulk_probe`"));
+    std::optional<DbError> found;
+    qint64 foundRow = 0;
+    {
+        odbc::Statement single(*connection->session());
+        single.prepare(sqlFor(1), ctx);
+        std::vector<SQLLEN> ind;
+        for (int i = 0; i < n && !found; ++i) {
+            try {
+                single.closeCursor();
+                bindDirect(single, i, 1, ind, ctx);
+                single.execute(ctx);
+            } catch (const DbError &e) {
+                found = e;
+                foundRow = firstRow + i;
+            }
+        }
+    }
+    connection->execute(QStringLiteral("ROLLBACK TO SAVEPOINT `tv_bulk_probe`"));
+    if (own)
+        connection->rollback();
+    if (found)
+        throw RowRefused(ctx, foundRow, *found, true);
+    throw RowRefused(ctx, firstRow, error, false);
+}
+
+} // namespace tv::db

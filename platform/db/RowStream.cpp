@@ -1,0 +1,140 @@
+// Forward-only streaming over block fetch.
+#include "platform/db/RowStream.h"
+
+#include "platform/db/BlockCursor.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ResultColumns.h"
+
+namespace tv::db {
+
+struct RowStream::Impl
+{
+    std::shared_ptr<odbc::Session> session;
+    std::unique_ptr<odbc::Statement> statement;
+    std::vector<FieldInfo> fields;
+    std::unique_ptr<odbc::BlockCursor> cursor;
+    QString context;
+    int row = -1;        // within the block
+    qint64 rowNumber = 0;
+    bool atEnd = false;
+
+    QByteArrayView cell(int col, bool &isNull)
+    {
+        if (!cursor || row < 0 || row >= cursor->rows())
+            throw DbError(DbError::Kind::NoCurrentRow, context,
+                          QStringLiteral("Čtení nestojí na žádném řádku."));
+        if (col < 0 || col >= int(fields.size()))
+            throw DbError(DbError::Kind::Usage, context,
+                          QStringLiteral("Sloupec %1 ve výsledku není.").arg(col + 1));
+        return cursor->cell(row, col, isNull);
+    }
+
+    void finish()
+    {
+        cursor.reset();
+        statement.reset();
+        session.reset();
+        atEnd = true;
+    }
+};
+
+RowStream::RowStream(Connection &connection, const QString &sql, const Params &params)
+    : m_impl(std::make_unique<Impl>())
+{
+    if (!connection.isOpen())
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Čtení dat"),
+                      QStringLiteral("Připojení k databázi není otevřené."));
+    Impl &d = *m_impl;
+    d.session = connection.session();
+    d.context = QStringLiteral("Čtení dat (%1)").arg(sql.simplified().left(80));
+    d.statement = std::make_unique<odbc::Statement>(*d.session);
+    d.statement->run(sql, params, d.context);
+    d.fields = describeColumns(*d.statement, d.context);
+    if (d.fields.empty())
+        throw DbError(DbError::Kind::Usage, d.context, QStringLiteral("Příkaz nevrací žádné sloupce."));
+    d.cursor = std::make_unique<odbc::BlockCursor>(*d.statement, d.fields, d.context);
+}
+
+RowStream::~RowStream()
+{
+    if (m_impl)
+        m_impl->finish();
+}
+
+RowStream::RowStream(RowStream &&) noexcept = default;
+RowStream &RowStream::operator=(RowStream &&) noexcept = default;
+
+int RowStream::fieldCount() const
+{
+    return int(m_impl->fields.size());
+}
+
+const FieldInfo &RowStream::fieldInfo(int index) const
+{
+    return m_impl->fields.at(size_t(index));
+}
+
+int RowStream::fieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_impl->fields.size(); ++i)
+        if (m_impl->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool RowStream::next()
+{
+    Impl &d = *m_impl;
+    if (d.atEnd)
+        return false;
+    if (++d.row >= d.cursor->rows()) {
+        d.row = 0;
+        if (d.cursor->fetch() == 0) {
+            d.row = -1;
+            d.finish();
+            return false;
+        }
+    }
+    ++d.rowNumber;
+    return true;
+}
+
+qint64 RowStream::rowNumber() const
+{
+    return m_impl->rowNumber;
+}
+
+bool RowStream::isNull(int col) const
+{
+    bool null = false;
+    m_impl->cell(col, null);
+    return null;
+}
+
+QByteArrayView RowStream::bytes(int col) const
+{
+    bool null = false;
+    return m_impl->cell(col, null);
+}
+
+QString RowStream::text(int col) const
+{
+    bool null = false;
+    const QByteArrayView b = m_impl->cell(col, null);
+    if (null)
+        return QString();
+    const FieldInfo &f = m_impl->fields[size_t(col)];
+    if (f.isDate())
+        return cellValue(f, b, false).toString();
+    return QString::fromUtf8(b);
+}
+
+QVariant RowStream::value(int col) const
+{
+    bool null = false;
+    const QByteArrayView b = m_impl->cell(col, null);
+    return cellValue(m_impl->fields[size_t(col)], b, null);
+}
+
+} // namespace tv::db

@@ -1,0 +1,66 @@
+// A forward-only reader of a query's rows, for callers that compute rather
+// than keep (recalculations, updates of imported amounts, file checks). Rows
+// come in blocks (see BlockCursor); the reader holds one block at a time and
+// the caller reads the current row's cells, like this:
+//   RowStream s(conn, "SELECT `Grant`, `Castka` FROM ... WHERE x = ?", {x});
+//   while (s.next()) use(s.bytes(0), s.text(1));
+// Cells read as in a Recordset (NULL kept apart from "", dates as the layer's
+// date text); bytes() gives the server's text without a copy.
+//
+// Note: the MariaDB ODBC driver (3.1) keeps a statement's whole result on the
+// client side once it runs, so a very large read is best split by key.
+#pragma once
+
+#include "platform/db/Field.h"
+#include "platform/db/SqlText.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace tv::db {
+
+class Connection;
+
+class RowStream
+{
+public:
+    // Runs the query on the connection (which must stay open while the stream
+    // is read). Throws DbError when the server refuses it.
+    RowStream(Connection &connection, const QString &sql, const Params &params = {});
+    ~RowStream();
+    RowStream(RowStream &&) noexcept;
+    RowStream &operator=(RowStream &&) noexcept;
+    RowStream(const RowStream &) = delete;
+    RowStream &operator=(const RowStream &) = delete;
+
+    int fieldCount() const;
+    const FieldInfo &fieldInfo(int index) const;
+    // -1 when there is no such field (names without regard to case).
+    int fieldIndex(const QString &name) const;
+
+    // Moves to the next row; false after the last (the statement is then
+    // freed). A broken connection throws DbError.
+    bool next();
+    // Rows moved onto so far.
+    qint64 rowNumber() const;
+
+    // Cells of the current row (col 0-based); calling them before next() or
+    // after the end throws DbError(NoCurrentRow).
+    bool isNull(int col) const;
+    // The bytes as the server sent them (UTF-8 text, "YYYY-MM-DD" dates, BLOB
+    // bytes); valid until next(). Empty for NULL.
+    QByteArrayView bytes(int col) const;
+    // The cell as text: NULL gives "", dates "DD.MM.YYYY" (see DateText.h).
+    QString text(int col) const;
+    // The cell as a Recordset holds it (see FieldKind); NULL is a null QVariant.
+    QVariant value(int col) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tv::db

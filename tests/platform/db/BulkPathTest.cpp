@@ -1,0 +1,296 @@
+// The bulk path against the real server: block fetch through the recordset
+// and the streaming reader, and the bulk inserter.
+#include "platform/db/BulkInserter.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::db;
+
+class BulkPath : public tv::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cs = createTestDatabase(QStringLiteral("tvdb_bulk"));
+        Connection c(cs);
+        // 1,001 rows numbered by k: s NULL on odd ones and "" on even ones;
+        // Czech text; a date.
+        c.execute(QStringLiteral(
+            "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, k INT, s VARCHAR(10), c VARCHAR(20), "
+            "d DATE, m DATETIME, n DECIMAL(12,2))"));
+        c.execute(QStringLiteral(
+            "INSERT INTO t (k, s, c, d, m, n) SELECT seq, IF(seq % 2, NULL, ''), CONCAT('Úč', seq), "
+            "DATE('2024-01-01') + INTERVAL seq DAY, TIMESTAMP('2024-03-15 08:30:05') + INTERVAL seq HOUR, "
+            "seq / 4 FROM seq_1_to_1001"));
+        c.execute(QStringLiteral(
+            "CREATE TABLE p (id INT AUTO_INCREMENT PRIMARY KEY, `Grant` VARCHAR(10) NOT NULL, "
+            "`Castka` VARCHAR(12), `MD/DAL` VARCHAR(3), `Datum` DATE, `b` BLOB)"));
+    }
+
+    QString cs;
+};
+
+TEST_F(BulkPath, BlockBoundariesReadEveryRowOnceThroughRecordsetAndStream)
+{
+    Connection c(cs);
+    const QString sql = QStringLiteral("SELECT k, s, c, d, m, n FROM t WHERE k <= ? ORDER BY k");
+    for (int rows : {0, 1, 999, 1000, 1001}) {
+        SCOPED_TRACE(rows);
+        Recordset rs = c.openRecordset(sql, {rows});
+        ASSERT_EQ(rs.recordCount(), rows);
+        RowStream stream(c, sql, {rows});
+        ASSERT_EQ(stream.fieldCount(), 6);
+        int seen = 0;
+        for (; stream.next(); rs.moveNext()) {
+            ++seen;
+            ASSERT_FALSE(rs.eof());
+            EXPECT_EQ(stream.value(0).toLongLong(), seen);
+            EXPECT_EQ(rs.value(0).toLongLong(), seen);
+            // NULL stays apart from "".
+            EXPECT_EQ(stream.isNull(1), seen % 2 == 1);
+            EXPECT_EQ(rs.isNull(QStringLiteral("s")), seen % 2 == 1);
+            EXPECT_EQ(stream.text(1), QString());
+            const QString czech = QStringLiteral("Úč%1").arg(seen);
+            EXPECT_EQ(stream.text(2), czech);
+            EXPECT_EQ(rs.text(QStringLiteral("c")), czech);
+            EXPECT_EQ(stream.bytes(2), czech.toUtf8());
+            EXPECT_EQ(stream.value(5).toDouble(), seen / 4.0);
+        }
+        EXPECT_EQ(seen, rows);
+        EXPECT_EQ(stream.rowNumber(), rows);
+        EXPECT_TRUE(rs.eof());
+        EXPECT_FALSE(stream.next());
+        EXPECT_THROW(stream.text(0), DbError);
+    }
+}
+
+TEST_F(BulkPath, DatesReadAsTheLayersText)
+{
+    Connection c(cs);
+    RowStream s(c, QStringLiteral("SELECT d, m, DATE(m) FROM t WHERE k IN (1, 16) ORDER BY k"));
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.text(0), QStringLiteral("02.01.2024"));
+    EXPECT_EQ(s.value(0).toString(), QStringLiteral("02.01.2024"));
+    EXPECT_EQ(s.bytes(0), QByteArrayView("2024-01-02"));
+    EXPECT_EQ(s.text(1), QStringLiteral("15.03.2024 09:30:05"));
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.text(1), QStringLiteral("16.03.2024 00:30:05"));
+    EXPECT_EQ(s.text(2), QStringLiteral("16.03.2024"));
+}
+
+TEST_F(BulkPath, LongTextAndBlobColumnsBesideShortOnes)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE l (id INT AUTO_INCREMENT PRIMARY KEY, a VARCHAR(5), "
+                             "t MEDIUMTEXT, b LONGBLOB, z VARCHAR(5))"));
+    const QString longText = QStringLiteral("Žluťoučký kůň Ú ").repeated(5000);
+    QByteArray blob(100000, '\0');
+    for (int i = 0; i < blob.size(); ++i)
+        blob[i] = char(i * 13);
+    for (int i = 1; i <= 1002; ++i) {
+        const bool filled = i % 500 == 1;
+        c.execute(QStringLiteral("INSERT INTO l (a, t, b, z) VALUES (?, ?, ?, ?)"),
+                  {i % 3 ? QVariant(QStringLiteral("Ú%1").arg(i % 100)) : QVariant(),
+                   filled ? QVariant(longText) : i % 2 ? QVariant() : QVariant(QStringLiteral("")),
+                   filled ? QVariant(blob) : QVariant(), QStringLiteral("k%1").arg(i % 1000)});
+    }
+    const QString sql = QStringLiteral("SELECT a, t, b, z FROM l ORDER BY id");
+    Recordset rs = c.openRecordset(sql);
+    ASSERT_EQ(rs.recordCount(), 1002);
+    RowStream s(c, sql);
+    for (int i = 1; s.next(); ++i, rs.moveNext()) {
+        SCOPED_TRACE(i);
+        const bool filled = i % 500 == 1;
+        EXPECT_EQ(s.isNull(0), i % 3 == 0);
+        EXPECT_EQ(rs.isNull(QStringLiteral("a")), i % 3 == 0);
+        EXPECT_EQ(s.text(0), i % 3 ? QStringLiteral("Ú%1").arg(i % 100) : QString());
+        EXPECT_EQ(s.text(1), filled ? longText : QString());
+        EXPECT_EQ(s.text(1), s.text(1)); // a long cell reads twice alike
+        EXPECT_EQ(rs.text(QStringLiteral("t")), filled ? longText : QString());
+        EXPECT_EQ(rs.isNull(QStringLiteral("t")), !filled && i % 2);
+        EXPECT_EQ(s.isNull(1), !filled && i % 2);
+        EXPECT_EQ(s.value(2).toByteArray(), filled ? blob : QByteArray());
+        EXPECT_EQ(rs.value(QStringLiteral("b")).toByteArray(), filled ? blob : QByteArray());
+        EXPECT_EQ(s.text(3), QStringLiteral("k%1").arg(i % 1000));
+        EXPECT_EQ(rs.text(QStringLiteral("z")), QStringLiteral("k%1").arg(i % 1000));
+    }
+    EXPECT_EQ(s.rowNumber(), 1002);
+}
+
+TEST_F(BulkPath, WideRowsComeInSmallerBlocksAndWhole)
+{
+    // Seven columns of 2,000 characters: a block of 1,000 such rows would take
+    // 56 MB, so blocks hold fewer rows; every row still comes once and whole.
+    Connection c(cs);
+    QStringList columns;
+    for (int i = 0; i < 7; ++i)
+        columns << QStringLiteral("v%1 VARCHAR(2000)").arg(i);
+    c.execute(QStringLiteral("CREATE TABLE wide (id INT AUTO_INCREMENT PRIMARY KEY, %1)").arg(columns.join(u',')));
+    c.execute(QStringLiteral("INSERT INTO wide (v0, v6) SELECT REPEAT('Ú', seq % 2000), seq FROM seq_1_to_250"));
+    RowStream s(c, QStringLiteral("SELECT * FROM wide ORDER BY id"));
+    Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM wide ORDER BY id"));
+    for (int i = 1; s.next(); ++i, rs.moveNext()) {
+        EXPECT_EQ(s.text(1), QStringLiteral("Ú").repeated(i % 2000)) << i;
+        EXPECT_EQ(rs.text(QStringLiteral("v0")), QStringLiteral("Ú").repeated(i % 2000)) << i;
+        EXPECT_EQ(s.text(7), QString::number(i));
+        EXPECT_TRUE(s.isNull(4));
+    }
+    EXPECT_EQ(s.rowNumber(), 250);
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(BulkPath, BulkInsertWritesEveryRowAcrossStatements)
+{
+    Connection c(cs);
+    for (int rows : {0, 1, 6, 7, 8}) {
+        SCOPED_TRACE(rows);
+        c.execute(QStringLiteral("DELETE FROM p"));
+        Transaction tx(c);
+        BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant"), QStringLiteral("Castka"),
+                                                 QStringLiteral("MD/DAL"), QStringLiteral("Datum"),
+                                                 QStringLiteral("b")},
+                         {.suffix = {}, .maxRows = 7});
+        for (int i = 1; i <= rows; ++i)
+            ins.add({QStringLiteral("Ú%1").arg(i), i % 2 ? QVariant() : QVariant(QStringLiteral("")),
+                     QStringLiteral("DAL"), QStringLiteral("2024-02-%1").arg(i, 2, 10, QLatin1Char('0')),
+                     QByteArray("\x00\xff", 2)});
+        EXPECT_EQ(ins.rowsWritten(), rows < 7 ? 0 : 7);
+        ins.flush();
+        EXPECT_EQ(ins.rowsWritten(), rows);
+        tx.commit();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), rows);
+        if (rows == 0)
+            continue;
+        Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM p ORDER BY id"));
+        rs.moveLast();
+        EXPECT_EQ(rs.text(QStringLiteral("Grant")), QStringLiteral("Ú%1").arg(rows));
+        EXPECT_EQ(rs.isNull(QStringLiteral("Castka")), rows % 2 == 1);
+        EXPECT_EQ(rs.text(QStringLiteral("Datum")), QStringLiteral("%1.02.2024").arg(rows, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(rs.value(QStringLiteral("b")).toByteArray(), QByteArray("\x00\xff", 2));
+    }
+}
+
+TEST_F(BulkPath, BulkInsertWidensItsBindingAndSendsLargeValuesWhole)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s TEXT, n INT, "
+                             "x DOUBLE, b MEDIUMBLOB)"));
+    QByteArray big(300000, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 31);
+    // Texts grow from batch to batch and a later batch brings bytes into a
+    // column that had only NULL; then one batch of 120 rows holds a value too
+    // large for slots of its width.
+    auto row = [&](int i) {
+        return Params{QStringLiteral("Ú").repeated(i % 40 * 7), i, i / 8.0,
+                      i == 100 ? QVariant(big) : i > 10 ? QVariant(QByteArray::number(i)) : QVariant()};
+    };
+    const QStringList columns{QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("x"), QStringLiteral("b")};
+    {
+        Transaction tx(c);
+        BulkInserter growing(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 4});
+        for (int i = 1; i <= 30; ++i)
+            growing.add(row(i));
+        growing.flush();
+        EXPECT_EQ(growing.rowsWritten(), 30);
+        BulkInserter large(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 200});
+        for (int i = 31; i <= 150; ++i)
+            large.add(row(i));
+        large.flush();
+        EXPECT_EQ(large.rowsWritten(), 120);
+        tx.commit();
+    }
+    RowStream s(c, QStringLiteral("SELECT s, n, x, b FROM w ORDER BY id"));
+    for (int i = 1; s.next(); ++i) {
+        SCOPED_TRACE(i);
+        const Params expected = row(i);
+        EXPECT_EQ(s.text(0), expected[0].toString());
+        EXPECT_EQ(s.value(1).toLongLong(), i);
+        EXPECT_EQ(s.value(2).toDouble(), i / 8.0);
+        EXPECT_EQ(s.isNull(3), i <= 10);
+        EXPECT_EQ(s.value(3).toByteArray(), expected[3].toByteArray());
+    }
+    EXPECT_EQ(s.rowNumber(), 150);
+}
+
+TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
+{
+    Connection c(cs);
+    // Row 12 is too long for its column, row 9 has no grant: each refused in its turn.
+    struct Case {
+        const char *what;
+        int badRow;
+        QVariant grant;
+        QVariant castka;
+        const char *serverText;
+    };
+    const Case cases[] = {
+        {"value too long", 12, QStringLiteral("G"), QStringLiteral("1234567890123"), "Data too long"},
+        {"NULL into NOT NULL", 9, QVariant(), QStringLiteral("1,00"), "cannot be null"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        try {
+            Transaction tx(c);
+            BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant"), QStringLiteral("Castka")},
+                             {.suffix = {}, .maxRows = 5});
+            for (int i = 1; i <= 20; ++i)
+                ins.add(i == k.badRow ? Params{k.grant, k.castka}
+                                      : Params{QStringLiteral("G%1").arg(i), QStringLiteral("1,00")});
+            ins.flush();
+            tx.commit();
+            ADD_FAILURE() << "accepted";
+        } catch (const RowRefused &e) {
+            EXPECT_EQ(e.row(), k.badRow);
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Server odmítl %1. řádek: ").arg(k.badRow)))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(k.serverText), Qt::CaseInsensitive)) << e.what();
+            EXPECT_TRUE(e.context().contains(QLatin1String("p")));
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 0);
+    }
+    // Outside a transaction each statement commits on its own: the rows
+    // before the refused statement stay, the refused one is named all the same.
+    try {
+        BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant")}, {.suffix = {}, .maxRows = 2});
+        for (const QVariant &g : {QVariant(QStringLiteral("a")), QVariant(QStringLiteral("b")),
+                                  QVariant(QStringLiteral("c")), QVariant()})
+            ins.add({g});
+        ADD_FAILURE() << "accepted";
+    } catch (const RowRefused &e) {
+        EXPECT_EQ(e.row(), 4);
+        EXPECT_TRUE(e.serverError().message().contains(QLatin1String("cannot be null"))) << e.what();
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 2);
+    // Misuse: a row of the wrong length, a table name from data.
+    Transaction tx(c);
+    BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant")});
+    EXPECT_THROW(ins.add({QStringLiteral("a"), QStringLiteral("b")}), DbError);
+    EXPECT_THROW(BulkInserter(c, QStringLiteral("p; DROP TABLE t"), {QStringLiteral("Grant")}), DbError);
+}
+
+TEST_F(BulkPath, BrokenConnectionMidInsertRaisesAndNothingStays)
+{
+    Connection c(cs);
+    Connection killer(cs);
+    const qint64 id = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    {
+        Transaction tx(c);
+        BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant")}, {.suffix = {}, .maxRows = 2});
+        ins.add({QStringLiteral("a")});
+        ins.add({QStringLiteral("b")});
+        ASSERT_EQ(ins.rowsWritten(), 2);
+        killer.execute(QStringLiteral("KILL CONNECTION ?"), {id});
+        ins.add({QStringLiteral("c")});
+        EXPECT_THROW(ins.add({QStringLiteral("d")}), DbError);
+    }
+    EXPECT_EQ(killer.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 0);
+}
