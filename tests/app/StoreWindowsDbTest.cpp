@@ -4,6 +4,7 @@
 #include "app/wiring/WorkingWindows.h"
 #include "core/Globals.h"
 #include "core/commands/ui/WindowRegistry.h"
+#include "orders/archive/ui/frmArchObj.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/RecordingUiService.h"
 #include "store/ui/StoreItemTakeOver.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -28,7 +30,8 @@ protected:
         tv::core::globals().UserType = 2;
         tv::test::writeServerSettings();
         tv::test::createDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
-        const QString cs = createTestDatabase("tv_store_wiring", {"workdb.sql"});
+        cs_ = createTestDatabase("tv_store_wiring", {"workdb.sql"});
+        const QString &cs = cs_;
         tv::core::globals().CurrentDbName = tv::test::uniqueDatabaseName("tv_store_wiring");
         tv::db::Connection c(cs);
         c.execute("CREATE TABLE Skl1 AS SELECT * FROM PLASTY");
@@ -55,6 +58,7 @@ protected:
         EXPECT_TRUE(ui::openWindow(request, nullptr, nullptr));
         return shown;
     }
+    QString cs_;
     tv::ui::RecordingUiService ui_;
     tv::ui::ScopedUiService scoped_{ui_};
 };
@@ -88,4 +92,23 @@ TEST_F(StoreWindowsTest, SupplierRegisterClosedByItsCloseBoxPicksNothing)
     EXPECT_EQ(shown.toStdString(), "frmFirmy");
     EXPECT_EQ(firma, "Penta");
     EXPECT_EQ(zkatalog, "ZK");
+}
+
+TEST_F(StoreWindowsTest, ArchiveTakesAnItemOverThroughTheSharedStoreWindow)
+{
+    using tv::orders::frmArchObj;
+    ASSERT_TRUE(frmArchObj::findAllPicker) << "the archive's store buttons stay disabled without it";
+    ASSERT_TRUE(frmArchObj::storeItemPicker);
+    const qint64 key = tv::db::Connection(cs_).scalar("SELECT `nom` FROM Skl1 WHERE Nazev = ?", {"Aceton"}).toLongLong();
+    QTimer::singleShot(0, [] {
+        QWidget *store = QApplication::activeModalWidget();
+        ASSERT_NE(store, nullptr);
+        auto *transfer = store->findChild<QPushButton *>("cmdTransfer");
+        ASSERT_NE(transfer, nullptr);
+        ASSERT_TRUE(transfer->isVisible() && transfer->isEnabled());
+        transfer->click();
+    });
+    const tv::orders::PickedItem item = frmArchObj::storeItemPicker({cs_, "Reagencie", "Skl1", key}, nullptr);
+    EXPECT_TRUE(item.nazev.startsWith("Aceton")) << item.nazev.toStdString();
+    EXPECT_FALSE(item.cena.isEmpty());
 }
