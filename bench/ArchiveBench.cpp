@@ -4,12 +4,12 @@
 // page with colours and totals, last order in the panel) < 1 s; a page
 // change < 100 ms; the "Dodáno" choice with 10,000 matches < 1 s.
 // Floor on the same run: the bare COUNT(*) plus the LIMIT 29 query.
+#include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
-#include "tests/support/TestDb.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -32,9 +32,9 @@ void prepare()
         return;
     done = true;
     tv::test::writeServerSettings();
-    tv::test::createDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
-    tv::test::createDatabase(tv::test::testGrantyDatabase(), {QStringLiteral("tarvido_granty.sql")});
-    tv::test::createDatabase(workDb(), {QStringLiteral("workdb.sql")});
+    tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
+    tv::bench::createBenchDatabase(tv::test::testGrantyDatabase(), {QStringLiteral("tarvido_granty.sql")});
+    tv::bench::createBenchDatabase(workDb(), {QStringLiteral("workdb.sql")});
     const QString year = QString::number(QDate::currentDate().year());
     tv::test::runScript(tv::test::testSysDatabase(),
                         QStringLiteral("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db) "
@@ -61,14 +61,6 @@ void prepare()
     g.CurrentDbName = workDb();
     g.UserType = g.UserTypeLogin = 2;
     g.UserFiltrGrant = QStringLiteral("0");
-    std::atexit([] {
-        try {
-            tv::test::dropDatabase(workDb());
-            tv::test::dropDatabase(tv::test::testSysDatabase());
-            tv::test::dropDatabase(tv::test::testGrantyDatabase());
-        } catch (...) {
-        }
-    });
 }
 
 void BM_OpenArchive(benchmark::State &state)
