@@ -10,6 +10,8 @@ trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
 # Settings and per-user files of the runs stay in the benchmark's own folder.
 export TARVIDO_WINDIR="$DBDIR/windir" HOME="$DBDIR/home"
 mkdir -p "$TARVIDO_WINDIR" "$HOME"
+# The browser engine refuses to start as root with its sandbox on.
+[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 for b in "$ROOT"/build/bench/${1:-bench_*}; do
   [ -f "$b" ] && [ -x "$b" ] || continue # not the bench_*_autogen folders
   echo "== $(basename "$b")"
