@@ -6,22 +6,27 @@
 #include "core/Globals.h"
 #include "core/Login.h"
 #include "core/commands/CommandTable.h"
+#include "core/commands/ImportColumns.h"
 #include "core/commands/ui/MainCommands.h"
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/PasswordHash.h"
+#include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,6 +35,11 @@
 using namespace tv::core;
 using namespace tv::core::commands;
 using tv::ui::UiCallKind;
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -95,6 +105,15 @@ private:
     int closes_ = 0;
 };
 
+// A message box of the kinds that report a failure.
+bool isErrorBox(const tv::ui::UiCall &c)
+{
+    if (c.kind != UiCallKind::MsgBox && c.kind != UiCallKind::MsgBoxPos)
+        return false;
+    const int icon = tv::ui::mb::icon(c.buttons);
+    return icon == tv::ui::mb::Critical || icon == tv::ui::mb::Exclamation;
+}
+
 class SmokeWalk : public tv::test::DbTest {
 protected:
     void SetUp() override
@@ -121,6 +140,7 @@ protected:
             c.execute("INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, code_stredisko) "
                       "VALUES (?, ?, 'Správce', 'Demo', ?, '0', 'P000')",
                       {QString::fromLatin1(login), tv::password::hash(QStringLiteral("Heslo-1")), typ});
+        importDemoPostings();
         tv::app::wiring::registerWorkingWindows();
     }
     void TearDown() override
@@ -134,6 +154,26 @@ protected:
         tv::core::ui::resetProgramEnding();
         resetGlobals();
         DbTest::TearDown();
+    }
+
+    // The demo's drawing figures: its postings export run through the import,
+    // the amount update and the tree build by the demo set-up's own tool.
+    void importDemoPostings()
+    {
+        tv::settings::ProfileFile ini = tv::settings::settingsFile();
+        const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
+                              "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};
+        for (int i = 0; i < 10; ++i) {
+            ini.write(kImportTabSection, keys[i], QString::number(i + 1));
+            ini.write(kImportTabSection, QStringLiteral("N_") + keys[i], keys[i]);
+        }
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.start(QStringLiteral(TARVIDO_DEMO_IMPORT),
+                   {dir.filePath("demo-export.txt"), QString::number(QDate::currentDate().year())});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        ASSERT_TRUE(tool.readAllStandardOutput().contains("imported: 3000 rows"));
     }
 
     void login(const QString &name)
@@ -206,34 +246,11 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    QString work_;
-    QList<int> endCodes_;
-    tv::core::ui::EndProgramHandler previousEnd_;
-    tv::ui::RecordingUiService ui_;
-    tv::ui::ScopedUiService scope_{ui_};
-};
-
-// A message box of the kinds that report a failure.
-bool isErrorBox(const tv::ui::UiCall &c)
-{
-    if (c.kind != UiCallKind::MsgBox && c.kind != UiCallKind::MsgBoxPos)
-        return false;
-    const int icon = tv::ui::mb::icon(c.buttons);
-    return icon == tv::ui::mb::Critical || icon == tv::ui::mb::Exclamation;
-}
-
-} // namespace
-
-TEST_F(SmokeWalk, AdministratorOpensEveryWindow)
-{
-    login(QStringLiteral("admin"));
-    ASSERT_EQ(globals().UserType, 2);
-    tv::core::ui::frmMDIMain main;
-    main.show();
-    main.activateMain();
-    commands::ui::refreshCommandStates();
-
-    for (const Command &cmd : commandsOf(main)) {
+    // Runs the command as the user does and checks that its own window opened
+    // (a modal one is closed at once) without an error box or an exception;
+    // then closes what is open.
+    void expectOpens(tv::core::ui::frmMDIMain &main, const Command &cmd)
+    {
         SCOPED_TRACE(cmd.label.toStdString());
         ui_.clear();
         WindowRequest request = actionRequest(cmd.action);
@@ -264,13 +281,34 @@ TEST_F(SmokeWalk, AdministratorOpensEveryWindow)
         EXPECT_TRUE(openWindows(main).isEmpty()) << openWindows(main).join(", ").toStdString();
     }
 
+    QString work_;
+    QList<int> endCodes_;
+    tv::core::ui::EndProgramHandler previousEnd_;
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scope_{ui_};
+};
+
+} // namespace
+
+TEST_F(SmokeWalk, AdministratorOpensEveryWindow)
+{
+    login(QStringLiteral("admin"));
+    ASSERT_EQ(globals().UserType, 2);
+    tv::core::ui::frmMDIMain main;
+    main.show();
+    main.activateMain();
+    commands::ui::refreshCommandStates();
+
+    for (const Command &cmd : commandsOf(main))
+        expectOpens(main, cmd);
+
     // The last command ends the program.
     commands::ui::menuAction(QStringLiteral("mnuKonecItem"))->trigger();
     EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(endCodes_, (QList<int>{0}));
 }
 
-TEST_F(SmokeWalk, TypeOneIsRefusedWhatItMayNotRun)
+TEST_F(SmokeWalk, TypeOneOpensItsWindowsAndIsRefusedTheRest)
 {
     login(QStringLiteral("reader"));
     ASSERT_EQ(globals().UserType, 1);
@@ -281,8 +319,10 @@ TEST_F(SmokeWalk, TypeOneIsRefusedWhatItMayNotRun)
 
     int refused = 0;
     for (const Command &cmd : commandsOf(main)) {
-        if (cmd.allowedForType1)
+        if (cmd.allowedForType1) {
+            expectOpens(main, cmd);
             continue;
+        }
         SCOPED_TRACE(cmd.label.toStdString());
         // What the user cannot reach (off, or a button hidden for the type)
         // is run through the command's dispatch, as a stale click would.
