@@ -176,6 +176,17 @@ protected:
         ASSERT_TRUE(tool.readAllStandardOutput().contains("imported: 3000 rows"));
     }
 
+    // The main window after a login, as the login dialog leaves it.
+    static void showLoggedIn(tv::core::ui::frmMDIMain &main)
+    {
+        main.show();
+        main.activateMain();
+        commands::ui::refreshCommandStates();
+        commands::ui::refreshProtocolMenu();
+        // The demo's two document types.
+        EXPECT_EQ(main.toolbarMenu(QStringLiteral("PROTOKOL"))->actions().size(), 2);
+    }
+
     void login(const QString &name)
     {
         const LoginOutcome out = CheckLogin(name, QStringLiteral("Heslo-1"), {"1024x768", "Linux", "test"});
@@ -295,9 +306,7 @@ TEST_F(SmokeWalk, AdministratorOpensEveryWindow)
     login(QStringLiteral("admin"));
     ASSERT_EQ(globals().UserType, 2);
     tv::core::ui::frmMDIMain main;
-    main.show();
-    main.activateMain();
-    commands::ui::refreshCommandStates();
+    showLoggedIn(main);
 
     for (const Command &cmd : commandsOf(main))
         expectOpens(main, cmd);
@@ -313,9 +322,7 @@ TEST_F(SmokeWalk, TypeOneOpensItsWindowsAndIsRefusedTheRest)
     login(QStringLiteral("reader"));
     ASSERT_EQ(globals().UserType, 1);
     tv::core::ui::frmMDIMain main;
-    main.show();
-    main.activateMain();
-    commands::ui::refreshCommandStates();
+    showLoggedIn(main);
 
     int refused = 0;
     for (const Command &cmd : commandsOf(main)) {
