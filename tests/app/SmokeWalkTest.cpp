@@ -9,6 +9,7 @@
 #include "core/commands/ImportColumns.h"
 #include "core/commands/ui/MainCommands.h"
 #include "core/ui/ProgramEnd.h"
+#include "core/ui/frmLogin.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/PasswordHash.h"
 #include "platform/ProfileFile.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QDialog>
 #include <QFile>
 #include <QMdiArea>
@@ -26,7 +28,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -345,4 +349,39 @@ TEST_F(SmokeWalk, TypeOneOpensItsWindowsAndIsRefusedTheRest)
         ++refused;
     }
     EXPECT_GE(refused, 15);
+}
+
+// A new login keeps the order archive only after the orders button.
+TEST_F(SmokeWalk, NewLoginReopensTheArchiveAfterTheOrdersButton)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    auto relogin = [&main] {
+        QTimer::singleShot(0, [] {
+            auto *prompt = qobject_cast<tv::core::ui::frmLogin *>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            QTest::keyClicks(prompt->loginBox(), "admin");
+            QTest::keyClicks(prompt->passwordBox(), "Heslo-1");
+            QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+        });
+        main.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->click();
+    };
+    auto *orders = qobject_cast<QToolButton *>(main.toolbar()->widgetForAction(main.toolbarAction("OBJEDN")));
+    ASSERT_NE(orders, nullptr);
+    orders->click();
+    ASSERT_TRUE(openWindows(main).contains("frmArchObj"));
+    closeOthers(main);
+
+    relogin();
+    EXPECT_EQ(openWindows(main), QStringList{"frmArchObj"});
+
+    {
+        ModalCloser closer;
+        main.toolbarAction(QStringLiteral("GRANT"))->trigger();
+    }
+    relogin();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(openWindows(main).isEmpty()) << openWindows(main).join(", ").toStdString();
+    EXPECT_TRUE(ui_.calls().isEmpty());
 }
