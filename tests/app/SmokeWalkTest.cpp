@@ -187,6 +187,7 @@ protected:
         main.activateMain();
         commands::ui::refreshCommandStates();
         commands::ui::refreshProtocolMenu();
+        EXPECT_EQ(main.statusText(1), "Otevřená databáze - " + globals().CurrentDbName + ": Demo Správce");
         // The demo's two document types.
         EXPECT_EQ(main.toolbarMenu(QStringLiteral("PROTOKOL"))->actions().size(), 2);
     }
