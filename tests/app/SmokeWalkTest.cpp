@@ -1,6 +1,6 @@
 // Every command of the main window run once, as a user runs it, on one set of
 // databases made like the demo: each menu item, toolbar button and drop-down
-// item through its real action. A modal window is closed as soon as it shows;
+// item through its real action. A modal window is closed once it has shown;
 // no command may show a database error or open another window than its own.
 #include "app/wiring/WorkingWindows.h"
 #include "core/Globals.h"
@@ -20,9 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QLineEdit>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
