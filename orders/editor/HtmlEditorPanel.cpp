@@ -433,6 +433,8 @@ void HtmlEditorPanel::insertImage()
     if (!file)
         return;
     if (host_.imageByPath) {
+        // The page may show this one file from outside its folder.
+        guard_->allowPicture(*file);
         ExecCommand(decmd::Image, QUrl::fromLocalFile(*file).toString());
         return;
     }

@@ -4,7 +4,8 @@
 //
 // The document runs no script of its own: its view has a profile of its own
 // with page JavaScript off, and the panel's commands run in a separate script
-// world; requests outside the document's folder are refused.
+// world; requests outside the document's folder are refused, save the
+// pictures the user chose in this panel.
 #pragma once
 
 #include <QHash>

@@ -3,6 +3,7 @@
 #include "app/wiring/WorkingWindows.h"
 #include "budgets/ui/frmStavyUctu.h"
 #include "core/commands/ui/WindowRegistry.h"
+#include "store/ui/frmREDORE.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ TEST(WiringTest, ExistingWindowsAreWired)
     EXPECT_FALSE(ui::actionWired(Action::None));
     // The protocol drop-down's form studio.
     EXPECT_TRUE(ui::isWindowRegistered(QStringLiteral("frmDocDesignForm")));
+    // The store's search in all stores, and the supplier register as the
+    // store window's supplier picker.
+    EXPECT_TRUE(ui::isWindowRegistered(QStringLiteral("frmFindAll")));
+    EXPECT_TRUE(bool(tv::store::ui::frmREDORE::chooseSupplier));
 }
 
 TEST(WiringTest, AccountGroupsGetTheAccountPicker)

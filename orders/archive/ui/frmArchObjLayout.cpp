@@ -3,6 +3,7 @@
 // and the record panel).
 #include "orders/archive/ui/frmArchObj.h"
 
+#include "documents/ui/OrderPdf.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "orders/archive/ui/ArchivePictures.h"
 #include "orders/editor/HtmlEditorPanel.h"
@@ -177,8 +178,12 @@ void frmArchObj::buildLayout()
     help->setToolTip(QStringLiteral("Nápověda"));
     cmds->addWidget(help);
     left->addLayout(cmds);
-    // The PDF form comes with the PDF documents.
-    button(QStringLiteral("cmdPDFForm"))->setEnabled(false);
+    connect(button(QStringLiteral("cmdPDFForm")), &QPushButton::clicked, this, [this] {
+        if (mRsDrawNot)
+            return;
+        if (const qint64 nom = currentNom(); nom != 0)
+            documents::ui::showOrderPdf(listCs_, nom);
+    });
     connect(button(QStringLiteral("cmdPageSetup")), &QPushButton::clicked, this,
             [this] { documents::ui::frmSysPageSetup::showPageSetup(this); });
 

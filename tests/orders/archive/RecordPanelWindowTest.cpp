@@ -14,11 +14,16 @@
 #include "tests/orders/archive/ArchiveTestDb.h"
 #include "tests/support/GuiKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +33,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
+#include <optional>
 
 using namespace tv::orders;
 using tv::db::Connection;
@@ -89,6 +97,17 @@ void runInEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &scri
     bool done = false;
     panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+}
+
+// What a script run in the editor's own script world answers (invalid when it does not).
+QVariant probeEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                        [answer](const QVariant &v) { *answer = v; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
+        return {};
+    return **answer;
 }
 
 QString number(int i)
@@ -448,4 +467,61 @@ TEST_F(RecordPanelTest, LetterLinesSaveWhileTheEditorEdits)
     // Browsing again: the lines are locked and leaving them saves nothing.
     tv::test::userClick(w->button("cmdEdit"));
     EXPECT_TRUE(line1->isReadOnly());
+}
+
+TEST_F(RecordPanelTest, AChosenPictureShowsInTheEditorAndItsNeighbourStaysBlocked)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("obrázky s mezerou"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString chosen = folder + "/logo.png";
+    const QString neighbour = folder + "/jiny.bmp";
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(chosen));
+    ASSERT_TRUE(picture.save(neighbour));
+    const qint64 nom = addOrder({{"Cis_obj", "0012/2014"}, {"Typ", "2"}, {"Text", "F.txt"},
+                                 {"file_html_text", "<P>Obrázek:</P>"}});
+    auto w = open();
+    tv::orders::editor::HtmlEditorPanel *ed = w->editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("Obrázek"); }, 20000));
+    QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
+    tv::test::userClick(w->button("cmdEdit"));
+    ASSERT_TRUE(rebuilt.count() > 0 || rebuilt.wait(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("Obrázek"); }, 20000));
+    ed->view()->setFocus();
+    runInEditor(*ed, "var r = document.createRange(); r.selectNodeContents(document.body); r.collapse(false);"
+                     "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);");
+    ui_.answerText(chosen);
+    // Wide enough for the whole tool bar, image button included.
+    w->resize(3000, 1000);
+    QApplication::processEvents();
+    ASSERT_TRUE(ed->imageButton()->isVisible());
+    tv::test::userClick(ed->imageButton());
+    EXPECT_EQ(ui_.callsOf(UiCallKind::OpenFile).size(), 1);
+
+    // A picture's natural width once it has finished loading or failing.
+    const auto loadedWidth = [&](int index) {
+        const QString script = QString("(function(){var i=document.images[%1];"
+                                       "return i && i.complete ? i.naturalWidth : -1;})()")
+                                   .arg(index);
+        int width = -1;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QVariant answer = probeEditor(*ed, script);
+                width = answer.isValid() ? answer.toInt() : -1;
+                return width >= 0;
+            },
+            20000));
+        return width;
+    };
+    EXPECT_EQ(loadedWidth(0), 7);
+    // A stored body naming another file of the same folder gets nothing from it.
+    runInEditor(*ed, QString("var i = document.createElement('img'); i.src = %1; document.body.appendChild(i);")
+                         .arg("'" + QUrl::fromLocalFile(neighbour).toString(QUrl::FullyEncoded) + "'"));
+    EXPECT_EQ(loadedWidth(1), 0);
+
+    // The body keeps the picture by its path.
+    tv::test::userClick(w->button("cmdSaveHTML"));
+    EXPECT_TRUE(column(nom, "file_html_text").toString().contains("logo.png"));
 }

@@ -456,7 +456,11 @@ TEST_F(ArchiveWindowTest, DocumentAndDrawingReportCommands)
     Connection(granty_).execute("INSERT INTO GrantyPlan (_grant, Castka1, archiv) VALUES ('12', '1 000,00', '1')");
     auto w = open();
     ASSERT_TRUE(enabled(*w, "cmdView"));
-    EXPECT_FALSE(enabled(*w, "cmdPDFForm"));
+    ASSERT_TRUE(enabled(*w, "cmdPDFForm"));
+    QTest::mouseClick(w->button("cmdPDFForm"), Qt::LeftButton);
+    ASSERT_EQ(ui_.last().kind, UiCallKind::OpenWithDefault);
+    EXPECT_EQ(ui_.last().prompt, folder.path() + "/0001-A.pdf");
+    EXPECT_TRUE(QFile::exists(folder.path() + "/0001-A.pdf"));
 
     QTest::mouseClick(w->button("cmdView"), Qt::LeftButton);
     ASSERT_EQ(ui_.last().kind, UiCallKind::ShowHtml);
