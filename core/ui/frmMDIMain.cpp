@@ -52,6 +52,8 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     setCentralWidget(mdi_);
     buildToolbar();
     commands::ui::installMainCommands(commands::ui::hostOf(*this));
+    // A new login after the orders button reopens the archive as its menu item does.
+    openOrderArchive_ = [] { commands::ui::runAction(commands::Action::OrderArchive); };
     buildStatusBar();
     resize(1024, 700);
     loadOnce();

@@ -42,7 +42,8 @@ public:
     void setToolbarCommand(const QString &key, std::function<void()> command);
     QString statusText(int panel) const; // panels 1..4
 
-    // Opens the order archive as its menu command does (set by the commands).
+    // What a new login after the orders button runs (the order archive's menu
+    // command unless replaced).
     void setOrderArchiveCommand(std::function<void()> command) { openOrderArchive_ = std::move(command); }
 
     // Every activation: login while nobody is logged in, status line,
