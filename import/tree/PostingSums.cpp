@@ -1,0 +1,296 @@
+#include "import/tree/PostingSums.h"
+
+#include "import/PostingTotals.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+namespace tv::import {
+
+namespace {
+
+bool asciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The bytes of a UTF-8 text trimmed as QString::trimmed trims it: ASCII
+// blanks at once, other white space at the ends through QString (into store).
+QByteArrayView trimmedBytes(QByteArrayView b, QByteArray &store)
+{
+    qsizetype from = 0;
+    qsizetype to = b.size();
+    while (from < to && asciiSpace(b[from]))
+        ++from;
+    while (to > from && asciiSpace(b[to - 1]))
+        --to;
+    if (from < to && (quint8(b[from]) >= 0x80 || quint8(b[to - 1]) >= 0x80)) {
+        store = QString::fromUtf8(b).trimmed().toUtf8();
+        return store;
+    }
+    return b.sliced(from, to - from);
+}
+
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+
+// Postings handed to a worker: their bytes one after another.
+struct Batch {
+    struct Row {
+        qint64 id;
+        quint32 at;
+        quint32 grant;
+        quint32 ucet;
+        quint32 castka;
+        bool credit;
+    };
+    QByteArray bytes;
+    std::vector<Row> rows;
+};
+
+constexpr size_t BatchRows = 4096;
+constexpr size_t QueueBatches = 8;
+
+struct ClassFirst {
+    char16_t folded;
+    QChar cls;
+    qint64 id;
+};
+
+// A class met again: the earlier posting stays.
+void meetClass(std::vector<ClassFirst> &classes, const ClassFirst &c)
+{
+    for (ClassFirst &known : classes)
+        if (known.folded == c.folded) {
+            if (c.id < known.id)
+                known = c;
+            return;
+        }
+    classes.push_back(c);
+}
+
+// One grant's accounts with their nets, sorted and summed into
+// running totals (equal accounts met once).
+PostingsScan::GrantAccounts accountsOf(std::vector<std::pair<std::string, core::Castka>> &nets)
+{
+    std::sort(nets.begin(), nets.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    PostingsScan::GrantAccounts out;
+    out.accounts.reserve(nets.size());
+    out.running.reserve(nets.size() + 1);
+    for (auto &[account, net] : nets) {
+        if (!out.accounts.empty() && out.accounts.back() == account) {
+            out.running.back() += net;
+            continue;
+        }
+        out.accounts.push_back(std::move(account));
+        out.running.push_back(out.running.back() + net);
+    }
+    return out;
+}
+
+} // namespace
+
+struct PostingSums::Shard {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Batch> queue;
+    bool inputEnded = false;
+    bool stop = false;
+    std::exception_ptr failure;
+    Batch filling;
+    std::thread thread;
+
+    // Results, by the trimmed grant.
+    struct Grant {
+        QString grant;
+        PostingsScan::GrantAccounts accounts;
+        std::vector<ClassFirst> classes;
+    };
+    std::vector<Grant> grants;
+
+    void push()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return stop || failure || queue.size() < QueueBatches; });
+        if (failure)
+            std::rethrow_exception(failure);
+        queue.push_back(std::move(filling));
+        filling = Batch();
+        filling.rows.reserve(BatchRows);
+        changed.notify_all();
+    }
+
+    void run()
+    {
+        try {
+            PostingTotalsTable totals;
+            for (;;) {
+                Batch b;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [this] { return stop || inputEnded || !queue.empty(); });
+                    if (stop)
+                        return;
+                    if (queue.empty())
+                        break;
+                    b = std::move(queue.front());
+                    queue.pop_front();
+                    changed.notify_all();
+                }
+                const char *d = b.bytes.constData();
+                for (const Batch::Row &r : b.rows)
+                    totals.add(QByteArrayView(d + r.at, r.grant), QByteArrayView(d + r.at + r.grant, r.ucet),
+                               QByteArrayView(d + r.at + r.grant + r.ucet, r.castka), r.credit, r.id);
+            }
+            build(totals);
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            changed.notify_all();
+        }
+    }
+
+    // The grants of the sums: accounts by the trimmed grant, and the first
+    // posting of each account class (first character of the trimmed account,
+    // without regard to case). Postings without an account, or with the
+    // grant "0" or none, give no class.
+    void build(const PostingTotalsTable &totals)
+    {
+        struct Work {
+            bool takesClasses = false;
+            std::vector<std::pair<std::string, core::Castka>> nets;
+            std::vector<ClassFirst> classes;
+        };
+        std::vector<QString> names;
+        std::deque<Work> work;
+        QHash<QString, size_t> byGrant;
+        std::unordered_map<std::string, size_t, ViewHash, std::equal_to<>> byRawGrant;
+        QByteArray store;
+        totals.forEach([&](QByteArrayView rawGrant, QByteArrayView ucet, const PostingTotals &t) {
+            const std::string_view raw(rawGrant.data(), size_t(rawGrant.size()));
+            auto it = byRawGrant.find(raw);
+            if (it == byRawGrant.end()) {
+                const QString grant = QString::fromUtf8(trimmedBytes(rawGrant, store));
+                size_t index = byGrant.value(grant, work.size());
+                if (index == work.size()) {
+                    work.push_back({!grant.isEmpty() && grant != u"0", {}, {}});
+                    names.push_back(grant);
+                    byGrant.insert(grant, index);
+                }
+                it = byRawGrant.emplace(std::string(raw), index).first;
+            }
+            Work &g = work[it->second];
+            g.nets.emplace_back(std::string(ucet.data(), size_t(ucet.size())), t.debit - t.credit);
+            if (!g.takesClasses)
+                return;
+            const QByteArrayView account = trimmedBytes(ucet, store);
+            if (account.isEmpty())
+                return;
+            const QChar cls =
+                quint8(account[0]) < 0x80 ? QChar(char16_t(account[0])) : QString::fromUtf8(account)[0];
+            meetClass(g.classes, {cls.toCaseFolded().unicode(), cls, t.firstId});
+        });
+        grants.reserve(work.size());
+        for (size_t i = 0; i < work.size(); ++i)
+            grants.push_back({names[i], accountsOf(work[i].nets), std::move(work[i].classes)});
+    }
+};
+
+PostingSums::PostingSums(int workers)
+{
+    for (int i = 0; i < std::max(1, workers); ++i) {
+        auto shard = std::make_unique<Shard>();
+        shard->filling.rows.reserve(BatchRows);
+        shard->thread = std::thread([s = shard.get()] { s->run(); });
+        shards_.push_back(std::move(shard));
+    }
+}
+
+PostingSums::~PostingSums()
+{
+    for (auto &s : shards_) {
+        {
+            std::lock_guard lock(s->mutex);
+            s->stop = true;
+        }
+        s->changed.notify_all();
+    }
+    for (auto &s : shards_)
+        if (s->thread.joinable())
+            s->thread.join();
+}
+
+void PostingSums::add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka, QByteArrayView side,
+                      qint64 id)
+{
+    // The worker by the grant without its ASCII blanks, so that a grant's
+    // postings meet in one worker (other blanks meet in finish()).
+    qsizetype from = 0;
+    qsizetype to = grant.size();
+    while (from < to && asciiSpace(grant[from]))
+        ++from;
+    while (to > from && asciiSpace(grant[to - 1]))
+        --to;
+    quint64 h = 14695981039346656037ull;
+    for (qsizetype i = from; i < to; ++i)
+        h = (h ^ quint8(grant[i])) * 1099511628211ull;
+    Shard &s = *shards_[size_t((h ^ (h >> 32)) % shards_.size())];
+    Batch &b = s.filling;
+    b.rows.push_back({id, quint32(b.bytes.size()), quint32(grant.size()), quint32(ucet.size()),
+                      quint32(castka.size()), side == QByteArrayView("DAL")});
+    b.bytes.append(grant).append(ucet).append(castka);
+    if (b.rows.size() >= BatchRows)
+        s.push();
+}
+
+void PostingSums::finish(PostingsScan &scan)
+{
+    for (auto &s : shards_) {
+        if (!s->filling.rows.empty())
+            s->push();
+        {
+            std::lock_guard lock(s->mutex);
+            s->inputEnded = true;
+        }
+        s->changed.notify_all();
+    }
+    for (auto &s : shards_)
+        s->thread.join();
+    for (auto &s : shards_)
+        if (s->failure)
+            std::rethrow_exception(s->failure);
+
+    QHash<QString, std::vector<ClassFirst>> classes;
+    for (auto &s : shards_)
+        for (Shard::Grant &g : s->grants) {
+            auto known = scan.grants.find(g.grant);
+            if (known == scan.grants.end()) {
+                scan.grants.insert(g.grant, std::move(g.accounts));
+            } else {
+                // The same grant with other white space from another worker.
+                std::vector<std::pair<std::string, core::Castka>> nets;
+                for (const PostingsScan::GrantAccounts *a : {&*known, &g.accounts})
+                    for (size_t i = 0; i < a->accounts.size(); ++i)
+                        nets.emplace_back(a->accounts[i], a->running[i + 1] - a->running[i]);
+                *known = accountsOf(nets);
+            }
+            std::vector<ClassFirst> &mine = classes[g.grant];
+            for (const ClassFirst &c : g.classes)
+                meetClass(mine, c);
+        }
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        for (const ClassFirst &c : *it)
+            scan.classFirsts.append({it.key(), QString(c.cls), QString(), c.id});
+}
+
+} // namespace tv::import
