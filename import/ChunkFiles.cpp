@@ -29,7 +29,7 @@ class ChunkWriter {
 public:
     explicit ChunkWriter(QString folder) : folder_(std::move(folder)) {}
 
-    void add(const QByteArray &line)
+    void add(QByteArrayView line)
     {
         if (inChunk_ == 0) {
             close();
@@ -38,15 +38,17 @@ public:
             if (!file_->open(QIODevice::WriteOnly))
                 fail();
         }
-        QByteArray out;
-        out.reserve(line.size() + 2);
-        for (char c : line) {
+        out_.resize(line.size() + 2);
+        char *o = out_.data();
+        for (const char c : line) {
             if (c == '"' || c == char(0xFF))
                 continue;
-            out.append(c == ',' ? '.' : c);
+            *o++ = c == ',' ? '.' : c;
         }
-        out.append("\r\n");
-        if (file_->write(out) != out.size())
+        *o++ = '\r';
+        *o++ = '\n';
+        const qint64 n = o - out_.data();
+        if (file_->write(out_.constData(), n) != n)
             fail();
         if (++inChunk_ == kChunkLines)
             inChunk_ = 0;
@@ -67,6 +69,7 @@ private:
     }
 
     QString folder_;
+    QByteArray out_;
     std::unique_ptr<QSaveFile> file_;
     qint64 number_ = 0;
     int inChunk_ = 0;
@@ -96,20 +99,33 @@ qint64 SplitImportFile(const QString &path, const QString &folder)
             throw std::runtime_error(QStringLiteral("Importní soubor %1 nelze číst.").arg(path).toStdString());
         if (got == 0)
             break;
-        for (qint64 i = 0; i < got; ++i) {
-            const char c = buf[i];
-            if (c == '\n' && pendingCr) {
+        const char *p = buf;
+        const char *const end = buf + got;
+        while (p != end) {
+            if (pendingCr && *p == '\n') {
+                ++p;
                 pendingCr = false;
                 continue;
             }
-            pendingCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                writer.add(line);
-                ++lines;
-                line.clear();
-            } else {
-                line.append(c);
+            pendingCr = false;
+            const char *e = p;
+            while (e != end && *e != '\r' && *e != '\n')
+                ++e;
+            if (e == end) {
+                // The line goes on in the next block.
+                line.append(p, e - p);
+                break;
             }
+            if (line.isEmpty()) {
+                writer.add(QByteArrayView(p, e - p));
+            } else {
+                line.append(p, e - p);
+                writer.add(line);
+                line.clear();
+            }
+            ++lines;
+            pendingCr = *e == '\r';
+            p = e + 1;
         }
     }
     if (!line.isEmpty()) {

@@ -55,7 +55,7 @@ namespace {
 // Rows made from a run of data lines, handed from the reading thread to the
 // thread that stores them.
 struct RowBatch {
-    db::Params values;        // the rows' values, row after row
+    db::EncodedRows rows;     // the rows' values, encoded for the inserter
     QList<qint64> lines;      // the source line of each row
     qint64 dataLines = 0;     // data lines read (each moves the progress)
     qint64 noDate = 0;
@@ -78,7 +78,7 @@ public:
 protected:
     static void addRow(RowBatch &out, const db::Params &values, qint64 lineNo)
     {
-        out.values += values;
+        out.rows.add(values);
         out.lines.append(lineNo);
     }
 };
@@ -229,14 +229,21 @@ private:
         if (stop_)
             return false;
         queue_.push_back(std::move(b));
-        b = RowBatch();
+        b = freshBatch();
         changed_.notify_all();
         return true;
     }
 
+    RowBatch freshBatch() const
+    {
+        RowBatch b;
+        b.rows = db::EncodedRows(int(columns_));
+        return b;
+    }
+
     void run()
     {
-        RowBatch batch;
+        RowBatch batch = freshBatch();
         try {
             lines_ = SplitImportFile(file_, folder_);
             qint64 lineNo = 0;
@@ -267,6 +274,7 @@ private:
     }
 
     RowMaker &maker_;
+    qsizetype columns_ = maker_.columns().size();
     QString file_;
     QString folder_;
     std::atomic<qint64> lines_{0};
@@ -313,7 +321,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
             walk.emplace(progress, 1, reader.lines(), 0);
         if (!b.chunkTime.isEmpty())
             progress.setChunkTime(b.chunkTime);
-        inserter.addRows(b.values, b.lines);
+        inserter.addRows(b.rows, b.lines);
         result.rows += b.lines.size();
         result.linesNoDate += b.noDate;
         result.sidesNoAccount += b.noAccount;

@@ -38,6 +38,12 @@ void RowInserter::addRows(const db::Params &values, const QList<qint64> &lines)
         add(values.mid(i * columns_, columns_), lines[i]);
 }
 
+void RowInserter::addRows(const db::EncodedRows &rows, const QList<qint64> &lines)
+{
+    lines_.append(lines);
+    run([&] { bulk_.add(rows); });
+}
+
 void RowInserter::flush()
 {
     run([&] { bulk_.flush(); });

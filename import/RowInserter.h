@@ -34,6 +34,8 @@ public:
     // Adds rows whose values stand one after another in `values`, one
     // source line per row.
     void addRows(const db::Params &values, const QList<qint64> &lines);
+    // Adds encoded rows, one source line per row.
+    void addRows(const db::EncodedRows &rows, const QList<qint64> &lines);
     // Writes what is pending. Throws RowInsertError.
     void flush();
 
