@@ -5,7 +5,6 @@
 #include "platform/db/DbError.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -24,7 +23,7 @@ QString chunkFilePath(const QString &folder, qint64 n)
 
 namespace {
 
-// One open chunk, written whole when it is closed.
+// The chunk being written; a chunk that fails is removed.
 class ChunkWriter {
 public:
     explicit ChunkWriter(QString folder) : folder_(std::move(folder)) {}
@@ -34,7 +33,7 @@ public:
         if (inChunk_ == 0) {
             close();
             ++number_;
-            file_ = std::make_unique<QSaveFile>(chunkFilePath(folder_, number_));
+            file_ = std::make_unique<QFile>(chunkFilePath(folder_, number_));
             if (!file_->open(QIODevice::WriteOnly))
                 fail();
         }
@@ -56,21 +55,26 @@ public:
 
     void close()
     {
-        if (file_ && !file_->commit())
+        if (!file_)
+            return;
+        // A scratch file: closed, not synced to disk.
+        if (!file_->flush())
             fail();
+        file_->close();
         file_.reset();
     }
 
 private:
     [[noreturn]] void fail()
     {
-        throw std::runtime_error(
-            QStringLiteral("Soubor %1 nelze zapsat.").arg(file_->fileName()).toStdString());
+        const QString name = file_->fileName();
+        file_->remove();
+        throw std::runtime_error(QStringLiteral("Soubor %1 nelze zapsat.").arg(name).toStdString());
     }
 
     QString folder_;
     QByteArray out_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QFile> file_;
     qint64 number_ = 0;
     int inChunk_ = 0;
 };

@@ -309,7 +309,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     if (request.fileName.isEmpty())
         return result;
 
-    RowInserter inserter(conn, maker->table(), maker->columns(), 2000);
+    RowInserter inserter(conn, maker->table(), maker->columns(), 4000);
     std::optional<ProgressWalk> walk;
     ChunkReader reader(*maker, request.fileName,
                        request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder);
