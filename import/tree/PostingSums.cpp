@@ -22,9 +22,7 @@ bool asciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The bytes of a UTF-8 text trimmed as QString::trimmed trims it: ASCII
-// blanks at once, other white space at the ends through QString (into store).
-QByteArrayView trimmedBytes(QByteArrayView b, QByteArray &store)
+QByteArrayView asciiTrimmed(QByteArrayView b)
 {
     qsizetype from = 0;
     qsizetype to = b.size();
@@ -32,11 +30,19 @@ QByteArrayView trimmedBytes(QByteArrayView b, QByteArray &store)
         ++from;
     while (to > from && asciiSpace(b[to - 1]))
         --to;
-    if (from < to && (quint8(b[from]) >= 0x80 || quint8(b[to - 1]) >= 0x80)) {
+    return b.sliced(from, to - from);
+}
+
+// The bytes of a UTF-8 text trimmed as QString::trimmed trims it: ASCII
+// blanks at once, other white space at the ends through QString (into store).
+QByteArrayView trimmedBytes(QByteArrayView b, QByteArray &store)
+{
+    const QByteArrayView t = asciiTrimmed(b);
+    if (!t.isEmpty() && (quint8(t.front()) >= 0x80 || quint8(t.back()) >= 0x80)) {
         store = QString::fromUtf8(b).trimmed().toUtf8();
         return store;
     }
-    return b.sliced(from, to - from);
+    return t;
 }
 
 struct ViewHash {
@@ -235,15 +241,9 @@ void PostingSums::add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView 
 {
     // The worker by the grant without its ASCII blanks, so that a grant's
     // postings meet in one worker (other blanks meet in finish()).
-    qsizetype from = 0;
-    qsizetype to = grant.size();
-    while (from < to && asciiSpace(grant[from]))
-        ++from;
-    while (to > from && asciiSpace(grant[to - 1]))
-        --to;
     quint64 h = 14695981039346656037ull;
-    for (qsizetype i = from; i < to; ++i)
-        h = (h ^ quint8(grant[i])) * 1099511628211ull;
+    for (const char c : asciiTrimmed(grant))
+        h = (h ^ quint8(c)) * 1099511628211ull;
     Shard &s = *shards_[size_t((h ^ (h >> 32)) % shards_.size())];
     Batch &b = s.filling;
     b.rows.push_back({id, quint32(b.bytes.size()), quint32(grant.size()), quint32(ucet.size()),
