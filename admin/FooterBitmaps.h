@@ -6,14 +6,16 @@
 // are no picture: no file (an older one is removed) and an empty image.
 #pragma once
 
+#include "documents/FooterFiles.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 namespace tv::admin {
 
-inline constexpr auto kLogoBitmap = "logo_qel_tmp.bmp";
-inline constexpr auto kFooterPictureBitmap = "typ4_tmp.bmp";
+using documents::kFooterPictureBitmap;
+using documents::kLogoBitmap;
 
 // Writes `image` as a 24-bit bottom-up BMP (replacing the file). False when
 // the image is null or the file cannot be written.

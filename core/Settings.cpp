@@ -119,7 +119,7 @@ QString GetZadankySaveDir()
 
 QString GetUctyNotControl()
 {
-    return readBothStores(kNastaveni, QStringLiteral("UctyNotControl"), {}, 50);
+    return readBothStores(kNastaveni, QStringLiteral("UctyNotControl"), {}, kWholePath);
 }
 
 float GetStudioFrmTop()
@@ -156,7 +156,7 @@ QString GetPrikObj() { return readBothStores(kFormular, QStringLiteral("PrikObj"
 
 QString GetFiltrUctyRozp()
 {
-    return readBothStores(kRozpocet, QStringLiteral("Filtr pro UctyRozp"), {}, 50);
+    return readBothStores(kRozpocet, QStringLiteral("Filtr pro UctyRozp"), {}, kWholePath);
 }
 
 QString ReadRegString(qint64 root, const QString &subKey, const QString &valueName, const QString &def)

@@ -40,7 +40,7 @@ QString GetExeDir();
 // NASTAVENI (both)
 QString GetLastDir();          // "Last Dir", default "Hodnota nenalezena"; one trailing separator removed; never cut
 QString GetZadankySaveDir();   // ZADANKY_SAVE, default <desktop>/Objednavky Tarvido/ (created on every call); never cut
-QString GetUctyNotControl();   // UctyNotControl
+QString GetUctyNotControl();   // UctyNotControl; never cut
 float GetStudioFrmTop();       // STUDIO_FRM_TOP: per-user number, or the file's when 0
 float GetStudioFrmLeft();      // STUDIO_FRM_LEFT
 
@@ -59,7 +59,7 @@ QString GetSpravObj();
 QString GetPrikObj();
 
 // ROZPOCET (both)
-QString GetFiltrUctyRozp();    // "Filtr pro UctyRozp"
+QString GetFiltrUctyRozp();    // "Filtr pro UctyRozp"; never cut
 
 // A string value of the registry replacement (platform/Registry.h): `def`
 // when the key or value is missing or is not a plain string.

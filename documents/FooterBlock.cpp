@@ -1,23 +1,10 @@
 #include "documents/FooterBlock.h"
 
 #include "core/Globals.h"
-#include "core/Letterhead.h"
 #include "core/Settings.h"
-#include "core/VbNumber.h"
+#include "documents/OrderSettings.h"
 
 namespace tv::documents {
-
-QString CurrentBankAccount(const QDateTime &now)
-{
-    const core::Globals &g = core::globals();
-    // Calendar seconds of the local date and time, no time-zone correction.
-    const QDateTime local = now.toLocalTime();
-    const qint64 seconds = QDateTime(local.date(), local.time(), Qt::UTC).toSecsSinceEpoch();
-    const double switchAt = core::Val(g.InstNewdateUcet);
-    if (double(seconds) > switchAt && switchAt != 0 && g.InstCisloUctu2 != QLatin1String(core::kNoSecondAccount))
-        return g.InstCisloUctu2;
-    return g.InstCisloUctu.trimmed();
-}
 
 namespace {
 
@@ -54,8 +41,8 @@ QStringList FooterBlockLines(const QDateTime &now)
     putAt(values, 149, organisation("FAX"));
     putAt(values, 189, organisation("EMAIL"));
     QString second = QString(65, QLatin1Char(' '));
-    second += CurrentBankAccount(now);
-    putAt(second, 189, organisation("WWW"));
+    second += bankAccount(now);
+    putAt(second, 110, organisation("WWW"));
     return {labels, values, second};
 }
 

@@ -10,6 +10,11 @@
 
 namespace tv::documents {
 
+// The bitmap files of the PDF documents in the temporary folder: the logo as
+// stored and the login's footer picture turned upside down.
+inline constexpr auto kLogoBitmap = "logo_qel_tmp.bmp";
+inline constexpr auto kFooterPictureBitmap = "typ4_tmp.bmp";
+
 // The stored `filename` of the logged-in login's footer of type 1..4, of its
 // footer picture (5) or of the logo (6); "" when there is no such row or for
 // another number.

@@ -11,14 +11,20 @@
 
 namespace tv::documents {
 
-QString orderDocumentPath(const QString &cisObj)
+QString orderFilePath(const QString &cisObj, const QString &extension, const QString &unusable)
 {
     QString number = cisObj;
     number.replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString name = paths::safeFileName(number);
     if (name.isEmpty())
-        throw DocumentError(QStringLiteral("Z čísla objednávky \"%1\" nelze vytvořit název souboru.").arg(cisObj));
-    return paths::fixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name + QStringLiteral(".html"));
+        throw DocumentError(unusable);
+    return paths::fixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name + extension);
+}
+
+QString orderDocumentPath(const QString &cisObj)
+{
+    return orderFilePath(cisObj, QStringLiteral(".html"),
+                         QStringLiteral("Z čísla objednávky \"%1\" nelze vytvořit název souboru.").arg(cisObj));
 }
 
 namespace {

@@ -15,6 +15,10 @@ namespace tv::documents {
 // the number gives no usable file name.
 QString orderDocumentPath(const QString &cisObj);
 
+// <orders folder>/<order number with "/" as "-", as a safe base name> and
+// `extension`; DocumentError `unusable` when no name is left.
+QString orderFilePath(const QString &cisObj, const QString &extension, const QString &unusable);
+
 // Writes the document of the order on which `orders` (ArchObj rows with
 // their file_html_text) stands and returns its path. `connectionString`
 // names the order's working database. Throws db::DbError or DocumentError.

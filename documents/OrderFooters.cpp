@@ -52,6 +52,15 @@ QString GetOrderFooterText(const QString &connectionString, const QString &cisOb
     return v.isNull() ? QString() : v.toString();
 }
 
+int GetOrderFooterType(const QString &connectionString, const QString &cisObj)
+{
+    db::Connection conn(connectionString);
+    const QVariant v = conn.scalar(
+        QStringLiteral("SELECT `id_typ` FROM objedn_footer WHERE `cis_obj` = ? ORDER BY `id` LIMIT 1"), {cisObj});
+    conn.close();
+    return v.isNull() ? 0 : v.toInt();
+}
+
 QString FooterPicturesHtml(const QString &fileName)
 {
     const QString login = core::globals().UserLogin;

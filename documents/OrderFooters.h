@@ -11,6 +11,10 @@ namespace tv::documents {
 // The footer text stored with the order, "" when none.
 QString GetOrderFooterText(const QString &connectionString, const QString &cisObj);
 
+// The footer type (id_typ) the order was saved with: its first footer row by
+// key; 0 when it has none or the type is Null.
+int GetOrderFooterType(const QString &connectionString, const QString &cisObj);
+
 // Writes the login's footer picture named `fileName` (or, when there is no
 // such row, its type-4 picture) to the temporary folder, replacing an older
 // file, and returns its image tag "<img src='file:///...'>"; "" when the

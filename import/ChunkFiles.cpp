@@ -1,6 +1,7 @@
 #include "import/ChunkFiles.h"
 
 #include "core/Globals.h"
+#include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
@@ -28,7 +29,9 @@ class ChunkWriter {
 public:
     explicit ChunkWriter(QString folder) : folder_(std::move(folder)) {}
 
-    void add(QByteArrayView line)
+    // Writes the line in its chunk form and returns that form (without the
+    // line end).
+    QByteArrayView add(QByteArrayView line)
     {
         if (inChunk_ == 0) {
             close();
@@ -51,6 +54,7 @@ public:
             fail();
         if (++inChunk_ == kChunkLines)
             inChunk_ = 0;
+        return QByteArrayView(out_.constData(), n - 2);
     }
 
     void close()
@@ -81,7 +85,7 @@ private:
 
 } // namespace
 
-qint64 SplitImportFile(const QString &path, const QString &folder)
+qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLineHandler &onLine)
 {
     for (qint64 n = 1; QFile::exists(chunkFilePath(folder, n)); ++n)
         QFile::remove(chunkFilePath(folder, n));
@@ -93,6 +97,7 @@ qint64 SplitImportFile(const QString &path, const QString &folder)
         throw std::runtime_error(QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path).toStdString());
 
     ChunkWriter writer(folder);
+    const qint64 size = source.size();
     qint64 lines = 0;
     QByteArray line;
     bool pendingCr = false; // the last byte read was a CR (a LF after it belongs to it)
@@ -120,21 +125,26 @@ qint64 SplitImportFile(const QString &path, const QString &folder)
                 line.append(p, e - p);
                 break;
             }
+            QByteArrayView written;
             if (line.isEmpty()) {
-                writer.add(QByteArrayView(p, e - p));
+                written = writer.add(QByteArrayView(p, e - p));
             } else {
                 line.append(p, e - p);
-                writer.add(line);
+                written = writer.add(line);
                 line.clear();
             }
             ++lines;
+            if (onLine)
+                onLine(written, size > 0 ? double(source.pos() - got + (e - buf)) / double(size) : 1.0);
             pendingCr = *e == '\r';
             p = e + 1;
         }
     }
     if (!line.isEmpty()) {
-        writer.add(line);
+        const QByteArrayView written = writer.add(line);
         ++lines;
+        if (onLine)
+            onLine(written, 1.0);
     }
     writer.close();
     return lines;
@@ -159,6 +169,14 @@ void TruncateTable(db::Connection &conn, const QString &table)
         conn.execute(QStringLiteral("DELETE FROM ") + db::quoteIdent(table));
     else
         conn.execute(statement);
+}
+
+QString chunkLineText(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && bytes[i] == ' ')
+        ++i;
+    return cp1250::decode(bytes.sliced(i).toByteArray());
 }
 
 } // namespace tv::import

@@ -8,7 +8,10 @@
 
 #include "platform/db/Connection.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 namespace tv::import {
 
@@ -20,13 +23,22 @@ QString chunkFilePath(const QString &folder, qint64 n);
 
 inline constexpr int kChunkLines = 499;
 
+// The text of a chunk line (its line end removed): cp1250 bytes, leading
+// blanks dropped.
+QString chunkLineText(QByteArrayView bytes);
+
 // Deletes the chunk files of the previous import (1, 2, ... up to the first
 // missing one), then writes the chunks of `path`. Lines end at LF, CR or
 // CR LF; a blank line is copied and counted. Returns the number of lines
 // read: 0 for a missing or empty file (no chunk is left then). A file that
 // exists but cannot be read or a chunk that cannot be written throws
 // std::runtime_error with a Czech message.
-qint64 SplitImportFile(const QString &path, const QString &folder = importTempFolder());
+// onLine, when set, receives each line in its chunk form (no line end) as it
+// is written, with the part of the file read so far (0 to 1); what it
+// throws ends the split.
+using ChunkLineHandler = std::function<void(QByteArrayView line, double partRead)>;
+qint64 SplitImportFile(const QString &path, const QString &folder = importTempFolder(),
+                       const ChunkLineHandler &onLine = {});
 
 // The statement that empties a table outside a transaction:
 // "TRUNCATE TABLE  <name>;". Throws DbError(Value) for a table that the

@@ -1,5 +1,6 @@
 #include "import/ImportEngine.h"
 
+#include "import/BatchQueue.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportRules.h"
 #include "import/PostingLines.h"
@@ -12,11 +13,8 @@
 #include <QSet>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -177,15 +175,6 @@ private:
     BudgetLayout layout_;
 };
 
-// The text of a chunk line: cp1250 bytes, leading blanks dropped.
-QString chunkLineText(const QByteArray &bytes)
-{
-    qsizetype i = 0;
-    while (i < bytes.size() && bytes[i] == ' ')
-        ++i;
-    return cp1250::decode(bytes.mid(i));
-}
-
 // Splits the export and reads its chunks on a thread of its own, while the
 // caller's thread stores the rows: batches go through a short queue.
 class ChunkReader {
@@ -197,26 +186,14 @@ public:
     }
     ~ChunkReader()
     {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
+        queue_.stop();
         thread_.join();
     }
 
     qint64 lines() const { return lines_.load(); }
 
     // The next batch (waits for it).
-    RowBatch next()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !queue_.empty(); });
-        RowBatch b = std::move(queue_.front());
-        queue_.pop_front();
-        changed_.notify_all();
-        return b;
-    }
+    RowBatch next() { return queue_.next(); }
 
 private:
     static constexpr int BatchRows = 1000;
@@ -224,13 +201,9 @@ private:
 
     bool push(RowBatch &b)
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || queue_.size() < QueueBatches; });
-        if (stop_)
+        if (!queue_.push(b))
             return false;
-        queue_.push_back(std::move(b));
         b = freshBatch();
-        changed_.notify_all();
         return true;
     }
 
@@ -278,10 +251,7 @@ private:
     QString file_;
     QString folder_;
     std::atomic<qint64> lines_{0};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<RowBatch> queue_;
-    bool stop_ = false;
+    BatchQueue<RowBatch> queue_{QueueBatches};
     std::thread thread_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/db/Connection.h"
 #include "store/Quantity.h"
+#include "store/ReportHead.h"
 
 #include <QSaveFile>
 
@@ -13,14 +14,6 @@ namespace {
 
 const QString S = QStringLiteral("1");      // font size of the cells
 const QString C = QStringLiteral("cellb");  // class of the cells
-
-QString esc(const QString &s)
-{
-    for (QChar c : s)
-        if (c == u'<' || c == u'>' || c == u'&' || c == u'"')
-            return s.toHtmlEscaped();
-    return s;
-}
 
 // A sum as the report writes it: a leading blank for the packages when not
 // negative; a decimal comma when it is not whole.
@@ -33,21 +26,8 @@ QString sumText(const Quantity &q, bool signPosition)
 void head(QString &h, const QString &storeName)
 {
     const QString nl = QStringLiteral("\r\n");
-    for (const char *line :
-         {"<head>", "<meta http-equiv=Content-Language content=cs>",
-          "<meta http-equiv=Content-Type content=text/html; charset=windows-1250>",
-          "<title>Souhrn výdaného zboži</title>", "</head></body>", "", "<style>",
-          ".cellw {border-left:1px solid #000000;border-right:1px solid #C0C0C0; border-top:1px solid #000000;border-bottom:1px solid #C0C0C0}",
-          ".cell_top {border-left:1px solid #FFFFFF;border-right:1px solid #C0C0C0; border-top:0px solid #C0C0C0;border-bottom:1px solid #C0C0C0}",
-          ".cell_first {border-left:1px solid #C0C0C0;border-right:1px solid #C0C0C0; border-top:1px solid #FFFFFF;border-bottom:1px solid #C0C0C0}",
-          ".cellb {border-left:1px solid #FFFFFF;border-right:1px solid #C0C0C0; border-top:1px solid #FFFFFF;border-bottom:1px solid #C0C0C0}",
-          ".cell_hidd {border-bottom:0px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
-          ".cell_hidd2 {border-bottom:0px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
-          ".cell_hidd_first {border-bottom:1px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
-          ".cell_hidd_first2 {border-bottom:0px solid #C0C0C0;border-top:0px solid #C0C0C0;border-left:0px solid #C0C0C0;border-right:0px solid #C0C0C0}",
-          "</style>", "<html>", ""})
-        h += QString::fromUtf8(line) + nl;
-    h += QStringLiteral("<font face='Arial CE' size=2><b>Výdano, sklad - <em>") + esc(storeName)
+    h += storeReportHead(QStringLiteral("Souhrn výdaného zboži"), ReportRules::A);
+    h += QStringLiteral("<font face='Arial CE' size=2><b>Výdano, sklad - <em>") + reportText(storeName)
          + QStringLiteral("</em></title>") + nl;
     h += QStringLiteral("<br><table border=1 cellpadding=2 cellspacing=0 class=cell_hidd width=100%>") + nl;
     h += QStringLiteral("  <tr>") + nl;
@@ -69,7 +49,7 @@ void totals(QString &h, const Quantity &packages, const Quantity &pieces, const 
          + QStringLiteral("><u><em><b>Všeho výdáno:</b></em></u>&nbsp;</td>") + nl;
     h += (last ? QStringLiteral("      <td colspan=1  valign='top' class=") : QStringLiteral("      <td colspan=1 valign='top' class="))
          + C + QStringLiteral("><font size=") + S + QStringLiteral("><b>") + sumText(packages, true)
-         + QStringLiteral(" X ") + sumText(pieces, false) + QStringLiteral("</b> ") + esc(unit) + QStringLiteral("</td>") + nl;
+         + QStringLiteral(" X ") + sumText(pieces, false) + QStringLiteral("</b> ") + reportText(unit) + QStringLiteral("</td>") + nl;
     h += QStringLiteral("      <td colspan=2 class=") + C + QStringLiteral(">&nbsp;</td>") + nl;
     h += QStringLiteral("  </tr>") + nl;
 }
@@ -142,18 +122,18 @@ QString issueReportHtml(const QString &storeName, const QList<IssueRow> &rows)
         h += pos;
         h += cellEndDot;
         h += cell;
-        h += esc(item);
+        h += reportText(item);
         h += cellEnd;
         h += cell;
-        h += esc(r.kusVy.toUpper());
+        h += reportText(r.kusVy.toUpper());
         h += QLatin1Char(' ');
-        h += esc(r.mira);
+        h += reportText(r.mira);
         h += cellEnd;
         h += dateCell;
-        h += esc(r.datVyd);
+        h += reportText(r.datVyd);
         h += cellEnd;
         h += komuCell;
-        h += esc(r.komu);
+        h += reportText(r.komu);
         h += cellEnd;
         h += rowEnd;
         const auto [p, k] = issueQuantities(r.kusVy);
@@ -169,10 +149,7 @@ QString issueReportHtml(const QString &storeName, const QList<IssueRow> &rows)
 
 QString issueReportPath(const QString &folder, const QString &storeName)
 {
-    QString name = QStringLiteral("Souhrn výdaného zboži - ") + storeName + QStringLiteral(".html");
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QLatin1Char('\\'), QLatin1Char('-'));
-    return paths::fixPath(folder + QLatin1Char('/') + paths::safeFileName(name));
+    return storeReportPath(folder, QStringLiteral("Souhrn výdaného zboži - "), storeName);
 }
 
 WrittenReport writeIssueReport(const QString &connStr, const QString &sklad, const QString &storeName,

@@ -5,6 +5,7 @@
 #include "documents/ProtocolServices.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/ui/frmDocDesignForm.h"
+#include "protocols/ui/frmDocPacient.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@ namespace {
 namespace ui = tv::core::commands::ui;
 using tv::core::commands::WindowRequest;
 using tv::protocols::frmDocDesignForm;
+using tv::protocols::frmDocPacient;
 
 QPointer<frmDocDesignForm> &sharedCanvas()
 {
@@ -47,10 +49,48 @@ bool openCanvas(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)
     return true;
 }
 
+QPointer<frmDocPacient> &sharedRegister()
+{
+    static QPointer<frmDocPacient> w;
+    return w;
+}
+
+// The patient register: one shared MDI child; a second command brings the
+// open one to the front.
+bool openRegister(const WindowRequest &, QWidget *owner, QMdiArea *mdi)
+{
+    QPointer<frmDocPacient> &shared = sharedRegister();
+    if (shared) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(shared->parentWidget())) {
+            sub->showNormal();
+            if (mdi)
+                mdi->setActiveSubWindow(sub);
+        } else {
+            shared->show();
+            shared->raise();
+        }
+        return true;
+    }
+    tv::ui::HourglassGuard hourglass;
+    auto *reg = new frmDocPacient(mdi ? nullptr : owner);
+    shared = reg;
+    if (mdi) {
+        QMdiSubWindow *sub = mdi->addSubWindow(reg, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                        Qt::WindowCloseButtonHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    } else {
+        reg->show();
+    }
+    reg->load();
+    return true;
+}
+
 } // namespace
 
 void registerProtocolWindows()
 {
+    ui::registerWindowOpener(QStringLiteral("frmDocPacient"), openRegister);
     ui::registerWindowOpener(QStringLiteral("frmDocDesignForm"), openCanvas);
     ui::setProtocolMenuSource([] {
         QList<ui::ProtocolMenuEntry> entries;

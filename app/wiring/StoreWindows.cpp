@@ -2,12 +2,18 @@
 
 #include "core/Globals.h"
 #include "core/commands/ui/WindowRegistry.h"
+#include "orders/entry/ui/frmFirmy.h"
 #include "platform/ui/WindowHelpers.h"
+#include "store/ui/StoreItemTakeOver.h"
+#include "store/ui/frmFindAll.h"
 #include "store/ui/frmREDORE.h"
 #include "store/ui/frmTyp.h"
 #include "store/ui/frmVydeji.h"
 
+#include <QApplication>
 #include <QPointer>
+
+#include <optional>
 
 namespace tv::app::wiring {
 namespace {
@@ -43,14 +49,41 @@ bool openStoreList(const WindowRequest &request, QWidget *owner, QMdiArea *)
     return true;
 }
 
+// A store window of its own; the take-over (TypeLoad 1) uses the one shared
+// window, whose handed-back texts stay readable after it has closed.
 bool openStoreWindow(const WindowRequest &request, QWidget *owner, QMdiArea *)
 {
-    frmREDORE store(owner);
-    store.OpenFile = requestProperty(request, "OpenFile").toString();
-    store.TypeLoad = requestProperty(request, "TypeLoad").toInt();
+    const int typeLoad = requestProperty(request, "TypeLoad").toInt();
+    std::optional<frmREDORE> own;
+    frmREDORE &store = typeLoad == 1 ? tv::store::ui::sharedStoreWindow(owner) : own.emplace(owner);
+    for (const auto &p : request.properties)
+        store.setProperty(p.name.toUtf8().constData(), p.value);
     if (!store.load())
         return false;
     store.exec();
+    return true;
+}
+
+bool openFindAll(const WindowRequest &request, QWidget *owner, QMdiArea *)
+{
+    tv::store::ui::frmFindAll find(owner);
+    find.mLineInput = requestProperty(request, "mLineInput").toString();
+    find.exec();
+    return true;
+}
+
+// A new supplier register as a picker: the firm and its "Z katalogu" value.
+bool chooseSupplier(QString &firma, QString &zkatalog)
+{
+    tv::orders::ui::frmFirmy w(QApplication::activeWindow());
+    if (!w.load())
+        return false;
+    w.setVyberSet(true);
+    w.exec();
+    if (w.CancelForm() || (w.VyberFirmaInsert.isEmpty() && w.VyberZKataloguInsert.isEmpty()))
+        return false;
+    firma = w.VyberFirmaInsert;
+    zkatalog = w.VyberZKataloguInsert;
     return true;
 }
 
@@ -79,6 +112,8 @@ void registerStoreWindows()
 {
     ui::registerWindowOpener(QStringLiteral("frmTyp"), openStoreList);
     ui::registerWindowOpener(QStringLiteral("frmREDORE"), openStoreWindow);
+    ui::registerWindowOpener(QStringLiteral("frmFindAll"), openFindAll);
+    frmREDORE::chooseSupplier = chooseSupplier;
     ui::registerWindowOpener(QStringLiteral("frmVydeji"), openIssueArchive);
 }
 

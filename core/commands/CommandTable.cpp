@@ -76,6 +76,7 @@ QString actionName(Action a)
     case A::Settings: return QStringLiteral("Settings");
     case A::Users: return QStringLiteral("Users");
     case A::Charts: return QStringLiteral("Charts");
+    case A::PatientRegister: return QStringLiteral("PatientRegister");
     case A::Calendar: return QStringLiteral("Calendar");
     case A::Help: return QStringLiteral("Help");
     case A::About: return QStringLiteral("About");
@@ -133,6 +134,11 @@ WindowRequest actionRequest(Action a)
     case A::Settings: return window("frmSYS", S, M, false);
     case A::Users: return window("frmLoginUser", N, M, false);
     case A::Charts: return window("frmGraph", N, M, false);
+    case A::PatientRegister: {
+        WindowRequest r = window("frmDocPacient", S, L, true);
+        r.bringToFront = true;
+        return r;
+    }
     case A::Calendar: return window("frmKalendar", S, M, false);
     case A::About: return window("frmAbout", N, L, false);
     case A::None:
@@ -197,7 +203,7 @@ QList<MenuItem> menuItems()
         item("mnuHelp", "&HELP", "", A::Help),
         item("mnuKonecItem", "&Konec", "", A::Exit),
         submenu("mnuArchivProt", "Protokoly", ""),
-        item("mnu131", "Tvorba protokolu", "mnuArchivProt", A::None),
+        item("mnu131", "Tvorba protokolu", "mnuArchivProt", A::PatientRegister),
     };
 }
 
@@ -224,7 +230,7 @@ QList<ToolbarButton> toolbarButtons()
         button(10, "TISKY", "Archiv objednávek/žádanek", B, false, true, true, A::OrderArchive, "archive"),
         button(11, "OBJEDN", "", D, false, true, true, A::OrderArchive, "orders"),
         button(12, "POST", "Velmora", D, false, true, false, A::None, "post"),
-        button(13, "PROTOKOLS", "Archiv protokolů", B, true, false, false, A::None, "protocols"),
+        button(13, "PROTOKOLS", "Archiv protokolů", B, true, false, false, A::PatientRegister, "protocols"),
         button(14, "PROTOKOL", "Tvorba protokolů", D, true, false, false, A::None, "protocol"),
         button(15, "STUDIO", "Studio formuláře", B, false, true, false, A::None, "studio"),
         gap(16, ButtonKind::Separator),
@@ -316,6 +322,7 @@ ActionRights actionRights(Action a)
     case A::GroupView:
     case A::OrderArchive:
     case A::Charts:
+    case A::PatientRegister: // protocol administration is locked for type 0 there
         return {};
     // Settings and users: every known user type (the windows lock all but
     // the administrator's editing), not "no type" (0) or an unknown one.

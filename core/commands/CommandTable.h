@@ -39,6 +39,7 @@ enum class Action {
     Settings,          // frmSYS
     Users,             // frmLoginUser
     Charts,            // frmGraph
+    PatientRegister,   // frmDocPacient, one shared MDI child
     Calendar,          // frmKalendar
     Help,              // the help file
     About,             // frmAbout

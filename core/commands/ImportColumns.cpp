@@ -82,11 +82,11 @@ QString importColumnMissingMessage(const QString &name)
            + QStringLiteral(" ve sloupcích importního souboru neexistuje, zkontrolujte prosím správnost názvy pole!");
 }
 
-ImportHeaderCheck checkImportHeader(const QString &fileName, int typ)
+std::optional<QString> readImportHeaderLine(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("Importní soubor nelze otevřít: ") + fileName};
+        return std::nullopt;
     // The first line ends at LF, CR or CR LF (read at most 1 MB of it).
     QByteArray first = file.read(1 << 20);
     const qsizetype end = first.indexOf('\r') < 0 ? first.indexOf('\n')
@@ -94,7 +94,15 @@ ImportHeaderCheck checkImportHeader(const QString &fileName, int typ)
                                                     : std::min(first.indexOf('\r'), first.indexOf('\n'));
     if (end >= 0)
         first.truncate(end);
-    QString line = decodeLine(first);
+    return decodeLine(first);
+}
+
+ImportHeaderCheck checkImportHeader(const QString &fileName, int typ)
+{
+    const std::optional<QString> read = readImportHeaderLine(fileName);
+    if (!read)
+        return {false, QStringLiteral("Importní soubor nelze otevřít: ") + fileName};
+    QString line = *read;
     if (line.isEmpty())
         return {};
     line.replace(QChar('\t'), QChar('~'));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tv::core {
 
 inline constexpr auto kImportTabSection = "DEFINE POZICE TAB";
@@ -66,6 +68,10 @@ struct ImportHeaderCheck {
 QString importDefinitionMissingMessage();
 // Message for a header name that the file's first line lacks.
 QString importColumnMissingMessage(const QString &name);
+
+// The first line of a text file (UTF-8 or cp1250, a BOM dropped); nothing
+// when the file cannot be read.
+std::optional<QString> readImportHeaderLine(const QString &fileName);
 
 // Checks that the first line of `fileName` (tab-separated, UTF-8 or cp1250)
 // carries every name of importHeaderNames(typ), as a case-sensitive substring

@@ -221,6 +221,8 @@ void frmMDIMain::Relogin()
     dialog.exec();
     if (!dialog.LoginAno())
         return;
+    // The menu bar's own items have no menu to refresh them when opened.
+    commands::ui::refreshCommandStates();
     commands::ui::refreshProtocolMenu();
     if (globals().LastToolbarKey != u"OBJEDN") {
         if (IsWindowOpen(QStringLiteral("frmArchObj")))

@@ -3,6 +3,7 @@
 #include "admin/FooterBitmaps.h"
 #include "documents/FooterFiles.h"
 #include "documents/ProtocolPdf.h"
+#include "documents/ui/OrderPdf.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
 
@@ -24,11 +25,11 @@ QString BuildProtocolPdf(const QString &key, const QString &title, bool noOpen)
         out.error = QStringLiteral("PDF protokolu nelze vytvořit: ") + e.text();
     }
     if (!out.ok()) {
-        ui::MsgBox(out.error, ui::mb::OKOnly | ui::mb::Exclamation);
+        tv::ui::MsgBox(out.error, tv::ui::mb::OKOnly | tv::ui::mb::Exclamation);
         return {};
     }
-    if (!noOpen && !ui::service().openWithDefaultProgram(out.file))
-        ui::MsgBox(QStringLiteral("Soubor %1 nelze otevřít.").arg(out.file), ui::mb::OKOnly | ui::mb::Exclamation);
+    if (!noOpen)
+        openDocumentFile(out.file);
     return out.file;
 }
 

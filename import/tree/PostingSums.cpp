@@ -1,14 +1,14 @@
 #include "import/tree/PostingSums.h"
 
+#include "import/BatchQueue.h"
 #include "import/PostingTotals.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -107,12 +107,10 @@ PostingsScan::GrantAccounts accountsOf(std::vector<std::pair<std::string, core::
 } // namespace
 
 struct PostingSums::Shard {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Batch> queue;
-    bool inputEnded = false;
-    bool stop = false;
-    std::exception_ptr failure;
+    // An empty batch ends the input.
+    BatchQueue<Batch> queue{QueueBatches};
+    std::atomic<bool> cancelled = false;
+    std::exception_ptr failure; // set by the worker before it stops the queue
     Batch filling;
     std::thread thread;
 
@@ -126,14 +124,16 @@ struct PostingSums::Shard {
 
     void push()
     {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return stop || failure || queue.size() < QueueBatches; });
-        if (failure)
+        if (!queue.push(filling))
             std::rethrow_exception(failure);
-        queue.push_back(std::move(filling));
-        filling = Batch();
         filling.rows.reserve(BatchRows);
-        changed.notify_all();
+    }
+
+    // Sends the end of the input (false when the worker has failed).
+    bool end()
+    {
+        Batch none;
+        return queue.push(none);
     }
 
     void run()
@@ -141,28 +141,19 @@ struct PostingSums::Shard {
         try {
             PostingTotalsTable totals;
             for (;;) {
-                Batch b;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [this] { return stop || inputEnded || !queue.empty(); });
-                    if (stop)
-                        return;
-                    if (queue.empty())
-                        break;
-                    b = std::move(queue.front());
-                    queue.pop_front();
-                    changed.notify_all();
-                }
+                const Batch b = queue.next();
+                if (b.rows.empty())
+                    break;
                 const char *d = b.bytes.constData();
                 for (const Batch::Row &r : b.rows)
                     totals.add(QByteArrayView(d + r.at, r.grant), QByteArrayView(d + r.at + r.grant, r.ucet),
                                QByteArrayView(d + r.at + r.grant + r.ucet, r.castka), r.credit, r.id);
             }
-            build(totals);
+            if (!cancelled)
+                build(totals);
         } catch (...) {
-            std::lock_guard lock(mutex);
             failure = std::current_exception();
-            changed.notify_all();
+            queue.stop();
         }
     }
 
@@ -225,15 +216,12 @@ PostingSums::PostingSums(int workers)
 PostingSums::~PostingSums()
 {
     for (auto &s : shards_) {
-        {
-            std::lock_guard lock(s->mutex);
-            s->stop = true;
-        }
-        s->changed.notify_all();
+        if (!s->thread.joinable())
+            continue;
+        s->cancelled = true;
+        s->end();
+        s->thread.join();
     }
-    for (auto &s : shards_)
-        if (s->thread.joinable())
-            s->thread.join();
 }
 
 void PostingSums::add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka, QByteArrayView side,
@@ -258,11 +246,7 @@ void PostingSums::finish(PostingsScan &scan)
     for (auto &s : shards_) {
         if (!s->filling.rows.empty())
             s->push();
-        {
-            std::lock_guard lock(s->mutex);
-            s->inputEnded = true;
-        }
-        s->changed.notify_all();
+        s->end();
     }
     for (auto &s : shards_)
         s->thread.join();

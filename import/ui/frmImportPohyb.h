@@ -99,6 +99,8 @@ public:
     void cmdImportAct_Click();
     void cmdDel_Click();
     void cmdKalendar_Click(int index);
+    // The file check of a chosen postings file for the window's period.
+    bool CheckMovementFile();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

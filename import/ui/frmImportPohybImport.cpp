@@ -10,6 +10,9 @@
 #include "import/ImportEngine.h"
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
+#include "import/ui/FileCheckRun.h"
+#include "import/ui/ImportWindowHelpers.h"
+#include "import/ui/frmDefinFields.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
@@ -37,31 +40,6 @@ std::function<void(const QString &, const QStringList &)> frmImportPohyb::errorL
 std::function<int(frmProgressBuildTree &)> frmImportPohyb::runProgressWindow;
 
 namespace {
-
-const QString kAllFiles = QStringLiteral("*.doc;*.txt");
-
-QString badDate() { return QStringLiteral("Špatný formát datumu."); }
-
-std::optional<QDate> boxDate(const QLineEdit *box)
-{
-    if (auto d = db::parseDateText(box->text()))
-        return d->moment.date();
-    return std::nullopt;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel *newLabel(QWidget *parent, const QString &name, const QString &text = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
 
 } // namespace
 
@@ -125,6 +103,12 @@ void frmImportPohyb::buildImportPanel()
 
     connect(open, &QPushButton::clicked, this, &frmImportPohyb::cmdOpenFile_Click);
     connect(import, &QPushButton::clicked, this, &frmImportPohyb::cmdImportAct_Click);
+    connect(defin, &QPushButton::clicked, this, [this] {
+        DefinFieldsExport definitions(this);
+        definitions.load();
+        definitions.exec();
+    });
+    connect(check, &QPushButton::clicked, this, [this] { CheckMovementFile(); });
     connect(cmdDel_, &QPushButton::clicked, this, [this] {
         if (importMode_)
             cmdDel_Click();
@@ -174,9 +158,6 @@ bool frmImportPohyb::loadImport()
     for (const char *name : {"cmdOpenFile", "cmdError", "cmdImportAct", "cmdDel", "cmdKalendar(0)",
                              "cmdKalendar(1)", "cmdDefinice"})
         button(QString::fromLatin1(name))->setEnabled(rights);
-    // The file check and the column definitions come with their own windows.
-    button(QStringLiteral("cmdError"))->setEnabled(false);
-    button(QStringLiteral("cmdDefinice"))->setEnabled(false);
     button(QStringLiteral("cmdImportAct"))->setEnabled(false);
 
     totalLabel_->hide();
@@ -242,7 +223,7 @@ bool frmImportPohyb::checkPeriodBox(QLineEdit *box)
 {
     const auto d = boxDate(box);
     if (!d) {
-        ui::MsgBoxPos(badDate());
+        ui::MsgBoxPos(badDateMessage());
         return false;
     }
     box->setText(db::dateToText(*d));
@@ -287,22 +268,13 @@ void frmImportPohyb::cmdOpenFile_Click()
     const auto from = boxDate(datDatumOd_);
     const auto to = boxDate(datDatumDo_);
     if (!from || !to) {
-        ui::MsgBoxPos(badDate());
+        ui::MsgBoxPos(badDateMessage());
         datDatumOd_->setFocus();
         return;
     }
-    QString start = importStartDir();
-    if (start.isEmpty())
-        start = core::GetLastDir();
-    const auto picked = ui::service().openFileDialog(
-        {QString(),
-         QStringLiteral("Import files (*.txt)|*.txt|Import files (*.doc)|*.doc|Import files (*.doc,*.txt)|*.doc;*.txt"),
-         start, kAllFiles});
-    ImportFileName = picked.value_or(kAllFiles);
-    storeLastDir(ImportFileName);
-    if (ImportFileName == kAllFiles || ImportFileName.trimmed().isEmpty() || !QFileInfo(ImportFileName).isFile()) {
-        ui::MsgBoxPos(QStringLiteral("Importní soubor ") + ImportFileName
-                      + QStringLiteral(" neexistuje, akce provedena nebude!"));
+    ImportFileName = chooseImportFile();
+    if (!importFileChosen(ImportFileName)) {
+        ui::MsgBoxPos(missingImportFileMessage(ImportFileName));
         return;
     }
     importLabel(QStringLiteral("lblOpenFile"))->setText(ImportFileName.toLower());
@@ -356,6 +328,52 @@ void frmImportPohyb::cmdOpenFile_Click()
     grid_->view()->setFocus();
 }
 
+bool frmImportPohyb::CheckMovementFile()
+{
+    if (ui::MsgBox(QStringLiteral("Přejéte sí provest kontrolu vstupneho souboru na přítomnost chybneho nebo "
+                                  "neexistujícího účtu?"),
+                   ui::mb::OKCancel | ui::mb::Question)
+        != ui::vb::OK)
+        return false;
+    const auto from = boxDate(datDatumOd_);
+    const auto to = boxDate(datDatumDo_);
+    if (!from || !to) {
+        ui::MsgBoxPos(badDateMessage());
+        datDatumOd_->setFocus();
+        return false;
+    }
+    const QString name = chooseImportFile();
+    if (!importFileChosen(name)) {
+        ui::MsgBoxPos(missingImportFileMessage(name));
+        return false;
+    }
+    importLabel(QStringLiteral("lblOpenFile"))->setText(name.toLower());
+    const core::ImportHeaderCheck header = core::checkImportHeader(name, 0);
+    if (!header.ok) {
+        if (!header.message.isEmpty())
+            ui::MsgBoxPos(header.message, ui::mb::Exclamation);
+        return false;
+    }
+    storeLastImportFile(name);
+    progressLabel_->show();
+    progressBar_->show();
+    progress_.reset();
+    importing_ = true;
+    bool shown = false;
+    try {
+        shown = runFileCheck(this, conn_, name, *from, *to, progress_);
+    } catch (const ImportCancelled &) {
+    } catch (const db::DbError &e) {
+        ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
+    } catch (const std::exception &e) {
+        ui::MsgBoxPos(QString::fromUtf8(e.what()), ui::mb::Exclamation);
+    }
+    importing_ = false;
+    progressLabel_->hide();
+    progressBar_->hide();
+    return shown;
+}
+
 void frmImportPohyb::cmdImportAct_Click()
 {
     // Pressed by "Otevřít soubor" once the side's postings of the period are
@@ -377,14 +395,7 @@ void frmImportPohyb::cmdImportAct_Click()
 
 void frmImportPohyb::undoImport(const QString &message)
 {
-    if (importConn_.isOpen()) {
-        try {
-            importConn_.rollback();
-        } catch (const db::DbError &) {
-            // closing the connection rolls back as well
-        }
-        importConn_.close();
-    }
+    rollBackAndClose(importConn_);
     if (!message.isEmpty())
         ui::MsgBoxPos(message, ui::mb::Exclamation);
 }
@@ -405,28 +416,15 @@ void frmImportPohyb::runImport()
     request.side = TypImportu;
     ImportResult result;
     std::optional<ui::HourglassGuard> hourglass(std::in_place);
-    try {
+    const QString failure = runImportStep([&] {
         request.groupTexts = loadGroupTexts(importConn_);
         result = ImportTextFile(importConn_, request, progress_);
-    } catch (const ImportCancelled &) {
-        importing_ = false;
-        undoImport(rolledBackMessage());
-        return;
-    } catch (const RowInsertError &e) {
-        importing_ = false;
-        undoImport(rolledBackMessage() + u'\n' + e.error.text()
-                   + QStringLiteral("\nŘádek souboru: ") + QString::number(e.line));
-        return;
-    } catch (const db::DbError &e) {
-        importing_ = false;
-        undoImport(rolledBackMessage() + u'\n' + e.text());
-        return;
-    } catch (const std::exception &e) {
-        importing_ = false;
-        undoImport(rolledBackMessage() + u'\n' + QString::fromUtf8(e.what()));
+    });
+    importing_ = false;
+    if (!failure.isEmpty()) {
+        undoImport(failure);
         return;
     }
-    importing_ = false;
     hourglass.reset();
 
     switch (result.status) {

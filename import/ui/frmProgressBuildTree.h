@@ -28,6 +28,9 @@ class frmProgressBuildTree : public QDialog {
     Q_PROPERTY(short TypPicture MEMBER TypPicture)
     Q_PROPERTY(short TypAkce MEMBER TypAkce)
     Q_PROPERTY(QString LineData MEMBER LineData)
+    Q_PROPERTY(QString CheckFile MEMBER CheckFile)
+    Q_PROPERTY(QString CheckDateFrom MEMBER CheckDateFrom)
+    Q_PROPERTY(QString CheckDateTo MEMBER CheckDateTo)
     Q_PROPERTY(short UnLoadBuldTree MEMBER UnLoadBuldTree)
 public:
     explicit frmProgressBuildTree(QWidget *parent = nullptr);
@@ -36,6 +39,11 @@ public:
     short TypPicture = 0;
     short TypAkce = 0;
     QString LineData;
+    // The file check (TypAkce 3): the file and the period, each on its own
+    // (LineData joins them with "~", which a path may hold).
+    QString CheckFile;
+    QString CheckDateFrom;
+    QString CheckDateTo;
     short UnLoadBuldTree = 0;
     // The grants database; ConnStrGranty() unless set.
     QString connectionString;

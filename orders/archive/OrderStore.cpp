@@ -1,6 +1,7 @@
 #include "orders/archive/OrderStore.h"
 
 #include "core/TextHelpers.h"
+#include "orders/archive/PanelEdits.h"
 
 namespace tv::orders {
 
@@ -32,14 +33,21 @@ std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelV
     return lines;
 }
 
-bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QString &html)
+bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QString &html,
+                const std::optional<QVariant> &typ)
 {
     if (nom <= 0)
         return false;
-    db::Recordset rs = c.openRecordset(QStringLiteral("SELECT `Typ` FROM `ArchObj` WHERE `nom` = ?"), {nom});
-    if (rs.eof())
-        return false;
-    const std::array<QString, 8> lines = composedLines(typNumber(rs.value(0)), p);
+    QVariant kind;
+    if (typ) {
+        kind = *typ;
+    } else {
+        db::Recordset rs = c.openRecordset(QStringLiteral("SELECT `Typ` FROM `ArchObj` WHERE `nom` = ?"), {nom});
+        if (rs.eof())
+            return false;
+        kind = rs.value(0);
+    }
+    const std::array<QString, 8> lines = composedLines(typNumber(kind), p);
 
     QStringList sets;
     db::Params params;
@@ -59,7 +67,7 @@ bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QStri
     set("Poc10", core::trimBlanks(p.txtCena));
     set("Castka", core::trimBlanks(p.txtData[8]));
     set("Prikazce", p.Text4);
-    set("Dat_vyriz", core::NormalizeDate(p.Text7));
+    set("Dat_vyriz", deliveryDateForSave(p.Text7));
     set("GRANT", core::trimBlanks(p.txtGrant));
     set("Text1", p.Text5);
     set("Cis_global", p.Text2);
@@ -72,15 +80,21 @@ bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QStri
     return true;
 }
 
-bool saveStateColumns(db::Connection &c, qint64 nom, const PanelValues &p)
+bool saveStateColumns(db::Connection &c, qint64 nom, const PanelValues &p, bool rowKnown)
 {
     if (nom <= 0)
         return false;
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE `nom` = ?"), {nom}).toInt() == 0)
+    if (!rowKnown && c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE `nom` = ?"), {nom}).toInt() == 0)
         return false;
     c.execute(QStringLiteral("UPDATE `ArchObj` SET `Castka` = ?, `Dat_vyriz` = ?, `objWF` = ? WHERE `nom` = ?"),
-              {core::trimBlanks(p.txtData[8]), core::NormalizeDate(p.Text7), p.Text8, nom});
+              {core::trimBlanks(p.txtData[8]), deliveryDateForSave(p.Text7), p.Text8, nom});
     return true;
+}
+
+void saveText(db::Connection &c, qint64 nom, const QString &marker, const QString &html)
+{
+    c.execute(QStringLiteral("UPDATE `ArchObj` SET `Text` = ?, `file_html_text` = ? WHERE `nom` = ?"),
+              {marker, html, nom});
 }
 
 bool mayDeleteOrders(int userType)

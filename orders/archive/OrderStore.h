@@ -18,16 +18,23 @@ std::optional<QVariantHash> readOrder(db::Connection &c, qint64 nom);
 // SaveRecord: writes the panel into the row `nom` (supplier, item or letter
 // lines by the row's Typ, quantities, HTML body, estimated price, Castka,
 // Prikazce, delivery date, grant, note, Cis_global, objWF, objZauct).
-// False when there is no such row (nothing written). Throws DbError.
-bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QString &html);
+// False when there is no such row (nothing written). A delivery date that is
+// no day.month.year text is stored as it stands. `typ`, when the caller
+// holds the row's Typ already, spares the read of the row. Throws DbError.
+bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QString &html,
+                const std::optional<QVariant> &typ = std::nullopt);
 
 // The item-line holders SaveRecord writes: letters (Typ 3 or 4) their five
 // lines each followed by "#" and "#" for lines 6 to 8; other kinds goods "#"
 // unit price.
 std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelValues &p);
 
-// SaveStateColumns: Castka, Dat_vyriz and objWF only. False when no row.
-bool saveStateColumns(db::Connection &c, qint64 nom, const PanelValues &p);
+// SaveStateColumns: Castka, Dat_vyriz and objWF only. False when no row
+// (not looked for when `rowKnown`).
+bool saveStateColumns(db::Connection &c, qint64 nom, const PanelValues &p, bool rowKnown = false);
+
+// The editor's store: the Text marker and the HTML body of the row.
+void saveText(db::Connection &c, qint64 nom, const QString &marker, const QString &html);
 
 // Deletion is open to user types 2, 4 and 6.
 bool mayDeleteOrders(int userType);

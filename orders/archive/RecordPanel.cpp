@@ -3,6 +3,7 @@
 #include "core/Castka.h"
 #include "core/TextHelpers.h"
 #include "core/VbNumber.h"
+#include "orders/archive/PanelEdits.h"
 
 namespace tv::orders {
 namespace {
@@ -107,7 +108,7 @@ PanelValues panelFromOrder(const QVariantHash *row)
     p.Text4 = col(r, "prikazce");
     p.txtHrazeno = core::GetField(p.Text4, 1);
     p.Text5 = col(r, "text1");
-    p.txtPozn = core::GetField(p.Text5, 0);
+    p.txtPozn = noteOfText1(p.Text5);
     for (int i = 0; i < 5; ++i)
         p.letterLines[i] = col(r, QStringLiteral("linerec%1").arg(i + 1).toLatin1().constData())
                                .remove(QLatin1Char('#'));

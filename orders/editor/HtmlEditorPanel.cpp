@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,8 @@ QString statusScript(const QString &name, bool valueCommand)
                "(function(c){try{if(!document.queryCommandSupported(c))return 0;"
                "if(!document.queryCommandEnabled(c))return 1;%1}catch(e){return 0;}})('%2')")
         .arg(valueCommand ? QStringLiteral("return document.queryCommandValue(c)===''?11:3;")
-                          : QStringLiteral("return document.queryCommandState(c)?7:3;"),
+                          : QStringLiteral("if(document.queryCommandIndeterm(c))return 11;"
+                                           "return document.queryCommandState(c)?7:3;"),
              name);
 }
 
@@ -59,6 +61,23 @@ bool isValueCommand(int command)
 QString jsString(const QString &text)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// The serialised document with its html, head and body tags in capitals.
+QString capitalSkeleton(QString html)
+{
+    auto upper = [&html](qsizetype at, qsizetype length) {
+        if (at >= 0)
+            html.replace(at, length, html.mid(at, length).toUpper());
+    };
+    upper(html.indexOf(QLatin1String("<html")), 5);
+    upper(html.lastIndexOf(QLatin1String("</html>")), 7);
+    upper(html.indexOf(QLatin1String("<head")), 5);
+    const qsizetype headEnd = html.indexOf(QLatin1String("</head>"));
+    upper(headEnd, 7);
+    upper(html.indexOf(QLatin1String("<body"), std::max<qsizetype>(headEnd, 0)), 5);
+    upper(html.lastIndexOf(QLatin1String("</body>")), 7);
+    return html;
 }
 
 } // namespace
@@ -94,6 +113,10 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
     cmdInpAppl->setToolTip(QStringLiteral("Image insert"));
     cmdInpAppl->setText(QStringLiteral("Obrázek"));
     StatusBar1->setSizeGripEnabled(false);
+    if (host_.statusBar)
+        StatusBar1->hide();
+    if (host_.enterInsertsBreak)
+        DHTMLEdit1->installEventFilter(this);
 
     profile_->setUrlRequestInterceptor(guard_);
     auto *page = new QWebEnginePage(profile_, DHTMLEdit1);
@@ -159,8 +182,9 @@ void HtmlEditorPanel::FillFontLists()
 {
     editorReady_ = false;
     filling_ = true;
+    fontNames_ = FontNameList() + host_.extraFonts;
     FontCombo->clear();
-    FontCombo->addItems(FontNameList());
+    FontCombo->addItems(fontNames_);
     FontCombo->setCurrentIndex(2);
     FontSizeCombo->clear();
     for (int i = 1; i <= 7; ++i)
@@ -248,7 +272,8 @@ QVariant HtmlEditorPanel::runScript(const QString &script) const
 
 QString HtmlEditorPanel::DocumentHTML() const
 {
-    return runScript(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''")).toString();
+    return capitalSkeleton(
+        runScript(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''")).toString());
 }
 
 QString HtmlEditorPanel::BodyHTML() const
@@ -258,14 +283,21 @@ QString HtmlEditorPanel::BodyHTML() const
 
 void HtmlEditorPanel::setBrowseMode(bool on)
 {
+    // Queued without waiting: a document still loading gets the mode when
+    // it is complete.
     browseMode_ = on;
-    runScript(QStringLiteral("document.designMode = '%1'").arg(on ? QStringLiteral("off") : QStringLiteral("on")));
+    DHTMLEdit1->page()->runJavaScript(
+        QStringLiteral("document.designMode = '%1'").arg(on ? QStringLiteral("off") : QStringLiteral("on")),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void HtmlEditorPanel::documentLoaded(bool)
 {
+    // Sizes, faces and colours stay <font> attributes.
     DHTMLEdit1->page()->runJavaScript(
-        QStringLiteral("document.designMode = '%1'").arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")),
+        QStringLiteral("document.designMode = '%1'; try { document.execCommand('styleWithCSS', false, false); } "
+                       "catch (e) {}")
+            .arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")),
         QWebEngineScript::ApplicationWorld);
     if (!editorReady_)
         FontSizeCombo->setCurrentIndex(-1);
@@ -337,12 +369,28 @@ void HtmlEditorPanel::applyStates(const QVariantMap &states)
         FontSizeCombo->setEnabled(sizeStatus == decmdf::Ninched);
     }
     if (QueryStatus(decmd::GetBlockFmt) >= decmdf::Enabled)
-        StatusBar1->showMessage(host_.statusPrefix + ExecCommand(decmd::GetBlockFmt).toString());
+        (host_.statusBar ? host_.statusBar : StatusBar1)
+            ->showMessage(host_.statusPrefix + ExecCommand(decmd::GetBlockFmt).toString());
 }
 
 QString HtmlEditorPanel::statusText() const
 {
-    return StatusBar1->currentMessage();
+    return (host_.statusBar ? host_.statusBar : StatusBar1)->currentMessage();
+}
+
+bool HtmlEditorPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view's input goes to a child widget made with the page.
+    if (event->type() == QEvent::ChildAdded)
+        static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+    if (event->type() == QEvent::KeyPress && !browseMode_) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            runScript(QStringLiteral("document.execCommand('insertLineBreak')"));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HtmlEditorPanel::toolbarClicked(const QString &key)
@@ -363,10 +411,10 @@ void HtmlEditorPanel::toolbarClicked(const QString &key)
 
 void HtmlEditorPanel::fontChosen(int index)
 {
-    if (filling_ || index < 0 || index >= FontNameList().size() || !editorReady_)
+    if (filling_ || index < 0 || index >= fontNames_.size() || !editorReady_)
         return;
     if (QueryStatus(decmd::SetFontName) >= decmdf::Enabled)
-        ExecCommand(decmd::SetFontName, FontNameList().at(index));
+        ExecCommand(decmd::SetFontName, fontNames_.at(index));
 }
 
 void HtmlEditorPanel::sizeChosen(int index)
@@ -384,6 +432,12 @@ void HtmlEditorPanel::insertImage()
         {QStringLiteral("Image insert"), QStringLiteral("Obrázky|*.png;*.jpg;*.jpeg;*.gif;*.bmp"), {}, {}});
     if (!file)
         return;
+    if (host_.imageByPath) {
+        // The page may show this one file from outside its folder.
+        guard_->allowPicture(*file);
+        ExecCommand(decmd::Image, QUrl::fromLocalFile(*file).toString());
+        return;
+    }
     QFile f(*file);
     if (!f.open(QIODevice::ReadOnly)) {
         tv::ui::MsgBoxPos(QStringLiteral("Obrázek nelze načíst: ") + *file, 48);

@@ -4,7 +4,8 @@
 //
 // The document runs no script of its own: its view has a profile of its own
 // with page JavaScript off, and the panel's commands run in a separate script
-// world; requests outside the document's folder are refused.
+// world; requests outside the document's folder are refused, save the
+// pictures the user chose in this panel.
 #pragma once
 
 #include <QHash>
@@ -32,6 +33,10 @@ struct EditorHost {
     QString statusPrefix;              // before the block format in the status bar
     bool frozenWhileBrowsing = false;  // tool bar not updated in browse mode
     bool activationProcessesEvents = false;
+    QStringList extraFonts = {};       // offered after the common font names
+    bool enterInsertsBreak = false;    // Enter inserts <br> instead of a new block
+    bool imageByPath = false;          // a picture goes in by its file's address
+    QStatusBar *statusBar = nullptr;   // the host's status bar instead of the panel's own
 };
 
 class HtmlEditorPanel : public QWidget {
@@ -51,7 +56,8 @@ public:
     void setDocumentHtml(const QString &html);
     // Loads a file of the orders folder; false when it cannot be read.
     bool LoadDocument(const QString &path);
-    // The whole document as HTML (waits for the view).
+    // The whole document as HTML (waits for the view), written as
+    // <HTML><HEAD>...</HEAD><BODY>...</BODY></HTML> with these tags in capitals.
     QString DocumentHTML() const;
     // The body's HTML alone.
     QString BodyHTML() const;
@@ -82,6 +88,9 @@ signals:
     // The editor lost the keyboard focus.
     void editorLeft();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QVariant runScript(const QString &script) const;
     void toolbarClicked(const QString &key);
@@ -105,6 +114,7 @@ private:
     QStringList ToolbarKeys;
     QList<int> ToolbarCommands;
     QList<int> InsertCommands;
+    QStringList fontNames_;
     bool editorReady_ = false;
     bool browseMode_ = false;
     bool filling_ = false;

@@ -21,6 +21,7 @@ struct FieldInfo
     qint64 size = 0;     // column size the driver reports (characters or bytes)
     bool nullable = true;
     bool autoIncrement = false;
+    bool amountText = false; // a money text ("1 234,50") that Sort orders by value
 
     bool isDate() const { return kind == FieldKind::Date || kind == FieldKind::DateTime; }
     bool isNumber() const { return kind == FieldKind::Integer || kind == FieldKind::Real; }

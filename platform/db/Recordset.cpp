@@ -395,6 +395,15 @@ void Recordset::setSort(const QString &sortText)
     x.resetTo(0);
 }
 
+void Recordset::setSortByAmount(const QString &field)
+{
+    Data &x = d();
+    const int i = x.fieldOrThrow(field);
+    x.fields[size_t(i)].amountText = true;
+    if (!x.amountFields.contains(x.fields[size_t(i)].name.toLower()))
+        x.amountFields << x.fields[size_t(i)].name.toLower();
+}
+
 QString Recordset::sort() const
 {
     return d().sortText;

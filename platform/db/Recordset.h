@@ -146,6 +146,10 @@ public:
     QString filter() const;
     void setSort(const QString &sortText);
     QString sort() const;
+    // Sort orders this text field by the number of its money text (blanks
+    // skipped, decimal comma or point), also after a refresh. Takes effect
+    // at the next setSort.
+    void setSortByAmount(const QString &field);
     // Searches from the current row (skip rows further) in the direction for
     // the first row that meets the criterion and stands on it (true); when
     // none does, stands on EOF (forward) or BOF (backward) and returns false.

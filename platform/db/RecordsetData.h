@@ -19,6 +19,7 @@ struct Recordset::Data
     QString label; // for messages: the table name or the query
 
     std::vector<FieldInfo> fields;
+    QStringList amountFields; // lower-case names of the amountText fields, kept across reloads
     RowStore rows;                           // every row ever read or added
     std::vector<char> deleted;               // per row
     std::vector<int> view;                   // visible row ids, in order

@@ -38,6 +38,8 @@ void Recordset::Data::load()
         }
     }
     fields = std::move(described);
+    for (FieldInfo &f : fields)
+        f.amountText = amountFields.contains(f.name.toLower());
     rows = std::move(fetched);
     deleted.assign(rows.rowCount(), 0);
     pending.assign(fields.size(), std::nullopt);

@@ -11,6 +11,28 @@ namespace tv::db {
 
 namespace {
 
+// The number of a money text: blanks skipped, "," read as ".", the leading
+// number ("1 234,50" -> 1234.5); 0 when there is none.
+double amountValue(const QString &text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text) {
+        if (c.isSpace() || c == QChar(0x00A0))
+            continue;
+        t += c == u',' ? QChar(u'.') : c;
+    }
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    bool point = false;
+    while (end < t.size() && (t[end].isDigit() || (t[end] == u'.' && !point))) {
+        point = point || t[end] == u'.';
+        ++end;
+    }
+    return t.left(end).toDouble();
+}
+
 [[noreturn]] void sortError(const QString &text, const QString &what)
 {
     throw DbError(DbError::Kind::Expression, QStringLiteral("Řazení záznamů"),
@@ -109,7 +131,7 @@ void sortRows(std::vector<int> &view, const RowStore &rows,
         const FieldInfo &f = fields[size_t(keys[k].field)];
         col.descending = keys[k].descending;
         col.isNull.resize(n);
-        const bool number = f.isNumber() || f.isDate();
+        const bool number = f.isNumber() || f.isDate() || f.amountText;
         col.type = number ? Column::Type::Number : Column::Type::Text;
         if (number)
             col.number.resize(n);
@@ -121,7 +143,9 @@ void sortRows(std::vector<int> &view, const RowStore &rows,
             col.isNull[i] = null;
             if (null)
                 continue;
-            if (f.isNumber()) {
+            if (f.amountText) {
+                col.number[i] = amountValue(v.toString());
+            } else if (f.isNumber()) {
                 col.number[i] = v.toDouble();
             } else if (f.isDate()) {
                 const auto d = parseDateText(v.toString());

@@ -59,6 +59,8 @@ HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
     setObjectName(QStringLiteral("ViewHTML"));
     auto *page = new QWebEnginePage(profile_, view_);
     page->setUrlRequestInterceptor(guard_);
+    if (options.folderFiles)
+        guard_->setPrivateFolder(options.privateFolder);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, options.folderFiles);

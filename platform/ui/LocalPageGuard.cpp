@@ -20,14 +20,18 @@ QString realPath(const QString &path)
 
 } // namespace
 
-bool localRequestAllowed(const QUrl &url, const QString &folder)
+bool localRequestAllowed(const QUrl &url, const QString &folder, const QString &privateFolder)
 {
     if (url.scheme() == QLatin1String("data"))
         return true;
-    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty())
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return false;
+    const QString target = realPath(url.toLocalFile());
+    if (!privateFolder.isEmpty() && QFileInfo(target).path() == realPath(privateFolder))
+        return true;
+    if (folder.isEmpty())
         return false;
     const QString base = realPath(folder);
-    const QString target = realPath(url.toLocalFile());
     return target == base || target.startsWith(base + u'/');
 }
 
@@ -36,9 +40,29 @@ void LocalPageGuard::setFolder(const QString &folder)
     folder_ = folder;
 }
 
+bool LocalPageGuard::allowPicture(const QString &path)
+{
+    static const QSet<QString> pictureSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                                  QStringLiteral("gif"), QStringLiteral("bmp")};
+    // The file the page would read: a link named as a picture counts by its target.
+    const QString target = realPath(path);
+    if (path.isEmpty() || !pictureSuffixes.contains(QFileInfo(target).suffix().toLower()))
+        return false;
+    pictures_.insert(target);
+    return true;
+}
+
+bool LocalPageGuard::allows(const QUrl &url) const
+{
+    if (localRequestAllowed(url, folder_, privateFolder_))
+        return true;
+    return url.isLocalFile() && url.host().isEmpty() && !pictures_.isEmpty() &&
+           pictures_.contains(realPath(url.toLocalFile()));
+}
+
 void LocalPageGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!localRequestAllowed(info.requestUrl(), folder_))
+    if (!allows(info.requestUrl()))
         info.block(true);
 }
 

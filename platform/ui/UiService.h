@@ -85,6 +85,10 @@ struct HtmlWindowOptions {
     // page writes beside itself). Off for a stored document, which then
     // reaches no other file at all. Nothing outside the folder is ever loaded.
     bool folderFiles = true;
+    // With folderFiles, files lying directly in this folder may be loaded too
+    // (the pictures generated documents write into the program's private
+    // temporary folder); not its sub-folders. "" for none.
+    QString privateFolder = {};
 };
 
 // Plain text print job: a printer dialog, then lines in the given fonts.

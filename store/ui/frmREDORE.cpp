@@ -15,6 +15,8 @@
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
 #include "store/ui/StoreMessages.h"
+#include "core/commands/ui/ViewHtml.h"
+#include "store/ui/frmFindAll.h"
 #include "store/ui/frmVydeji.h"
 
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -43,6 +46,7 @@ frmREDORE::frmREDORE(QWidget *parent) : QDialog(parent)
         if (archive.load())
             archive.exec();
     };
+    showReport = [](const QString &path) { core::commands::ui::ShowHtmlWindow(path); };
 }
 
 frmREDORE::~frmREDORE() = default;
@@ -71,6 +75,7 @@ QString frmREDORE::cellText(int column) const
 bool frmREDORE::load()
 {
     tv::ui::HourglassGuard hourglass;
+    CreateComboRok();
     if (connectionString.isEmpty())
         connectionString = core::ConnStrDb();
     if (databaseName.isEmpty())
@@ -103,6 +108,7 @@ bool frmREDORE::load()
         adodc1_->setConnectionString(connectionString);
         adodc1_->setRecordSource(table_);
         adodc1_->refresh();
+        adodc1_->recordset().setSortByAmount(QStringLiteral("CENA"));
         if (TypeLoad != 1)
             adodc1_->recordset().setSort(QStringLiteral("Nazev"));
     } catch (const db::DbError &e) {
@@ -119,19 +125,23 @@ bool frmREDORE::load()
     };
     std::vector<db::RecordsetModel::Column> columns;
     for (const QString &field : storeColumns())
-        columns.push_back({field, field, false, {}});
+        columns.push_back({field, field, field != QLatin1String("nom"), {}});
     columns[15].caption = QStringLiteral("Zápis dne");
     for (auto it = shown.begin(); it != shown.end(); ++it)
         columns[it.key()].caption = it.value();
     model_->setColumns(std::move(columns));
-    model_->setAllowUpdate(false);
+    model_->setAllowUpdate(true);
     model_->setRecordset(adodc1_->recordset());
     grid_->setSourceModel(model_);
+    connect(grid_->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &frmREDORE::syncSelRecords,
+            Qt::UniqueConnection);
     for (int c = 0; c < int(storeColumns().size()); ++c) {
         const bool visible = shown.contains(c);
-        grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, true, visible, {}});
+        grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, false, visible, {}});
     }
-    grid_->setAllowUpdate(false);
+    grid_->setAllowUpdate(true);
+    selKeys_.clear();
+    mSelRecords = QStringList(adodc1_->recordset().recordCount() + 1, QString());
 
     Frame5->hide();
     Command3->hide();
@@ -144,8 +154,8 @@ bool frmREDORE::load()
     closeReceipt(true);
     setBoxBack(TypBal1, QColor(0xE0, 0xE0, 0xE0));
     setBoxBack(TypBal2, QColor(0xE0, 0xE0, 0xE0));
-    if (TypeLoad == 1)
-        cmdTransfer->show();
+    cmdTransfer->setVisible(TypeLoad == 1);
+    cmdVyber->setEnabled(core::globals().StoreFromOrder || TypeLoad == 1);
     if (model_->rowCount() > 0) {
         QScopedValueRollback guard(inRowChange_, true);
         grid_->setRecordRow(0);
@@ -180,7 +190,9 @@ void frmREDORE::rowChanged()
     Combo1->hide();
     if (const qint64 key = currentKey())
         SetDataTxt(key);
-    grid_->setCol(ColNazev);
+    // Setting the same cell again would redo the user's selection.
+    if (grid_->col() != ColNazev)
+        grid_->setCol(ColNazev);
 }
 
 void frmREDORE::SetDataTxt(qint64 nom)
@@ -298,6 +310,8 @@ void frmREDORE::cmdSklady_Click()
 
 void frmREDORE::cmdClose_Click()
 {
+    delete findAll_;
+    findAll_ = nullptr;
     ChangeNazev.clear();
     ChangeCena.clear();
     ChangeBaleni.clear();
@@ -307,15 +321,39 @@ void frmREDORE::cmdClose_Click()
 
 void frmREDORE::connectControls()
 {
-    connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowChanged(); });
-    connect(grid_, &tv::ui::DataGrid::KeyDown, this, [this](int &key, int) {
-        if (key == 13 && grid_->col() == ColCena) {
-            ChangeCena = core::FormatCastka(cellText(ColCena), 0);
-            key = 0;
+    // A move within the row (to another column) is no change of row.
+    connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int lastRow, int) {
+        if (lastRow != grid_->recordRow())
+            rowChanged();
+    });
+    connect(grid_, &tv::ui::DataGrid::KeyDown, this, [this](int &key, int shift) {
+        if (key == 13) {
+            if (enterInGrid())
+                key = 0;
         } else if (key == 33 || key == 34) {
             showPosition();
+        } else if ((shift & 2) && key == 'A') {
+            key = 0;
+            cmdFind_Click();
+        } else if ((shift & 2) && key == 'F') {
+            key = 0;
+            cmdFindAll_Click();
         }
     });
+    connectPickControls();
+    connect(cmdCopy, &QPushButton::clicked, this, &frmREDORE::cmdCopy_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &frmREDORE::cmdFind_Click);
+    connect(cmdFindAll, &QPushButton::clicked, this, &frmREDORE::cmdFindAll_Click);
+    connect(cmdOrder, &QPushButton::clicked, this, &frmREDORE::cmdOrder_Click);
+    connect(cmdPolozkaObjedn, &QPushButton::clicked, this, &frmREDORE::cmdPolozkaObjedn_Click);
+    connect(cmdArchObjedn, &QPushButton::clicked, this, &frmREDORE::cmdArchObjedn_Click);
+    connect(cmdKalendar, &QPushButton::clicked, this, &frmREDORE::cmdKalendar_Click);
+    connect(cmdKalendar2, &QPushButton::clicked, this, &frmREDORE::cmdKalendar2_Click);
+    connect(cmdFirmy, &QPushButton::clicked, this, &frmREDORE::cmdFirmy_Click);
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, &frmREDORE::cmdCopy_Click);
+    auto *f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    connect(f7, &QShortcut::activated, this, &frmREDORE::findInStore);
     connect(cmdAdd, &QPushButton::clicked, this, &frmREDORE::cmdAdd_Click);
     connect(Command2, &QPushButton::clicked, this, &frmREDORE::Command2_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmREDORE::cmdSave_Click);

@@ -20,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace tipmora {
+class TipmoraCmd;
+}
 namespace tv::db {
 class DataControl;
 class DbError;
@@ -37,9 +40,16 @@ class frmREDORE : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString OpenFile MEMBER OpenFile)
     Q_PROPERTY(int TypeLoad MEMBER TypeLoad)
+    Q_PROPERTY(QString ChangeNazev MEMBER ChangeNazev)
+    Q_PROPERTY(QString ChangeCena MEMBER ChangeCena)
+    Q_PROPERTY(QString ChangeBaleni MEMBER ChangeBaleni)
+    Q_PROPERTY(QString mLineInput MEMBER mLineInput)
 public:
     // Grid positions of the store columns.
-    enum Column { ColNom = 0, ColNazev = 1, ColKatal = 3, ColMira = 5, ColCena = 6, ColKusPr = 20 };
+    enum Column {
+        ColNom = 0, ColNazev = 1, ColZkatalog = 2, ColKatal = 3, ColMira = 5, ColCena = 6,
+        ColPoznam = 10, ColDatObj = 15, ColKusPr = 20
+    };
 
     explicit frmREDORE(QWidget *parent = nullptr);
     ~frmREDORE() override;
@@ -50,6 +60,10 @@ public:
     QString ChangeCena;
     QString ChangeBaleni;
     QString mLineInput;
+    // Records of the selected rows ("~" texts, entry i for the i-th selected
+    // row, entry 0 unused) and beside them the rows' keys.
+    QStringList mSelRecords;
+    QList<qint64> selectedKeys() const { return selKeys_; }
 
     // The working and system databases; ConnStrDb(), GetDbName() and
     // ConnStrSys() unless set before load().
@@ -59,6 +73,15 @@ public:
 
     // Opens the issue archive of a store ("name~table") modally; defaults to frmVydeji.
     std::function<void(const QString &openFile)> openArchive;
+    // Shows an HTML report; defaults to the browser window.
+    std::function<void(const QString &path)> showReport;
+    // The orders folder of the reports; GetZadankySaveDir() when empty.
+    QString reportFolder;
+    // The store list as a picker for the copy; pickStore() by default.
+    std::function<QString(QWidget *owner)> chooseStore;
+    // The supplier register as a picker: true with the firm's name and
+    // "Z katalogu" value when one was chosen; frmFirmy by default.
+    static std::function<bool(QString &firma, QString &zkatalog)> chooseSupplier;
     // Today (tests fix it).
     static std::function<QDate()> today;
 
@@ -74,6 +97,17 @@ public:
 
     // Fills the detail boxes from the item `nom`; a missing row empties them.
     void SetDataTxt(qint64 nom);
+    // Makes the item `nom` current (the first row when it is not listed).
+    void moveToItem(qint64 nom);
+    // Ends the record source: no current row.
+    void moveToEnd();
+
+    // The sort text of the item list.
+    QString sortText() const;
+    // Year of the ordered-goods check (Combo2), as its date range text.
+    QString yearCondition() const { return yearCondition_; }
+    QString GetNazevHtmlSoub() const;
+    class frmFindAll *findAllWindow() const { return findAll_; }
 
     // Event handlers (public for the window's tests).
     void cmdAdd_Click();
@@ -90,6 +124,22 @@ public:
     void cmdSklady_Click();
     void cmdClose_Click();
     void openUnitList();
+    void SelectCurrentItem();
+    void PickCurrentItem();
+    void cmdVyber_Click();
+    void cmdTransfer_Click();
+    void cmdCopy_Click();
+    void cmdFind_Click();
+    void findInStore();
+    void cmdFindAll_Click();
+    void headClick(int col);
+    void CreateComboRok();
+    void cmdOrder_Click();
+    void cmdPolozkaObjedn_Click();
+    void cmdArchObjedn_Click();
+    void cmdKalendar_Click();
+    void cmdKalendar2_Click();
+    void cmdFirmy_Click();
 
     // Controls by their names.
     QLabel *Label1 = nullptr;
@@ -107,7 +157,8 @@ public:
                 *cmdClose = nullptr, *cmdVyber = nullptr, *cmdTransfer = nullptr, *cmdCopy = nullptr,
                 *cmdFind = nullptr, *cmdFindAll = nullptr, *cmdOrder = nullptr, *cmdArchObjedn = nullptr,
                 *cmdPolozkaObjedn = nullptr, *cmdFirmy = nullptr, *cmdKalendar = nullptr,
-                *cmdKalendar2 = nullptr, *TipmoraCmd1 = nullptr;
+                *cmdKalendar2 = nullptr;
+    tipmora::TipmoraCmd *TipmoraCmd1 = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -134,6 +185,14 @@ private:
     void closeReceipt(bool disableOk);
     void hideIssuePanel();
     QString cellText(int column) const;
+    void connectPickControls();
+    void syncSelRecords();
+    void gridClick();
+    void beforeColUpdate(int col, const QString &old, bool &cancel);
+    void afterColUpdate(int col);
+    bool enterInGrid();
+    void pickDate(QLineEdit *box);
+    void writeReport(const QString &head, const QStringList &searchLists);
 
     // Message boxes of the window itself: their closing does not count as
     // an activation of the window.
@@ -151,6 +210,10 @@ private:
     qint64 issueKey_ = 0;
     bool ownDialog_ = false;
     bool inRowChange_ = false;
+    QList<qint64> selKeys_;
+    QString yearCondition_;
+    QString searchText_; // remembered answer of both search prompts
+    class frmFindAll *findAll_ = nullptr;
 };
 
 } // namespace tv::store::ui

@@ -43,6 +43,8 @@ void frmREDORE::Command2_Click()
         b->setReadOnly(!editable);
         setBoxBack(b, editable ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xE0, 0xE0, 0xE0));
     }
+    cmdKalendar->setEnabled(editable);
+    cmdFirmy->setEnabled(editable && bool(chooseSupplier));
     Text4->setFocus();
 }
 

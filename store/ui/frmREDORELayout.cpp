@@ -5,6 +5,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "tipmora/TipmoraCmd.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -213,7 +214,14 @@ QWidget *frmREDORE::buildCommandPanel(QWidget *parent)
     cmdFindAll = button(frame2, "cmdFindAll", "??", "Najit ve všech skladech  (Ctrl+F)");
     cmdSklady = button(frame2, "cmdSklady", "&Změnit sklad");
     cmdClose = button(frame2, "cmdClose", "Zavřít");
-    TipmoraCmd1 = button(frame2, "TipmoraCmd1", "?", "Nápověda");
+    TipmoraCmd1 = new tipmora::TipmoraCmd(frame2);
+    TipmoraCmd1->setObjectName(QStringLiteral("TipmoraCmd1"));
+    // The help lists are handed over when the button is pressed.
+    connect(TipmoraCmd1, &tipmora::TipmoraCmd::KelvraClick, this, [this] {
+        TipmoraCmd1->setStringHelpDescript(
+            QStringLiteral("jednotlivý výběr položek~přenest výbrane položky do jiného skladu"));
+        TipmoraCmd1->setStringHelpKey(QStringLiteral("Shift+Up/Dn~F5-Kopírovat"));
+    });
     Combo2 = new QComboBox(frame2);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo5 = new QComboBox(frame2);
@@ -241,11 +249,9 @@ QWidget *frmREDORE::buildCommandPanel(QWidget *parent)
     g->addWidget(label(frame2, "Label19", "Najit ve všech skladech  (Ctrl+F)"), 2, 5, 1, 2);
     g->addWidget(TipmoraCmd1, 2, 8);
 
-    // The ordered-goods reports, picking, copying, searching, the year lists
-    // and the pickers of the detail boxes come with the store's second part.
-    for (QWidget *w : std::initializer_list<QWidget *>{cmdOrder, cmdArchObjedn, cmdPolozkaObjedn, cmdVyber, cmdTransfer,
-                                                       cmdCopy, cmdFind, cmdFindAll, Combo2, Combo5, cmdFirmy,
-                                                       cmdKalendar, cmdKalendar2, TipmoraCmd1})
+    // The pick waits for a window opened for an order; the pickers of the
+    // detail boxes for edit mode.
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdVyber, cmdFirmy, cmdKalendar})
         w->setEnabled(false);
     cmdTransfer->hide();
     return frame2;

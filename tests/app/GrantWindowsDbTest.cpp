@@ -1,6 +1,7 @@
 // The shared grant drawing window as the main window's commands open it,
 // against the run's own grants database.
 #include "app/wiring/WorkingWindows.h"
+#include "budgets/ui/frmStavyUctu.h"
 #include "core/Globals.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "platform/ui/RecordingUiService.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -61,4 +63,20 @@ TEST_F(GrantWindowsTest, LoadedUnseenThenShownLoadsOnce)
     run(Action::GrantDrawing);            // closed before: loaded anew
     EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 2);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GrantWindowsTest, AccountGroupsPickAnAccountFromTheImportedList)
+{
+    tv::test::runScript(tv::test::testGrantyDatabase(),
+                        "INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', ' 501 ', 'A', '0,00');\n");
+    ASSERT_TRUE(bool(tv::budgets::ui::frmStavyUctu::accountPicker));
+    QTimer::singleShot(0, [] {
+        auto *picker = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->objectName(), "frmImportBegin");
+        auto *pick = picker->findChild<QPushButton *>("cmdVyber");
+        ASSERT_TRUE(pick && pick->isEnabled());
+        pick->click();
+    });
+    EXPECT_EQ(tv::budgets::ui::frmStavyUctu::accountPicker(nullptr), "501");
 }

@@ -4,12 +4,19 @@
 #include "core/Login.h"
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmLogin.h"
+#include "core/ui/frmMDIMain.h"
+#include "core/commands/ui/MainCommands.h"
+#include "core/commands/ui/WindowRegistry.h"
 #include "platform/PasswordHash.h"
 #include "platform/ProfileFile.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -169,6 +176,30 @@ TEST_F(LoginDbTest, DialogTrimsATrailingBlankAndCloses)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(rec.calls().isEmpty());
     EXPECT_EQ(globals().LastLoginText, "admin ");
+}
+
+TEST_F(LoginDbTest, MenuBarItemsFollowALoginWithoutAnActivation)
+{
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    // A stand-in window makes the grant drawing command wired.
+    commands::ui::registerWindow("frmGranty", [](QWidget *parent) { return new QWidget(parent); });
+    globals().UserType = -1;
+    ui::frmMDIMain w;
+    QAction *drawing = commands::ui::menuAction("mnuGrantTree");
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(drawing->isEnabled()) << "nobody is logged in";
+    QTimer::singleShot(0, [] {
+        auto *prompt = qobject_cast<ui::frmLogin *>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        QTest::keyClicks(prompt->loginBox(), "admin");
+        QTest::keyClicks(prompt->passwordBox(), "Tajne-heslo1");
+        QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+    });
+    w.Relogin();
+    ASSERT_EQ(globals().UserType, 2);
+    EXPECT_TRUE(drawing->isEnabled()) << "the menu bar's own item is not refreshed by a menu opening";
+    commands::ui::unregisterWindow("frmGranty");
 }
 
 TEST_F(LoginDbTest, LetterheadFillsEmptyColumnsOnce)

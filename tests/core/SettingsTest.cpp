@@ -114,6 +114,12 @@ TEST_F(SettingsTest, PathsAreNeverCut)
     EXPECT_EQ(GetZadankySaveDir(), deep);
     ini().write("NASTAVENI", "Last Dir", deep + "/");
     EXPECT_EQ(GetLastDir(), deep);
+    // Account lists are read whole as well.
+    const QString accounts = QString("5*,").repeated(30) + "801*";
+    ini().write("NASTAVENI", "UctyNotControl", accounts);
+    EXPECT_EQ(GetUctyNotControl(), accounts);
+    ini().write("ROZPOCET", "Filtr pro UctyRozp", accounts);
+    EXPECT_EQ(GetFiltrUctyRozp(), accounts);
 }
 
 TEST_F(SettingsTest, ExeDirFallsBackToTheProgramFolder)

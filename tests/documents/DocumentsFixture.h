@@ -58,6 +58,21 @@ protected:
         ASSERT_TRUE(settings::settingsFile().write(section, key, value));
     }
     QString folder() const { return dir_.path(); }
+
+    // Adds an order; `values` maps columns to values (all others NULL).
+    // Returns its key nom.
+    qint64 addOrder(const QList<std::pair<QString, QVariant>> &values)
+    {
+        QStringList cols, marks;
+        db::Params params;
+        for (const auto &[c, v] : values) {
+            cols << "`" + c + "`";
+            marks << "?";
+            params.append(v);
+        }
+        work().execute("INSERT INTO ArchObj (" + cols.join(",") + ") VALUES (" + marks.join(",") + ")", params);
+        return work().scalar("SELECT MAX(nom) FROM ArchObj").toLongLong();
+    }
     db::Connection sys() const { return db::Connection(sys_); }
     db::Connection work() const { return db::Connection(work_); }
 

@@ -32,18 +32,6 @@ namespace {
 
 class OrderDocumentsTest : public tv::test::DocumentsFixture {
 protected:
-    // Adds an order; `values` maps columns to values (all others NULL).
-    void addOrder(const QList<std::pair<QString, QVariant>> &values)
-    {
-        QStringList cols, marks;
-        tv::db::Params params;
-        for (const auto &[c, v] : values) {
-            cols << "`" + c + "`";
-            marks << "?";
-            params.append(v);
-        }
-        work().execute("INSERT INTO ArchObj (" + cols.join(",") + ") VALUES (" + marks.join(",") + ")", params);
-    }
     Recordset order(const QString &cis)
     {
         return work().openRecordset("SELECT * FROM ArchObj WHERE Cis_obj = ?", {cis});
@@ -202,6 +190,8 @@ TEST_F(OrderDocumentsTest, ViewCommandShowsTheDocumentOrTheFailure)
     ASSERT_TRUE(ui::viewOrderDocument(order("30/2024"), work_));
     ASSERT_EQ(rec.callsOf(tv::ui::UiCallKind::ShowHtml).size(), 1);
     EXPECT_EQ(rec.last().prompt, folder() + "/30-2024.html");
+    EXPECT_TRUE(rec.last().html.folderFiles);
+    EXPECT_EQ(rec.last().html.privateFolder, temp_.path()) << "the footer picture lies in the temporary folder";
     EXPECT_TRUE(readFile(folder() + "/30-2024.html").contains(tv::cp1250::encode("POŽADAVEK - na nákup")));
 
     addOrder({{"Cis_obj", ".."}, {"Typ", "2"}});

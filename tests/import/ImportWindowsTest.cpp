@@ -3,6 +3,7 @@
 // questions, markers and update; re-import, zero-row file and a cancelled
 // update leaving every table as before; period boxes; rights; the progress
 // window's Cancel, early exit and a stop in the middle of its run.
+#include "BoxPrompts.h"
 #include "ImportFixture.h"
 
 #include "import/ui/frmImportPohyb.h"
@@ -65,14 +66,7 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
     }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto &c : ui_.calls())
-            if (c.kind == UiCallKind::MsgBox || c.kind == UiCallKind::MsgBoxPos)
-                out << c.prompt;
-        return out;
-    }
+    QStringList messages() const { return tv::test::boxPrompts(ui_); }
     // A shown progress window on the test database, the recorded calls cleared.
     std::unique_ptr<frmProgressBuildTree> progressWindow(short picture)
     {

@@ -11,7 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/GuiKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -393,7 +393,7 @@ void runInEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &scri
 {
     bool done = false;
     panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << "the editor did not run the script";
 }
 
 } // namespace

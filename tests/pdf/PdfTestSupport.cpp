@@ -88,6 +88,15 @@ ToolResult runTool(const QString &program, const QStringList &args, bool *found)
     return result;
 }
 
+QString tool(const QString &program, const QStringList &args)
+{
+    bool found = false;
+    const auto r = runTool(program, args, &found);
+    EXPECT_TRUE(found) << program.toStdString() << " is missing (scripts/install-deps.sh installs it)";
+    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.output.toStdString();
+    return r.output;
+}
+
 QByteArray firstStreamData(const QByteArray &file)
 {
     const qsizetype start = file.indexOf("stream\r\n");

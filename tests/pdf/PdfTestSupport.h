@@ -29,6 +29,8 @@ struct ToolResult {
 // Runs a checking tool (qpdf, pdftotext, ...). A missing tool fails the
 // calling test with a clear message; check `found` before using the result.
 ToolResult runTool(const QString &program, const QStringList &args, bool *found);
+// The tool's output; fails the calling test when the tool is missing or fails.
+QString tool(const QString &program, const QStringList &args);
 
 // The data of the first stream in a file (between "stream" CR LF and "endstream").
 QByteArray firstStreamData(const QByteArray &file);

@@ -14,19 +14,9 @@
 #include <QTemporaryDir>
 
 using tv::documents::BuildProtocolPdfFile;
-using tv::pdf::test::runTool;
+using tv::pdf::test::tool;
 
 namespace {
-
-// The tool's output; fails the test when the tool is missing or fails.
-QString tool(const QString &program, const QStringList &args)
-{
-    bool found = false;
-    const auto r = runTool(program, args, &found);
-    EXPECT_TRUE(found) << program.toStdString() << " is missing (scripts/install-deps.sh installs it)";
-    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.output.toStdString();
-    return r.output;
-}
 
 int pages(const QString &file)
 {

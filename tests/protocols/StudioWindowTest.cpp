@@ -8,7 +8,7 @@
 #include "protocols/ui/frmDocDesignForm.h"
 #include "protocols/ui/frmDocPanelForm.h"
 #include "tests/protocols/ProtocolTestDb.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/GuiKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -104,9 +104,11 @@ TEST_F(StoreWindow, ModesAsATableOfButtons)
         EXPECT_EQ(w->cmdTransfer->isVisible(), r.transfer);
         for (QPushButton *b : {w->cmdAdd, w->Command2, w->cmdSave, w->cmdDelete, w->cmdPrijem, w->cmdVydej, w->cmdArchVyd})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        for (QWidget *b : std::initializer_list<QWidget *>{w->cmdVyber, w->cmdCopy, w->cmdFind, w->cmdFindAll, w->cmdOrder,
-                                                           w->cmdKalendar, w->cmdFirmy, w->Combo2})
-            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QWidget *b : std::initializer_list<QWidget *>{w->cmdCopy, w->cmdFind, w->cmdFindAll, w->cmdOrder, w->Combo2})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(w->cmdVyber->isEnabled(), r.fromOrder || r.typeLoad == 1);
+        for (QWidget *b : std::initializer_list<QWidget *>{w->cmdKalendar, w->cmdFirmy})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString() << " waits for edit mode";
         EXPECT_FALSE(w->Frame5->isVisible());
         EXPECT_EQ(w->grid().text(), r.typeLoad == 1 ? "Ethanol" : "Aceton"); // take-over keeps the table's order
     }

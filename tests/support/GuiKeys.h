@@ -1,6 +1,7 @@
-// Typing as a user does in window tests: each character goes to the widget
-// that has the keyboard focus at that moment (Czech text included, which
-// QTest::keyClicks cannot send).
+// Input for window tests that goes the way a user's does: typed characters
+// (Czech ones too, which QTest::keyClicks cannot send), keys, and clicks
+// through the native window, so that the focus moves and validate-on-leave
+// runs.
 #pragma once
 
 #include <QApplication>
@@ -20,8 +21,16 @@ inline QWidget *focusOr(QWidget *fallback)
     return w ? w : fallback;
 }
 
-// Types `text` into the focused widget (or `fallback` when none has it).
-inline void typeText(QWidget *fallback, const QString &text)
+// Types `text` into `w`.
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Types `text` character by character into whichever widget has the focus at
+// that moment (or `fallback` when none has it).
+inline void typeIntoFocus(QWidget *fallback, const QString &text)
 {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, focusOr(fallback), Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -49,6 +58,14 @@ inline void userClick(QWidget *w)
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
 }
 
+// Shows `w` as the active window.
+inline void showActive(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
+
 // Types into the current cell of `view`: the first character opens the
 // cell editor, the rest go into it.
 inline void typeIntoCell(QTableView *view, const QString &text)
@@ -56,7 +73,7 @@ inline void typeIntoCell(QTableView *view, const QString &text)
     if (text.isEmpty())
         return;
     QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString(text.front()), Qt::NoModifier);
-    typeText(view, text.mid(1));
+    typeIntoFocus(view, text.mid(1));
 }
 
 } // namespace tv::test

@@ -1,5 +1,6 @@
 #include "core/commands/ui/ViewHtml.h"
 
+#include "core/Globals.h"
 #include "core/commands/PrintParams.h"
 #include "documents/PageSetup.h"
 #include "platform/Paths.h"
@@ -40,6 +41,9 @@ void showPage(const QString &fileName, bool folderFiles)
         tv::ui::HtmlWindowOptions options = htmlWindowOptions(param5, height);
         options.printMarginsMm = tv::documents::storedPrintMarginsMm();
         options.folderFiles = folderFiles;
+        // Generated documents show the pictures written to the temporary folder.
+        if (folderFiles)
+            options.privateFolder = tv::core::globals().TempFolder;
         if (!tv::ui::service().showHtml(path, options))
             failure = QStringLiteral("Soubor nelze zobrazit: ") + path;
     } catch (const tv::db::DbError &e) {

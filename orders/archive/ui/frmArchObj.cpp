@@ -14,6 +14,7 @@
 #include "orders/archive/Centres.h"
 #include "orders/archive/OrderStore.h"
 #include "orders/archive/ui/BusyScope.h"
+#include "orders/editor/HtmlEditorPanel.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
@@ -46,6 +47,7 @@ frmArchObj::frmArchObj(QWidget *parent) : QWidget(parent)
     buildLayout();
     SetGridHeader();
     connectHandlers();
+    connectPanelHandlers();
 }
 
 frmArchObj::~frmArchObj() = default;
@@ -143,6 +145,7 @@ bool frmArchObj::load()
         return false;
     }
     CurrentPage = pageWindow(listCount_, 0).pages;
+    editor_->FillFontLists();
     qint64 nom = 0;
     if (hasDataRow() || grid_->rows() > 1) {
         grid_->setRow(grid_->rows() - 1);
@@ -174,15 +177,22 @@ void frmArchObj::applyRights()
     const bool centre = viewType_ != 4;
     combo(QStringLiteral("cmbStrediska"))->setVisible(centre);
     label(QStringLiteral("lblStrediska"))->setVisible(centre);
-    QPushButton *pristup = button(QStringLiteral("cmdPristup"));
-    if (viewType_ == 2 || viewType_ == 3 || viewType_ == 5)
-        pristup->hide();
-    if (viewType_ == 3) {
-        button(QStringLiteral("cmdRozpocet"))->setEnabled(false);
+    // The opening runs again when the pharmacy view is switched: every
+    // rule sets its control both ways.
+    button(QStringLiteral("cmdPristup"))->setVisible(viewType_ != 2 && viewType_ != 3 && viewType_ != 5);
+    button(QStringLiteral("cmdRozpocet"))->setEnabled(viewType_ != 3);
+    button(QStringLiteral("cmdCerpani"))->setEnabled(viewType_ != 3);
+    if (viewType_ == 3)
         EnableRecordPanel(false);
-    }
     if (!mayDeleteOrders(viewType_))
         button(QStringLiteral("cmdDelete"))->setEnabled(false);
+    const bool empty = listCount_ <= 0;
+    QPushButton *save = button(QStringLiteral("Command3"));
+    QPushButton *edit = button(QStringLiteral("cmdEdit"));
+    save->setEnabled(!(empty && (viewType_ == 2 || viewType_ == 3)) && viewType_ != 5);
+    edit->setEnabled(!(empty && viewType_ == 2) && viewType_ != 3 && viewType_ != 5);
+    button(QStringLiteral("cmdLekarna"))
+        ->setEnabled(viewType_ != 3 || globals().UserTypeLogin == 2);
     button(QStringLiteral("cmdSetup"))->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmSYS")));
 }
 

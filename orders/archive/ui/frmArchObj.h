@@ -9,11 +9,13 @@
 #include "orders/archive/PageFill.h"
 #include "orders/archive/RecordPanel.h"
 #include "orders/archive/SelectedOrders.h"
+#include "orders/archive/StorePick.h"
 
 #include <QVariantHash>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -23,8 +25,14 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+class QStatusBar;
+
 namespace tv::ui {
+class FieldValidation;
 class FlexGrid;
+}
+namespace tv::orders::editor {
+class HtmlEditorPanel;
 }
 
 namespace tv::orders {
@@ -34,6 +42,31 @@ class frmArchObj : public QWidget {
 public:
     explicit frmArchObj(QWidget *parent = nullptr);
     ~frmArchObj() override;
+
+    // The store's windows as pickers for an item line; the store buttons
+    // stay disabled while either is unset.
+    // Search in all stores (frmFindAll) from a name prefix: the chosen item's
+    // name, its store's name and table; an empty store name when the window
+    // was closed without a choice.
+    struct FoundItem {
+        QString itemName;
+        QString storeName;
+        QString storeTable;
+    };
+    static std::function<FoundItem(const QString &prefix, QWidget *parent)> findAllPicker;
+    // The shared store window (frmREDORE) as item picker on a store table of
+    // the database `connectionString`, started on `startItem` (at the end of
+    // the list when nullopt). Returns the picked item, or empty texts: the
+    // window's returned values are cleared before it is shown.
+    struct StoreItemRequest {
+        QString connectionString;
+        QString storeName;
+        QString storeTable;
+        std::optional<qint64> startItem;
+    };
+    static std::function<PickedItem(const StoreItemRequest &request, QWidget *parent)> storeItemPicker;
+    // The date picker: the date ("DD.MM.YYYY") or "00:00:00" when cancelled.
+    static std::function<QString(const QString &preset, QWidget *parent)> datePicker;
 
     // Busy flag of the list: while set, the list's handlers do nothing.
     bool mRsDrawNot = false;
@@ -56,6 +89,11 @@ public:
     const std::optional<QVariantHash> &currentOrder() const { return currentOrder_; }
     // Orders matching the list's choices at its last read.
     int listCount() const { return listCount_; }
+    // The key of the order shown in the record panel (0: none).
+    qint64 shownNom() const;
+    // The editor and its mode (0 editing, 1 browsing).
+    editor::HtmlEditorPanel *editor() const { return editor_; }
+    int editMode() const { return editMode_; }
 
     // The opening sequence. Database errors become a message; false when the
     // list could not be read.
@@ -82,6 +120,9 @@ public:
     enum class SaveResult { Written, Skipped, Failed };
     SaveResult SaveRecord();
     SaveResult SaveStateColumns();
+    // The save of the login's type: SaveStateColumns for a pharmacy login,
+    // SaveRecord for every other.
+    SaveResult saveByLogin();
     // Fills the grid with a page (0 = the last); false on a read error
     // (message shown, grid unchanged).
     bool FillGridPage(int page);
@@ -110,6 +151,17 @@ public:
     void cmdSetup_Click();
     void cmdClose_Click();
     void MSFlexGrid2_RowColChange();
+    void Command3_Click();
+    void cmdKalendar_Click();
+    void Command2_Click();
+    void Combo4_Click();
+    void cmdCopy_Click();
+    void cmdLekarna_Click();
+    void cmdEdit_Click();
+    void cmdSaveHTML_Click();
+    void cmdSklad_Click(int index);
+    // Leaving a field of the record panel (its validate step).
+    void fieldLeft(QWidget *field);
 
     // Controls by their names (tests).
     tv::ui::FlexGrid &grid() const { return *grid_; }
@@ -134,7 +186,18 @@ private slots:
 private:
     void buildLayout();
     void buildRecordPanel(QWidget *panel);
+    void buildEditorFrame(QWidget *panel);
+    void buildMailFrame();
     void connectHandlers();
+    void connectPanelHandlers();
+    bool panelKey(QObject *watched, QEvent *event);
+    void itemFieldLeft(int index);
+    void itemTextChanged(int index);
+    void rebuildCastka();
+    void leaveEditing();
+    bool pickersRegistered() const;
+    // The HTML body SaveRecord writes: the editor's while it edits the order.
+    QString htmlForSave() const;
 
     // The choices of the combos.
     orders::ListFilter filterFromCombos() const;
@@ -166,6 +229,11 @@ private:
     // HTML body written back by SaveRecord (the order's own until the editor
     // holds another).
     QString editorHtml_;
+    editor::HtmlEditorPanel *editor_ = nullptr;
+    int editMode_ = 1;
+    bool editorShowsOrder_ = false;
+    QStatusBar *statusBar_ = nullptr;
+    tv::ui::FieldValidation *validation_ = nullptr;
 
     QTableWidget *table_ = nullptr;
     tv::ui::FlexGrid *grid_ = nullptr;

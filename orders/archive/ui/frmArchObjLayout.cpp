@@ -3,8 +3,10 @@
 // and the record panel).
 #include "orders/archive/ui/frmArchObj.h"
 
+#include "documents/ui/OrderPdf.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "orders/archive/ui/ArchivePictures.h"
+#include "orders/editor/HtmlEditorPanel.h"
 #include "platform/ui/FlexGrid.h"
 #include "tipmora/TipmoraCmd.h"
 
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -52,7 +55,13 @@ void frmArchObj::buildLayout()
 {
     setObjectName(QStringLiteral("frmArchObj"));
     setWindowTitle(QStringLiteral("Seznam zádanek"));
-    auto *main = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *main = new QHBoxLayout;
+    outer->addLayout(main, 1);
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setSizeGripEnabled(false);
+    outer->addWidget(statusBar_);
     auto *left = new QVBoxLayout;
     main->addLayout(left, 3);
 
@@ -156,6 +165,7 @@ void frmArchObj::buildLayout()
     transfer->setEnabled(false);
     cmds->addWidget(transfer);
     cmds->addWidget(addButton(this, "cmdRefresh", QStringLiteral("Refresh")));
+    cmds->addWidget(addButton(this, "cmdLekarna", QStringLiteral("Lékárna"), QStringLiteral("Objednávky na Lekárně")));
     cmds->addWidget(addButton(this, "cmdView", QStringLiteral("&Zobrazit")));
     cmds->addWidget(addButton(this, "cmdPDFForm", QStringLiteral("Náhled v PDF")));
     cmds->addWidget(addButton(this, "cmdPageSetup", QStringLiteral("Nastavení tiskové stránky")));
@@ -168,8 +178,12 @@ void frmArchObj::buildLayout()
     help->setToolTip(QStringLiteral("Nápověda"));
     cmds->addWidget(help);
     left->addLayout(cmds);
-    // The PDF form comes with the PDF documents.
-    button(QStringLiteral("cmdPDFForm"))->setEnabled(false);
+    connect(button(QStringLiteral("cmdPDFForm")), &QPushButton::clicked, this, [this] {
+        if (mRsDrawNot)
+            return;
+        if (const qint64 nom = currentNom(); nom != 0)
+            documents::ui::showOrderPdf(listCs_, nom);
+    });
     connect(button(QStringLiteral("cmdPageSetup")), &QPushButton::clicked, this,
             [this] { documents::ui::frmSysPageSetup::showPageSetup(this); });
 
@@ -177,6 +191,74 @@ void frmArchObj::buildLayout()
     panel->setObjectName(QStringLiteral("FramePanel"));
     buildRecordPanel(panel);
     main->addWidget(panel, 2);
+    buildMailFrame();
+}
+
+void frmArchObj::buildEditorFrame(QWidget *panel)
+{
+    auto *frame = new QFrame(panel);
+    frame->setObjectName(QStringLiteral("frToolBar"));
+    auto *lay = new QVBoxLayout(frame);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(addButton(frame, "cmdEdit", QStringLiteral("Upravit"), QStringLiteral("Unlock")));
+    strip->addWidget(addButton(frame, "cmdSaveHTML", QStringLiteral("Uložit"), QStringLiteral("Save")));
+    strip->addStretch();
+    lay->addLayout(strip);
+    editor::EditorHost host;
+    host.statusPrefix = QStringLiteral("objedn.text ");
+    host.frozenWhileBrowsing = true;
+    host.extraFonts = {QStringLiteral("Wingdings")};
+    host.enterInsertsBreak = true;
+    host.imageByPath = true;
+    host.statusBar = statusBar_;
+    editor_ = new editor::HtmlEditorPanel(host, frame);
+    editor_->setObjectName(QStringLiteral("HtmlEditorPanel"));
+    editor_->setMinimumHeight(260);
+    lay->addWidget(editor_, 1);
+    frame->hide();
+    panel->layout()->addWidget(frame);
+}
+
+void frmArchObj::buildMailFrame()
+{
+    // The mail hand-over panel: part of the window's layout, never shown.
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame6"));
+    auto *lay = new QVBoxLayout(frame);
+    lay->addWidget(addButton(frame, "cmdVelmora", QString(), QStringLiteral("Velmora ")));
+    auto *text3 = addEdit(frame, QStringLiteral("Text3"));
+    text3->setText(QStringLiteral("Seznam k odeslání:"));
+    lay->addWidget(text3);
+    auto *table = new QTableWidget(frame);
+    table->setObjectName(QStringLiteral("MSFlexGrid1"));
+    auto *mail = new ui::FlexGrid(table);
+    mail->setRows(6);
+    mail->setCols(2);
+    mail->setFixedRows(1);
+    for (int r = 1; r <= 5; ++r)
+        mail->setTextMatrix(r, 0, QStringLiteral("%1.").arg(r));
+    mail->setTextMatrix(0, 1, QStringLiteral("Číslo dokladu"));
+    mail->setColWidth(0, 500);
+    mail->setColWidth(1, 3000);
+    lay->addWidget(table);
+    lay->addWidget(addButton(frame, "cmdSend", QString(), QStringLiteral("Odeslat seznam na Velmora ")));
+    auto *clear = addButton(frame, "cmdClear", QString(), QStringLiteral("Smazat E-mail"));
+    clear->hide();
+    lay->addWidget(clear);
+    auto *exitExp = addButton(frame, "cmdExitExp", QStringLiteral("&Close"), QStringLiteral("Zavřít tento okno"));
+    exitExp->hide();
+    lay->addWidget(exitExp);
+    auto *picture1 = new QLabel(frame);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    lay->addWidget(picture1);
+    frame->hide();
+    auto *command1 = addButton(this, "Command1", QString());
+    command1->hide();
+    command1->setEnabled(false);
+    auto *picture2 = new QLabel(this);
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    picture2->hide();
 }
 
 void frmArchObj::buildRecordPanel(QWidget *panel)
@@ -214,6 +296,7 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
         auto *sklad = addButton(frame1, "", QStringLiteral("…"));
         sklad->setObjectName(QStringLiteral("cmdSklad(%1)").arg(k));
         sklad->setMaximumWidth(24);
+        sklad->setToolTip(QStringLiteral("Sklad"));
         cmdSklad_[k] = sklad;
         items->addWidget(sklad, k + 1, 4);
         auto *total = make(c.lineTotal, 5, 50, Qt::AlignRight);
@@ -222,11 +305,10 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     }
     items->addWidget(addLabel(frame1, "Label7", QStringLiteral("Poznámka")), 9, 0, 1, 2);
     items->addWidget(addEdit(frame1, QStringLiteral("txtPozn")), 10, 0, 1, 6);
-    lay->addWidget(frame1);
 
-    // Letter lines (shown for letters by the layout of part two).
+    // Letter lines (shown for letters), then the editor's frame.
     auto *letters = new QFrame(panel);
-    letters->setObjectName(QStringLiteral("FrameLetter"));
+    letters->setObjectName(QStringLiteral("Frame7"));
     auto *lettersLay = new QVBoxLayout(letters);
     for (int i = 0; i < 5; ++i) {
         text1_[i] = addEdit(letters, QStringLiteral("Text1(%1)").arg(i));
@@ -234,6 +316,8 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     }
     letters->hide();
     lay->addWidget(letters);
+    buildEditorFrame(panel);
+    lay->addWidget(frame1);
 
     // Supplier and order blocks.
     auto *frame5 = new QFrame(panel);
@@ -280,6 +364,7 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     buttons->addWidget(addButton(frame5, "Command2", QStringLiteral("Kalendář")));
     buttons->addWidget(addButton(frame5, "cmdRecalk", QStringLiteral("Přepočítat"), QStringLiteral("Přepočítat cenu")));
     buttons->addWidget(addButton(frame5, "cmdPristup", QStringLiteral("Přístup"), QStringLiteral("Kalendář")));
+    buttons->addWidget(addButton(frame5, "Command3", QStringLiteral("Uložit"), QStringLiteral("Save")));
     form->addLayout(buttons, row, 0, 1, 4);
     ++row;
     auto *txtRec = addEdit(frame5, QStringLiteral("txtRec"));

@@ -299,6 +299,8 @@ void frmArchObj::MSFlexGrid2_RowColChange()
 
 bool frmArchObj::eventFilter(QObject *watched, QEvent *event)
 {
+    if (panelKey(watched, event))
+        return true;
     if (watched == table_->viewport() && event->type() == QEvent::MouseMove) {
         // The hand pointer over column "L", for every user type.
         const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();

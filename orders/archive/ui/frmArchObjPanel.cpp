@@ -98,13 +98,6 @@ void frmArchObj::LoadDataGrant(qint64 nom)
         EnableRecordPanel(*enable);
 }
 
-void frmArchObj::ShowDocument(qint64)
-{
-    // The store-order layout: item lines shown, letter lines hidden.
-    findChild<QFrame *>(QStringLiteral("Frame1"))->show();
-    findChild<QFrame *>(QStringLiteral("FrameLetter"))->hide();
-}
-
 void frmArchObj::EnableRowTotal(int line, bool enable)
 {
     if (line >= 0 && line < 8)
@@ -120,7 +113,7 @@ void frmArchObj::EnableRecordPanel(bool enable)
         txtFields_[c.quantity]->setEnabled(s.fields);
         txtFields_[c.unitPrice]->setEnabled(s.fields);
         txtFields_[c.goods]->setText(s.goods[i]);
-        cmdSklad_[i]->setEnabled(s.rowExtras[i]);
+        cmdSklad_[i]->setEnabled(s.rowExtras[i] && pickersRegistered());
         txtLabel1_[i]->setEnabled(s.rowExtras[i]);
         EnableRowTotal(i, s.rowExtras[i]);
     }
@@ -208,9 +201,14 @@ frmArchObj::SaveResult frmArchObj::SaveRecord()
 {
     if (mRsDrawNot || !hasDataRow())
         return SaveResult::Skipped;
+    const qint64 nom = shownNom();
+    if (nom <= 0)
+        return SaveResult::Skipped;
+    const QString html = htmlForSave();
     try {
         db::Connection c(listCs_);
-        return saveRecord(c, currentNom(), panelValues(), editorHtml_) ? SaveResult::Written : SaveResult::Skipped;
+        saveRecord(c, nom, panelValues(), html, currentOrder_->value(QStringLiteral("typ")));
+        return SaveResult::Written;
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Objednávku nelze uložit."), e);
         return SaveResult::Failed;
@@ -221,9 +219,13 @@ frmArchObj::SaveResult frmArchObj::SaveStateColumns()
 {
     if (mRsDrawNot || !hasDataRow())
         return SaveResult::Skipped;
+    const qint64 nom = shownNom();
+    if (nom <= 0)
+        return SaveResult::Skipped;
     try {
         db::Connection c(listCs_);
-        return saveStateColumns(c, currentNom(), panelValues()) ? SaveResult::Written : SaveResult::Skipped;
+        saveStateColumns(c, nom, panelValues(), true);
+        return SaveResult::Written;
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Objednávku nelze uložit."), e);
         return SaveResult::Failed;

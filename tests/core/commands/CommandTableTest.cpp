@@ -103,8 +103,9 @@ TEST(CommandTableTest, MenuItemsCarryTheirActions)
     EXPECT_FALSE(byName["Sep7"].separator) << "an item with an empty caption, not a separator";
     EXPECT_EQ(byName["mnupravaItem"].action, Action::Users);
     for (const char *none : {"mnuZalohaItem", "ImpMDB", "ExpMDB", "IMPArchiv", "EXPArchiv",
-                             "mnuArchivy", "mnu131"})
+                             "mnuArchivy"})
         EXPECT_EQ(byName[none].action, Action::None) << none;
+    EXPECT_EQ(byName["mnu131"].action, Action::PatientRegister);
     // Every parent is a menu defined before its items.
     QSet<QString> menus;
     for (const MenuItem &m : menuItems()) {
@@ -130,6 +131,9 @@ TEST(CommandTableTest, ToolbarButtonsInOrder)
     EXPECT_EQ(buttons[12].key, "PROTOKOLS");
     EXPECT_TRUE(buttons[12].visible);
     EXPECT_FALSE(buttons[12].enabled);
+    EXPECT_EQ(buttons[12].action, Action::PatientRegister);
+    EXPECT_TRUE(actionAllowed(Action::PatientRegister, 0)) << "every logged-in user";
+    EXPECT_FALSE(actionAllowed(Action::PatientRegister, -1));
     EXPECT_FALSE(buttons[22].visible) << "AUTOR is hidden";
     QStringList rights;
     for (const ToolbarButton &b : buttons)
@@ -192,6 +196,7 @@ TEST(CommandTableTest, RightsOfEveryActionByUserType)
         {Action::Settings, {1, 2, 3, 4, 5, 6}},
         {Action::Users, {1, 2, 3, 4, 5, 6}},
         {Action::Charts, loggedIn},
+        {Action::PatientRegister, loggedIn}, // type 0 too; the register limits it
         {Action::Calendar, everyone},
         {Action::Help, everyone},
         {Action::About, everyone},

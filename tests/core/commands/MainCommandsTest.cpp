@@ -262,7 +262,7 @@ TEST_F(MainCommandsTest, ToolbarButtonsRunTheirActions)
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_EQ(opened_[0].typImportu, "MD") << "the button itself is the MD import";
     EXPECT_TRUE(commands_.contains("AUTOR")) << "the about picture button runs AUTOR";
-    EXPECT_FALSE(commands_.contains("PROTOKOLS"));
+    EXPECT_TRUE(commands_.contains("PROTOKOLS")) << "the patient register";
     EXPECT_EQ(buttons_["GRAPH"]->toolTip(), "Zobrazit Graf");
     EXPECT_FALSE(buttons_["GRAPH"]->icon().isNull());
 }

@@ -3,9 +3,11 @@
 // paid-from list and the centre lookup.
 #include "orders/archive/ArchiveSetup.h"
 #include "orders/archive/Centres.h"
+#include "orders/archive/OrderCopy.h"
 #include "orders/archive/OrderList.h"
 #include "orders/archive/OrderStore.h"
 #include "orders/archive/PageFill.h"
+#include "orders/archive/StorePick.h"
 #include "platform/db/DbError.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
 
@@ -169,21 +171,19 @@ TEST_F(ArchiveStoreTest, SaveRecordStoresTextsAsTyped)
 
 TEST_F(ArchiveStoreTest, DeleteAndHandOver)
 {
-    // A database from before numbers were unique may hold one number twice.
-    Connection(work_).execute("ALTER TABLE ArchObj DROP INDEX ux_cis_obj, ADD KEY ix_cis_obj (Cis_obj)");
     const qint64 a = addOrder({{"Cis_obj", "0001/01012026"}});
-    const qint64 b = addOrder({{"Cis_obj", "0001/01012026"}, {"coml", 1}});
+    const qint64 b = addOrder({{"Cis_obj", "0002/01012026"}, {"coml", 1}});
     Connection c(work_);
     EXPECT_EQ(deleteOrder(c, a, 5), DeleteResult::Refused);
     EXPECT_EQ(deleteOrder(c, a, 3), DeleteResult::Refused);
     EXPECT_TRUE(column(a, "nom").isValid());
     EXPECT_EQ(deleteOrder(c, a, 4), DeleteResult::Deleted);
     EXPECT_EQ(deleteOrder(c, a, 2), DeleteResult::Gone);
-    EXPECT_TRUE(column(b, "nom").isValid()); // the other order of that number stays
+    EXPECT_TRUE(column(b, "nom").isValid()); // the other order stays
 
     const auto h = readHandOver(c, b);
     ASSERT_TRUE(h);
-    EXPECT_EQ(handOverQuestion(*h), "Opravdu chcete zrušyt předání objednávky číslo: 0001/01012026\r\n do Lékárny?");
+    EXPECT_EQ(handOverQuestion(*h), "Opravdu chcete zrušyt předání objednávky číslo: 0002/01012026\r\n do Lékárny?");
     EXPECT_TRUE(writeHandOver(c, b, 0));
     EXPECT_EQ(column(b, "coml").toInt(), 0);
     EXPECT_TRUE(writeHandOver(c, b, 0)); // unchanged, still there
@@ -229,12 +229,10 @@ TEST_F(ArchiveStoreTest, CentreLookup)
 
 TEST_F(ArchiveStoreTest, PagesReadFromEitherEndAgree)
 {
-    // A database from before numbers were unique may hold one number twice.
-    Connection(work_).execute("ALTER TABLE ArchObj DROP INDEX ux_cis_obj, ADD KEY ix_cis_obj (Cis_obj)");
     addOrders(60);
     addOrder({{"Cis_obj", QVariant()}});
-    addOrder({{"Cis_obj", "0030/01012026"}});
-    addOrder({{"Cis_obj", "0030/01012026"}});
+    addOrder({{"Cis_obj", "0030/01012025"}});
+    addOrder({{"Cis_obj", "0030/01012027"}});
     const ListFilter f = choice(0, QString::number(QDate::currentDate().year()));
     Connection c(work_);
     OrderListReader reader(c);
@@ -250,4 +248,62 @@ TEST_F(ArchiveStoreTest, PagesReadFromEitherEndAgree)
             got << r.nom;
         EXPECT_EQ(got, all.mid(w.offset, w.limit)) << page;
     }
+}
+
+TEST_F(ArchiveStoreTest, CopyTakesTheSourcesColumnsUnderACheckedNumber)
+{
+    const qint64 src = addOrder({{"Cis_obj", "0001/01012026"}, {"Typ", "3"}, {"Grant", "12"}, {"Firma", "Sigma"},
+                                 {"Autor", "P001"}, {"Dat_vyriz", "02.01.2026"}, {"Cis_global", "mailem"},
+                                 {"Castka", "1 250,00#0,00#Lab"}, {"Text", "F0001/01012026.txt"},
+                                 {"Prikazce", "#GRANTU#Pozn"}, {"SpravceRozp", "Novák"}, {"LineRec1", "Líh#1,00"},
+                                 {"Poc10", "3 750,00"}, {"objWF", "W1"}, {"objZauct", "05.01.2026"}, {"coml", 1},
+                                 {"paticka", "2"}});
+    addOrder({{"Cis_obj", "0002/01012026"}});
+    Connection c(work_);
+    const QDate today(2026, 3, 4);
+    EXPECT_EQ(copyOrder(c, src, "12/2026", "<P>x</P>", today).result, CopyResult::BadForm);
+    const CopyOutcome taken = copyOrder(c, src, " 0002/01012026", "<P>x</P>", today);
+    EXPECT_EQ(taken.result, CopyResult::Taken);
+    EXPECT_EQ(taken.number, "0002/01012026");
+    EXPECT_EQ(copyOrder(c, src + 100, "0003/01012026", {}, today).result, CopyResult::SourceGone);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM ArchObj").toInt(), 2);
+
+    const CopyOutcome o = copyOrder(c, src, " 0003/04032026 ", "<P>it's</P>", today);
+    ASSERT_EQ(o.result, CopyResult::Copied);
+    const struct {
+        const char *column;
+        QVariant value;
+    } expected[] = {
+        {"Cis_obj", "0003/04032026"}, {"Typ", "3"},       {"Grant", "12"},           {"Firma", "Sigma"},
+        {"Autor", "P001"},            {"Dat_vyriz", "02.01.2026"}, {"Cis_global", "mailem"},
+        {"Castka", "1 250,00#0,00#Lab"}, {"Text", "F0001/01012026.txt"}, {"Prikazce", "#GRANTU#Pozn"},
+        {"SpravceRozp", "Novák "},    {"LineRec1", "Líh#1,00"}, {"LineRec2", ""},  {"Text1", ""},
+        {"Poc10", "3 750,00"},        {"objWF", " "},     {"objZauct", " "},         {"coml", 0},
+        {"file_html_text", "<P>it's</P>"},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(column(o.nom, e.column).toString(), e.value.toString()) << e.column;
+    EXPECT_TRUE(column(o.nom, "paticka").isNull());
+    EXPECT_EQ(c.scalar("SELECT DATE_FORMAT(Dat_obj, '%Y-%m-%d %H:%i') FROM ArchObj WHERE nom = ?", {o.nom}).toString(),
+              "2026-03-04 00:00");
+}
+
+TEST_F(ArchiveStoreTest, StoreTablesAndTheFirstItemByName)
+{
+    Connection c(work_);
+    c.execute("CREATE TABLE CHEM1 LIKE PLASTY");
+    c.execute("INSERT INTO typ (Typ, File) VALUES ('Chemikálie', 'CHEM1')");
+    c.execute("INSERT INTO CHEM1 (Nazev) VALUES ('Líh'), ('aceton, p.a.'), (\"D'Arsonval\"), ('Aceton')");
+    EXPECT_TRUE(storeTableAllowed(c, "CHEM1"));
+    EXPECT_FALSE(storeTableAllowed(c, "PLASTY"));   // no store of typ
+    EXPECT_FALSE(storeTableAllowed(c, "CHEM1`; --")); // no plain name
+    const auto nomOf = [&](const char *name) {
+        return c.scalar("SELECT nom FROM CHEM1 WHERE Nazev = ? COLLATE utf8mb4_bin", {QString::fromUtf8(name)})
+            .toLongLong();
+    };
+    const auto aceton = firstItemStartingWith(c, "CHEM1", "Aceton");
+    ASSERT_TRUE(aceton);
+    EXPECT_TRUE(*aceton == nomOf("Aceton") || *aceton == nomOf("aceton, p.a."));
+    EXPECT_EQ(firstItemStartingWith(c, "CHEM1", "D'Ars"), nomOf("D'Arsonval"));
+    EXPECT_FALSE(firstItemStartingWith(c, "CHEM1", "Ethanol"));
 }

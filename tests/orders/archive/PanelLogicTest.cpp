@@ -26,8 +26,11 @@ TEST(RecordPanel, LoadFromRow)
     EXPECT_EQ(p.txtZauct, "0,00");
     EXPECT_EQ(p.txtPrijemce, "Lab 12");
     EXPECT_EQ(p.txtHrazeno, "GRANTU");
-    EXPECT_EQ(p.txtPozn, "Note");
+    // The note is the whole text less the one trailing "#" the panel adds.
+    EXPECT_EQ(p.txtPozn, "Note#rest");
     EXPECT_EQ(p.Text5, "Note#rest");
+    QVariantHash saved{{"text1", "Pozn. #2#"}};
+    EXPECT_EQ(panelFromOrder(&saved).txtPozn, "Pozn. #2");
     EXPECT_EQ(p.txtFields[0], "Ethanol");
     EXPECT_EQ(p.txtFields[8], "125,00");
     EXPECT_EQ(p.txtFields[35], "10 l");  // the unit joins the quantity

@@ -156,34 +156,32 @@ TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
 
 TEST_F(ArchiveWindowTest, SpaceMarksOrdersAcrossPageFills)
 {
-    // A database from before numbers were unique may hold one number twice.
-    Connection(work_).execute("ALTER TABLE ArchObj DROP INDEX ux_cis_obj, ADD KEY ix_cis_obj (Cis_obj)");
     addOrders(40);
-    addOrder({{"Cis_obj", "0040/01012026"}, {"Typ", "1"}}); // a second order of one number
+    addOrder({{"Cis_obj", "0040/01012027"}, {"Typ", "1"}}); // listed after "0040/01012026"
     auto w = open();
     const int rows = w->grid().rows() - 1;
-    clickCell(*w, rows - 1, 1); // the first of the two "0040" orders
+    clickCell(*w, rows - 1, 1); // "0040/01012026"
     key(*w, Qt::Key_Space);
     EXPECT_EQ(w->selectedOrders().count(), 1);
     EXPECT_EQ(w->grid().cellBackColor(rows - 1, 0), QColor(0, 255, 255));
     EXPECT_FALSE(enabled(*w, "cmdCopy"));
-    // The other order of that number shares the entry.
+    // The next order is marked and unmarked on its own.
     clickCell(*w, rows, 1);
     key(*w, Qt::Key_Space);
-    EXPECT_EQ(w->selectedOrders().count(), 0);
+    EXPECT_EQ(w->selectedOrders().count(), 2);
     key(*w, Qt::Key_Space);
     EXPECT_EQ(w->selectedOrders().count(), 1);
 
     // Paging away and back: the mark is painted again.
     QTest::mouseClick(w->button("cmdDown"), Qt::LeftButton);
     QTest::mouseClick(w->button("cmdTop"), Qt::LeftButton);
-    EXPECT_EQ(w->grid().cellBackColor(rows, 0), QColor(0, 255, 255));
     EXPECT_EQ(w->grid().cellBackColor(rows - 1, 0), QColor(0, 255, 255));
+    EXPECT_NE(w->grid().cellBackColor(rows, 0), QColor(0, 255, 255));
     EXPECT_NE(w->grid().cellBackColor(rows - 2, 0), QColor(0, 255, 255));
-    clickCell(*w, rows, 1);
+    clickCell(*w, rows - 1, 1);
     key(*w, Qt::Key_Space);
     EXPECT_EQ(w->selectedOrders().count(), 0);
-    EXPECT_NE(w->grid().cellBackColor(rows, 0), QColor(0, 255, 255));
+    EXPECT_NE(w->grid().cellBackColor(rows - 1, 0), QColor(0, 255, 255));
     EXPECT_TRUE(enabled(*w, "cmdCopy"));
 }
 
@@ -458,7 +456,11 @@ TEST_F(ArchiveWindowTest, DocumentAndDrawingReportCommands)
     Connection(granty_).execute("INSERT INTO GrantyPlan (_grant, Castka1, archiv) VALUES ('12', '1 000,00', '1')");
     auto w = open();
     ASSERT_TRUE(enabled(*w, "cmdView"));
-    EXPECT_FALSE(enabled(*w, "cmdPDFForm"));
+    ASSERT_TRUE(enabled(*w, "cmdPDFForm"));
+    QTest::mouseClick(w->button("cmdPDFForm"), Qt::LeftButton);
+    ASSERT_EQ(ui_.last().kind, UiCallKind::OpenWithDefault);
+    EXPECT_EQ(ui_.last().prompt, folder.path() + "/0001-A.pdf");
+    EXPECT_TRUE(QFile::exists(folder.path() + "/0001-A.pdf"));
 
     QTest::mouseClick(w->button("cmdView"), Qt::LeftButton);
     ASSERT_EQ(ui_.last().kind, UiCallKind::ShowHtml);

@@ -171,6 +171,19 @@ TEST(HtmlWindow, PageRequestsStayInsideThePageFolder)
         EXPECT_EQ(localRequestAllowed(QUrl(QString::fromLatin1(r.url)), folder), r.allowed) << r.url;
 }
 
+TEST(HtmlWindow, GeneratedPagesMayLoadFilesLyingInThePrivateFolder)
+{
+    const QString folder = QStringLiteral("/tmp/docs/page");
+    const QString priv = QStringLiteral("/run/user/1/tarvido");
+    struct Row { const char *url; bool allowed; };
+    for (Row r : {Row{"file:///run/user/1/tarvido/typ4.png", true},
+                  Row{"file:///run/user/1/tarvido/unpacked/secret.doc", false},
+                  Row{"file:///run/user/1/tarvido/../other.png", false}, Row{"file:///run/user/1/tarvidoX/a.png", false},
+                  Row{"file:///tmp/docs/page/own.png", true}, Row{"file:///root/.odbc.ini", false}})
+        EXPECT_EQ(localRequestAllowed(QUrl(QString::fromLatin1(r.url)), folder, priv), r.allowed) << r.url;
+    EXPECT_FALSE(localRequestAllowed(QUrl("file:///run/user/1/tarvido/typ4.png"), folder)) << "only when given";
+}
+
 namespace {
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -180,7 +193,50 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Shows `page` in `w` and returns what `script` answers about it.
+QString loadAndProbe(HtmlWindow &w, const QString &page, const QString &script)
+{
+    w.show();
+    QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+    w.load(page);
+    if (!loaded.wait(30000))
+        return QStringLiteral("not loaded");
+    QVariant probe;
+    w.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) { probe = v; });
+    if (!QTest::qWaitFor([&] { return probe.isValid(); }, 30000))
+        return QStringLiteral("no answer");
+    return probe.toString();
+}
+
 } // namespace
+
+TEST(HtmlWindow, ChosenPicturesAreAdmittedOneByOne)
+{
+    QTemporaryDir dir;
+    const QString pics = dir.filePath("obrázky s mezerou");
+    ASSERT_TRUE(QDir().mkpath(pics));
+    for (const char *name : {"vybraný.png", "jiný.png", "VELKÝ.BMP", "tajné", "poznámka.txt"})
+        writeBytes(pics + "/" + QString::fromUtf8(name), "x");
+    ASSERT_TRUE(QFile::link(pics + QString::fromUtf8("/tajné"), pics + "/odkaz.png"));
+    LocalPageGuard guard;
+    guard.setFolder(dir.filePath("doklad"));
+    EXPECT_TRUE(guard.allowPicture(pics + QString::fromUtf8("/vybraný.png")));
+    EXPECT_TRUE(guard.allowPicture(pics + QString::fromUtf8("/VELKÝ.BMP")));
+    EXPECT_FALSE(guard.allowPicture(pics + QString::fromUtf8("/poznámka.txt")));
+    EXPECT_FALSE(guard.allowPicture(pics + "/odkaz.png")) << "a link counts by its target";
+    EXPECT_FALSE(guard.allowPicture(QString()));
+    struct Row { QString path; bool allowed; };
+    for (const Row &r : {Row{"/vybraný.png", true}, Row{"/../obrázky s mezerou/vybraný.png", true},
+                         Row{"/VELKÝ.BMP", true}, Row{"/jiný.png", false}, Row{"/poznámka.txt", false},
+                         Row{"/odkaz.png", false}, Row{"/tajné", false}, Row{"", false}})
+        EXPECT_EQ(guard.allows(QUrl::fromLocalFile(pics + r.path)), r.allowed) << r.path.toStdString();
+    // Only a local file: the same path on another host or in a remote address stays blocked.
+    QUrl remote = QUrl::fromLocalFile(pics + QString::fromUtf8("/vybraný.png"));
+    remote.setHost("server");
+    EXPECT_FALSE(guard.allows(remote));
+    remote.setScheme("https");
+    EXPECT_FALSE(guard.allows(remote));
+}
 
 TEST(HtmlWindow, StoredPageRunsNoScriptAndReadsNothingOutsideItsFolder)
 {
@@ -217,5 +273,28 @@ TEST(HtmlWindow, StoredPageRunsNoScriptAndReadsNothingOutsideItsFolder)
             QWebEngineScript::ApplicationWorld, [&](const QVariant &v) { probe = v; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isValid(); }, 30000));
         EXPECT_EQ(probe.toString(), folderFiles ? "2,0,0,false" : "0,0,0,false");
+    }
+}
+
+TEST(HtmlWindow, GeneratedPageShowsAPictureOfThePrivateFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("orders") && QDir(dir.path()).mkpath("temp/sub"));
+    QImage dot(3, 3, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(dir.filePath("temp/typ4.png")));
+    ASSERT_TRUE(dot.save(dir.filePath("temp/sub/other.png")));
+    const QString page = dir.filePath("orders/0001-A.html");
+    writeBytes(page, "<html><head><title>Dokument</title></head><body>"
+                     "<img id='pic' src='" + QUrl::fromLocalFile(dir.filePath("temp/typ4.png")).toEncoded() + "'>"
+                     "<img id='sub' src='" + QUrl::fromLocalFile(dir.filePath("temp/sub/other.png")).toEncoded() + "'>"
+                     "</body></html>");
+    for (const bool folderFiles : {true, false}) {
+        HtmlWindow w({.folderFiles = folderFiles, .privateFolder = dir.filePath("temp")});
+        EXPECT_EQ(loadAndProbe(w, page,
+                               "[document.getElementById('pic').naturalWidth,"
+                               " document.getElementById('sub').naturalWidth].join(',')"),
+                  folderFiles ? "3,0" : "0,0")
+            << "a stored document still reaches no file";
     }
 }

@@ -1,0 +1,136 @@
+// Patient register speed against the private server (run after
+// scripts/db-start.sh): the patient list of 10,000 patients loaded into the
+// register's grid beside the same SELECT fetched without the grid; one
+// patient's protocol list out of 200,000 protocols beside its bare SELECT.
+// Targets: patient list < 1 s; protocol list < 20 ms.
+#include "bench/WidgetBenchMain.h"
+#include "core/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/FlexGrid.h"
+#include "protocols/ui/frmDocPacient.h"
+#include "tests/support/TestDb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabBar>
+#include <benchmark/benchmark.h>
+
+using tv::protocols::frmDocPacient;
+
+namespace {
+
+struct World {
+    QString work;
+    frmDocPacient *window = nullptr;
+};
+
+World &world()
+{
+    static World w = [] {
+        World x;
+        tv::test::writeServerSettings();
+        const QString sys = tv::test::testSysDatabase();
+        tv::test::createDatabase(sys, {QStringLiteral("tarvido_sys.sql")});
+        tv::test::runScript(sys, QStringLiteral(
+            "INSERT INTO documents (`key`, `id`, `name`) VALUES (1, 1, 'Protokol Biopsie'), (2, 2, 'Krev');\n"
+            "INSERT INTO pacients (`key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcislo`, `registraci`, `poznamka`, "
+            "`datapacient`) SELECT seq, seq, CONCAT('Příjmení ', seq % 997), CONCAT('Jméno ', seq % 101), "
+            "CONCAT(LPAD(seq, 6, '0'), '/', seq % 10000), CONCAT('B', seq, '/2024'), "
+            "IF(seq % 50 = 0, NULL, DATE('2020-01-01') + INTERVAL seq % 1800 DAY), 'poznámka', "
+            "'MUDr.~Ulice 1~Brno~~777 000 000~poznámka~~~' FROM seq_1_to_10000;\n"
+            "INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, `data_fields`, `type_fields`, "
+            "`pozice_fields`, `lock`) SELECT 1 + seq % 2, 1 + (seq DIV 2) % 5000, CONCAT(seq, '/2024'), "
+            "CONCAT(LPAD(1 + seq % 28, 2, '0'), '.', LPAD(1 + seq % 12, 2, '0'), '.2024 10:', LPAD(seq % 60, 2, '0')), "
+            "REPEAT('hodnota~', 20), REPEAT('2~', 20), REPEAT('100~200~195~2000\\r\\n', 20), seq % 3 = 0 "
+            "FROM seq_1_to_200000;\n"));
+        x.work = tv::test::uniqueDatabaseName(QStringLiteral("tv_register_bench"));
+        tv::test::createDatabase(x.work, {QStringLiteral("workdb.sql"), QStringLiteral("workdb_protocols.sql")});
+        std::atexit([] {
+            try {
+                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tv_register_bench")));
+                tv::test::dropDatabase(tv::test::testSysDatabase());
+            } catch (...) {
+            }
+        });
+        tv::core::globals().CurrentDbName = x.work;
+        tv::core::globals().UserType = 2;
+        frmDocPacient::pdfBuilder = [](const QString &, const QString &, bool) { return QString(); };
+        x.window = new frmDocPacient;
+        x.window->setAttribute(Qt::WA_DeleteOnClose, false);
+        x.window->show();
+        x.window->load();
+        return x;
+    }();
+    return w;
+}
+
+// Floor of the patient list: the same SELECT fetched without the grid.
+void BM_PatientListBareSelect(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(world().work);
+    for (auto _ : state) {
+        tv::db::Connection c(cs);
+        tv::db::Recordset rs = c.openRecordset(QStringLiteral(
+            "SELECT `key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcislo`, "
+            "DATE_FORMAT(`registraci`, '%d.%m.%Y') AS `reg_text`, `poznamka`, `datapacient` FROM pacients_prot "
+            "ORDER BY `registraci` IS NULL, `registraci` DESC, `prijmeni` ASC, `key` ASC"));
+        if (rs.recordCount() != 10000)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_PatientListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole list into the register's grid (the search button with an empty
+// text: the list emptied and loaded again).
+void BM_LoadPatientList(benchmark::State &state)
+{
+    frmDocPacient *w = world().window;
+    for (auto _ : state) {
+        w->cmdSort->click();
+        if (w->MSFlexGrid1->rows() != 10001)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_LoadPatientList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Floor of one protocol list: its bare SELECT.
+void BM_ProtocolListBareSelect(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(world().work);
+    for (auto _ : state) {
+        tv::db::Connection c(cs);
+        tv::db::Recordset rs = c.openRecordset(
+            QStringLiteral("SELECT `key`, `cislo_prot`, `date_create`, `data_fields`, `lock` FROM archiv_prot "
+                           "WHERE `id_pac` = ? AND `id` = ?"),
+            {qint64(4000), 1});
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+BENCHMARK(BM_ProtocolListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One patient's protocol list loaded into its tab (switching between the two
+// document types' tabs of the selected patient).
+void BM_LoadProtocolList(benchmark::State &state)
+{
+    frmDocPacient *w = world().window;
+    // Patient 4000 (40 protocols, 20 of each type) found and selected.
+    w->cmbTrideni->setCurrentIndex(0);
+    w->Text1->setText(QStringLiteral("4000"));
+    w->cmdSort->click();
+    w->MSFlexGrid1->table()->setCurrentCell(-1, -1);
+    w->MSFlexGrid1->setRow(1);
+    int tab = 0;
+    for (auto _ : state) {
+        tab = 1 - tab;
+        w->TabSections->setCurrentIndex(tab);
+        if (w->currentPage().MSFlexGrid2->rows() < 2)
+            state.SkipWithError("no protocols listed");
+    }
+}
+BENCHMARK(BM_LoadProtocolList)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv, "patient-register"); }

@@ -1,0 +1,41 @@
+// The Czech and the English order letter as one-page PDF files.
+#pragma once
+
+#include "documents/OrderPdfPage.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tv::documents {
+
+// The Czech letter of the order record string `record`: page frame, address
+// box, "ŽÁDANKA - č." with the number, "Věc", the letter text wrapped at 95
+// characters from y 19 ("   -" when empty), the signature block, the
+// footer block and the logo.
+PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record, const QString &letterText,
+                                 const OrderPdfImages &images);
+
+// The English letter: letterhead texts, address box, "To", the items of the
+// letter's table (cells ended by "#") under "Material", "Quantity",
+// "Cat.number", the English signature block and the logo; no footer block.
+PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record, const QString &letterText,
+                                 const OrderPdfImages &images);
+
+// One printed line of the English items: material text, quantity and
+// catalogue number (both "" on a material's further lines).
+struct EnglishItemLine {
+    QString material;
+    QString quantity;
+    QString catalogue;
+    bool operator==(const EnglishItemLine &) const = default;
+};
+
+// The lines of the English items from the letter's plain text: cells 0 to 2
+// (the title row) are left out, then three cells an item (material wrapped
+// at 70 characters, quantity and catalogue number on its first line); the
+// last cell, the text after the table, is printed alone. An item with a blank
+// material keeps its line when it has a quantity or a catalogue number; an
+// item cut short prints what it has. A text without "#" has no items.
+QList<EnglishItemLine> englishItemLines(const QString &letterText);
+
+} // namespace tv::documents

@@ -1,0 +1,39 @@
+// The steps of the order archive's PDF command up to the builder: the order
+// read afresh, its record string, the plain texts of its body and footer,
+// the file in the orders folder and the builder its Typ asks for.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tv::documents {
+
+struct OrderPdfRequest {
+    enum class Builder { LetterCz, LetterEn, Requisition };
+    Builder builder = Builder::Requisition;
+    QString file;   // <orders folder>/<number with "/" as "-">.pdf
+    QString record; // the order record string
+    QString body;   // the plain body ("" when the order's Text is blank)
+    QString footer; // the plain footer (requisitions only)
+};
+
+// <orders folder>/<order number with "/" as "-", reduced to a safe base
+// name>.pdf; DocumentError "Objednávka nemá číslo, PDF nelze uložit." when
+// nothing usable is left.
+QString orderPdfPath(const QString &cisObj);
+
+// The body prepared by Typ ("2" and "5": "<BR>", "<br>" and carriage returns
+// as "~", line feeds removed; others: "</TD>", "</td>" as "#</td>") and
+// turned into plain text.
+QString orderPlainBody(const QString &html, const QString &typ);
+
+// "&nbsp;" removed, then every pair of blanks removed (one pass).
+QString withoutBlankPairs(const QString &text);
+
+// The request for the order of key `nom` in the working database of
+// `connectionString`; nullopt when the order is not there. Throws
+// db::DbError or DocumentError.
+std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, qint64 nom);
+
+} // namespace tv::documents

@@ -1,0 +1,155 @@
+#include "documents/OrderPdfPage.h"
+
+#include "documents/FooterBlock.h"
+#include "documents/FooterFiles.h"
+#include "documents/OrderRecord.h"
+#include "documents/PdfDocument.h"
+
+#include <QFileInfo>
+
+namespace tv::documents {
+
+OrderPdfImages orderPdfImages()
+{
+    const QString folder = documentsTempFolder() + QLatin1Char('/');
+    return {folder + QString::fromLatin1(kLogoBitmap), folder + QString::fromLatin1(kFooterPictureBitmap)};
+}
+
+void PdfPen::text(float x, float y, const QString &text, const QString &font, float size)
+{
+    bytes_ += pdf_.DrawBinaryText(x, y, text, font, size, 0, 0, measure_);
+}
+
+void PdfPen::rectangle(float x, float y, float w, float h)
+{
+    bytes_ += pdf_.Rectangle(x, y, w, h, 1, 0, measure_);
+}
+
+void PdfPen::moveTo(float x, float y)
+{
+    bytes_ += pdf_.MoveTo(x, y, measure_);
+}
+
+void PdfPen::lineTo(float x, float y)
+{
+    bytes_ += pdf_.LineTo(x, y, 1, measure_);
+}
+
+void PdfPen::line(float x1, float y1, float x2, float y2)
+{
+    moveTo(x1, y1);
+    lineTo(x2, y2);
+}
+
+void PdfPen::stroke()
+{
+    if (measure_)
+        bytes_ += 3; // "S" CR LF
+    else
+        pdf_.Path(1);
+}
+
+void PdfPen::lineCap0()
+{
+    if (measure_)
+        bytes_ += 5; // "0 J" CR LF
+    else
+        pdf_.SetLineCap(0);
+}
+
+void PdfPen::image(const QString &name, float x, float y, float w, float h)
+{
+    bytes_ += pdf_.DrawImg(name, x, y, w, h, measure_);
+}
+
+void PdfPen::footerBlock(const QStringList &lines)
+{
+    bytes_ += DrawFooterBlock(pdf_, lines, measure_);
+}
+
+namespace {
+
+bool readableBitmap(const pdf::clsPDFCreator &pdf, const QString &file)
+{
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    QByteArray pixels, palette;
+    qint32 w = 0, h = 0;
+    quint8 bits = 0;
+    return pdf.LoadBmpData(file, pixels, palette, w, h, bits, 0);
+}
+
+} // namespace
+
+PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, const OrderPdfImages &images,
+                             const PageDrawing &draw)
+{
+    pdf::clsPDFCreator pdf;
+    QString error;
+    if (!InitPdfDocument(pdf, fileName, title, &error))
+        return {{}, error};
+    const UsableImages usable{readableBitmap(pdf, images.logo), readableBitmap(pdf, images.footerPicture)};
+
+    PdfPen measure(pdf, true);
+    draw(measure, usable);
+    pdf.LoadFont(QStringLiteral("Fnt1a"), 8, QStringLiteral("Times New Roman"), 0);
+    pdf.LoadFont(QStringLiteral("Fnt1b"), 12, QStringLiteral("Times New Roman"), 1);
+    pdf.LoadStrem(measure.bytes());
+    PdfPen write(pdf, false);
+    draw(write, usable);
+    pdf.EndStrem();
+    qint16 contents = 0;
+    pdf.TypePage(contents);
+    if (usable.logo)
+        pdf.LoadImgFromBMPFile(QStringLiteral("Img1"), images.logo, 0);
+    if (usable.footerPicture)
+        pdf.LoadImgFromBMPFile(QStringLiteral("Img2"), images.footerPicture, 0);
+    pdf.CreatePDFZaver(&pdf);
+    if (!pdf.ClosePDFFile({0}))
+        return {{}, pdf.LastError()};
+    return {fileName, {}};
+}
+
+void drawAddressLines(PdfPen &pen, const QString &record)
+{
+    for (int i = 0; i < 5; ++i) {
+        QString line = orderField(record, 19 + 2 * i);
+        line.remove(QLatin1Char('#'));
+        if (!line.isEmpty())
+            pen.text(12.5f, 24.75f - 0.5f * float(i), line, QStringLiteral("Fnt1a"), 12);
+    }
+}
+
+void drawLabelledFields(PdfPen &pen, const QString &record, std::initializer_list<LabelledField> fields)
+{
+    const QString font = QStringLiteral("Fnt1a");
+    for (const LabelledField &f : fields) {
+        pen.text(f.x, f.y, QString::fromUtf8(f.label), font, 12);
+        pen.text(f.valueX, f.valueY, orderField(record, f.field), font, 12);
+    }
+}
+
+void drawHandlingPerson(PdfPen &pen, const QString &record)
+{
+    drawLabelledFields(pen, record,
+                       {{"Vyřizuje:", 3, 2.5f, 35, 5, 2.5f},
+                        {"Telefon:", 10, 2.5f, 36, 11.7f, 2.5f},
+                        {"Linka:", 15, 2.5f, 37, 16.5f, 2.5f}});
+}
+
+void drawLogo(PdfPen &pen, const UsableImages &images)
+{
+    if (images.logo)
+        pen.image(QStringLiteral("Img1"), 2.5f, 26.2f, 17.2f, 2.7f);
+}
+
+void drawLogoFrameSegments(PdfPen &pen)
+{
+    pen.lineCap0();
+    pen.line(2, 25.5f, 2, 29);
+    pen.line(2, 29, 20.2f, 29);
+    pen.line(20.2f, 29, 20.2f, 25.5f);
+    pen.stroke();
+}
+
+} // namespace tv::documents

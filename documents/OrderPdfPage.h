@@ -1,0 +1,86 @@
+// The frame every order PDF shares: a pen that draws or only counts the
+// bytes of a content stream, the one-page protocol (measuring pass, the
+// fonts "Fnt1a" and "Fnt1b" as objects 8 and 12, the stream 13, the writing
+// pass, the page 14, the images "Img1" and "Img2", the catalogue) and the
+// letterhead pieces.
+#pragma once
+
+#include "documents/ProtocolPdf.h"
+#include "pdf/PdfCreator.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+
+namespace tv::documents {
+
+// The bitmap files an order PDF may show; "" for none.
+struct OrderPdfImages {
+    QString logo;          // "Img1"
+    QString footerPicture; // "Img2", drawn by the requisition of footer type 3
+};
+
+// logo_qel_tmp.bmp and typ4_tmp.bmp in the documents' temporary folder.
+OrderPdfImages orderPdfImages();
+
+// Which images were found readable as bitmaps (and are loaded after the page).
+struct UsableImages {
+    bool logo = false;
+    bool footerPicture = false;
+};
+
+// Draws with Measure false, or only counts the bytes with Measure true.
+class PdfPen {
+public:
+    PdfPen(pdf::clsPDFCreator &pdf, bool measure) : pdf_(pdf), measure_(measure) {}
+
+    void text(float x, float y, const QString &text, const QString &font, float size);
+    void rectangle(float x, float y, float w, float h);
+    void moveTo(float x, float y);
+    void lineTo(float x, float y);
+    void line(float x1, float y1, float x2, float y2);
+    void stroke();   // Path 1
+    void lineCap0(); // SetLineCap 0
+    void image(const QString &name, float x, float y, float w, float h);
+    void footerBlock(const QStringList &lines);
+    qint32 bytes() const { return bytes_; }
+
+private:
+    pdf::clsPDFCreator &pdf_;
+    bool measure_;
+    qint32 bytes_ = 0;
+};
+
+using PageDrawing = std::function<void(PdfPen &, const UsableImages &)>;
+
+// Writes the one-page document `fileName` titled `title` with the page that
+// `draw` draws (run twice). An image whose file is missing or no readable
+// bitmap is neither drawn nor loaded. The error is the writer's reason when
+// the file cannot be made (nothing is written then).
+PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, const OrderPdfImages &images,
+                             const PageDrawing &draw);
+
+// The address box lines LineRec1..5 without "#", at x 12.5 from y 24.75
+// down by 0.5; an empty line is left out.
+void drawAddressLines(PdfPen &pen, const QString &record);
+// A label and, elsewhere, the value of a record field, both "Fnt1a" 12.
+struct LabelledField {
+    const char *label; // UTF-8
+    float x, y;
+    int field;
+    float valueX, valueY;
+};
+void drawLabelledFields(PdfPen &pen, const QString &record, std::initializer_list<LabelledField> fields);
+
+// "Vyřizuje:", "Telefon:", "Linka:" with LineRec9, Poc9 and LineRec10 on
+// the line y 2.5 (the Czech letter and the requisition).
+void drawHandlingPerson(PdfPen &pen, const QString &record);
+
+// The logo "Img1" at (2.5, 26.2), 17.2 x 2.7, when it is usable.
+void drawLogo(PdfPen &pen, const UsableImages &images);
+// The logo frame as three segments after line cap 0, stroked.
+void drawLogoFrameSegments(PdfPen &pen);
+
+} // namespace tv::documents

@@ -1,0 +1,28 @@
+// The postings file check run from a window: the check, then its messages or
+// the error list with the unregistered accounts and the MD and DAL totals.
+#pragma once
+
+#include "import/ImportProgress.h"
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+
+class QWidget;
+
+namespace tv::import {
+
+class frmProgressBuildTree;
+
+// Checks `fileName` for the period against memImport and shows the outcome
+// over `parent`. True when the list was shown. Throws as CheckImportFile and
+// DbError for the account list.
+bool runFileCheck(QWidget *parent, db::Connection &conn, const QString &fileName, QDate from, QDate to,
+                  ImportProgress &progress);
+
+// The progress window's file check (TypAkce 3): CheckFile for the period
+// CheckDateFrom to CheckDateTo; a missing file or a period that is not a
+// date gets its message instead.
+void CheckImportLines(frmProgressBuildTree &window, db::Connection &conn, ImportProgress &progress);
+
+} // namespace tv::import

@@ -1,0 +1,101 @@
+#include "import/ui/ImportWindowHelpers.h"
+
+#include "core/Settings.h"
+#include "import/ImportProgress.h"
+#include "import/PostingsStore.h"
+#include "import/RowInserter.h"
+#include "import/ui/frmProgressBuildTree.h"
+#include "platform/db/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UiService.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tv::import {
+
+QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *newLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QString badDateMessage()
+{
+    return QStringLiteral("Špatný formát datumu.");
+}
+
+std::optional<QDate> boxDate(const QLineEdit *box)
+{
+    if (auto d = db::parseDateText(box->text()))
+        return d->moment.date();
+    return std::nullopt;
+}
+
+QString chooseImportFile()
+{
+    QString start = importStartDir();
+    if (start.isEmpty())
+        start = core::GetLastDir();
+    const QString name =
+        ui::service()
+            .openFileDialog({QString(),
+                             QStringLiteral("Import files (*.txt)|*.txt|Import files (*.doc)|*.doc|Import files "
+                                            "(*.doc,*.txt)|*.doc;*.txt"),
+                             start, kAllImportFiles})
+            .value_or(kAllImportFiles);
+    storeLastDir(name);
+    return name;
+}
+
+QString missingImportFileMessage(const QString &name)
+{
+    return QStringLiteral("Importní soubor ") + name + QStringLiteral(" neexistuje, akce provedena nebude!");
+}
+
+bool importFileChosen(const QString &name)
+{
+    return name != kAllImportFiles && !name.trimmed().isEmpty() && QFileInfo(name).isFile();
+}
+
+QString runImportStep(const std::function<void()> &work)
+{
+    try {
+        work();
+        return {};
+    } catch (const ImportCancelled &) {
+        return rolledBackMessage();
+    } catch (const RowInsertError &e) {
+        return rolledBackMessage() + u'\n' + e.error.text() + QStringLiteral("\nŘádek souboru: ")
+            + QString::number(e.line);
+    } catch (const db::DbError &e) {
+        return rolledBackMessage() + u'\n' + e.text();
+    } catch (const std::exception &e) {
+        return rolledBackMessage() + u'\n' + QString::fromUtf8(e.what());
+    }
+}
+
+void rollBackAndClose(db::Connection &conn)
+{
+    if (!conn.isOpen())
+        return;
+    try {
+        conn.rollback();
+    } catch (const db::DbError &) {
+        // closing the connection rolls back as well
+    }
+    conn.close();
+}
+
+} // namespace tv::import

@@ -1,0 +1,102 @@
+// The patient register's work on protocols: the document types as tabs, a
+// patient's protocol list, deleting and locking a protocol, corrections, the
+// new protocol's number question, the protocol buttons' states by selection
+// and user type, and the read-only preview's layout. Database calls open
+// their own connection and throw db::DbError when the database fails.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace tv::protocols {
+
+// One document type as a tab: its id and its caption (the name without
+// "Protokol ").
+struct DocumentTab {
+    qint64 id = 0;
+    QString caption;
+};
+QString tabCaption(const QString &name);
+// The rows of documents_prot in key order.
+QList<DocumentTab> readDocumentTabs(const QString &connectionString);
+
+// One row of a patient's protocol list.
+struct ProtocolRow {
+    qint64 key = 0;
+    QString cislo;       // protocol number
+    QString created;     // "DD.MM.YYYY HH:MM"
+    qint64 filled = 0;   // characters of data_fields without "~"
+    bool locked = false; // a null lock is open
+};
+// The protocols of patient `idPac` of document type `idDoc`, ordered by the
+// moment of date_create, then key. One query through (id_pac, id).
+QList<ProtocolRow> readProtocols(const QString &connectionString, qint64 idPac, qint64 idDoc);
+
+// Rights of the protocol actions: a user of type 0 may not lock, delete or
+// design.
+bool protocolAdminAllowed(int userType);
+QString protocolRightsRefused();
+
+// Deletes the open protocol `key`. Refused for user type 0 and for a locked
+// protocol (message returned, nothing deleted); "" when done or when no row
+// has that key.
+QString deleteProtocol(const QString &connectionString, qint64 key, int userType);
+// Locks the protocol `key` (only sets lock). Refused for user type 0.
+QString lockProtocol(const QString &connectionString, qint64 key, int userType);
+
+// One correction entry: CR LF, "Dne: DD.MM.YYYY HH:MM:SS, surname name:",
+// CR LF, "- " and the text as typed.
+QString correctionEntry(const QDateTime &now, const QString &prijmeni, const QString &jmeno, const QString &text);
+// Appends `entry` to the corrections of the locked protocol `key` in one
+// statement. Returns "" when done, a message when the protocol is not locked
+// or gone.
+QString appendCorrection(const QString &connectionString, qint64 key, const QString &entry);
+// The stored corrections text of protocol `key` ("" for null or no row).
+QString readCorrections(const QString &connectionString, qint64 key);
+
+// The question of a new protocol: prompt, title and default answer for the
+// tab caption.
+struct NewProtocolQuestion {
+    QString prompt;
+    QString title;
+    QString defaultAnswer;
+};
+NewProtocolQuestion newProtocolQuestion(const QString &tabCaption);
+
+// The enabled state of a tab's protocol buttons and the design button.
+struct ProtocolButtons {
+    bool pdf = false;
+    bool edit = false;
+    bool korekce = false;
+    bool pristup = false; // lock
+    bool add = true;
+    bool del = false;
+    bool design = true;
+    bool operator==(const ProtocolButtons &) const = default;
+};
+// SetProtocolButtons: `disable` turns PDF, delete, edit, correction and lock
+// off; otherwise PDF, delete and edit on. Type 0 then loses lock, delete and
+// design.
+void setProtocolButtons(ProtocolButtons &b, bool disable, int userType);
+// A row selected (or the PDF of it built): as above with `disable` false,
+// then edit, delete and lock only for an open protocol, correction only for
+// a locked one.
+void selectProtocolButtons(ProtocolButtons &b, bool locked, int userType);
+
+// One field of the read-only preview, in pixels of the preview surface.
+struct PreviewField {
+    bool label = false; // a label; otherwise a bordered text
+    QString text;
+    unsigned color = 0; // 0xRRGGBB
+    QRect rect;
+};
+// The fields of a loaded protocol template at 70 %: types 1 to 4 only
+// (others skipped), missing or non-numeric position items read as 0,
+// line breaks of multi-line values shown as blanks.
+QList<PreviewField> previewFields(const QStringList &dataFields, const QStringList &typeFields,
+                                  const QStringList &poziceFields);
+
+} // namespace tv::protocols

@@ -1,0 +1,149 @@
+#include "protocols/PatientStore.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+
+namespace tv::protocols {
+namespace {
+
+const char *const kColumns = "`key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcislo`, "
+                             "DATE_FORMAT(`registraci`, '%d.%m.%Y') AS `reg_text`, `poznamka`, `datapacient`";
+
+QString trimmed(const QVariant &v) { return v.toString().trimmed(); }
+
+} // namespace
+
+QStringList patientSearchChoices()
+{
+    return {QStringLiteral("Reg. číslo"), QStringLiteral("Příjmení a jměno"), QStringLiteral("RČ"),
+            QStringLiteral("Číslo biopsie"), QStringLiteral("Registrován dne")};
+}
+
+QList<PatientRow> readPatients(const QString &connectionString, const QString &search, PatientSearch choice)
+{
+    QString sql = QStringLiteral("SELECT ") + QLatin1String(kColumns);
+    db::Params params;
+    if (search.isEmpty()) {
+        sql += QStringLiteral(" FROM pacients_prot ORDER BY `registraci` IS NULL, `registraci` DESC, "
+                              "`prijmeni` ASC, `key` ASC");
+    } else {
+        QString where;
+        QString order;
+        switch (choice) {
+        case PatientSearch::RegCislo:
+            where = QStringLiteral("CAST(`id` AS CHAR)");
+            order = QStringLiteral("`id` ASC");
+            break;
+        case PatientSearch::Jmeno:
+            where = QStringLiteral("`prijmeni`");
+            order = QStringLiteral("`prijmeni` ASC, `jmeno` ASC");
+            break;
+        case PatientSearch::RC:
+            where = QStringLiteral("`rc`");
+            order = QStringLiteral("`rc` ASC");
+            break;
+        case PatientSearch::Biopsie:
+            where = QStringLiteral("`prijmcislo`");
+            order = QStringLiteral("`prijmcislo` ASC");
+            break;
+        case PatientSearch::Registrace:
+            where = QStringLiteral("DATE_FORMAT(`registraci`, '%d.%m.%Y')");
+            order = QStringLiteral("`registraci` ASC");
+            break;
+        }
+        sql += QStringLiteral(" FROM pacients WHERE ") + where + QStringLiteral(" LIKE ? ORDER BY ") + order +
+               QStringLiteral(", `key` ASC");
+        params << search + QLatin1Char('%');
+    }
+    db::Connection c(connectionString);
+    db::Recordset rs = c.openRecordset(sql, params);
+    QList<PatientRow> out;
+    const int n = rs.recordCount();
+    out.reserve(n);
+    const int fKey = rs.fieldIndex(QStringLiteral("key")), fId = rs.fieldIndex(QStringLiteral("id")),
+              fPr = rs.fieldIndex(QStringLiteral("prijmeni")), fJm = rs.fieldIndex(QStringLiteral("jmeno")),
+              fRc = rs.fieldIndex(QStringLiteral("rc")), fBi = rs.fieldIndex(QStringLiteral("prijmcislo")),
+              fRe = rs.fieldIndex(QStringLiteral("reg_text")), fPo = rs.fieldIndex(QStringLiteral("poznamka")),
+              fDa = rs.fieldIndex(QStringLiteral("datapacient"));
+    for (int i = 0; i < n; ++i) {
+        PatientRow r;
+        r.key = rs.valueAt(i, fKey).toLongLong();
+        r.id = rs.valueAt(i, fId).toLongLong();
+        r.prijmeni = trimmed(rs.valueAt(i, fPr));
+        r.jmeno = trimmed(rs.valueAt(i, fJm));
+        r.rc = trimmed(rs.valueAt(i, fRc));
+        r.prijmcislo = trimmed(rs.valueAt(i, fBi));
+        r.registraci = trimmed(rs.valueAt(i, fRe));
+        r.poznamka = trimmed(rs.valueAt(i, fPo));
+        const QVariant data = rs.valueAt(i, fDa);
+        r.datapacient = data.isNull() ? QStringLiteral("~~~~~~~~") : trimmed(data);
+        out.append(std::move(r));
+    }
+    return out;
+}
+
+qint64 addPatient(const QString &connectionString)
+{
+    db::Connection c(connectionString);
+    return db::inTransaction(c, [&] {
+        c.execute(QStringLiteral("INSERT INTO pacients (`datapacient`) VALUES (?)"), {QStringLiteral("~~~~~~~~")});
+        const qint64 key = c.lastInsertId();
+        c.execute(QStringLiteral("UPDATE pacients SET `id` = ? WHERE `key` = ?"), {key, key});
+        return key;
+    });
+}
+
+QString extraFieldList(const PatientRecord &r)
+{
+    return QStringList{r.titul, r.adresa1, r.adresa2, r.adresa3, r.telefon, r.poznamka}.join(QLatin1Char('~')) +
+           QStringLiteral("~~~");
+}
+
+QString storedBiopsyNumber(const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; }
+
+QString savePatient(const QString &connectionString, qint64 key, const PatientRecord &r)
+{
+    QVariant date; // NULL for an empty box
+    const QString dateText = r.registraci.trimmed();
+    if (!dateText.isEmpty()) {
+        const QDate d = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            return QStringLiteral("Datum registrace \"") + dateText + QStringLiteral("\" není platné datum.");
+        date = d;
+    }
+    db::Connection c(connectionString);
+    c.execute(QStringLiteral("UPDATE pacients SET `jmeno` = ?, `prijmeni` = ?, `rc` = ?, `datapacient` = ?, "
+                             "`poznamka` = ?, `prijmcislo` = ?, `registraci` = ? WHERE `key` = ?"),
+              {r.jmeno, r.prijmeni, r.rc, extraFieldList(r), r.poznamka, storedBiopsyNumber(r.prijmcislo), date,
+               key});
+    return {};
+}
+
+QString lockedPatientMessage() { return QStringLiteral("Pacienta nelze smazat, má uzavřený protokol."); }
+
+bool patientHasLockedProtocol(const QString &connectionString, qint64 key)
+{
+    db::Connection c(connectionString);
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM archiv WHERE `id_pac` = ? AND `lock` <> 0"), {key})
+               .toLongLong() > 0;
+}
+
+QString deletePatient(const QString &connectionString, qint64 key)
+{
+    db::Connection c(connectionString);
+    return db::inTransaction(c, [&]() -> QString {
+        // The patient's protocol rows stay locked until the delete commits, so
+        // that no protocol is locked meanwhile.
+        const qint64 locked = c.scalar(QStringLiteral("SELECT COUNT(*) FROM archiv WHERE `id_pac` = ? "
+                                                      "AND `lock` <> 0 FOR UPDATE"),
+                                       {key})
+                                  .toLongLong();
+        if (locked > 0)
+            return lockedPatientMessage();
+        c.execute(QStringLiteral("DELETE FROM pacients WHERE `key` = ?"), {key});
+        return QString();
+    });
+}
+
+} // namespace tv::protocols

@@ -1,0 +1,77 @@
+// The patient register's work on the patients of the working database
+// (pacients, read unfiltered through pacients_prot): the list with its search
+// choices, a new patient, saving a record and deleting a patient. Every call
+// opens its own connection and throws db::DbError when the database fails.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tv::protocols {
+
+// One patient as the list shows it. `key` addresses the row; `id` equals it.
+struct PatientRow {
+    qint64 key = 0;
+    qint64 id = 0;
+    QString prijmeni;
+    QString jmeno;
+    QString rc;
+    QString prijmcislo;
+    QString registraci; // "DD.MM.YYYY" or ""
+    QString poznamka;
+    QString datapacient; // nine "~"-separated items
+};
+
+// The search choices of "Třídění dle:", in this order.
+enum class PatientSearch { RegCislo = 0, Jmeno = 1, RC = 2, Biopsie = 3, Registrace = 4 };
+QStringList patientSearchChoices();
+
+// Empty `search`: every patient, newest registration first, no date last,
+// then by surname. Otherwise the patients whose column of `choice` begins
+// with the text ("%" and "_" act as wildcards), ordered by that column
+// ("Příjmení a jměno" matches the surname and orders by surname, name;
+// "Registrován dne" matches "DD.MM.YYYY" and orders by date). One query.
+QList<PatientRow> readPatients(const QString &connectionString, const QString &search,
+                               PatientSearch choice);
+
+// A new empty patient (datapacient "~~~~~~~~", id = key), in one
+// transaction; returns its key.
+qint64 addPatient(const QString &connectionString);
+
+// What a save writes: the record boxes.
+struct PatientRecord {
+    QString prijmeni;
+    QString jmeno;
+    QString rc;
+    QString titul;
+    QString adresa1;
+    QString adresa2;
+    QString adresa3;
+    QString telefon;
+    QString poznamka;
+    QString prijmcislo;
+    QString registraci; // "DD.MM.YYYY" or ""
+};
+
+// title~address 1~address 2~address 3~telephone~note~~~ (nine items).
+QString extraFieldList(const PatientRecord &r);
+// The biopsy number as stored: one space for an empty box.
+QString storedBiopsyNumber(const QString &box);
+
+// Writes the record into the row `key` (its id stays). An empty
+// registration date is stored as NULL; a text that is no "DD.MM.YYYY" date
+// gives a Czech message and writes nothing. Returns "" when done (also when
+// no row has that key).
+QString savePatient(const QString &connectionString, qint64 key, const PatientRecord &r);
+
+// The message that refuses to delete a patient with a locked protocol.
+QString lockedPatientMessage();
+// True while any protocol of the patient, of any document type, is locked.
+bool patientHasLockedProtocol(const QString &connectionString, qint64 key);
+// Deletes the patient `key` unless one of its protocols is locked (then it
+// returns lockedPatientMessage() and deletes nothing). Its open protocols
+// stay. Returns "" when done.
+QString deletePatient(const QString &connectionString, qint64 key);
+
+} // namespace tv::protocols

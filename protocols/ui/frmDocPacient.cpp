@@ -1,0 +1,463 @@
+#include "protocols/ui/frmDocPacient.h"
+
+#include "core/Connections.h"
+#include "core/Globals.h"
+#include "core/commands/ui/WindowRegistry.h"
+#include "core/commands/ui/frmKalendar.h"
+#include "documents/ui/OpenProtocolPdf.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/FieldValidation.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowHelpers.h"
+#include "protocols/ui/StudioMessages.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace tv::protocols {
+
+namespace tw = tv::ui::twips;
+using tv::ui::FlexGrid;
+
+std::function<QString(const QString &)> frmDocPacient::datePicker = [](const QString &preset) {
+    return core::commands::ui::frmKalendar::pick(preset);
+};
+
+std::function<bool(const QList<core::commands::WindowProperty> &, QWidget *)> frmDocPacient::canvasOpener =
+    [](const QList<core::commands::WindowProperty> &props, QWidget *reg) {
+        core::commands::WindowRequest r;
+        r.window = QStringLiteral("frmDocDesignForm");
+        r.instance = core::commands::Instance::Shared;
+        r.showing = core::commands::Showing::Modeless;
+        r.hourglass = true;
+        r.properties = props;
+        QMdiArea *mdi = nullptr;
+        for (QWidget *w = reg; w && !mdi; w = w->parentWidget())
+            mdi = qobject_cast<QMdiArea *>(w);
+        return core::commands::ui::openWindow(r, reg->window(), mdi);
+    };
+
+std::function<QString(const QString &, const QString &, bool)> frmDocPacient::pdfBuilder =
+    [](const QString &key, const QString &title, bool noOpen) {
+        return documents::BuildProtocolPdf(key, title, noOpen);
+    };
+
+void frmDocPacient::place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(tw::toPixels(QRect(left, top, width, height)));
+}
+
+namespace {
+
+QLabel *label(QWidget *parent, const QString &text, int left, int top)
+{
+    auto *l = new QLabel(text, parent);
+    l->move(tw::toPixels(QPoint(left, top)));
+    l->adjustSize();
+    return l;
+}
+
+QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, int height = 285)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(tw::toPixels(QRect(left, top, width, height)));
+    return e;
+}
+
+} // namespace
+
+frmDocPacient::frmDocPacient(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDocPacient"));
+    setWindowTitle(QStringLiteral("PROTOKOLY PACIENTŮ"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_validation = new tv::ui::FieldValidation(this);
+    buildLayout();
+}
+
+frmDocPacient::~frmDocPacient() = default;
+
+QPushButton *frmDocPacient::pictureButton(QWidget *parent, const QString &name, const QString &tip, int style)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setIcon(this->style()->standardIcon(QStyle::StandardPixmap(style)));
+    return b;
+}
+
+void frmDocPacient::buildLayout()
+{
+    setFixedSize(tw::toPixels(QSize(14280, 9630)));
+
+    Frame3 = new QGroupBox(QStringLiteral("Formulář"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    place(Frame3, 45, 45, 7545, 9045);
+    Picture1 = new QWidget(Frame3);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    place(Picture1, 120, 240, 7365, 8760);
+    strPages1 = new QLabel(QStringLiteral("Str. 1/2"), Picture1);
+    strPages1->setObjectName(QStringLiteral("strPages1"));
+    strPages1->move(tw::toPixels(QPoint(6795, 60)));
+    strPages1->hide();
+    buildCorrectionsPage();
+
+    auto *frmPac = new QGroupBox(QStringLiteral("Přihlášený uživatel:"), this);
+    frmPac->setObjectName(QStringLiteral("frmPac"));
+    place(frmPac, 7650, 45, 6495, 4740);
+    Label16 = new QLabel(frmPac);
+    Label16->setObjectName(QStringLiteral("Label16"));
+    place(Label16, 1800, 0, 4500, 240);
+    label(frmPac, QStringLiteral("Seznam pacientů:"), 150, 240);
+    auto *table = new QTableWidget(frmPac);
+    table->setObjectName(QStringLiteral("MSFlexGrid1"));
+    place(table, 135, 495, 6210, 3615);
+    MSFlexGrid1 = new FlexGrid(table);
+    label(frmPac, QStringLiteral("Třídění dle:"), 225, 4320);
+    cmbTrideni = new QComboBox(frmPac);
+    cmbTrideni->setObjectName(QStringLiteral("cmbTrideni"));
+    place(cmbTrideni, 1125, 4275, 1770, 315);
+    cmdSortUp_Down = pictureButton(frmPac, QStringLiteral("cmdSortUp_Down"), QString(), QStyle::SP_ArrowUp);
+    place(cmdSortUp_Down, 2880, 4275, 375, 315);
+    Text1 = box(frmPac, "Text1", 3510, 4275, 1935, 315);
+    cmdSort = pictureButton(frmPac, QStringLiteral("cmdSort"), QStringLiteral("Výběr pacienta"),
+                            QStyle::SP_FileDialogContentsView);
+    place(cmdSort, 5535, 4275, 800, 315);
+
+    auto *frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    place(frame2, 7650, 4770, 6495, 1485);
+    buildRecordArea(frame2);
+
+    auto *frame1 = new QGroupBox(QStringLiteral("Protokoly pacienta"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    place(frame1, 7650, 6255, 4650, 2835);
+    TabSections = new QTabBar(frame1);
+    TabSections->setObjectName(QStringLiteral("TabSections"));
+    TabSections->setExpanding(false);
+    place(TabSections, 90, 270, 4410, 420);
+    m_tabArea = frame1;
+
+    cmdDesign = pictureButton(this, QStringLiteral("cmdDesign"), QStringLiteral("Studio formuláře"),
+                              QStyle::SP_FileDialogDetailedView);
+    place(cmdDesign, 12915, 6720, 600, 510);
+    auto square = [this](int top, const QColor &c) {
+        auto *s = new QLabel(this);
+        s->setAutoFillBackground(true);
+        s->setFrameShape(QFrame::Box);
+        QPalette p = s->palette();
+        p.setColor(QPalette::Window, c);
+        s->setPalette(p);
+        place(s, 12600, top, 225, 225);
+    };
+    square(7680, QColor(192, 192, 255));
+    square(8040, Qt::white);
+    label(this, QStringLiteral("- uzavřený"), 12960, 7680);
+    label(this, QStringLiteral("- nový"), 12960, 8040);
+    cmdCloseForm = new QPushButton(QStringLiteral("Zavřít"), this);
+    cmdCloseForm->setObjectName(QStringLiteral("cmdCloseForm"));
+    place(cmdCloseForm, 12780, 8685, 1140, 315);
+
+    connect(cmdCloseForm, &QPushButton::clicked, this, [this] {
+        if (m_sub)
+            m_sub->close();
+        else
+            close();
+    });
+    connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] { guarded([this] { patientRowChanged(); }); });
+    connect(cmbTrideni, &QComboBox::activated, this, [this] { guarded([this] { sortChosen(); }); });
+    connect(cmdSortUp_Down, &QPushButton::clicked, this, [this] { guarded([this] { sortChosen(); }); });
+    connect(cmdSort, &QPushButton::clicked, this, [this] { guarded([this] { searchClicked(); }); });
+    connect(TabSections, &QTabBar::currentChanged, this, [this] { guarded([this] { tabChanged(); }); });
+    connect(cmdDesign, &QPushButton::clicked, this, [this] { guarded([this] { designClicked(); }); });
+}
+
+void frmDocPacient::buildRecordArea(QWidget *f)
+{
+    label(f, QStringLiteral("Příjmení:"), 120, 210);
+    txtPrijmeni = box(f, "txtPrijmeni", 810, 180, 1605);
+    label(f, QStringLiteral("Jméno:"), 2565, 210);
+    txtJmeno = box(f, "txtJmeno", 3210, 180, 1245);
+    label(f, QStringLiteral("RČ:"), 4635, 225);
+    txtRC = box(f, "txtRC", 4980, 180, 1395);
+    label(f, QStringLiteral("Číslo biopsie:"), 120, 540);
+    txtPrijmCislo = box(f, "txtPrijmCislo", 1170, 510, 1470);
+    label(f, QStringLiteral("Registrován dne:"), 2835, 540);
+    txtRegistr = box(f, "txtRegistr", 4185, 510, 1365);
+    txtRegistr->setReadOnly(true);
+    cmdKalendar = pictureButton(f, QStringLiteral("cmdKalendar"), QStringLiteral("Kalendář"),
+                                QStyle::SP_FileDialogInfoView);
+    place(cmdKalendar, 5670, 495, 375, 280);
+    label(f, QStringLiteral("Poznámka:"), 135, 855);
+    txtPoznamka = new QPlainTextEdit(f);
+    txtPoznamka->setObjectName(QStringLiteral("txtPoznamka"));
+    txtPoznamka->setTabChangesFocus(true);
+    place(txtPoznamka, 1170, 855, 3120, 510);
+    label(f, QStringLiteral("Telefon:"), 5535, 810);
+    cmdDel = pictureButton(f, QStringLiteral("cmdDel"), QStringLiteral("Vymazat pacienta"), QStyle::SP_TrashIcon);
+    place(cmdDel, 4455, 1035, 915, 315);
+    cmdNewPac = new QPushButton(QStringLiteral("Nový"), f);
+    cmdNewPac->setObjectName(QStringLiteral("cmdNewPac"));
+    cmdNewPac->setToolTip(QStringLiteral("Přidat pacienta"));
+    place(cmdNewPac, 5430, 1035, 915, 315);
+    // Boxes outside the visible part of the area: loaded and saved all the same.
+    txtTitul = box(f, "txtTitul", 4410, 1350, 1770);
+    txtTitul->setReadOnly(true);
+    txtTelefon = box(f, "txtTelefon", 5625, 1260, 1305);
+    Text2 = box(f, "Text2", 4815, 1710, 2280);
+    Text3 = box(f, "Text3", 4725, 2160, 2280);
+    Text4 = box(f, "Text4", 4905, 2430, 2280);
+    for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
+                       static_cast<QWidget *>(Text2)})
+        w->hide();
+
+    for (QWidget *w : {static_cast<QWidget *>(txtPrijmeni), static_cast<QWidget *>(txtJmeno),
+                       static_cast<QWidget *>(txtRC), static_cast<QWidget *>(txtTitul),
+                       static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4),
+                       static_cast<QWidget *>(txtTelefon), static_cast<QWidget *>(txtPoznamka),
+                       static_cast<QWidget *>(txtPrijmCislo), static_cast<QWidget *>(txtRegistr)})
+        m_validation->setValidator(w, [this] {
+            guarded([this] { saveRecord(); });
+            return true;
+        });
+
+    connect(cmdNewPac, &QPushButton::clicked, this, [this] { guarded([this] { newPatient(); }); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { guarded([this] { deletePatientClicked(); }); });
+    connect(cmdKalendar, &QPushButton::clicked, this, [this] { guarded([this] { calendarClicked(); }); });
+}
+
+void frmDocPacient::buildCorrectionsPage()
+{
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4->setGeometry(Frame3->geometry());
+    Frame4->setAutoFillBackground(true);
+    Frame4->hide();
+    label(Frame4, QStringLiteral("Korekce protokolu číslo:"), 180, 180);
+    lblProt = new QLabel(Frame4);
+    lblProt->setObjectName(QStringLiteral("lblProt"));
+    place(lblProt, 2025, 135, 3000, 300);
+    strPages2 = new QLabel(QStringLiteral("Str. 2/2"), Frame4);
+    strPages2->setObjectName(QStringLiteral("strPages2"));
+    strPages2->move(tw::toPixels(QPoint(6795, 180)));
+    strPages2->hide();
+    txtKorekce = new QPlainTextEdit(Frame4);
+    txtKorekce->setObjectName(QStringLiteral("txtKorekce"));
+    txtKorekce->setReadOnly(true);
+    QPalette p = txtKorekce->palette();
+    p.setColor(QPalette::Base, QColor(192, 192, 192));
+    txtKorekce->setPalette(p);
+    place(txtKorekce, 180, 450, 7170, 6720);
+    label(Frame4, QStringLiteral("Přídat nový text:"), 180, 7245);
+    txtNewKorekce = new QPlainTextEdit(Frame4);
+    txtNewKorekce->setObjectName(QStringLiteral("txtNewKorekce"));
+    place(txtNewKorekce, 180, 7515, 7155, 1005);
+    cmdAddKorekce = new QPushButton(QStringLiteral("Přídat"), Frame4);
+    cmdAddKorekce->setObjectName(QStringLiteral("cmdAddKorekce"));
+    place(cmdAddKorekce, 5130, 8595, 1050, 330);
+    cmdZavrit = new QPushButton(QStringLiteral("Protokol"), Frame4);
+    cmdZavrit->setObjectName(QStringLiteral("cmdZavrit"));
+    place(cmdZavrit, 6210, 8595, 1050, 330);
+    connect(cmdZavrit, &QPushButton::clicked, Frame4, &QWidget::hide);
+    connect(cmdAddKorekce, &QPushButton::clicked, this, [this] { guarded([this] { addKorekceClicked(); }); });
+}
+
+void frmDocPacient::guarded(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const db::DbError &e) {
+        tv::ui::setHourglass(false);
+        showProblem(e.text());
+    }
+}
+
+bool frmDocPacient::load()
+{
+    bool ok = true;
+    tv::ui::HourglassGuard hourglass;
+    try {
+        PatientBusy = true;
+        SetupPatientGrid();
+        LoadPatientList(QString());
+        SortInit = true;
+        cmbTrideni->clear();
+        cmbTrideni->addItems(patientSearchChoices());
+        cmbTrideni->setCurrentIndex(0);
+        SortInit = false;
+        const auto &g = core::globals();
+        Label16->setText(g.UserPrijmeni + QLatin1Char(' ') + g.UserJmeno);
+        BuildDocumentTabs();
+        SetProtocolButtons(true);
+        // The last patient of the list becomes the selected one.
+        if (MSFlexGrid1->rows() > 1) {
+            const int last = MSFlexGrid1->rows() - 1;
+            PatientBusy = true;
+            MSFlexGrid1->setRow(last);
+            MSFlexGrid1->setTopRow(last);
+            PatientBusy = false;
+            selectPatient(last);
+        }
+    } catch (const db::DbError &e) {
+        showProblem(e.text());
+        ok = false;
+    }
+    PatientBusy = false;
+    FocusPatientGrid();
+    return ok;
+}
+
+void frmDocPacient::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && sub != m_sub) {
+        m_sub = sub;
+        sub->setWindowFlags(sub->windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        if (QMdiArea *mdi = sub->mdiArea())
+            connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+                if (w && w == m_sub)
+                    guarded([this] { Activate(); });
+            });
+    }
+}
+
+void frmDocPacient::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const QSize fixed = tw::toPixels(QSize(14280, 9630));
+    if (size() != fixed)
+        resize(fixed);
+}
+
+// ---- the record ----
+
+void frmDocPacient::ClearPatientRecord()
+{
+    for (QLineEdit *e : {txtPrijmeni, txtJmeno, txtRC, txtTitul, Text2, Text3, Text4, txtTelefon, txtPrijmCislo,
+                         txtRegistr})
+        e->clear();
+    txtPoznamka->clear();
+    m_currentKey.reset();
+}
+
+PatientRecord frmDocPacient::recordFromBoxes() const
+{
+    return {txtPrijmeni->text(), txtJmeno->text(), txtRC->text(), txtTitul->text(), Text2->text(),
+            Text3->text(), Text4->text(), txtTelefon->text(), txtPoznamka->toPlainText(),
+            txtPrijmCislo->text(), txtRegistr->text()};
+}
+
+void frmDocPacient::saveRecord()
+{
+    if (!m_currentKey)
+        return; // no patient selected: nothing is written
+    tv::ui::HourglassGuard hourglass;
+    const PatientRecord r = recordFromBoxes();
+    const QString problem = savePatient(core::ConnStrDb(), *m_currentKey, r);
+    if (!problem.isEmpty()) {
+        tv::ui::setHourglass(false);
+        showProblem(problem);
+        return;
+    }
+    // The list row of the patient takes the saved values.
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        ListRow &row = m_rows[size_t(i)];
+        if (row.p.key != *m_currentKey)
+            continue;
+        row.p.prijmeni = r.prijmeni;
+        row.p.jmeno = r.jmeno;
+        row.p.rc = r.rc;
+        row.p.poznamka = r.poznamka;
+        row.p.prijmcislo = storedBiopsyNumber(r.prijmcislo).trimmed();
+        row.p.registraci = r.registraci;
+        row.p.datapacient = extraFieldList(r);
+        PatientBusy = true;
+        fillPatientRow(i + 1, row.p, row.number);
+        PatientBusy = false;
+        break;
+    }
+    PatientBusy = false;
+    const DocPage &page = currentPage();
+    if (page.idDoc && page.idForm > 0)
+        pdfBuilder(QString::number(*page.idDoc), page.caption, true);
+}
+
+void frmDocPacient::newPatient()
+{
+    if (!confirmInformace(QStringLiteral("Opravdu si přejete přídat nového pacienta? ")))
+        return;
+    const qint64 key = addPatient(core::ConnStrDb());
+    LoadPatientList(QString());
+    int row = 0;
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (m_rows[size_t(i)].p.key == key)
+            row = i + 1;
+    m_currentKey = key;
+    freshProtocolList();
+    cmdDel->setEnabled(true);
+    PatientBusy = true; // stays set until the next save or list load
+    if (row > 0) {
+        MSFlexGrid1->setRow(row);
+        MSFlexGrid1->setTopRow(row);
+    }
+    MSFlexGrid1->setCol(0);
+    ClearPatientRecord();
+    m_currentKey = key;
+    txtPrijmeni->setFocus();
+}
+
+void frmDocPacient::deletePatientClicked()
+{
+    if (!m_currentKey) {
+        showProblem(QStringLiteral("Není vybrán žádný pacient."));
+        return;
+    }
+    if (!confirmInformace(QStringLiteral("Opravdu si přejete smazat pacienta? ")))
+        return;
+    const int r = MSFlexGrid1->row();
+    const QString refused = deletePatient(core::ConnStrDb(), *m_currentKey);
+    if (!refused.isEmpty()) {
+        showProblem(refused);
+        return;
+    }
+    LoadPatientList(QString());
+    ClearPatientRecord();
+    freshProtocolList();
+    int target = r - 1;
+    if (target < 0)
+        target = MSFlexGrid1->rows() - 1;
+    PatientBusy = true;
+    if (target >= 1)
+        MSFlexGrid1->setRow(target);
+    else
+        MSFlexGrid1->table()->setCurrentCell(-1, -1); // the header row: no patient
+    PatientBusy = false;
+    if (target >= 1)
+        selectPatient(target);
+}
+
+void frmDocPacient::calendarClicked()
+{
+    const QString before = txtRegistr->text();
+    const QString preset =
+        before.isEmpty() ? core::commands::ui::frmKalendar::dateText(QDate::currentDate()) : before;
+    const QString picked = datePicker(preset);
+    txtRegistr->setText(picked != core::commands::ui::frmKalendar::cancelledText() ? picked : before);
+    saveRecord();
+}
+
+} // namespace tv::protocols

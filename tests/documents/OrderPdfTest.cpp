@@ -1,0 +1,534 @@
+// The order PDFs against the private server: the archive's PDF command for
+// each kind of order, the files checked with qpdf and pdftotext, and the
+// content stream read back into font, size, position and text of every text.
+#include "tests/documents/DocumentsFixture.h"
+
+#include "documents/FooterBlock.h"
+#include "documents/HtmlToPlainText.h"
+#include "documents/OrderFooters.h"
+#include "documents/OrderLetterPdf.h"
+#include "documents/OrderPdfCommand.h"
+#include "documents/RequisitionPdf.h"
+#include "documents/ui/OrderPdf.h"
+#include "platform/Cp1250.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/pdf/PdfTestSupport.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace tv::documents;
+using tv::pdf::test::tool;
+using tv::ui::UiCallKind;
+
+namespace {
+
+// One text object of a content stream, its position in centimetres.
+struct PdfText {
+    QString font;
+    double size = 0;
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+
+QByteArray objectBody(const QByteArray &file, int number)
+{
+    const QByteArray head = "\n" + QByteArray::number(number) + " 0 obj";
+    qsizetype at = file.indexOf(head);
+    if (at < 0)
+        return {};
+    const qsizetype end = file.indexOf("endobj", at);
+    return file.mid(at + head.size(), end - at - head.size());
+}
+
+// The text objects of the page's content stream (object 13).
+QList<PdfText> pageTexts(const QByteArray &file)
+{
+    static const QRegularExpression textObject(
+        QStringLiteral("BT\\r\\n/(\\S+) (\\S+) Tf\\r\\n(\\S+) (\\S+) Td\\r\\n\\((.*?)\\) Tj\\r\\nET"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QByteArray stream = objectBody(file, 13);
+    // Latin-1 keeps one character per byte for the pattern.
+    const QString latin = QString::fromLatin1(stream);
+    QList<PdfText> texts;
+    auto cm = [](const QString &points) { return std::round(points.toDouble() * 2.54 / 72 * 100) / 100; };
+    for (const auto &m : textObject.globalMatch(latin)) {
+        QByteArray raw = m.captured(5).toLatin1();
+        raw.replace("\\(", "(").replace("\\)", ")").replace("\\\\", "\\");
+        texts.append({m.captured(1), m.captured(2).toDouble(), cm(m.captured(3)), cm(m.captured(4)),
+                      tv::cp1250::decode(raw)});
+    }
+    return texts;
+}
+
+// The first text that is exactly `text`; a failing test names what is missing.
+PdfText findText(const QList<PdfText> &texts, const QString &text)
+{
+    for (const PdfText &t : texts)
+        if (t.text == text)
+            return t;
+    ADD_FAILURE() << "no text \"" << text.toStdString() << "\"";
+    return {};
+}
+
+bool hasText(const QList<PdfText> &texts, const QString &text)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const PdfText &t) { return t.text == text; });
+}
+
+struct Placed {
+    const char *text;
+    const char *font;
+    double size, x, y;
+};
+
+void expectPlaced(const QList<PdfText> &texts, std::initializer_list<Placed> rows, const char *what)
+{
+    for (const Placed &r : rows) {
+        const PdfText t = findText(texts, QString::fromUtf8(r.text));
+        EXPECT_EQ(t.font, QString::fromLatin1(r.font)) << what << ": " << r.text;
+        EXPECT_EQ(t.size, r.size) << what << ": " << r.text;
+        EXPECT_NEAR(t.x, r.x, 0.006) << what << ": " << r.text;
+        EXPECT_NEAR(t.y, r.y, 0.006) << what << ": " << r.text;
+    }
+}
+
+// qpdf --check passes without warnings.
+void expectCleanPdf(const QString &file)
+{
+    const QString out = tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    EXPECT_FALSE(out.contains(QStringLiteral("WARNING"), Qt::CaseInsensitive)) << out.toStdString();
+}
+
+QString pdfText(const QString &file)
+{
+    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    return bytes;
+}
+
+// 4 x 2 pixels: the top row red, the bottom row blue.
+QImage twoRows()
+{
+    QImage img(4, 2, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    for (int x = 0; x < 4; ++x)
+        img.setPixel(x, 0, qRgb(255, 0, 0));
+    return img;
+}
+
+class OrderPdfTest : public tv::test::DocumentsFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentsFixture::SetUp();
+        setting("ORGANIZACE", "TELEFON", "+420 220 000 111");
+        setting("ORGANIZACE", "WWW", "www.ustav.cz");
+    }
+
+    // Runs the archive's command; the file it opened ("" when none).
+    QString command(qint64 nom)
+    {
+        const QString file = ui::showOrderPdf(work_, nom);
+        const auto opened = rec_.callsOf(UiCallKind::OpenWithDefault);
+        if (!file.isEmpty()) {
+            EXPECT_FALSE(opened.isEmpty());
+            if (!opened.isEmpty())
+                EXPECT_EQ(opened.last().prompt, file);
+        }
+        return file;
+    }
+
+    tv::ui::RecordingUiService rec_;
+    tv::ui::ScopedUiService scoped_{rec_};
+};
+
+} // namespace
+
+TEST(HtmlToPlainText, TagsGoWordParagraphsMarkLines)
+{
+    const struct {
+        const char *what;
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"no tags: line feeds blank, CR gone", "a\r\nb\nc", "a b c"},
+        {"nbsp is a blank, other entities stay", "a&nbsp;b &amp; c", "a b &amp; c"},
+        {"Word paragraphs", "<p class=MsoNormal>Jedna<o:p></o:p></p><p>Dvě<o:p></o:p></p>", "Jedna~Dvě~"},
+        {"table cells run together", "<table><tr><td>a#</td><td>b#</td></tr></table>", "a#b#"},
+        {"head section goes", "<html><HEAD><title>Název</title></HEAD><body>Text</body>", "Text"},
+        {"head with attributes: tag only", "<head lang=cs><title>Název</title></head>Text", "NázevText"},
+        {"head without its end: tag only", "<HEAD>Název", "Název"},
+        {"< without > stays and ends", "a<b>c < d", "ac < d"},
+        {"> before the first < stays", "a > b<i>c</i>", "a > bc"},
+        {"only <", "<", "<"},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
+}
+
+TEST(OrderPdfText, EnglishItemsByThreeCells)
+{
+    using L = EnglishItemLine;
+    const QString longMaterial = QString(40, 'a') + " " + QString(40, 'b');
+    const struct {
+        const char *what;
+        QString in;
+        QList<L> out;
+    } cases[] = {
+        {"no table", "Dear Sir", {}},
+        {"two items and a closing text",
+         "Dear Sir Material#Quantity#Cat.number#Acetone#2 l#A-1#Ethanol#5#E-2# Best regards",
+         {{"Acetone", "2 l", "A-1"}, {"Ethanol", "5", "E-2"}, {" Best regards", "", ""}}},
+        {"long material wraps, numbers on its first line",
+         "t#q#c#" + longMaterial + "#3#X#",
+         {{QString(40, 'a'), "3", "X"}, {QString(40, 'b'), "", ""}}},
+        {"blank material keeps its line", "t#q#c# #7#K-9#", {{" ", "7", "K-9"}}},
+        {"blank item prints nothing", "t#q#c# # # #end", {{"end", "", ""}}},
+        {"item cut short", "t#q#c#Acetone#2#end", {{"Acetone", "2", ""}, {"end", "", ""}}},
+        {"blanks made single, nbsp a blank", "t#q#c#Ace&nbsp;tone   x#1#2#", {{"Ace tone x", "1", "2"}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(englishItemLines(c.in), c.out) << c.what;
+}
+
+TEST_F(OrderPdfTest, FooterLinesPlaceValuesUnderTheirLabels)
+{
+    auto &g = tv::core::globals();
+    g.InstCisloUctu = "19-1234/0710";
+    g.InstCisloUctu2 = "35-99/0800";
+    g.InstNewdateUcet = "1000";
+    setting("ORGANIZACE", "FAX", "220 000 112");
+    setting("ORGANIZACE", "EMAIL", "info@ustav.cz");
+    const QStringList lines = FooterBlockLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].size(), 195);
+    EXPECT_EQ(lines[1].indexOf("ČNB"), 60);
+    EXPECT_EQ(lines[1].indexOf("+420"), 110);
+    EXPECT_EQ(lines[1].indexOf("220 000 112"), 149);
+    EXPECT_EQ(lines[1].indexOf("info@"), 189);
+    EXPECT_EQ(lines[2], QString(65, ' ') + "35-99/0800" + QString(110 - 75, ' ') + "www.ustav.cz")
+        << "the account in force, the web address at column 110";
+}
+
+TEST_F(OrderPdfTest, CzechLetterFromTheArchiveCommand)
+{
+    const qint64 nom = addOrder(
+        {{"Cis_obj", "0001/12122026"}, {"Dat_obj", "2026-12-12 10:15:00"}, {"Typ", "3"}, {"Text", "x"},
+         {"file_html_text", "<p class=MsoNormal>Vážený pane,<o:p></o:p></p><p>objednáváme <b>tři</b> kusy.</p>"
+                            "<table><tr><td>a</td><td>b</td></tr></table>"},
+         {"LineRec1", "Sigma#Aldrich"}, {"LineRec2", "###"}, {"LineRec3", "Praha 4"}, {"LineRec9", "Jana Malá"},
+         {"Poc9", "224 353 111"}, {"LineRec10", "111"}});
+    const QString file = command(nom);
+    ASSERT_EQ(file, folder() + "/0001-12122026.pdf");
+    expectCleanPdf(file);
+    const QString text = pdfText(file);
+    for (const char *s : {"ŽÁDANKA - č.", "Věc", "Vážený pane,", "objednáváme tři kusy.", "IČO", "www.ustav.cz"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    const auto texts = pageTexts(tv::pdf::test::readFile(file));
+    expectPlaced(texts,
+                 {{"ŽÁDANKA - č.", "Fnt1b", 10, 3, 25}, {"0001/12122026", "Fnt1b", 10, 6, 25},
+                  {"Věc", "Fnt1b", 12, 3, 20}, {"Vážený pane,", "Fnt1a", 12, 3, 19},
+                  {"objednáváme tři kusy.a#b#", "Fnt1a", 12, 3, 18.5},
+                  {"SigmaAldrich", "Fnt1a", 12, 12.5, 24.75}, {"Praha 4", "Fnt1a", 12, 12.5, 23.75},
+                  {"Datum:", "Fnt1a", 12, 3, 3.5}, {"12.12.2026 10:15:00", "Fnt1a", 12, 5, 3.5},
+                  {"Vyřizuje:", "Fnt1a", 12, 3, 2.5}, {"Jana Malá", "Fnt1a", 12, 5, 2.5},
+                  {"Telefon:", "Fnt1a", 12, 10, 2.5}, {"224 353 111", "Fnt1a", 12, 11.7, 2.5},
+                  {"Linka:", "Fnt1a", 12, 15, 2.5}, {"111", "Fnt1a", 12, 16.5, 2.5}},
+                 "Czech letter");
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const PdfText &t) { return t.y == 24.25; }))
+        << "an address line of \"#\" is not drawn";
+    const PdfText labels = texts.value(0);
+    EXPECT_TRUE(labels.text.startsWith("IČO")) << labels.text.toStdString();
+    EXPECT_EQ(labels.size, 8);
+}
+
+TEST_F(OrderPdfTest, CzechLetterEmptyAndLongTexts)
+{
+    const QString record = "0002/12122026~" + QString(40, '~');
+    const QString empty = folder() + "/empty.pdf";
+    ASSERT_TRUE(writeOrderLetterPdfCz(empty, record, QString(), {}).ok());
+    expectPlaced(pageTexts(tv::pdf::test::readFile(empty)), {{"   -", "Fnt1a", 12, 3, 19}}, "empty text");
+
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QString("Řádek %1").arg(i);
+    lines << QString(60, 'a') + " " + QString(60, 'b') << QString::fromUtf8("Smajlík ☺");
+    const QString longFile = folder() + "/long.pdf";
+    ASSERT_TRUE(writeOrderLetterPdfCz(longFile, record, lines.join('~'), {}).ok());
+    expectCleanPdf(longFile);
+    const auto texts = pageTexts(tv::pdf::test::readFile(longFile));
+    expectPlaced(texts,
+                 {{"Řádek 32", "Fnt1a", 12, 3, 3.5}, {"Řádek 40", "Fnt1a", 12, 3, -0.5},
+                  {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "Fnt1a", 12, 3, -1},
+                  {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "Fnt1a", 12, 3, -1.5},
+                  {"Smajlík ?", "Fnt1a", 12, 3, -2}},
+                 "nothing is cut, long lines wrap at 95, text outside cp1250 as \"?\"");
+    EXPECT_FALSE(hasText(texts, "   -"));
+}
+
+TEST_F(OrderPdfTest, EnglishLetterFromTheArchiveCommand)
+{
+    const QString material = "Acetone for HPLC, " + QString(60, 'x');
+    const qint64 nom = addOrder(
+        {{"Cis_obj", "0003/12122026"}, {"Dat_obj", "2026-12-12 10:15:00"}, {"Typ", "4"}, {"Text", "x"},
+         {"Firma", "Institute of Chemistry"}, {"Pobocka", "Department B"}, {"Adres", "Main Street 5"},
+         {"PSC", "166 28"}, {"Mesto", "Prague"},
+         {"file_html_text", "<p>Dear Sir,</p><table><tr><td>Material</td><td>Quantity</td><td>Cat.number</td></tr>"
+                            "<tr><td>" + material + "</td><td>2 l</td><td>A-100</td></tr>"
+                            "<tr><td>Ethanol</td><td>5</td><td>E-2</td></tr></table><p>Best regards</p>"},
+         {"LineRec1", "Sigma"}, {"LineRec9", "Jana Malá"}, {"Poc9", "TELEFON-ENG~EMAIL"}, {"LineRec10", "111"}});
+    const QString file = command(nom);
+    ASSERT_EQ(file, folder() + "/0003-12122026.pdf");
+    expectCleanPdf(file);
+    const QString text = pdfText(file);
+    for (const char *s : {"To", "Material", "Quantity", "Cat.number", "Ethanol", "Best regards", "Jana Malá"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_FALSE(text.contains("Dear Sir")) << "the text before the table is not printed";
+    EXPECT_FALSE(text.contains("IČO")) << "no footer block";
+    const auto texts = pageTexts(tv::pdf::test::readFile(file));
+    expectPlaced(texts,
+                 {{"INSTITUTE OF CHEMISTRY", "Fnt1b", 14, 6, 28}, {"166 28 Prague, Main Street 5", "Fnt1b", 12, 9, 27.35},
+                  {"DEPARTMENT B", "Fnt1b", 12, 9.5, 26.75}, {"Sigma", "Fnt1a", 12, 12.5, 24.75},
+                  {"To", "Fnt1b", 10, 3, 25}, {"Material", "Fnt1a", 10, 3, 19.5},
+                  {"Quantity", "Fnt1a", 10, 16, 19.5}, {"Cat.number", "Fnt1a", 10, 17.75, 19.5},
+                  {"Acetone for HPLC,", "Fnt1a", 12, 3, 18.7}, {"2 l", "Fnt1a", 12, 16, 18.7},
+                  {"A-100", "Fnt1a", 12, 17.75, 18.7}, {"Ethanol", "Fnt1a", 12, 3, 17.7},
+                  {"5", "Fnt1a", 12, 16, 17.7}, {"Best regards", "Fnt1a", 12, 3, 17.2},
+                  {"Date:", "Fnt1a", 12, 3, 3.5}, {"Corresponding person", "Fnt1a", 12, 3, 2.5},
+                  {"Jana Malá", "Fnt1a", 12, 7.5, 2.5}, {"phone number", "Fnt1a", 12, 13, 3.5},
+                  {"TELEFON-ENG", "Fnt1a", 12, 17, 3.5}, {"e-mail address", "Fnt1a", 12, 12, 2.5},
+                  {"EMAIL", "Fnt1a", 12, 15, 2.5}},
+                 "English letter");
+    expectPlaced(texts, {{QString(60, 'x').toLatin1().constData(), "Fnt1a", 12, 3, 18.2}}, "wrapped material");
+    EXPECT_FALSE(hasText(texts, "111")) << "the extension is not printed";
+}
+
+namespace {
+
+struct RequisitionCase {
+    const char *what;
+    const char *typ;
+    const char *typFormulara;
+    const char *title;
+    double numberX;
+    bool catalogue;
+    double firstRowY;
+    bool department;
+};
+
+} // namespace
+
+TEST_F(OrderPdfTest, RequisitionTitleAndItemsByTypeAndMode)
+{
+    const RequisitionCase cases[] = {
+        {"store order", "1", "1", "POŽADAVEK na nákup - č.", 7.5, true, 17.5, false},
+        {"free-text order", "2", "1", "ŽÁDANKA - č.", 6, false, 21, false},
+        {"empty Typ is type 0", "", "1", "ŽÁDANKA - č.", 6, false, 21, false},
+        {"Typ not a number is type 3", "abc", "1", "ŽÁDANKA - č.", 6, false, 21, false},
+        {"mode POZ", "1", "FaLsE", "ŽÁDANKA - č.", 6, false, 17.5, true},
+        {"mode POZ, other type", "2", "false", "ŽÁDANKA - č.", 6, false, 21, true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        setting("FORMULAR", "TypFormulara", c.typFormulara);
+        const QString cis = QString("%1/12122026").arg(++n, 4, 10, QChar('0'));
+        const qint64 nom = addOrder(
+            {{"Cis_obj", cis}, {"Dat_obj", "2026-12-12 10:15:00"}, {"GRANT", "GA-17"}, {"Typ", c.typ},
+             {"Firma", "Sigma"}, {"Pobocka", "Katalog 2026"}, {"Adres", "Na Příkopě 1"}, {"PSC", "110 00"},
+             {"Mesto", "Praha 1"}, {"Text1", "Dodat do 14 dnů"}, {"Prikazce", "Novák#grantu"},
+             {"LineRec1", "Aceton p.a.#x#l"}, {"Poc1", "2"}, {"LineRec2", "Ethanol#x#l"}, {"Poc2", "5 l"},
+             {"LineRec3", "Špička#x#ks"}, {"LineRec4", "Pipeta#x#ks"}, {"Poc4", "3"},
+             {"LineRec9", "Jana Malá"}, {"Poc9", "224 353 111"}, {"LineRec10", "111"}, {"Poc10", "1 250,00"}});
+        const QString file = command(nom);
+        ASSERT_FALSE(file.isEmpty()) << c.what;
+        expectCleanPdf(file);
+        EXPECT_TRUE(pdfText(file).contains(QString::fromUtf8(c.title))) << c.what;
+        const auto texts = pageTexts(tv::pdf::test::readFile(file));
+        const double y = c.firstRowY;
+        expectPlaced(texts,
+                     {{c.title, "Fnt1b", 10, 3, 25}, {cis.toLatin1().constData(), "Fnt1b", 10, c.numberX, 25},
+                      {"Dodavatel:", "Fnt1b", 12, 12.5, 24.75}, {"Sigma", "Fnt1a", 12, 12.5, 24.25},
+                      {"110 00  Praha 1", "Fnt1a", 12, 12.5, 22.75}, {"Tel.:           ", "Fnt1a", 8, 12, 22},
+                      {"Název materialu, (katal. číslo)", "Fnt1b", 10, 4, 18.5},
+                      {"Množství", "Fnt1b", 10, 18, 18.5},
+                      {"1.", "Fnt1a", 12, 3, y}, {"Aceton p.a.", "Fnt1a", 12, 4, y}, {"2 l", "Fnt1a", 12, 18, y},
+                      {"2.", "Fnt1a", 12, 3, y - 0.5}, {"5 l ", "Fnt1a", 12, 18, y - 0.5},
+                      {"Špička", "Fnt1a", 12, 4, y - 1}, {" ks", "Fnt1a", 12, 18, y - 1},
+                      {"3.", "Fnt1a", 12, 3, y - 1.5}, {"3 ks", "Fnt1a", 12, 18, y - 1.5},
+                      {"Dodat do 14 dnů", "Fnt1a", 12, 3, 12},
+                      {"Předpokládaná cena s DPH:", "Fnt1a", 12, 3, 9}, {"1 250,00 Kč", "Fnt1b", 12, 8.5, 9},
+                      {"Hrazeno z", "Fnt1a", 12, 3, 8.5}, {"GRANTu: GA-17", "Fnt1a", 12, 5.5, 8.5},
+                      {"V Praze, dne: 12.12.2026 10:15:00", "Fnt1a", 12, 15, 8.5},
+                      {"Vyřizuje:", "Fnt1a", 12, 3, 2.5}, {"Linka:", "Fnt1a", 12, 15, 2.5}},
+                     c.what);
+        EXPECT_EQ(hasText(texts, "Objednáváme z katalogu: Katalog 2026"), c.catalogue) << c.what;
+        EXPECT_FALSE(hasText(texts, "4.")) << c.what;
+        if (c.department)
+            expectPlaced(texts,
+                         {{"ODDĚLENÍ NÁKUPU", "Fnt1b", 14, 7.6, 28},
+                          {"IČO 60461373          DIČ CZ60461373", "Fnt1a", 12, 8.6, 26.5}},
+                         c.what);
+        else
+            EXPECT_FALSE(hasText(texts, "ODDĚLENÍ NÁKUPU")) << c.what;
+    }
+}
+
+TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
+{
+    QImage logo(8, 2, QImage::Format_RGB32);
+    logo.fill(Qt::green);
+    for (int x = 0; x < 8; ++x)
+        logo.setPixel(x, 1, qRgb(0, 0, 255)); // bottom row blue
+    sys().execute("INSERT INTO sys_logo_qel (typ, filename, oleObrazek) VALUES (1, 'C:\\\\logo.png', ?)", {png(logo)});
+    sys().execute("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'anna', 'p.png', ?)",
+                  {png(twoRows())});
+    const QString cis = "0001/12122026";
+    const qint64 nom = addOrder(
+        {{"Cis_obj", cis}, {"Dat_obj", "2026-12-12 10:15:00"}, {"GRANT", "12"}, {"Typ", "2"}, {"Text", "x"},
+         {"file_html_text", "Řádek jedna<BR>Řádek  dva\r\nSkrytý#znak"}, {"Prikazce", "Novák# VVZ "},
+         {"LineRec1", "Aceton#x#l"}, {"Poc1", "2"}, {"Poc10", "  "}, {"paticka", "3"}});
+    work().execute("INSERT INTO objedn_footer (cis_obj, id_typ, text) VALUES (?, 4, ?)",
+                   {cis, "<table><TR><TD>Schválil:</TD><TD>Petr&nbsp;&nbsp;Veselý</TD></TR></table>"
+                         "<p>Druhý řádek<o:p></o:p></p>"});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    expectCleanPdf(file);
+    const QByteArray bytes = tv::pdf::test::readFile(file);
+    const auto texts = pageTexts(bytes);
+    expectPlaced(texts,
+                 {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádekdva", "Fnt1a", 12, 3, 18.5},
+                  {"Skrytýznak", "Fnt1a", 12, 3, 18}, {"VVZ, číslo: 12", "Fnt1a", 12, 5.5, 8.5},
+                  {"Schválil:PetrVeselýDruhý řádek", "Fnt1a", 12, 3, 7.45}},
+                 "body, payment and footer (pairs of blanks removed, cells lose their marks)");
+    for (const char *absent : {"Název materialu, (katal. číslo)", "Aceton", "1.", "Předpokládaná cena s DPH:"})
+        EXPECT_FALSE(hasText(texts, QString::fromUtf8(absent))) << absent;
+
+    // Objects: fonts 8 and 12, stream 13, page 14, logo 15, footer picture after it.
+    EXPECT_TRUE(objectBody(bytes, 8).contains("/Type /Font") || objectBody(bytes, 8).contains("/Type/Font"));
+    EXPECT_TRUE(objectBody(bytes, 8).contains("Times"));
+    EXPECT_TRUE(objectBody(bytes, 12).contains("Bold"));
+    EXPECT_TRUE(objectBody(bytes, 14).contains("/Page"));
+    EXPECT_TRUE(objectBody(bytes, 14).contains("13 0 R"));
+    EXPECT_TRUE(objectBody(bytes, 15).contains("/Name /Img1"));
+    EXPECT_TRUE(objectBody(bytes, 17).contains("/Name /Img2"));
+    const QByteArray stream = objectBody(bytes, 13);
+    EXPECT_GT(stream.lastIndexOf("/Img2 Do"), stream.lastIndexOf("/Img1 Do")) << "the footer picture is drawn last";
+    EXPECT_GT(stream.lastIndexOf("/Img1 Do"), stream.lastIndexOf("Tj")) << "the images after every text";
+    auto firstPixel = [&](int object) {
+        const QByteArray body = objectBody(bytes, object);
+        return body.mid(body.indexOf("stream\r\n") + 8, 3);
+    };
+    EXPECT_EQ(firstPixel(15), QByteArray("\x00\x00\xff", 3)) << "the logo's first stored row (its bottom)";
+    EXPECT_EQ(firstPixel(17), QByteArray("\xff\x00\x00", 3)) << "the footer picture's top row first";
+    EXPECT_EQ(GetOrderFooterType(work_, cis), 4);
+}
+
+TEST_F(OrderPdfTest, PicturesMissingOrNotForThisFooter)
+{
+    // No logo stored: no image at all; a footer type other than 3 loads no
+    // footer picture even when one is stored.
+    sys().execute("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'anna', 'p.png', ?)",
+                  {png(twoRows())});
+    const qint64 nom = addOrder({{"Cis_obj", "0005/12122026"}, {"Typ", "1"}, {"paticka", "2"}});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    expectCleanPdf(file);
+    const QByteArray bytes = tv::pdf::test::readFile(file);
+    EXPECT_FALSE(bytes.contains("/Img1"));
+    EXPECT_FALSE(bytes.contains("/Img2"));
+    EXPECT_FALSE(QFile::exists(temp_.path() + "/logo_qel_tmp.bmp")) << "no logo, no file";
+
+    // A picture file that is no bitmap is neither drawn nor loaded.
+    QFile junk(temp_.path() + "/typ4_tmp.bmp");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("BM not really");
+    junk.close();
+    const QString record = "0006/12122026~" + QString(38, '~') + "3~~";
+    const QString direct = folder() + "/direct.pdf";
+    ASSERT_TRUE(writeRequisitionPdf(direct, record, {}, {}, orderPdfImages()).ok());
+    expectCleanPdf(direct);
+    EXPECT_FALSE(tv::pdf::test::readFile(direct).contains("/Img2"));
+}
+
+TEST_F(OrderPdfTest, CommandEdgeCases)
+{
+    // A blank Text gives no body even with HTML stored.
+    const qint64 blank = addOrder({{"Cis_obj", "12/1/2026"}, {"Typ", "2"}, {"Text", "  "},
+                                   {"file_html_text", "Nemá se tisknout"}, {"LineRec2", "Sůl#x#kg"}});
+    const auto request = prepareOrderPdf(work_, blank);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->body, "");
+    EXPECT_EQ(request->builder, OrderPdfRequest::Builder::Requisition);
+    EXPECT_EQ(request->file, folder() + "/12-1-2026.pdf") << "every \"/\" a hyphen";
+    EXPECT_EQ(command(blank), folder() + "/12-1-2026.pdf");
+    EXPECT_FALSE(hasText(pageTexts(tv::pdf::test::readFile(folder() + "/12-1-2026.pdf")), "Nemá se tisknout"));
+
+    // An orders folder ending in a separator.
+    setting("NASTAVENI", "ZADANKY_SAVE", folder() + "/");
+    EXPECT_EQ(orderPdfPath("0001/12122026"), folder() + "/0001-12122026.pdf");
+    EXPECT_EQ(orderPdfPath("../../x"), folder() + "/--x.pdf") << "\"..\" goes, the file stays in the folder";
+
+    // No usable number: a message, no file, nothing opened.
+    rec_.clear();
+    const qint64 dots = addOrder({{"Cis_obj", ".."}, {"Typ", "3"}});
+    EXPECT_EQ(command(dots), "");
+    ASSERT_FALSE(rec_.calls().isEmpty());
+    EXPECT_EQ(rec_.last().prompt, "Objednávka nemá číslo, PDF nelze uložit.");
+    EXPECT_TRUE(rec_.callsOf(UiCallKind::OpenWithDefault).isEmpty());
+
+    // A folder standing at the PDF's path: the writer's reason with the
+    // critical icon, nothing opened.
+    rec_.clear();
+    ASSERT_TRUE(QDir(folder()).mkpath("0007-12122026.pdf"));
+    const qint64 blocked = addOrder({{"Cis_obj", "0007/12122026"}, {"Typ", "4"}});
+    EXPECT_EQ(command(blocked), "");
+    ASSERT_EQ(rec_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(tv::ui::mb::icon(rec_.last().buttons), tv::ui::mb::Critical);
+    EXPECT_FALSE(rec_.last().prompt.isEmpty());
+    EXPECT_TRUE(rec_.callsOf(UiCallKind::OpenWithDefault).isEmpty());
+    EXPECT_TRUE(QFileInfo(folder() + "/0007-12122026.pdf").isDir());
+
+    // A vanished order does nothing.
+    rec_.clear();
+    EXPECT_EQ(command(blocked + 100), "");
+    EXPECT_TRUE(rec_.calls().isEmpty());
+
+    // A viewer that does not start: the file is named.
+    rec_.clear();
+    rec_.answerCancel();
+    const QString written = BuildOrderLetterPdfCz(folder() + "/v.pdf", "1~", "", false);
+    EXPECT_EQ(written, folder() + "/v.pdf");
+    EXPECT_TRUE(rec_.last().prompt.contains("v.pdf")) << rec_.last().prompt.toStdString();
+    // NoOpen writes and opens nothing.
+    rec_.clear();
+    EXPECT_FALSE(BuildRequisitionPdf(folder() + "/n.pdf", "1~", "", "", 1).isEmpty());
+    EXPECT_TRUE(rec_.calls().isEmpty());
+}
+
+TEST_F(OrderPdfTest, OrderFooterType)
+{
+    work().execute("INSERT INTO objedn_footer (cis_obj, id_typ, text) VALUES ('0001/2026', 2, ''), "
+                   "('O''Brien/1', 3, ''), ('0003/2026', NULL, '')");
+    EXPECT_EQ(GetOrderFooterType(work_, "0001/2026"), 2);
+    EXPECT_EQ(GetOrderFooterType(work_, "O'Brien/1"), 3);
+    EXPECT_EQ(GetOrderFooterType(work_, "0003/2026"), 0) << "Null";
+    EXPECT_EQ(GetOrderFooterType(work_, "9999/2026"), 0) << "no row";
+    EXPECT_EQ(GetOrderFooterType(work_, "' OR '1'='1"), 0);
+    work().execute("DROP TABLE objedn_footer");
+    EXPECT_THROW(GetOrderFooterType(work_, "0001/2026"), tv::db::DbError) << "a failure is no 0";
+}

@@ -1,0 +1,527 @@
+// The archive's record panel against the real server, typed into and left
+// as a user does: the layout by order kind, each field's save and starting
+// colour, the pharmacy login and view, the delivery date and its calendar,
+// composites kept whole, the supplier's list copy, the lock of a booked
+// order, the copy, the store pick and the HTML editor.
+#include "core/Globals.h"
+#include "orders/archive/PanelEdits.h"
+#include "orders/archive/ui/ArchivePictures.h"
+#include "orders/archive/ui/frmArchObj.h"
+#include "orders/editor/EditorCommands.h"
+#include "orders/editor/HtmlEditorPanel.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/orders/archive/ArchiveTestDb.h"
+#include "tests/support/GuiKeys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+using namespace tv::orders;
+using tv::db::Connection;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class RecordPanelTest : public tv::test::ArchiveDbTest {
+protected:
+    void TearDown() override
+    {
+        frmArchObj::findAllPicker = nullptr;
+        frmArchObj::storeItemPicker = nullptr;
+        frmArchObj::datePicker = datePicker_;
+        tv::test::ArchiveDbTest::TearDown();
+    }
+
+    std::unique_ptr<frmArchObj> open()
+    {
+        auto w = std::make_unique<frmArchObj>();
+        w->resize(1600, 1000);
+        tv::test::showActive(w.get());
+        EXPECT_TRUE(w->load());
+        return w;
+    }
+
+    static void select(frmArchObj &w, int row)
+    {
+        QTableWidget *t = w.grid().table();
+        const QRect r = t->visualRect(t->model()->index(row - 1, 1));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    // Clicks into the field, replaces its text by typing, and leaves it with Tab.
+    static void typeAndLeave(QLineEdit *e, const QString &text)
+    {
+        tv::test::userClick(e);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        tv::test::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+
+    static bool shown(frmArchObj &w, const char *frame)
+    {
+        return w.findChild<QFrame *>(frame)->isVisibleTo(&w);
+    }
+
+    static QString status(frmArchObj &w) { return w.findChild<QStatusBar *>("StatusBar1")->currentMessage(); }
+
+    std::function<QString(const QString &, QWidget *)> datePicker_ = frmArchObj::datePicker;
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scope_{ui_};
+};
+
+// Runs a script in the editor's own script world and waits for it.
+void runInEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &script)
+{
+    bool done = false;
+    panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &) { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+}
+
+// What a script run in the editor's own script world answers (invalid when it does not).
+QVariant probeEditor(tv::orders::editor::HtmlEditorPanel &panel, const QString &script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    panel.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                        [answer](const QVariant &v) { *answer = v; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
+        return {};
+    return **answer;
+}
+
+QString number(int i)
+{
+    return QString("%1/01012026").arg(i, 4, 10, QChar('0'));
+}
+
+} // namespace
+
+TEST_F(RecordPanelTest, LayoutByOrderKindAndTheMissingTextWarning)
+{
+    const struct {
+        QVariant typ;
+        QVariant text;
+        const char *status;
+        bool letter, editor;
+    } rows[] = {
+        {"2", "F0001.txt", "objednávka text", false, true},  {"5", QVariant(), "objednávka text", false, true},
+        {"3", "F0003.txt", "formulář", true, true},          {" 3", "F0004.txt", "formulář", true, true},
+        {"3 ", QVariant(), "objednávka sklad", false, false}, {QVariant(), QVariant(), "objednávka sklad", false, false},
+    };
+    int i = 0;
+    for (const auto &r : rows)
+        addOrder({{"Cis_obj", number(++i)}, {"Typ", r.typ}, {"Text", r.text}, {"file_html_text", "<P>Text</P>"}});
+    auto w = open();
+    for (int row = 1; row <= 6; ++row) {
+        const auto &r = rows[row - 1];
+        ui_.clear();
+        select(*w, row);
+        SCOPED_TRACE(row);
+        EXPECT_EQ(status(*w), r.status);
+        EXPECT_EQ(shown(*w, "Frame7"), r.letter);
+        EXPECT_EQ(shown(*w, "frToolBar"), r.editor);
+        EXPECT_EQ(shown(*w, "Frame1"), !r.editor);
+        EXPECT_EQ(w->field("txtRec")->text(), QString::number(w->shownNom()));
+        const bool warned = !ui_.callsOf(UiCallKind::MsgBox).isEmpty();
+        EXPECT_EQ(warned, r.editor && r.text.isNull());
+        if (warned)
+            EXPECT_EQ(ui_.last().prompt, missingTextMessage());
+    }
+    EXPECT_EQ(w->label("lblZbor")->text(), "Zboží :");
+    // The mail hand-over panel is part of the window and never shown.
+    EXPECT_FALSE(w->findChild<QFrame *>("Frame6")->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->button("Command1")->isEnabled());
+    // A letter shows its text, read-only; the editor's buttons wait for "Unlock".
+    select(*w, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().contains("Text"); }, 20000));
+    EXPECT_EQ(w->label("lblZbor")->text(), "Formulář");
+    EXPECT_TRUE(w->editor()->BrowseMode());
+    EXPECT_FALSE(w->button("cmdSaveHTML")->isEnabled());
+}
+
+TEST_F(RecordPanelTest, EachFieldSavesAndRepaintsItsListCell)
+{
+    const struct {
+        const char *field;
+        const char *typed;
+        const char *column;
+        const char *stored;
+        RowColour colour; // of the list cell; None: not checked
+    } rows[] = {
+        {"Text2", "mailem", "Cis_global", "mailem", RowColour::WindowBackground},
+        {"Text8", "OBJ-1", "objWF", "OBJ-1", RowColour::Yellow},
+        {"txtCastka", "1250", "Castka", "1 250,00##", RowColour::LightRed},
+        {"txtZauct", "12", "Castka", "#12,00#", RowColour::Silver},
+        {"txtCena", "1234,5", "Poc10", "1 234,50", RowColour::None},
+        {"txtCena", "nevím", "Poc10", "0,00", RowColour::None},
+        {"txtGrant", " 12 ", "GRANT", "12", RowColour::None},
+        {"txtPrijemce", "Lab 5", "Castka", "##Lab 5", RowColour::None},
+        {"Text9", "", "objZauct", "", RowColour::None},
+        {"txtPozn", "Poznámka", "Text1", "Poznámka#", RowColour::None},
+    };
+    const int n = int(std::size(rows));
+    QList<qint64> noms;
+    for (int i = 1; i <= n; ++i)
+        noms << addOrder({{"Cis_obj", number(i)}, {"Typ", "1"}, {"objZauct", "x"}});
+    auto w = open();
+    for (int i = 0; i < n; ++i) {
+        const auto &r = rows[i];
+        SCOPED_TRACE(r.field);
+        select(*w, i + 1);
+        QLineEdit *e = w->field(r.field);
+        if (QString(r.field) == "Text9") {
+            tv::test::userClick(e);
+            QTest::keyClick(e, Qt::Key_Delete);
+            QTest::keyClick(e, Qt::Key_Tab);
+        } else {
+            typeAndLeave(e, QString::fromUtf8(r.typed));
+        }
+        EXPECT_EQ(column(noms[i], r.column).toString(), QString::fromUtf8(r.stored));
+        // The actual price is shown ten characters wide.
+        if (QString(r.field) == "txtCastka")
+            EXPECT_EQ(e->text(), "  1 250,00");
+        if (r.colour != RowColour::None)
+            EXPECT_EQ(w->grid().cellBackColor(i + 1, 0), rowColour(r.colour));
+    }
+    select(*w, 3);
+    // A delivery date: the focus fills today, Delete empties it, leaving saves.
+    QLineEdit *t7 = w->field("Text7");
+    tv::test::userClick(t7);
+    EXPECT_EQ(t7->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+    QTest::keyClick(t7, Qt::Key_Tab);
+    EXPECT_EQ(column(noms[2], "Dat_vyriz").toString(), QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_EQ(w->grid().cellBackColor(3, 0), rowColour(RowColour::LightRed)); // priced: still invoiced
+    tv::test::userClick(t7);
+    QTest::keyClick(t7, Qt::Key_Delete);
+    EXPECT_EQ(t7->text(), "");
+    QTest::keyClick(t7, Qt::Key_Tab);
+    EXPECT_EQ(column(noms[2], "Dat_vyriz").toString(), "");
+}
+
+TEST_F(RecordPanelTest, CalendarPicksSaveAndCancelKeepsTheDate)
+{
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Dat_vyriz", "02.01.2026"}});
+    QStringList presets;
+    QString answer = "05.06.2026";
+    frmArchObj::datePicker = [&](const QString &preset, QWidget *) {
+        presets << preset;
+        return answer;
+    };
+    auto w = open();
+    QTest::mouseClick(w->button("cmdKalendar"), Qt::LeftButton);
+    EXPECT_EQ(w->field("Text7")->text(), "05.06.2026");
+    EXPECT_EQ(column(nom, "Dat_vyriz").toString(), "05.06.2026");
+    answer = "00:00:00";
+    QTest::mouseClick(w->button("cmdKalendar"), Qt::LeftButton);
+    EXPECT_EQ(w->field("Text7")->text(), "05.06.2026");
+    EXPECT_EQ(column(nom, "Dat_vyriz").toString(), "05.06.2026");
+    EXPECT_EQ(presets, (QStringList{"02.01.2026", "05.06.2026"}));
+    // The booking date's calendar fills the field and saves nothing.
+    answer = "07.06.2026";
+    QTest::mouseClick(w->button("Command2"), Qt::LeftButton);
+    EXPECT_EQ(w->field("Text9")->text(), "07.06.2026");
+    EXPECT_EQ(column(nom, "objZauct").toString(), "");
+}
+
+TEST_F(RecordPanelTest, CompositesKeepTheirOtherPartsAndTheSupplierStaysOnItsOrder)
+{
+    const qint64 other = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Beta"}});
+    const qint64 nom = addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Firma", "Alfa"},
+                                 {"Prikazce", "#GRANTU#Poznámka k obj"}, {"Text1", "a#b#"}});
+    auto w = open();
+    EXPECT_EQ(w->field("txtHrazeno")->text(), "GRANTU");
+    EXPECT_EQ(w->field("txtPozn")->text(), "a#b");
+    typeAndLeave(w->field("txtHrazeno"), "VVZ");
+    EXPECT_EQ(column(nom, "Prikazce").toString(), "#VVZ#Poznámka k obj");
+    typeAndLeave(w->field("txtPozn"), "a#b#c");
+    EXPECT_EQ(column(nom, "Text1").toString(), "a#b#c#");
+    // The paid-from list.
+    QComboBox *combo4 = w->combo("Combo4");
+    combo4->setFocus();
+    QTest::keyClick(combo4, Qt::Key_End);
+    EXPECT_EQ(column(nom, "Prikazce").toString(), "#NS#Poznámka k obj");
+    EXPECT_EQ(w->field("txtHrazeno")->text(), "NS");
+
+    // The supplier: the shown order's row and list cell only.
+    typeAndLeave(w->txtFields(31), "Gama");
+    EXPECT_EQ(column(nom, "Firma").toString(), "Gama");
+    EXPECT_EQ(column(other, "Firma").toString(), "Beta");
+    EXPECT_EQ(w->grid().textMatrix(2, 4), "Gama");
+    EXPECT_EQ(w->grid().textMatrix(1, 4), "Beta");
+}
+
+TEST_F(RecordPanelTest, HalfACrownBookedLocksThePanel)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"LineRec1", "Líh#1,00"}, {"Poc1", "1"},
+              {"Castka", "0,00#0,00#"}});
+    auto w = open();
+    EXPECT_TRUE(w->txtFields(31)->isEnabled());
+    EXPECT_FALSE(w->button("cmdSklad(0)")->isEnabled()); // no store pickers
+    typeAndLeave(w->field("txtZauct"), "0,50");
+    typeAndLeave(w->txtFields(35), "2");
+    EXPECT_FALSE(w->txtFields(31)->isEnabled());
+    EXPECT_FALSE(w->button("cmdRecalk")->isEnabled());
+}
+
+TEST_F(RecordPanelTest, PharmacyLoginWritesThreeColumnsAndAnAdministratorsViewWritesAll)
+{
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}, {"coml", 1}});
+    addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"coml", 0}});
+    tv::core::Globals &g = tv::core::globals();
+    g.UserType = g.UserTypeLogin = 3;
+    {
+        auto w = open();
+        EXPECT_EQ(w->listCount(), 1);
+        EXPECT_FALSE(w->txtFields(31)->isEnabled());
+        EXPECT_FALSE(w->button("cmdLekarna")->isEnabled());
+        w->txtFields(31)->setText("Jiná");
+        typeAndLeave(w->field("Text8"), "W7");
+        EXPECT_EQ(column(nom, "objWF").toString(), "W7");
+        EXPECT_EQ(column(nom, "Firma").toString(), "Sigma");
+    }
+    g.UserType = g.UserTypeLogin = 2;
+    auto w = open();
+    EXPECT_EQ(w->listCount(), 2);
+    tv::test::userClick(w->button("cmdLekarna"));
+    EXPECT_EQ(w->viewType(), 3);
+    EXPECT_EQ(g.UserType, 2);
+    EXPECT_EQ(w->listCount(), 1);
+    EXPECT_FALSE(w->combo("Combo2")->isEnabled());
+    EXPECT_FALSE(w->button("cmdEdit")->isEnabled());
+    EXPECT_FALSE(w->button("cmdCerpani")->isEnabled());
+    EXPECT_TRUE(w->button("cmdLekarna")->isEnabled());
+    w->txtFields(31)->setText("Jiná");
+    typeAndLeave(w->field("Text8"), "W8");
+    EXPECT_EQ(column(nom, "objWF").toString(), "W8");
+    EXPECT_EQ(column(nom, "Firma").toString(), "Jiná");
+    tv::test::userClick(w->button("cmdLekarna"));
+    EXPECT_EQ(w->viewType(), 2);
+    EXPECT_EQ(w->listCount(), 2);
+    EXPECT_TRUE(w->combo("Combo2")->isEnabled());
+    EXPECT_TRUE(w->button("cmdCerpani")->isEnabled());
+}
+
+TEST_F(RecordPanelTest, CopyRefusesMalformedAndTakenNumbers)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}, {"SpravceRozp", "Novák"}});
+    auto w = open();
+    ui_.answerButton(tv::ui::vb::Cancel);
+    tv::test::userClick(w->button("cmdCopy"));
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::InputBox).isEmpty());
+
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::OK);
+    ui_.answerText("12/2026");
+    ui_.answerButton(tv::ui::vb::OK);
+    ui_.answerText(number(1));
+    ui_.answerButton(tv::ui::vb::OK);
+    ui_.answerText(" 0005/01012026 ");
+    tv::test::userClick(w->button("cmdCopy"));
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBox);
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[0].prompt, "Chcete opravdu kopirovat objednávku číslo 0001/01012026 ?");
+    EXPECT_EQ(boxes[1].prompt, "Číslo objednávky musí mít tvar NNNN/DDMMRRRR.");
+    EXPECT_EQ(boxes[2].prompt, "Objednávka číslo 0001/01012026 již existuje.");
+    const auto inputs = ui_.callsOf(UiCallKind::InputBox);
+    ASSERT_EQ(inputs.size(), 3);
+    EXPECT_EQ(inputs[0].prompt, "Zadejte číslo objednávku");
+    Connection c(work_);
+    EXPECT_EQ(c.scalar("SELECT SpravceRozp FROM ArchObj WHERE Cis_obj = '0005/01012026'").toString(), "Novák ");
+    EXPECT_EQ(w->listCount(), 2);
+    EXPECT_EQ(w->grid().rows() - 1, 2);
+}
+
+TEST_F(RecordPanelTest, StorePickWritesTheLineBack)
+{
+    Connection c(work_);
+    c.execute("CREATE TABLE CHEM1 LIKE PLASTY");
+    c.execute("INSERT INTO typ (Typ, File) VALUES ('Chemikálie', 'CHEM1')");
+    c.execute("INSERT INTO CHEM1 (Nazev) VALUES ('Líh'), ('Aceton, p.a.')");
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"LineRec1", "Líh#2,00"},
+                                 {"LineRec3", "Acetonitril HPLC#"}, {"Poc3", "2 l"}, {"LineRec7", "Aceton#"},
+                                 {"Poc7", "3"}, {"LineRec8", "Aceton#15,00"}, {"Poc8", "4"}});
+    QStringList prefixes;
+    std::optional<qint64> startItem;
+    PickedItem pick{"Aceton, p.a., (123)", "125,50", "bal"};
+    frmArchObj::findAllPicker = [&](const QString &prefix, QWidget *) {
+        prefixes << prefix;
+        return frmArchObj::FoundItem{"Aceton, p.a.", "Chemikálie", "CHEM1"};
+    };
+    frmArchObj::storeItemPicker = [&](const frmArchObj::StoreItemRequest &r, QWidget *) {
+        startItem = r.startItem;
+        return pick;
+    };
+    auto w = open();
+    EXPECT_TRUE(w->button("cmdSklad(2)")->isEnabled());
+    tv::test::userClick(w->button("cmdSklad(2)"));
+    EXPECT_EQ(prefixes.value(0), "Acetonitri");
+    EXPECT_EQ(startItem, c.scalar("SELECT nom FROM CHEM1 WHERE Nazev = 'Aceton, p.a.'").toLongLong());
+    EXPECT_EQ(column(nom, "LineRec3").toString(), "Aceton, p.a., (123)#125,50");
+    EXPECT_EQ(column(nom, "Poc3").toString(), "1 bal");
+    tv::test::userClick(w->button("cmdSklad(6)"));
+    EXPECT_EQ(column(nom, "LineRec7").toString(), "Aceton, p.a., (123)#125,50");
+    EXPECT_EQ(column(nom, "Poc7").toString(), "3");
+    tv::test::userClick(w->button("cmdSklad(7)"));
+    EXPECT_EQ(column(nom, "LineRec8").toString(), "Aceton, p.a., (123)#15,00");
+    // A store window closed without a pick writes nothing of the last one.
+    pick = {};
+    tv::test::userClick(w->button("cmdSklad(0)"));
+    EXPECT_EQ(column(nom, "LineRec1").toString(), "Líh#2,00");
+    // The search closed without a choice opens no store window.
+    frmArchObj::findAllPicker = [](const QString &, QWidget *) { return frmArchObj::FoundItem{}; };
+    startItem = 42;
+    tv::test::userClick(w->button("cmdSklad(0)"));
+    EXPECT_EQ(startItem, 42);
+}
+
+TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
+{
+    const QString body = "<HTML><HEAD></HEAD><BODY><P>Dobrý den,<BR>it's</P><FONT size=4>velké</FONT>"
+                         "<TABLE><TR><TD>buňka</TD></TR></TABLE></BODY></HTML>";
+    addOrder({{"Cis_obj", "0011/2014"}, {"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", "<P>Jiný</P>"},
+              {"coml", 1}});
+    const qint64 nom = addOrder({{"Cis_obj", "0012/2014"}, {"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", body}});
+    auto w = open();
+    tv::orders::editor::HtmlEditorPanel *ed = w->editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("velké"); }, 20000));
+    EXPECT_EQ(ed->QueryStatus(tv::orders::editor::decmd::Bold), tv::orders::editor::decmdf::Disabled);
+    QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
+    tv::test::userClick(w->button("cmdEdit"));
+    ASSERT_TRUE(rebuilt.count() > 0 || rebuilt.wait(20000));
+    EXPECT_EQ(w->editMode(), 0);
+    EXPECT_TRUE(w->button("cmdSaveHTML")->isEnabled());
+    EXPECT_TRUE(ed->imageButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("buňka"); }, 20000));
+    EXPECT_EQ(ed->fontCombo()->count(), 8);
+    EXPECT_EQ(ed->fontCombo()->itemText(7), "Wingdings");
+    // The status of a command at the selection: available, then in force.
+    using namespace tv::orders::editor;
+    ed->view()->setFocus();
+    runInEditor(*ed, "var r = document.createRange(); r.selectNodeContents(document.querySelector('p'));"
+                     "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);");
+    EXPECT_EQ(ed->QueryStatus(decmd::Bold), decmdf::Enabled);
+    ed->ExecCommand(decmd::Bold);
+    EXPECT_EQ(ed->QueryStatus(decmd::Bold), decmdf::Latched);
+    // Enter breaks the line with <br>.
+    runInEditor(*ed, "window.getSelection().collapseToEnd();");
+    QWidget *input = ed->view()->focusProxy() ? ed->view()->focusProxy() : ed->view();
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().count("<br>") >= 2; }, 20000)) << ed->BodyHTML().toStdString();
+    EXPECT_FALSE(ed->BodyHTML().contains("<div")) << ed->BodyHTML().toStdString();
+    EXPECT_EQ(ed->BodyHTML().count("<p>"), 1);
+    tv::test::userClick(w->button("cmdSaveHTML"));
+    EXPECT_EQ(w->editMode(), 1);
+    EXPECT_EQ(column(nom, "Text").toString(), "F0012/2014.txt");
+    const QString stored = column(nom, "file_html_text").toString();
+    EXPECT_TRUE(stored.startsWith("<HTML><HEAD>")) << stored.toStdString();
+    EXPECT_TRUE(stored.endsWith("</BODY></HTML>")) << stored.toStdString();
+    for (const char *part : {"<BODY>", "<br>", "it's", "size=\"4\"", "<table>", "<p>", "buňka"})
+        EXPECT_TRUE(stored.contains(QString::fromUtf8(part))) << part << " in " << stored.toStdString();
+
+    // The pharmacy view shows the handed-over order and keeps the editor's text.
+    tv::test::userClick(w->button("cmdLekarna"));
+    EXPECT_EQ(w->listCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("velké"); }, 20000));
+    EXPECT_EQ(tv::core::globals().UserType, 2);
+}
+
+TEST_F(RecordPanelTest, LetterLinesSaveWhileTheEditorEdits)
+{
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "3"}, {"Text", "F.txt"},
+                                 {"file_html_text", "<P>Dopis</P>"}, {"LineRec1", "Firma#"}, {"LineRec6", "x"}});
+    auto w = open();
+    QLineEdit *line1 = w->findChild<QLineEdit *>("Text1(0)");
+    EXPECT_EQ(line1->text(), "Firma");
+    EXPECT_TRUE(line1->isReadOnly());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().contains("Dopis"); }, 20000));
+    tv::test::userClick(w->button("cmdEdit"));
+    EXPECT_FALSE(line1->isReadOnly());
+    EXPECT_TRUE(line1->hasFocus());
+    line1->selectAll();
+    tv::test::typeText(line1, "Vážený pane");
+    QTest::keyClick(line1, Qt::Key_Return); // Enter moves on and leaves the line
+    EXPECT_TRUE(w->findChild<QLineEdit *>("Text1(1)")->hasFocus());
+    EXPECT_EQ(column(nom, "LineRec1").toString(), "Vážený pane#");
+    EXPECT_EQ(column(nom, "LineRec6").toString(), "#");
+    // Browsing again: the lines are locked and leaving them saves nothing.
+    tv::test::userClick(w->button("cmdEdit"));
+    EXPECT_TRUE(line1->isReadOnly());
+}
+
+TEST_F(RecordPanelTest, AChosenPictureShowsInTheEditorAndItsNeighbourStaysBlocked)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("obrázky s mezerou"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString chosen = folder + "/logo.png";
+    const QString neighbour = folder + "/jiny.bmp";
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(chosen));
+    ASSERT_TRUE(picture.save(neighbour));
+    const qint64 nom = addOrder({{"Cis_obj", "0012/2014"}, {"Typ", "2"}, {"Text", "F.txt"},
+                                 {"file_html_text", "<P>Obrázek:</P>"}});
+    auto w = open();
+    tv::orders::editor::HtmlEditorPanel *ed = w->editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("Obrázek"); }, 20000));
+    QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
+    tv::test::userClick(w->button("cmdEdit"));
+    ASSERT_TRUE(rebuilt.count() > 0 || rebuilt.wait(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("Obrázek"); }, 20000));
+    ed->view()->setFocus();
+    runInEditor(*ed, "var r = document.createRange(); r.selectNodeContents(document.body); r.collapse(false);"
+                     "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);");
+    ui_.answerText(chosen);
+    // Wide enough for the whole tool bar, image button included.
+    w->resize(3000, 1000);
+    QApplication::processEvents();
+    ASSERT_TRUE(ed->imageButton()->isVisible());
+    tv::test::userClick(ed->imageButton());
+    EXPECT_EQ(ui_.callsOf(UiCallKind::OpenFile).size(), 1);
+
+    // A picture's natural width once it has finished loading or failing.
+    const auto loadedWidth = [&](int index) {
+        const QString script = QString("(function(){var i=document.images[%1];"
+                                       "return i && i.complete ? i.naturalWidth : -1;})()")
+                                   .arg(index);
+        int width = -1;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QVariant answer = probeEditor(*ed, script);
+                width = answer.isValid() ? answer.toInt() : -1;
+                return width >= 0;
+            },
+            20000));
+        return width;
+    };
+    EXPECT_EQ(loadedWidth(0), 7);
+    // A stored body naming another file of the same folder gets nothing from it.
+    runInEditor(*ed, QString("var i = document.createElement('img'); i.src = %1; document.body.appendChild(i);")
+                         .arg("'" + QUrl::fromLocalFile(neighbour).toString(QUrl::FullyEncoded) + "'"));
+    EXPECT_EQ(loadedWidth(1), 0);
+
+    // The body keeps the picture by its path.
+    tv::test::userClick(w->button("cmdSaveHTML"));
+    EXPECT_TRUE(column(nom, "file_html_text").toString().contains("logo.png"));
+}

@@ -1,0 +1,250 @@
+// The patient register's data work against the real server: list order and
+// searches, new and saved patients, deletion guarded by locked protocols,
+// protocol lists, deleting and locking, corrections; and the pure rules:
+// button states, the preview's layout and the new protocol's question.
+#include "core/Connections.h"
+#include "protocols/PatientProtocols.h"
+#include "protocols/PatientStore.h"
+#include "tests/protocols/PatientRegisterFixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace tv::protocols;
+
+namespace {
+
+class PatientStoreDb : public tv::test::PatientRegisterTest
+{
+protected:
+    QList<qint64> keys(const QString &search, PatientSearch choice)
+    {
+        QList<qint64> out;
+        for (const PatientRow &r : readPatients(tv::core::ConnStrDb(), search, choice))
+            out << r.key;
+        return out;
+    }
+};
+
+TEST_F(PatientStoreDb, ListOrderAndEverySearchChoice)
+{
+    // Newest registration first (by date, not by day of month), equal dates
+    // by surname, no date last.
+    EXPECT_EQ(keys({}, PatientSearch::RegCislo), (QList<qint64>{adam, novakJan, novakAdam, novakova, obrien}));
+
+    struct Case {
+        const char *what;
+        QString search;
+        PatientSearch choice;
+        QList<qint64> expected;
+    };
+    const QList<Case> cases{
+        {"surname prefix, ordered by surname and name", QStringLiteral("Nov"), PatientSearch::Jmeno,
+         {novakAdam, novakJan, novakova}},
+        {"apostrophe is data", QStringLiteral("O'B"), PatientSearch::Jmeno, {obrien}},
+        {"birth number", QStringLiteral("800101"), PatientSearch::RC, {novakJan}},
+        {"biopsy number", QStringLiteral("B1"), PatientSearch::Biopsie, {novakJan}},
+        {"registration text, ordered by date", QStringLiteral("05.03"), PatientSearch::Registrace,
+         {novakJan, novakAdam}},
+        {"registration year", QStringLiteral("20.12.2023"), PatientSearch::Registrace, {novakova}},
+        {"wildcard", QStringLiteral("%k"), PatientSearch::Jmeno, {novakAdam, novakJan, novakova}},
+        {"no match", QStringLiteral("zzz"), PatientSearch::Jmeno, {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(keys(c.search, c.choice), c.expected) << c.what;
+    }
+    const QList<PatientRow> byId =
+        readPatients(tv::core::ConnStrDb(), QString::number(obrien), PatientSearch::RegCislo);
+    ASSERT_FALSE(byId.isEmpty());
+    EXPECT_EQ(byId.first().key, obrien);
+    EXPECT_TRUE(byId.first().registraci.isEmpty());
+    const PatientRow first = readPatients(tv::core::ConnStrDb(), QStringLiteral("Adam"), PatientSearch::Jmeno).first();
+    EXPECT_EQ(first.registraci, "15.03.2024");
+    EXPECT_EQ(first.id, first.key);
+}
+
+TEST_F(PatientStoreDb, NewPatientThenSave)
+{
+    const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());
+    EXPECT_EQ(patientValue(key, "id").toLongLong(), key);
+    EXPECT_EQ(patientValue(key, "datapacient").toString(), "~~~~~~~~");
+    EXPECT_TRUE(patientValue(key, "registraci").isNull());
+
+    PatientRecord r;
+    r.prijmeni = QStringLiteral("D'Artagnan");
+    r.jmeno = QStringLiteral("Šárka");
+    r.titul = QStringLiteral("MUDr.");
+    r.adresa1 = QStringLiteral("Dlouhá 1");
+    r.telefon = QStringLiteral("777 123");
+    r.poznamka = QStringLiteral("alergie");
+    r.registraci = QStringLiteral("07.11.2025");
+    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), key, r), "");
+    EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan");
+    EXPECT_EQ(patientValue(key, "prijmcislo").toString(), " ") << "an empty biopsy number is one space";
+    const QString data = patientValue(key, "datapacient").toString();
+    EXPECT_EQ(data, "MUDr.~Dlouhá 1~~~777 123~alergie~~~");
+    EXPECT_EQ(data.split(QLatin1Char('~')).size(), 9);
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT DATE_FORMAT(`registraci`, '%Y-%m-%d') FROM pacients WHERE `key` = ?"),
+                        {key}).toString(), "2025-11-07");
+    EXPECT_EQ(patientValue(key, "id").toLongLong(), key) << "id stays the key";
+
+    r.registraci = QStringLiteral("31.02.2025");
+    r.prijmeni = QStringLiteral("Jiný");
+    EXPECT_FALSE(savePatient(tv::core::ConnStrDb(), key, r).isEmpty());
+    EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan") << "a refused save writes nothing";
+}
+
+TEST_F(PatientStoreDb, DeletionRefusedWhileAnyProtocolIsLocked)
+{
+    // Nováková's only protocol is a locked Krev one.
+    EXPECT_TRUE(patientHasLockedProtocol(tv::core::ConnStrDb(), novakova));
+    EXPECT_EQ(deletePatient(tv::core::ConnStrDb(), novakova), lockedPatientMessage());
+    EXPECT_EQ(count(QStringLiteral("pacients WHERE `key` = %1").arg(novakova)), 1);
+    // Adam has only an open protocol: deleted, the protocol stays.
+    EXPECT_FALSE(patientHasLockedProtocol(tv::core::ConnStrDb(), adam));
+    EXPECT_EQ(deletePatient(tv::core::ConnStrDb(), adam), "");
+    EXPECT_EQ(count(QStringLiteral("pacients WHERE `key` = %1").arg(adam)), 0);
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(adamOpen)), 1);
+}
+
+TEST_F(PatientStoreDb, ProtocolListDeleteAndLock)
+{
+    const QList<ProtocolRow> rows = readProtocols(tv::core::ConnStrDb(), novakJan, biopsie);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].key, lockedOld) << "ordered by the moment, not by the day of month";
+    EXPECT_EQ(rows[1].key, openEarly);
+    EXPECT_EQ(rows[2].key, openLate);
+    EXPECT_TRUE(rows[0].locked);
+    EXPECT_FALSE(rows[1].locked) << "a null lock is open";
+    EXPECT_EQ(rows[2].filled, 3);
+    EXPECT_EQ(rows[1].filled, 0);
+    EXPECT_EQ(rows[2].cislo, "12/2024");
+    EXPECT_TRUE(readProtocols(tv::core::ConnStrDb(), novakJan, krev).isEmpty());
+
+    const QString cs = tv::core::ConnStrDb();
+    EXPECT_FALSE(deleteProtocol(cs, lockedOld, 2).isEmpty()) << "a locked protocol is never deleted";
+    EXPECT_FALSE(deleteProtocol(cs, openLate, 0).isEmpty()) << "type 0 may not delete";
+    EXPECT_FALSE(lockProtocol(cs, openLate, 0).isEmpty()) << "type 0 may not lock";
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `id_pac` = %1").arg(novakJan)), 3);
+    EXPECT_EQ(archivValue(openLate, "lock").toInt(), 0);
+
+    EXPECT_EQ(deleteProtocol(cs, openEarly, 2), "");
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(openEarly)), 0);
+    EXPECT_EQ(lockProtocol(cs, openLate, 2), "");
+    EXPECT_EQ(archivValue(openLate, "lock").toInt(), 1);
+    EXPECT_FALSE(deleteProtocol(cs, openLate, 2).isEmpty());
+}
+
+TEST_F(PatientStoreDb, CorrectionsAreAppendedAndNeverLost)
+{
+    const QDateTime at(QDate(2024, 3, 7), QTime(9, 5, 3));
+    const QString first = correctionEntry(at, QStringLiteral("Dvořák"), QStringLiteral("Jiří"),
+                                          QStringLiteral("  oprava nálezu "));
+    EXPECT_EQ(first, "\r\nDne: 07.03.2024 09:05:03, Dvořák Jiří:\r\n-   oprava nálezu ");
+    const QString second = correctionEntry(at.addSecs(60), QStringLiteral("Malá"), QStringLiteral("Eva"),
+                                           QStringLiteral("doplněno"));
+    // Two PCs append one after the other, each through its own connection.
+    EXPECT_EQ(appendCorrection(tv::core::ConnStrDb(), lockedOld, first), "");
+    EXPECT_EQ(appendCorrection(tv::core::ConnStrDb(), lockedOld, second), "");
+    EXPECT_EQ(archivValue(lockedOld, "korekce_fields").toString(), first + second);
+    EXPECT_EQ(readCorrections(tv::core::ConnStrDb(), lockedOld), first + second);
+    EXPECT_FALSE(appendCorrection(tv::core::ConnStrDb(), openLate, first).isEmpty()) << "only a locked protocol";
+    EXPECT_TRUE(archivValue(openLate, "korekce_fields").isNull());
+}
+
+TEST(PatientRules, ProtocolButtonMatrix)
+{
+    struct Case {
+        const char *what;
+        int userType;
+        int step; // 0 none selected, 1 open selected, 2 locked selected
+        ProtocolButtons expected;
+    };
+    //                    pdf    edit   korekce lock   add   del    design
+    const QList<Case> cases{
+        {"none selected", 2, 0, {false, false, false, false, true, false, true}},
+        {"open selected", 2, 1, {true, true, false, true, true, true, true}},
+        {"locked selected", 2, 2, {true, false, true, false, true, false, true}},
+        {"type 0, none selected", 0, 0, {false, false, false, false, true, false, false}},
+        {"type 0, open selected", 0, 1, {true, true, false, false, true, false, false}},
+        {"type 0, locked selected", 0, 2, {true, false, true, false, true, false, false}},
+    };
+    for (const Case &c : cases) {
+        ProtocolButtons b;
+        if (c.step == 0)
+            setProtocolButtons(b, true, c.userType);
+        else
+            selectProtocolButtons(b, c.step == 2, c.userType);
+        EXPECT_EQ(b, c.expected) << c.what;
+    }
+}
+
+TEST(PatientRules, PreviewLayout)
+{
+    // Types 1 to 4 and an unknown 7; values end with "~" (two empty items).
+    const QStringList data = (QStringLiteral("Nadpis~jméno~řádek 1\r\nřádek 2~ano~skryté~") + QStringLiteral("~"))
+                                 .split(QLatin1Char('~'));
+    const QStringList types = (QStringLiteral("~1~2~3~4~7~")).split(QLatin1Char('~'));
+    const QStringList pozice{QStringLiteral("1500~3000~300~2250"), QStringLiteral("0~0~0~0"),
+                             QStringLiteral("150~x"), QStringLiteral("")};
+    const QList<PreviewField> f = previewFields(data, types, pozice);
+    ASSERT_EQ(f.size(), 4) << "type 7 is skipped";
+    EXPECT_TRUE(f[0].label);
+    EXPECT_FALSE(f[1].label);
+    EXPECT_EQ(f[0].rect, QRect(130, 40, 108, 13));
+    EXPECT_EQ(f[0].color, 0x000040u);
+    EXPECT_EQ(f[1].color, 0x000080u);
+    EXPECT_EQ(f[1].rect, QRect(-10, -30, 3, -1));
+    EXPECT_EQ(f[2].text, "řádek 1 řádek 2");
+    EXPECT_EQ(f[2].rect.top(), -23) << "missing items read as 0";
+    EXPECT_EQ(f[3].text, "ano");
+    EXPECT_TRUE(previewFields({QString()}, {QString()}, {QString()}).isEmpty());
+    EXPECT_TRUE(previewFields(data, {}, {}).isEmpty()) << "short lists never crash";
+}
+
+TEST(PatientRules, CaptionsAndNewProtocolQuestion)
+{
+    EXPECT_EQ(tabCaption(QStringLiteral("Protokol Biopsie")), "Biopsie");
+    EXPECT_EQ(tabCaption(QStringLiteral("Protokol")), "Protokol");
+    EXPECT_EQ(tabCaption(QStringLiteral("protokol Krev")), "protokol Krev");
+    const NewProtocolQuestion q = newProtocolQuestion(QStringLiteral("Biopsie"));
+    EXPECT_EQ(q.title, "Přidat nový dokument:");
+    EXPECT_EQ(q.defaultAnswer, "Biops");
+    EXPECT_EQ(q.prompt, "Zadejte číslo nového dokumentu, například: BiopsieXX/XXXX, \r\n\r\nXX/XXXX - číslo biopsie");
+    EXPECT_EQ(newProtocolQuestion(QStringLiteral("Krev")).defaultAnswer, "Krev");
+    EXPECT_EQ(newProtocolQuestion(QStringLiteral("ProtokolKůže")).defaultAnswer, "Kůže");
+}
+
+} // namespace
+
+namespace {
+
+class DemoData : public tv::test::ProtocolDbTest
+{
+};
+
+// The demo set's patients and protocols read as the register shows them.
+TEST_F(DemoData, LoadsAndReadsAsTheRegister)
+{
+    QFile f(tv::test::schemaPath(QStringLiteral("../demo/demo_sys.sql")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    tv::test::runScript(tv::test::testSysDatabase(), QString::fromUtf8(f.readAll()));
+    const QString cs = tv::core::ConnStrDb();
+    QStringList names;
+    for (const PatientRow &r : readPatients(cs, {}, PatientSearch::RegCislo)) {
+        names << r.prijmeni;
+        EXPECT_EQ(r.id, r.key);
+    }
+    EXPECT_EQ(names, (QStringList{"Dvořák", "Novák", "Svobodová", "O'Brien"}));
+    const QList<DocumentTab> tabs = readDocumentTabs(cs);
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(tabs[1].caption, "Cytologie");
+    const QList<ProtocolRow> rows = readProtocols(cs, 1, 1);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].locked);
+    EXPECT_TRUE(readCorrections(cs, rows[0].key).startsWith("\r\nDne: "));
+    EXPECT_TRUE(patientHasLockedProtocol(cs, 1));
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// The patient register offscreen against the real server: the list, the
+// sort marks and search, a new patient typed in, saving held back while no
+// patient is selected, deleting, the protocol buttons by lock state and user
+// type, locking, corrections, the preview and the new protocol's question.
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+#include "protocols/ui/frmDocPacient.h"
+#include "tests/protocols/PatientRegisterFixture.h"
+#include "tests/support/GuiKeys.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tv::protocols;
+using tv::ui::UiCallKind;
+namespace vb = tv::ui::vb;
+
+namespace {
+
+class RegisterWindow : public tv::test::PatientRegisterTest
+{
+protected:
+    void SetUp() override
+    {
+        PatientRegisterTest::SetUp();
+        frmDocPacient::pdfBuilder = [this](const QString &key, const QString &title, bool noOpen) {
+            pdfs << QStringList{key, title, noOpen ? QStringLiteral("1") : QStringLiteral("0")};
+            return QStringLiteral("x.pdf");
+        };
+        frmDocPacient::canvasOpener = [this](const QList<tv::core::commands::WindowProperty> &props, QWidget *) {
+            canvas = props;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        delete w;
+        PatientRegisterTest::TearDown();
+    }
+
+    frmDocPacient *open()
+    {
+        w = new frmDocPacient;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        tv::test::showActive(w);
+        EXPECT_TRUE(w->load());
+        return w;
+    }
+
+    static void clickRow(tv::ui::FlexGrid *g, int row, int col = 1)
+    {
+        QTableWidget *t = g->table();
+        const QModelIndex i = t->model()->index(row - 1, col);
+        t->scrollTo(i);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(i).center());
+    }
+    int rowOf(qint64 key)
+    {
+        for (int r = 1; r < w->MSFlexGrid1->rows(); ++r)
+            if (w->MSFlexGrid1->textMatrix(r, 11).toLongLong() == key)
+                return r;
+        return -1;
+    }
+    void selectPatient(qint64 key) { clickRow(w->MSFlexGrid1, rowOf(key)); }
+    frmDocPacient::DocPage &page() { return w->currentPage(); }
+    ProtocolButtons buttons()
+    {
+        const auto &p = page();
+        return {p.cmdPDFForm->isEnabled(), p.cmdEditDoc->isEnabled(), p.cmdKorekce->isEnabled(),
+                p.cmdPristup->isEnabled(), p.cmdAddDoc->isEnabled(), p.cmdDelDoc->isEnabled(),
+                w->cmdDesign->isEnabled()};
+    }
+    static void leaveBox(QWidget *box, const QString &typed)
+    {
+        box->setFocus();
+        tv::test::typeText(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+
+    tv::ui::RecordingUiService ui;
+    tv::ui::ScopedUiService scoped{ui};
+    QPointer<frmDocPacient> w;
+    QList<QStringList> pdfs;
+    QList<tv::core::commands::WindowProperty> canvas;
+};
+
+TEST_F(RegisterWindow, OpensWithTabsListAndTheLastPatient)
+{
+    open();
+    EXPECT_EQ(w->windowTitle(), "PROTOKOLY PACIENTŮ");
+    ASSERT_EQ(w->TabSections->count(), 2);
+    EXPECT_EQ(w->TabSections->tabText(0), "Biopsie") << "the name loses \"Protokol \"";
+    EXPECT_EQ(w->TabSections->tabText(1), "Krev");
+    ASSERT_EQ(w->MSFlexGrid1->rows(), 6);
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "Adam");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 0), "1.");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(5, 1), "O'Brien") << "no registration date comes last";
+    EXPECT_EQ(w->currentPatient(), obrien) << "the last row is selected";
+    EXPECT_EQ(w->txtPrijmeni->text(), "O'Brien");
+    EXPECT_EQ(w->Label16->text(), "Dvořák Jiří");
+
+    selectPatient(novakJan);
+    EXPECT_EQ(w->txtJmeno->text(), "Jan");
+    EXPECT_EQ(w->txtRegistr->text(), "05.03.2024");
+    tv::ui::FlexGrid *g = page().MSFlexGrid2;
+    ASSERT_EQ(g->rows(), 4);
+    EXPECT_EQ(g->textMatrix(1, 1), "07/2023");
+    EXPECT_EQ(g->cellBackColor(1, 3), QColor(192, 192, 255)) << "locked rows are light blue";
+    EXPECT_NE(g->cellBackColor(2, 3), QColor(192, 192, 255));
+    EXPECT_EQ(buttons(), (ProtocolButtons{false, false, false, false, true, false, true}));
+    EXPECT_FALSE(w->cmdDel->isEnabled()) << "Novák Jan has a locked protocol";
+}
+
+TEST_F(RegisterWindow, ProtocolButtonsFollowLockAndUserType)
+{
+    for (int type : {2, 0}) {
+        tv::core::globals().UserType = short(type);
+        open();
+        selectPatient(novakJan);
+        tv::ui::FlexGrid *g = page().MSFlexGrid2;
+        clickRow(g, 2); // open
+        const bool admin = type != 0;
+        EXPECT_EQ(buttons(), (ProtocolButtons{true, true, false, admin, true, admin, admin})) << type;
+        ASSERT_EQ(w->previewLabels().size(), 0) << "an open protocol without values";
+        clickRow(g, 1); // locked
+        EXPECT_EQ(buttons(), (ProtocolButtons{true, false, true, false, true, false, admin})) << type;
+        ASSERT_EQ(w->previewLabels().size(), 1);
+        EXPECT_EQ(w->previewLabels()[0]->text(), "x");
+        EXPECT_EQ(w->previewLabels()[0]->geometry(), QRect(130, 40, 108, 13));
+        clickRow(g, 3); // a second preview replaces the first
+        ASSERT_EQ(w->previewLabels().size(), 1);
+        EXPECT_EQ(w->previewLabels()[0]->text(), "ab");
+        EXPECT_EQ(w->Picture1->findChildren<QLabel *>(QStringLiteral("txtFormText1")).size(), 1);
+        // The design action refuses type 0 where it runs, too.
+        canvas.clear();
+        ui.clear();
+        w->cmdDesign->setEnabled(true);
+        w->cmdDesign->click();
+        EXPECT_EQ(canvas.isEmpty(), !admin) << type;
+        delete w;
+    }
+}
+
+TEST_F(RegisterWindow, LockThenReselectKeepsEditingOff)
+{
+    open();
+    selectPatient(novakJan);
+    tv::ui::FlexGrid *g = page().MSFlexGrid2;
+    clickRow(g, 3); // "12/2024", open
+    ASSERT_EQ(page().idDoc, openLate);
+    tv::test::userClick(page().cmdPristup);
+    ASSERT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox)[0].prompt, "Opravdu si přejete ukončit editaci a zamknout protokol?");
+    EXPECT_EQ(archivValue(openLate, "lock").toInt(), 1);
+    EXPECT_EQ(g->cellBackColor(3, 1), QColor(192, 192, 255));
+    EXPECT_NE(g->cellBackColor(3, 0), QColor(192, 192, 255));
+    EXPECT_FALSE(page().cmdEditDoc->isEnabled());
+    EXPECT_TRUE(page().cmdKorekce->isEnabled());
+    clickRow(g, 2);
+    clickRow(g, 3);
+    EXPECT_FALSE(page().cmdEditDoc->isEnabled());
+    EXPECT_FALSE(page().cmdDelDoc->isEnabled());
+    EXPECT_FALSE(page().cmdPristup->isEnabled());
+    // Locking it again asks nothing.
+    ui.clear();
+    page().cmdPristup->setEnabled(true);
+    page().cmdPristup->click();
+    EXPECT_TRUE(ui.calls().isEmpty());
+
+    // The open one is deleted after the question with its number.
+    clickRow(g, 2);
+    tv::test::userClick(page().cmdDelDoc);
+    ASSERT_FALSE(ui.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).last().prompt, "Opravdu si přejete smazat dokument: 11/2024");
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(openEarly)), 0);
+    EXPECT_EQ(g->rows(), 3);
+}
+
+TEST_F(RegisterWindow, SortMarksAndNoSaveWithoutPatient)
+{
+    open();
+    w->cmbTrideni->setFocus();
+    QTest::keyClick(w->cmbTrideni, Qt::Key_Down); // "Příjmení a jměno"
+    EXPECT_EQ(w->patientHeader(1), ">   Příjmení") << "the mark in front of the header";
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "Adam");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(2, 2), "Adam") << "Novák Adam before Novák Jan";
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(3, 2), "Jan");
+    EXPECT_FALSE(w->currentPatient().has_value());
+    EXPECT_TRUE(w->txtPrijmeni->text().isEmpty());
+    tv::test::userClick(w->cmdSortUp_Down);
+    EXPECT_EQ(w->patientHeader(1), "<   Příjmení");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "O'Brien");
+    QTest::keyClick(w->cmbTrideni, Qt::Key_Down); // "RČ"
+    EXPECT_EQ(w->patientHeader(1), "  Příjmení");
+    EXPECT_EQ(w->patientHeader(3), ">   RČ");
+
+    // Leaving a box writes nothing while no patient is selected.
+    leaveBox(w->txtPrijmeni, QStringLiteral("Přepsáno"));
+    EXPECT_EQ(count(QStringLiteral("pacients WHERE `prijmeni` = 'Přepsáno'")), 0);
+    EXPECT_EQ(count(QStringLiteral("pacients WHERE `prijmeni` = ''")), 0);
+
+    // A search with an apostrophe; the header keeps its mark.
+    w->cmbTrideni->setCurrentIndex(1);
+    w->Text1->setFocus();
+    tv::test::typeText(w->Text1, QStringLiteral("O'B"));
+    tv::test::userClick(w->cmdSort);
+    ASSERT_EQ(w->MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "O'Brien");
+    EXPECT_TRUE(w->Text1->text().isEmpty());
+    EXPECT_FALSE(w->currentPatient().has_value());
+    EXPECT_EQ(w->patientHeader(3), ">   RČ");
+    leaveBox(w->txtJmeno, QStringLiteral("X"));
+    EXPECT_EQ(patientValue(obrien, "jmeno").toString(), "Anna");
+}
+
+TEST_F(RegisterWindow, NewPatientTypedInAndDeleted)
+{
+    open();
+    tv::test::userClick(w->cmdNewPac);
+    ASSERT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox)[0].prompt, "Opravdu si přejete přídat nového pacienta? ");
+    ASSERT_EQ(w->MSFlexGrid1->rows(), 7);
+    const qint64 key = *w->currentPatient();
+    EXPECT_TRUE(w->txtPrijmeni->hasFocus());
+    leaveBox(w->txtPrijmeni, QStringLiteral("Řezníček"));
+    EXPECT_EQ(patientValue(key, "prijmeni").toString(), "Řezníček");
+    EXPECT_EQ(patientValue(key, "id").toLongLong(), key);
+    EXPECT_EQ(patientValue(key, "prijmcislo").toString(), " ");
+    EXPECT_EQ(patientValue(key, "datapacient").toString().split(QLatin1Char('~')).size(), 9);
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(rowOf(key), 1), "Řezníček");
+
+    // The calendar fills the date and saves; cancelling keeps it.
+    frmDocPacient::datePicker = [](const QString &) { return QStringLiteral("03.04.2025"); };
+    tv::test::userClick(w->cmdKalendar);
+    EXPECT_EQ(w->txtRegistr->text(), "03.04.2025");
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT DATE_FORMAT(`registraci`, '%d.%m.%Y') FROM pacients WHERE `key` = ?"),
+                        {key}).toString(), "03.04.2025");
+    frmDocPacient::datePicker = [](const QString &) { return QStringLiteral("00:00:00"); };
+    tv::test::userClick(w->cmdKalendar);
+    EXPECT_EQ(w->txtRegistr->text(), "03.04.2025");
+
+    // Deleting the first row's patient leaves no patient selected.
+    w->Text1->clear();
+    tv::test::userClick(w->cmdSort); // reload: no patient current
+    tv::test::userClick(w->cmdDel);
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).last().prompt, "Není vybrán žádný pacient.");
+    ASSERT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "Řezníček");
+    clickRow(w->MSFlexGrid1, 1);
+    ui.clear();
+    tv::test::userClick(w->cmdDel);
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).first().prompt, "Opravdu si přejete smazat pacienta? ");
+    EXPECT_EQ(count(QStringLiteral("pacients WHERE `key` = %1").arg(key)), 0);
+    EXPECT_FALSE(w->currentPatient().has_value());
+    EXPECT_EQ(w->MSFlexGrid1->rows(), 6);
+}
+
+TEST_F(RegisterWindow, DeleteRefusedForLockedProtocolOfTheOtherTab)
+{
+    open();
+    selectPatient(novakova); // her locked protocol is a Krev one; tab Biopsie is shown
+    EXPECT_EQ(page().MSFlexGrid2->rows(), 1);
+    EXPECT_FALSE(w->cmdDel->isEnabled());
+    w->cmdDel->setEnabled(true); // the action checks again where it runs
+    tv::test::userClick(w->cmdDel);
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).last().prompt, "Pacienta nelze smazat, má uzavřený protokol.");
+    EXPECT_EQ(count(QStringLiteral("pacients WHERE `key` = %1").arg(novakova)), 1);
+    w->TabSections->setCurrentIndex(1);
+    EXPECT_EQ(page().MSFlexGrid2->rows(), 2);
+    EXPECT_EQ(page().MSFlexGrid2->textMatrix(1, 1), "K1/2023");
+}
+
+TEST_F(RegisterWindow, CorrectionsOfALockedProtocol)
+{
+    open();
+    selectPatient(novakJan);
+    clickRow(page().MSFlexGrid2, 1); // locked
+    tv::test::userClick(page().cmdKorekce);
+    EXPECT_TRUE(w->Frame4->isVisible());
+    EXPECT_EQ(w->lblProt->text(), "07/2023");
+    w->txtNewKorekce->setFocus();
+    tv::test::typeText(w->txtNewKorekce, QStringLiteral("Doplněn nález"));
+    pdfs.clear();
+    tv::test::userClick(w->cmdAddKorekce);
+    const QString stored = archivValue(lockedOld, "korekce_fields").toString();
+    EXPECT_TRUE(stored.startsWith("\r\nDne: ")) << stored.toStdString();
+    EXPECT_TRUE(stored.endsWith(", Dvořák Jiří:\r\n- Doplněn nález")) << stored.toStdString();
+    EXPECT_EQ(w->txtKorekce->toPlainText(), QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    EXPECT_TRUE(w->txtNewKorekce->toPlainText().isEmpty());
+    EXPECT_TRUE(w->strPages2->isVisibleTo(w->Frame4));
+    ASSERT_FALSE(pdfs.isEmpty()) << "the protocol's PDF is rebuilt";
+    EXPECT_EQ(pdfs.last(), (QStringList{QString::number(lockedOld), "Biopsie", "1"}));
+    tv::test::userClick(w->cmdZavrit);
+    EXPECT_FALSE(w->Frame4->isVisible());
+}
+
+TEST_F(RegisterWindow, NewProtocolAsksForItsNumber)
+{
+    open();
+    w->MSFlexGrid1->table()->setCurrentCell(-1, -1);
+    tv::test::userClick(w->cmdSort); // no patient current
+    tv::test::userClick(page().cmdAddDoc);
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).last().prompt, "Není vybrán žádný pacient.");
+    EXPECT_TRUE(canvas.isEmpty());
+
+    selectPatient(adam);
+    ui.answerText(QStringLiteral("15/2024"));
+    tv::test::userClick(page().cmdAddDoc);
+    const auto asked = ui.callsOf(UiCallKind::InputBox);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, "Přidat nový dokument:");
+    EXPECT_EQ(asked[0].text, "Biops");
+    ASSERT_EQ(canvas.size(), 5);
+    EXPECT_EQ(canvas[0].value.toInt(), 0);
+    EXPECT_EQ(canvas[1].value.toLongLong(), adam);
+    EXPECT_EQ(canvas[2].value.toString(), "15/2024");
+    EXPECT_EQ(canvas[3].value.toLongLong(), biopsie);
+    EXPECT_EQ(canvas[4].value.toString(), "Biopsie");
+    EXPECT_FALSE(page().cmdPDFForm->isEnabled());
+
+    // An empty answer ends the action.
+    canvas.clear();
+    ui.answerText(QString());
+    tv::test::userClick(page().cmdAddDoc);
+    EXPECT_TRUE(canvas.isEmpty());
+
+    // Edit opens the selected protocol; the next activation rebuilds its PDF.
+    clickRow(page().MSFlexGrid2, 1);
+    tv::test::userClick(page().cmdEditDoc);
+    ASSERT_EQ(canvas.size(), 5);
+    EXPECT_EQ(canvas[0].value.toInt(), 2);
+    EXPECT_EQ(canvas[2].value.toLongLong(), adamOpen);
+    pdfs.clear();
+    w->Activate();
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(pdfs[0], (QStringList{QString::number(adamOpen), "Biopsie", "1"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegisterWindow, WithoutDocumentTypesOnlyTheStudioImportIsOffered)
+{
+    sysExec(QStringLiteral("DELETE FROM documents"));
+    open();
+    ASSERT_EQ(w->TabSections->count(), 1);
+    selectPatient(novakJan);
+    EXPECT_FALSE(page().cmdAddDoc->isEnabled());
+    EXPECT_FALSE(page().cmdPDFForm->isEnabled());
+    EXPECT_EQ(page().MSFlexGrid2->rows(), 1);
+    tv::test::userClick(w->cmdDesign);
+    ASSERT_EQ(canvas.size(), 3);
+    EXPECT_EQ(canvas[0].value.toInt(), 1);
+    EXPECT_EQ(canvas[2].value.toLongLong(), 0) << "the import-only studio";
+}
+
+} // namespace
