@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace tv::import {
 
@@ -163,14 +164,16 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
         qint64 id;
         QString grant;
         QString ucet;
+        std::optional<QByteArray> castka; // as stored (UTF-8)
     };
     QList<Row> rows;
     {
         // Locked: the amounts are written back by key.
-        db::RowStream rs(conn,
-                         QStringLiteral("SELECT `id`, `Grant`, `Ucet` FROM `memImport` ORDER BY `id` FOR UPDATE"));
+        db::RowStream rs(conn, QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Castka` FROM `memImport` "
+                                              "ORDER BY `id` FOR UPDATE"));
         while (rs.next())
-            rows.append({keyFromDigits(rs.bytes(0)), rs.text(1), rs.text(2)});
+            rows.append({keyFromDigits(rs.bytes(0)), rs.text(1), rs.text(2),
+                         rs.isNull(3) ? std::nullopt : std::optional<QByteArray>(rs.bytes(3).toByteArray())});
     }
     if (rows.isEmpty() || postings.count == 0)
         return 0;
@@ -182,11 +185,11 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
     static const PostingsScan::GrantAccounts none;
     const PostingsScan::GrantAccounts *accounts = &none;
     QString grantOfCache;
-    QList<QPair<qint64, QString>> amounts;
-    amounts.reserve(rows.size());
+    QList<QPair<qint64, QString>> amounts; // the rows whose amount changes
+    qint64 done = 0;
     for (const Row &r : rows) {
         const QString grant = r.grant.trimmed();
-        if (amounts.isEmpty() || grant != grantOfCache) {
+        if (done++ == 0 || grant != grantOfCache) {
             grantOfCache = grant;
             const auto it = postings.grants.constFind(grant);
             accounts = it == postings.grants.constEnd() ? &none : &*it;
@@ -200,14 +203,16 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
             progress.setBar(2, 100);
             progress.setBar(2, 0);
         }
-        amounts.append({r.id, sum.text()});
+        QString text = sum.text();
+        if (!r.castka || *r.castka != text.toUtf8())
+            amounts.append({r.id, std::move(text)});
         walk.step();
     }
     updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
-    return amounts.size();
+    return done;
 }
 
 int SetCastka3FromTree(db::Connection &conn)

@@ -66,8 +66,8 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string> 
 // its grant's postings on its accounts ("DAL" counts -1, any other side +1;
 // an amount that is not a number counts nothing); "0,00" when none. Nothing
 // changes when memImport or the postings are empty. Bar 1 walks the rows
-// (start 1), bar 2 is shown meanwhile, the caption names the row.
-// Returns the rows written.
+// (start 1), bar 2 is shown meanwhile, the caption names the row. Only rows
+// whose amount changes are written. Returns the rows set.
 qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress);
 // The same, reading the postings first.
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);
