@@ -6,7 +6,6 @@
 #include "platform/db/DbError.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -25,56 +24,63 @@ QString chunkFilePath(const QString &folder, qint64 n)
 
 namespace {
 
-// One open chunk, written whole when it is closed.
+// The chunk being written; a chunk that fails is removed.
 class ChunkWriter {
 public:
     explicit ChunkWriter(QString folder) : folder_(std::move(folder)) {}
 
     // Writes the line in its chunk form and returns that form (without the
     // line end).
-    QByteArrayView add(const QByteArray &line)
+    QByteArrayView add(QByteArrayView line)
     {
         if (inChunk_ == 0) {
             close();
             ++number_;
-            file_ = std::make_unique<QSaveFile>(chunkFilePath(folder_, number_));
+            file_ = std::make_unique<QFile>(chunkFilePath(folder_, number_));
             if (!file_->open(QIODevice::WriteOnly))
                 fail();
         }
-        out_.clear();
-        out_.reserve(line.size() + 2);
-        for (char c : line) {
+        out_.resize(line.size() + 2);
+        char *o = out_.data();
+        for (const char c : line) {
             if (c == '"' || c == char(0xFF))
                 continue;
-            out_.append(c == ',' ? '.' : c);
+            *o++ = c == ',' ? '.' : c;
         }
-        out_.append("\r\n");
-        if (file_->write(out_) != out_.size())
+        *o++ = '\r';
+        *o++ = '\n';
+        const qint64 n = o - out_.data();
+        if (file_->write(out_.constData(), n) != n)
             fail();
         if (++inChunk_ == kChunkLines)
             inChunk_ = 0;
-        return QByteArrayView(out_).chopped(2);
+        return QByteArrayView(out_.constData(), n - 2);
     }
 
     void close()
     {
-        if (file_ && !file_->commit())
+        if (!file_)
+            return;
+        // A scratch file: closed, not synced to disk.
+        if (!file_->flush())
             fail();
+        file_->close();
         file_.reset();
     }
 
 private:
     [[noreturn]] void fail()
     {
-        throw std::runtime_error(
-            QStringLiteral("Soubor %1 nelze zapsat.").arg(file_->fileName()).toStdString());
+        const QString name = file_->fileName();
+        file_->remove();
+        throw std::runtime_error(QStringLiteral("Soubor %1 nelze zapsat.").arg(name).toStdString());
     }
 
     QString folder_;
-    std::unique_ptr<QSaveFile> file_;
+    QByteArray out_;
+    std::unique_ptr<QFile> file_;
     qint64 number_ = 0;
     int inChunk_ = 0;
-    QByteArray out_;
 };
 
 } // namespace
@@ -102,22 +108,36 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
             throw std::runtime_error(QStringLiteral("Importní soubor %1 nelze číst.").arg(path).toStdString());
         if (got == 0)
             break;
-        for (qint64 i = 0; i < got; ++i) {
-            const char c = buf[i];
-            if (c == '\n' && pendingCr) {
+        const char *p = buf;
+        const char *const end = buf + got;
+        while (p != end) {
+            if (pendingCr && *p == '\n') {
+                ++p;
                 pendingCr = false;
                 continue;
             }
-            pendingCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                const QByteArrayView written = writer.add(line);
-                ++lines;
-                line.clear();
-                if (onLine)
-                    onLine(written, size > 0 ? double(source.pos() - got + i) / double(size) : 1.0);
-            } else {
-                line.append(c);
+            pendingCr = false;
+            const char *e = p;
+            while (e != end && *e != '\r' && *e != '\n')
+                ++e;
+            if (e == end) {
+                // The line goes on in the next block.
+                line.append(p, e - p);
+                break;
             }
+            QByteArrayView written;
+            if (line.isEmpty()) {
+                written = writer.add(QByteArrayView(p, e - p));
+            } else {
+                line.append(p, e - p);
+                written = writer.add(line);
+                line.clear();
+            }
+            ++lines;
+            if (onLine)
+                onLine(written, size > 0 ? double(source.pos() - got + (e - buf)) / double(size) : 1.0);
+            pendingCr = *e == '\r';
+            p = e + 1;
         }
     }
     if (!line.isEmpty()) {

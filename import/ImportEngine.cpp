@@ -53,7 +53,7 @@ namespace {
 // Rows made from a run of data lines, handed from the reading thread to the
 // thread that stores them.
 struct RowBatch {
-    db::Params values;        // the rows' values, row after row
+    db::EncodedRows rows;     // the rows' values, encoded for the inserter
     QList<qint64> lines;      // the source line of each row
     qint64 dataLines = 0;     // data lines read (each moves the progress)
     qint64 noDate = 0;
@@ -76,7 +76,7 @@ public:
 protected:
     static void addRow(RowBatch &out, const db::Params &values, qint64 lineNo)
     {
-        out.values += values;
+        out.rows.add(values);
         out.lines.append(lineNo);
     }
 };
@@ -199,11 +199,24 @@ private:
     static constexpr int BatchRows = 1000;
     static constexpr std::size_t QueueBatches = 8;
 
-    bool push(RowBatch &b) { return queue_.push(b); }
+    bool push(RowBatch &b)
+    {
+        if (!queue_.push(b))
+            return false;
+        b = freshBatch();
+        return true;
+    }
+
+    RowBatch freshBatch() const
+    {
+        RowBatch b;
+        b.rows = db::EncodedRows(int(columns_));
+        return b;
+    }
 
     void run()
     {
-        RowBatch batch;
+        RowBatch batch = freshBatch();
         try {
             lines_ = SplitImportFile(file_, folder_);
             qint64 lineNo = 0;
@@ -234,6 +247,7 @@ private:
     }
 
     RowMaker &maker_;
+    qsizetype columns_ = maker_.columns().size();
     QString file_;
     QString folder_;
     std::atomic<qint64> lines_{0};
@@ -265,7 +279,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     if (request.fileName.isEmpty())
         return result;
 
-    RowInserter inserter(conn, maker->table(), maker->columns(), 2000);
+    RowInserter inserter(conn, maker->table(), maker->columns(), 4000);
     std::optional<ProgressWalk> walk;
     ChunkReader reader(*maker, request.fileName,
                        request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder);
@@ -277,7 +291,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
             walk.emplace(progress, 1, reader.lines(), 0);
         if (!b.chunkTime.isEmpty())
             progress.setChunkTime(b.chunkTime);
-        inserter.addRows(b.values, b.lines);
+        inserter.addRows(b.rows, b.lines);
         result.rows += b.lines.size();
         result.linesNoDate += b.noDate;
         result.sidesNoAccount += b.noAccount;

@@ -3,6 +3,7 @@
 #include "core/TextHelpers.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tv::import {
 
@@ -14,25 +15,27 @@ namespace {
 // leading "-", digits, one decimal sign and at most two decimals. Gives what
 // the general reading below gives, or nothing when the text has another
 // form (the general reading decides then).
-std::optional<Castka> plainAmount(QStringView text)
+// Works on UTF-16 units or UTF-8 bytes alike: only ASCII is accepted.
+template <class Unit>
+std::optional<Castka> plainAmount(const Unit *p, const Unit *end)
 {
     qint64 value = 0;
     int digits = 0;
     int decimals = -1; // -1: no decimal sign yet
     bool negative = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u' ')
+    for (; p != end; ++p) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(*p);
+        if (u == ' ')
             continue;
-        if (u >= u'0' && u <= u'9') {
+        if (u >= '0' && u <= '9') {
             if (++digits > 15 || decimals >= 2)
                 return std::nullopt;
-            value = value * 10 + (u - u'0');
+            value = value * 10 + (u - '0');
             if (decimals >= 0)
                 ++decimals;
-        } else if ((u == u',' || u == u'.') && decimals < 0) {
+        } else if ((u == ',' || u == '.') && decimals < 0) {
             decimals = 0;
-        } else if (u == u'-' && digits == 0 && decimals < 0 && !negative) {
+        } else if (u == '-' && digits == 0 && decimals < 0 && !negative) {
             negative = true;
         } else {
             return std::nullopt;
@@ -49,7 +52,7 @@ std::optional<Castka> plainAmount(QStringView text)
 
 std::optional<Castka> postingAmount(QStringView castka)
 {
-    if (const auto plain = plainAmount(castka))
+    if (const auto plain = plainAmount(castka.utf16(), castka.utf16() + castka.size()))
         return plain;
     QString copy = castka.toString();
     if (!core::IsNumberText(copy))
@@ -59,32 +62,8 @@ std::optional<Castka> postingAmount(QStringView castka)
 
 std::optional<Castka> postingAmountFromBytes(QByteArrayView castka)
 {
-    // Fast path: -?digits(,d|,dd)? with at most 12 digits before the comma.
-    const char *p = castka.data();
-    const char *end = p + castka.size();
-    const bool negative = p != end && *p == '-';
-    if (negative)
-        ++p;
-    qint64 whole = 0;
-    int digits = 0;
-    while (p != end && *p >= '0' && *p <= '9' && digits <= 12) {
-        whole = whole * 10 + (*p++ - '0');
-        ++digits;
-    }
-    qint64 cents = 0;
-    bool plain = digits > 0 && digits <= 12;
-    if (plain && p != end) {
-        plain = *p++ == ',' && end - p >= 1 && end - p <= 2;
-        for (int i = 0; plain && i < 2; ++i) {
-            const char c = p != end ? *p++ : '0';
-            plain = c >= '0' && c <= '9';
-            cents = cents * 10 + (c - '0');
-        }
-    }
-    if (plain) {
-        const qint64 h = whole * 100 + cents;
-        return Castka::fromHundredths(negative ? -h : h);
-    }
+    if (const auto plain = plainAmount(castka.data(), castka.data() + castka.size()))
+        return plain;
     return postingAmount(QString::fromUtf8(castka));
 }
 

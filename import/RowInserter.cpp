@@ -38,25 +38,30 @@ void RowInserter::addRows(const db::Params &values, const QList<qint64> &lines)
         add(values.mid(i * columns_, columns_), lines[i]);
 }
 
+void RowInserter::addRows(const db::EncodedRows &rows, const QList<qint64> &lines)
+{
+    lines_.append(lines);
+    run([&] { bulk_.add(rows); });
+}
+
 void RowInserter::flush()
 {
     run([&] { bulk_.flush(); });
 }
 
 void readByKey(db::Connection &conn, const QString &table, const QString &columns,
-               const std::function<void(const db::Recordset &)> &row, int pageRows)
+               const std::function<void(const db::RowStream &)> &row, int pageRows)
 {
     const QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + db::checkTableName(table)
         + QStringLiteral(" WHERE `id` > ? ORDER BY `id` LIMIT ") + QString::number(pageRows);
     qint64 last = 0;
     for (;;) {
-        db::Recordset rs = conn.openRecordset(sql, {last});
-        const int got = rs.recordCount();
-        for (; !rs.eof(); rs.moveNext()) {
+        db::RowStream rs(conn, sql, {last});
+        while (rs.next()) {
             last = rs.value(0).toLongLong();
             row(rs);
         }
-        if (got < pageRows)
+        if (rs.rowNumber() < pageRows)
             break;
     }
 }
@@ -64,19 +69,16 @@ void readByKey(db::Connection &conn, const QString &table, const QString &column
 void updateByKey(db::Connection &conn, const QString &table, const QString &keyColumn,
                  const QString &column, const QList<QPair<qint64, QString>> &values, int batchRows)
 {
-    const QString head = QStringLiteral("UPDATE ") + db::checkTableName(table) + QStringLiteral(" t JOIN (");
-    const QString tail = QStringLiteral(") v ON t.") + db::quoteIdent(keyColumn) + QStringLiteral(" = v.k SET t.")
-        + db::quoteIdent(column) + QStringLiteral(" = v.c");
-    for (qsizetype start = 0; start < values.size(); start += batchRows) {
-        const qsizetype n = std::min<qsizetype>(batchRows, values.size() - start);
-        QString sql = head;
-        db::Params params;
-        for (qsizetype i = 0; i < n; ++i) {
-            sql += i ? QStringLiteral(" UNION ALL SELECT ?, ?") : QStringLiteral("SELECT ? AS k, ? AS c");
-            params << values[start + i].first << values[start + i].second;
-        }
-        conn.execute(sql + tail, params);
-    }
+    if (values.isEmpty())
+        return;
+    const QString quoted = db::quoteIdent(column);
+    db::BulkInserter rows(conn, table, {keyColumn, column},
+                          {.suffix = QStringLiteral("ON DUPLICATE KEY UPDATE ") + quoted + QStringLiteral(" = VALUES(")
+                               + quoted + u')',
+                           .maxRows = std::max(1, batchRows)});
+    for (const auto &[key, value] : values)
+        rows.add({key, value});
+    rows.flush();
 }
 
 } // namespace tv::import

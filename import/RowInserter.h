@@ -6,6 +6,7 @@
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ public:
     // Adds rows whose values stand one after another in `values`, one
     // source line per row.
     void addRows(const db::Params &values, const QList<qint64> &lines);
+    // Adds encoded rows, one source line per row.
+    void addRows(const db::EncodedRows &rows, const QList<qint64> &lines);
     // Writes what is pending. Throws RowInsertError.
     void flush();
 
@@ -50,14 +53,16 @@ private:
 
 // Reads the rows of a table in pages by its integer key `id`, in key order:
 // `columns` (the key first, e.g. "`id`, `Grant`") of every row are handed
-// to `row` with the recordset on that row.
+// to `row` with the stream on that row.
 void readByKey(db::Connection &conn, const QString &table, const QString &columns,
-               const std::function<void(const db::Recordset &)> &row, int pageRows = 100000);
+               const std::function<void(const db::RowStream &)> &row, int pageRows = 200000);
 
-// Sets one text column of rows given by their integer key, in batches of
-// `batchRows` statements (a join with the bound key-value pairs).
+// Sets one text column of rows given by their key (the table's primary key),
+// in multi-row statements of `batchRows` rows (INSERT ... ON DUPLICATE KEY
+// UPDATE of the bound key-value pairs). The rows must exist and stay: the
+// caller has read them with SELECT ... FOR UPDATE in its transaction.
 void updateByKey(db::Connection &conn, const QString &table, const QString &keyColumn,
                  const QString &column, const QList<QPair<qint64, QString>> &values,
-                 int batchRows = 500);
+                 int batchRows = 5000);
 
 } // namespace tv::import

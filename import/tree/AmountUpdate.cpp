@@ -4,13 +4,16 @@
 #include "grants/drawing/GroupRecalc.h"
 #include "import/RowInserter.h"
 
+#include "import/PostingTotals.h"
+#include "import/PostingsDrawing.h"
+#include "import/tree/PostingSums.h"
+#include "platform/db/RowStream.h"
+
 #include <QHash>
 #include <QSet>
-#include "import/PostingsDrawing.h"
-
-#include <unordered_map>
 
 #include <algorithm>
+#include <optional>
 
 namespace tv::import {
 
@@ -21,19 +24,6 @@ QString text(const db::Recordset &rs, int field)
     return rs.value(field).toString();
 }
 
-// FNV-1a over the UTF-16 units: a cheap hash for the many account keys.
-struct TextHash {
-    size_t operator()(const QString &s) const noexcept
-    {
-        size_t h = 14695981039346656037ull;
-        for (const QChar c : s) {
-            h ^= c.unicode();
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
-};
-
 } // namespace
 
 PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
@@ -43,51 +33,31 @@ PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
     scan.count = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
     if (scan.count == 0)
         return scan;
-    QHash<QString, QString> classesSeen; // grant -> its classes met so far
-    // Sums by grant and account in one flat table keyed "grant<31>account".
-    std::unordered_map<QString, std::pair<core::Castka, core::Castka>, TextHash> sums;
-    sums.reserve(size_t(std::min<qint64>(scan.count, 1 << 20)));
-    ProgressWalk walk(progress, 1, scan.count, 0);
-    // One text cell per posting (grant, account, amount, side), which the
-    // database layer reads far faster than four.
-    readByKey(conn, QStringLiteral("ImportUctyCastky"),
-              QStringLiteral("`id`, CONCAT_WS(CHAR(31), IFNULL(`Grant`, ''), IFNULL(`Ucet`, ''), "
-                             "IFNULL(`Castka`, ''), IFNULL(`MD/DAL`, ''))"),
-              [&](const db::Recordset &rs) {
-                  const QString packed = text(rs, 1);
-                  const qsizetype p1 = packed.indexOf(QChar(31));
-                  const qsizetype p2 = packed.indexOf(QChar(31), p1 + 1);
-                  const qsizetype p3 = packed.indexOf(QChar(31), p2 + 1);
-                  walk.step();
-                  if (p1 < 0 || p2 < 0 || p3 < 0)
-                      return;
-                  const QStringView grantRaw = QStringView(packed).left(p1);
-                  const QStringView grant = grantRaw.trimmed();
-                  const QStringView ucet = QStringView(packed).mid(p1 + 1, p2 - p1 - 1);
-                  const QString key = grant.size() == grantRaw.size()
-                      ? packed.left(p2)
-                      : grant.toString() + QChar(31) + ucet.toString();
-                  const auto [entry, fresh] = sums.try_emplace(key);
-                  if (const auto amount = postingAmount(QStringView(packed).mid(p2 + 1, p3 - p2 - 1)))
-                      (QStringView(packed).mid(p3 + 1) == u"DAL" ? entry->second.second : entry->second.first) +=
-                          *amount;
-                  // A grant's class is met first with one of its accounts met first.
-                  const QStringView account = ucet.trimmed();
-                  if (fresh && !account.isEmpty() && !grant.isEmpty() && grant != u"0") {
-                      QString &seen = classesSeen[grant.toString()];
-                      const QChar cls = account[0];
-                      if (!seen.contains(cls, Qt::CaseInsensitive)) {
-                          seen.append(cls);
-                          scan.classFirsts.append({grant.toString(), QString(cls), QString(), rs.value(0).toLongLong()});
-                      }
-                  }
-              });
-    for (const auto &[key, s] : sums) {
-        const qsizetype sep = key.indexOf(QChar(31));
-        scan.nets[key.left(sep)].append({key.mid(sep + 1), s.first - s.second});
+
+    // Sums by grant and account, read in pages by key (the driver keeps a
+    // statement's whole result in memory) and summed on worker threads.
+    {
+        PostingSums sums;
+        ProgressWalk walk(progress, 1, scan.count, 0);
+        constexpr int Page = 200000;
+        const QString sql = QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM "
+                                           "`ImportUctyCastky` WHERE `id` > ? ORDER BY `id` LIMIT %1")
+                                .arg(Page);
+        qint64 last = 0;
+        for (;;) {
+            db::RowStream rs(conn, sql, {last});
+            while (rs.next()) {
+                last = keyFromDigits(rs.bytes(0));
+                sums.add(rs.bytes(1), rs.bytes(2), rs.bytes(3), rs.bytes(4), last);
+                walk.step();
+            }
+            if (rs.rowNumber() < Page)
+                break;
+        }
+        sums.finish(scan);
+        walk.finish();
     }
-    for (auto &accounts : scan.nets)
-        std::sort(accounts.begin(), accounts.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+
     // The account names of the first postings.
     QHash<qint64, qsizetype> byId;
     for (qsizetype i = 0; i < scan.classFirsts.size(); ++i)
@@ -105,11 +75,10 @@ PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
         for (; !rs.eof(); rs.moveNext())
             scan.classFirsts[byId.value(rs.value(0).toLongLong())].name = text(rs, 1).trimmed();
     }
-    walk.finish();
-    std::stable_sort(scan.classFirsts.begin(), scan.classFirsts.end(),
-                     [](const PostingsScan::ClassFirst &a, const PostingsScan::ClassFirst &b) {
-                         return a.grant != b.grant ? a.grant < b.grant : a.id < b.id;
-                     });
+    std::sort(scan.classFirsts.begin(), scan.classFirsts.end(),
+              [](const PostingsScan::ClassFirst &a, const PostingsScan::ClassFirst &b) {
+                  return a.grant != b.grant ? a.grant < b.grant : a.id < b.id;
+              });
     return scan;
 }
 
@@ -144,20 +113,24 @@ int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
     return AddMissingClassRows(conn, scanPostings(conn, progress));
 }
 
-QList<QPair<qsizetype, qsizetype>> accountRanges(const QStringList &sortedAccounts, const QString &ucet)
+QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string> &sortedAccounts,
+                                                 const QString &ucet)
 {
     QList<QPair<qsizetype, qsizetype>> ranges;
+    const qsizetype all = qsizetype(sortedAccounts.size());
     for (const QString &raw : ucet.split(u',')) {
-        const QString item = raw.trimmed();
         if (raw.isEmpty()) {
-            ranges = {{0, sortedAccounts.size()}};
+            ranges = {{0, all}};
             break;
         }
-        if (item.isEmpty())
+        const QByteArray itemBytes = raw.trimmed().toUtf8();
+        if (itemBytes.isEmpty())
             continue;
-        auto lo = std::lower_bound(sortedAccounts.cbegin(), sortedAccounts.cend(), item);
+        const std::string_view item(itemBytes.constData(), size_t(itemBytes.size()));
+        auto lo = std::lower_bound(sortedAccounts.cbegin(), sortedAccounts.cend(), item,
+                                   [](const std::string &a, std::string_view b) { return std::string_view(a) < b; });
         auto hi = lo;
-        while (hi != sortedAccounts.cend() && hi->startsWith(item))
+        while (hi != sortedAccounts.cend() && hi->starts_with(item))
             ++hi;
         if (hi != lo)
             ranges.append({lo - sortedAccounts.cbegin(), hi - sortedAccounts.cbegin()});
@@ -191,13 +164,16 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
         qint64 id;
         QString grant;
         QString ucet;
+        std::optional<QByteArray> castka; // as stored (UTF-8)
     };
     QList<Row> rows;
     {
-        db::Recordset rs =
-            conn.openRecordset(QStringLiteral("SELECT `id`, `Grant`, `Ucet` FROM `memImport` ORDER BY `id`"));
-        for (; !rs.eof(); rs.moveNext())
-            rows.append({rs.value(0).toLongLong(), text(rs, 1), text(rs, 2)});
+        // Locked: the amounts are written back by key.
+        db::RowStream rs(conn, QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Castka` FROM `memImport` "
+                                              "ORDER BY `id` FOR UPDATE"));
+        while (rs.next())
+            rows.append({keyFromDigits(rs.bytes(0)), rs.text(1), rs.text(2),
+                         rs.isNull(3) ? std::nullopt : std::optional<QByteArray>(rs.bytes(3).toByteArray())});
     }
     if (rows.isEmpty() || postings.count == 0)
         return 0;
@@ -206,40 +182,37 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
     progress.showBar2(true);
     ProgressWalk walk(progress, 1, rows.size(), 1);
 
-    // One grant's accounts, sorted, with running totals.
+    static const PostingsScan::GrantAccounts none;
+    const PostingsScan::GrantAccounts *accounts = &none;
     QString grantOfCache;
-    QStringList accounts;
-    QList<core::Castka> running; // running[i] = sum of the first i nets
-    QList<QPair<qint64, QString>> amounts;
-    amounts.reserve(rows.size());
+    QList<QPair<qint64, QString>> amounts; // the rows whose amount changes
+    qint64 done = 0;
     for (const Row &r : rows) {
         const QString grant = r.grant.trimmed();
-        if (amounts.isEmpty() || grant != grantOfCache) {
+        if (done++ == 0 || grant != grantOfCache) {
             grantOfCache = grant;
-            accounts.clear();
-            running = {core::Castka()};
-            for (const auto &[account, net] : postings.nets.value(grant)) {
-                accounts << account;
-                running << running.last() + net;
-            }
+            const auto it = postings.grants.constFind(grant);
+            accounts = it == postings.grants.constEnd() ? &none : &*it;
         }
         progress.setCaption(r.grant + QStringLiteral(" - ") + r.ucet);
         core::Castka sum;
-        const auto ranges = accountRanges(accounts, r.ucet);
+        const auto ranges = accountRanges(accounts->accounts, r.ucet);
         for (const auto &[from, to] : ranges)
-            sum += running[to] - running[from];
+            sum += accounts->running[size_t(to)] - accounts->running[size_t(from)];
         if (!ranges.isEmpty()) {
             progress.setBar(2, 100);
             progress.setBar(2, 0);
         }
-        amounts.append({r.id, sum.text()});
+        QString text = sum.text();
+        if (!r.castka || *r.castka != text.toUtf8())
+            amounts.append({r.id, std::move(text)});
         walk.step();
     }
     updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
-    return amounts.size();
+    return done;
 }
 
 int SetCastka3FromTree(db::Connection &conn)
@@ -253,7 +226,7 @@ int SetCastka3FromTree(db::Connection &conn)
     }
     QList<QPair<qint64, QString>> balances;
     db::Recordset plans = conn.openRecordset(
-        QStringLiteral("SELECT `id`, `_grant`, `Castka1` FROM `GrantyPlan` ORDER BY `_grant`"));
+        QStringLiteral("SELECT `id`, `_grant`, `Castka1` FROM `GrantyPlan` ORDER BY `_grant` FOR UPDATE"));
     for (; !plans.eof(); plans.moveNext()) {
         const QString grant = text(plans, 1).trimmed();
         if (grant.isEmpty())

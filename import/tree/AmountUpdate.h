@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 namespace tv::import {
 
 // The postings read once for the class rows and the amounts: the signed
@@ -26,10 +29,16 @@ struct PostingsScan {
         QString name;
         qint64 id = 0;
     };
+    // One grant's accounts (UTF-8, sorted by their bytes) and the running
+    // totals of their net amounts (debit less credit): running[i] is the sum
+    // of the first i accounts' nets.
+    struct GrantAccounts {
+        std::vector<std::string> accounts;
+        std::vector<core::Castka> running{core::Castka()};
+    };
     qint64 count = 0;
-    // grant -> its accounts with their net amounts (debit less credit),
-    // sorted by account.
-    QHash<QString, QList<QPair<QString, core::Castka>>> nets;
+    // By the trimmed grant.
+    QHash<QString, GrantAccounts> grants;
     QList<ClassFirst> classFirsts;
 };
 
@@ -48,16 +57,17 @@ int AddMissingClassRows(db::Connection &conn, ImportProgress &progress);
 // The postings that a memImport account list takes: items split at ",",
 // trimmed; an empty item takes every account, an item of blanks only none;
 // an account counts once when it begins with an item.
-// Returns the indexes of the ranges of `sortedAccounts` that are taken,
-// merged and in order (half-open [first, second)).
-QList<QPair<qsizetype, qsizetype>> accountRanges(const QStringList &sortedAccounts, const QString &ucet);
+// Returns the indexes of the ranges of `sortedAccounts` (UTF-8, sorted by
+// their bytes) that are taken, merged and in order (half-open [first, second)).
+QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string> &sortedAccounts,
+                                                 const QString &ucet);
 
 // Sets Castka of every memImport row to the FormatCastka of the signed sum of
 // its grant's postings on its accounts ("DAL" counts -1, any other side +1;
 // an amount that is not a number counts nothing); "0,00" when none. Nothing
 // changes when memImport or the postings are empty. Bar 1 walks the rows
-// (start 1), bar 2 is shown meanwhile, the caption names the row.
-// Returns the rows written.
+// (start 1), bar 2 is shown meanwhile, the caption names the row. Only rows
+// whose amount changes are written. Returns the rows set.
 qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress);
 // The same, reading the postings first.
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);

@@ -46,18 +46,19 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
                                     QStringLiteral("Castka")};
     RowInserter main(conn, QStringLiteral("GrantTabl_Main"),
                      devizeColumns + QStringList{QStringLiteral("Castka_import"), QStringLiteral("Castka_zustatek"),
-                                                 QStringLiteral("Procent")});
-    RowInserter level2(conn, QStringLiteral("Grant_devize_1"), devizeColumns);
-    RowInserter level3(conn, QStringLiteral("Grant_devize_2"), devizeColumns);
-    RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns);
+                                                 QStringLiteral("Procent")},
+                     2000);
+    RowInserter level2(conn, QStringLiteral("Grant_devize_1"), devizeColumns, 2000);
+    RowInserter level3(conn, QStringLiteral("Grant_devize_2"), devizeColumns, 2000);
+    RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns, 2000);
 
     ProgressWalk walk(progress, 1, n, 1);
     readByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
-              [&](const db::Recordset &rs) {
-                  const QString grant = rs.value(1).toString();
-                  const QString ucet = rs.value(2).toString();
-                  const QString nazev = rs.value(3).toString().trimmed();
-                  const QString amount = treeAmount(rs.value(4).toString());
+              [&](const db::RowStream &rs) {
+                  const QString grant = rs.text(1);
+                  const QString ucet = rs.text(2);
+                  const QString nazev = rs.text(3).trimmed();
+                  const QString amount = treeAmount(rs.text(4));
                   switch (treeLevel(ucet)) {
                   case 1:
                       main.add({grant, ucet, nazev, QStringLiteral("0,00"), amount, QStringLiteral("0,00"),

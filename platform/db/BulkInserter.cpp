@@ -82,7 +82,49 @@ void appendBytes(QByteArray &out, const QVariant &v, bool &binary)
     }
 }
 
+// Appends a row's values: per value its start and length (-1 for NULL) and
+// whether it is bytes.
+void encodeRow(const Params &row, QByteArray &bytes, std::vector<qsizetype> &starts,
+               std::vector<qsizetype> &lengths, std::vector<char> &binary)
+{
+    for (const QVariant &v : row) {
+        const qsizetype start = bytes.size();
+        starts.push_back(start);
+        bool bin = false;
+        if (!v.isValid() || v.isNull()) {
+            lengths.push_back(-1);
+        } else {
+            appendBytes(bytes, v, bin);
+            lengths.push_back(bytes.size() - start);
+        }
+        binary.push_back(bin);
+    }
+}
+
+QString wrongLength(qint64 row, qsizetype got, int columns)
+{
+    return QStringLiteral("Řádek %1 má %2 hodnot místo %3.").arg(row).arg(got).arg(columns);
+}
+
 } // namespace
+
+EncodedRows::EncodedRows(int columns) : m_columns(columns) {}
+
+void EncodedRows::add(const Params &row)
+{
+    if (row.size() != m_columns)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Hromadný zápis"),
+                      wrongLength(rowCount() + 1, row.size(), m_columns));
+    encodeRow(row, m_bytes, m_starts, m_lengths, m_binary);
+}
+
+void EncodedRows::clear()
+{
+    m_bytes.clear();
+    m_starts.clear();
+    m_lengths.clear();
+    m_binary.clear();
+}
 
 RowRefused::RowRefused(const QString &context, qint64 row, DbError serverError, bool single)
     : DbError(Kind::Driver, context,
@@ -115,6 +157,7 @@ struct BulkInserter::Impl
     int rows = 0;
     qint64 rowsWritten = 0;
     qint64 rowsAdded = 0;
+    EncodedRows one{0}; // the row of add(const Params &)
 
     // The prepared statement and its binding.
     std::unique_ptr<odbc::Statement> statement;
@@ -218,6 +261,9 @@ struct BulkInserter::Impl
             }
     }
 
+    // Adds one encoded row: its values' bytes, starts (in bytes), lengths
+    // and bytes flags.
+    void addRow(const char *data, const qsizetype *rowStarts, const qsizetype *rowLengths, const char *rowBinary);
     void send();
     [[noreturn]] void refused(const DbError &error, qint64 firstRow, int n);
 };
@@ -247,6 +293,7 @@ BulkInserter::BulkInserter(Connection &connection, const QString &table, const Q
     d.maxRows = int(std::clamp<qsizetype>(options.maxRows, 1, MaxMarkers / d.columns));
     d.longest.assign(size_t(d.columns), 0);
     d.binary.assign(size_t(d.columns), 0);
+    d.one = EncodedRows(d.columns);
     // Half the server's packet limit leaves room for the statement's own text.
     const qint64 packet = connection.scalar(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
     d.packetBudget = qsizetype(std::clamp<qint64>(packet / 2, 64 * 1024, 64 * 1024 * 1024));
@@ -258,49 +305,48 @@ void BulkInserter::add(const Params &row)
 {
     Impl &d = *m_impl;
     if (row.size() != d.columns)
+        throw DbError(DbError::Kind::Usage, d.context(), wrongLength(d.rowsAdded + 1, row.size(), d.columns));
+    EncodedRows &one = d.one;
+    one.clear();
+    encodeRow(row, one.m_bytes, one.m_starts, one.m_lengths, one.m_binary);
+    add(one);
+}
+
+void BulkInserter::add(const EncodedRows &rows)
+{
+    Impl &d = *m_impl;
+    if (rows.columns() != d.columns)
         throw DbError(DbError::Kind::Usage, d.context(),
-                      QStringLiteral("Řádek %1 má %2 hodnot místo %3.")
-                          .arg(d.rowsAdded + 1).arg(row.size()).arg(d.columns));
-    const qsizetype before = d.bytes.size();
-    std::vector<char> binary(size_t(d.columns), 0);
-    for (int c = 0; c < d.columns; ++c) {
-        const QVariant &v = row.at(c);
-        const qsizetype start = d.bytes.size();
-        if (!v.isValid() || v.isNull()) {
-            d.starts.push_back(start);
-            d.lengths.push_back(-1);
-            continue;
-        }
-        bool bin = false;
-        appendBytes(d.bytes, v, bin);
-        d.starts.push_back(start);
-        d.lengths.push_back(d.bytes.size() - start);
-        binary[size_t(c)] = bin;
+                      wrongLength(d.rowsAdded + 1, rows.columns(), d.columns));
+    for (qsizetype r = 0, n = rows.rowCount(); r < n; ++r) {
+        const size_t v = size_t(r) * size_t(d.columns);
+        d.addRow(rows.m_bytes.constData(), rows.m_starts.data() + v, rows.m_lengths.data() + v,
+                 rows.m_binary.data() + v);
     }
-    const qsizetype rowBytes = d.bytes.size() - before + d.columns * ValueOverhead;
+}
+
+void BulkInserter::Impl::addRow(const char *data, const qsizetype *rowStarts, const qsizetype *rowLengths,
+                                const char *rowBinary)
+{
+    qsizetype rowBytes = columns * ValueOverhead;
+    for (int c = 0; c < columns; ++c)
+        rowBytes += std::max<qsizetype>(0, rowLengths[c]);
     // A row that would take the statement over the packet budget starts the next one.
-    if (d.rows > 0 && before + d.rows * d.columns * ValueOverhead + rowBytes > d.packetBudget) {
-        const QByteArray rowData = d.bytes.mid(before);
-        std::vector<qsizetype> rowStarts(d.starts.end() - d.columns, d.starts.end());
-        std::vector<qsizetype> rowLengths(d.lengths.end() - d.columns, d.lengths.end());
-        d.bytes.truncate(before);
-        d.starts.resize(d.starts.size() - size_t(d.columns));
-        d.lengths.resize(d.lengths.size() - size_t(d.columns));
-        d.send();
-        d.bytes = rowData;
-        for (int c = 0; c < d.columns; ++c) {
-            d.starts.push_back(rowStarts[size_t(c)] - before);
-            d.lengths.push_back(rowLengths[size_t(c)]);
-        }
+    if (rows > 0 && bytes.size() + rows * columns * ValueOverhead + rowBytes > packetBudget)
+        send();
+    for (int c = 0; c < columns; ++c) {
+        const qsizetype length = rowLengths[c];
+        starts.push_back(bytes.size());
+        lengths.push_back(length);
+        if (length > 0)
+            bytes.append(data + rowStarts[c], length);
+        longest[size_t(c)] = std::max(longest[size_t(c)], length);
+        binary[size_t(c)] = binary[size_t(c)] || rowBinary[c];
     }
-    for (int c = 0; c < d.columns; ++c) {
-        d.longest[size_t(c)] = std::max(d.longest[size_t(c)], d.lengths[d.lengths.size() - size_t(d.columns) + size_t(c)]);
-        d.binary[size_t(c)] = d.binary[size_t(c)] || binary[size_t(c)];
-    }
-    ++d.rows;
-    ++d.rowsAdded;
-    if (d.rows >= d.maxRows)
-        d.send();
+    ++rows;
+    ++rowsAdded;
+    if (rows >= maxRows)
+        send();
 }
 
 void BulkInserter::flush()

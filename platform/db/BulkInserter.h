@@ -15,9 +15,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace tv::db {
 
@@ -35,6 +37,29 @@ public:
 private:
     qint64 m_row;
     DbError m_server;
+};
+
+// Rows turned into the bytes a BulkInserter sends, so that the turning can
+// run on another thread than the sending: add() converts as
+// BulkInserter::add does; BulkInserter::add(const EncodedRows &) then only
+// copies.
+class EncodedRows
+{
+public:
+    explicit EncodedRows(int columns = 0);
+    // A row of the wrong length throws DbError(Usage).
+    void add(const Params &row);
+    qsizetype rowCount() const { return m_columns ? qsizetype(m_lengths.size()) / m_columns : 0; }
+    int columns() const { return m_columns; }
+    void clear();
+
+private:
+    friend class BulkInserter;
+    int m_columns = 0;
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_starts;
+    std::vector<qsizetype> m_lengths; // -1 for NULL
+    std::vector<char> m_binary;       // per value
 };
 
 class BulkInserter
@@ -63,6 +88,9 @@ public:
     // the wrong length throws DbError(Usage) naming it; a refused row throws
     // RowRefused (from add() or flush()).
     void add(const Params &row);
+    // Adds encoded rows in their order, as add() would add each (their
+    // column count must be the inserter's).
+    void add(const EncodedRows &rows);
     // Sends the rows gathered so far.
     void flush();
 

@@ -131,6 +131,24 @@ TEST_F(TreeAndAmountsTest, WorkedExampleWithClassRowsAndCastka3)
               QStringList({"1234|9 150,50", "55|300,00", "|keep"}));
 }
 
+TEST_F(TreeAndAmountsTest, GrantInBlanksSumsOnceAndClassesIgnoreCase)
+{
+    // One grant written with blanks and a no-break space; classes "a" and "A"
+    // are one class, named by its first posting.
+    posting(" 1234", "501", "100,00", "MD", "Materiál");
+    posting("1234 ", "501", "10,00", "DAL");
+    posting("1234\u00a0", "502", "5,00", "MD");
+    posting("1234", "a1", "1,00", "MD", "Malé");
+    posting("1234", "A2", "2,00", "MD", "Velké");
+    account("1234", "50");
+    account("1234", "a1");
+    EXPECT_EQ(AddMissingClassRows(conn_, bars_), 2);
+    UpdateImportAmounts(conn_, bars_);
+    EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id"),
+              QStringList({"1234|50|  Účet|95,00", "1234|a1|  Účet|1,00", "1234|5|* Materiál|95,00",
+                           "1234|a|* Malé|1,00"}));
+}
+
 TEST_F(TreeAndAmountsTest, NegativeAmountsAndRejectedTexts)
 {
     posting("1", "501", "-100,00", "MD");

@@ -1,0 +1,34 @@
+// The postings' sums by grant and account, gathered on worker threads while
+// the caller streams the rows: each grant goes to one worker, which sums its
+// postings and then sorts its accounts and finds its classes.
+#pragma once
+
+#include "import/tree/AmountUpdate.h"
+
+#include <QByteArrayView>
+
+#include <memory>
+
+namespace tv::import {
+
+class PostingSums {
+public:
+    explicit PostingSums(int workers = 4);
+    // Stops the workers; what they gathered is dropped.
+    ~PostingSums();
+    PostingSums(const PostingSums &) = delete;
+    PostingSums &operator=(const PostingSums &) = delete;
+
+    // One posting as the database sends it.
+    void add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka, QByteArrayView side, qint64 id);
+    // Ends the input and waits for the workers: their grants into
+    // scan.grants, the classes' first postings (names empty, in no set
+    // order) into scan.classFirsts. Rethrows a worker's failure.
+    void finish(PostingsScan &scan);
+
+private:
+    struct Shard;
+    std::vector<std::unique_ptr<Shard>> shards_;
+};
+
+} // namespace tv::import
