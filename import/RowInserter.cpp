@@ -1,5 +1,7 @@
 #include "import/RowInserter.h"
 
+#include <stdexcept>
+
 namespace tv::import {
 
 RowInserter::RowInserter(db::Connection &conn, const QString &table, const QStringList &columns,
@@ -71,6 +73,10 @@ void updateByKey(db::Connection &conn, const QString &table, const QString &keyC
 {
     if (values.isEmpty())
         return;
+    // The upsert re-creates a row deleted meanwhile unless the caller holds
+    // the rows locked in its open transaction.
+    if (!conn.inTransaction())
+        throw std::logic_error("updateByKey needs the caller's transaction");
     const QString quoted = db::quoteIdent(column);
     db::BulkInserter rows(conn, table, {keyColumn, column},
                           {.suffix = QStringLiteral("ON DUPLICATE KEY UPDATE ") + quoted + QStringLiteral(" = VALUES(")

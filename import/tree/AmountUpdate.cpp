@@ -158,7 +158,19 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
     UpdateImportAmounts(conn, scan, progress);
 }
 
-qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
+namespace {
+
+// Runs `work` inside the caller's transaction, or in one of its own: the rows
+// read FOR UPDATE stay locked until the amounts written back by key commit.
+template <class Work>
+auto withinTransaction(db::Connection &conn, Work &&work) -> decltype(work())
+{
+    if (conn.inTransaction())
+        return work();
+    return db::inTransaction(conn, std::forward<Work>(work));
+}
+
+qint64 updateAmountsLocked(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
 {
     struct Row {
         qint64 id;
@@ -215,7 +227,7 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
     return done;
 }
 
-int SetCastka3FromTree(db::Connection &conn)
+int setCastka3Locked(db::Connection &conn)
 {
     QHash<QString, QList<std::optional<QString>>> drawn;
     {
@@ -237,6 +249,18 @@ int SetCastka3FromTree(db::Connection &conn)
     }
     updateByKey(conn, QStringLiteral("GrantyPlan"), QStringLiteral("id"), QStringLiteral("Castka3"), balances);
     return int(balances.size());
+}
+
+} // namespace
+
+qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
+{
+    return withinTransaction(conn, [&] { return updateAmountsLocked(conn, postings, progress); });
+}
+
+int SetCastka3FromTree(db::Connection &conn)
+{
+    return withinTransaction(conn, [&] { return setCastka3Locked(conn); });
 }
 
 } // namespace tv::import

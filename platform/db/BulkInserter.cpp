@@ -27,8 +27,10 @@ namespace tv::db {
 
 namespace {
 
-// The server takes at most 65,535 markers in one statement.
-constexpr qsizetype MaxMarkers = 65535;
+// The server takes at most 65,535 markers in one statement, but the ODBC
+// driver (3.1.15) already fails with "Memory allocation error" at 64,000:
+// stay at half the server's limit.
+constexpr qsizetype MaxMarkers = 32767;
 // Bytes a bound value costs in the packet beside its data (type, length).
 constexpr qsizetype ValueOverhead = 16;
 // Slot buffers of one statement at most; beyond, markers bind to the bytes.

@@ -3,6 +3,7 @@
 #include "ImportFixture.h"
 
 #include "import/PostingsStore.h"
+#include "import/RowInserter.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
 
@@ -177,4 +178,17 @@ TEST_F(TreeAndAmountsTest, DeletionSparesTheOtherSideAndOtherDays)
     const PostingsPeriod p = postingsPeriod(conn_);
     EXPECT_EQ(p.first, "31.12.2022");
     EXPECT_EQ(p.last, "01.04.2023");
+}
+
+TEST_F(TreeAndAmountsTest, WriteBackByKeyNeedsTheCallersTransaction)
+{
+    // Outside a transaction the upsert would re-create a row deleted meanwhile.
+    account("1234", "5");
+    const qint64 id = conn_.scalar("SELECT id FROM memImport").toLongLong();
+    EXPECT_THROW(updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}}), std::logic_error);
+    EXPECT_EQ(conn_.scalar("SELECT Castka FROM memImport").toString(), "0,00");
+    tv::db::Transaction t(conn_);
+    updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}});
+    t.commit();
+    EXPECT_EQ(conn_.scalar("SELECT Castka FROM memImport").toString(), "1,00");
 }
