@@ -44,7 +44,7 @@ CREATE TABLE ArchObj (
   -- One row per order number: a reservation that meets a taken number
   -- reads the counter again.
   UNIQUE KEY `ux_cis_obj` (`Cis_obj`),
-  KEY `ix_dat_obj` (`Dat_obj`)
+  KEY `ix_dat_obj` (`Dat_obj`, `Cis_obj`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE documents_prot (

@@ -36,6 +36,15 @@ const QString listColumns = QStringLiteral(
     "`nom`, `Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Castka`, `coml`, `Dat_vyriz`, `objWF`, "
     "`Cis_global`, `objZauct`, `Typ`");
 
+// "`x`, `y` DESC" with each column taken from the table aliased "a".
+QString qualified(const QString &columns)
+{
+    QStringList items = columns.split(QStringLiteral(", "));
+    for (QString &item : items)
+        item.prepend(QStringLiteral("a."));
+    return items.join(QStringLiteral(", "));
+}
+
 std::optional<QString> nullable(const db::Recordset &rs, int field)
 {
     const QVariant v = rs.value(field);
@@ -117,10 +126,18 @@ QList<ListRow> OrderListReader::readAll(const ListFilter &f)
 QList<ListRow> OrderListReader::query(const ListFilter &f, const QString &order, const QString &tail)
 {
     const ListCondition c = listCondition(f);
-    QString sql = QStringLiteral("SELECT ") + listColumns + QStringLiteral(" FROM `ArchObj`");
-    if (!c.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + c.sql;
-    sql += QStringLiteral(" ORDER BY ") + order + tail;
+    const QString where = c.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.sql;
+    QString sql;
+    if (tail.isEmpty()) {
+        sql = QStringLiteral("SELECT ") + listColumns + QStringLiteral(" FROM `ArchObj`") + where
+              + QStringLiteral(" ORDER BY ") + order;
+    } else {
+        // A page: the keys are sorted and cut from the index (Dat_obj,
+        // Cis_obj) alone, then only the page's rows are read.
+        sql = QStringLiteral("SELECT ") + qualified(listColumns) + QStringLiteral(" FROM `ArchObj` AS a JOIN (SELECT `nom` FROM `ArchObj`")
+              + where + QStringLiteral(" ORDER BY ") + order + tail
+              + QStringLiteral(") AS k ON a.`nom` = k.`nom` ORDER BY ") + qualified(order);
+    }
     db::Recordset rs = c_.openRecordset(sql, c.params);
     QList<ListRow> rows;
     rows.reserve(rs.recordCount());
