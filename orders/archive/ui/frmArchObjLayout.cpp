@@ -167,8 +167,9 @@ void frmArchObj::buildLayout()
     cmds->addWidget(addButton(this, "cmdRefresh", QStringLiteral("Refresh")));
     cmds->addWidget(addButton(this, "cmdLekarna", QStringLiteral("Lékárna"), QStringLiteral("Objednávky na Lekárně")));
     cmds->addWidget(addButton(this, "cmdView", QStringLiteral("&Zobrazit")));
-    cmds->addWidget(addButton(this, "cmdPDFForm", QStringLiteral("Náhled v PDF")));
-    cmds->addWidget(addButton(this, "cmdPageSetup", QStringLiteral("Nastavení tiskové stránky")));
+    cmds->addWidget(addButton(this, "cmdPDFForm", QStringLiteral("Náhled v PDF"), QStringLiteral("Náhled v PDF")));
+    cmds->addWidget(addButton(this, "cmdPageSetup", QStringLiteral("Nastavení tiskové stránky"),
+                                   QStringLiteral("Nastavení tiskové stránky")));
     cmds->addWidget(addButton(this, "cmdCerpani", QStringLiteral("Čerpání")));
     cmds->addWidget(addButton(this, "cmdRozpocet", QStringLiteral("Rozpočet")));
     cmds->addWidget(addButton(this, "cmdSetup", QStringLiteral("Nastavení programu")));
@@ -238,7 +239,6 @@ void frmArchObj::buildMailFrame()
     mail->setFixedRows(1);
     for (int r = 1; r <= 5; ++r)
         mail->setTextMatrix(r, 0, QStringLiteral("%1.").arg(r));
-    mail->setTextMatrix(0, 1, QStringLiteral("Číslo dokladu"));
     mail->setColWidth(0, 500);
     mail->setColWidth(1, 3000);
     lay->addWidget(table);
