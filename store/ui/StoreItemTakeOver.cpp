@@ -3,6 +3,7 @@
 #include "store/ui/frmFindAll.h"
 #include "store/ui/frmREDORE.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace tv::store::ui {
@@ -24,6 +25,7 @@ TakenItem takeOverItem(const TakeOverRequest &request, QWidget *parent)
     w.OpenFile = request.storeName + QLatin1Char('~') + request.storeTable;
     if (!w.load())
         return {};
+    w.Label1->setText(QStringLiteral("Seznam skladu - ") + request.storeName);
     if (request.startItem)
         w.moveToItem(*request.startItem);
     else

@@ -129,8 +129,13 @@ TEST_F(StorePick, PickByButtonDoubleClickAndEnter)
 TEST_F(StorePick, TakeOverOnTheSharedWindow)
 {
     QWidget owner;
-    whenModal([](QWidget *m) { userClick(static_cast<frmREDORE *>(m)->cmdTransfer); });
+    QString heading;
+    whenModal([&heading](QWidget *m) {
+        heading = static_cast<frmREDORE *>(m)->Label1->text();
+        userClick(static_cast<frmREDORE *>(m)->cmdTransfer);
+    });
     const TakenItem taken = takeOverItem({connectionString(), "Reagencie", T, aceton_}, &owner);
+    EXPECT_EQ(heading, "Seznam skladu - Reagencie");
     EXPECT_EQ(taken.nazev, "Aceton, (A-1)");
     EXPECT_EQ(taken.cena, "12,50") << "the price cell rewritten in its money form";
     EXPECT_EQ(taken.baleni, "ks");

@@ -314,6 +314,13 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
         text1_[i] = addEdit(letters, QStringLiteral("Text1(%1)").arg(i));
         lettersLay->addWidget(text1_[i]);
     }
+    // The subject line: nothing reads or stores it, so it takes no typing.
+    auto *subject = new QHBoxLayout;
+    subject->addWidget(addLabel(letters, "lblVec", QStringLiteral("Věc")));
+    auto *txtOsoba = addEdit(letters, QStringLiteral("txtOsoba"));
+    txtOsoba->setReadOnly(true);
+    subject->addWidget(txtOsoba);
+    lettersLay->addLayout(subject);
     letters->hide();
     lay->addWidget(letters);
     buildEditorFrame(panel);
