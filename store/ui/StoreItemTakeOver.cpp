@@ -24,6 +24,7 @@ TakenItem takeOverItem(const TakeOverRequest &request, QWidget *parent)
     w.OpenFile = request.storeName + QLatin1Char('~') + request.storeTable;
     if (!w.load())
         return {};
+    w.Label1->setText(QStringLiteral("Seznam skladu - ") + request.storeName);
     if (request.startItem)
         w.moveToItem(*request.startItem);
     else
