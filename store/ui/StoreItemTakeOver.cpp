@@ -3,6 +3,7 @@
 #include "store/ui/frmFindAll.h"
 #include "store/ui/frmREDORE.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace tv::store::ui {
