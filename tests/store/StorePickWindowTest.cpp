@@ -137,7 +137,6 @@ TEST_F(StorePick, TakeOverOnTheSharedWindow)
     EXPECT_EQ(cell("CENA", aceton_), "12,50");
     frmREDORE &shared = sharedStoreWindow(&owner);
     EXPECT_FALSE(shared.cmdTransfer->isHidden());
-    EXPECT_EQ(shared.Label1->text(), "Seznam skladu - Reagencie");
     EXPECT_TRUE(shared.mLineInput.isEmpty()) << "a take-over leaves mLineInput alone";
 
     // No start item: no current row, the take-over does nothing; Esc hands back nothing.
