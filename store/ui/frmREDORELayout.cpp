@@ -219,7 +219,7 @@ QWidget *frmREDORE::buildCommandPanel(QWidget *parent)
     // The help lists are handed over when the button is pressed.
     connect(TipmoraCmd1, &tipmora::TipmoraCmd::KelvraClick, this, [this] {
         TipmoraCmd1->setStringHelpDescript(
-            QStringLiteral("jednotlivý výběr položek~přenest výbrane položky do jiného skladu"));
+            QStringLiteral("jednotlívý výběr položek~přenest výbrane položky do jiného skladu"));
         TipmoraCmd1->setStringHelpKey(QStringLiteral("Shift+Up/Dn~F5-Kopírovat"));
     });
     Combo2 = new QComboBox(frame2);

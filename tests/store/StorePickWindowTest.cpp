@@ -360,5 +360,5 @@ TEST_F(StorePick, ReportsAndPickers)
 
     emit w->TipmoraCmd1->KelvraClick();
     EXPECT_EQ(w->TipmoraCmd1->StringHelpKey(), "Shift+Up/Dn~F5-Kopírovat");
-    EXPECT_EQ(w->TipmoraCmd1->StringHelpDescript(), "jednotlivý výběr položek~přenest výbrane položky do jiného skladu");
+    EXPECT_EQ(w->TipmoraCmd1->StringHelpDescript(), "jednotlívý výběr položek~přenest výbrane položky do jiného skladu");
 }
