@@ -536,7 +536,7 @@ void frmGraph::cmdTyp_Click()
 void frmGraph::helpClick()
 {
     TipmoraCmd1->setStringHelpDescript(
-        QStringLiteral("jednotlivý výběr grantu~jednotlivý výběr grantu~vyčistit graf~přepnout typ grafu"));
+        QStringLiteral("jednotlívý výběr grantu~jednotlívý výběr grantu~vyčistit graf~přepnout typ grafu"));
     TipmoraCmd1->setStringHelpKey(QStringLiteral("Shift+Up/Dn~Výběr~Smazat vše~Typ"));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,10 +59,14 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
     cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     cmdPrint_->setToolTip(QStringLiteral("Tisk"));
-    auto *cmdClose = new QPushButton(QStringLiteral("Zavřít"), this);
+    auto *cmdClose = new QPushButton(QStringLiteral("Esc-&Konec"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    lay->addWidget(Text1_, 2, 0);
-    lay->addWidget(Text2_, 2, 1);
+    auto *counters = new QHBoxLayout;
+    counters->addWidget(new QLabel(QStringLiteral("Záznam číslo:"), this));
+    counters->addWidget(Text1_);
+    counters->addWidget(new QLabel(QStringLiteral("Všeho:"), this));
+    counters->addWidget(Text2_);
+    lay->addLayout(counters, 2, 0, 1, 2);
     lay->addWidget(lbl, 2, 2);
     lay->addWidget(txtCelkem_, 2, 3);
     lay->addWidget(cmdFind_, 3, 0);

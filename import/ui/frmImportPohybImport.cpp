@@ -291,6 +291,11 @@ void frmImportPohyb::cmdOpenFile_Click()
         return;
     }
     storeLastImportFile(ImportFileName);
+    if (!QFileInfo::exists(ImportFileName)) {
+        importLabel(QStringLiteral("lblOpenFile"))->setText(QStringLiteral("Importní soubor neexistuje..."));
+        showCounters();
+        return;
+    }
 
     const QString od = datDatumOd_->text();
     const QString doo = datDatumDo_->text();
