@@ -13,6 +13,8 @@
 #include <QMetaProperty>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tv::core::commands::ui {
 namespace {
 
@@ -175,6 +177,10 @@ bool openWindow(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)
         shown = sub;
     }
     shown->show();
+    // The MDI area places a child wider than itself with its left part
+    // outside; its title bar and left edge stay reachable.
+    if (shown != w && (shown->x() < 0 || shown->y() < 0))
+        shown->move(std::max(0, shown->x()), std::max(0, shown->y()));
     if (request.bringToFront) {
         shown->raise();
         shown->activateWindow();

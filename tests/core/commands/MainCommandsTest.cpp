@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -303,6 +304,28 @@ TEST(TrayPress, MaximisedIgnoredMinimisedRestoredNormalOnTop)
     EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     trayLeftPress(&w);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(WindowRegistry, MdiChildWiderThanTheAreaKeepsItsLeftEdgeInside)
+{
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    registerWindow(QStringLiteral("frmWide"), [](QWidget *parent) {
+        auto *w = new QWidget(parent);
+        w->setMinimumSize(900, 200);
+        return w;
+    });
+    WindowRequest request;
+    request.window = QStringLiteral("frmWide");
+    request.showing = Showing::Modeless;
+    ASSERT_TRUE(openWindow(request, nullptr, &area));
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    const QMdiSubWindow *sub = area.subWindowList().first();
+    EXPECT_GE(sub->x(), 0);
+    EXPECT_GE(sub->y(), 0);
+    EXPECT_GE(sub->width(), 900);
+    unregisterWindow(QStringLiteral("frmWide"));
 }
 
 } // namespace
