@@ -2,6 +2,7 @@
 // amounts, tree and Castka3 over 2,000,000 postings, 30,000 memImport rows
 // and 1,000 plans, committed. Beside it, the floors: the server's own client
 // reading the postings raw, and a GROUP BY by grant and account prefix.
+#include "bench/BenchDatabase.h"
 #include "BenchClient.h"
 
 #include "import/ImportProgress.h"
@@ -21,7 +22,7 @@ const QString &database()
 {
     static const QString db = [] {
         const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench"));
-        tv::test::createDatabase(db, {QStringLiteral("tarvido_granty.sql")});
+        tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(db, QStringLiteral(
             "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
             "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_999;\n"
@@ -36,12 +37,6 @@ const QString &database()
             "IF(seq % 2, '0,00', CONCAT(FORMAT(seq % 99731, 0, 'cs_CZ'), ',', LPAD(seq % 100, 2, '0'), '  ')), "
             "IF(seq % 2, CONCAT('3', LPAD(seq % 89, 3, '0')), CONCAT('5', LPAD(seq % 997, 5, '0'))), "
             "100000 + (seq DIV 2) % 1000, 'Účet', IF(seq % 2, 'DAL', 'MD') FROM seq_0_to_1999999;\n"));
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench")));
-            } catch (...) {
-            }
-        });
         return db;
     }();
     return db;

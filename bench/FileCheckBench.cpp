@@ -3,6 +3,7 @@
 // accounts, a quarter of the debit accounts unknown and every credit account
 // exempt. Beside it, the floor: SplitImportFile alone on the same file,
 // which the check cannot go below.
+#include "bench/BenchDatabase.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
@@ -45,7 +46,7 @@ Setup &setup()
         ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("UctyNotControl"), QStringLiteral("3*, 4*"));
 
         s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvchk_bench"));
-        tv::test::createDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
+        tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(s.database,
                             QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
                                            "SELECT '1', CONCAT('5', LPAD(seq, 5, '0')), 'x', '0,00' "
@@ -78,12 +79,6 @@ Setup &setup()
             }
         }
         out.write(buf);
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvchk_bench")));
-            } catch (...) {
-            }
-        });
         return s;
     }();
     return s;

@@ -4,6 +4,7 @@
 // re-import of the period (the side's rows deleted first). Beside them, the
 // floor: LOAD DATA LOCAL INFILE of the same 2,000,000 rows into the same
 // table by the server's own client.
+#include "bench/BenchDatabase.h"
 #include "BenchClient.h"
 
 #include "core/Globals.h"
@@ -51,7 +52,7 @@ Setup &setup()
         layout = PostingsLayout::fromSettings();
 
         s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvimp_bench"));
-        tv::test::createDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
+        tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(s.database, QStringLiteral("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), "
                                                        "('3', 'Závazky');\n"));
         s.cs = tv::test::testConnectionString(s.database);
@@ -91,12 +92,6 @@ Setup &setup()
         }
         out.write(lineBuf);
         rows.write(rowBuf);
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tvimp_bench")));
-            } catch (...) {
-            }
-        });
         return s;
     }();
     return s;

@@ -5,6 +5,7 @@
 // check of the item report on an archive of 100,000 orders, beside the
 // bare first-row query.
 // Targets: Find filled < 1 s; current-store search < 0.3 s; check < 50 ms.
+#include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
@@ -32,7 +33,7 @@ const QString &benchConnection()
 {
     static const QString cs = [] {
         const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tv_store_search_bench"));
-        tv::test::createDatabase(db, {QStringLiteral("workdb.sql")});
+        tv::bench::createBenchDatabase(db, {QStringLiteral("workdb.sql")});
         QString script;
         for (int i = 0; i < kStores; ++i) {
             const QString t = storeTable(i);
@@ -52,12 +53,6 @@ const QString &benchConnection()
                                  "SELECT CONCAT(seq, '/24'), DATE('2024-01-01') + INTERVAL seq % 365 DAY, '1', "
                                  "CONCAT('Položka ', seq % 3000, '#1,00#ks'), '1' FROM seq_1_to_100000;\n");
         tv::test::runScript(db, script);
-        std::atexit([] {
-            try {
-                tv::test::dropDatabase(tv::test::uniqueDatabaseName(QStringLiteral("tv_store_search_bench")));
-            } catch (...) {
-            }
-        });
         return tv::test::testConnectionString(db);
     }();
     return cs;
