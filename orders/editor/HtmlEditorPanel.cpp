@@ -2,6 +2,7 @@
 
 #include "documents/FooterFiles.h"
 #include "orders/editor/EditorCommands.h"
+#include "orders/editor/EditorDocument.h"
 #include "platform/ui/LocalPageGuard.h"
 #include "platform/ui/UiService.h"
 
@@ -17,15 +18,19 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <functional>
 
 namespace tv::orders::editor {
 namespace {
@@ -52,6 +57,44 @@ QString statusScript(const QString &name, bool valueCommand)
                                            "return document.queryCommandState(c)?7:3;"),
              name);
 }
+
+// How long a read waits for a document still loading.
+constexpr int kLoadWaitMs = 30000;
+constexpr int kScriptWaitMs = 5000;
+
+bool sameFile(const QUrl &a, const QUrl &b)
+{
+    return a.isLocalFile() && b.isLocalFile() && a.toLocalFile() == b.toLocalFile();
+}
+
+// The editor's page: a navigation of its main frame goes through only for
+// the load the panel has just started (a refresh meta, a link or a form of
+// the document goes nowhere).
+class EditorPage : public QWebEnginePage {
+public:
+    EditorPage(QWebEngineProfile *profile, QObject *parent, std::function<void(const QUrl &)> refused)
+        : QWebEnginePage(profile, parent), refused_(std::move(refused))
+    {
+    }
+    void expect(const QUrl &url) { expected_ = url; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame)
+            return true;
+        if (expected_.isEmpty() || (url != expected_ && !sameFile(url, expected_))) {
+            refused_(url);
+            return false;
+        }
+        expected_.clear();
+        return true;
+    }
+
+private:
+    QUrl expected_;
+    std::function<void(const QUrl &)> refused_;
+};
 
 bool isValueCommand(int command)
 {
@@ -119,7 +162,7 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
         DHTMLEdit1->installEventFilter(this);
 
     profile_->setUrlRequestInterceptor(guard_);
-    auto *page = new QWebEnginePage(profile_, DHTMLEdit1);
+    auto *page = new EditorPage(profile_, DHTMLEdit1, [this](const QUrl &url) { emit navigationRefused(url); });
     QWebEngineSettings *settings = page->settings();
     // The document's own scripts never run; the panel's commands run in a
     // script world of their own.
@@ -128,6 +171,7 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     DHTMLEdit1->setPage(page);
+    connect(page, &QWebEnginePage::loadingChanged, this, &HtmlEditorPanel::loadingChanged);
     connect(page, &QWebEnginePage::loadFinished, this, &HtmlEditorPanel::documentLoaded);
 
     Toolbar1->addWidget(FontCombo);
@@ -227,11 +271,22 @@ void HtmlEditorPanel::activated()
     }
 }
 
-void HtmlEditorPanel::setDocumentHtml(const QString &html)
+bool HtmlEditorPanel::setDocumentHtml(const QString &html)
 {
     const QString folder = tv::documents::documentsTempFolder();
     guard_->setFolder(folder);
-    DHTMLEdit1->page()->setHtml(html, QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    // A file of its own, readable by the user alone; removed with the next one.
+    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/editor-XXXXXX.html"));
+    // The mark tells the page the encoding whatever its head declares.
+    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + withoutRefreshMeta(html).toUtf8();
+    if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
+        failure_ = QStringLiteral("Dokument nelze zapsat do dočasné složky (%1).").arg(file->errorString());
+        startLoad(nullptr);
+        return false;
+    }
+    file->close();
+    startLoad(std::move(file));
+    return true;
 }
 
 bool HtmlEditorPanel::LoadDocument(const QString &path)
@@ -239,13 +294,39 @@ bool HtmlEditorPanel::LoadDocument(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    guard_->setFolder(QFileInfo(path).absolutePath());
-    DHTMLEdit1->page()->setHtml(QString::fromUtf8(bytes), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    return true;
+    return setDocumentHtml(QString::fromUtf8(file.readAll()));
 }
 
-QVariant HtmlEditorPanel::runScript(const QString &script) const
+void HtmlEditorPanel::startLoad(std::unique_ptr<QTemporaryFile> file)
+{
+    auto *page = static_cast<EditorPage *>(DHTMLEdit1->page());
+    documentFile_ = std::move(file);
+    if (!documentFile_) {
+        // Nothing of the previous document stays on show.
+        loadState_ = LoadState::Failed;
+        documentUrl_ = QUrl(QStringLiteral("about:blank"));
+        page->expect(documentUrl_);
+        page->load(documentUrl_);
+        return;
+    }
+    loadState_ = LoadState::Loading;
+    documentUrl_ = QUrl::fromLocalFile(documentFile_->fileName());
+    page->expect(documentUrl_);
+    page->load(documentUrl_);
+}
+
+void HtmlEditorPanel::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    // Refused navigations and loads given up for a newer one change nothing.
+    if (!sameFile(info.url(), documentUrl_) || loadState_ != LoadState::Loading)
+        return;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        loadState_ = LoadState::Loaded;
+    else if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        loadState_ = LoadState::Failed;
+}
+
+std::optional<QVariant> HtmlEditorPanel::runScript(const QString &script) const
 {
     // The answer may come after the wait has given up (or when the page
     // goes): it then finds no loop to end.
@@ -264,21 +345,59 @@ QVariant HtmlEditorPanel::runScript(const QString &script) const
     if (!wait->done) {
         QEventLoop loop;
         wait->loop = &loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kScriptWaitMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (!wait->done)
+        return std::nullopt;
     return wait->result;
 }
 
-QString HtmlEditorPanel::DocumentHTML() const
+std::optional<QString> HtmlEditorPanel::loadedPageHtml(const QString &expression) const
 {
-    return capitalSkeleton(
-        runScript(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''")).toString());
+    if (loadState_ == LoadState::Loading) {
+        QEventLoop loop;
+        connect(DHTMLEdit1->page(), &QWebEnginePage::loadingChanged, &loop, [this, &loop] {
+            if (loadState_ != LoadState::Loading)
+                loop.quit();
+        });
+        QTimer::singleShot(kLoadWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (loadState_ != LoadState::Loaded) {
+        if (loadState_ == LoadState::Loading)
+            failure_ = QStringLiteral("Dokument se do editoru nenačetl včas.");
+        else if (documentFile_)
+            failure_ = QStringLiteral("Dokument se do editoru nenačetl.");
+        return std::nullopt;
+    }
+    // The address comes with the text, so both belong to one page.
+    const std::optional<QVariant> answer =
+        runScript(QStringLiteral("[location.href, %1]").arg(expression));
+    if (!answer) {
+        failure_ = QStringLiteral("Editor neodpověděl do %1 sekund.").arg(kScriptWaitMs / 1000);
+        return std::nullopt;
+    }
+    const QVariantList parts = answer->toList();
+    if (parts.size() != 2 || !sameFile(QUrl(parts.at(0).toString()), documentUrl_)) {
+        failure_ = QStringLiteral("Editor neukazuje načtený dokument, ale jinou stránku.");
+        return std::nullopt;
+    }
+    return parts.at(1).toString();
 }
 
-QString HtmlEditorPanel::BodyHTML() const
+std::optional<QString> HtmlEditorPanel::DocumentHTML() const
 {
-    return runScript(QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
+    const std::optional<QString> html =
+        loadedPageHtml(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"));
+    if (!html)
+        return std::nullopt;
+    return capitalSkeleton(*html);
+}
+
+std::optional<QString> HtmlEditorPanel::BodyHTML() const
+{
+    return loadedPageHtml(QStringLiteral("document.body ? document.body.innerHTML : ''"));
 }
 
 void HtmlEditorPanel::setBrowseMode(bool on)
@@ -313,9 +432,10 @@ QVariant HtmlEditorPanel::ExecCommand(int command, const QVariant &value)
     if (name.isEmpty())
         return {};
     if (isValueCommand(command))
-        return runScript(QStringLiteral("document.queryCommandValue('%1')").arg(name));
+        return runScript(QStringLiteral("document.queryCommandValue('%1')").arg(name)).value_or(QVariant());
     const QString arg = value.isValid() ? jsString(value.toString()) : QStringLiteral("null");
-    const QVariant r = runScript(QStringLiteral("document.execCommand('%1', false, %2)").arg(name, arg));
+    const QVariant r =
+        runScript(QStringLiteral("document.execCommand('%1', false, %2)").arg(name, arg)).value_or(QVariant());
     DisplayChanged();
     return r;
 }
@@ -325,7 +445,7 @@ int HtmlEditorPanel::QueryStatus(int command) const
     const QString name = browserCommand(command);
     if (name.isEmpty())
         return decmdf::NotSupported;
-    return runScript(statusScript(name, isValueCommand(command))).toInt();
+    return runScript(statusScript(name, isValueCommand(command))).value_or(QVariant()).toInt();
 }
 
 void HtmlEditorPanel::DisplayChanged()

@@ -5,20 +5,28 @@
 // The document runs no script of its own: its view has a profile of its own
 // with page JavaScript off, and the panel's commands run in a separate script
 // world; requests outside the document's folder are refused, save the
-// pictures the user chose in this panel.
+// pictures the user chose in this panel. Every document is loaded from a
+// file of its own in the private temporary folder; the page never leaves
+// it for another one.
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class QComboBox;
 class QStatusBar;
+class QTemporaryFile;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -52,15 +60,27 @@ public:
     // The hosting window became active: "Arial CE" and size 4 are chosen.
     void activated();
 
-    // The document.
-    void setDocumentHtml(const QString &html);
-    // Loads a file of the orders folder; false when it cannot be read.
+    // The document: its <meta http-equiv="refresh"> tags removed, written to
+    // a new file in the private temporary folder (the previous one goes) and
+    // loaded from there. False when the file cannot be written; the panel
+    // then holds no document that can be read.
+    bool setDocumentHtml(const QString &html);
+    // The same with the text of a file (read as UTF-8); false when it cannot
+    // be read.
     bool LoadDocument(const QString &path);
-    // The whole document as HTML (waits for the view), written as
-    // <HTML><HEAD>...</HEAD><BODY>...</BODY></HTML> with these tags in capitals.
-    QString DocumentHTML() const;
-    // The body's HTML alone.
-    QString BodyHTML() const;
+    // The whole document as HTML, written as
+    // <HTML><HEAD>...</HEAD><BODY>...</BODY></HTML> with these tags in
+    // capitals. Waits for a load still running. Nothing when the last load
+    // failed or did not end in time, when the page shows anything but what
+    // the panel loaded, or when the view gave no answer within 5 seconds:
+    // failure() then tells why, in Czech.
+    std::optional<QString> DocumentHTML() const;
+    // The body's HTML alone, with the same rules.
+    std::optional<QString> BodyHTML() const;
+    // Why the last DocumentHTML or BodyHTML gave nothing.
+    const QString &failure() const { return failure_; }
+    // The last load has finished well.
+    bool documentShown() const { return loadState_ == LoadState::Loaded; }
     bool BrowseMode() const { return browseMode_; }
     void setBrowseMode(bool on);
 
@@ -87,12 +107,21 @@ signals:
     void documentReady();
     // The editor lost the keyboard focus.
     void editorLeft();
+    // The document tried to take the page to another address; it stays.
+    void navigationRefused(const QUrl &url);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QVariant runScript(const QString &script) const;
+    enum class LoadState { Loading, Loaded, Failed };
+
+    // Nothing when the view gave no answer within 5 seconds.
+    std::optional<QVariant> runScript(const QString &script) const;
+    void startLoad(std::unique_ptr<QTemporaryFile> file);
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    // The HTML a script gives for the loaded page, or nothing (failure_ set).
+    std::optional<QString> loadedPageHtml(const QString &expression) const;
     void toolbarClicked(const QString &key);
     void fontChosen(int index);
     void sizeChosen(int index);
@@ -101,6 +130,10 @@ private:
     void applyStates(const QVariantMap &states);
 
     EditorHost host_;
+    std::unique_ptr<QTemporaryFile> documentFile_; // what the page loads
+    QUrl documentUrl_;
+    LoadState loadState_ = LoadState::Failed;
+    mutable QString failure_;
     QWebEngineProfile *profile_;
     tv::ui::LocalPageGuard *guard_;
     QWebEngineView *DHTMLEdit1;

@@ -2,7 +2,9 @@
 // driven through their widgets against the private server.
 #include "OrdersTestDb.h"
 
+#include "documents/FooterFiles.h"
 #include "orders/editor/EditorCommands.h"
+#include "orders/editor/EditorDocument.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "orders/entry/ui/frmFirmy.h"
 #include "orders/entry/ui/frmObjSablona.h"
@@ -27,6 +29,8 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -224,6 +228,26 @@ TEST_F(OrderWindows, TextOrderStoresTheEditorsHtmlAsTyped)
     EXPECT_EQ(column(w->nom(), "Text").toString(), "F" + w->orderNumber() + ".txt");
 }
 
+TEST_F(OrderWindows, TextOrderWhoseEditorHasNoDocumentSavesNothing)
+{
+    auto w = openOrder(2);
+    // The private folder is gone: the editor cannot hold the document.
+    const QString folder = tv::core::globals().TempFolder;
+    tv::core::globals().TempFolder = QDir::temp().filePath(QStringLiteral("tarvido-chybi/nikde"));
+    EXPECT_FALSE(w->editor()->setDocumentHtml(QStringLiteral("<p>Objednávám</p>")));
+    tv::core::globals().TempFolder = folder;
+    auto *price = child<QLineEdit>(w.get(), "txtCena");
+    userClick(price);
+    typeText(price, QStringLiteral("100"));
+    ui_.clear();
+    userClick(child<QLineEdit>(w.get(), "txtPozn"));
+    ASSERT_FALSE(ui_.calls().isEmpty());
+    EXPECT_TRUE(ui_.last().prompt.startsWith(QStringLiteral("Objednávku nelze uložit: Dokument nelze zapsat")))
+        << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(column(w->nom(), "file_html_text").toString().isEmpty());
+    EXPECT_TRUE(column(w->nom(), "Poc10").toString().isEmpty());
+}
+
 TEST_F(OrderWindows, EmptiedDateComesBack)
 {
     auto w = openOrder(5);
@@ -371,7 +395,7 @@ TEST_F(OrderWindows, EnglishLetterStartsWithTheItemsTable)
     QSignalSpy ready(w.editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
     if (!w.editor()->editorReady())
         ASSERT_TRUE(ready.wait(20000));
-    EXPECT_TRUE(w.editor()->DocumentHTML().contains(QStringLiteral("Cat. number")));
+    EXPECT_TRUE(w.editor()->DocumentHTML().value_or(QString()).contains(QStringLiteral("Cat. number")));
     EXPECT_EQ(w.editor()->fontSizeCombo()->currentIndex(), -1);
     QDir(folder).removeRecursively();
 }
@@ -424,7 +448,7 @@ TEST(EditorPanel, FollowsTheSelectionAndRunsNoDocumentScript)
     // Activation chooses Arial CE and size 4 for the selection.
     panel.activated();
     EXPECT_EQ(panel.fontCombo()->currentText(), QStringLiteral("Arial CE"));
-    const QString html = panel.DocumentHTML();
+    const QString html = panel.DocumentHTML().value_or(QString());
     EXPECT_TRUE(html.contains(QStringLiteral("Arial CE"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("size=\"4\""))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("tučně")));
@@ -433,4 +457,101 @@ TEST(EditorPanel, FollowsTheSelectionAndRunsNoDocumentScript)
     QTest::mouseClick(panel.button(QStringLiteral("Bold")), Qt::LeftButton);
     panel.DisplayChanged();
     EXPECT_FALSE(panel.button(QStringLiteral("Bold"))->isChecked());
+}
+
+TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    HtmlEditorPanel panel({QStringLiteral("Formulář - "), false, true});
+    panel.FillFontLists();
+    tv::test::showActive(&panel);
+    // A file of the private folder that no document may bring into the editor.
+    const QString secret = tv::documents::documentsTempFolder() + QStringLiteral("/tajne-import.txt");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("TAJNE");
+    }
+    const QString secretUrl = QUrl::fromLocalFile(secret).toString();
+    const QString body = QStringLiteral("<p>Objednávka <a id=\"a\" href=\"%1\">odkaz</a></p>").arg(secretUrl);
+    const struct {
+        const char *what;
+        QString head;
+        bool attempted; // the page tries to leave (the tag is not recognised as a refresh)
+    } cases[] = {
+        {"a refresh to a private file", QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">").arg(secretUrl),
+         false},
+        {"a refresh to a bad address", QStringLiteral("<META HTTP-EQUIV=Refresh CONTENT='0;URL=http://nikde.invalid/'>"),
+         false},
+        {"a refresh behind a character reference",
+         QStringLiteral("<meta http-equiv=\"&#82;efresh\" content=\"0; url=%1\">").arg(secretUrl), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy refused(&panel, &HtmlEditorPanel::navigationRefused);
+        QSignalSpy loaded(panel.view()->page(), &QWebEnginePage::loadFinished);
+        ASSERT_TRUE(panel.setDocumentHtml(QStringLiteral("<html><head>") + c.head + QStringLiteral("</head><body>") +
+                                          body + QStringLiteral("</body></html>")));
+        ASSERT_TRUE(loaded.wait(20000));
+        const QUrl shown = panel.view()->page()->url();
+        if (c.attempted) {
+            // Refused, or (were it not) gone to the file.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty() || panel.view()->page()->url() != shown; },
+                                        20000));
+            ASSERT_FALSE(refused.isEmpty());
+            EXPECT_EQ(refused.first().first().toUrl(), QUrl::fromLocalFile(secret));
+        }
+        EXPECT_EQ(panel.view()->page()->url(), shown);
+        const std::optional<QString> html = panel.DocumentHTML();
+        ASSERT_TRUE(html.has_value()) << panel.failure().toStdString();
+        EXPECT_EQ(html->contains(QStringLiteral("http-equiv"), Qt::CaseInsensitive), c.attempted);
+        EXPECT_FALSE(html->contains(QStringLiteral("TAJNE")));
+        EXPECT_EQ(panel.BodyHTML(), body);
+    }
+
+    // A click on the link while browsing goes nowhere either.
+    panel.setBrowseMode(true);
+    QSignalSpy refused(&panel, &HtmlEditorPanel::navigationRefused);
+    bool done = false;
+    QRect link;
+    panel.view()->page()->runJavaScript(
+        QStringLiteral("(function(){var r=document.getElementById('a').getBoundingClientRect();"
+                       "return [r.left, r.top, r.width, r.height];})()"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+            const QVariantList r = v.toList();
+            link = QRect(r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt());
+            done = true;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    ASSERT_FALSE(link.isEmpty());
+    QWidget *input = panel.view()->focusProxy() ? panel.view()->focusProxy() : panel.view();
+    const QUrl shown = panel.view()->page()->url();
+    QTest::mouseClick(input, Qt::LeftButton, {}, link.center());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !refused.isEmpty() || panel.view()->page()->url() != shown; }, 20000));
+    EXPECT_EQ(panel.BodyHTML(), body);
+    EXPECT_EQ(panel.view()->page()->url(), shown);
+    QFile::remove(secret);
+}
+
+TEST(EditorPanel, RefreshTagsAreTakenOutOfADocument)
+{
+    using tv::orders::editor::withoutRefreshMeta;
+    const struct {
+        const char *what;
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"quoted", "<head><meta http-equiv=\"refresh\" content=\"0;url=x\"><title>t</title></head>",
+         "<head><title>t</title></head>"},
+        {"capitals, bare values", "<META HTTP-EQUIV=Refresh CONTENT=5>x", "x"},
+        {"a \">\" inside a value before it", "<meta content=\"0;url=a>b\" http-equiv='refresh'>x", "x"},
+        {"blanks around the sign", "<meta  http-equiv = ' refresh ' >y", "y"},
+        {"other meta tags stay", "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html\">",
+         "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html\">"},
+        {"text about refresh stays", "<p>meta http-equiv=refresh</p>", "<p>meta http-equiv=refresh</p>"},
+        {"an unclosed tag", "<meta http-equiv=refresh", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withoutRefreshMeta(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
 }

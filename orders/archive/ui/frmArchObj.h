@@ -197,7 +197,8 @@ private:
     void leaveEditing();
     bool pickersRegistered() const;
     // The HTML body SaveRecord writes: the editor's while it edits the order.
-    QString htmlForSave() const;
+    // The HTML a save writes; nothing when the editor cannot give it.
+    std::optional<QString> htmlForSave() const;
 
     // The choices of the combos.
     orders::ListFilter filterFromCombos() const;

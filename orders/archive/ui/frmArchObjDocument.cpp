@@ -98,13 +98,17 @@ void frmArchObj::cmdEdit_Click()
         leaveEditing();
         return;
     }
+    // The document is made anew from its body.
+    const std::optional<QString> body = editor_->BodyHTML();
+    if (!body) {
+        ui::MsgBox(QStringLiteral("Text objednávky nelze upravit: ") + editor_->failure(), ui::mb::Exclamation);
+        return;
+    }
     editor_->imageButton()->setEnabled(true);
     button(QStringLiteral("cmdSaveHTML"))->setEnabled(true);
     editMode_ = 0;
-    // The document is made anew from its body.
-    const QString body = editor_->BodyHTML();
     editor_->setBrowseMode(false);
-    editor_->setDocumentHtml(body);
+    editor_->setDocumentHtml(*body);
     for (QLineEdit *line : text1_)
         line->setReadOnly(false);
     const QString typ = currentOrder_ ? currentOrder_->value(QStringLiteral("typ")).toString() : QString();
@@ -119,7 +123,12 @@ void frmArchObj::cmdSaveHTML_Click()
     const qint64 nom = shownNom();
     if (nom <= 0 || editMode_ != 0)
         return;
-    const QString html = editor_->DocumentHTML();
+    const std::optional<QString> text = editor_->DocumentHTML();
+    if (!text) {
+        ui::MsgBox(QStringLiteral("Text objednávky nelze uložit: ") + editor_->failure(), ui::mb::Exclamation);
+        return;
+    }
+    const QString &html = *text;
     const QString marker = textMarker(currentOrder_->value(QStringLiteral("cis_obj")).toString());
     try {
         db::Connection c(listCs_);
@@ -151,11 +160,16 @@ void frmArchObj::cmdCopy_Click()
             if (!typed || typed->isEmpty())
                 break;
             const bool text = documentKind(currentOrder_->value(QStringLiteral("typ"))) != DocumentKind::Store;
-            const QString html = text && editorShowsOrder_ ? editor_->DocumentHTML() : editorHtml_;
+            const std::optional<QString> html =
+                text && editorShowsOrder_ ? editor_->DocumentHTML() : std::optional<QString>(editorHtml_);
+            if (!html) {
+                ui::MsgBox(QStringLiteral("Objednávku nelze zkopírovat: ") + editor_->failure(), ui::mb::Exclamation);
+                break;
+            }
             CopyOutcome o;
             try {
                 db::Connection c(listCs_);
-                o = copyOrder(c, nom, *typed, html, QDate::currentDate());
+                o = copyOrder(c, nom, *typed, *html, QDate::currentDate());
             } catch (const std::exception &e) {
                 showDbError(QStringLiteral("Objednávku nelze zkopírovat."), e);
                 break;
@@ -190,7 +204,8 @@ void frmArchObj::cmdLekarna_Click()
     // A pharmacy login has no other view.
     if (globals().UserTypeLogin == 3)
         return;
-    const QString kept = editor_->DocumentHTML();
+    // Only shown again: a text the editor cannot give is the stored one.
+    const QString kept = editor_->DocumentHTML().value_or(editorHtml_);
     viewType_ = viewType_ == 3 ? globals().UserTypeLogin : 3;
     load();
     combo(QStringLiteral("Combo2"))->setEnabled(viewType_ != 3);

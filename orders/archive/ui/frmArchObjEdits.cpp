@@ -53,7 +53,7 @@ bool frmArchObj::pickersRegistered() const
     return findAllPicker && storeItemPicker;
 }
 
-QString frmArchObj::htmlForSave() const
+std::optional<QString> frmArchObj::htmlForSave() const
 {
     if (editMode_ == 0 && editorShowsOrder_)
         return editor_->DocumentHTML();

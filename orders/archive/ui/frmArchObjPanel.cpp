@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "orders/archive/OrderStore.h"
 #include "orders/archive/ui/ArchivePictures.h"
+#include "orders/editor/HtmlEditorPanel.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
@@ -204,10 +205,14 @@ frmArchObj::SaveResult frmArchObj::SaveRecord()
     const qint64 nom = shownNom();
     if (nom <= 0)
         return SaveResult::Skipped;
-    const QString html = htmlForSave();
+    const std::optional<QString> html = htmlForSave();
+    if (!html) {
+        ui::MsgBox(QStringLiteral("Objednávku nelze uložit: ") + editor_->failure(), ui::mb::Exclamation);
+        return SaveResult::Failed;
+    }
     try {
         db::Connection c(listCs_);
-        saveRecord(c, nom, panelValues(), html, currentOrder_->value(QStringLiteral("typ")));
+        saveRecord(c, nom, panelValues(), *html, currentOrder_->value(QStringLiteral("typ")));
         return SaveResult::Written;
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Objednávku nelze uložit."), e);

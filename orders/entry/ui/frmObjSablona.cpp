@@ -195,7 +195,12 @@ bool frmObjSablona::SaveLetter()
     c.date = datDatum->text();
     for (int i = 0; i < 5; ++i)
         c.lines[size_t(i)] = Text1[size_t(i)]->text();
-    c.html = editor_->DocumentHTML();
+    const std::optional<QString> html = editor_->DocumentHTML();
+    if (!html) {
+        tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), editor_->failure()), tv::ui::mb::Exclamation);
+        return false;
+    }
+    c.html = *html;
     try {
         tv::orders::SaveLetter(connectionString_, nom_, c, currentOrderAuthor());
     } catch (const tv::db::DbError &e) {
@@ -210,7 +215,7 @@ void frmObjSablona::saveClicked()
     QString lines;
     for (QLineEdit *e : Text1)
         lines += e->text();
-    const bool incomplete = lines.trimmed().isEmpty() || editor_->BodyHTML().trimmed().isEmpty();
+    const bool incomplete = lines.trimmed().isEmpty() || editor_->BodyHTML().value_or(QString()).trimmed().isEmpty();
     const QString question = incomplete ? QStringLiteral("Objednávka není kompletní. Chcete uložit objednávku?")
                                         : QStringLiteral("Opravdu si přejete uložit doklad?");
     if (tv::ui::MsgBox(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))

@@ -357,8 +357,6 @@ OrderContent frmTvorObj::content() const
     for (int r = 1; r <= kItemRows; ++r)
         c.items[size_t(r - 1)] = {grid_->textMatrix(r, 0), grid_->textMatrix(r, 1), grid_->textMatrix(r, 2),
                                   grid_->textMatrix(r, 3)};
-    if (typObjedn_ == kind::Text)
-        c.html = editor_->DocumentHTML();
     c.servicesText = Text2->toPlainText();
     return c;
 }
@@ -367,8 +365,19 @@ bool frmTvorObj::SaveOrder()
 {
     if (nom_ == 0)
         return false;
+    OrderContent c = content();
+    if (typObjedn_ == kind::Text) {
+        // A text the editor cannot give saves nothing, not an empty order.
+        const std::optional<QString> html = editor_->DocumentHTML();
+        if (!html) {
+            tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Objednávku"), editor_->failure()),
+                              tv::ui::mb::Exclamation);
+            return false;
+        }
+        c.html = *html;
+    }
     try {
-        tv::orders::SaveOrder(connectionString_, nom_, content(), currentOrderAuthor());
+        tv::orders::SaveOrder(connectionString_, nom_, c, currentOrderAuthor());
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Objednávku"), e.message()), tv::ui::mb::Exclamation);
         return false;

@@ -21,7 +21,9 @@
 #include <QWebEngineView>
 #include <QDate>
 #include <QDir>
+#include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QFrame>
@@ -154,7 +156,7 @@ TEST_F(RecordPanelTest, LayoutByOrderKindAndTheMissingTextWarning)
     EXPECT_FALSE(w->button("Command1")->isEnabled());
     // A letter shows its text, read-only; the editor's buttons wait for "Unlock".
     select(*w, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().contains("Text"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().value_or(QString()).contains("Text"); }, 20000));
     EXPECT_EQ(w->label("lblZbor")->text(), "Formulář");
     EXPECT_TRUE(w->editor()->BrowseMode());
     EXPECT_FALSE(w->button("cmdSaveHTML")->isEnabled());
@@ -404,7 +406,7 @@ TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
     const qint64 nom = addOrder({{"Cis_obj", "0012/2014"}, {"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", body}});
     auto w = open();
     tv::orders::editor::HtmlEditorPanel *ed = w->editor();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("velké"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("velké"); }, 20000));
     EXPECT_EQ(ed->QueryStatus(tv::orders::editor::decmd::Bold), tv::orders::editor::decmdf::Disabled);
     QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
     tv::test::userClick(w->button("cmdEdit"));
@@ -412,7 +414,7 @@ TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
     EXPECT_EQ(w->editMode(), 0);
     EXPECT_TRUE(w->button("cmdSaveHTML")->isEnabled());
     EXPECT_TRUE(ed->imageButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("buňka"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("buňka"); }, 20000));
     EXPECT_EQ(ed->fontCombo()->count(), 8);
     EXPECT_EQ(ed->fontCombo()->itemText(7), "Wingdings");
     // The status of a command at the selection: available, then in force.
@@ -427,9 +429,9 @@ TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
     runInEditor(*ed, "window.getSelection().collapseToEnd();");
     QWidget *input = ed->view()->focusProxy() ? ed->view()->focusProxy() : ed->view();
     QTest::keyClick(input, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().count("<br>") >= 2; }, 20000)) << ed->BodyHTML().toStdString();
-    EXPECT_FALSE(ed->BodyHTML().contains("<div")) << ed->BodyHTML().toStdString();
-    EXPECT_EQ(ed->BodyHTML().count("<p>"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).count("<br>") >= 2; }, 20000)) << ed->BodyHTML().value_or(QString()).toStdString();
+    EXPECT_FALSE(ed->BodyHTML().value_or(QString()).contains("<div")) << ed->BodyHTML().value_or(QString()).toStdString();
+    EXPECT_EQ(ed->BodyHTML().value_or(QString()).count("<p>"), 1);
     tv::test::userClick(w->button("cmdSaveHTML"));
     EXPECT_EQ(w->editMode(), 1);
     EXPECT_EQ(column(nom, "Text").toString(), "F0012/2014.txt");
@@ -442,7 +444,7 @@ TEST_F(RecordPanelTest, EditorLoadsAndStoresTheBodyAndThePharmacyViewKeepsIt)
     // The pharmacy view shows the handed-over order and keeps the editor's text.
     tv::test::userClick(w->button("cmdLekarna"));
     EXPECT_EQ(w->listCount(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("velké"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("velké"); }, 20000));
     EXPECT_EQ(tv::core::globals().UserType, 2);
 }
 
@@ -454,7 +456,7 @@ TEST_F(RecordPanelTest, LetterLinesSaveWhileTheEditorEdits)
     QLineEdit *line1 = w->findChild<QLineEdit *>("Text1(0)");
     EXPECT_EQ(line1->text(), "Firma");
     EXPECT_TRUE(line1->isReadOnly());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().contains("Dopis"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor()->BodyHTML().value_or(QString()).contains("Dopis"); }, 20000));
     tv::test::userClick(w->button("cmdEdit"));
     EXPECT_FALSE(line1->isReadOnly());
     EXPECT_TRUE(line1->hasFocus());
@@ -484,11 +486,11 @@ TEST_F(RecordPanelTest, AChosenPictureShowsInTheEditorAndItsNeighbourStaysBlocke
                                  {"file_html_text", "<P>Obrázek:</P>"}});
     auto w = open();
     tv::orders::editor::HtmlEditorPanel *ed = w->editor();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("Obrázek"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Obrázek"); }, 20000));
     QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
     tv::test::userClick(w->button("cmdEdit"));
     ASSERT_TRUE(rebuilt.count() > 0 || rebuilt.wait(20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().contains("Obrázek"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Obrázek"); }, 20000));
     ed->view()->setFocus();
     runInEditor(*ed, "var r = document.createRange(); r.selectNodeContents(document.body); r.collapse(false);"
                      "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);");
@@ -524,4 +526,91 @@ TEST_F(RecordPanelTest, AChosenPictureShowsInTheEditorAndItsNeighbourStaysBlocke
     // The body keeps the picture by its path.
     tv::test::userClick(w->button("cmdSaveHTML"));
     EXPECT_TRUE(column(nom, "file_html_text").toString().contains("logo.png"));
+}
+
+TEST_F(RecordPanelTest, AFiveMegabyteBodyIsShownEditedSavedAndReadBackWhole)
+{
+    // One photo embedded as the order entry embeds pictures.
+    QImage photo(1400, 1000, QImage::Format_RGB32);
+    QRandomGenerator noise(31);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, noise.generate() | 0xFF000000u);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "PNG"));
+    const QString picture = "<img src=\"data:image/png;base64," + QString::fromLatin1(png.toBase64()) + "\">";
+    const QString body = QString::fromUtf8("<p>Začátek</p><p>") + picture + "</p>";
+    ASSERT_GT(body.size(), 5'000'000);
+    addOrder({{"Cis_obj", "0011/2014"}, {"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", "<P>Jiný text</P>"}});
+    const qint64 nom = addOrder({{"Cis_obj", "0012/2014"}, {"Typ", "2"}, {"Text", "F.txt"},
+                                 {"file_html_text", "<HTML><HEAD></HEAD><BODY>" + body + "</BODY></HTML>"}});
+    auto w = open();
+    tv::orders::editor::HtmlEditorPanel *ed = w->editor();
+    ASSERT_EQ(w->shownNom(), nom);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML() == body; }, 30000)) << "the stored body is shown";
+
+    QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
+    tv::test::userClick(w->button("cmdEdit"));
+    ASSERT_TRUE(rebuilt.count() > 0 || rebuilt.wait(30000));
+    ASSERT_EQ(w->editMode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML() == body; }, 30000)) << "made anew from its body";
+    ed->view()->setFocus();
+    QWidget *input = ed->view()->focusProxy() ? ed->view()->focusProxy() : ed->view();
+    // A click into the first line, then the start of the document.
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(12, 30));
+    QTest::keyClick(input, Qt::Key_Home, Qt::ControlModifier);
+    tv::test::typeText(input, QString::fromUtf8("Doplněno."));
+    const QString edited = QString::fromUtf8("<p>Doplněno.Začátek</p><p>") + picture + "</p>";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML() == edited; }, 30000))
+        << ed->BodyHTML().value_or(QString()).left(100).toStdString() << " ... "
+        << ed->BodyHTML().value_or(QString()).right(100).toStdString();
+    tv::test::userClick(w->button("cmdSaveHTML"));
+    EXPECT_EQ(w->editMode(), 1);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty()) << ui_.last().prompt.toStdString();
+    const QString stored = column(nom, "file_html_text").toString();
+    EXPECT_EQ(stored.size(), edited.size() + 39);
+    EXPECT_TRUE(stored == "<HTML><HEAD></HEAD><BODY>" + edited + "</BODY></HTML>") << stored.left(200).toStdString();
+
+    // Another order, then this one again: the editor shows what was stored.
+    const int shownRow = w->grid().row();
+    select(*w, shownRow == 1 ? 2 : 1);
+    ASSERT_NE(w->shownNom(), nom);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Jiný text"); }, 30000));
+    select(*w, shownRow);
+    ASSERT_EQ(w->shownNom(), nom);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML() == edited; }, 30000));
+}
+
+TEST_F(RecordPanelTest, AnEditorWithoutItsDocumentSavesNothing)
+{
+    const QString original = "<HTML><HEAD></HEAD><BODY><P>Původní text</P></BODY></HTML>";
+    const qint64 nom = addOrder({{"Cis_obj", "0012/2014"}, {"Typ", "2"}, {"Text", "F.txt"},
+                                 {"file_html_text", original}, {"Cis_global", "telefonem"}});
+    auto w = open();
+    tv::orders::editor::HtmlEditorPanel *ed = w->editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Původní"); }, 20000));
+    // The private folder is gone: the editing copy cannot be written.
+    const QString folder = tv::core::globals().TempFolder;
+    tv::core::globals().TempFolder = QDir::temp().filePath("tarvido-chybi/nikde");
+    tv::test::userClick(w->button("cmdEdit"));
+    tv::core::globals().TempFolder = folder;
+    ASSERT_EQ(w->editMode(), 0);
+    EXPECT_FALSE(ed->BodyHTML().has_value());
+    EXPECT_TRUE(ed->failure().startsWith("Dokument nelze zapsat do dočasné složky")) << ed->failure().toStdString();
+
+    ui_.clear();
+    tv::test::userClick(w->button("cmdSaveHTML"));
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_TRUE(ui_.last().prompt.startsWith("Text objednávky nelze uložit: Dokument nelze zapsat"))
+        << ui_.last().prompt.toStdString();
+    EXPECT_EQ(w->editMode(), 0) << "still editing";
+    // Leaving a field saves the order: refused the same way, nothing written.
+    ui_.clear();
+    typeAndLeave(w->field("Text2"), "mailem");
+    ASSERT_FALSE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_TRUE(ui_.last().prompt.startsWith("Objednávku nelze uložit: ")) << ui_.last().prompt.toStdString();
+    EXPECT_EQ(column(nom, "file_html_text").toString(), original);
+    EXPECT_EQ(column(nom, "Cis_global").toString(), "telefonem");
+    EXPECT_EQ(column(nom, "Text").toString(), "F.txt");
 }
