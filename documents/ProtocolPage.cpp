@@ -3,6 +3,8 @@
 #include "core/VbNumber.h"
 #include "documents/FooterBlock.h"
 
+#include <algorithm>
+
 namespace tv::documents {
 
 double itemNumber(const QString &item)
@@ -12,12 +14,24 @@ double itemNumber(const QString &item)
     return std::isfinite(v) ? v : 0.0;
 }
 
+double itemNumberIn(const QString &item, double lo, double hi)
+{
+    return std::clamp(itemNumber(item), lo, hi);
+}
+
 double pageScaleOf(const QStringList &formParam)
 {
     double w = itemNumber(formParam.value(2));
-    if (!(w > 0))
+    if (!(w >= 1 && w <= kMaxFormTwips))
         w = 10935;
     return w / 21.0;
+}
+
+std::pair<float, float> pagePosition(double left, double top, double scale)
+{
+    const double x = std::clamp(core::RoundHalfEven(left / scale + 0.5, 2), 0.0, 21.0);
+    const double y = std::clamp(core::RoundHalfEven(27 - top / scale, 2), 0.0, 29.7);
+    return {float(x), float(y)};
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace tv::documents {
 
 // One line of text at (x, y) cm, left-aligned, in a font resource at a size.
@@ -25,10 +27,24 @@ using PageTexts = QList<PageText>;
 // leading number of the text, 0 when there is none (or it is not finite).
 double itemNumber(const QString &item);
 
+// What may place or size a protocol form or field: positions and sizes in
+// twips up to kMaxFormTwips (positions also down to -kMaxFormTwips), font
+// sizes in points up to kMaxFontPoints.
+inline constexpr double kMaxFormTwips = 100000;
+inline constexpr double kMaxFontPoints = 400;
+
+// itemNumber held within [lo, hi]: a value beyond reads as the nearer limit.
+double itemNumberIn(const QString &item, double lo, double hi);
+
 // Twips of the form per centimetre of the page: item 2 of the form
 // parameters (the form's width) divided by 21; 10935 / 21 when the item is
-// missing, not a number or not above 0.
+// missing, not a number, below 1 or above kMaxFormTwips.
 double pageScaleOf(const QStringList &formParam);
+
+// The page position of a field in cm: x = Left / scale + 0.5, y = 27 - Top /
+// scale, rounded half to even to two decimals (scale = twips per cm) and
+// kept on the A4 sheet (x 0 to 21, y 0 to 29.7).
+std::pair<float, float> pagePosition(double left, double top, double scale);
 
 // Loads the fonts "Fnt1a" (Times New Roman 8) and "Fnt1b" (bold 12), then
 // draws one page: the frame (2, 2, 17.2 x 24), the open logo frame up to

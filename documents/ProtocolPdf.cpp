@@ -3,7 +3,6 @@
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
-#include "core/VbNumber.h"
 #include "documents/FooterBlock.h"
 #include "documents/PdfDocument.h"
 #include "documents/ProtocolPage.h"
@@ -96,14 +95,15 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
     QString lastFont = QStringLiteral("Fnt1a");
     float lastSize = 0;
     for (qsizetype i = 0; i < s.data.size(); ++i) {
-        const int type = int(itemNumber(s.types.value(i)));
+        const int type = int(itemNumberIn(s.types.value(i), 0, 9));
         if (type == 0)
             continue;
         const QStringList pos = s.positions.value(i).split(QLatin1Char('~'));
-        const float x = float(core::RoundHalfEven(0.5 + itemNumber(pos.value(1)) / scale, 2));
-        const float y = float(core::RoundHalfEven(27 - itemNumber(pos.value(0)) / scale, 2));
+        // Stored values place nothing beyond the sheet.
+        const auto [x, y] = pagePosition(itemNumberIn(pos.value(1), -kMaxFormTwips, kMaxFormTwips),
+                                         itemNumberIn(pos.value(0), -kMaxFormTwips, kMaxFormTwips), scale);
         const QString font = itemNumber(s.bolds.value(i)) == 1 ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a");
-        const float size = float(itemNumber(s.fonts.value(i)));
+        const float size = float(itemNumberIn(s.fonts.value(i), 0, kMaxFontPoints));
         lastFont = font;
         lastSize = size;
         const QString text = s.data.value(i);

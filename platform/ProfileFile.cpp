@@ -38,17 +38,10 @@ QString decodeText(QByteArray bytes, bool &bom)
     return text;
 }
 
-Document load(const QString &path)
+Document parseDocument(const QByteArray &bytes)
 {
     Document doc;
-    QFile file(path);
-    if (!file.exists())
-        return doc;
-    if (!file.open(QIODevice::ReadOnly)) {
-        doc.readable = false;
-        return doc;
-    }
-    const QString text = decodeText(file.readAll(), doc.bom);
+    const QString text = decodeText(bytes, doc.bom);
     if (text.contains(QLatin1String("\r\n")))
         doc.eol = QStringLiteral("\r\n");
     doc.lines = text.split(QLatin1Char('\n'));
@@ -58,6 +51,19 @@ Document load(const QString &path)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     return doc;
+}
+
+Document load(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        Document doc;
+        doc.readable = false;
+        return doc;
+    }
+    return parseDocument(file.readAll());
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -294,23 +300,53 @@ bool ProfileFile::writeMany(const QString &section, const QList<std::pair<QStrin
     return modify(m_path, [&](Document &doc) { return setKeys(doc, section, values); }, error);
 }
 
+namespace {
+
+QString settingId(const QString &section, const QString &key)
+{
+    return section.trimmed().toLower() + QLatin1Char('\n') + key.trimmed().toLower();
+}
+
+// The first value of every setting and its line (from 1).
+void collectSettings(const Document &doc, QHash<QString, QString> &values, QHash<QString, int> &lines)
+{
+    forEachSetting(doc, [&](qsizetype i, const QString &s, const QString &k, const QString &v) {
+        const QString id = settingId(s, k);
+        if (!values.contains(id)) {
+            values.insert(id, unquoted(v));
+            lines.insert(id, int(i) + 1);
+        }
+    });
+}
+
+} // namespace
+
 ProfileSnapshot ProfileSnapshot::load(const QString &path)
 {
     ProfileSnapshot snap;
     snap.m_exists = QFileInfo(path).isFile();
     const Document doc = tv::settings::load(path);
     snap.m_readable = doc.readable;
-    forEachSetting(doc, [&](qsizetype, const QString &s, const QString &k, const QString &v) {
-        const QString id = s.toLower() + QLatin1Char('\n') + k.toLower();
-        if (!snap.m_values.contains(id))
-            snap.m_values.insert(id, unquoted(v));
-    });
+    collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
+}
+
+ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes)
+{
+    ProfileSnapshot snap;
+    snap.m_exists = true;
+    collectSettings(parseDocument(bytes), snap.m_values, snap.m_lines);
+    return snap;
+}
+
+int ProfileSnapshot::line(const QString &section, const QString &key) const
+{
+    return m_lines.value(settingId(section, key), 0);
 }
 
 std::optional<QString> ProfileSnapshot::value(const QString &section, const QString &key) const
 {
-    const auto it = m_values.constFind(section.trimmed().toLower() + QLatin1Char('\n') + key.trimmed().toLower());
+    const auto it = m_values.constFind(settingId(section, key));
     if (it == m_values.cend())
         return std::nullopt;
     return *it;

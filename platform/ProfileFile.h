@@ -92,6 +92,8 @@ public:
     // The file as it is now. A missing file gives an empty snapshot; a file
     // that exists but cannot be read gives readable() false.
     static ProfileSnapshot load(const QString &path);
+    // The settings of a file's bytes (decoded as load() decodes a file).
+    static ProfileSnapshot parse(const QByteArray &bytes);
 
     bool exists() const { return m_exists; }
     bool readable() const { return m_readable; }
@@ -99,11 +101,14 @@ public:
     std::optional<QString> value(const QString &section, const QString &key) const;
     // As ProfileFile::read.
     QString read(const QString &section, const QString &key, const QString &def, int bufferSize) const;
+    // The line (from 1) of the setting that value() reads; 0 when missing.
+    int line(const QString &section, const QString &key) const;
 
 private:
     bool m_exists = false;
     bool m_readable = true;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
+    QHash<QString, int> m_lines;      // the same keys -> line number
 };
 
 // The settings file "Tarvido MySQL.ini" in the Windows folder.

@@ -1,12 +1,12 @@
 #include "protocols/FormFile.h"
 
-#include "core/TextHelpers.h"
 #include "protocols/ParamStrings.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace tv::protocols {
@@ -14,21 +14,162 @@ namespace tv::protocols {
 namespace {
 
 const QString kSection = QStringLiteral("FORMULAR");
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
+// The import's buffers: a value keeps at most the size less one characters.
+constexpr int kDokumentBuffer = 150;
+constexpr int kMaxBuffer = 150;
+constexpr int kNumberBuffer = 10;
+constexpr int kParamBuffer = 200;
+constexpr int kPacBuffer = 50;
 
 QString poleKey(int n, const char *suffix)
 {
     return QStringLiteral("POLE_%1_%2").arg(n).arg(QLatin1String(suffix));
 }
 
+// The buffer the import reads a key into.
+int bufferOf(const QString &key)
+{
+    if (key == QLatin1String("DOKUMENT"))
+        return kDokumentBuffer;
+    if (key == QLatin1String("POLE_MAX"))
+        return kMaxBuffer;
+    if (key.endsWith(QLatin1String("_PARAM_FIELDS")))
+        return kParamBuffer;
+    if (key.endsWith(QLatin1String("_PAC_FIELDS")))
+        return kPacBuffer;
+    return kNumberBuffer;
+}
+
+// The position of the first character the import cuts a value at, or -1.
+qsizetype controlCharAt(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).unicode() < 31)
+            return i;
+    return -1;
+}
+
+bool isWhole(const QString &text, bool negative)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*\\d{1,9}\\s*$"));
+    static const QRegularExpression signedWhole(QStringLiteral("^\\s*-?\\d{1,9}\\s*$"));
+    return (negative ? signedWhole : plain).match(text).hasMatch();
+}
+
+QString importMessage(const QString &shownName, const FormFileProblem &p)
+{
+    const QString key = p.line > 0 ? QStringLiteral("%1 na řádku %2").arg(p.key).arg(p.line) : p.key;
+    return QStringLiteral("Soubor %1 není platný formulář: klíč %2 %3; nic nebylo importováno.")
+        .arg(QDir::toNativeSeparators(shownName), key, p.reason);
+}
+
+// A value as the file holds it: in double quotes when blanks at its ends, or
+// a pair of quotes around it, would otherwise be lost on reading.
+QString fileValue(const QString &value)
+{
+    const bool inQuotes = value.size() >= 2 && value.front() == value.back() &&
+                          (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
+    if (inQuotes || value != value.trimmed())
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
 } // namespace
+
+FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
+{
+    FormFileRead out;
+    const settings::ProfileSnapshot ini = settings::ProfileSnapshot::parse(bytes);
+    auto refuse = [&](const QString &key, const QString &why) {
+        out.content = {};
+        out.problem = FormFileProblem{key, ini.line(kSection, key), why};
+        out.error = importMessage(shownName, *out.problem);
+        return out;
+    };
+    // The value up to its first control character ("" when missing); false
+    // when it is longer than its buffer.
+    auto read = [&](const QString &key, QString &value) {
+        value = ini.value(kSection, key).value_or(QString());
+        const int buffer = bufferOf(key);
+        if (value.size() > buffer - 1) {
+            refuse(key, QStringLiteral("je delší než %1 znaků").arg(buffer - 1));
+            return false;
+        }
+        if (const qsizetype cut = controlCharAt(value); cut >= 0)
+            value.truncate(cut);
+        return true;
+    };
+
+    QString dokument;
+    if (!read(QStringLiteral("DOKUMENT"), dokument))
+        return out;
+    const QStringList doc = dokument.trimmed().split(QLatin1Char('#'));
+    if (doc.size() == 1 && doc.first().isEmpty())
+        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("chybí"));
+    if (doc.size() < 3)
+        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("nemá tři části oddělené znakem \"#\""));
+    if (doc.at(0).trimmed().isEmpty())
+        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("nemá název dokumentu"));
+    if (const QString problem = checkFormParam(doc.at(2)); !problem.isEmpty())
+        return refuse(QStringLiteral("DOKUMENT"), problem);
+    out.content.name = doc.at(0);
+    out.content.formParam = doc.at(2);
+
+    QString max;
+    if (!read(QStringLiteral("POLE_MAX"), max))
+        return out;
+    if (!isWhole(max, false))
+        return refuse(QStringLiteral("POLE_MAX"), QStringLiteral("chybí nebo není celé číslo"));
+    const int count = max.trimmed().toInt();
+    for (int n = 1; n <= count; ++n) {
+        FormFileField f;
+        QString type, id, razeni;
+        if (!read(poleKey(n, "TYPE"), type) || !read(poleKey(n, "ID"), id) || !read(poleKey(n, "RAZENI"), razeni) ||
+            !read(poleKey(n, "PARAM_FIELDS"), f.param) || !read(poleKey(n, "PAC_FIELDS"), f.pacField))
+            return out;
+        f.type = isWhole(type, false) ? type.trimmed().toInt() : 0;
+        if (f.type < 1 || f.type > 4)
+            return refuse(poleKey(n, "TYPE"), QStringLiteral("chybí nebo neurčuje typ pole 1 až 4"));
+        if (!id.trimmed().isEmpty() && !isWhole(id, true))
+            return refuse(poleKey(n, "ID"), QStringLiteral("není celé číslo"));
+        if (!razeni.trimmed().isEmpty() && !isWhole(razeni, true))
+            return refuse(poleKey(n, "RAZENI"), QStringLiteral("není celé číslo"));
+        if (const QString problem = checkFieldParam(f.param); !problem.isEmpty())
+            return refuse(poleKey(n, "PARAM_FIELDS"), problem);
+        f.id = id.trimmed().toLongLong();
+        f.razeni = razeni.trimmed().toInt();
+        f.pacField = f.pacField.trimmed();
+        out.content.fields.append(f);
+    }
+    return out;
+}
+
+FormFileRead readFormFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+        FormFileRead out;
+        out.error = file.isOpen() ? QStringLiteral("Soubor %1 je na formulář příliš velký; nic nebylo importováno.")
+                                        .arg(QDir::toNativeSeparators(fileName))
+                                  : QStringLiteral("Soubor %1 nelze přečíst.").arg(QDir::toNativeSeparators(fileName));
+        return out;
+    }
+    return parseFormFile(file.readAll(), fileName);
+}
 
 QString exportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
                        const clsDocument &fields)
 {
+    auto refuse = [](const QString &why) { return QStringLiteral("Formulář nebyl exportován: %1.").arg(why); };
+    if (title.contains(QLatin1Char('#')))
+        return refuse(QStringLiteral("název dokumentu \"%1\" obsahuje znak \"#\"").arg(title));
+
     QList<std::pair<QString, QString>> values;
     values.reserve(2 + 4 * fields.Count());
-    values.append({QStringLiteral("DOKUMENT"),
-                   title + QLatin1Char('#') + QString::number(idForm) + QLatin1Char('#') + formParam.join(QLatin1Char('~'))});
+    values.append({QStringLiteral("DOKUMENT"), title + QLatin1Char('#') + QString::number(idForm) + QLatin1Char('#') +
+                                                   formParam.join(QLatin1Char('~'))});
     values.append({QStringLiteral("POLE_MAX"), QString::number(fields.Count())});
     int n = 0;
     for (const clsField &f : fields) {
@@ -37,71 +178,56 @@ QString exportFormFile(const QString &fileName, const QString &title, qint64 idF
         values.append({poleKey(n, "ID"), QString::number(f.ID)});
         values.append({poleKey(n, "RAZENI"), QString::number(f.TabIndex)});
         values.append({poleKey(n, "PARAM_FIELDS"),
-                       QStringList{numberText(f.Height), numberText(f.Width), numberText(f.Top), numberText(f.Left), numberText(f.Font),
+                       QStringList{localeNumberText(f.Height), localeNumberText(f.Width), localeNumberText(f.Top),
+                                   localeNumberText(f.Left), localeNumberText(f.Font),
                                    f.Bold ? QStringLiteral("1") : QStringLiteral("0"), QString(),
                                    QString::number(f.EditList), f.Caption}
                            .join(QLatin1Char('~'))});
     }
+
+    // Nothing the import would cut, refuse or read otherwise is written.
+    QList<std::pair<QString, QString>> written;
+    written.reserve(values.size());
+    QByteArray probe = "[FORMULAR]\n";
+    for (const auto &[key, value] : values) {
+        if (controlCharAt(value) >= 0)
+            return refuse(QStringLiteral("klíč %1 obsahuje řídicí znak (tabulátor nebo konec řádku)").arg(key));
+        const int buffer = bufferOf(key);
+        if (value.size() > buffer - 1)
+            return refuse(key == QLatin1String("DOKUMENT")
+                              ? QStringLiteral("název dokumentu je příliš dlouhý: klíč DOKUMENT má %1 znaků, "
+                                               "import načte nejvýše %2")
+                                    .arg(value.size())
+                                    .arg(buffer - 1)
+                              : QStringLiteral("klíč %1 má %2 znaků, import načte nejvýše %3")
+                                    .arg(key)
+                                    .arg(value.size())
+                                    .arg(buffer - 1));
+        written.append({key, fileValue(value)});
+        probe += (key + QLatin1Char('=') + written.last().second + QLatin1Char('\n')).toUtf8();
+    }
+    const FormFileRead back = parseFormFile(probe, fileName);
+    if (back.problem)
+        return refuse(QStringLiteral("klíč %1 %2").arg(back.problem->key, back.problem->reason));
+    auto differs = [&](const QString &key) {
+        return refuse(QStringLiteral("klíč %1 by se při importu načetl jinak").arg(key));
+    };
+    if (back.content.name != title || back.content.formParam != formParam.join(QLatin1Char('~')))
+        return differs(QStringLiteral("DOKUMENT"));
+    for (int i = 0; i < fields.Count(); ++i) {
+        const clsField &f = fields.Item(i + 1);
+        const FormFileField &b = back.content.fields.at(i);
+        if (b.type != f.Typ || b.id != f.ID || b.razeni != f.TabIndex)
+            return differs(poleKey(i + 1, "TYPE"));
+        if (b.param != values.at(2 + 4 * i + 3).second)
+            return differs(poleKey(i + 1, "PARAM_FIELDS"));
+    }
+
     QString error;
     settings::ProfileFile file(fileName);
-    if (!file.writeMany(kSection, values, &error))
+    if (!file.writeMany(kSection, written, &error))
         return error;
     return {};
-}
-
-FormFileRead readFormFile(const QString &fileName)
-{
-    FormFileRead out;
-    const settings::ProfileSnapshot ini = settings::ProfileSnapshot::load(fileName);
-    const QString shown = QDir::toNativeSeparators(fileName);
-    if (!ini.exists() || !ini.readable()) {
-        out.error = QStringLiteral("Soubor %1 nelze přečíst.").arg(shown);
-        return out;
-    }
-    auto read = [&](const QString &key, int buffer) {
-        return core::CutAtCtrlChar(ini.read(kSection, key, QString(), buffer));
-    };
-    auto refuse = [&](const QString &key, const QString &why) {
-        out.error = QStringLiteral("Soubor %1 není platný formulář: klíč %2 %3; nic nebylo importováno.")
-                        .arg(shown, key, why);
-        return out;
-    };
-
-    const QStringList doc = read(QStringLiteral("DOKUMENT"), 150).trimmed().split(QLatin1Char('#'));
-    if (doc.size() == 1 && doc.first().isEmpty())
-        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("chybí"));
-    if (doc.size() < 3)
-        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("nemá tři části oddělené znakem \"#\""));
-    if (doc.at(0).trimmed().isEmpty())
-        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("nemá název dokumentu"));
-    if (doc.at(2).split(QLatin1Char('~')).size() != 10)
-        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("nemá parametry formuláře o deseti položkách"));
-    out.content.name = doc.at(0).trimmed();
-    out.content.formParam = doc.at(2);
-
-    static const QRegularExpression whole(QStringLiteral("^\\s*(\\d{1,9})\\s*$"));
-    const auto max = whole.match(read(QStringLiteral("POLE_MAX"), 150));
-    if (!max.hasMatch())
-        return refuse(QStringLiteral("POLE_MAX"), QStringLiteral("chybí nebo není celé číslo"));
-    const int count = max.captured(1).toInt();
-    static const QRegularExpression number(QStringLiteral("^\\s*(-?\\d{1,9})"));
-    auto numberOf = [&](const QString &text) {
-        const auto m = number.match(text);
-        return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-    };
-    for (int n = 1; n <= count; ++n) {
-        FormFileField f;
-        const auto type = whole.match(read(poleKey(n, "TYPE"), 10));
-        f.type = type.hasMatch() ? type.captured(1).toInt() : 0;
-        if (f.type < 1 || f.type > 4)
-            return refuse(poleKey(n, "TYPE"), QStringLiteral("chybí nebo neurčuje typ pole 1 až 4"));
-        f.id = numberOf(read(poleKey(n, "ID"), 10));
-        f.razeni = int(numberOf(read(poleKey(n, "RAZENI"), 10)));
-        f.param = read(poleKey(n, "PARAM_FIELDS"), 200);
-        f.pacField = read(poleKey(n, "PAC_FIELDS"), 50).trimmed();
-        out.content.fields.append(f);
-    }
-    return out;
 }
 
 ImportOutcome importFormFile(const QString &connectionString, const QString &fileName)

@@ -5,15 +5,23 @@
 
 #include "protocols/ProtocolModel.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tv::protocols {
 
 // Writes DOKUMENT = title#idForm#formParam joined by "~", POLE_MAX and per
 // field N the keys POLE_N_TYPE, _ID, _RAZENI and _PARAM_FIELDS (height,
-// width, top, left, font, bold, "", list, caption) in one atomic write that
-// keeps the file's other keys. Returns "" or the Czech message.
+// width, top, left, font, bold, "", list, caption; numbers in the current
+// locale's form) in one atomic write that keeps the file's other keys. A
+// value with blanks at its ends is written in double quotes, so that they
+// stay. Refused, with nothing written, is what the import would refuse or
+// read otherwise: a title with "#", a value longer than the import reads or
+// holding a control character, a field or form parameter string that breaks
+// the studio's rules. Returns "" or the Czech message.
 QString exportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
                        const clsDocument &fields);
 
@@ -32,16 +40,31 @@ struct FormFileContent {
     QList<FormFileField> fields;
 };
 
-// Reads and checks a form file (values cut as by their buffers: DOKUMENT and
-// POLE_MAX 149 characters, numbers 9, PARAM_FIELDS 199, PAC_FIELDS 49, each
-// up to its first control character). Refused, with a message naming the
-// key: DOKUMENT missing, fewer than three "#" parts, an empty name or a form
-// parameter not of ten items; POLE_MAX missing or no whole number; a field
-// without TYPE 1-4.
+// Why a file is refused: the key, its line (0 when missing) and the reason.
+struct FormFileProblem {
+    QString key;
+    int line = 0;
+    QString reason;
+};
+
+// Reads and checks a form file. Values are read up to their first control
+// character; a value longer than its buffer less one (DOKUMENT and POLE_MAX
+// 149 characters, TYPE, ID and RAZENI 9, PARAM_FIELDS 199, PAC_FIELDS 49) is
+// refused, not cut. Refused as well: DOKUMENT missing, fewer than three "#"
+// parts, an empty name or a form parameter string that checkFormParam
+// refuses; POLE_MAX missing or no whole number; a field without TYPE 1-4,
+// with an ID or RAZENI that is no whole number, or with a parameter string
+// that checkFieldParam refuses. The name keeps its blanks except leading
+// ones; a missing ID or RAZENI reads as 0.
 struct FormFileRead {
     FormFileContent content;
-    QString error;
+    std::optional<FormFileProblem> problem;
+    QString error; // the Czech message of the problem, "" when read
 };
+// The file's bytes as read from `shownName` (used in the message only).
+FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName);
+// The file itself; a file that cannot be read or is larger than 16 MB is
+// refused.
 FormFileRead readFormFile(const QString &fileName);
 
 struct ImportOutcome {

@@ -12,11 +12,6 @@
 
 namespace tv::protocols {
 
-std::pair<float, float> pagePosition(double left, double top, double scale)
-{
-    return {float(core::RoundHalfEven(left / scale + 0.5, 2)), float(core::RoundHalfEven(27 - top / scale, 2))};
-}
-
 documents::PdfOutcome BuildFormPreviewPdf(const QString &title, const QStringList &formParam,
                                           const clsDocument &fields, const QString &logoFile)
 {

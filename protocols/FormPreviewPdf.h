@@ -3,6 +3,7 @@
 // and the texts of the form's labels and filled fields.
 #pragma once
 
+#include "documents/ProtocolPage.h"
 #include "documents/ProtocolPdf.h"
 #include "protocols/ProtocolModel.h"
 
@@ -11,9 +12,7 @@
 
 namespace tv::protocols {
 
-// The page position of a field in cm: x = Left / scale + 0.5, y = 27 - Top /
-// scale, rounded half to even to two decimals (scale = twips per cm).
-std::pair<float, float> pagePosition(double left, double top, double scale);
+using documents::pagePosition;
 
 // Writes the preview with the logo bitmap logoFile ("" or a missing file: no
 // image). Labels draw their Caption, text and list fields their Data,

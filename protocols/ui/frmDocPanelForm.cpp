@@ -364,11 +364,11 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
                              .arg(f.Access ? 1 : 0)
                              .arg(f.MDB.trimmed()));
     } else {
-        top = itemNumber(txtTop->text());
-        left = itemNumber(txtLeft->text());
-        width = itemNumber(txtSizeW->text());
-        height = itemNumber(txtSizeH->text());
-        const double size = itemNumber(txtFont->text());
+        top = itemNumberIn(txtTop->text(), -kMaxFormTwips, kMaxFormTwips);
+        left = itemNumberIn(txtLeft->text(), -kMaxFormTwips, kMaxFormTwips);
+        width = itemNumberIn(txtSizeW->text(), 0, kMaxFormTwips);
+        height = itemNumberIn(txtSizeH->text(), 0, kMaxFormTwips);
+        const double size = itemNumberIn(txtFont->text(), 0, kMaxFontPoints);
         if (size > 0)
             font.setPointSizeF(size);
         font.setBold(chkBold->isChecked());

@@ -6,6 +6,8 @@
 #include "protocols/FormPreviewPdf.h"
 #include "protocols/ParamStrings.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace tv::protocols;
@@ -98,6 +100,89 @@ TEST(ParamStrings, PanelValuesAndTheirChecks)
     comma.font = QStringLiteral("8,25");
     comma.order = QStringLiteral("-3");
     EXPECT_TRUE(checkPanelValues(comma).isEmpty());
+}
+
+TEST(ParamStrings, FieldParameterStringsCheckedWithThePanelRules)
+{
+    const struct {
+        const char *what;
+        const char *param;
+        const char *reason; // part of the reason; "" when sound
+    } cases[] = {
+        {"nine items as exported", "195~2000~10~20~10,5~1~~2~Jméno  ", ""},
+        {"ten items as stored", "195~2000~-10~20~8.25~0~3~0~Jméno~1", ""},
+        {"empty marks", "195~2000~10~20~10~~~0~x~", ""},
+        {"cut short", "195~2000~10~20", "devět položek"},
+        {"empty", "", "devět položek"},
+        {"semicolons", "195;2000;10;20;10;0;;0;Jméno", "devět položek"},
+        {"a caption with ~", "195~2000~10~20~10~0~~0~a~b~c", "devět položek"},
+        {"huge height", "99999999999999999999~2000~10~20~10~0~~0~x", "Výška (H)"},
+        {"exponent", "195~1e300~10~20~10~0~~0~x", "Šířka (W)"},
+        {"left beyond", "195~2000~10~100001~10~0~~0~x", "Pozice LEFT"},
+        {"negative size", "-5~2000~10~20~10~0~~0~x", "Výška (H)"},
+        {"huge font", "195~2000~10~20~401~0~~0~x", "Font písma"},
+        {"bold word", "195~2000~10~20~10~ano~~0~x", "Tučný"},
+        {"order fraction", "195~2000~10~20~10~0~2,5~0~x", "Pořadí"},
+        {"list beyond 16 bits", "195~2000~10~20~10~0~~40000~x", "Seznam"},
+        {"list text", "195~2000~10~20~10~0~~seznam~x", "Seznam"},
+        {"lab flag word", "195~2000~10~20~10~0~~0~x~ano", "laboranty"},
+    };
+    for (const auto &c : cases) {
+        const QString reason = checkFieldParam(QString::fromUtf8(c.param));
+        if (*c.reason == 0)
+            EXPECT_EQ(reason, QString()) << c.what;
+        else
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << c.what << ": " << reason.toStdString();
+    }
+    // The panel refuses the same numbers, with its own ending.
+    PanelValues p;
+    p.left = QStringLiteral("1e300");
+    EXPECT_EQ(checkPanelValues(p), QStringLiteral("Hodnota \"1e300\" v poli Pozice LEFT není číslo, pole nebylo uloženo."));
+    p.left = QStringLiteral("123456");
+    EXPECT_EQ(checkPanelValues(p),
+              QStringLiteral("Hodnota \"123456\" v poli Pozice LEFT není v rozsahu -100000 až 100000, pole nebylo uloženo."));
+
+    EXPECT_EQ(checkFormParam(QStringLiteral(" 0~ 0~ 10935~ 6000~0~0~-15~7,5~0~0")), QString());
+    EXPECT_FALSE(checkFormParam(QStringLiteral(" 0~ 0~ 10935~ 6000~0~0~0~0~0")).isEmpty());
+    EXPECT_TRUE(checkFormParam(QStringLiteral("0~0~1e308~0~0~0~0~0~0~0")).contains(QStringLiteral("1e308")));
+    EXPECT_TRUE(checkFormParam(QStringLiteral("0~0~999999~0~0~0~0~0~0~0")).contains(QStringLiteral("rozsahu")));
+}
+
+TEST(ParamStrings, StoredNumbersPlaceNothingBeyondTheLimits)
+{
+    clsField f;
+    readFieldParam(QStringLiteral("1e308~99999999999~-1e300~123456789~1e9~0~~0~x"), f);
+    EXPECT_EQ(f.Height, kMaxFormTwips);
+    EXPECT_EQ(f.Width, kMaxFormTwips);
+    EXPECT_EQ(f.Top, -kMaxFormTwips);
+    EXPECT_EQ(f.Left, kMaxFormTwips);
+    EXPECT_EQ(f.Font, kMaxFontPoints);
+    const FormGeometry g = readFormGeometry(QStringLiteral("1e300~-5~1e300~99999999~0~0~0~0~0~0").split('~'));
+    EXPECT_EQ(g.top, kMaxFormTwips);
+    EXPECT_EQ(g.left, 0);
+    EXPECT_EQ(g.width, kMaxFormTwips);
+    EXPECT_EQ(g.height, kMaxFormTwips);
+    // A tiny or huge form width gives the default scale; positions stay on the sheet.
+    const double fallback = 10935.0 / 21;
+    EXPECT_EQ(tv::documents::pageScaleOf(QStringLiteral("0~0~1e-300~0").split('~')), fallback);
+    EXPECT_EQ(tv::documents::pageScaleOf(QStringLiteral("0~0~1e300~0").split('~')), fallback);
+    EXPECT_EQ(pagePosition(kMaxFormTwips, -kMaxFormTwips, fallback), std::make_pair(21.0f, 29.7f));
+    EXPECT_EQ(pagePosition(-kMaxFormTwips, kMaxFormTwips, fallback), std::make_pair(0.0f, 0.0f));
+}
+
+TEST(ParamStrings, NumbersInTheLocaleForm)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    EXPECT_EQ(localeNumberText(10.5), QStringLiteral("10,5"));
+    EXPECT_EQ(localeNumberText(-12345.25), QStringLiteral("-12345,25")) << "no group separator";
+    EXPECT_EQ(localeNumberText(195), QStringLiteral("195"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(localeNumberText(10.5), QStringLiteral("10.5"));
+    QLocale::setDefault(before);
+    // Either form reads back.
+    EXPECT_EQ(itemNumber(QStringLiteral("10,5")), 10.5);
+    EXPECT_EQ(itemNumber(QStringLiteral("10.5")), 10.5);
 }
 
 TEST(ParamStrings, FieldNumbersAndProtocolFileNames)
