@@ -1,5 +1,6 @@
 #include "protocols/PatientProtocols.h"
 
+#include "documents/ProtocolPage.h"
 #include "platform/db/Connection.h"
 
 #include <cmath>
@@ -46,6 +47,18 @@ QList<ProtocolRow> readProtocols(const QString &connectionString, qint64 idPac, 
     }
     return out;
 }
+
+std::optional<bool> protocolLocked(const QString &connectionString, qint64 key)
+{
+    db::Connection c(connectionString);
+    const QVariant lock = c.scalar(QStringLiteral("SELECT COALESCE(`lock`, 0) <> 0 FROM archiv_prot WHERE `key` = ?"),
+                                   {key});
+    if (lock.isNull())
+        return std::nullopt;
+    return lock.toInt() != 0;
+}
+
+QString lockedProtocolRefused() { return QStringLiteral("Uzavřený protokol nelze smazat."); }
 
 bool protocolAdminAllowed(int userType) { return userType != 0; }
 
@@ -144,10 +157,9 @@ QList<PreviewField> previewFields(const QStringList &dataFields, const QStringLi
         if (type < 1 || type > 4)
             continue;
         const QStringList pos = poziceFields.value(i - 1).split(QLatin1Char('~'));
+        // Stored positions place nothing far outside the preview.
         auto v = [&pos](int k) {
-            bool ok = false;
-            const double d = pos.value(k).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            return ok ? d : 0.0;
+            return documents::itemNumberIn(pos.value(k), -documents::kMaxFormTwips, documents::kMaxFormTwips);
         };
         auto px = [](double tw) { return tw / 15.0 * 0.7; };
         PreviewField f;

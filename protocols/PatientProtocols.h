@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tv::protocols {
 
 // One document type as a tab: its id and its caption (the name without
@@ -34,6 +36,11 @@ struct ProtocolRow {
 // The protocols of patient `idPac` of document type `idDoc`, ordered by the
 // moment of date_create, then key. One query through (id_pac, id).
 QList<ProtocolRow> readProtocols(const QString &connectionString, qint64 idPac, qint64 idDoc);
+
+// Whether the protocol `key` is locked; nothing when no row has that key.
+std::optional<bool> protocolLocked(const QString &connectionString, qint64 key);
+// The message that refuses to delete a locked protocol.
+QString lockedProtocolRefused();
 
 // Rights of the protocol actions: a user of type 0 may not lock, delete or
 // design.
@@ -94,7 +101,8 @@ struct PreviewField {
     QRect rect;
 };
 // The fields of a loaded protocol template at 70 %: types 1 to 4 only
-// (others skipped), missing or non-numeric position items read as 0,
+// (others skipped), missing or non-numeric position items read as 0 and
+// the others held within kMaxFormTwips either way,
 // line breaks of multi-line values shown as blanks.
 QList<PreviewField> previewFields(const QStringList &dataFields, const QStringList &typeFields,
                                   const QStringList &poziceFields);

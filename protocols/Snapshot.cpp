@@ -48,13 +48,23 @@ SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &r, 
         return {0, QStringLiteral("Protokol již v archivu neexistuje, změny nebyly uloženy.")};
     if (!rs.isNull(QStringLiteral("lock")) && rs.value(QStringLiteral("lock")).toInt() != 0)
         return {0, QStringLiteral("Protokol je uzamčen, změny nebyly uloženy.")};
-    conn.execute(QStringLiteral("UPDATE archiv SET `id` = ?, `id_pac` = ?, `date_create` = ?, `data_fields` = ?, "
+    // The protocol keeps its own patient, whatever the register shows.
+    conn.execute(QStringLiteral("UPDATE archiv SET `id` = ?, `date_create` = ?, `data_fields` = ?, "
                                 "`key_fields` = ?, `pozice_fields` = ?, `type_fields` = ?, `font_fields` = ?, "
                                 "`bold_fields` = ?, `kursiv_fields` = ?, `color_fields` = ? WHERE `key` = ?"),
-                 {r.idForm, r.idPac, date, l.data, l.keys, l.positions, l.types, l.fonts, l.bolds, l.kursivs,
-                  l.colors, r.idProt});
+                 {r.idForm, date, l.data, l.keys, l.positions, l.types, l.fonts, l.bolds, l.kursivs, l.colors,
+                  r.idProt});
     t.commit();
     return {r.idProt, {}};
+}
+
+std::optional<qint64> storedPatient(const QString &connectionString, qint64 idProt)
+{
+    db::Connection conn(connectionString);
+    const QVariant v = conn.scalar(QStringLiteral("SELECT `id_pac` FROM archiv WHERE `key` = ?"), {idProt});
+    if (v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
 }
 
 } // namespace tv::protocols

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tv::protocols {
 
 // One field control of the canvas: the key from its tag and its shown value.
@@ -29,7 +31,7 @@ SnapshotLists buildSnapshot(const QList<ControlValue> &controls, clsDocument &do
 struct SaveRequest {
     int mode = 0;          // 0 new protocol, 2 edit
     qint64 idForm = 0;
-    qint64 idPac = 0;
+    qint64 idPac = 0;      // patient of a new protocol
     QString nazDoc;        // protocol number of a new protocol
     qint64 idProt = 0;     // archiv key in edit mode
 };
@@ -41,10 +43,15 @@ struct SaveOutcome {
 };
 
 // Mode 0: one INSERT (refused when idPac <= 0). Mode 2: updates the row
-// idProt only while it exists and is not locked (a null lock is open).
-// date_create = now as "DD.MM.YYYY HH:MM". lock and korekce_fields are never
-// written. Throws db::DbError when the database fails.
+// idProt only while it exists and is not locked (a null lock is open); its
+// patient (id_pac) and number stay as stored. date_create = now as
+// "DD.MM.YYYY HH:MM". lock and korekce_fields are never written. Throws
+// db::DbError when the database fails.
 SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &request, const SnapshotLists &lists,
                          const QDateTime &now = QDateTime::currentDateTime());
+
+// The patient (id_pac) stored with the protocol idProt; nothing when the
+// row is gone or has none. Throws db::DbError when the database fails.
+std::optional<qint64> storedPatient(const QString &connectionString, qint64 idProt);
 
 } // namespace tv::protocols

@@ -121,8 +121,12 @@ bool frmDocDesignForm::load()
     }
     m_panel->setImportOnly(IDForm == 0);
     try {
-        if (LoadModeFrm == 2)
+        if (LoadModeFrm == 2) {
             documents::LoadProtocolTemplate(IDProt);
+            // A stored protocol's linked values are those of its own patient.
+            if (const std::optional<qint64> own = storedPatient(core::ConnStrSys(), IDProt))
+                IDPac = *own;
+        }
         ParamForm(0);
         GetFieldsForm();
         const core::Globals &cg = core::globals();
@@ -203,9 +207,15 @@ void frmDocDesignForm::ParamForm(int typAkce)
             core::globals().FormParam = *stored;
             const FormGeometry g = readFormGeometry(*stored);
             QWidget *w = outer();
-            w->move(twips::toPixels(int(g.left)), twips::toPixels(int(g.top)));
             if (g.height > 0)
                 w->resize(w->width(), twips::toPixels(int(g.height)));
+            // The title bar stays inside the area that shows the window.
+            QPoint at(twips::toPixels(int(g.left)), twips::toPixels(int(g.top)));
+            if (const QWidget *area = w->parentWidget()) {
+                at.setX(std::min(at.x(), std::max(0, area->width() - w->width())));
+                at.setY(std::min(at.y(), std::max(0, area->height() - twips::toPixels(600))));
+            }
+            w->move(at);
             updateStatus();
             return;
         }

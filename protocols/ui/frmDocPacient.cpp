@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -178,6 +179,8 @@ void frmDocPacient::buildLayout()
             close();
     });
     connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] { guarded([this] { patientRowChanged(); }); });
+    connect(MSFlexGrid1->table()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int col) { guarded([this, col] { headerClicked(col); }); });
     connect(cmbTrideni, &QComboBox::activated, this, [this] { guarded([this] { sortChosen(); }); });
     connect(cmdSortUp_Down, &QPushButton::clicked, this, [this] { guarded([this] { sortChosen(); }); });
     connect(cmdSort, &QPushButton::clicked, this, [this] { guarded([this] { searchClicked(); }); });

@@ -119,10 +119,14 @@ private:
     void patientRowChanged();
     void selectPatient(int row);
     void sortChosen();
+    void headerClicked(int col);
     void searchClicked();
 
     // The record.
     void ClearPatientRecord();
+    // No patient current: the record boxes, the protocol lists, the selected
+    // protocol, the preview and every button that needs one of them.
+    void ClearPatientSelection();
     PatientRecord recordFromBoxes() const;
     void saveRecord();
     void newPatient();
@@ -140,6 +144,8 @@ private:
     void SetProtocolButtons(bool disable);
     void tabChanged();
     void protocolRowChanged(int pageIndex);
+    // The list row of the page's selected protocol, -1 when none shows it.
+    int selectedRow(const DocPage &page) const;
     bool selectedLocked(const DocPage &page) const;
     void ShowProtocolPreview();
     void ClearProtocolPreview();
@@ -177,6 +183,7 @@ private:
     int LastSortCol = 0;
     long SortMode = 0;
     bool ProtocolEdited = false;
+    std::optional<std::pair<qint64, QString>> m_edited; // key and tab caption of the edited protocol
     QPointer<QMdiSubWindow> m_sub;
 };
 

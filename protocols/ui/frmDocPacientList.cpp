@@ -85,9 +85,9 @@ void frmDocPacient::LoadPatientList(const QString &search)
             fillPatientRow(i + 1, rows[i], i + 1);
         }
     }
-    MSFlexGrid1->setCol(0);
-    if (MSFlexGrid1->rows() > 1)
-        MSFlexGrid1->setRow(1);
+    // A reloaded list has no patient current: no row, no protocols.
+    MSFlexGrid1->table()->setCurrentCell(-1, -1);
+    ClearPatientSelection();
     PatientBusy = false;
     ListLoading = false;
 }
@@ -110,8 +110,17 @@ void frmDocPacient::sortChosen()
     const int i = cmbTrideni->currentIndex();
     if (i < 0 || i > 4)
         return;
-    ClearPatientRecord();
     SortPatientList(kCols[i]);
+}
+
+void frmDocPacient::headerClicked(int col)
+{
+    // A column of a sort choice sorts by it, as the choice does.
+    static const int kChoices[14] = {0, 1, 1, 2, -1, -1, -1, -1, -1, -1, -1, -1, 3, 4};
+    if (col < 0 || col >= 14 || kChoices[col] < 0 || SortInit)
+        return;
+    cmbTrideni->setCurrentIndex(kChoices[col]);
+    sortChosen();
 }
 
 namespace {
@@ -181,7 +190,7 @@ void frmDocPacient::SortPatientList(int col)
         MSFlexGrid1->table()->setCurrentCell(-1, -1); // the header row: no patient
     }
     PatientBusy = false;
-    m_currentKey.reset();
+    ClearPatientSelection();
 }
 
 void frmDocPacient::patientRowChanged()

@@ -192,15 +192,44 @@ void frmDocPacient::freshProtocolList()
     DocPage &page = currentPage();
     page.idDoc.reset();
     ClearProtocolPreview();
+    Frame4->hide();
+    txtKorekce->clear();
+    lblProt->clear();
     SetupProtocolGrid(page);
     LoadProtocolList(page);
     SetProtocolButtons(true);
 }
 
+void frmDocPacient::ClearPatientSelection()
+{
+    ClearPatientRecord();
+    if (m_pages.empty())
+        return; // the opening builds the tabs later
+    for (DocPage &p : m_pages) {
+        p.idDoc.reset();
+        SetupProtocolGrid(p);
+        ProtocolButtons b = buttonsOf(p);
+        setProtocolButtons(b, true, core::globals().UserType);
+        applyButtons(p, b);
+    }
+    freshProtocolList();
+}
+
+int frmDocPacient::selectedRow(const DocPage &page) const
+{
+    if (!page.idDoc)
+        return -1;
+    const FlexGrid *g = page.MSFlexGrid2;
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->textMatrix(r, 3).trimmed().toLongLong() == *page.idDoc)
+            return r;
+    return -1;
+}
+
 bool frmDocPacient::selectedLocked(const DocPage &page) const
 {
-    const FlexGrid *g = page.MSFlexGrid2;
-    return g->table()->currentRow() >= 0 && g->textMatrix(g->row(), 5).trimmed().toInt() == 1;
+    const int row = selectedRow(page);
+    return row > 0 && page.MSFlexGrid2->textMatrix(row, 5).trimmed().toInt() == 1;
 }
 
 void frmDocPacient::protocolRowChanged(int pageIndex)
@@ -236,20 +265,15 @@ void frmDocPacient::Activate()
 {
     if (m_pages.empty())
         return; // activated before the opening built the tabs
-    DocPage &page = currentPage();
-    if (m_currentKey) {
-        SetupProtocolGrid(page);
-        LoadProtocolList(page);
-    }
+    // The list is read afresh: its rows may have moved, so no protocol
+    // stays selected and nothing that needs one stays enabled.
+    freshProtocolList();
     core::ui::ShowDbStatus();
-    if (page.idDoc) {
-        documents::LoadProtocolTemplate(*page.idDoc, core::ConnStrDb());
-        ShowProtocolPreview();
-    }
     if (ProtocolEdited) {
-        if (page.idDoc)
-            pdfBuilder(QString::number(*page.idDoc), page.caption, true);
+        if (m_edited)
+            pdfBuilder(QString::number(m_edited->first), m_edited->second, true);
         ProtocolEdited = false;
+        m_edited.reset();
     }
 }
 
@@ -344,6 +368,7 @@ void frmDocPacient::editDocClicked()
                 {QStringLiteral("TitleForm"), page.caption}});
     page.cmdEditDoc->setEnabled(true);
     ProtocolEdited = true;
+    m_edited = std::make_pair(*page.idDoc, page.caption);
 }
 
 void frmDocPacient::LoadFormParam()
@@ -376,12 +401,25 @@ void frmDocPacient::delDocClicked()
 {
     DocPage &page = currentPage();
     FlexGrid *g = page.MSFlexGrid2;
-    if (g->rows() < 2 || !page.idDoc)
+    const int row = selectedRow(page);
+    if (g->rows() < 2 || row < 1)
         return;
+    // The question names the row that is deleted, and a locked one is
+    // refused before it is asked (also when another PC has just locked it).
+    const std::optional<bool> locked = protocolLocked(core::ConnStrDb(), *page.idDoc);
+    if (!locked) {
+        freshProtocolList(); // gone meanwhile
+        return;
+    }
+    if (*locked || selectedLocked(page)) {
+        showProblem(lockedProtocolRefused());
+        return;
+    }
     ProtocolBusy = true;
+    g->setRow(row);
     g->setCol(1);
     ProtocolBusy = false;
-    const QString number = g->text();
+    const QString number = g->textMatrix(row, 1);
     if (!confirmInformace(QStringLiteral("Opravdu si přejete smazat dokument: ") + number))
         return;
     ClearProtocolPreview();
@@ -395,7 +433,8 @@ void frmDocPacient::lockClicked()
 {
     DocPage &page = currentPage();
     FlexGrid *g = page.MSFlexGrid2;
-    if (!page.idDoc || g->table()->currentRow() < 0 || g->cellBackColor(g->row(), 1) == kLocked)
+    const int row = selectedRow(page);
+    if (row < 1 || g->cellBackColor(row, 1) == kLocked)
         return;
     if (!confirmInformace(QStringLiteral("Opravdu si přejete ukončit editaci a zamknout protokol?")))
         return;
@@ -404,7 +443,6 @@ void frmDocPacient::lockClicked()
         showProblem(refused);
         return;
     }
-    const int row = g->row();
     ProtocolBusy = true;
     for (int c = 1; c <= 5; ++c)
         g->setCellBackColor(row, c, kLocked);

@@ -4,12 +4,15 @@
 // type, locking, corrections, the preview and the new protocol's question.
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "protocols/ui/FieldControls.h"
+#include "protocols/ui/frmDocDesignForm.h"
 #include "protocols/ui/frmDocPacient.h"
 #include "tests/protocols/PatientRegisterFixture.h"
 #include "tests/support/GuiKeys.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -361,6 +364,194 @@ TEST_F(RegisterWindow, WithoutDocumentTypesOnlyTheStudioImportIsOffered)
     ASSERT_EQ(canvas.size(), 3);
     EXPECT_EQ(canvas[0].value.toInt(), 1);
     EXPECT_EQ(canvas[2].value.toLongLong(), 0) << "the import-only studio";
+}
+
+} // namespace
+
+namespace {
+
+// Clicks the header of the patient list's column `col`.
+void clickHeader(frmDocPacient *w, int col)
+{
+    QHeaderView *h = w->MSFlexGrid1->table()->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_F(RegisterWindow, SortAndSearchLeaveNoPatientNorProtocolCurrent)
+{
+    open();
+    const auto selectOpenProtocol = [&] {
+        selectPatient(novakJan);
+        clickRow(page().MSFlexGrid2, 3); // "12/2024", open
+        ASSERT_EQ(page().idDoc, openLate);
+        ASSERT_TRUE(page().cmdEditDoc->isEnabled());
+    };
+    const ProtocolButtons nothingSelected{false, false, false, false, true, false, true};
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int patients; // rows of the patient list after the step
+    };
+    const Step steps[] = {
+        {"a click on the surname header", [&] { clickHeader(w, 1); }, 6},
+        {"the same header again", [&] { clickHeader(w, 1); }, 6},
+        {"the sort choice", [&] {
+             w->cmbTrideni->setFocus();
+             QTest::keyClick(w->cmbTrideni, Qt::Key_Down);
+         }, 6},
+        {"a typed search", [&] {
+             w->cmbTrideni->setCurrentIndex(1);
+             w->Text1->setFocus();
+             tv::test::typeText(w->Text1, QStringLiteral("Nov"));
+             tv::test::userClick(w->cmdSort);
+         }, 4},
+        {"a search that finds nothing", [&] {
+             w->Text1->setFocus();
+             tv::test::typeText(w->Text1, QStringLiteral("Zzz"));
+             tv::test::userClick(w->cmdSort);
+         }, 1},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        w->Text1->clear();
+        tv::test::userClick(w->cmdSort); // the whole list again
+        selectOpenProtocol();
+        pdfs.clear();
+        step.act();
+        EXPECT_EQ(w->MSFlexGrid1->rows(), step.patients);
+        EXPECT_FALSE(w->currentPatient().has_value());
+        EXPECT_TRUE(w->txtPrijmeni->text().isEmpty());
+        EXPECT_EQ(page().MSFlexGrid2->rows(), 1) << "the protocol list is emptied";
+        EXPECT_FALSE(page().idDoc.has_value());
+        EXPECT_TRUE(w->previewLabels().isEmpty());
+        EXPECT_EQ(buttons(), nothingSelected);
+        // Editovat does nothing now, and leaving a box writes nothing.
+        canvas.clear();
+        tv::test::userClick(page().cmdEditDoc);
+        EXPECT_TRUE(canvas.isEmpty());
+        leaveBox(w->txtPrijmeni, QStringLiteral("Přepsáno"));
+        EXPECT_EQ(count(QStringLiteral("pacients WHERE `prijmeni` = 'Přepsáno'")), 0);
+    }
+    EXPECT_EQ(w->patientHeader(3), ">   RČ") << "the choice sorts, as the header did";
+    // The database still holds every protocol with its patient.
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `id_pac` = 0")), 0);
+    EXPECT_EQ(archivValue(openLate, "id_pac").toLongLong(), novakJan);
+    EXPECT_EQ(archivValue(openLate, "data_fields").toString(), "ab~c~~");
+}
+
+TEST_F(RegisterWindow, HeaderClicksSortAsTheChoicesDo)
+{
+    open();
+    clickHeader(w, 13); // "Registrací"
+    EXPECT_EQ(w->cmbTrideni->currentIndex(), 4);
+    EXPECT_EQ(w->patientHeader(13), ">   Registrací");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "O'Brien") << "no date first";
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(5, 1), "Adam");
+    clickHeader(w, 13);
+    EXPECT_EQ(w->patientHeader(13), "<   Registrací");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "Adam");
+    clickHeader(w, 2); // "Jměno": surname, then given name
+    EXPECT_EQ(w->cmbTrideni->currentIndex(), 1);
+    EXPECT_EQ(w->patientHeader(1), ">   Příjmení");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(2, 2), "Adam");
+    EXPECT_FALSE(w->currentPatient().has_value());
+}
+
+TEST_F(RegisterWindow, ActivationClearsTheSelectionAndDeleteAsksForTheRowItDeletes)
+{
+    open();
+    selectPatient(novakJan);
+    tv::ui::FlexGrid *g = page().MSFlexGrid2;
+    clickRow(g, 3); // "12/2024"
+    ASSERT_EQ(page().idDoc, openLate);
+    ASSERT_TRUE(page().cmdDelDoc->isEnabled());
+    // Another window was in front; the register is activated again.
+    w->Activate();
+    EXPECT_FALSE(page().idDoc.has_value());
+    EXPECT_EQ(g->rows(), 4);
+    EXPECT_EQ(buttons(), (ProtocolButtons{false, false, false, false, true, false, true}));
+    EXPECT_TRUE(w->previewLabels().isEmpty());
+    ui.clear();
+    w->cmdDesign->setFocus();
+    page().cmdDelDoc->setEnabled(true); // the action checks where it runs
+    tv::test::userClick(page().cmdDelDoc);
+    EXPECT_TRUE(ui.calls().isEmpty()) << "nothing selected, nothing asked";
+
+    // A locked protocol is refused before any question.
+    clickRow(g, 1); // "07/2023"
+    ASSERT_EQ(page().idDoc, lockedOld);
+    EXPECT_FALSE(page().cmdDelDoc->isEnabled());
+    page().cmdDelDoc->setEnabled(true);
+    tv::test::userClick(page().cmdDelDoc);
+    ASSERT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.last().prompt, "Uzavřený protokol nelze smazat.");
+    // So is one that another PC locked after it was selected.
+    clickRow(g, 2); // "11/2024"
+    sysExec(QStringLiteral("UPDATE archiv SET `lock` = 1 WHERE `key` = ?"), {openEarly});
+    ui.clear();
+    tv::test::userClick(page().cmdDelDoc);
+    ASSERT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.last().prompt, "Uzavřený protokol nelze smazat.");
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `id_pac` = %1").arg(novakJan)), 3);
+
+    // The question names the protocol that goes.
+    clickRow(g, 3);
+    ui.clear();
+    tv::test::userClick(page().cmdDelDoc);
+    ASSERT_FALSE(ui.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).first().prompt, "Opravdu si přejete smazat dokument: 12/2024");
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(openLate)), 0);
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` IN (%1, %2)").arg(lockedOld).arg(openEarly)), 2);
+    EXPECT_EQ(g->rows(), 3);
+}
+
+TEST_F(RegisterWindow, AnEditedProtocolIsSavedWithItsOwnPatient)
+{
+    // The Biopsie form: the linked surname and a finding.
+    const qint64 name = addField(biopsie, 1, 1, QStringLiteral("195~2000~100~100~10~0~1~0~Příjmení~0"),
+                                 QStringLiteral("PRIJMENI"));
+    const qint64 finding = addField(biopsie, 2, 2, QStringLiteral("285~3000~500~100~10~0~2~0~Nález~1"));
+    sysExec(QStringLiteral("UPDATE archiv SET `data_fields` = 'Novák~starý~', `type_fields` = '1~2~' "
+                           "WHERE `key` = ?"),
+            {openLate});
+    QPointer<frmDocDesignForm> opened;
+    frmDocPacient::canvasOpener = [&](const QList<tv::core::commands::WindowProperty> &props, QWidget *) {
+        auto *c = new frmDocDesignForm;
+        for (const auto &p : props)
+            c->setProperty(p.name.toLatin1().constData(), p.value);
+        c->show();
+        opened = c;
+        return c->load();
+    };
+    open();
+    selectPatient(novakJan);
+    clickRow(page().MSFlexGrid2, 3); // "12/2024"
+    tv::test::userClick(page().cmdEditDoc);
+    ASSERT_TRUE(opened);
+    // The register sorts meanwhile: no patient is current any more.
+    clickHeader(w, 1);
+    ASSERT_FALSE(w->currentPatient().has_value());
+    QLabel *surname = nullptr;
+    QLineEdit *text = nullptr;
+    for (QWidget *c : opened->fieldControls()) {
+        if (fieldKey(c) == name)
+            surname = qobject_cast<QLabel *>(c);
+        if (fieldKey(c) == finding)
+            text = qobject_cast<QLineEdit *>(c);
+    }
+    ASSERT_TRUE(surname && text);
+    EXPECT_EQ(surname->text(), "Novák");
+    text->setFocus();
+    text->selectAll();
+    tv::test::typeText(text, QStringLiteral("nový"));
+    ui.answerButton(vb::OK);
+    tv::test::userClick(opened->findChild<QPushButton *>(QStringLiteral("cmdSaveForm")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_EQ(archivValue(openLate, "id_pac").toLongLong(), novakJan);
+    EXPECT_EQ(archivValue(openLate, "data_fields").toString(), "Novák~nový~");
+    EXPECT_EQ(archivValue(openLate, "cislo_prot").toString(), "12/2024");
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -319,7 +321,8 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
     const QString path = dir.filePath(QStringLiteral("nova.form"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[FORMULAR]\nDOKUMENT=Cytologie#3# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\nPOLE_MAX=1\nPOLE_1_TYPE=2\n");
+    f.write("[FORMULAR]\nDOKUMENT=Cytologie#3# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\nPOLE_MAX=1\nPOLE_1_TYPE=2\n"
+            "POLE_1_PARAM_FIELDS=285~3000~500~100~10~0~~0~Nález\n");
     f.close();
     int changed = 0;
     QObject::connect(w, &frmDocDesignForm::documentTypesChanged, [&] { ++changed; });
@@ -342,3 +345,63 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(count(QStringLiteral("documents")), 2); // the fixture's type and the one import
 }
+
+namespace {
+
+TEST_F(StudioWindows, AnOpenedProtocolKeepsItsOwnPatient)
+{
+    const qint64 novak = addPatient(QStringLiteral("Novák"), QStringLiteral("Jan"));
+    const qint64 name = addField(doc, 1, 1, QStringLiteral("195~2000~100~100~10~0~1~0~Příjmení~0"),
+                                 QStringLiteral("PRIJMENI"));
+    const qint64 text = addField(doc, 2, 2, QStringLiteral("285~3000~500~100~10~0~2~0~Nález~1"));
+    const qint64 prot = sysExec(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `data_fields`, "
+                                               "`type_fields`) VALUES (?, ?, '3/2024', 'Novák~starý~', '1~2~')"),
+                                {doc, novak});
+    // Opened as a register with no patient current would open it.
+    frmDocDesignForm *w = open(2, 0, QString(), prot);
+    EXPECT_EQ(w->IDPac, novak);
+    EXPECT_EQ(qobject_cast<QLabel *>(control(name))->text(), QStringLiteral("Novák"));
+    replaceText(qobject_cast<QLineEdit *>(control(text)), QStringLiteral("nový"));
+    ui.answerButton(vb::OK);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdSaveForm")), Qt::LeftButton);
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `id_pac` FROM archiv WHERE `key` = ?"), {prot}).toLongLong(), novak);
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `data_fields` FROM archiv WHERE `key` = ?"), {prot}).toString(),
+              QStringLiteral("Novák~nový~"));
+}
+
+TEST_F(StudioWindows, HugeStoredNumbersKeepTheCanvasAndItsFieldsInReach)
+{
+    sysExec(QStringLiteral("UPDATE documents SET `form_param` = ? WHERE `key` = ?"),
+            {QStringLiteral("1e300~99999999999~ 10935~ 1e308~0~0~0~0~0~0"), doc});
+    const qint64 field = addField(doc, 2, 1, QStringLiteral("1e308~99999999999~1e300~-1e300~1e9~0~1~0~Pole~0"));
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    canvas = new frmDocDesignForm;
+    canvas->LoadModeFrm = 1;
+    canvas->IDForm = doc;
+    canvas->TitleForm = QStringLiteral("Protokoly Biopsie");
+    QMdiSubWindow *sub = area.addSubWindow(canvas);
+    sub->show();
+    ASSERT_TRUE(canvas->load());
+    // The window's title bar lies inside the area; the field's control is
+    // placed and sized within the limits.
+    const QRect inArea = sub->geometry();
+    EXPECT_GE(inArea.x(), 0);
+    EXPECT_GE(inArea.y(), 0);
+    EXPECT_LT(inArea.x(), area.viewport()->width());
+    EXPECT_LT(inArea.y(), area.viewport()->height());
+    EXPECT_LE(sub->height(), tv::ui::twips::toPixels(100000) + 100);
+    QWidget *c = control(field);
+    ASSERT_TRUE(c);
+    const int limit = tv::ui::twips::toPixels(100000);
+    EXPECT_LE(std::abs(c->x()), limit);
+    EXPECT_LE(std::abs(c->y()), limit);
+    EXPECT_LE(c->width(), limit);
+    EXPECT_LE(c->height(), limit);
+    EXPECT_LE(c->font().pointSizeF(), 400);
+    canvas->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete canvas.data();
+}
+
+} // namespace
