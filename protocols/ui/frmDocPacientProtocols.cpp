@@ -360,15 +360,16 @@ void frmDocPacient::editDocClicked()
     DocPage &page = currentPage();
     if (!page.idDoc || page.idForm <= 0 || selectedLocked(page))
         return;
+    const qint64 key = *page.idDoc;
     page.cmdEditDoc->setEnabled(false);
     openCanvas({{QStringLiteral("LoadModeFrm"), 2},
                 {QStringLiteral("IDPac"), m_currentKey.value_or(0)},
-                {QStringLiteral("IDProt"), *page.idDoc},
+                {QStringLiteral("IDProt"), key},
                 {QStringLiteral("IDForm"), page.idForm},
                 {QStringLiteral("TitleForm"), page.caption}});
     page.cmdEditDoc->setEnabled(true);
     ProtocolEdited = true;
-    m_edited = std::make_pair(*page.idDoc, page.caption);
+    m_edited = std::make_pair(key, page.caption);
 }
 
 void frmDocPacient::LoadFormParam()
@@ -406,7 +407,9 @@ void frmDocPacient::delDocClicked()
         return;
     // The question names the row that is deleted, and a locked one is
     // refused before it is asked (also when another PC has just locked it).
-    const std::optional<bool> locked = protocolLocked(core::ConnStrDb(), *page.idDoc);
+    // The key is kept: the window may reload its list while it asks.
+    const qint64 key = *page.idDoc;
+    const std::optional<bool> locked = protocolLocked(core::ConnStrDb(), key);
     if (!locked) {
         freshProtocolList(); // gone meanwhile
         return;
@@ -423,7 +426,7 @@ void frmDocPacient::delDocClicked()
     if (!confirmInformace(QStringLiteral("Opravdu si přejete smazat dokument: ") + number))
         return;
     ClearProtocolPreview();
-    const QString refused = deleteProtocol(core::ConnStrDb(), *page.idDoc, core::globals().UserType);
+    const QString refused = deleteProtocol(core::ConnStrDb(), key, core::globals().UserType);
     if (!refused.isEmpty())
         showProblem(refused);
     freshProtocolList();
@@ -436,11 +439,16 @@ void frmDocPacient::lockClicked()
     const int row = selectedRow(page);
     if (row < 1 || g->cellBackColor(row, 1) == kLocked)
         return;
+    const qint64 key = *page.idDoc;
     if (!confirmInformace(QStringLiteral("Opravdu si přejete ukončit editaci a zamknout protokol?")))
         return;
-    const QString refused = lockProtocol(core::ConnStrDb(), *page.idDoc, core::globals().UserType);
+    const QString refused = lockProtocol(core::ConnStrDb(), key, core::globals().UserType);
     if (!refused.isEmpty()) {
         showProblem(refused);
+        return;
+    }
+    if (page.idDoc != key || selectedRow(page) != row) {
+        freshProtocolList(); // reloaded while it asked: shown afresh
         return;
     }
     ProtocolBusy = true;
@@ -470,22 +478,27 @@ void frmDocPacient::addKorekceClicked()
     DocPage &page = currentPage();
     if (!page.idDoc)
         return;
+    // The key is kept: the window may reload its list while it asks.
+    const qint64 key = *page.idDoc;
     if (!confirmInformace(QStringLiteral("Opravdu si přejete přídat text korekce? ")))
         return;
     const auto &g = core::globals();
     const QString entry = correctionEntry(QDateTime::currentDateTime(), g.UserPrijmeni, g.UserJmeno, text);
-    const QString refused = appendCorrection(core::ConnStrDb(), *page.idDoc, entry);
+    const QString refused = appendCorrection(core::ConnStrDb(), key, entry);
     if (!refused.isEmpty()) {
         showProblem(refused);
         return;
     }
     txtNewKorekce->clear();
-    documents::LoadProtocolTemplate(*page.idDoc, core::ConnStrDb());
-    ShowProtocolPreview();
-    if (m_currentKey) {
+    const bool stillSelected = page.idDoc == key;
+    if (stillSelected) {
+        documents::LoadProtocolTemplate(key, core::ConnStrDb());
+        ShowProtocolPreview();
+    }
+    if (m_currentKey && stillSelected) {
         saveRecord();
     } else if (page.idForm > 0) {
-        pdfBuilder(QString::number(*page.idDoc), page.caption, true);
+        pdfBuilder(QString::number(key), page.caption, true);
     }
 }
 

@@ -506,6 +506,58 @@ TEST_F(RegisterWindow, ActivationClearsTheSelectionAndDeleteAsksForTheRowItDelet
     EXPECT_EQ(g->rows(), 3);
 }
 
+// Answers as the recording double does, after running something while the
+// question is open (the main window activates the register again when a box
+// closes).
+class ActivatingUiService : public tv::ui::RecordingUiService
+{
+public:
+    std::function<void()> duringQuestion;
+    int msgBox(const QString &prompt, int style, const QString &title) override
+    {
+        if (duringQuestion)
+            duringQuestion();
+        return RecordingUiService::msgBox(prompt, style, title);
+    }
+};
+
+TEST_F(RegisterWindow, AReloadWhileAskingKeepsTheRowThatWasAskedFor)
+{
+    ActivatingUiService asking;
+    tv::ui::ScopedUiService scope(asking);
+    open();
+    selectPatient(novakJan);
+    tv::ui::FlexGrid *g = page().MSFlexGrid2;
+    asking.duringQuestion = [&] { w->Activate(); };
+
+    clickRow(g, 3); // "12/2024"
+    tv::test::userClick(page().cmdDelDoc);
+    EXPECT_EQ(asking.callsOf(UiCallKind::MsgBox).last().prompt, "Opravdu si přejete smazat dokument: 12/2024");
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(openLate)), 0);
+    EXPECT_EQ(count(QStringLiteral("archiv WHERE `id_pac` = %1").arg(novakJan)), 2);
+
+    clickRow(g, 2); // "11/2024"
+    ASSERT_EQ(page().idDoc, openEarly);
+    tv::test::userClick(page().cmdPristup);
+    EXPECT_EQ(archivValue(openEarly, "lock").toInt(), 1);
+    EXPECT_EQ(archivValue(lockedOld, "lock").toInt(), 1);
+    EXPECT_EQ(g->rows(), 3);
+    EXPECT_EQ(g->cellBackColor(2, 1), QColor(192, 192, 255)) << "shown afresh, locked";
+    EXPECT_FALSE(page().idDoc.has_value());
+
+    // A correction asked for the locked one goes to it.
+    clickRow(g, 1); // "07/2023"
+    tv::test::userClick(page().cmdKorekce);
+    w->txtNewKorekce->setFocus();
+    tv::test::typeText(w->txtNewKorekce, QStringLiteral("Doplněk"));
+    pdfs.clear();
+    tv::test::userClick(w->cmdAddKorekce);
+    EXPECT_TRUE(archivValue(lockedOld, "korekce_fields").toString().endsWith(QStringLiteral("- Doplněk")));
+    EXPECT_TRUE(archivValue(openEarly, "korekce_fields").isNull());
+    ASSERT_FALSE(pdfs.isEmpty());
+    EXPECT_EQ(pdfs.last().first(), QString::number(lockedOld));
+}
+
 TEST_F(RegisterWindow, AnEditedProtocolIsSavedWithItsOwnPatient)
 {
     // The Biopsie form: the linked surname and a finding.

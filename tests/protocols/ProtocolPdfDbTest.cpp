@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using tv::documents::BuildProtocolPdfFile;
@@ -166,4 +167,58 @@ TEST_F(ProtocolPdfDb, FormPreviewShowsLabelsAndFilledFields)
     const QByteArray bytes = tv::pdf::test::readFile(result.file);
     EXPECT_TRUE(bytes.contains("/Fnt1b 10")) << "bold label at its rounded size";
     EXPECT_TRUE(bytes.contains("/Fnt1a 12")) << "11.5 points round to 12";
+}
+
+namespace {
+
+// Every text position of the file: within the A4 sheet (points), finite; and
+// no "inf" or "nan" anywhere in it.
+void expectTextOnTheSheet(const QString &file)
+{
+    const QByteArray bytes = tv::pdf::test::readFile(file);
+    const QString content = QString::fromLatin1(bytes);
+    static const QRegularExpression notANumber(QStringLiteral("(?<![A-Za-z])-?(inf|nan)(?![A-Za-z])"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    EXPECT_FALSE(notANumber.match(content).hasMatch()) << notANumber.match(content).captured().toStdString();
+    static const QRegularExpression td(QStringLiteral("(\\S+) (\\S+) Td"));
+    int n = 0;
+    for (auto it = td.globalMatch(content); it.hasNext(); ++n) {
+        const auto m = it.next();
+        bool okX = false, okY = false;
+        const double x = m.captured(1).toDouble(&okX), y = m.captured(2).toDouble(&okY);
+        EXPECT_TRUE(okX && okY) << m.captured().toStdString();
+        EXPECT_TRUE(x >= 0 && x <= 595.3 && y >= 0 && y <= 842) << m.captured().toStdString();
+    }
+    EXPECT_GT(n, 0);
+}
+
+} // namespace
+
+TEST_F(ProtocolPdfDb, HugeStoredNumbersStayOnTheSheet)
+{
+    // A form width of nothing and fields far away, in giant fonts.
+    sysExec(QStringLiteral("UPDATE documents SET `form_param` = '0~0~1e-300~0~0~0~0~0~0~0' WHERE `key` = ?"), {doc});
+    const qint64 key = sysExec(
+        QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `data_fields`, `type_fields`, "
+                       "`pozice_fields`, `bold_fields`, `font_fields`) VALUES (?, 1, '13/2016', ?, ?, ?, ?, ?)"),
+        {doc, QStringLiteral("Vlevo~Vpravo~Obří~Řádky~"), QStringLiteral("1e300~2~2~1~3~"),
+         QStringLiteral("1e300~-1e300~195~2000\r\n-99999999999~1e308~195~2000\r\n100~200~195~2000\r\n"
+                        "1e30~1e30~600~9000\r\n"),
+         QStringLiteral("0~0~1~0~"), QStringLiteral("8~1e308~1e300~-5~")});
+    const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"), QString());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
+    expectTextOnTheSheet(result.file);
+    const QByteArray bytes = tv::pdf::test::readFile(result.file);
+    EXPECT_TRUE(bytes.contains("/Fnt1a 400 Tf")) << "a giant font is held at 400 points";
+
+    // The form preview from stored field strings alike.
+    using namespace tv::protocols;
+    addField(doc, 1, 1, QStringLiteral("1e308~99999999999~1e300~-1e300~1e9~1~1~0~Štítek~0"));
+    const auto preview = BuildFormPreviewPdf(QStringLiteral("Protokoly Biopsie"),
+                                             QStringLiteral("0~0~1e-300~0").split('~'),
+                                             loadFields(sys, doc, LinkContext{}), QString());
+    ASSERT_TRUE(preview.ok()) << preview.error.toStdString();
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), preview.file});
+    expectTextOnTheSheet(preview.file);
 }
