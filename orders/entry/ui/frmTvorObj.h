@@ -50,6 +50,7 @@ public:
     // Writes the window into the order's row; false after a message.
     bool SaveOrder();
     void RecalcOrderPrice();
+    // The boxes and the grid; the editor's text is added by SaveOrder.
     OrderContent content() const;
 
     // Where the window stands in an MDI area of a main window `mainWidth`
