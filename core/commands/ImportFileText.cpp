@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace tv::core {
 
 namespace {
@@ -15,6 +17,30 @@ constexpr qint64 kReadBlock = 1 << 16;
 bool startsWithBom(QByteArrayView bytes)
 {
     return bytes.startsWith(QByteArrayView(kBom, kBomSize));
+}
+
+// The first CR or LF in [p, end), or end.
+const char *nextBreak(const char *p, const char *end)
+{
+    const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    const char *stop = lf ? lf : end;
+    const auto *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
+    return cr ? cr : stop;
+}
+
+// The length of the run of ASCII bytes at the start of [p, end).
+qsizetype asciiRun(const char *p, const char *end)
+{
+    const char *q = p;
+    for (; end - q >= 8; q += 8) {
+        quint64 word;
+        std::memcpy(&word, q, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (q != end && static_cast<unsigned char>(*q) < 0x80)
+        ++q;
+    return q - p;
 }
 
 } // namespace
@@ -66,9 +92,7 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
             }
             append(" ", 1); // a lone CR is text
         }
-        const char *q = p;
-        while (q != end && *q != '\r' && *q != '\n')
-            ++q;
+        const char *q = nextBreak(p, end);
         if (q == end) {
             append(p, q - p);
             break;
@@ -108,8 +132,14 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
 
 void ImportFormatScanner::checkUtf8(QByteArrayView block)
 {
-    for (const char ch : block) {
-        const auto c = static_cast<unsigned char>(ch);
+    const char *const end = block.data() + block.size();
+    for (const char *p = block.data(); p != end; ++p) {
+        if (need_ == 0) {
+            p += asciiRun(p, end);
+            if (p == end)
+                return;
+        }
+        const auto c = static_cast<unsigned char>(*p);
         if (need_ > 0) {
             if (c < lo_ || c > hi_) {
                 utf8Valid_ = false;
@@ -120,8 +150,6 @@ void ImportFormatScanner::checkUtf8(QByteArrayView block)
             --need_;
             continue;
         }
-        if (c < 0x80)
-            continue;
         nonAscii_ = true;
         if (c >= 0xC2 && c <= 0xDF) {
             need_ = 1;
