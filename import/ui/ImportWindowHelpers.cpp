@@ -115,16 +115,4 @@ bool showImportOutcome(const frmProgressBuildTree &window, const ImportResult &r
     return true;
 }
 
-void rollBackAndClose(db::Connection &conn)
-{
-    if (!conn.isOpen())
-        return;
-    try {
-        conn.rollback();
-    } catch (const db::DbError &) {
-        // closing the connection rolls back as well
-    }
-    conn.close();
-}
-
 } // namespace tv::import

@@ -1,10 +1,10 @@
 // Small pieces the import windows share: named buttons and labels, the date
-// of a period box, the file dialog of an export, and a run whose failure is
-// turned into the message of an undone import.
+// of a period box, the file dialog of an export, a run whose failure is
+// turned into the message of an undone import, and the progress and the
+// outcome of an import run in the progress window.
 #pragma once
 
 #include "import/ImportProgress.h"
-#include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QString>
@@ -74,9 +74,5 @@ QString runImportStep(const std::function<void()> &work);
 // result's status, or `emptyMessage` for a file without rows; a stop or a
 // failure: none, the window has given it). True when the import was kept.
 bool showImportOutcome(const frmProgressBuildTree &window, const ImportResult &result, const QString &emptyMessage);
-
-// Rolls the connection's transaction back (errors ignored: closing rolls
-// back as well) and closes it.
-void rollBackAndClose(db::Connection &conn);
 
 } // namespace tv::import
