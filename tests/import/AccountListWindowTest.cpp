@@ -133,6 +133,15 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     EXPECT_EQ(w.label("Label2")->text(), "Import file not exist...");
     EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
     EXPECT_EQ(tv::settings::userStore().value("Ver 2.4.1", "LastDir").value_or("x"), dir_.filePath("gone.txt"));
+
+    // A line over the bound: refused by its number when the file is chosen.
+    ui_.clear();
+    ui_.answerText(accountFile("Ucet\tNazev\tGrant\r\n" + QByteArray(tv::core::kMaxImportLineBytes + 1, '5'),
+                               "long.txt"));
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{tv::core::importLineTooLongMessage(2)});
+    EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
+    EXPECT_EQ(list(), imported);
 }
 
 TEST_F(AccountListWindowTest, PickerKeysFindAndPick)
