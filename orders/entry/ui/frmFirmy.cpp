@@ -42,6 +42,7 @@ constexpr BoxDef kBoxes[18] = {
 };
 
 const QColor kUpperTint(255, 255, 192);
+const int kBoxHeight = tv::ui::twips::toPixels(285);
 
 } // namespace
 
@@ -76,17 +77,21 @@ void frmFirmy::build()
     model_ = new tv::db::RecordsetModel(this);
 
     // Boxes 0 to 7 above, bold on a tinted background; the others in a frame
-    // below them.
+    // below them. Boxes of one height, close together, so that all fit.
     auto *upper = new QGridLayout;
+    upper->setVerticalSpacing(1);
     auto *lowerFrame = new QFrame(this);
     lowerFrame->setObjectName(QStringLiteral("Frame1"));
     lowerFrame->setFrameShape(QFrame::Box);
     auto *lower = new QGridLayout(lowerFrame);
+    lower->setContentsMargins(6, 3, 6, 3);
+    lower->setVerticalSpacing(1);
     for (int i = 0; i < 18; ++i) {
         QWidget *parent = i < 8 ? static_cast<QWidget *>(this) : lowerFrame;
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("txtFields(%1)").arg(i));
         edit->setMaxLength(kBoxes[i].maxLength);
+        edit->setFixedHeight(kBoxHeight);
         if (kBoxes[i].subField)
             tv::ui::refuseSeparators(edit, tv::ui::Separators::TildeAndHash);
         txtFields[size_t(i)] = edit;
@@ -116,6 +121,7 @@ void frmFirmy::build()
     Text1 = new QLineEdit(lowerFrame);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEnabled(false);
+    Text1->setFixedHeight(kBoxHeight);
     auto *numberRow = new QHBoxLayout;
     auto *label2 = new QLabel(QStringLiteral("Záznam číslo : "), lowerFrame);
     label2->setObjectName(QStringLiteral("Label2"));
@@ -142,6 +148,7 @@ void frmFirmy::build()
     leftButtons->addWidget(cmdVyber);
     left->addLayout(leftButtons);
     auto *right = new QVBoxLayout;
+    right->setSpacing(4);
     right->addLayout(upper);
     right->addWidget(lowerFrame);
     auto *rightButtons = new QHBoxLayout;
