@@ -152,7 +152,7 @@ public:
         const QString a = lineField(text, 0);
         const QString m = lineField(text, 1);
         const QString g = lineField(text, 2);
-        const QString pair = g + u'~' + a;
+        const QPair<QString, QString> pair{g, a};
         if (!groups_.matches(a.trimmed())) {
             ++out.noGroup;
             return;
@@ -174,7 +174,7 @@ public:
 
 private:
     const ImportGroupFilter &groups_;
-    QSet<QString> pairs_;
+    QSet<QPair<QString, QString>> pairs_;
 };
 
 class BudgetRows : public RowMaker {

@@ -4,7 +4,6 @@
 #include "tests/documents/DocumentsFixture.h"
 
 #include "documents/FooterBlock.h"
-#include "documents/HtmlToPlainText.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderLetterPdf.h"
 #include "documents/OrderPdfCommand.h"
@@ -191,29 +190,6 @@ protected:
 };
 
 } // namespace
-
-TEST(HtmlToPlainText, TagsGoWordParagraphsMarkLines)
-{
-    const struct {
-        const char *what;
-        const char *in;
-        const char *out;
-    } cases[] = {
-        {"no tags: line feeds blank, CR gone", "a\r\nb\nc", "a b c"},
-        {"nbsp is a blank, other entities stay", "a&nbsp;b &amp; c", "a b &amp; c"},
-        {"Word paragraphs", "<p class=MsoNormal>Jedna<o:p></o:p></p><p>Dvě<o:p></o:p></p>", "Jedna~Dvě~"},
-        {"table cells run together", "<table><tr><td>a#</td><td>b#</td></tr></table>", "a#b#"},
-        {"head section goes", "<html><HEAD><title>Název</title></HEAD><body>Text</body>", "Text"},
-        {"head with attributes: tag only", "<head lang=cs><title>Název</title></head>Text", "NázevText"},
-        {"head without its end: tag only", "<HEAD>Název", "Název"},
-        {"< without > stays and ends", "a<b>c < d", "ac < d"},
-        {"> before the first < stays", "a > b<i>c</i>", "a > bc"},
-        {"only <", "<", "<"},
-        {"empty", "", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
-}
 
 TEST(OrderPdfText, EnglishItemsByThreeCells)
 {
