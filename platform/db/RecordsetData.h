@@ -62,6 +62,7 @@ struct Recordset::Data
     void writePending();           // INSERT/UPDATE of the pending edit
     void deleteRow(int row);       // DELETE by key
     void resync(int row);          // re-reads one row by key
+    void rowChangedAt(int row);    // tells the listeners that row id `row` changed
 
     template <typename F> void notify(F &&f)
     {

@@ -2,6 +2,7 @@
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetData.h"
+#include "platform/db/RowChanges.h"
 
 #include <algorithm>
 
@@ -121,7 +122,6 @@ void Recordset::Data::writePending()
     const bool insert = mode == EditMode::AddNew;
     const QString context = (insert ? QStringLiteral("Vložení záznamu do tabulky %1")
                                     : QStringLiteral("Uložení záznamu tabulky %1")).arg(table);
-    QStringList assignments;
     QStringList names;
     Params params;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -132,7 +132,6 @@ void Recordset::Data::writePending()
             throw DbError(DbError::Kind::Usage, context,
                           QStringLiteral("Pole %1 nepatří do tabulky %2.").arg(f.name, table));
         names << quoteIdent(f.baseColumn);
-        assignments << quoteIdent(f.baseColumn) + QStringLiteral(" = ?");
         params << bindable(f, *pending[i], context);
     }
     odbc::Statement st(*session);
@@ -157,16 +156,34 @@ void Recordset::Data::writePending()
         const QVariant oldKey = rows.value(size_t(row), keyField);
         if (!oldKey.isValid() || oldKey.isNull())
             throw DbError(DbError::Kind::NoKey, context, QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
-        params << oldKey;
-        const QString where = QStringLiteral(" WHERE %1 = ?").arg(quoteIdent(keyColumn));
-        st.run(QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(table), assignments.join(QLatin1String(", "))) + where,
-               params, context);
-        if (st.rowCount() == 0) { // unchanged values also give 0: check that the row exists
-            odbc::Statement check(*session);
-            check.run(QStringLiteral("SELECT 1 FROM %1").arg(quoteIdent(table)) + where, {oldKey}, context);
-            if (!SQL_SUCCEEDED(SQLFetch(check.handle())))
-                throw DbError(DbError::Kind::Driver, context,
-                              QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+        // Only the columns whose value differs from the snapshot, each guarded
+        // by the snapshot's value.
+        RowChanges changes;
+        int bound = 0;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (!pending[i])
+                continue;
+            const QVariant shown = rows.value(size_t(row), int(i));
+            const QVariant value = params[bound++];
+            if (sameAsShown(shown, *pending[i]))
+                continue;
+            changes.columns.push_back({fields[i].baseColumn, shown, value});
+        }
+        Connection conn = Connection::sharing(session);
+        const RowKey target{table, keyColumn, oldKey};
+        const RowSave saved =
+            conn.inTransaction() ? writeRowChanges(conn, target, changes) : saveRowChanges(conn, target, changes);
+        if (saved == RowSave::Gone)
+            throw DbError(DbError::Kind::Driver, context,
+                          QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+        if (saved == RowSave::Changed) {
+            // The edit is dropped and the row shows what the other PC stored.
+            mode = EditMode::None;
+            editRow = -1;
+            std::fill(pending.begin(), pending.end(), std::nullopt);
+            resync(row);
+            rowChangedAt(row);
+            throw DbError(DbError::Kind::Changed, context, rowChangedMessage());
         }
         if (pending[size_t(keyField)])
             rows.setValue(size_t(row), keyField, *pending[size_t(keyField)]);
@@ -179,6 +196,11 @@ void Recordset::Data::writePending()
     editRow = -1;
     std::fill(pending.begin(), pending.end(), std::nullopt);
     resync(row);
+    rowChangedAt(row);
+}
+
+void Recordset::Data::rowChangedAt(int row)
+{
     const auto it = std::find(view.begin(), view.end(), row);
     if (it != view.end()) {
         const int p = int(it - view.begin());
