@@ -61,6 +61,9 @@ public:
     QString DocumentHTML() const;
     // The body's HTML alone.
     QString BodyHTML() const;
+    // Whether the document changed since it was loaded (typing, a command,
+    // a picture); false while a new document is still loading.
+    bool edited() const;
     bool BrowseMode() const { return browseMode_; }
     void setBrowseMode(bool on);
 

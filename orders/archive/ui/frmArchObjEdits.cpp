@@ -53,11 +53,11 @@ bool frmArchObj::pickersRegistered() const
     return findAllPicker && storeItemPicker;
 }
 
-QString frmArchObj::htmlForSave() const
+std::optional<QString> frmArchObj::editedHtml() const
 {
-    if (editMode_ == 0 && editorShowsOrder_)
+    if (editMode_ == 0 && editorShowsOrder_ && editor_->edited())
         return editor_->DocumentHTML();
-    return editorHtml_;
+    return std::nullopt;
 }
 
 frmArchObj::SaveResult frmArchObj::saveByLogin()
