@@ -125,6 +125,8 @@ private:
     void ClearPatientRecord();
     PatientRecord recordFromBoxes() const;
     void saveRecord();
+    // After a refused save: the whole list read anew, the patient `key` selected again.
+    void reloadPatient(qint64 key);
     void newPatient();
     void deletePatientClicked();
     void calendarClicked();
