@@ -96,13 +96,15 @@ void Recordset::Data::resolveKey()
     resolveKey();
 }
 
-void Recordset::Data::resync(int row)
+void Recordset::Data::resync(int row, const QStringList &only)
 {
     const QString context = QStringLiteral("Načtení uloženého záznamu (%1)").arg(label);
     QStringList columns;
     std::vector<int> targets;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].baseColumn.isEmpty() || fields[i].baseTable.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!only.isEmpty() && !only.contains(fields[i].baseColumn, Qt::CaseInsensitive))
             continue;
         columns << quoteIdent(fields[i].baseColumn);
         targets.push_back(int(i));
@@ -124,6 +126,10 @@ void Recordset::Data::writePending()
                                     : QStringLiteral("Uložení záznamu tabulky %1")).arg(table);
     QStringList names;
     Params params;
+    // The columns read back afterwards: all (an insert takes the server's
+    // key and defaults), else those written. The other columns keep the
+    // values the window showed, which guard its next save.
+    std::optional<QStringList> written;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (!pending[i])
             continue;
@@ -153,6 +159,7 @@ void Recordset::Data::writePending()
         }
         rows.setValue(size_t(row), keyField, key);
     } else if (!names.isEmpty()) {
+        written = QStringList(); // the columns the update wrote are read back
         const QVariant oldKey = rows.value(size_t(row), keyField);
         if (!oldKey.isValid() || oldKey.isNull())
             throw DbError(DbError::Kind::NoKey, context, QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
@@ -168,6 +175,7 @@ void Recordset::Data::writePending()
             if (sameAsShown(shown, *pending[i]))
                 continue;
             changes.columns.push_back({fields[i].baseColumn, shown, value});
+            written->append(fields[i].baseColumn);
         }
         Connection conn = Connection::sharing(session);
         const RowKey target{table, keyColumn, oldKey};
@@ -195,7 +203,10 @@ void Recordset::Data::writePending()
     mode = EditMode::None;
     editRow = -1;
     std::fill(pending.begin(), pending.end(), std::nullopt);
-    resync(row);
+    if (!written)
+        resync(row);
+    else if (!written->isEmpty())
+        resync(row, *written);
     rowChangedAt(row);
 }
 

@@ -151,7 +151,13 @@ TEST_F(RowChangesTest, RecordsetWriteBackGuardsWhatItShowed)
     second.update();
     EXPECT_EQ(stored("a").toString(), "A");
     EXPECT_EQ(stored("b").toString(), "B");
-    EXPECT_EQ(second.text(QStringLiteral("a")), "A") << "the written row is read back";
+    EXPECT_EQ(second.text(QStringLiteral("b")), "B");
+    EXPECT_EQ(second.text(QStringLiteral("a")), "a0") << "a column it did not write keeps what it showed";
+    // A later edit of that column is refused: the window never showed the other's value.
+    second.setValue(QStringLiteral("a"), QStringLiteral("a2"));
+    EXPECT_THROW(second.update(), DbError);
+    EXPECT_EQ(stored("a").toString(), "A");
+    EXPECT_EQ(second.text(QStringLiteral("a")), "A") << "the refused row is read anew";
     // The same field: refused, the edit dropped, the row shows the other's value.
     second.setValue(QStringLiteral("Castka"), QStringLiteral("druhý"));
     first.setValue(QStringLiteral("Castka"), QStringLiteral("první"));
