@@ -51,6 +51,8 @@ CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre
     for (const auto &f : fields)
         if (c.*f.field != shown.*f.field)
             changes.columns.push_back({QLatin1String(f.column), shown.*f.field, c.*f.field, db::Shown::Text});
+    // A re-read of the writer's right inside the transaction would run this
+    // through inTransaction with writeRowChanges.
     switch (db::saveRowChanges(conn, {QStringLiteral("sys_db_qel"), QStringLiteral("id"), c.id}, changes)) {
     case db::RowSave::Gone:
         return {};

@@ -39,6 +39,7 @@ QString WriteLetterheadField(db::Connection &conn, int index, const QString &sho
     db::RowChanges changes;
     changes.columns.push_back({columns[index], shown, value, db::Shown::Text});
     const db::RowSave saved = db::inTransaction(conn, [&] {
+        // A re-read of the writer's right belongs here, in the writing transaction.
         const QVariant id = conn.scalar(QStringLiteral("SELECT `id` FROM sys_nastaveni ORDER BY `id` LIMIT 1"));
         if (id.isNull())
             return db::RowSave::Gone;

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tv::protocols {
 
 // One field control of the canvas: the key from its tag and its shown value.
@@ -32,6 +34,9 @@ struct SaveRequest {
     qint64 idPac = 0;
     QString nazDoc;        // protocol number of a new protocol
     qint64 idProt = 0;     // archiv key in edit mode
+    // Edit mode: data_fields as the canvas loaded it; when another PC has
+    // saved other values meanwhile, the save is refused.
+    std::optional<QString> shownData;
 };
 
 struct SaveOutcome {

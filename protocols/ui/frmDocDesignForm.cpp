@@ -121,8 +121,11 @@ bool frmDocDesignForm::load()
     }
     m_panel->setImportOnly(IDForm == 0);
     try {
-        if (LoadModeFrm == 2)
+        if (LoadModeFrm == 2) {
             documents::LoadProtocolTemplate(IDProt);
+            // What the canvas shows guards its save.
+            m_shownData = core::globals().TplDataFields.join(QLatin1Char('~')).chopped(1);
+        }
         ParamForm(0);
         GetFieldsForm();
         const core::Globals &cg = core::globals();
@@ -312,12 +315,14 @@ bool frmDocDesignForm::saveSnapshot()
     const SnapshotLists lists = buildSnapshot(controls, *doc);
     try {
         const SaveOutcome out =
-            protocols::saveSnapshot(core::ConnStrSys(), {LoadModeFrm, IDForm, IDPac, NazDoc, IDProt}, lists);
+            protocols::saveSnapshot(core::ConnStrSys(), {LoadModeFrm, IDForm, IDPac, NazDoc, IDProt, m_shownData},
+                                    lists);
         if (!out.ok()) {
             showProblem(out.error);
             return false;
         }
         IDProt = out.key;
+        m_shownData = lists.data;
         return true;
     } catch (const db::DbError &e) {
         showProblem(QStringLiteral("Protokol nelze uložit: ") + e.text());
