@@ -1,6 +1,7 @@
 #include "admin/CentreStore.h"
 
 #include "core/commands/CommandTable.h"
+#include "platform/db/RowChanges.h"
 #include "platform/db/SqlText.h"
 
 namespace tv::admin {
@@ -32,7 +33,7 @@ QString badDatabaseNameMessage(const QString &name)
                           "podtržítko.").arg(name);
 }
 
-CentreOutcome SaveCentre(db::Connection &conn, const Centre &c, int userType)
+CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre &c, int userType)
 {
     if (userType != 2)
         return {CentreSave::Refused, core::commands::rightsRefusedMessage()};
@@ -40,11 +41,28 @@ CentreOutcome SaveCentre(db::Connection &conn, const Centre &c, int userType)
         return {};
     if (!db::isValidTableName(c.db))
         return {CentreSave::Refused, badDatabaseNameMessage(c.db)};
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM sys_db_qel WHERE `id` = ?"), {c.id}).toLongLong() == 0)
+    // The fields the user changed, each guarded by the grid's value.
+    db::RowChanges changes;
+    const struct {
+        const char *column;
+        QString Centre::*field;
+    } fields[] = {{"ip_pc", &Centre::ipPc}, {"name_stredisko", &Centre::name}, {"code_stredisko", &Centre::code},
+                  {"mysql_db", &Centre::db}};
+    for (const auto &f : fields)
+        if (c.*f.field != shown.*f.field)
+            changes.columns.push_back({QLatin1String(f.column), shown.*f.field, c.*f.field, db::Shown::Text});
+    // A re-read of the writer's right inside the transaction would run this
+    // through inTransaction with writeRowChanges.
+    switch (db::saveRowChanges(conn, {QStringLiteral("sys_db_qel"), QStringLiteral("id"), c.id}, changes)) {
+    case db::RowSave::Gone:
         return {};
-    conn.execute(QStringLiteral("UPDATE sys_db_qel SET `ip_pc` = ?, `name_stredisko` = ?, `code_stredisko` = ?, "
-                                "`mysql_db` = ? WHERE `id` = ?"),
-                 {c.ipPc, c.name, c.code, c.db, c.id});
+    case db::RowSave::Changed:
+        return {CentreSave::Changed,
+                QStringLiteral("Středisko mezitím změnil jiný uživatel. Změna nebyla uložena, seznam středisek je "
+                               "načten znovu.")};
+    case db::RowSave::Saved:
+        break;
+    }
     return {CentreSave::Saved, {}};
 }
 

@@ -22,16 +22,19 @@ struct Centre {
 // first gets the row "P000", "TARVIDO-PC, testovací pc", currentDb, ipServer.
 QList<Centre> LoadCentres(db::Connection &conn, const QString &currentDb, const QString &ipServer);
 
-enum class CentreSave { Saved, NoRow, Refused };
+enum class CentreSave { Saved, NoRow, Refused, Changed };
 struct CentreOutcome {
     CentreSave result = CentreSave::NoRow;
     QString message;
 };
 
-// Stores code, name, database and "IP PC" exactly as typed into row c.id.
-// Refused for anyone but an administrator and for a database name outside
-// ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no row.
-CentreOutcome SaveCentre(db::Connection &conn, const Centre &c, int userType);
+// Stores the fields of `c` that differ from `shown` (the grid row the edit
+// fields were filled from) exactly as typed into row c.id, each guarded by
+// its shown value. Refused for anyone but an administrator and for a
+// database name outside ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no
+// row; Changed (nothing written) when another PC changed one of those
+// fields since it was shown.
+CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre &c, int userType);
 
 QString badDatabaseNameMessage(const QString &name);
 

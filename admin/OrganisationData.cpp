@@ -1,6 +1,7 @@
 #include "admin/OrganisationData.h"
 
 #include "core/commands/CommandTable.h"
+#include "platform/db/RowChanges.h"
 #include "platform/db/SqlText.h"
 
 namespace tv::admin {
@@ -23,15 +24,28 @@ std::optional<QStringList> LoadLetterhead(db::Connection &conn)
     return values;
 }
 
-QString WriteLetterheadField(db::Connection &conn, int index, const QString &value, int userType)
+QString letterheadChangedMessage()
+{
+    return QStringLiteral("Údaje organizace mezitím změnil jiný uživatel. Změna nebyla uložena, údaje jsou "
+                          "načteny znovu.");
+}
+
+QString WriteLetterheadField(db::Connection &conn, int index, const QString &shown, const QString &value,
+                             int userType)
 {
     const QStringList columns = letterheadColumns();
     if (userType != 2 || index < 0 || index >= columns.size())
         return core::commands::rightsRefusedMessage();
-    conn.execute(QStringLiteral("UPDATE sys_nastaveni SET %1 = ? ORDER BY `id` LIMIT 1")
-                     .arg(db::quoteIdent(columns[index])),
-                 {value});
-    return {};
+    db::RowChanges changes;
+    changes.columns.push_back({columns[index], shown, value, db::Shown::Text});
+    const db::RowSave saved = db::inTransaction(conn, [&] {
+        // A re-read of the writer's right belongs here, in the writing transaction.
+        const QVariant id = conn.scalar(QStringLiteral("SELECT `id` FROM sys_nastaveni ORDER BY `id` LIMIT 1"));
+        if (id.isNull())
+            return db::RowSave::Gone;
+        return db::writeRowChanges(conn, {QStringLiteral("sys_nastaveni"), QStringLiteral("id"), id}, changes);
+    });
+    return saved == db::RowSave::Saved ? QString() : letterheadChangedMessage();
 }
 
 std::optional<HandlingPerson> FindHandlingPerson(db::Connection &conn, const QString &name)

@@ -19,9 +19,14 @@ QStringList letterheadColumns();
 // The nine values of the first row (by id; NULL as ""), nothing without a row.
 std::optional<QStringList> LoadLetterhead(db::Connection &conn);
 
-// Writes field `index` (0..8) of the first row with a bound UPDATE. Only an
-// administrator may; returns "" or the refusal.
-QString WriteLetterheadField(db::Connection &conn, int index, const QString &value, int userType);
+// Writes field `index` (0..8) of the first row, guarded by `shown`, the
+// value the window showed (NULL as "", outer white space aside). Only an
+// administrator may; returns "" or the refusal: the rights message, or
+// letterheadChangedMessage() when the row is gone or the field changed on
+// another PC since it was shown (nothing written).
+QString WriteLetterheadField(db::Connection &conn, int index, const QString &shown, const QString &value,
+                             int userType);
+QString letterheadChangedMessage();
 
 struct HandlingPerson {
     QString telefon;

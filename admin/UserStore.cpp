@@ -3,6 +3,7 @@
 #include "admin/GrantFilterText.h"
 #include "core/commands/CommandTable.h"
 #include "platform/PasswordHash.h"
+#include "platform/db/RowChanges.h"
 
 namespace tv::admin {
 namespace {
@@ -47,6 +48,11 @@ QString loginInUseMessage(const QString &login)
 
 QString nothingSavedMessage() { return QStringLiteral("Žádný záznam nebyl uložen."); }
 
+QString userChangedMessage()
+{
+    return QStringLiteral("Uživatele mezitím změnil jiný uživatel. Změna nebyla uložena, seznam je načten znovu.");
+}
+
 QList<UserRow> loadUsers(db::Connection &conn, const Viewer &viewer, int typeFilter)
 {
     db::Recordset rs;
@@ -73,19 +79,25 @@ UserOutcome saveUser(db::Connection &conn, const UserEdit &edit, const Viewer &v
         return notAllowed();
 
     db::Transaction t(conn);
-    db::Recordset row = conn.openRecordset(
-        QStringLiteral("SELECT `_key`, `typ` FROM sys_users WHERE `_key` = ? FOR UPDATE"), {edit.key});
+    db::Recordset row =
+        conn.openRecordset(QStringLiteral("SELECT * FROM sys_users WHERE `_key` = ? FOR UPDATE"), {edit.key});
     if (row.eof())
         return {};
 
-    QStringList sets{QStringLiteral("`titul` = ?")};
-    db::Params values{edit.titul};
+    // Written: the boxes that differ from the row as the window showed it (as
+    // stored now when the edit does not say), each guarded by that value.
+    const UserRow was = edit.shown ? *edit.shown : rowOf(row);
+    db::RowChanges changes;
+    auto put = [&](const char *column, const QString &shown, const QString &value) {
+        if (value != shown)
+            changes.columns.push_back({QLatin1String(column), shown, value, db::Shown::Text});
+    };
+    put("titul", was.titul, edit.titul);
     if (!edit.password.isEmpty()) {
         const QString h = password::hash(edit.password);
         if (h.isEmpty())
             return refused(QStringLiteral("Heslo se nepodařilo zašifrovat, opakujte prosím akci."));
-        sets << QStringLiteral("`password` = ?");
-        values << h;
+        changes.columns.push_back({QStringLiteral("password"), row.value(QStringLiteral("password")), h});
     }
     if (viewer.isAdministrator()) {
         const QString login = edit.login.trimmed();
@@ -96,18 +108,17 @@ UserOutcome saveUser(db::Connection &conn, const UserEdit &edit, const Viewer &v
         if (edit.typeChanged && row.value(QStringLiteral("typ")).toInt() == 2 && edit.typ != 2
             && otherAdministrators(conn, edit.key) == 0)
             return refused(lastAdministratorMessage());
-        sets << QStringLiteral("`jmeno` = ?") << QStringLiteral("`prijmeni` = ?") << QStringLiteral("`login` = ?")
-             << QStringLiteral("`filtr_grant` = ?");
-        values << edit.jmeno << edit.prijmeni << edit.login << normaliseGrantFilter(edit.filtrGrant);
-        if (edit.typeChanged) {
-            sets << QStringLiteral("`typ` = ?");
-            values << edit.typ;
-        }
+        put("jmeno", was.jmeno, edit.jmeno);
+        put("prijmeni", was.prijmeni, edit.prijmeni);
+        put("login", was.login, edit.login);
+        put("filtr_grant", was.filtrGrant, normaliseGrantFilter(edit.filtrGrant));
+        if (edit.typeChanged)
+            changes.columns.push_back({QStringLiteral("typ"), row.value(QStringLiteral("typ")), edit.typ});
     }
     row.close();
-    values << edit.key;
-    conn.execute(QStringLiteral("UPDATE sys_users SET %1 WHERE `_key` = ?").arg(sets.join(QStringLiteral(", "))),
-                 values);
+    if (db::writeRowChanges(conn, {QStringLiteral("sys_users"), QStringLiteral("_key"), edit.key}, changes)
+        != db::RowSave::Saved)
+        return {UserSaveResult::Changed, userChangedMessage()};
     t.commit();
     return {UserSaveResult::Saved, {}};
 }

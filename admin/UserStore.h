@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tv::admin {
 
 // One row as the window shows it.
@@ -47,9 +49,14 @@ struct UserEdit {
     int typ = 0;
     bool typeChanged = false;
     QString filtrGrant;
+    // The row as the window showed it: only the boxes that differ from it are
+    // written, each guarded by it. Without it, the row as stored now.
+    std::optional<UserRow> shown;
 };
 
-enum class UserSaveResult { Saved, NothingSaved, Refused };
+// Changed: another PC changed a column the save writes since it was shown
+// (nothing written; userChangedMessage()).
+enum class UserSaveResult { Saved, NothingSaved, Refused, Changed };
 
 struct UserOutcome {
     UserSaveResult result = UserSaveResult::NothingSaved;
@@ -78,5 +85,6 @@ UserOutcome deleteUser(db::Connection &conn, qint64 key, const Viewer &viewer);
 QString lastAdministratorMessage();
 QString loginInUseMessage(const QString &login);
 QString nothingSavedMessage();
+QString userChangedMessage();
 
 } // namespace tv::admin

@@ -45,9 +45,16 @@ QString writeDocument(const db::Recordset &orders, const QString &connectionStri
 
 } // namespace
 
+QString orderBody(const db::Recordset &order)
+{
+    return core::trimBlanks(order.text(QStringLiteral("Text"))).isEmpty()
+               ? QString()
+               : order.text(QStringLiteral("file_html_text"));
+}
+
 QString writeOrderDocument(const db::Recordset &orders, const QString &connectionString)
 {
-    return writeDocument(orders, connectionString, orders.text(QStringLiteral("file_html_text")));
+    return writeDocument(orders, connectionString, orderBody(orders));
 }
 
 QString writeLetterDocument(const db::Recordset &orders, const QString &connectionString)

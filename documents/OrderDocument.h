@@ -19,8 +19,14 @@ QString orderDocumentPath(const QString &cisObj);
 // `extension`; DocumentError `unusable` when no name is left.
 QString orderFilePath(const QString &cisObj, const QString &extension, const QString &unusable);
 
+// The HTML body of the order on which `order` stands, as its documents show
+// it: file_html_text (NULL as "") when the order's Text marker, trimmed, is
+// not empty; otherwise no body.
+QString orderBody(const db::Recordset &order);
+
 // Writes the document of the order on which `orders` (ArchObj rows with
-// their file_html_text) stands and returns its path. `connectionString`
+// their Text and file_html_text) stands, its body by orderBody, and returns
+// its path. `connectionString`
 // names the order's working database. Throws db::DbError or DocumentError.
 QString writeOrderDocument(const db::Recordset &orders, const QString &connectionString);
 

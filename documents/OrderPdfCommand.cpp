@@ -51,10 +51,7 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
     OrderPdfRequest r;
     r.record = OrderRecordToString(order);
     const QString typ = order.text(QStringLiteral("Typ"));
-    const QString html = core::trimBlanks(order.text(QStringLiteral("Text"))).isEmpty()
-                             ? QString()
-                             : order.text(QStringLiteral("file_html_text"));
-    const QString plain = orderPlainBody(html, typ);
+    const QString plain = orderPlainBody(orderBody(order), typ);
     const QString cisObj = order.text(QStringLiteral("CIS_OBJ"));
     r.file = orderPdfPath(cisObj);
     if (typ == QStringLiteral("3")) {

@@ -1,6 +1,7 @@
 #include "protocols/PatientStore.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/RowChanges.h"
 
 #include <QDate>
 
@@ -104,21 +105,69 @@ QString extraFieldList(const PatientRecord &r)
 
 QString storedBiopsyNumber(const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; }
 
-QString savePatient(const QString &connectionString, qint64 key, const PatientRecord &r)
+PatientSave savePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r)
 {
     QVariant date; // NULL for an empty box
     const QString dateText = r.registraci.trimmed();
     if (!dateText.isEmpty()) {
         const QDate d = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid())
-            return QStringLiteral("Datum registrace \"") + dateText + QStringLiteral("\" není platné datum.");
+            return {QStringLiteral("Datum registrace \"") + dateText + QStringLiteral("\" není platné datum."), false};
         date = d;
     }
+    // The boxes the user changed, each guarded by what it showed.
+    db::RowChanges changes;
+    auto column = [&](const char *name, const QString &was, const QString &now, const QVariant &value) {
+        if (was != now.trimmed())
+            changes.columns.push_back({QLatin1String(name), was, value, db::Shown::Text});
+    };
+    column("jmeno", shown.jmeno, r.jmeno, r.jmeno);
+    column("prijmeni", shown.prijmeni, r.prijmeni, r.prijmeni);
+    column("rc", shown.rc, r.rc, r.rc);
+    column("poznamka", shown.poznamka, r.poznamka, r.poznamka);
+    column("prijmcislo", shown.prijmcislo, r.prijmcislo, storedBiopsyNumber(r.prijmcislo));
+    column("registraci", shown.registraci, dateText, date);
+    // The items of datapacient each as a part of their own: the first five
+    // boxes show them, the note box the note column.
+    const QStringList stored = shown.datapacient.split(QLatin1Char('~'));
+    const QStringList now = extraFieldList(r).split(QLatin1Char('~'));
+    for (int i = 0; i < 6; ++i) {
+        const QString boxWas = i < 5 ? stored.value(i) : shown.poznamka;
+        if (boxWas.trimmed() != now[i].trimmed())
+            changes.parts.push_back({QStringLiteral("datapacient"), i, stored.value(i), now[i], QLatin1Char('~'),
+                                     int(now.size()), db::Shown::Text});
+    }
     db::Connection c(connectionString);
-    c.execute(QStringLiteral("UPDATE pacients SET `jmeno` = ?, `prijmeni` = ?, `rc` = ?, `datapacient` = ?, "
-                             "`poznamka` = ?, `prijmcislo` = ?, `registraci` = ? WHERE `key` = ?"),
-              {r.jmeno, r.prijmeni, r.rc, extraFieldList(r), r.poznamka, storedBiopsyNumber(r.prijmcislo), date,
-               key});
+    const db::RowSave saved = db::inTransaction(c, [&] {
+        const db::RowSave r = db::writeRowChanges(c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key},
+                                                  changes);
+        // An empty biopsy number is stored as one space, also when the box was left as it was.
+        if (r == db::RowSave::Saved)
+            c.execute(QStringLiteral("UPDATE pacients SET `prijmcislo` = ' ' WHERE `key` = ? AND `prijmcislo` IS NULL"),
+                      {shown.key});
+        return r;
+    });
+    switch (saved) {
+    case db::RowSave::Changed:
+        return {QStringLiteral("Pacienta mezitím změnil jiný uživatel. Změna nebyla uložena, pacient je načten "
+                               "znovu."),
+                true};
+    case db::RowSave::Gone:
+        return {QStringLiteral("Pacient již v seznamu není."), true};
+    case db::RowSave::Saved:
+        break;
+    }
+    // The list row shows what was stored.
+    shown.prijmeni = r.prijmeni.trimmed();
+    shown.jmeno = r.jmeno.trimmed();
+    shown.rc = r.rc.trimmed();
+    shown.poznamka = r.poznamka.trimmed();
+    shown.prijmcislo = r.prijmcislo.trimmed();
+    shown.registraci = dateText;
+    QString data = shown.datapacient;
+    for (const db::PartChange &ch : changes.parts)
+        data = db::withPart(data, ch.index, ch.value, ch.separator, ch.minParts);
+    shown.datapacient = data;
     return {};
 }
 

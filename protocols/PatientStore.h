@@ -60,11 +60,21 @@ QString extraFieldList(const PatientRecord &r);
 // The biopsy number as stored: one space for an empty box.
 QString storedBiopsyNumber(const QString &box);
 
-// Writes the record into the row `key` (its id stays). An empty
-// registration date is stored as NULL; a text that is no "DD.MM.YYYY" date
-// gives a Czech message and writes nothing. Returns "" when done (also when
-// no row has that key).
-QString savePatient(const QString &connectionString, qint64 key, const PatientRecord &r);
+// What a save left: no problem when saved; otherwise the message, and
+// `reload` when the patient changed or went meanwhile.
+struct PatientSave {
+    QString problem;
+    bool reload = false;
+};
+
+// Writes into the patient `shown.key` (its id stays) the boxes of `r` that
+// differ from `shown`, the list row the boxes were filled from, each column
+// and datapacient item guarded by its shown value. An empty registration
+// date is stored as NULL; a text that is no "DD.MM.YYYY" date gives a Czech
+// message and writes nothing; so does a change of one of those columns or
+// items on another PC since it was shown. When saved, `shown` takes the
+// stored values.
+PatientSave savePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r);
 
 // The message that refuses to delete a patient with a locked protocol.
 QString lockedPatientMessage();

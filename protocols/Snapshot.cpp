@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowChanges.h"
 #include "protocols/FormStore.h"
 
 namespace tv::protocols {
@@ -43,12 +44,15 @@ SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &r, 
         return {conn.lastInsertId(), {}};
     }
     db::Transaction t(conn);
-    db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT `lock` FROM archiv WHERE `key` = ? FOR UPDATE"),
-                                          {r.idProt});
+    db::Recordset rs = conn.openRecordset(
+        QStringLiteral("SELECT `lock`, `data_fields` FROM archiv WHERE `key` = ? FOR UPDATE"), {r.idProt});
     if (rs.eof())
         return {0, QStringLiteral("Protokol již v archivu neexistuje, změny nebyly uloženy.")};
     if (!rs.isNull(QStringLiteral("lock")) && rs.value(QStringLiteral("lock")).toInt() != 0)
         return {0, QStringLiteral("Protokol je uzamčen, změny nebyly uloženy.")};
+    if (r.shownData && !db::sameAsShown(rs.value(QStringLiteral("data_fields")), *r.shownData, db::Shown::Text))
+        return {0, QStringLiteral("Protokol mezitím změnil jiný uživatel, změny nebyly uloženy. Zavřete ho a "
+                                  "otevřete znovu.")};
     // The protocol keeps its own patient, whatever the register shows.
     conn.execute(QStringLiteral("UPDATE archiv SET `id` = ?, `date_create` = ?, `data_fields` = ?, "
                                 "`key_fields` = ?, `pozice_fields` = ?, `type_fields` = ?, `font_fields` = ?, "

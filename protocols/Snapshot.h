@@ -34,6 +34,9 @@ struct SaveRequest {
     qint64 idPac = 0;      // patient of a new protocol
     QString nazDoc;        // protocol number of a new protocol
     qint64 idProt = 0;     // archiv key in edit mode
+    // Edit mode: data_fields as the canvas loaded it; when another PC has
+    // saved other values meanwhile, the save is refused.
+    std::optional<QString> shownData;
 };
 
 struct SaveOutcome {

@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowChanges.h"
 
 namespace tv::store {
 
@@ -68,7 +69,13 @@ AddedItem addItem(const QString &connStr, const QString &table, const QString &n
     return {Outcome::done(), c.lastInsertId()};
 }
 
-Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const ItemDetail &detail)
+QString itemChangedMessage()
+{
+    return QStringLiteral("Položku mezitím změnil jiný uživatel. Změna nebyla uložena, položka je načtena znovu.");
+}
+
+Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const ItemDetail &shown,
+                 const ItemDetail &detail)
 {
     if (auto refusal = storeRightRefusal())
         return Outcome::refused(*refusal);
@@ -76,19 +83,32 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
     const std::optional<QVariant> date = dateBoxValue(detail.datObj);
     if (!date)
         return Outcome::refused(QStringLiteral("Špatný formát datumu."));
-    const QString ident = storeTableIdent(table);
+    storeTableIdent(table); // the name's check: PLASTY and names from data are refused
+    // The boxes the user changed, each guarded by what the box showed.
+    db::RowChanges changes;
+    const struct {
+        const char *column;
+        QString ItemDetail::*box;
+    } boxes[] = {{"firma", &ItemDetail::firma},   {"dat_obj", &ItemDetail::datObj}, {"nazev", &ItemDetail::nazev},
+                 {"katal", &ItemDetail::katal},   {"poznam", &ItemDetail::poznam},  {"mira", &ItemDetail::mira},
+                 {"ZKATALOG", &ItemDetail::zkatalog}, {"cena", &ItemDetail::cena}};
+    for (const auto &b : boxes) {
+        const QString now = t(detail.*b.box);
+        if (now == t(shown.*b.box))
+            continue;
+        const bool isDate = b.box == &ItemDetail::datObj;
+        changes.columns.push_back({QLatin1String(b.column), shown.*b.box, isDate ? *date : QVariant(now),
+                                   db::Shown::Text});
+    }
     db::Connection c(connStr);
-    db::Transaction tx(c);
-    if (c.openRecordset(QStringLiteral("SELECT `nom` FROM ") + ident + QStringLiteral(" WHERE `nom` = ? FOR UPDATE"),
-                        {nom})
-            .eof())
+    switch (db::saveRowChanges(c, {table, QStringLiteral("nom"), nom}, changes)) {
+    case db::RowSave::Gone:
         return Outcome::refused(QStringLiteral("Položka již neexistuje."));
-    c.execute(QStringLiteral("UPDATE ") + ident
-                  + QStringLiteral(" SET `firma` = ?, `dat_obj` = ?, `nazev` = ?, `katal` = ?, `poznam` = ?, "
-                                   "`mira` = ?, `ZKATALOG` = ?, `cena` = ? WHERE `nom` = ?"),
-              {t(detail.firma), *date, t(detail.nazev), t(detail.katal), t(detail.poznam), t(detail.mira),
-               t(detail.zkatalog), t(detail.cena), nom});
-    tx.commit();
+    case db::RowSave::Changed:
+        return Outcome::refused(itemChangedMessage());
+    case db::RowSave::Saved:
+        break;
+    }
     return Outcome::done();
 }
 

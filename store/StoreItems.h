@@ -42,11 +42,15 @@ struct AddedItem {
 // Adds an item named `name` with the starting values. Throws db::DbError.
 AddedItem addItem(const QString &connStr, const QString &table, const QString &name, QDate today);
 
-// Writes the boxes (trimmed) into the item `nom`: texts as typed, the date
-// box as a date ("" is NULL). Refused: "Špatný formát datumu." for a text
-// that is no date, "Položka již neexistuje." when the row is gone.
-// Throws db::DbError.
-Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const ItemDetail &detail);
+// Writes the boxes the user changed (trimmed, against `shown`, the boxes as
+// filled from the item) into the item `nom`, each guarded by its shown value:
+// texts as typed, the date box as a date ("" is NULL). Refused: "Špatný
+// formát datumu." for a text that is no date, "Položka již neexistuje." when
+// the row is gone, itemChangedMessage() when another PC changed one of those
+// columns since the item was shown (nothing written). Throws db::DbError.
+Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const ItemDetail &shown,
+                 const ItemDetail &detail);
+QString itemChangedMessage();
 
 // Deletes the items with these keys in one statement. Throws db::DbError.
 Outcome deleteItems(const QString &connStr, const QString &table, const QList<qint64> &keys);

@@ -362,12 +362,27 @@ UserOutcome frmLoginUser::saveUser(int mode)
             e.typ = GetIdUserType(short(cmbTyp[0]->currentIndex()));
             e.typeChanged = typeChanged_ && viewer().isAdministrator();
             e.filtrGrant = Text8->text();
+            // What the boxes were filled from: the grid's row of the user.
+            const int r = grid_->row();
+            if (r >= 1 && grid_->textMatrix(r, 9) == QString::number(key))
+                e.shown = UserRow{key, grid_->textMatrix(r, 2), grid_->textMatrix(r, 3), grid_->textMatrix(r, 4),
+                                  grid_->textMatrix(r, 5), false, 0, grid_->textMatrix(r, 8), {}};
             outcome = tv::admin::saveUser(conn, e, viewer());
             conn.close();
+            if (outcome.result == UserSaveResult::Changed) {
+                // Another PC changed the user: the list and the boxes show what is stored.
+                fillUserGrid();
+                for (int row = 1; row < grid_->rows(); ++row)
+                    if (grid_->textMatrix(row, 9) == QString::number(key)) {
+                        grid_->setRow(row);
+                        showUserRow();
+                    }
+                busy_ = false;
+                return {UserSaveResult::Refused, outcome.message};
+            }
             if (outcome.result != UserSaveResult::Saved)
                 return outcome;
             // The grid row shows what was stored.
-            const int r = grid_->row();
             busy_ = true;
             if (r >= 1 && grid_->textMatrix(r, 9) == QString::number(key)) {
                 if (viewer().isAdministrator()) {
@@ -446,6 +461,7 @@ void frmLoginUser::cmdSave_Click()
         tv::ui::MsgBoxPos(nothingSavedMessage(), tv::ui::mb::Information);
         break;
     case UserSaveResult::Refused:
+    case UserSaveResult::Changed:
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
         break;
     }

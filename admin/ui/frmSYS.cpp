@@ -338,7 +338,7 @@ bool frmSYS::writeLetterheadField(int index)
         return true;
     QString refusal;
     const bool ok = withConnection([&](db::Connection &conn) {
-        refusal = WriteLetterheadField(conn, index, value, globals().UserType);
+        refusal = WriteLetterheadField(conn, index, letterhead_.value(index), value, globals().UserType);
     });
     if (!refusal.isEmpty())
         tv::ui::MsgBoxPos(refusal, tv::ui::mb::Information);
@@ -346,9 +346,12 @@ bool frmSYS::writeLetterheadField(int index)
         while (letterhead_.size() < 9)
             letterhead_.append(QString());
         letterhead_[index] = value;
-    } else {
-        txtFields[index]->setText(letterhead_.value(index));
+        return true;
     }
+    // Refused: the nine fields show what is stored.
+    withConnection([&](db::Connection &conn) { letterhead_ = LoadLetterhead(conn).value_or(QStringList()); });
+    for (int i = 0; i < 9; ++i)
+        txtFields[i]->setText(letterhead_.value(i));
     return true;
 }
 
@@ -434,15 +437,36 @@ bool frmSYS::saveCentre()
     if (c.id <= 0)
         return true;
     tv::ui::HourglassGuard hourglass;
-    CentreOutcome outcome;
-    withConnection([&](db::Connection &conn) { outcome = SaveCentre(conn, c, globals().UserType); });
     const int row = grid_->row();
+    // The grid row the fields were filled from is what they showed.
+    Centre shown;
+    shown.id = c.id;
+    if (row > 0 && grid_->textMatrix(row, 5).trimmed().toLongLong() == c.id) {
+        shown.ipPc = grid_->textMatrix(row, 1);
+        shown.db = grid_->textMatrix(row, 2);
+        shown.code = grid_->textMatrix(row, 3);
+        shown.name = grid_->textMatrix(row, 4);
+    }
+    CentreOutcome outcome;
+    withConnection([&](db::Connection &conn) { outcome = SaveCentre(conn, shown, c, globals().UserType); });
     gridBusy_ = true;
     if (outcome.result == CentreSave::Saved && row > 0) {
         // The grid row shows what was stored.
         const QStringList cells{c.ipPc, c.db, c.code, c.name};
         for (int col = 1; col <= 4; ++col)
             grid_->setTextMatrix(row, col, cells[col - 1]);
+    } else if (outcome.result == CentreSave::Changed) {
+        tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+        // Every row shows what is stored now.
+        QList<Centre> centres;
+        withConnection([&](db::Connection &conn) { centres = LoadCentres(conn, core::GetDbName(), core::GetIpServer()); });
+        for (int r = 1; r < grid_->rows(); ++r)
+            for (const Centre &stored : std::as_const(centres))
+                if (grid_->textMatrix(r, 5).trimmed().toLongLong() == stored.id) {
+                    const QStringList cells{stored.ipPc, stored.db, stored.code, stored.name};
+                    for (int col = 1; col <= 4; ++col)
+                        grid_->setTextMatrix(r, col, cells[col - 1]);
+                }
     } else if (outcome.result == CentreSave::Refused) {
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
     }

@@ -6,6 +6,11 @@
 
 namespace tv::grants {
 
+QString grantChangedMessage()
+{
+    return QStringLiteral("GRANT mezitím změnil jiný uživatel. Změna nebyla uložena, seznam je načten znovu.");
+}
+
 GrantRegister::GrantRegister(QString grantActiv, int userType, QString userFilter)
     : grantActiv_(std::move(grantActiv))
     , userFilter_(std::move(userFilter))
@@ -93,6 +98,7 @@ CommandOutcome GrantRegister::renumber(tv::db::Connection &conn, const QString &
     case GrantChange::Duplicate:
         return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
     case GrantChange::NotFound:
+    case GrantChange::Changed:
         reload(conn);
         return {CommandOutcome::NotFound, {}};
     case GrantChange::Done:
@@ -115,11 +121,22 @@ CommandOutcome GrantRegister::save(tv::db::Connection &conn, const GrantValues &
         return refuseWithoutRights();
     if (values.grant.trimmed().isEmpty())
         return {CommandOutcome::Ignored, {}};
-    const GrantChange change = saveGrant(conn, values);
+    // The row the boxes were filled from.
+    GrantRow shown;
+    for (const GrantRow &r : std::as_const(rows_))
+        if (r.grant.trimmed() == values.grant.trimmed())
+            shown = r;
+    if (shown.id == 0) {
+        reload(conn);
+        return {CommandOutcome::NotFound, {}};
+    }
+    const GrantChange change = saveGrant(conn, shown, values);
     reload(conn);
     newGrantPending_ = false;
     if (change == GrantChange::NotFound)
         return {CommandOutcome::NotFound, {}};
+    if (change == GrantChange::Changed)
+        return {CommandOutcome::Changed, grantChangedMessage()};
     return {};
 }
 

@@ -16,13 +16,17 @@ class Connection;
 
 namespace tv::grants {
 
+// The refusal of a save when the grant changed on another PC meanwhile.
+QString grantChangedMessage();
+
 struct CommandOutcome {
     enum Kind {
         Done,
         Ignored,   // empty answer: nothing to do
         NoRights,  // the user type or the mode does not allow the command
         Duplicate, // the number is listed or stored already
-        NotFound   // the grant is no longer stored
+        NotFound,  // the grant is no longer stored
+        Changed    // another PC changed the grant meanwhile: nothing written, the rows read anew
     };
     Kind kind = Done;
     QString message; // what to show (Duplicate, NoRights); "" otherwise

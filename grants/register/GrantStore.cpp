@@ -6,6 +6,7 @@
 #include "grants/register/DocumentRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowChanges.h"
 
 namespace tv::grants {
 
@@ -140,21 +141,49 @@ GrantValues withDefaults(GrantValues v)
     return v;
 }
 
-GrantChange saveGrant(Connection &conn, const GrantValues &values)
+GrantChange saveGrant(Connection &conn, const GrantRow &shown, const GrantValues &values)
 {
     const GrantValues v = withDefaults(values);
-    return tv::db::inTransaction(conn, [&] {
-        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan` WHERE `_grant` = ?"), {v.grant})
-                .toLongLong()
-            == 0)
-            return GrantChange::NotFound;
-        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = ?, `Castka2` = ?, `Castka1` = ?, "
-                                    "`zahajeni` = ?, `ukonceni` = ?, `cislo` = ?, `stredisko` = ?, "
-                                    "`archiv` = ?, `agentura` = ? WHERE `_grant` = ?"),
-                     {v.poskytnute, v.castka2, v.castka1, v.zahajeni, v.ukonceni, v.cislo, v.stredisko,
-                      v.archiv ? QStringLiteral("1") : QStringLiteral("0"), v.agentura, v.grant});
-        return GrantChange::Done;
-    });
+    // The values as the boxes showed them, by the same defaults.
+    GrantValues was;
+    was.poskytnute = shown.poskytnute;
+    was.castka2 = shown.castka2;
+    was.castka1 = shown.castka1;
+    was.zahajeni = shown.zahajeni;
+    was.ukonceni = shown.ukonceni;
+    was.cislo = shown.cislo;
+    was.stredisko = shown.stredisko;
+    was.agentura = shown.agentura;
+    was = withDefaults(was);
+    // The boxes the user changed, each guarded by the row's value as read.
+    tv::db::RowChanges changes;
+    const struct {
+        const char *column;
+        QString GrantValues::*box;
+        QString GrantRow::*stored;
+    } boxes[] = {{"Poskytnute", &GrantValues::poskytnute, &GrantRow::poskytnute},
+                 {"Castka2", &GrantValues::castka2, &GrantRow::castka2},
+                 {"Castka1", &GrantValues::castka1, &GrantRow::castka1},
+                 {"zahajeni", &GrantValues::zahajeni, &GrantRow::zahajeni},
+                 {"ukonceni", &GrantValues::ukonceni, &GrantRow::ukonceni},
+                 {"cislo", &GrantValues::cislo, &GrantRow::cislo},
+                 {"stredisko", &GrantValues::stredisko, &GrantRow::stredisko},
+                 {"agentura", &GrantValues::agentura, &GrantRow::agentura}};
+    for (const auto &b : boxes)
+        if (v.*b.box != was.*b.box)
+            changes.columns.push_back({QLatin1String(b.column), shown.*b.stored, v.*b.box, tv::db::Shown::Text});
+    if (v.archiv != isArchived(shown))
+        changes.columns.push_back({QStringLiteral("archiv"), shown.archiv,
+                                   v.archiv ? QStringLiteral("1") : QStringLiteral("0"), tv::db::Shown::Text});
+    switch (tv::db::saveRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("id"), shown.id}, changes)) {
+    case tv::db::RowSave::Gone:
+        return GrantChange::NotFound;
+    case tv::db::RowSave::Changed:
+        return GrantChange::Changed;
+    case tv::db::RowSave::Saved:
+        break;
+    }
+    return GrantChange::Done;
 }
 
 GrantChange deleteGrant(Connection &conn, const QString &number)

@@ -35,7 +35,8 @@ QList<GrantRow> readGrantRows(tv::db::Connection &conn, const GrantQuery &query)
 // `exceptId` (0 = none). Numbers compare as the table's unique key does.
 bool grantNumberTaken(tv::db::Connection &conn, const QString &number, qint64 exceptId = 0);
 
-enum class GrantChange { Done, Duplicate, NotFound };
+// Changed: another PC changed a column the save writes since it was shown.
+enum class GrantChange { Done, Duplicate, NotFound, Changed };
 
 // Inserts a grant with the defaults ("0,00" amounts, " " texts, archiv "0")
 // under the trimmed number, unless the number is taken.
@@ -64,9 +65,12 @@ struct GrantValues {
 // An empty box gives its default: "0,00" for amounts, " " for texts.
 GrantValues withDefaults(GrantValues v);
 
-// Writes the nine columns (defaults applied) of the grant v.grant. Castka3
-// and the number are not written. NotFound when no row has that number.
-GrantChange saveGrant(tv::db::Connection &conn, const GrantValues &v);
+// Writes the columns (defaults applied) whose boxes differ from `shown`, the
+// row the boxes were filled from, into that row, each guarded by its shown
+// value. Castka3 and the number are not written. NotFound when the row is
+// gone; Changed (nothing written) when another PC changed one of those
+// columns since it was shown.
+GrantChange saveGrant(tv::db::Connection &conn, const GrantRow &shown, const GrantValues &v);
 
 // Deletes the grant, its documents and its account-group rows in one
 // transaction. NotFound when the grant row is gone (nothing is deleted).

@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "orders/archive/PanelEdits.h"
+#include "orders/archive/PanelSave.h"
 
 namespace tv::orders {
 
@@ -34,68 +35,50 @@ std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelV
     return lines;
 }
 
-bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QString &html,
-                const std::optional<QVariant> &typ)
+namespace {
+
+db::RowSave savePanel(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown, const PanelValues &now,
+                      SaveScope scope, const std::optional<QString> &editedHtml)
 {
     if (nom <= 0)
-        return false;
-    QVariant kind;
-    if (typ) {
-        kind = *typ;
-    } else {
-        db::Recordset rs = c.openRecordset(QStringLiteral("SELECT `Typ` FROM `ArchObj` WHERE `nom` = ?"), {nom});
-        if (rs.eof())
-            return false;
-        kind = rs.value(0);
-    }
-    const std::array<QString, 8> lines = composedLines(typNumber(kind), p);
-
-    QStringList sets;
-    db::Params params;
-    auto set = [&](const char *column, const QString &value) {
-        sets << db::quoteIdent(QLatin1String(column)) + QStringLiteral(" = ?");
-        params << value;
-    };
-    const char *supplier[] = {"firma", "Pobocka", "Adres", "PSC", "Mesto", "tel", "fax"};
-    for (int i = 0; i < 7; ++i)
-        set(supplier[i], p.txtFields[kSupplierFields[i]]);
-    for (int k = 0; k < 8; ++k) {
-        const QByteArray n = QByteArray::number(k + 1);
-        set(("LineRec" + n).constData(), lines[k]);
-        set(("Poc" + n).constData(), p.txtFields[kItemLines[k].quantity]);
-    }
-    set("file_html_text", html);
-    set("Poc10", core::trimBlanks(p.txtCena));
-    set("Castka", core::trimBlanks(p.txtData[8]));
-    set("Prikazce", p.Text4);
-    set("Dat_vyriz", deliveryDateForSave(p.Text7));
-    set("GRANT", core::trimBlanks(p.txtGrant));
-    set("Text1", p.Text5);
-    set("Cis_global", p.Text2);
-    set("objWF", p.Text8);
-    set("objZauct", p.Text9);
-    params << nom;
-    c.execute(QStringLiteral("UPDATE `ArchObj` SET ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" WHERE `nom` = ?"),
-              params);
-    return true;
+        return db::RowSave::Gone;
+    const db::RowChanges changes = panelChanges(row, shown, now, scope, editedHtml);
+    const db::RowSave saved =
+        db::saveRowChanges(c, {QStringLiteral("ArchObj"), QStringLiteral("nom"), nom}, changes);
+    if (saved == db::RowSave::Saved)
+        takeSaved(row, shown, now, scope, changes);
+    return saved;
 }
 
-bool saveStateColumns(db::Connection &c, qint64 nom, const PanelValues &p, bool rowKnown)
+} // namespace
+
+db::RowSave saveRecord(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown, const PanelValues &now,
+                       const std::optional<QString> &editedHtml)
+{
+    return savePanel(c, nom, row, shown, now, SaveScope::Record, editedHtml);
+}
+
+db::RowSave saveStateColumns(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown,
+                             const PanelValues &now)
+{
+    return savePanel(c, nom, row, shown, now, SaveScope::StateColumns, std::nullopt);
+}
+
+db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QString &marker, const QString &html)
 {
     if (nom <= 0)
-        return false;
-    if (!rowKnown && c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE `nom` = ?"), {nom}).toInt() == 0)
-        return false;
-    c.execute(QStringLiteral("UPDATE `ArchObj` SET `Castka` = ?, `Dat_vyriz` = ?, `objWF` = ? WHERE `nom` = ?"),
-              {core::trimBlanks(p.txtData[8]), deliveryDateForSave(p.Text7), p.Text8, nom});
-    return true;
-}
-
-void saveText(db::Connection &c, qint64 nom, const QString &marker, const QString &html)
-{
-    c.execute(QStringLiteral("UPDATE `ArchObj` SET `Text` = ?, `file_html_text` = ? WHERE `nom` = ?"),
-              {marker, html, nom});
+        return db::RowSave::Gone;
+    db::RowChanges changes;
+    for (const auto &[column, value] : {std::pair{QStringLiteral("Text"), marker},
+                                        std::pair{QStringLiteral("file_html_text"), html}})
+        changes.columns.push_back({column, row.value(column.toLower()), value});
+    const db::RowSave saved =
+        db::saveRowChanges(c, {QStringLiteral("ArchObj"), QStringLiteral("nom"), nom}, changes);
+    if (saved == db::RowSave::Saved) {
+        row.insert(QStringLiteral("text"), marker);
+        row.insert(QStringLiteral("file_html_text"), html);
+    }
+    return saved;
 }
 
 bool mayDeleteOrders(int userType)

@@ -1,9 +1,10 @@
 // Reads and writes of single ArchObj rows by their key nom: the order for
-// the record panel, the two saves of the panel, deletion and the pharmacy
-// hand-over. Every value is bound; key 0 names no row.
+// the record panel, the guarded saves of the panel and its editor, deletion
+// and the pharmacy hand-over. Every value is bound; key 0 names no row.
 #pragma once
 
 #include "orders/archive/RecordPanel.h"
+#include "platform/db/RowChanges.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -15,26 +16,27 @@ namespace tv::orders {
 // The whole row (columns by lower-case name); nullopt when there is none.
 std::optional<QVariantHash> readOrder(db::Connection &c, qint64 nom);
 
-// SaveRecord: writes the panel into the row `nom` (supplier, item or letter
-// lines by the row's Typ, quantities, HTML body, estimated price, Castka,
-// Prikazce, delivery date, grant, note, Cis_global, objWF, objZauct).
-// False when there is no such row (nothing written). A delivery date that is
-// no day.month.year text is stored as it stands. `typ`, when the caller
-// holds the row's Typ already, spares the read of the row. Throws DbError.
-bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QString &html,
-                const std::optional<QVariant> &typ = std::nullopt);
+// SaveRecord: writes into the row `nom` what the panel changed since it was
+// shown (panelChanges of the whole panel; `editedHtml` the editor's document
+// when it was edited), each column and "#"-part guarded by `row`, the row as
+// shown (columns by lower-case name). Saved: `row` and `shown` take what was
+// written. Changed: another PC changed one of those columns or parts since
+// it was shown; nothing written. Gone: key 0 or no such row. Throws DbError.
+db::RowSave saveRecord(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown,
+                       const PanelValues &now, const std::optional<QString> &editedHtml = std::nullopt);
 
-// The item-line holders SaveRecord writes: letters (Typ 3 or 4) their five
+// The item-line holders of the whole panel: letters (Typ 3 or 4) their five
 // lines each followed by "#" and "#" for lines 6 to 8; other kinds goods "#"
 // unit price; "~" and "#" inside a part become "-".
 std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelValues &p);
 
-// SaveStateColumns: Castka, Dat_vyriz and objWF only. False when no row
-// (not looked for when `rowKnown`).
-bool saveStateColumns(db::Connection &c, qint64 nom, const PanelValues &p, bool rowKnown = false);
+// SaveStateColumns: as saveRecord for Castka, Dat_vyriz and objWF only.
+db::RowSave saveStateColumns(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown,
+                             const PanelValues &now);
 
-// The editor's store: the Text marker and the HTML body of the row.
-void saveText(db::Connection &c, qint64 nom, const QString &marker, const QString &html);
+// The editor's store: the Text marker and the HTML body of the row, guarded
+// by `row` as shown, which takes them when saved.
+db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QString &marker, const QString &html);
 
 // Deletion is open to user types 2, 4 and 6.
 bool mayDeleteOrders(int userType);

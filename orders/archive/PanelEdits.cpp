@@ -1,6 +1,7 @@
 #include "orders/archive/PanelEdits.h"
 
 #include "core/TextHelpers.h"
+#include "platform/db/RowChanges.h"
 
 #include <QRegularExpression>
 
@@ -70,11 +71,7 @@ QString composeCastka(const QString &actual, const QString &booked, const QStrin
 
 QString replaceHashField(const QString &composite, int index, const QString &value)
 {
-    QStringList parts = composite.split(QLatin1Char('#'));
-    while (parts.size() <= index)
-        parts << QString();
-    parts[index] = core::subFieldItem(value);
-    return parts.join(QLatin1Char('#'));
+    return db::withPart(composite, index, core::subFieldItem(value));
 }
 
 QString noteOfText1(const QString &text1)

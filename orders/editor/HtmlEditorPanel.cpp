@@ -400,6 +400,11 @@ std::optional<QString> HtmlEditorPanel::BodyHTML() const
     return loadedPageHtml(QStringLiteral("document.body ? document.body.innerHTML : ''"));
 }
 
+bool HtmlEditorPanel::edited() const
+{
+    return runScript(QStringLiteral("window.tvEdited === true")).value_or(QVariant()).toBool();
+}
+
 void HtmlEditorPanel::setBrowseMode(bool on)
 {
     // Queued without waiting: a document still loading gets the mode when
@@ -412,10 +417,13 @@ void HtmlEditorPanel::setBrowseMode(bool on)
 
 void HtmlEditorPanel::documentLoaded(bool)
 {
-    // Sizes, faces and colours stay <font> attributes.
+    // Sizes, faces and colours stay <font> attributes. Any change of the
+    // loaded document marks it edited.
     DHTMLEdit1->page()->runJavaScript(
         QStringLiteral("document.designMode = '%1'; try { document.execCommand('styleWithCSS', false, false); } "
-                       "catch (e) {}")
+                       "catch (e) {} window.tvEdited = false; new MutationObserver(function () { "
+                       "window.tvEdited = true; }).observe(document, {subtree: true, childList: true, "
+                       "attributes: true, characterData: true});")
             .arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")),
         QWebEngineScript::ApplicationWorld);
     if (!editorReady_)

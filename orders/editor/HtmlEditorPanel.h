@@ -81,6 +81,9 @@ public:
     const QString &failure() const { return failure_; }
     // The last load has finished well.
     bool documentShown() const { return loadState_ == LoadState::Loaded; }
+    // Whether the document changed since it was loaded (typing, a command,
+    // a picture); false while a new document is still loading.
+    bool edited() const;
     bool BrowseMode() const { return browseMode_; }
     void setBrowseMode(bool on);
 

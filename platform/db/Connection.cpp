@@ -39,6 +39,13 @@ void Connection::open(const QString &connectionString)
     m_connectionString = connectionString;
 }
 
+Connection Connection::sharing(std::shared_ptr<odbc::Session> session)
+{
+    Connection c;
+    c.m_session = std::move(session);
+    return c;
+}
+
 void Connection::close()
 {
     m_session.reset(); // the pool rolls back an open transaction

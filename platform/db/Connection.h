@@ -71,6 +71,9 @@ public:
 
     // Internal: the underlying session (used by Recordset and the pool).
     const std::shared_ptr<odbc::Session> &session() const { return m_session; }
+    // Internal: a connection on a session another object holds open (the
+    // recordset's write-back); the session stays open while either holds it.
+    static Connection sharing(std::shared_ptr<odbc::Session> session);
 
 private:
     void requireOpen(const char *what) const;

@@ -16,7 +16,8 @@ public:
         NoCurrentRow, // BOF/EOF or a deleted row where a current row is needed
         NoKey,        // a write-back on a recordset without a usable key column
         Value,        // a value the layer cannot convert (e.g. a text that is no date)
-        Usage         // a call that does not fit the object's state
+        Usage,        // a call that does not fit the object's state
+        Changed       // the row changed on another PC since it was read: nothing written
     };
 
     DbError(Kind kind, QString context, QString message, QString sqlState = {},

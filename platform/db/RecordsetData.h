@@ -61,7 +61,8 @@ struct Recordset::Data
     void resolveKey();             // finds table and key column, throws NoKey
     void writePending();           // INSERT/UPDATE of the pending edit
     void deleteRow(int row);       // DELETE by key
-    void resync(int row);          // re-reads one row by key
+    void resync(int row, const QStringList &only = {}); // re-reads one row (those columns) by key
+    void rowChangedAt(int row);    // tells the listeners that row id `row` changed
 
     template <typename F> void notify(F &&f)
     {

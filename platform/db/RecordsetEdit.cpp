@@ -2,6 +2,7 @@
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetData.h"
+#include "platform/db/RowChanges.h"
 
 #include <algorithm>
 
@@ -95,13 +96,15 @@ void Recordset::Data::resolveKey()
     resolveKey();
 }
 
-void Recordset::Data::resync(int row)
+void Recordset::Data::resync(int row, const QStringList &only)
 {
     const QString context = QStringLiteral("Načtení uloženého záznamu (%1)").arg(label);
     QStringList columns;
     std::vector<int> targets;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].baseColumn.isEmpty() || fields[i].baseTable.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!only.isEmpty() && !only.contains(fields[i].baseColumn, Qt::CaseInsensitive))
             continue;
         columns << quoteIdent(fields[i].baseColumn);
         targets.push_back(int(i));
@@ -121,9 +124,12 @@ void Recordset::Data::writePending()
     const bool insert = mode == EditMode::AddNew;
     const QString context = (insert ? QStringLiteral("Vložení záznamu do tabulky %1")
                                     : QStringLiteral("Uložení záznamu tabulky %1")).arg(table);
-    QStringList assignments;
     QStringList names;
     Params params;
+    // The columns read back afterwards: all (an insert takes the server's
+    // key and defaults), else those written. The other columns keep the
+    // values the window showed, which guard its next save.
+    std::optional<QStringList> written;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (!pending[i])
             continue;
@@ -132,7 +138,6 @@ void Recordset::Data::writePending()
             throw DbError(DbError::Kind::Usage, context,
                           QStringLiteral("Pole %1 nepatří do tabulky %2.").arg(f.name, table));
         names << quoteIdent(f.baseColumn);
-        assignments << quoteIdent(f.baseColumn) + QStringLiteral(" = ?");
         params << bindable(f, *pending[i], context);
     }
     odbc::Statement st(*session);
@@ -154,19 +159,39 @@ void Recordset::Data::writePending()
         }
         rows.setValue(size_t(row), keyField, key);
     } else if (!names.isEmpty()) {
+        written = QStringList(); // the columns the update wrote are read back
         const QVariant oldKey = rows.value(size_t(row), keyField);
         if (!oldKey.isValid() || oldKey.isNull())
             throw DbError(DbError::Kind::NoKey, context, QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
-        params << oldKey;
-        const QString where = QStringLiteral(" WHERE %1 = ?").arg(quoteIdent(keyColumn));
-        st.run(QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(table), assignments.join(QLatin1String(", "))) + where,
-               params, context);
-        if (st.rowCount() == 0) { // unchanged values also give 0: check that the row exists
-            odbc::Statement check(*session);
-            check.run(QStringLiteral("SELECT 1 FROM %1").arg(quoteIdent(table)) + where, {oldKey}, context);
-            if (!SQL_SUCCEEDED(SQLFetch(check.handle())))
-                throw DbError(DbError::Kind::Driver, context,
-                              QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+        // Only the columns whose value differs from the snapshot, each guarded
+        // by the snapshot's value.
+        RowChanges changes;
+        int bound = 0;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (!pending[i])
+                continue;
+            const QVariant shown = rows.value(size_t(row), int(i));
+            const QVariant value = params[bound++];
+            if (sameAsShown(shown, *pending[i]))
+                continue;
+            changes.columns.push_back({fields[i].baseColumn, shown, value});
+            written->append(fields[i].baseColumn);
+        }
+        Connection conn = Connection::sharing(session);
+        const RowKey target{table, keyColumn, oldKey};
+        const RowSave saved =
+            conn.inTransaction() ? writeRowChanges(conn, target, changes) : saveRowChanges(conn, target, changes);
+        if (saved == RowSave::Gone)
+            throw DbError(DbError::Kind::Driver, context,
+                          QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+        if (saved == RowSave::Changed) {
+            // The edit is dropped and the row shows what the other PC stored.
+            mode = EditMode::None;
+            editRow = -1;
+            std::fill(pending.begin(), pending.end(), std::nullopt);
+            resync(row);
+            rowChangedAt(row);
+            throw DbError(DbError::Kind::Changed, context, rowChangedMessage());
         }
         if (pending[size_t(keyField)])
             rows.setValue(size_t(row), keyField, *pending[size_t(keyField)]);
@@ -178,7 +203,15 @@ void Recordset::Data::writePending()
     mode = EditMode::None;
     editRow = -1;
     std::fill(pending.begin(), pending.end(), std::nullopt);
-    resync(row);
+    if (!written)
+        resync(row);
+    else if (!written->isEmpty())
+        resync(row, *written);
+    rowChangedAt(row);
+}
+
+void Recordset::Data::rowChangedAt(int row)
+{
     const auto it = std::find(view.begin(), view.end(), row);
     if (it != view.end()) {
         const int p = int(it - view.begin());

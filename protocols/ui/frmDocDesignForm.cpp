@@ -126,6 +126,8 @@ bool frmDocDesignForm::load()
             // A stored protocol's linked values are those of its own patient.
             if (const std::optional<qint64> own = storedPatient(core::ConnStrSys(), IDProt))
                 IDPac = *own;
+            // What the canvas shows guards its save.
+            m_shownData = core::globals().TplDataFields.join(QLatin1Char('~')).chopped(1);
         }
         ParamForm(0);
         GetFieldsForm();
@@ -322,12 +324,14 @@ bool frmDocDesignForm::saveSnapshot()
     const SnapshotLists lists = buildSnapshot(controls, *doc);
     try {
         const SaveOutcome out =
-            protocols::saveSnapshot(core::ConnStrSys(), {LoadModeFrm, IDForm, IDPac, NazDoc, IDProt}, lists);
+            protocols::saveSnapshot(core::ConnStrSys(), {LoadModeFrm, IDForm, IDPac, NazDoc, IDProt, m_shownData},
+                                    lists);
         if (!out.ok()) {
             showProblem(out.error);
             return false;
         }
         IDProt = out.key;
+        m_shownData = lists.data;
         return true;
     } catch (const db::DbError &e) {
         showProblem(QStringLiteral("Protokol nelze uložit: ") + e.text());

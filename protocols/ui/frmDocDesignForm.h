@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -80,6 +82,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Edit mode: the protocol's data_fields as loaded (and as last saved).
+    std::optional<QString> m_shownData;
     void saveClicked();
     // Shows (or hides) the panel in design mode; never while minimised.
     void showPanel(bool show);

@@ -370,24 +370,19 @@ void frmDocPacient::saveRecord()
         return; // no patient selected: nothing is written
     tv::ui::HourglassGuard hourglass;
     const PatientRecord r = recordFromBoxes();
-    const QString problem = savePatient(core::ConnStrDb(), *m_currentKey, r);
-    if (!problem.isEmpty()) {
-        tv::ui::setHourglass(false);
-        showProblem(problem);
-        return;
-    }
-    // The list row of the patient takes the saved values.
     for (int i = 0; i < int(m_rows.size()); ++i) {
         ListRow &row = m_rows[size_t(i)];
         if (row.p.key != *m_currentKey)
             continue;
-        row.p.prijmeni = r.prijmeni;
-        row.p.jmeno = r.jmeno;
-        row.p.rc = r.rc;
-        row.p.poznamka = r.poznamka;
-        row.p.prijmcislo = storedBiopsyNumber(r.prijmcislo).trimmed();
-        row.p.registraci = r.registraci;
-        row.p.datapacient = extraFieldList(r);
+        const PatientSave saved = savePatient(core::ConnStrDb(), row.p, r);
+        if (!saved.problem.isEmpty()) {
+            tv::ui::setHourglass(false);
+            showProblem(saved.problem);
+            if (saved.reload)
+                reloadPatient(*m_currentKey);
+            return;
+        }
+        // The list row of the patient takes the saved values.
         PatientBusy = true;
         fillPatientRow(i + 1, row.p, row.number);
         PatientBusy = false;
@@ -397,6 +392,22 @@ void frmDocPacient::saveRecord()
     const DocPage &page = currentPage();
     if (page.idDoc && page.idForm > 0)
         pdfBuilder(QString::number(*page.idDoc), page.caption, true);
+}
+
+void frmDocPacient::reloadPatient(qint64 key)
+{
+    LoadPatientList(QString());
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        if (m_rows[size_t(i)].p.key != key)
+            continue;
+        PatientBusy = true;
+        MSFlexGrid1->setRow(i + 1);
+        MSFlexGrid1->setTopRow(i + 1);
+        PatientBusy = false;
+        selectPatient(i + 1);
+        return;
+    }
+    ClearPatientRecord();
 }
 
 void frmDocPacient::newPatient()

@@ -129,6 +129,8 @@ private:
     void ClearPatientSelection();
     PatientRecord recordFromBoxes() const;
     void saveRecord();
+    // After a refused save: the whole list read anew, the patient `key` selected again.
+    void reloadPatient(qint64 key);
     void newPatient();
     void deletePatientClicked();
     void calendarClicked();

@@ -207,7 +207,8 @@ void frmREDORE::SetDataTxt(qint64 nom)
     try {
         const std::optional<ItemDetail> item = readItem(connectionString, table_, nom);
         // A row that is gone leaves no stale detail behind to be saved into another row.
-        setDetail(item.value_or(ItemDetail{}));
+        shownItem_ = item.value_or(ItemDetail{});
+        setDetail(shownItem_);
         detailKey_ = item ? nom : 0;
     } catch (const db::DbError &e) {
         detailKey_ = 0;

@@ -211,6 +211,7 @@ private:
     tv::ui::FieldValidation *validation_ = nullptr;
     QString table_;
     qint64 detailKey_ = 0; // the item the detail boxes were filled from
+    ItemDetail shownItem_;  // what they were filled with (the guard of the save)
     qint64 receiptKey_ = 0;
     qint64 issueKey_ = 0;
     bool ownDialog_ = false;

@@ -64,7 +64,7 @@ void frmREDORE::cmdSave_Click()
     for (QLineEdit *b : {Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9})
         b->setText(core::trimBlanks(b->text()));
     try {
-        const Outcome saved = saveItem(connectionString, table_, key, detail());
+        const Outcome saved = saveItem(connectionString, table_, key, shownItem_, detail());
         if (!saved.ok) {
             say(saved.message);
             if (saved.message != QStringLiteral("Špatný formát datumu."))

@@ -142,6 +142,29 @@ TEST_F(AdminDb, LastAdministratorDuplicateLoginAndNewUsers)
     EXPECT_EQ(deleteUser(conn(), key("admin"), admin).result, UserSaveResult::Saved);
 }
 
+TEST_F(AdminDb, TwoAdministratorsEditOneUser)
+{
+    const Viewer admin{2, key("admin")};
+    UserRow shown;
+    for (const UserRow &u : loadUsers(conn(), admin, 0))
+        if (u.login == "novak")
+            shown = u;
+    UserEdit a = editOf(shown), b = editOf(shown);
+    a.shown = b.shown = shown;
+    a.titul = "Ing.";
+    b.jmeno = "Pavel";
+    ASSERT_EQ(saveUser(conn(), a, admin).result, UserSaveResult::Saved);
+    ASSERT_EQ(saveUser(conn(), b, admin).result, UserSaveResult::Saved);
+    EXPECT_EQ(text("SELECT CONCAT(titul, '|', jmeno, '|', prijmeni) FROM sys_users WHERE login = 'novak'"),
+              "Ing.|Pavel|Novák");
+    // The same box: the second is refused, the first's value stays.
+    b.titul = "Mgr.";
+    const UserOutcome refused = saveUser(conn(), b, admin);
+    EXPECT_EQ(refused.result, UserSaveResult::Changed);
+    EXPECT_EQ(refused.message, userChangedMessage());
+    EXPECT_EQ(text("SELECT titul FROM sys_users WHERE login = 'novak'"), "Ing.");
+}
+
 TEST_F(AdminDb, GrantFilterOfAUserIsNormalisedOnSave)
 {
     const Viewer admin{2, key("admin")};
@@ -172,20 +195,21 @@ TEST_F(AdminDb, CostCentresDefaultRowAndSaving)
     Centre c = list[0];
     c.code = "A02";
     c.name = "Laboratoř 'B'";
-    EXPECT_EQ(SaveCentre(conn(), c, 2).result, CentreSave::Saved);
+    EXPECT_EQ(SaveCentre(conn(), list[0], c, 2).result, CentreSave::Saved);
     EXPECT_EQ(text("SELECT CONCAT(code_stredisko, '|', name_stredisko) FROM sys_db_qel WHERE id = ?", {c.id}),
               "A02|Laboratoř 'B'");
-    EXPECT_EQ(SaveCentre(conn(), c, 4).result, CentreSave::Refused);
+    const Centre shown = c;
+    EXPECT_EQ(SaveCentre(conn(), shown, c, 4).result, CentreSave::Refused);
     for (const char *bad : {"qel;DSN=x", "", "qel a", "qel-a"}) {
         c.db = bad;
-        const CentreOutcome o = SaveCentre(conn(), c, 2);
+        const CentreOutcome o = SaveCentre(conn(), shown, c, 2);
         EXPECT_EQ(o.result, CentreSave::Refused) << bad;
         EXPECT_EQ(o.message, badDatabaseNameMessage(bad));
     }
     EXPECT_EQ(text("SELECT mysql_db FROM sys_db_qel WHERE id = ?", {c.id}), "qel_a");
     c.id = 9999;
     c.db = "ok";
-    EXPECT_EQ(SaveCentre(conn(), c, 2).result, CentreSave::NoRow);
+    EXPECT_EQ(SaveCentre(conn(), shown, c, 2).result, CentreSave::NoRow);
 }
 
 TEST_F(AdminDb, FooterBytesRoundTripAndReplacement)
@@ -252,11 +276,35 @@ TEST_F(AdminDb, BitmapPairComesFromTheStoredPictures)
 TEST_F(AdminDb, LetterheadFieldsOnlyForAdministrators)
 {
     exec("INSERT INTO sys_nastaveni (id, Firma, `Cislo uctu`) VALUES (1, 'QEL', '1/0100'), (2, 'QEL EN', '2/0100')");
-    EXPECT_EQ(WriteLetterheadField(conn(), 6, "123-456/0800", 2), "");
+    EXPECT_EQ(WriteLetterheadField(conn(), 6, "1/0100", "123-456/0800", 2), "");
     EXPECT_EQ(text("SELECT `Cislo uctu` FROM sys_nastaveni WHERE id = 1"), "123-456/0800");
     EXPECT_EQ(text("SELECT `Cislo uctu` FROM sys_nastaveni WHERE id = 2"), "2/0100");
-    EXPECT_FALSE(WriteLetterheadField(conn(), 0, "Jiná", 1).isEmpty());
+    EXPECT_FALSE(WriteLetterheadField(conn(), 0, "QEL", "Jiná", 1).isEmpty());
     EXPECT_EQ(LoadLetterhead(conn()).value().at(0), "QEL");
+}
+
+TEST_F(AdminDb, TwoSettingsWindowsOnTheLetterheadAndACentre)
+{
+    exec("INSERT INTO sys_nastaveni (id, Firma, Adresa) VALUES (1, 'QEL', 'Praha')");
+    // Both windows showed QEL and Praha; each leaves a field of its own.
+    EXPECT_EQ(WriteLetterheadField(conn(), 0, "QEL", "ÚOCHB", 2), "");
+    EXPECT_EQ(WriteLetterheadField(conn(), 1, "Praha", "Flemingovo 2", 2), "");
+    // The same field: the second is refused, the first's value stays.
+    EXPECT_EQ(WriteLetterheadField(conn(), 0, "QEL", "Jiná", 2), letterheadChangedMessage());
+    EXPECT_EQ(LoadLetterhead(conn()).value().mid(0, 2), (QStringList{"ÚOCHB", "Flemingovo 2"}));
+
+    exec("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db, ip_pc) VALUES ('A01', 'Lab', 'qel_a', '')");
+    const Centre shown = LoadCentres(conn(), "x", "y").first();
+    Centre a = shown, b = shown;
+    a.name = "Laboratoř";
+    b.code = "B01";
+    EXPECT_EQ(SaveCentre(conn(), shown, a, 2).result, CentreSave::Saved);
+    EXPECT_EQ(SaveCentre(conn(), shown, b, 2).result, CentreSave::Saved);
+    EXPECT_EQ(text("SELECT CONCAT(code_stredisko, '|', name_stredisko) FROM sys_db_qel WHERE id = ?", {shown.id}),
+              "B01|Laboratoř");
+    b.name = "Sklad";
+    EXPECT_EQ(SaveCentre(conn(), shown, b, 2).result, CentreSave::Changed);
+    EXPECT_EQ(text("SELECT name_stredisko FROM sys_db_qel WHERE id = ?", {shown.id}), "Laboratoř");
 }
 
 TEST_F(AdminDb, HandlingPersonLookUpByPrefixInStoredOrder)

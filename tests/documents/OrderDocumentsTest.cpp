@@ -10,6 +10,7 @@
 #include "documents/OrderFooter.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderLetters.h"
+#include "documents/OrderPdfCommand.h"
 #include "documents/OrderRecord.h"
 #include "documents/OrderSettings.h"
 #include "documents/Requisition.h"
@@ -159,7 +160,7 @@ TEST_F(OrderDocumentsTest, PurchaseRequestOfATextOrder)
     tv::core::globals().InstDIC.clear();
     addOrder({{"Cis_obj", "17/2024"}, {"Dat_obj", "2024-03-06 09:05:00"}, {"GRANT", "12, 123"}, {"Typ", "2"},
               {"Firma", "Servis s.r.o."}, {"PSC", ""}, {"Mesto", "Brno"}, {"Prikazce", "x#VVZ"},
-              {"file_html_text", "<p>Oprava <b>přístroje</b></p>"}, {"paticka", "0"}});
+              {"Text", "F17/2024.txt"}, {"file_html_text", "<p>Oprava <b>přístroje</b></p>"}, {"paticka", "0"}});
     expectGolden(writeOrderDocument(order("17/2024"), work_), "request_text.html");
 }
 
@@ -169,7 +170,7 @@ TEST_F(OrderDocumentsTest, CzechAndEnglishLetters)
         {"Dat_obj", "2024-03-07 10:00:00"}, {"Firma", "Acme Ltd"}, {"Pobocka", ""}, {"Adres", "1 Main St"},
         {"PSC", "CB2 1TN"}, {"Mesto", "Cambridge"}, {"LineRec1", "Acme Ltd"}, {"LineRec2", "##"},
         {"LineRec3", "Sales#department"}, {"LineRec4", "1 Main St"}, {"LineRec5", " "}, {"LineRec9", "Jana Malá"},
-        {"file_html_text", "<p>Objednáváme <i>zboží</i></p>"}};
+        {"Text", "F.txt"}, {"file_html_text", "<p>Objednáváme <i>zboží</i></p>"}};
     auto with = [&](const QString &cis, const QString &typ, const QString &poc9) {
         auto v = common;
         v << std::pair<QString, QVariant>{"Cis_obj", cis} << std::pair<QString, QVariant>{"Typ", typ}
@@ -184,6 +185,31 @@ TEST_F(OrderDocumentsTest, CzechAndEnglishLetters)
     const QString fragment = folder() + "/an.htm";
     BuildObjAnHtm(fragment);
     expectGolden(fragment, "items_en.html");
+}
+
+TEST_F(OrderDocumentsTest, BodyOnlyWithATextMarkerInTheViewAsInThePdf)
+{
+    const struct {
+        const char *cis;
+        const char *typ;
+        QVariant text;
+        bool body;
+    } rows[] = {
+        {"50/2024", "2", QVariant(), false},  {"51/2024", "2", "", false},   {"52/2024", "2", "   ", false},
+        {"53/2024", "2", "F53.txt", true},    {"54/2024", "5", QVariant(), false}, {"55/2024", "3", " ", false},
+        {"56/2024", "3", "F56.txt", true},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.cis);
+        const qint64 nom = addOrder({{"Cis_obj", r.cis}, {"Typ", r.typ}, {"Text", r.text},
+                                     {"file_html_text", "<p>Tělo dopisu</p>"}});
+        EXPECT_EQ(orderBody(order(r.cis)).isEmpty(), !r.body);
+        const QByteArray html = readFile(writeOrderDocument(order(r.cis), work_));
+        EXPECT_EQ(html.contains(tv::cp1250::encode("Tělo dopisu")), r.body);
+        const auto pdf = prepareOrderPdf(work_, nom);
+        ASSERT_TRUE(pdf.has_value());
+        EXPECT_EQ(pdf->body.contains("Tělo dopisu"), r.body);
+    }
 }
 
 TEST_F(OrderDocumentsTest, ViewCommandShowsTheDocumentOrTheFailure)
@@ -265,7 +291,7 @@ TEST_F(OrderDocumentsTest, PagePolicyKeepsPicturesAndStylesAndStopsScripts)
     addFooters();
     sys().execute("UPDATE sys_paticky_obrazky SET oleObrazek = ?", {imageBytes(3, 2, "BMP")});
     setting("FORMULAR", "SelectTypBottom", "3");
-    addOrder({{"Cis_obj", "60/2024"}, {"Typ", "2"}, {"paticka", "3"},
+    addOrder({{"Cis_obj", "60/2024"}, {"Typ", "2"}, {"paticka", "3"}, {"Text", "F.txt"},
               {"file_html_text", "<p id=body style='color: rgb(0, 128, 0)'>Text <img id=inline src='data:image/png;base64,"
                                      + imageBytes(4, 1, "PNG").toBase64() + "'></p>"
                                      "<script>document.title = 'skript';</script>"}});

@@ -350,6 +350,44 @@ TEST_F(OrderWindows, SupplierRegisterEditsSortsFindsAndPicks)
     EXPECT_TRUE(w.CancelForm());
 }
 
+TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
+{
+    work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Tel, Fax) VALUES ('Alfa', '1', '2')"));
+    frmFirmy a, b;
+    ASSERT_TRUE(a.load());
+    ASSERT_TRUE(b.load());
+    constexpr int fax = 6, tel = 9;
+    // Types into a box and leaves it for the grid, which stores the row.
+    auto typeAndStore = [](frmFirmy &w, int box, const QString &text) {
+        showActive(&w);
+        userClick(w.box(box));
+        w.box(box)->selectAll();
+        typeText(w.box(box), text);
+        userClick(w.grid()->view());
+    };
+    typeAndStore(a, tel, QStringLiteral("111"));
+    typeAndStore(b, fax, QStringLiteral("222"));
+    const auto stored = [&](const char *column) {
+        return work().scalar(QStringLiteral("SELECT %1 FROM adrfirm WHERE Firma = 'Alfa'").arg(QLatin1String(column)))
+            .toString();
+    };
+    EXPECT_EQ(stored("Tel"), QStringLiteral("111"));
+    EXPECT_EQ(stored("Fax"), QStringLiteral("222"));
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+
+    // The same box: the second register is told and shows the first's value.
+    typeAndStore(a, tel, QStringLiteral("A-tel"));
+    typeAndStore(b, tel, QStringLiteral("B-tel"));
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_TRUE(ui_.last().prompt.contains(QStringLiteral("mezitím změnil jiný uživatel"))) << ui_.last().prompt.toStdString();
+    EXPECT_EQ(stored("Tel"), QStringLiteral("A-tel"));
+    EXPECT_EQ(b.box(tel)->text(), QStringLiteral("A-tel"));
+    EXPECT_EQ(b.box(fax)->text(), QStringLiteral("222"));
+    // Shown anew, its next edit goes through.
+    typeAndStore(b, tel, QStringLiteral("B-tel"));
+    EXPECT_EQ(stored("Tel"), QStringLiteral("B-tel"));
+}
+
 TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
 {
     sys().execute(QStringLiteral("INSERT INTO sys_nastaveni (id, Firma, Adresa) VALUES (1, 'Ústav', 'Hlavní 1')"));

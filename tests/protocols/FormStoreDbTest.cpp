@@ -163,6 +163,18 @@ TEST_F(FormStoreDb, SnapshotsSavedAsListsAndGuarded)
     EXPECT_EQ(row().text("date_create"), QStringLiteral("06.03.2024 14:00"));
     EXPECT_EQ(row().text("data_fields"), QStringLiteral("Nadpis~nové~~"));
 
+    // Two canvases opened the protocol: the first save goes through, the
+    // second is refused and the first's values stay.
+    const QString shown = QStringLiteral("Nadpis~nové~~");
+    lists.data = QStringLiteral("Nadpis~první~~");
+    ASSERT_TRUE(saveSnapshot(sys, {2, doc, pac, QString(), saved.key, shown}, lists).ok());
+    lists.data = QStringLiteral("Nadpis~druhé~~");
+    const SaveOutcome second = saveSnapshot(sys, {2, doc, pac, QString(), saved.key, shown}, lists);
+    EXPECT_FALSE(second.ok());
+    EXPECT_TRUE(second.error.contains(QStringLiteral("jiný uživatel"))) << second.error.toStdString();
+    EXPECT_EQ(row().text("data_fields"), QStringLiteral("Nadpis~první~~"));
+    c.execute(QStringLiteral("UPDATE archiv SET data_fields = ? WHERE `key` = ?"), {shown, saved.key});
+
     // A locked protocol and a vanished one are not written.
     c.execute(QStringLiteral("UPDATE archiv SET `lock` = 1, `korekce_fields` = 'oprava' WHERE `key` = ?"), {saved.key});
     lists.data = QStringLiteral("přepsáno~");

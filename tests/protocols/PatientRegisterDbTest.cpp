@@ -81,6 +81,7 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~~~~~~~~");
     EXPECT_TRUE(patientValue(key, "registraci").isNull());
 
+    PatientRow shown = readPatients(tv::core::ConnStrDb(), QString::number(key), PatientSearch::RegCislo).first();
     PatientRecord r;
     r.prijmeni = QStringLiteral("D'Artagnan");
     r.jmeno = QStringLiteral("Šárka");
@@ -89,7 +90,7 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
     r.telefon = QStringLiteral("777 123");
     r.poznamka = QStringLiteral("alergie");
     r.registraci = QStringLiteral("07.11.2025");
-    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), key, r), "");
+    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), shown, r).problem, "");
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan");
     EXPECT_EQ(patientValue(key, "prijmcislo").toString(), " ") << "an empty biopsy number is one space";
     const QString data = patientValue(key, "datapacient").toString();
@@ -101,8 +102,41 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
 
     r.registraci = QStringLiteral("31.02.2025");
     r.prijmeni = QStringLiteral("Jiný");
-    EXPECT_FALSE(savePatient(tv::core::ConnStrDb(), key, r).isEmpty());
+    EXPECT_FALSE(savePatient(tv::core::ConnStrDb(), shown, r).problem.isEmpty());
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan") << "a refused save writes nothing";
+}
+
+TEST_F(PatientStoreDb, TwoWindowsOnOnePatient)
+{
+    const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());
+    const PatientRow listed =
+        readPatients(tv::core::ConnStrDb(), QString::number(key), PatientSearch::RegCislo).first();
+    // Two registers show the new patient; the boxes are empty.
+    PatientRow shownA = listed, shownB = listed;
+    PatientRecord a, b;
+    a.prijmeni = QStringLiteral("Novák");
+    a.telefon = QStringLiteral("777");
+    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), shownA, a).problem, "");
+    b.jmeno = QStringLiteral("Jan");
+    b.adresa1 = QStringLiteral("Dlouhá 1");
+    b.registraci = QStringLiteral("02.03.2025");
+    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), shownB, b).problem, "");
+    EXPECT_EQ(patientValue(key, "prijmeni").toString(), "Novák");
+    EXPECT_EQ(patientValue(key, "jmeno").toString(), "Jan");
+    EXPECT_EQ(patientValue(key, "datapacient").toString(), "~Dlouhá 1~~~777~~~~");
+    EXPECT_EQ(shownB.datapacient, "~Dlouhá 1~~~~~~~") << "the list row keeps what this window wrote";
+    // The same box: the second is refused and told to reload; the first's value stays.
+    b.prijmeni = QStringLiteral("Nováková");
+    const PatientSave refused = savePatient(tv::core::ConnStrDb(), shownB, b);
+    EXPECT_TRUE(refused.reload);
+    EXPECT_TRUE(refused.problem.contains("jiný uživatel")) << refused.problem.toStdString();
+    EXPECT_EQ(patientValue(key, "prijmeni").toString(), "Novák");
+    // So is an item of datapacient.
+    PatientRecord c = a;
+    c.telefon = QStringLiteral("888");
+    PatientRow shownC = listed;
+    EXPECT_TRUE(savePatient(tv::core::ConnStrDb(), shownC, c).reload);
+    EXPECT_EQ(patientValue(key, "datapacient").toString(), "~Dlouhá 1~~~777~~~~");
 }
 
 TEST_F(PatientStoreDb, DeletionRefusedWhileAnyProtocolIsLocked)

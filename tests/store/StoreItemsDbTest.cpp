@@ -51,7 +51,9 @@ TEST_F(StoreItems, SaveWritesTheBoxesAsTyped)
 {
     const qint64 nom = makeItem("Skl1", "Aceton");
     const ItemDetail typed{" Firma's ", " 1.2.2026 ", "Aceton 'p.a.'", "K'1", "Pozn'", "m'l", "Z'k", "1'0,00"};
-    ASSERT_TRUE(saveItem(connectionString(), "Skl1", nom, typed).ok);
+    const std::optional<ItemDetail> shown = readItem(connectionString(), "Skl1", nom);
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_TRUE(saveItem(connectionString(), "Skl1", nom, *shown, typed).ok);
     const std::optional<ItemDetail> read = readItem(connectionString(), "Skl1", nom);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, (ItemDetail{"Firma's", "01.02.2026", "Aceton 'p.a.'", "K'1", "Pozn'", "m'l", "Z'k", "1'0,00"}));
@@ -61,12 +63,12 @@ TEST_F(StoreItems, DateBoxCases)
 {
     const qint64 nom = makeItem("Skl1", "Aceton");
     ItemDetail d{"F", "", "Aceton", "K", "", "", "", "0,00"};
-    EXPECT_TRUE(saveItem(connectionString(), "Skl1", nom, d).ok);
+    EXPECT_TRUE(saveItem(connectionString(), "Skl1", nom, *readItem(connectionString(), "Skl1", nom), d).ok);
     EXPECT_EQ(count("SELECT DAT_OBJ IS NULL FROM Skl1"), 1);
     for (const char *bad : {"abc", "31.02.2026", "12.12.2026 10:00", " "}) {
         d.datObj = bad;
         d.firma = "changed";
-        const Outcome o = saveItem(connectionString(), "Skl1", nom, d);
+        const Outcome o = saveItem(connectionString(), "Skl1", nom, *readItem(connectionString(), "Skl1", nom), d);
         if (QString(bad).trimmed().isEmpty()) {
             EXPECT_TRUE(o.ok);
             continue;
@@ -76,11 +78,32 @@ TEST_F(StoreItems, DateBoxCases)
     }
 }
 
+TEST_F(StoreItems, TwoWindowsOnOneItem)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton");
+    const ItemDetail shown = *readItem(connectionString(), "Skl1", nom);
+    ItemDetail a = shown, b = shown;
+    a.cena = "12,50";
+    b.katal = "K-9";
+    b.datObj = "3.4.2026";
+    EXPECT_TRUE(saveItem(connectionString(), "Skl1", nom, shown, a).ok);
+    EXPECT_TRUE(saveItem(connectionString(), "Skl1", nom, shown, b).ok);
+    ItemDetail both = shown;
+    both.cena = "12,50";
+    both.katal = "K-9";
+    both.datObj = "03.04.2026";
+    EXPECT_EQ(*readItem(connectionString(), "Skl1", nom), both);
+    // The same box: the second is refused, the first's value stays.
+    b.cena = "13,00";
+    EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, shown, b).message, itemChangedMessage());
+    EXPECT_EQ(readItem(connectionString(), "Skl1", nom)->cena, "12,50");
+}
+
 TEST_F(StoreItems, VanishedKeyAndRightsAreRefused)
 {
     const qint64 nom = makeItem("Skl1", "Aceton");
     exec("DELETE FROM Skl1");
-    EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, {}).message, "Položka již neexistuje.");
+    EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, {}, {}).message, "Položka již neexistuje.");
     EXPECT_FALSE(readItem(connectionString(), "Skl1", nom).has_value());
     tv::core::globals().UserType = 3;
     EXPECT_FALSE(addItem(connectionString(), "Skl1", "x", QDate(2026, 1, 1)).outcome.ok);

@@ -23,6 +23,7 @@
 #include "import/ui/frmImportPohyb.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowChanges.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
@@ -518,9 +519,13 @@ void frmGranty::storeGrantAmount(int col, const QString &typed)
     try {
         if (grants_.editMode() != db::Recordset::EditMode::None)
             grants_.cancelUpdate();
-        conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `%1` = ? WHERE `_grant` = ?")
-                          .arg(col == 1 ? QStringLiteral("castka1") : QStringLiteral("poskytnute")),
-                      {t, currentGrant()});
+        // The amount as the list showed it guards the write.
+        const QString column = col == 1 ? QStringLiteral("Castka1") : QStringLiteral("Poskytnute");
+        db::RowChanges change;
+        change.columns.push_back({column, grants_.value(column), t});
+        if (db::saveRowChanges(conn_, {QStringLiteral("GrantyPlan"), QStringLiteral("_grant"), currentGrant()},
+                               change) == db::RowSave::Changed)
+            ui::MsgBoxPos(db::rowChangedMessage(), 48, QString());
         openGrantList(pos);
         showListTotals();
     } catch (const db::DbError &e) {

@@ -182,7 +182,8 @@ void frmArchObj::applyRights()
     button(QStringLiteral("cmdPristup"))->setVisible(viewType_ != 2 && viewType_ != 3 && viewType_ != 5);
     button(QStringLiteral("cmdRozpocet"))->setEnabled(viewType_ != 3);
     button(QStringLiteral("cmdCerpani"))->setEnabled(viewType_ != 3);
-    if (viewType_ == 3)
+    // The pharmacy and the order manager start on a locked panel.
+    if (viewType_ == 3 || viewType_ == 5)
         EnableRecordPanel(false);
     if (!mayDeleteOrders(viewType_))
         button(QStringLiteral("cmdDelete"))->setEnabled(false);

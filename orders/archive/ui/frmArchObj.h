@@ -34,6 +34,9 @@ class FlexGrid;
 namespace tv::orders::editor {
 class HtmlEditorPanel;
 }
+namespace tv::db {
+enum class RowSave;
+}
 
 namespace tv::orders {
 
@@ -114,9 +117,11 @@ public:
     void EnableRowTotal(int line, bool enable);
     void RecalcPrices(bool saveAfter);
     void RefreshRowState(orders::RowColour start);
-    // The saves of the panel. Skipped: busy, or no order to write (nothing
-    // written); Failed: the database refused (message shown, the panel
-    // keeps its values).
+    // The saves of the panel: what it changed since the order was shown,
+    // guarded by the values shown. Skipped: busy, or no order to write
+    // (nothing written); Failed: the database refused (message shown, the
+    // panel keeps its values), or another PC changed the same column
+    // meanwhile (message shown, the order loaded anew).
     enum class SaveResult { Written, Skipped, Failed };
     SaveResult SaveRecord();
     SaveResult SaveStateColumns();
@@ -196,9 +201,13 @@ private:
     void rebuildCastka();
     void leaveEditing();
     bool pickersRegistered() const;
-    // The HTML body SaveRecord writes: the editor's while it edits the order.
-    // The HTML a save writes; nothing when the editor cannot give it.
-    std::optional<QString> htmlForSave() const;
+    // The HTML body SaveRecord writes into `html`: the editor's document while
+    // it edits the order and after it was edited; nothing otherwise. False when
+    // the editor cannot give its document (the editor's failure() tells why).
+    bool editedHtml(std::optional<QString> &html) const;
+    // What a save's outcome leaves: the holders of a saved order follow its
+    // lines; an order changed or gone meanwhile is loaded anew after the message.
+    SaveResult afterSave(db::RowSave saved, qint64 nom);
 
     // The choices of the combos.
     orders::ListFilter filterFromCombos() const;
@@ -227,6 +236,8 @@ private:
     QString listCs_;
     int listCount_ = 0;
     std::optional<QVariantHash> currentOrder_;
+    // The panel's values as the order was shown (and as last saved).
+    orders::PanelValues shownPanel_;
     // HTML body written back by SaveRecord (the order's own until the editor
     // holds another).
     QString editorHtml_;

@@ -132,13 +132,12 @@ void frmArchObj::cmdSaveHTML_Click()
     const QString marker = textMarker(currentOrder_->value(QStringLiteral("cis_obj")).toString());
     try {
         db::Connection c(listCs_);
-        saveText(c, nom, marker, html);
+        if (afterSave(saveText(c, nom, *currentOrder_, marker, html), nom) != SaveResult::Written)
+            return;
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Text objednávky nelze uložit."), e);
         return;
     }
-    currentOrder_->insert(QStringLiteral("text"), marker);
-    currentOrder_->insert(QStringLiteral("file_html_text"), html);
     editorHtml_ = html;
     editorShowsOrder_ = true;
     leaveEditing();

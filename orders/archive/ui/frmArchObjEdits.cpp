@@ -55,11 +55,16 @@ bool frmArchObj::pickersRegistered() const
     return findAllPicker && storeItemPicker;
 }
 
-std::optional<QString> frmArchObj::htmlForSave() const
+bool frmArchObj::editedHtml(std::optional<QString> &html) const
 {
-    if (editMode_ == 0 && editorShowsOrder_)
-        return editor_->DocumentHTML();
-    return editorHtml_;
+    html.reset();
+    if (editMode_ != 0 || !editorShowsOrder_)
+        return true;
+    // An editor without its document refuses, whether edited or not.
+    if (editor_->documentShown() && !editor_->edited())
+        return true;
+    html = editor_->DocumentHTML();
+    return html.has_value();
 }
 
 frmArchObj::SaveResult frmArchObj::saveByLogin()

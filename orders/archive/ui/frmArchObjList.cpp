@@ -405,6 +405,9 @@ void frmArchObj::handOverToggle(int row)
             if (answer == ui::vb::OK) {
                 const int value = h->coml == 1 ? 0 : 1;
                 if (writeHandOver(c, nom, value)) {
+                    // Only the mark: the panel's other columns stay as shown.
+                    if (row == grid_->row() && shownNom() == nom)
+                        currentOrder_->insert(QStringLiteral("coml"), value);
                     BusyScope busy(mRsDrawNot);
                     grid_->setCellPicture(row, 7,
                                           handOverIcon(value == 1 ? HandOverPicture::HandedOver
@@ -412,8 +415,6 @@ void frmArchObj::handOverToggle(int row)
                 }
             }
         }
-        if (nom > 0 && row == grid_->row())
-            currentOrder_ = readOrder(c, nom);
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Předání do Lékárny nelze uložit."), e);
     }

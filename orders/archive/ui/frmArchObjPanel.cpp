@@ -6,6 +6,7 @@
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "orders/archive/OrderStore.h"
+#include "orders/archive/PanelSave.h"
 #include "orders/archive/ui/ArchivePictures.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/db/DbError.h"
@@ -95,6 +96,7 @@ void frmArchObj::LoadDataGrant(qint64 nom)
     for (int i = 14; i <= 23; ++i)
         p.txtFields[i] = txtFields_[i]->text();
     setPanelValues(p);
+    shownPanel_ = p;
     if (const std::optional<bool> enable = panelEnableAfterLoad(p.txtZauct, viewType_))
         EnableRecordPanel(*enable);
 }
@@ -205,15 +207,14 @@ frmArchObj::SaveResult frmArchObj::SaveRecord()
     const qint64 nom = shownNom();
     if (nom <= 0)
         return SaveResult::Skipped;
-    const std::optional<QString> html = htmlForSave();
-    if (!html) {
+    std::optional<QString> html;
+    if (!editedHtml(html)) {
         ui::MsgBox(QStringLiteral("Objednávku nelze uložit: ") + editor_->failure(), ui::mb::Exclamation);
         return SaveResult::Failed;
     }
     try {
         db::Connection c(listCs_);
-        saveRecord(c, nom, panelValues(), *html, currentOrder_->value(QStringLiteral("typ")));
-        return SaveResult::Written;
+        return afterSave(saveRecord(c, nom, *currentOrder_, shownPanel_, panelValues(), html), nom);
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Objednávku nelze uložit."), e);
         return SaveResult::Failed;
@@ -229,12 +230,32 @@ frmArchObj::SaveResult frmArchObj::SaveStateColumns()
         return SaveResult::Skipped;
     try {
         db::Connection c(listCs_);
-        saveStateColumns(c, nom, panelValues(), true);
-        return SaveResult::Written;
+        return afterSave(saveStateColumns(c, nom, *currentOrder_, shownPanel_, panelValues()), nom);
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Objednávku nelze uložit."), e);
         return SaveResult::Failed;
     }
+}
+
+frmArchObj::SaveResult frmArchObj::afterSave(db::RowSave saved, qint64 nom)
+{
+    switch (saved) {
+    case db::RowSave::Saved:
+        for (int k = 0; k < 8; ++k) {
+            const QVariant line = currentOrder_->value(QStringLiteral("linerec%1").arg(k + 1));
+            txtData_[k]->setText(line.isNull() ? QString() : line.toString());
+        }
+        return SaveResult::Written;
+    case db::RowSave::Changed:
+        ui::MsgBox(orderChangedMessage(), ui::mb::Exclamation, QStringLiteral("Informace"));
+        break;
+    case db::RowSave::Gone:
+        ui::MsgBox(QStringLiteral("Objednávka již v archivu není."), ui::mb::Exclamation, QStringLiteral("Informace"));
+        break;
+    }
+    LoadDataGrant(nom);
+    ShowDocument(nom);
+    return SaveResult::Failed;
 }
 
 } // namespace tv::orders

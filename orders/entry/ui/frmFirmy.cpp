@@ -290,6 +290,9 @@ bool frmFirmy::SaveFirma()
         rs.update();
     } catch (const tv::db::DbError &e) {
         showError(QStringLiteral("Firmu"), e.message());
+        // Changed on another PC meanwhile: the boxes show the stored row.
+        if (e.kind() == tv::db::DbError::Kind::Changed)
+            showRow();
         return false;
     }
     return true;
@@ -326,7 +329,10 @@ void frmFirmy::rowChanged()
             rs.setAbsolutePosition(row + 1);
     } catch (const tv::db::DbError &e) {
         showError(QStringLiteral("Firmu"), e.message());
-        return;
+        if (e.kind() != tv::db::DbError::Kind::Changed)
+            return;
+        // The refused edit is dropped: the move goes through now.
+        rs.setAbsolutePosition(row + 1);
     }
     showRow();
 }

@@ -178,6 +178,41 @@ TEST_F(GrantRegisterDb, DeletingRemovesDocumentsAndAccountGroups)
     EXPECT_EQ(reg.remove(conn(), "100").kind, CommandOutcome::NotFound);
 }
 
+TEST_F(GrantRegisterDb, TwoRegistersOnOneGrant)
+{
+    GrantRegister a("", 6, "0"), b("", 6, "0"), c("", 6, "0");
+    for (GrantRegister *r : {&a, &b, &c})
+        r->load(conn());
+    // The boxes as each register shows grant 100.
+    GrantValues shown;
+    shown.grant = "100";
+    shown.castka1 = "9,00";
+    shown.poskytnute = "1,00";
+    shown.castka2 = "Novák";
+    shown.ukonceni = " ";
+    GrantValues va = shown, vb = shown, vc = shown;
+    va.cislo = "P-A";
+    ASSERT_TRUE(a.save(conn(), va).ok());
+    vb.agentura = "GAČR";
+    vb.castka1 = "12,00";
+    ASSERT_TRUE(b.save(conn(), vb).ok());
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', cislo, agentura, Castka1, Poskytnute, Castka2) FROM GrantyPlan "
+                   "WHERE _grant = '100'"),
+              "P-A|GAČR|12,00|1,00|Novák");
+    // The same box: the third is refused and reads the rows anew; the first's value stays.
+    vc.cislo = "P-C";
+    const CommandOutcome refused = c.save(conn(), vc);
+    EXPECT_EQ(refused.kind, CommandOutcome::Changed);
+    EXPECT_EQ(refused.message, grantChangedMessage());
+    EXPECT_EQ(text("SELECT cislo FROM GrantyPlan WHERE _grant = '100'"), "P-A");
+    // Read anew (its boxes show the stored row), its save goes through.
+    vc.castka1 = "12,00";
+    vc.agentura = "GAČR";
+    ASSERT_TRUE(c.save(conn(), vc).ok());
+    EXPECT_EQ(text("SELECT Castka1 FROM GrantyPlan WHERE _grant = '100'"), "12,00");
+    EXPECT_EQ(text("SELECT cislo FROM GrantyPlan WHERE _grant = '100'"), "P-C");
+}
+
 TEST_F(GrantRegisterDb, SaveWritesTheNineColumnsWithDefaults)
 {
     GrantRegister reg("", 6, "0");
@@ -189,9 +224,10 @@ TEST_F(GrantRegisterDb, SaveWritesTheNineColumnsWithDefaults)
     v.zahajeni = "01.02.2011";
     v.archiv = true;
     ASSERT_TRUE(reg.save(conn(), v).ok());
+    // Boxes left as they showed stay unwritten (stredisko and agentura NULL).
     EXPECT_EQ(text("SELECT CONCAT_WS('|', Poskytnute, Castka1, Castka3, Castka2, zahajeni, ukonceni, cislo,"
-                   " stredisko, agentura, archiv) FROM GrantyPlan WHERE _grant = '100'"),
-              "0,00|1 234,50|5,00| |01.02.2011| |P-1 'x'| | |1");
+                   " IFNULL(stredisko, 'NULL'), IFNULL(agentura, 'NULL'), archiv) FROM GrantyPlan WHERE _grant = '100'"),
+              "0,00|1 234,50|5,00| |01.02.2011| |P-1 'x'|NULL|NULL|1");
     v.grant = "nope";
     EXPECT_EQ(reg.save(conn(), v).kind, CommandOutcome::NotFound);
 }

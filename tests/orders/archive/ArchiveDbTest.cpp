@@ -7,6 +7,7 @@
 #include "orders/archive/OrderList.h"
 #include "orders/archive/OrderStore.h"
 #include "orders/archive/PageFill.h"
+#include "orders/archive/PanelEdits.h"
 #include "orders/archive/StorePick.h"
 #include "platform/db/DbError.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
@@ -117,59 +118,126 @@ TEST_F(ArchiveStoreTest, PharmacyListsHandedOverOrdersOnly)
 
 TEST_F(ArchiveStoreTest, SaveRecordStoresTextsAsTyped)
 {
-    const qint64 store = addOrder({{"Cis_obj", "0001"}, {"Typ", "1"}, {"Prikazce", "#VVZ#začátek"}});
+    const qint64 store = addOrder({{"Cis_obj", "0001"}, {"Typ", "1"}, {"Prikazce", "#GRANTU#začátek"}});
     const qint64 letter = addOrder({{"Cis_obj", "0002"}, {"Typ", " 3"}, {"LineRec7", "old"}});
-    PanelValues p;
+    Connection c(work_);
+    QVariantHash row = *readOrder(c, store);
+    PanelValues shown = panelFromOrder(&row);
+    PanelValues p = shown;
     p.txtFields[31] = "O'Brien \\ Ústí";
     p.txtFields[0] = "Líh 'čistý'";
     p.txtFields[8] = "125,00";
     p.txtFields[35] = "10 l";
     p.txtData[8] = " 1 250,00#0,00#Lab ";
-    p.Text4 = "#GRANTU";
+    p.Text4 = "#VVZ";
     p.Text5 = "Pozn. s ' #";
     p.Text7 = "1.2.2026";
     p.txtGrant = " 12 ";
     p.txtCena = "  3 750,00";
     p.Text8 = "W'1";
-    p.letterLines[0] = "Vážený pane";
-    Connection c(work_);
-    EXPECT_TRUE(saveRecord(c, store, p, "<p>it's</p>"));
+    EXPECT_EQ(saveRecord(c, store, row, shown, p, QString("<p>it's</p>")), tv::db::RowSave::Saved);
     EXPECT_EQ(column(store, "Firma").toString(), "O'Brien \\ Ústí");
     EXPECT_EQ(column(store, "LineRec1").toString(), "Líh 'čistý'#125,00");
     EXPECT_EQ(column(store, "Poc1").toString(), "10 l");
     EXPECT_EQ(column(store, "file_html_text").toString(), "<p>it's</p>");
     EXPECT_EQ(column(store, "Castka").toString(), "1 250,00#0,00#Lab");
-    EXPECT_EQ(column(store, "Prikazce").toString(), "#GRANTU");
+    // Only the paid-from part of the composite is the panel's.
+    EXPECT_EQ(column(store, "Prikazce").toString(), "#VVZ#začátek");
     EXPECT_EQ(column(store, "Dat_vyriz").toString(), "01.02.2026");
     EXPECT_EQ(column(store, "GRANT").toString(), "12");
     EXPECT_EQ(column(store, "Poc10").toString(), "3 750,00");
     EXPECT_EQ(column(store, "objWF").toString(), "W'1");
     EXPECT_EQ(column(store, "Cis_obj").toString(), "0001"); // never written
+    EXPECT_TRUE(column(store, "LineRec2").isNull()) << "a line the panel did not change is not written";
 
-    EXPECT_TRUE(saveRecord(c, letter, p, {}));
+    QVariantHash letterRow = *readOrder(c, letter);
+    PanelValues letterShown = panelFromOrder(&letterRow);
+    PanelValues lines = letterShown;
+    lines.letterLines[0] = "Vážený pane";
+    EXPECT_EQ(saveRecord(c, letter, letterRow, letterShown, lines), tv::db::RowSave::Saved);
     EXPECT_EQ(column(letter, "LineRec1").toString(), "Vážený pane#");
-    EXPECT_EQ(column(letter, "LineRec7").toString(), "#");
+    EXPECT_EQ(column(letter, "LineRec7").toString(), "old");
 
     // Key 0 and a missing row write nothing.
-    EXPECT_FALSE(saveRecord(c, 0, p, {}));
-    EXPECT_FALSE(saveRecord(c, letter + 100, p, {}));
+    PanelValues any = shown;
+    EXPECT_EQ(saveRecord(c, 0, row, any, p), tv::db::RowSave::Gone);
+    EXPECT_EQ(saveRecord(c, letter + 100, row, any, p), tv::db::RowSave::Gone);
 
     // A value the server refuses: an error, the row as it was.
     PanelValues tooLong = p;
     tooLong.txtGrant = QString(300, '1');
-    EXPECT_THROW(saveRecord(c, store, tooLong, {}), tv::db::DbError);
+    EXPECT_THROW(saveRecord(c, store, row, shown, tooLong), tv::db::DbError);
     EXPECT_EQ(column(store, "GRANT").toString(), "12");
 
     // The pharmacy's save writes three columns only.
-    PanelValues state;
+    PanelValues state = shown;
     state.txtData[8] = "5,00##";
     state.Text7 = "3.4.2026";
     state.Text8 = "X";
     state.txtFields[31] = "changed";
-    EXPECT_TRUE(saveStateColumns(c, store, state));
+    EXPECT_EQ(saveStateColumns(c, store, row, shown, state), tv::db::RowSave::Saved);
     EXPECT_EQ(column(store, "Castka").toString(), "5,00##");
     EXPECT_EQ(column(store, "Dat_vyriz").toString(), "03.04.2026");
     EXPECT_EQ(column(store, "Firma").toString(), "O'Brien \\ Ústí");
+}
+
+TEST_F(ArchiveStoreTest, TwoWindowsOnOneOrderKeepEachOthersEdits)
+{
+    const qint64 nom = addOrder({{"Cis_obj", "0001/01012026"}, {"Typ", "2"}, {"Castka", "0,00#0,00#"},
+                                 {"GRANT", "12"}, {"Text", "F.txt"}, {"file_html_text", "<P>původní</P>"}});
+    Connection c(work_);
+    QVariantHash rowA = *readOrder(c, nom), rowB = rowA;
+    PanelValues shownA = panelFromOrder(&rowA), shownB = shownA;
+    PanelValues a = shownA, b = shownB;
+    using tv::db::RowSave;
+    // Each leaves a field of its own, in turn.
+    a.Text8 = "OBJ-7";
+    EXPECT_EQ(saveRecord(c, nom, rowA, shownA, a), RowSave::Saved);
+    b.txtGrant = "77";
+    EXPECT_EQ(saveRecord(c, nom, rowB, shownB, b), RowSave::Saved);
+    a.txtCastka = "  1 250,00";
+    a.txtData[8] = composeCastka(a.txtCastka, a.txtZauct, a.txtPrijemce);
+    EXPECT_EQ(saveRecord(c, nom, rowA, shownA, a), RowSave::Saved);
+    b.txtZauct = "100,00";
+    b.txtData[8] = composeCastka(b.txtCastka, b.txtZauct, b.txtPrijemce);
+    EXPECT_EQ(saveRecord(c, nom, rowB, shownB, b), RowSave::Saved);
+    EXPECT_EQ(saveText(c, nom, rowA, "F0001/01012026.txt", "<P>dopis A</P>"), RowSave::Saved);
+    b.Text2 = "mailem"; // B's editor holds the old text, unedited
+    EXPECT_EQ(saveRecord(c, nom, rowB, shownB, b), RowSave::Saved);
+    b.txtPozn = "pozn";
+    b.Text5 = text1OfNote(b.txtPozn);
+    EXPECT_EQ(saveStateColumns(c, nom, rowB, shownB, b), RowSave::Saved) << "the note is not the pharmacy's";
+    EXPECT_EQ(column(nom, "objWF").toString(), "OBJ-7");
+    EXPECT_EQ(column(nom, "GRANT").toString(), "77");
+    EXPECT_EQ(column(nom, "Castka").toString(), "1 250,00#100,00#");
+    EXPECT_EQ(column(nom, "file_html_text").toString(), "<P>dopis A</P>");
+    EXPECT_EQ(column(nom, "Text").toString(), "F0001/01012026.txt");
+    EXPECT_EQ(column(nom, "Cis_global").toString(), "mailem");
+    EXPECT_TRUE(column(nom, "Text1").isNull());
+
+    // The same field: the second is refused and the first's value stays.
+    b.Text8 = "OBJ-B";
+    EXPECT_EQ(saveRecord(c, nom, rowB, shownB, b), RowSave::Changed);
+    EXPECT_EQ(saveStateColumns(c, nom, rowB, shownB, b), RowSave::Changed);
+    EXPECT_EQ(column(nom, "objWF").toString(), "OBJ-7");
+    EXPECT_EQ(column(nom, "GRANT").toString(), "77");
+    a.txtZauct = "5,00";
+    a.txtData[8] = composeCastka(a.txtCastka, a.txtZauct, a.txtPrijemce);
+    EXPECT_EQ(saveRecord(c, nom, rowA, shownA, a), RowSave::Changed);
+    EXPECT_EQ(column(nom, "Castka").toString(), "1 250,00#100,00#");
+    // B's edited body over A's stored letter text.
+    QVariantHash freshB = rowB;
+    PanelValues sameB = shownB;
+    EXPECT_EQ(saveRecord(c, nom, freshB, sameB, shownB, QString("<P>dopis B</P>")), RowSave::Changed);
+    EXPECT_EQ(saveText(c, nom, freshB, "F.txt", "<P>dopis B</P>"), RowSave::Changed);
+    EXPECT_EQ(column(nom, "file_html_text").toString(), "<P>dopis A</P>");
+    // Read anew, B's edit goes through.
+    rowB = *readOrder(c, nom);
+    shownB = panelFromOrder(&rowB);
+    b = shownB;
+    b.Text8 = "OBJ-B";
+    EXPECT_EQ(saveRecord(c, nom, rowB, shownB, b), RowSave::Saved);
+    EXPECT_EQ(column(nom, "objWF").toString(), "OBJ-B");
 }
 
 TEST_F(ArchiveStoreTest, DeleteAndHandOver)

@@ -40,14 +40,15 @@ int main(int argc, char **argv)
             }
             if (!row)
                 return 3;
-            PanelValues p = panelFromOrder(&*row);
-            const QString html = row->value("file_html_text").toString();
+            PanelValues shown = panelFromOrder(&*row);
+            PanelValues p = shown;
             auto save = [&] {
                 tv::db::Connection c(cs);
-                const bool ok = savesStateColumnsOnly(loginType) ? saveStateColumns(c, nom, p)
-                                                                 : saveRecord(c, nom, p, html);
-                if (!ok)
-                    throw std::runtime_error("row gone");
+                const tv::db::RowSave saved = savesStateColumnsOnly(loginType)
+                                                  ? saveStateColumns(c, nom, *row, shown, p)
+                                                  : saveRecord(c, nom, *row, shown, p);
+                if (saved != tv::db::RowSave::Saved)
+                    throw std::runtime_error("not saved");
             };
             p.Text8 = QString("W%1-%2").arg(author).arg(k);
             save();

@@ -5,6 +5,7 @@
 // order, the copy, the store pick and the HTML editor.
 #include "core/Globals.h"
 #include "orders/archive/PanelEdits.h"
+#include "orders/archive/PanelSave.h"
 #include "orders/archive/ui/ArchivePictures.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "orders/editor/EditorCommands.h"
@@ -468,7 +469,7 @@ TEST_F(RecordPanelTest, LetterLinesSaveWhileTheEditorEdits)
     QTest::keyClick(line1, Qt::Key_Return); // Enter moves on and leaves the line
     EXPECT_TRUE(w->findChild<QLineEdit *>("Text1(1)")->hasFocus());
     EXPECT_EQ(column(nom, "LineRec1").toString(), "Vážený pane#");
-    EXPECT_EQ(column(nom, "LineRec6").toString(), "#");
+    EXPECT_EQ(column(nom, "LineRec6").toString(), "x") << "a line the panel did not change is not written";
     // Browsing again: the lines are locked and leaving them saves nothing.
     tv::test::userClick(w->button("cmdEdit"));
     EXPECT_TRUE(line1->isReadOnly());
@@ -616,4 +617,97 @@ TEST_F(RecordPanelTest, AnEditorWithoutItsDocumentSavesNothing)
     EXPECT_EQ(column(nom, "file_html_text").toString(), original);
     EXPECT_EQ(column(nom, "Cis_global").toString(), "telefonem");
     EXPECT_EQ(column(nom, "Text").toString(), "F.txt");
+}
+
+TEST_F(RecordPanelTest, TwoWindowsOnOneOrderKeepBothEditsAndRefuseTheSameField)
+{
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"GRANT", "12"}, {"Castka", "0,00#0,00#"}});
+    auto a = open();
+    auto b = open();
+    // Each leaves a field of its own; nothing of the other's is written back.
+    tv::test::showActive(a.get());
+    typeAndLeave(a->field("Text8"), "OBJ-A");
+    tv::test::showActive(b.get());
+    typeAndLeave(b->field("txtGrant"), "77");
+    tv::test::showActive(a.get());
+    typeAndLeave(a->field("txtCastka"), "1250");
+    tv::test::showActive(b.get());
+    typeAndLeave(b->field("txtPrijemce"), "Lab 5");
+    EXPECT_EQ(column(nom, "objWF").toString(), "OBJ-A");
+    EXPECT_EQ(column(nom, "GRANT").toString(), "77");
+    EXPECT_EQ(column(nom, "Castka").toString(), "1 250,00#0,00#Lab 5");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+
+    // The same field: the second window is told and shows the first's value.
+    typeAndLeave(b->field("Text8"), "OBJ-B");
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBox);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, orderChangedMessage());
+    EXPECT_EQ(column(nom, "objWF").toString(), "OBJ-A");
+    EXPECT_EQ(b->field("Text8")->text(), "OBJ-A");
+    EXPECT_EQ(b->field("txtCastka")->text(), "1 250,00");
+    // Loaded anew, its next edit goes through.
+    typeAndLeave(b->field("Text8"), "OBJ-B");
+    EXPECT_EQ(column(nom, "objWF").toString(), "OBJ-B");
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+}
+
+TEST_F(RecordPanelTest, TheEditorsBodyIsWrittenOnlyWhenEdited)
+{
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "3"}, {"Text", "F.txt"},
+                                 {"file_html_text", "<P>Dopis</P>"}, {"LineRec1", "Firma#"}});
+    auto w = open();
+    tv::orders::editor::HtmlEditorPanel *ed = w->editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Dopis"); }, 20000));
+    QSignalSpy rebuilt(ed->view()->page(), &QWebEnginePage::loadFinished);
+    tv::test::userClick(w->button("cmdEdit"));
+    ASSERT_TRUE(rebuilt.count() > 0 || rebuilt.wait(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Dopis"); }, 20000));
+    // Another PC stores another text meanwhile.
+    Connection(work_).execute("UPDATE ArchObj SET file_html_text = '<P>Jiný</P>' WHERE nom = ?", {nom});
+    // A letter line left, the body untouched: the other PC's text stays.
+    QLineEdit *line1 = w->findChild<QLineEdit *>("Text1(0)");
+    line1->setFocus();
+    line1->selectAll();
+    tv::test::typeText(line1, "Vážený pane");
+    QTest::keyClick(line1, Qt::Key_Return);
+    EXPECT_EQ(column(nom, "LineRec1").toString(), "Vážený pane#");
+    EXPECT_EQ(column(nom, "file_html_text").toString(), "<P>Jiný</P>");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    // The body edited over the other text: refused, the order shown anew.
+    runInEditor(*ed, "document.body.appendChild(document.createTextNode('navíc'));");
+    QLineEdit *line2 = w->findChild<QLineEdit *>("Text1(1)");
+    line2->setFocus();
+    tv::test::typeText(line2, "Praha");
+    QTest::keyClick(line2, Qt::Key_Return);
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBox);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, orderChangedMessage());
+    EXPECT_EQ(column(nom, "file_html_text").toString(), "<P>Jiný</P>");
+    EXPECT_TRUE(column(nom, "LineRec2").isNull());
+    EXPECT_EQ(w->editMode(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Jiný"); }, 20000));
+}
+
+TEST_F(RecordPanelTest, OrderManagerAndPharmacyOpenOnALockedPanel)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}, {"LineRec1", "Líh#1,00"}, {"Poc1", "1"},
+              {"coml", 1}});
+    tv::core::Globals &g = tv::core::globals();
+    const struct {
+        int type;
+        bool locked;
+    } rows[] = {{5, true}, {3, true}, {2, false}, {4, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.type);
+        g.UserType = g.UserTypeLogin = r.type;
+        auto w = open();
+        ASSERT_EQ(w->listCount(), 1);
+        for (QWidget *f : {static_cast<QWidget *>(w->txtFields(31)), static_cast<QWidget *>(w->txtFields(0)),
+                           static_cast<QWidget *>(w->field("txtGrant")), static_cast<QWidget *>(w->field("Text2")),
+                           static_cast<QWidget *>(w->field("txtPozn")), static_cast<QWidget *>(w->combo("Combo4"))})
+            EXPECT_EQ(f->isEnabled(), !r.locked) << f->objectName().toStdString();
+        EXPECT_EQ(w->button("cmdPristup")->isHidden(), r.type != 4);
+    }
+    g.UserType = g.UserTypeLogin = 2;
 }
