@@ -3,6 +3,7 @@
 // edit fields.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "platform/db/Connection.h"
 
 #include <QList>
@@ -29,9 +30,10 @@ struct CentreOutcome {
 };
 
 // Stores code, name, database and "IP PC" exactly as typed into row c.id.
-// Refused for anyone but an administrator and for a database name outside
-// ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no row.
-CentreOutcome SaveCentre(db::Connection &conn, const Centre &c, int userType);
+// Refused for anyone but an administrator (the type stored now, read in the
+// writing transaction) and for a database name outside ^[A-Za-z0-9_]+$.
+// NoRow when c.id is 0 or names no row.
+CentreOutcome SaveCentre(db::Connection &conn, const Centre &c, const core::Actor &actor);
 
 QString badDatabaseNameMessage(const QString &name);
 

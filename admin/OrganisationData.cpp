@@ -23,15 +23,20 @@ std::optional<QStringList> LoadLetterhead(db::Connection &conn)
     return values;
 }
 
-QString WriteLetterheadField(db::Connection &conn, int index, const QString &value, int userType)
+QString WriteLetterheadField(db::Connection &conn, int index, const QString &value, const core::Actor &actor)
 {
     const QStringList columns = letterheadColumns();
-    if (userType != 2 || index < 0 || index >= columns.size())
+    if (index < 0 || index >= columns.size())
         return core::commands::rightsRefusedMessage();
-    conn.execute(QStringLiteral("UPDATE sys_nastaveni SET %1 = ? ORDER BY `id` LIMIT 1")
-                     .arg(db::quoteIdent(columns[index])),
-                 {value});
-    return {};
+    return db::inTransaction(conn, [&]() -> QString {
+        const QString refusal = core::recheckRight(conn, actor, [](int type) { return type == 2; });
+        if (!refusal.isEmpty())
+            return refusal;
+        conn.execute(QStringLiteral("UPDATE sys_nastaveni SET %1 = ? ORDER BY `id` LIMIT 1")
+                         .arg(db::quoteIdent(columns[index])),
+                     {value});
+        return {};
+    });
 }
 
 std::optional<HandlingPerson> FindHandlingPerson(db::Connection &conn, const QString &name)

@@ -3,6 +3,7 @@
 // signature data (sys_nastaveniobj).
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -20,8 +21,9 @@ QStringList letterheadColumns();
 std::optional<QStringList> LoadLetterhead(db::Connection &conn);
 
 // Writes field `index` (0..8) of the first row with a bound UPDATE. Only an
-// administrator may; returns "" or the refusal.
-QString WriteLetterheadField(db::Connection &conn, int index, const QString &value, int userType);
+// administrator may (the type stored now, read in the writing transaction);
+// returns "" or the refusal.
+QString WriteLetterheadField(db::Connection &conn, int index, const QString &value, const core::Actor &actor);
 
 struct HandlingPerson {
     QString telefon;

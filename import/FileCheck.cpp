@@ -215,6 +215,7 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     if (request.fileName.isEmpty())
         return result;
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
+    const ChunkFilesRemoval removal(folder);
     // One pass: each line is checked as the split writes it to its chunk.
     Checker checker(request, result);
     qint64 lines = 0;

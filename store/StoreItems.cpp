@@ -62,10 +62,15 @@ AddedItem addItem(const QString &connStr, const QString &table, const QString &n
         params << value;
     }
     db::Connection c(connStr);
-    c.execute(QStringLiteral("INSERT INTO ") + storeTableIdent(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                  + QStringLiteral(") VALUES (") + placeholders(params.size()) + QLatin1Char(')'),
-              params);
-    return {Outcome::done(), c.lastInsertId()};
+    return db::inTransaction(c, [&]() -> AddedItem {
+        if (auto refusal = storeRightRefusal(c))
+            return {Outcome::refused(*refusal), 0};
+        c.execute(QStringLiteral("INSERT INTO ") + storeTableIdent(table) + QStringLiteral(" (")
+                      + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + placeholders(params.size())
+                      + QLatin1Char(')'),
+                  params);
+        return {Outcome::done(), c.lastInsertId()};
+    });
 }
 
 Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const ItemDetail &detail)
@@ -79,6 +84,8 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
     const QString ident = storeTableIdent(table);
     db::Connection c(connStr);
     db::Transaction tx(c);
+    if (auto refusal = storeRightRefusal(c))
+        return Outcome::refused(*refusal);
     if (c.openRecordset(QStringLiteral("SELECT `nom` FROM ") + ident + QStringLiteral(" WHERE `nom` = ? FOR UPDATE"),
                         {nom})
             .eof())
@@ -102,10 +109,14 @@ Outcome deleteItems(const QString &connStr, const QString &table, const QList<qi
     for (qint64 key : keys)
         params << key;
     db::Connection c(connStr);
-    c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (") + placeholders(params.size())
-                  + QLatin1Char(')'),
-              params);
-    return Outcome::done();
+    return db::inTransaction(c, [&] {
+        if (auto refusal = storeRightRefusal(c))
+            return Outcome::refused(*refusal);
+        c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (")
+                      + placeholders(params.size()) + QLatin1Char(')'),
+                  params);
+        return Outcome::done();
+    });
 }
 
 QString itemCountWord(int n)

@@ -330,7 +330,7 @@ bool frmSYS::writeLetterheadField(int index)
         return true;
     QString refusal;
     const bool ok = withConnection([&](db::Connection &conn) {
-        refusal = WriteLetterheadField(conn, index, value, globals().UserType);
+        refusal = WriteLetterheadField(conn, index, value, core::loggedInActor());
     });
     if (!refusal.isEmpty())
         tv::ui::MsgBoxPos(refusal, tv::ui::mb::Information);
@@ -382,7 +382,7 @@ void frmSYS::cmdFile_Click(int index)
         tv::ui::HourglassGuard hourglass;
         FooterOutcome outcome;
         const bool connected = withConnection([&](db::Connection &conn) {
-            outcome = StoreFooterFile(conn, index, globals().UserLogin, path, bytes, globals().UserType);
+            outcome = StoreFooterFile(conn, index, globals().UserLogin, path, bytes, core::loggedInActor());
         });
         if (!outcome.stored) {
             txtFile[index]->setText(before);
@@ -427,7 +427,7 @@ bool frmSYS::saveCentre()
         return true;
     tv::ui::HourglassGuard hourglass;
     CentreOutcome outcome;
-    withConnection([&](db::Connection &conn) { outcome = SaveCentre(conn, c, globals().UserType); });
+    withConnection([&](db::Connection &conn) { outcome = SaveCentre(conn, c, core::loggedInActor()); });
     const int row = grid_->row();
     gridBusy_ = true;
     if (outcome.result == CentreSave::Saved && row > 0) {
@@ -485,7 +485,7 @@ void frmSYS::cmdOk_Click(int index)
         tv::ui::HourglassGuard hourglass;
         QString error;
         try {
-            error = SavePcSettings(shownSettings(), globals().UserType);
+            error = SavePcSettings(shownSettings(), core::loggedInActor());
         } catch (const db::DbError &e) {
             error = e.text();
         }

@@ -39,6 +39,14 @@ void Connection::open(const QString &connectionString)
     m_connectionString = connectionString;
 }
 
+Connection Connection::attach(std::shared_ptr<odbc::Session> session, const QString &connectionString)
+{
+    Connection c;
+    c.m_session = std::move(session);
+    c.m_connectionString = connectionString;
+    return c;
+}
+
 void Connection::close()
 {
     m_session.reset(); // the pool rolls back an open transaction

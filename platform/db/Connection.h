@@ -71,6 +71,9 @@ public:
 
     // Internal: the underlying session (used by Recordset and the pool).
     const std::shared_ptr<odbc::Session> &session() const { return m_session; }
+    // Internal: a connection over a session a recordset holds (its write
+    // check runs there); closing it leaves the session's transaction alone.
+    static Connection attach(std::shared_ptr<odbc::Session> session, const QString &connectionString = {});
 
 private:
     void requireOpen(const char *what) const;

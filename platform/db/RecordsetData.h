@@ -47,6 +47,7 @@ struct Recordset::Data
 
     std::vector<RecordsetListener *> listeners;
     bool open = false;
+    std::function<void(Connection &)> writeCheck;
 
     // --- helpers used across the implementation files ---
     int fieldOrThrow(const QString &name) const;
@@ -62,6 +63,9 @@ struct Recordset::Data
     void writePending();           // INSERT/UPDATE of the pending edit
     void deleteRow(int row);       // DELETE by key
     void resync(int row);          // re-reads one row by key
+    // Runs `write` (the statements of one write-back) after writeCheck, both
+    // in one transaction; a failure rolls back what it began.
+    void checkedWrite(const std::function<void()> &write);
 
     template <typename F> void notify(F &&f)
     {

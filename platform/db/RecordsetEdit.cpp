@@ -1,4 +1,5 @@
 // Recordset write-back: AddNew, Update, CancelUpdate, Delete, by the key column.
+#include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetData.h"
@@ -135,42 +136,50 @@ void Recordset::Data::writePending()
         assignments << quoteIdent(f.baseColumn) + QStringLiteral(" = ?");
         params << bindable(f, *pending[i], context);
     }
-    odbc::Statement st(*session);
-    if (insert) {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        st.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(quoteIdent(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-               params, context);
-        QVariant key = pending[size_t(keyField)] ? *pending[size_t(keyField)] : QVariant();
-        if (!key.isValid() || key.isNull()) {
-            odbc::Statement idSt(*session);
-            idSt.run(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
-            if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
-                bool isNull = false;
-                key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
+    // The key the row has after the write (an insert's server-assigned one).
+    std::optional<QVariant> newKey;
+    checkedWrite([&] {
+        odbc::Statement st(*session);
+        if (insert) {
+            QStringList marks;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            st.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoteIdent(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                   params, context);
+            QVariant key = pending[size_t(keyField)] ? *pending[size_t(keyField)] : QVariant();
+            if (!key.isValid() || key.isNull()) {
+                odbc::Statement idSt(*session);
+                idSt.run(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
+                if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
+                    bool isNull = false;
+                    key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
+                }
             }
+            newKey = key;
+        } else if (!names.isEmpty()) {
+            const QVariant oldKey = rows.value(size_t(row), keyField);
+            if (!oldKey.isValid() || oldKey.isNull())
+                throw DbError(DbError::Kind::NoKey, context,
+                              QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
+            params << oldKey;
+            const QString where = QStringLiteral(" WHERE %1 = ?").arg(quoteIdent(keyColumn));
+            st.run(QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(table), assignments.join(QLatin1String(", ")))
+                       + where,
+                   params, context);
+            if (st.rowCount() == 0) { // unchanged values also give 0: check that the row exists
+                odbc::Statement check(*session);
+                check.run(QStringLiteral("SELECT 1 FROM %1").arg(quoteIdent(table)) + where, {oldKey}, context);
+                if (!SQL_SUCCEEDED(SQLFetch(check.handle())))
+                    throw DbError(DbError::Kind::Driver, context,
+                                  QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+            }
+            if (pending[size_t(keyField)])
+                newKey = *pending[size_t(keyField)];
         }
-        rows.setValue(size_t(row), keyField, key);
-    } else if (!names.isEmpty()) {
-        const QVariant oldKey = rows.value(size_t(row), keyField);
-        if (!oldKey.isValid() || oldKey.isNull())
-            throw DbError(DbError::Kind::NoKey, context, QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
-        params << oldKey;
-        const QString where = QStringLiteral(" WHERE %1 = ?").arg(quoteIdent(keyColumn));
-        st.run(QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(table), assignments.join(QLatin1String(", "))) + where,
-               params, context);
-        if (st.rowCount() == 0) { // unchanged values also give 0: check that the row exists
-            odbc::Statement check(*session);
-            check.run(QStringLiteral("SELECT 1 FROM %1").arg(quoteIdent(table)) + where, {oldKey}, context);
-            if (!SQL_SUCCEEDED(SQLFetch(check.handle())))
-                throw DbError(DbError::Kind::Driver, context,
-                              QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
-        }
-        if (pending[size_t(keyField)])
-            rows.setValue(size_t(row), keyField, *pending[size_t(keyField)]);
-    }
+    });
+    if (newKey)
+        rows.setValue(size_t(row), keyField, *newKey);
     // Keep the assigned values, then take the server's view of the row.
     for (size_t i = 0; i < fields.size(); ++i)
         if (pending[i])
@@ -191,12 +200,46 @@ void Recordset::Data::deleteRow(int row)
     resolveKey();
     const QString context = QStringLiteral("Smazání záznamu tabulky %1").arg(table);
     const QVariant key = rows.value(size_t(row), keyField);
-    odbc::Statement st(*session);
-    st.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(table), quoteIdent(keyColumn)),
-           {key}, context);
-    if (st.rowCount() == 0)
-        throw DbError(DbError::Kind::Driver, context,
-                      QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(key.toString()));
+    checkedWrite([&] {
+        odbc::Statement st(*session);
+        st.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(table), quoteIdent(keyColumn)),
+               {key}, context);
+        if (st.rowCount() == 0)
+            throw DbError(DbError::Kind::Driver, context,
+                          QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(key.toString()));
+    });
+}
+
+void Recordset::Data::checkedWrite(const std::function<void()> &write)
+{
+    if (!writeCheck) {
+        write();
+        return;
+    }
+    const bool own = !session->inTransaction();
+    if (own)
+        session->beginTransaction();
+    try {
+        Connection conn = Connection::attach(session);
+        writeCheck(conn);
+        write();
+        if (own)
+            session->endTransaction(true);
+    } catch (...) {
+        if (own && session->inTransaction()) {
+            try {
+                session->endTransaction(false);
+            } catch (const DbError &) {
+                // The first failure is the one reported.
+            }
+        }
+        throw;
+    }
+}
+
+void Recordset::setWriteCheck(std::function<void(Connection &)> check)
+{
+    d().writeCheck = std::move(check);
 }
 
 void Recordset::addNew()

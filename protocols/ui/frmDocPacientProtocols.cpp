@@ -385,7 +385,7 @@ void frmDocPacient::delDocClicked()
     if (!confirmInformace(QStringLiteral("Opravdu si přejete smazat dokument: ") + number))
         return;
     ClearProtocolPreview();
-    const QString refused = deleteProtocol(core::ConnStrDb(), *page.idDoc, core::globals().UserType);
+    const QString refused = deleteProtocol(core::ConnStrDb(), *page.idDoc, core::loggedInActor());
     if (!refused.isEmpty())
         showProblem(refused);
     freshProtocolList();
@@ -399,7 +399,7 @@ void frmDocPacient::lockClicked()
         return;
     if (!confirmInformace(QStringLiteral("Opravdu si přejete ukončit editaci a zamknout protokol?")))
         return;
-    const QString refused = lockProtocol(core::ConnStrDb(), *page.idDoc, core::globals().UserType);
+    const QString refused = lockProtocol(core::ConnStrDb(), *page.idDoc, core::loggedInActor());
     if (!refused.isEmpty()) {
         showProblem(refused);
         return;
