@@ -32,14 +32,17 @@ BASE="$ROOT/build/galera"
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # Four free ports a node: SQL, group communication, incremental and full state transfer.
 next=$(( 20000 + RANDOM % 30000 ))
-free_port() {
+free_port() { # sets port
   while port_in_use "$next"; do next=$(( next + 1 )); done
-  echo "$next"
+  port=$next
   next=$(( next + 1 ))
 }
 declare -A SQL GCOMM IST SST
 for n in 1 2 3; do
-  SQL[$n]=$(free_port); GCOMM[$n]=$(free_port); IST[$n]=$(free_port); SST[$n]=$(free_port)
+  free_port; SQL[$n]=$port
+  free_port; GCOMM[$n]=$port
+  free_port; IST[$n]=$port
+  free_port; SST[$n]=$port
 done
 ADDRESS="gcomm://127.0.0.1:${GCOMM[1]},127.0.0.1:${GCOMM[2]},127.0.0.1:${GCOMM[3]}"
 

@@ -32,6 +32,18 @@ QString onSecondNode(const QString &connectionString)
     return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
 }
 
+// Waits until the second node has applied what the cluster committed before
+// (a causal read there), so that a round starts from the same rows on both.
+void syncSecondNode(const QString &connectionString)
+{
+    if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
+        return;
+    tv::db::Connection c(onSecondNode(connectionString));
+    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    c.scalar(QStringLiteral("SELECT 1"));
+    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+}
+
 // Runs both at once; an exception of either is rethrown here.
 void atOnce(const std::function<void()> &a, const std::function<void()> &b)
 {
@@ -92,6 +104,7 @@ TEST_F(GuardedRules, TwoAdministratorsDemotingEachOtherLeaveOne)
         const Viewer admin{2, key("admin")}, novak{2, key("novak")};
         const UserEdit demoteNovak = edit("novak", 1), demoteAdmin = edit("admin", 1);
         UserOutcome a, b;
+        syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = saveUser(c, demoteNovak, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = saveUser(c, demoteAdmin, novak); });
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("demote", round, a, b);
@@ -105,6 +118,7 @@ TEST_F(GuardedRules, TwoAdministratorsDeletingEachOtherLeaveOne)
     for (int round = 1; round <= kRounds; ++round) {
         const Viewer admin{2, key("admin")}, novak{2, key("novak")};
         UserOutcome a, b;
+        syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = deleteUser(c, novak.key, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = deleteUser(c, admin.key, novak); });
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("delete", round, a, b);
@@ -125,6 +139,7 @@ TEST_F(GuardedRules, OneLoginGivenToTwoUsersAtOnceGoesToOne)
         first.typeChanged = second.typeChanged = false;
         first.login = second.login = login;
         UserOutcome a, b;
+        syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = saveUser(c, first, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = saveUser(c, second, novak); });
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE login = ?", {login}), 1) << message("login", round, a, b);
@@ -145,6 +160,7 @@ TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
         exec("INSERT INTO archiv (`id_pac`, `id`, `cislo_prot`) VALUES (?, 1, 'B1')", {patient});
         const qint64 protocol = count("SELECT MAX(`key`) FROM archiv");
         QString locked, deleted;
+        syncSecondNode(work);
         atOnce([&] { locked = tv::protocols::lockProtocol(work, protocol, admin); },
                [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient); });
         const bool patientGone = count("SELECT COUNT(*) FROM pacients WHERE `key` = ?", {patient}) == 0;
