@@ -1,5 +1,6 @@
 #include "admin/CentreStore.h"
 
+#include "core/RuleGuard.h"
 #include "core/commands/CommandTable.h"
 #include "platform/db/RowChanges.h"
 #include "platform/db/SqlText.h"
@@ -8,10 +9,16 @@ namespace tv::admin {
 
 QList<Centre> LoadCentres(db::Connection &conn, const QString &currentDb, const QString &ipServer)
 {
-    // One statement, so that two PCs opening an empty list add one row each at most.
-    conn.execute(QStringLiteral("INSERT INTO sys_db_qel (`code_stredisko`, `name_stredisko`, `mysql_db`, `ip_pc`) "
-                                "SELECT ?, ?, ?, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM sys_db_qel)"),
-                 {QStringLiteral("P000"), QStringLiteral("TARVIDO-PC, testovací pc"), currentDb, ipServer});
+    // The default row of an empty list, once: two PCs (or two cluster nodes)
+    // that open an empty list at once meet on the list's guard row.
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM sys_db_qel")).toLongLong() == 0)
+        db::inTransaction(conn, [&] {
+            core::touchGuard(conn, core::guard::CentreList);
+            conn.execute(
+                QStringLiteral("INSERT INTO sys_db_qel (`code_stredisko`, `name_stredisko`, `mysql_db`, `ip_pc`) "
+                               "SELECT ?, ?, ?, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM sys_db_qel)"),
+                {QStringLiteral("P000"), QStringLiteral("TARVIDO-PC, testovací pc"), currentDb, ipServer});
+        });
     db::Recordset rs =
         conn.openRecordset(QStringLiteral("SELECT * FROM sys_db_qel ORDER BY `code_stredisko` ASC, `id` ASC"));
     QList<Centre> list;
@@ -33,9 +40,9 @@ QString badDatabaseNameMessage(const QString &name)
                           "podtržítko.").arg(name);
 }
 
-CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre &c, int userType)
+CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre &c, const core::Actor &actor)
 {
-    if (userType != 2)
+    if (actor.type != 2)
         return {CentreSave::Refused, core::commands::rightsRefusedMessage()};
     if (c.id <= 0)
         return {};
@@ -51,19 +58,22 @@ CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre
     for (const auto &f : fields)
         if (c.*f.field != shown.*f.field)
             changes.columns.push_back({QLatin1String(f.column), shown.*f.field, c.*f.field, db::Shown::Text});
-    // A re-read of the writer's right inside the transaction would run this
-    // through inTransaction with writeRowChanges.
-    switch (db::saveRowChanges(conn, {QStringLiteral("sys_db_qel"), QStringLiteral("id"), c.id}, changes)) {
-    case db::RowSave::Gone:
-        return {};
-    case db::RowSave::Changed:
-        return {CentreSave::Changed,
-                QStringLiteral("Středisko mezitím změnil jiný uživatel. Změna nebyla uložena, seznam středisek je "
-                               "načten znovu.")};
-    case db::RowSave::Saved:
-        break;
-    }
-    return {CentreSave::Saved, {}};
+    return db::inTransaction(conn, [&]() -> CentreOutcome {
+        const QString refusal = core::recheckRight(conn, actor, [](int type) { return type == 2; });
+        if (!refusal.isEmpty())
+            return {CentreSave::Refused, refusal};
+        switch (db::writeRowChanges(conn, {QStringLiteral("sys_db_qel"), QStringLiteral("id"), c.id}, changes)) {
+        case db::RowSave::Gone:
+            return {};
+        case db::RowSave::Changed:
+            return {CentreSave::Changed,
+                    QStringLiteral("Středisko mezitím změnil jiný uživatel. Změna nebyla uložena, seznam středisek "
+                                   "je načten znovu.")};
+        case db::RowSave::Saved:
+            break;
+        }
+        return {CentreSave::Saved, {}};
+    });
 }
 
 } // namespace tv::admin

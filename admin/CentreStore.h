@@ -3,6 +3,7 @@
 // edit fields.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "platform/db/Connection.h"
 
 #include <QList>
@@ -30,11 +31,11 @@ struct CentreOutcome {
 
 // Stores the fields of `c` that differ from `shown` (the grid row the edit
 // fields were filled from) exactly as typed into row c.id, each guarded by
-// its shown value. Refused for anyone but an administrator and for a
-// database name outside ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no
-// row; Changed (nothing written) when another PC changed one of those
-// fields since it was shown.
-CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre &c, int userType);
+// its shown value. Refused for anyone but an administrator (the type stored
+// now, read in the writing transaction) and for a database name outside
+// ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no row; Changed (nothing
+// written) when another PC changed one of those fields since it was shown.
+CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre &c, const core::Actor &actor);
 
 QString badDatabaseNameMessage(const QString &name);
 

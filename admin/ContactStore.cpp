@@ -1,29 +1,46 @@
 #include "admin/ContactStore.h"
 
+#include "core/Settings.h"
 #include "core/TextHelpers.h"
 
 #include <stdexcept>
 
 namespace tv::admin {
 
-QString contactPasswordDisplay(const QVariant &stored)
+secret::SecretBox contactKeyBox() { return secret::SecretBox(core::GetContactKeyFile()); }
+
+QString unreadablePasswordText() { return QStringLiteral("(nečitelné)"); }
+
+std::optional<QString> openContactPassword(const QVariant &stored, const secret::SecretBox &box,
+                                           const secret::SecretBox &legacy)
 {
-    return stored.isNull() || stored.toString().isEmpty() ? QString() : QStringLiteral("*****");
+    const QString text = stored.isNull() ? QString() : stored.toString();
+    if (!secret::SecretBox::isSealed(text))
+        return text.contains(QLatin1Char('~')) ? core::DecodeText(text.trimmed()) : text;
+    secret::SecretResult opened = box.open(text);
+    if (!opened.ok())
+        opened = legacy.open(text);
+    if (!opened.ok())
+        return std::nullopt;
+    return opened.text;
 }
 
-int ResealContacts(db::Connection &conn, const secret::SecretBox &box)
+int ResealContacts(db::Connection &conn, const secret::SecretBox &box, const secret::SecretBox &legacy)
 {
     db::Recordset rs = conn.openRecordset(
-        QStringLiteral("SELECT `id`, `Heslo` FROM sys_kontakty WHERE `Heslo` IS NOT NULL AND `Heslo` NOT LIKE 'sb1:%'"));
+        QStringLiteral("SELECT `id`, `Heslo` FROM sys_kontakty WHERE `Heslo` IS NOT NULL"));
     int changed = 0;
     for (; !rs.eof(); rs.moveNext()) {
         const QString old = rs.text(QStringLiteral("Heslo"));
-        if (secret::SecretBox::isSealed(old))
+        // Sealed with this installation's key already: nothing to do.
+        if (secret::SecretBox::isSealed(old) && box.open(old).ok())
             continue;
-        const QString plain = old.contains(QLatin1Char('~')) ? core::DecodeText(old.trimmed()) : old;
+        const std::optional<QString> plain = openContactPassword(old, box, legacy);
+        if (!plain)
+            continue;
         QVariant sealed;
-        if (!core::trimBlanks(plain).isEmpty()) {
-            const secret::SecretResult r = box.seal(plain);
+        if (!core::trimBlanks(*plain).isEmpty()) {
+            const secret::SecretResult r = box.seal(*plain);
             if (!r.ok())
                 throw std::runtime_error(r.error.toStdString());
             sealed = r.text;

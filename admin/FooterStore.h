@@ -3,6 +3,7 @@
 // bytes as one bound value, replacing the old row in one transaction.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "platform/db/Connection.h"
 
 #include <QByteArray>
@@ -16,9 +17,10 @@ struct FooterOutcome {
 };
 
 // Replaces the row of file button `index` with (path, bytes). The rights of
-// the button are checked for userType (fileButtonAllowed). Database errors
+// the button (fileButtonAllowed) are checked for the actor's type and for
+// the type stored now, read in the writing transaction. Database errors
 // become the message; nothing is half-written.
 FooterOutcome StoreFooterFile(db::Connection &conn, int index, const QString &login, const QString &path,
-                              const QByteArray &bytes, int userType);
+                              const QByteArray &bytes, const core::Actor &actor);
 
 } // namespace tv::admin

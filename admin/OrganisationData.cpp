@@ -31,21 +31,24 @@ QString letterheadChangedMessage()
 }
 
 QString WriteLetterheadField(db::Connection &conn, int index, const QString &shown, const QString &value,
-                             int userType)
+                             const core::Actor &actor)
 {
     const QStringList columns = letterheadColumns();
-    if (userType != 2 || index < 0 || index >= columns.size())
+    if (index < 0 || index >= columns.size())
         return core::commands::rightsRefusedMessage();
     db::RowChanges changes;
     changes.columns.push_back({columns[index], shown, value, db::Shown::Text});
-    const db::RowSave saved = db::inTransaction(conn, [&] {
-        // A re-read of the writer's right belongs here, in the writing transaction.
+    return db::inTransaction(conn, [&]() -> QString {
+        const QString refusal = core::recheckRight(conn, actor, [](int type) { return type == 2; });
+        if (!refusal.isEmpty())
+            return refusal;
         const QVariant id = conn.scalar(QStringLiteral("SELECT `id` FROM sys_nastaveni ORDER BY `id` LIMIT 1"));
         if (id.isNull())
-            return db::RowSave::Gone;
-        return db::writeRowChanges(conn, {QStringLiteral("sys_nastaveni"), QStringLiteral("id"), id}, changes);
+            return letterheadChangedMessage();
+        const db::RowSave saved =
+            db::writeRowChanges(conn, {QStringLiteral("sys_nastaveni"), QStringLiteral("id"), id}, changes);
+        return saved == db::RowSave::Saved ? QString() : letterheadChangedMessage();
     });
-    return saved == db::RowSave::Saved ? QString() : letterheadChangedMessage();
 }
 
 std::optional<HandlingPerson> FindHandlingPerson(db::Connection &conn, const QString &name)

@@ -3,6 +3,7 @@
 // signature data (sys_nastaveniobj).
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -21,11 +22,12 @@ std::optional<QStringList> LoadLetterhead(db::Connection &conn);
 
 // Writes field `index` (0..8) of the first row, guarded by `shown`, the
 // value the window showed (NULL as "", outer white space aside). Only an
-// administrator may; returns "" or the refusal: the rights message, or
-// letterheadChangedMessage() when the row is gone or the field changed on
-// another PC since it was shown (nothing written).
+// administrator may (the type stored now, read in the writing transaction);
+// returns "" or the refusal: the rights message, or letterheadChangedMessage()
+// when the row is gone or the field changed on another PC since it was shown
+// (nothing written).
 QString WriteLetterheadField(db::Connection &conn, int index, const QString &shown, const QString &value,
-                             int userType);
+                             const core::Actor &actor);
 QString letterheadChangedMessage();
 
 struct HandlingPerson {

@@ -43,10 +43,12 @@ QString storedUctyNotControl(const QString &text)
     return s;
 }
 
-QString SavePcSettings(const PcSettings &v, int userType)
+QString SavePcSettings(const PcSettings &v, const core::Actor &actor)
 {
-    if (!settingsRights(userType).save)
-        return commands::rightsRefusedMessage();
+    const QString refusal =
+        recheckRightNow(ConnStrSys(), actor, [](int type) { return settingsRights(type).save; });
+    if (!refusal.isEmpty())
+        return refusal;
     PrintParam1(v.fontSize);
     PrintParam4(v.textShift);
     PrintParam5(v.browserMenu ? QStringLiteral("1") : QStringLiteral("0"));

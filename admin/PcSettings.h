@@ -3,6 +3,8 @@
 // "Uložit" in the order the window has always written them.
 #pragma once
 
+#include "core/commands/UserRights.h"
+
 #include <QString>
 
 namespace tv::admin {
@@ -33,9 +35,11 @@ PcSettings LoadPcSettings();
 // Writes the save list: print parameters 1, 4, 5, 3, 2 (an empty field only
 // reads), ZADANKY_SAVE, TypFormulara, the signature keys with TELEFON-ENG,
 // UctyNotControl without blanks, SelectTypBottom when a box is ticked.
-// Refused for a user type that may not save. Returns "" or the Czech error
-// of the first write that failed; throws tv::db::DbError for the database.
-QString SavePcSettings(const PcSettings &values, int userType);
+// Refused for a user type that may not save: the actor's, and the one stored
+// now in the user's row, read in a transaction on the system database
+// before anything is written. Returns "" or the Czech error of the first
+// write that failed; throws tv::db::DbError for the database.
+QString SavePcSettings(const PcSettings &values, const core::Actor &actor);
 
 // The excluded accounts as stored: trimmed, every blank removed.
 QString storedUctyNotControl(const QString &text);

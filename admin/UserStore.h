@@ -4,8 +4,11 @@
 //
 // Rights: an administrator (type 2) sees every user and writes every column
 // the window edits; any other user sees only the own row (by UserKey) and
-// writes only its title and password. The last administrator cannot be
-// deleted or given another type; a login that another row uses is refused.
+// writes only its title and password. Every write reads the viewer's row
+// again inside its transaction: a viewer demoted or deleted meanwhile is
+// refused. The last administrator cannot be deleted or given another type;
+// a login that another row uses is refused (both rules write their guard
+// row, so two PCs or two cluster nodes cannot break them at once).
 #pragma once
 
 #include "platform/db/Connection.h"

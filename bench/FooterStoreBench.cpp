@@ -44,9 +44,10 @@ void BM_StoreAndReadFooterPicture(benchmark::State &state)
 {
     tv::db::Connection conn(tv::test::testConnectionString(database()));
     tv::core::globals().UserLogin = QStringLiteral("bench");
+    const tv::core::Actor admin{2, tv::test::addTestUser(2, QStringLiteral("bench"))};
     const QByteArray bytes = picture();
     for (auto _ : state) {
-        if (!tv::admin::StoreFooterFile(conn, 4, QStringLiteral("bench"), QStringLiteral("C:\\obr.jpg"), bytes, 2)
+        if (!tv::admin::StoreFooterFile(conn, 4, QStringLiteral("bench"), QStringLiteral("C:\\obr.jpg"), bytes, admin)
                  .stored)
             state.SkipWithError("not stored");
         if (tv::documents::StoredFooterPicture(QStringLiteral("bench")).size() != kBytes)

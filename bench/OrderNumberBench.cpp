@@ -1,10 +1,12 @@
-// Order numbers. bench_order_number: one reservation (next counter read
-// through the Cis_obj index, then the insert) on an ArchObj of 100,000
-// orders, beside its counter query alone and the floor of the index's last
-// entry (SELECT MAX(Cis_obj)). Target: under 100 ms.
+// Order numbers. bench_order_number: on an ArchObj of 1,000,000 orders, one
+// reservation (next counter, then the insert) and the next counter alone,
+// beside its floor: the same look-up (MAX of the indexed counter column) run
+// by the server's own client, started once outside the timed part.
+// Target: the next counter under 5 ms.
 // bench_order_number_stress: 8 processes x 100 reservations at once, half
 // as orders and half as letters, each writing a marker into its row by key;
-// checks 800 distinct numbers and 800 rows, each with its own marker.
+// checks 800 distinct numbers and 800 rows, each with its own marker, and
+// ends with a non-zero exit when they are not.
 // Run by scripts/bench.sh (the private server).
 #include "bench/BenchDatabase.h"
 #include "core/Connections.h"
@@ -23,12 +25,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
-constexpr int kOrders = 100000;
+constexpr int kOrders = 1000000;
 constexpr int kProcesses = 8;
 constexpr int kPerProcess = 100;
+
+// Set when a benchmark's own check failed: the run then ends with exit 1.
+bool g_failed = false;
+
+template <class State>
+void fail(State &state, const char *why)
+{
+    g_failed = true;
+    state.SkipWithError(why);
+}
 
 // Settings of the run in a folder of its own, inherited by the children.
 void privateSettings()
@@ -60,6 +73,43 @@ QString workDatabase(bool filled)
 }
 
 #ifndef TV_ORDER_STRESS
+const QString kCounterLookup = QStringLiteral("SELECT MAX(`cis_counter`) FROM `ArchObj`");
+
+// The server's client kept running: started once, then each statement is
+// written to its input and its one-line answer read back (--unbuffered
+// answers every statement at once).
+class ClientSession
+{
+public:
+    explicit ClientSession(const QString &database)
+    {
+        m_process.start(QStringLiteral("mariadb"),
+                        {QStringLiteral("--no-defaults"),
+                         QStringLiteral("--socket=") + qEnvironmentVariable("TARVIDO_DB_SOCKET"),
+                         QStringLiteral("--user=root"), QStringLiteral("--batch"), QStringLiteral("--quick"),
+                         QStringLiteral("--unbuffered"), QStringLiteral("-N"), database});
+        if (!m_process.waitForStarted(-1))
+            throw std::runtime_error("the mariadb client did not start");
+    }
+    ~ClientSession()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(-1);
+    }
+
+    QByteArray query(const QString &sql)
+    {
+        m_process.write(sql.toUtf8() + ";\n");
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(-1))
+                throw std::runtime_error(("mariadb client failed: " + m_process.readAllStandardError()).toStdString());
+        return m_process.readLine().trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
 void BM_ReserveOrderNumber(benchmark::State &state)
 {
     const QString conn = tv::test::testConnectionString(workDatabase(true));
@@ -74,16 +124,27 @@ void BM_NextArchNumberQuery(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tv::orders::NextArchNumber(conn));
 }
-BENCHMARK(BM_NextArchNumberQuery)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_NextArchNumberQuery)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Floor: the last entry of the Cis_obj index.
-void BM_Floor_SelectMaxCisObj(benchmark::State &state)
+// Floor: the same look-up by the server's own client.
+void BM_Floor_CounterLookupByClient(benchmark::State &state)
 {
-    tv::db::Connection conn(tv::test::testConnectionString(workDatabase(true)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(conn.scalar(QStringLiteral("SELECT MAX(`Cis_obj`) FROM `ArchObj`")));
+    try {
+        ClientSession client(workDatabase(true));
+        tv::db::Connection conn(tv::test::testConnectionString(workDatabase(true)));
+        const QByteArray expected = QByteArray::number(tv::orders::NextArchNumber(conn) - 1);
+        for (auto _ : state) {
+            const QByteArray top = client.query(kCounterLookup);
+            if (top != expected) {
+                fail(state, "the client read another counter");
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        fail(state, e.what());
+    }
 }
-BENCHMARK(BM_Floor_SelectMaxCisObj)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Floor_CounterLookupByClient)->Unit(benchmark::kMillisecond)->Iterations(200);
 #endif
 
 // One child of the stress run: reservations, each followed by a save into
@@ -151,7 +212,7 @@ int runChild(int process, const QString &database)
     state.counters["markers"] = double(markers);
     const qint64 expected = kProcesses * kPerProcess;
     if (!ok || rows != expected || numbers != expected || markers != expected)
-        state.SkipWithError("the reservations did not give 800 distinct rows with their own markers");
+        fail(state, "the reservations did not give 800 distinct rows with their own markers");
 }
 
 } // namespace
@@ -179,5 +240,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_failed ? 1 : 0;
 }

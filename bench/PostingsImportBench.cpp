@@ -42,7 +42,6 @@ Setup &setup()
     static Setup s = [] {
         Setup s;
         qputenv("TARVIDO_WINDIR", s.dir.path().toUtf8());
-        tv::core::globals().TempFolder = s.dir.path();
         tv::settings::ProfileFile ini = tv::settings::settingsFile();
         const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
                               "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};

@@ -5,6 +5,7 @@
 // rows beside one bare INSERT. Targets: export and import < 0.5 s, snapshot
 // save < 20 ms.
 #include "bench/BenchDatabase.h"
+#include "core/Globals.h"
 #include "platform/db/Connection.h"
 #include "protocols/FormFile.h"
 #include "protocols/FormStore.h"
@@ -34,8 +35,13 @@ World &world()
 {
     static World w = [] {
         World x;
-        const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tvdb_bench_prot"));
+        // The run's system database, named in the settings: the form import
+        // reads the designer's row there again.
+        tv::test::writeServerSettings();
+        const QString db = tv::test::testSysDatabase();
         tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_sys.sql")});
+        tv::core::globals().UserType = 2;
+        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
         tv::test::runScript(db, QStringLiteral(
             "INSERT INTO documents (`key`, `id`, `name`, `form_param`) VALUES "
             "(1, 1, 'Velký protokol', ' 0~ 0~ 10935~ 60000~ 0~ 0~ 100~ 9000~ 100~ 7600');\n"

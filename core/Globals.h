@@ -34,7 +34,6 @@ struct Globals {
 
     // Folders and the settings file.
     QString WindowsFolder;
-    QString TempFolder;
     QString IniPath;
     QString ProgramFolder;
 

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -99,6 +100,16 @@ QString GetExeDir()
     if (!u.isEmpty())
         return u;
     return removeOneTrailingSeparator(trimBlanks(CutAtCtrlChar(QCoreApplication::applicationDirPath())));
+}
+
+QString GetContactKeyFile()
+{
+    const QString set = readIniValue(kNastaveni, QStringLiteral("KLIC_HESEL"), {}, kWholePath);
+    if (!set.isEmpty())
+        return set;
+    const QString odbcIni = qEnvironmentVariable("ODBCINI");
+    const QString folder = odbcIni.isEmpty() ? QStringLiteral("/etc") : QFileInfo(odbcIni).absolutePath();
+    return folder + QStringLiteral("/tarvido-hesla.key");
 }
 
 QString GetLastDir()

@@ -33,6 +33,11 @@ QString GetServerPort(); // SERVER_PORT, default "3306", buffer 10
 QString GetSysDbName();
 QString GetGrantyDbName();
 
+// NASTAVENI KLIC_HESEL (settings file only, never cut): the installation's
+// key file of the contact passwords. When empty, "tarvido-hesla.key" in the
+// folder of the ODBC data source file ($ODBCINI, else /etc/odbc.ini).
+QString GetContactKeyFile();
+
 // NASTAVENI "Dir k EXE" of the per-user store; when empty, the program's
 // folder without a trailing separator.
 QString GetExeDir();

@@ -72,8 +72,7 @@ QByteArray StoredLogo()
 
 QString documentsTempFolder()
 {
-    const QString t = core::globals().TempFolder;
-    return t.isEmpty() ? paths::tempFolder() : t;
+    return paths::tempFolder();
 }
 
 } // namespace tv::documents

@@ -29,8 +29,7 @@ QString GetFooterHtml(int typ);
 QByteArray StoredFooterPicture(const QString &login);
 QByteArray StoredLogo();
 
-// The folder for temporary files: TempFolder of the globals, or the user's
-// private temporary folder when start-up has not set it.
+// The folder for temporary files: paths::tempFolder(), asked each time.
 QString documentsTempFolder();
 
 } // namespace tv::documents

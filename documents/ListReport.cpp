@@ -14,10 +14,7 @@ namespace tv::documents {
 
 QString listReportPath()
 {
-    QString folder = core::trimBlanks(core::globals().TempFolder);
-    if (folder.isEmpty())
-        folder = paths::tempFolder();
-    return paths::fixPath(folder + QStringLiteral("/List.htm"));
+    return paths::fixPath(paths::tempFolder() + QStringLiteral("/List.htm"));
 }
 
 QString listFontSize(const QString &printParam1)

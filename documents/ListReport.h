@@ -9,7 +9,8 @@ namespace tv::documents {
 class HtmlLines;
 struct BuildObjLJ;
 
-// TempFolder (trimmed) + "/List.htm", separators tidied.
+// paths::tempFolder() + "/List.htm", separators tidied. Throws
+// paths::PathError when the folder cannot be made private.
 QString listReportPath();
 
 // S from a first print parameter: "0" and "" read as "1", then minus 2:

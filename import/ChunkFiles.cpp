@@ -1,6 +1,7 @@
 #include "import/ChunkFiles.h"
 
 #include "core/Globals.h"
+#include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
@@ -13,8 +14,13 @@ namespace tv::import {
 
 QString importTempFolder()
 {
-    const QString t = core::globals().TempFolder;
-    return t.isEmpty() ? paths::tempFolder() : paths::fixPath(t);
+    return paths::tempFolder();
+}
+
+void RemoveChunkFiles(const QString &folder)
+{
+    for (qint64 n = 1; QFile::exists(chunkFilePath(folder, n)); ++n)
+        QFile::remove(chunkFilePath(folder, n));
 }
 
 QString chunkFilePath(const QString &folder, qint64 n)
@@ -100,8 +106,7 @@ core::ImportFileFormat importFileFormat(const QString &path, const std::optional
 qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLineHandler &onLine,
                        const std::optional<core::ImportFileFormat> &format)
 {
-    for (qint64 n = 1; QFile::exists(chunkFilePath(folder, n)); ++n)
-        QFile::remove(chunkFilePath(folder, n));
+    RemoveChunkFiles(folder);
 
     QFile source(path);
     if (path.isEmpty() || !source.exists())

@@ -18,7 +18,7 @@
 
 namespace tv::import {
 
-// The program's temporary folder (TempFolder, or the private one).
+// The program's temporary folder (paths::tempFolder(), asked each time).
 QString importTempFolder();
 
 // "<folder>/IF000<n>.txt".
@@ -48,6 +48,22 @@ QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 // is written, with the part of the file read so far (0 to 1); what it
 // throws ends the split.
 using ChunkLineHandler = std::function<void(QByteArrayView line, double partRead)>;
+
+// Removes the chunk files 1, 2, ... of `folder` up to the first missing one.
+void RemoveChunkFiles(const QString &folder);
+
+// Removes the chunk files of its folder when it goes: an import or a check
+// holds one while it runs, so that no copy of the export stays behind.
+class ChunkFilesRemoval {
+public:
+    explicit ChunkFilesRemoval(QString folder) : folder_(std::move(folder)) {}
+    ~ChunkFilesRemoval() { RemoveChunkFiles(folder_); }
+    ChunkFilesRemoval(const ChunkFilesRemoval &) = delete;
+    ChunkFilesRemoval &operator=(const ChunkFilesRemoval &) = delete;
+
+private:
+    QString folder_;
+};
 qint64 SplitImportFile(const QString &path, const QString &folder = importTempFolder(),
                        const ChunkLineHandler &onLine = {},
                        const std::optional<core::ImportFileFormat> &format = {});

@@ -219,6 +219,7 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
         return result;
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
     const core::ImportFileFormat format = importFileFormat(request.fileName, request.format);
+    const ChunkFilesRemoval removal(folder);
     // One pass: each line is checked as the split writes it to its chunk.
     Checker checker(request, result);
     qint64 lines = 0;

@@ -315,8 +315,9 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
 
     RowInserter inserter(conn, maker->table(), maker->columns(), 4000);
     std::optional<ProgressWalk> walk;
-    ChunkReader reader(*maker, request.fileName,
-                       request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder, format);
+    const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
+    const ChunkFilesRemoval removal(folder); // after the reader has stopped
+    ChunkReader reader(*maker, request.fileName, folder, format);
     for (;;) {
         RowBatch b = reader.next();
         if (b.failure)

@@ -33,7 +33,7 @@ QString systemError()
 // The temporary folders this process made, removed at its end.
 struct TempState {
     QMutex mutex;
-    QString processFolder; // the mkdtemp folder (empty under $XDG_RUNTIME_DIR)
+    QString processFolder; // the mkdtemp folder of this process
     QStringList subfolders;
     bool cleanupRegistered = false;
 };
@@ -109,16 +109,22 @@ QString ensurePrivateFolder(const QString &path)
     return clean;
 }
 
-QString tempFolder()
+QString runtimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        return ensurePrivateFolder(runtime + QStringLiteral("/tarvido"));
+    return runtime.isEmpty() ? QString() : ensurePrivateFolder(runtime + QStringLiteral("/tarvido"));
+}
+
+QString tempFolder()
+{
+    QString base = runtimeFolder();
+    if (base.isEmpty())
+        base = QDir::cleanPath(QDir::tempPath());
 
     TempState &s = tempState();
     QMutexLocker lock(&s.mutex);
     // Checked on every call: a cleaner may have removed it meanwhile.
-    if (!s.processFolder.isEmpty()) {
+    if (!s.processFolder.isEmpty() && QFileInfo(s.processFolder).absolutePath() == base) {
         try {
             return ensurePrivateFolder(s.processFolder);
         } catch (const PathError &) {
@@ -126,8 +132,10 @@ QString tempFolder()
             if (::lstat(QFile::encodeName(s.processFolder).constData(), &st) == 0)
                 throw;
         }
+    } else if (!s.processFolder.isEmpty()) {
+        s.subfolders.append(s.processFolder); // of another base: removed at the end all the same
     }
-    s.processFolder = makeUniqueFolder(QDir::tempPath(), QStringLiteral("tarvido"));
+    s.processFolder = makeUniqueFolder(base, QStringLiteral("tarvido"));
     registerCleanup(s);
     return s.processFolder;
 }

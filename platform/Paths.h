@@ -23,12 +23,18 @@ QString windowsFolder();
 // The user's config folder ~/.config/tarvido (created, mode 0700).
 QString configFolder();
 
-// The private temporary folder of the user, ending without a separator:
-// "$XDG_RUNTIME_DIR/tarvido" when that variable is set (created or checked
-// by ensurePrivateFolder), else a folder made by mkdtemp under
-// QDir::tempPath() for this process and removed when the program ends.
-// Throws PathError when the folder is not private or cannot be made.
+// The private temporary folder of this process, ending without a separator:
+// a folder made by mkdtemp (mode 0700) in runtimeFolder() when
+// $XDG_RUNTIME_DIR is set, else in QDir::tempPath(), and removed with
+// everything in it when the program ends. Ask it each time: a folder
+// removed meanwhile is made again. Throws PathError when the folder is not
+// private or cannot be made.
 QString tempFolder();
+
+// "$XDG_RUNTIME_DIR/tarvido", created or checked by ensurePrivateFolder: the
+// user's folder shared by the program's processes (the single-instance
+// lock); "" when the variable is not set. Throws PathError.
+QString runtimeFolder();
 
 // A fresh, empty sub-folder of the temporary folder (mkdtemp, mode 0700),
 // removed with the other temporary files at program end. Throws PathError.

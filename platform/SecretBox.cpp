@@ -5,15 +5,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sodium.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tv::secret {
 namespace {
@@ -32,36 +27,6 @@ struct Key
     }
 };
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Creates the key file atomically: a complete private temporary file is
-// linked to the final name, so a second process sees either no key or the
-// whole key. Returns false when the final name already exists.
-bool createKeyFile(const QString &path, QString &error)
-{
-    unsigned char key[crypto_secretbox_KEYBYTES];
-    crypto_secretbox_keygen(key);
-    const QByteArray tmp = QFile::encodeName(path + QStringLiteral(".%1.tmp").arg(::getpid()));
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool written = fd >= 0 && ::write(fd, key, sizeof key) == ssize_t(sizeof key) && ::fsync(fd) == 0;
-    sodium_memzero(key, sizeof key);
-    if (fd >= 0)
-        ::close(fd);
-    bool linked = false;
-    if (written) {
-        linked = ::link(tmp.constData(), QFile::encodeName(path).constData()) == 0;
-        if (!linked && errno != EEXIST)
-            error = QStringLiteral("Klíč %1 nelze vytvořit: %2").arg(QDir::toNativeSeparators(path), systemError());
-    } else {
-        error = QStringLiteral("Klíč %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(path), systemError());
-    }
-    ::unlink(tmp.constData());
-    return linked;
-}
-
 Key loadKey(const QString &path)
 {
     Key key;
@@ -69,23 +34,27 @@ Key loadKey(const QString &path)
         key.error = QStringLiteral("Knihovnu libsodium nelze inicializovat.");
         return key;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFileInfo::exists(path) && !createKeyFile(path, key.error) && !key.error.isEmpty())
-        return key;
-
+    const QString shown = QDir::toNativeSeparators(path);
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) != 0)
-        ::chmod(name.constData(), 0600);
-
+    if (path.isEmpty() || ::stat(name.constData(), &st) != 0) {
+        key.error = QStringLiteral("Klíč hesel %1 nebyl nalezen. Hesla nelze zobrazit ani uložit, "
+                                   "obraťte se prosím na Administrátora.").arg(shown);
+        return key;
+    }
+    if ((st.st_mode & S_IROTH) != 0) {
+        key.error = QStringLiteral("Klíč hesel %1 mohou číst všichni uživatelé počítače, program ho nepoužije. "
+                                   "Obraťte se prosím na Administrátora.").arg(shown);
+        return key;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        key.error = QStringLiteral("Klíč %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        key.error = QStringLiteral("Klíč hesel %1 nelze přečíst: %2").arg(shown, file.errorString());
         return key;
     }
     key.bytes = file.read(crypto_secretbox_KEYBYTES + 1);
     if (key.bytes.size() != crypto_secretbox_KEYBYTES)
-        key.error = QStringLiteral("Klíč %1 je poškozený.").arg(QDir::toNativeSeparators(path));
+        key.error = QStringLiteral("Klíč hesel %1 je poškozený.").arg(shown);
     return key;
 }
 
@@ -96,6 +65,11 @@ SecretBox::SecretBox(QString keyFile) : m_keyFile(std::move(keyFile)) {}
 SecretBox SecretBox::forUser()
 {
     return SecretBox(paths::configFolder() + QStringLiteral("/secret.key"));
+}
+
+QString SecretBox::check() const
+{
+    return loadKey(m_keyFile).error;
 }
 
 bool SecretBox::isSealed(const QString &text)

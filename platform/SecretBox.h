@@ -1,5 +1,6 @@
 // Secrets that must be read back (e-mail account passwords), encrypted with
-// libsodium's crypto_secretbox under a key of the user.
+// libsodium's crypto_secretbox under the installation's key: one file of 32
+// random bytes that every PC of the installation reads.
 #pragma once
 
 #include <QString>
@@ -14,16 +15,17 @@ struct SecretResult
     bool ok() const { return error.isEmpty(); }
 };
 
-// A key file and the operations under it. The key (32 random bytes) is
-// created on first use in a file of mode 0600; a key file of another size is
-// an error (it is never replaced, or every stored secret would be lost); a
-// key file readable by others is set back to 0600.
+// A key file and the operations under it. The key file is made by the
+// administrator (see README), never by the program: a missing file, one of
+// another size or one that every account of the PC may read is an error,
+// and nothing is sealed or opened then.
 class SecretBox
 {
 public:
     explicit SecretBox(QString keyFile);
 
-    // The user's box: "secret.key" in the user's config folder.
+    // The per-user key of earlier versions ("secret.key" in the user's config
+    // folder): only for opening what they sealed with it.
     static SecretBox forUser();
 
     const QString &keyFile() const { return m_keyFile; }
@@ -34,6 +36,9 @@ public:
 
     // Decrypts a stored form; a damaged text or another key is an error.
     SecretResult open(const QString &sealed) const;
+
+    // "" when the key file can be used, else the Czech reason.
+    QString check() const;
 
     // True when the text has the stored form (as opposed to a plain secret).
     static bool isSealed(const QString &text);

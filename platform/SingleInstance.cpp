@@ -35,9 +35,8 @@ void SingleInstance::release()
 
 QString SingleInstance::defaultFolder()
 {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return paths::tempFolder();
-    return paths::configFolder();
+    const QString runtime = paths::runtimeFolder();
+    return runtime.isEmpty() ? paths::configFolder() : runtime;
 }
 
 } // namespace tv::platform

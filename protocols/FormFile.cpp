@@ -1,5 +1,7 @@
 #include "protocols/FormFile.h"
 
+#include "core/TextHelpers.h"
+#include "protocols/FormStore.h"
 #include "protocols/ParamStrings.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
@@ -239,6 +241,7 @@ ImportOutcome importFormFile(const QString &connectionString, const QString &fil
     try {
         db::Connection conn(connectionString);
         db::Transaction t(conn);
+        requireStudioRight(conn);
         conn.execute(QStringLiteral("INSERT INTO documents (`name`, `form_param`) VALUES (?, ?)"),
                      {c.name, c.formParam});
         const qint64 id = conn.lastInsertId();

@@ -1,10 +1,17 @@
 #include "protocols/FormStore.h"
 
 #include "core/TextHelpers.h"
+#include "core/commands/UserRights.h"
 #include "documents/ProtocolServices.h"
 #include "platform/db/Connection.h"
+#include "protocols/PatientProtocols.h"
 
 namespace tv::protocols {
+
+void requireStudioRight(db::Connection &conn)
+{
+    core::requireRight(conn, core::loggedInActor(), protocolAdminAllowed);
+}
 
 namespace {
 
@@ -74,6 +81,7 @@ bool storeFormParam(const QString &connectionString, qint64 idForm, const QStrin
 {
     db::Connection conn(connectionString);
     db::Transaction t(conn);
+    requireStudioRight(conn);
     db::Recordset rs = conn.openRecordset(
         QStringLiteral("SELECT `key` FROM documents WHERE `id` = ? ORDER BY `key` LIMIT 1 FOR UPDATE"), {idForm});
     if (rs.eof())
@@ -89,6 +97,7 @@ qint64 addField(const QString &connectionString, qint64 idForm, int type, const 
 {
     db::Connection conn(connectionString);
     db::Transaction t(conn);
+    requireStudioRight(conn);
     conn.execute(QStringLiteral("INSERT INTO formulars (`document`, `razeni`) VALUES (?, 999)"), {idForm});
     const qint64 key = conn.lastInsertId();
     defaults.caption = documents::ZeroPaddedText(key) + QLatin1Char(' ') + typeName;
@@ -104,6 +113,7 @@ bool updateField(const QString &connectionString, qint64 idForm, qint64 key, int
 {
     db::Connection conn(connectionString);
     db::Transaction t(conn);
+    requireStudioRight(conn);
     db::Recordset rs = conn.openRecordset(
         QStringLiteral("SELECT `key` FROM formulars WHERE `document` = ? AND `key` = ? FOR UPDATE"), {idForm, key});
     if (rs.eof())
@@ -118,7 +128,11 @@ bool updateField(const QString &connectionString, qint64 idForm, qint64 key, int
 bool deleteField(const QString &connectionString, qint64 idForm, qint64 key)
 {
     db::Connection conn(connectionString);
-    return conn.execute(QStringLiteral("DELETE FROM formulars WHERE `document` = ? AND `key` = ?"), {idForm, key}) > 0;
+    return db::inTransaction(conn, [&] {
+        requireStudioRight(conn);
+        return conn.execute(QStringLiteral("DELETE FROM formulars WHERE `document` = ? AND `key` = ?"), {idForm, key})
+               > 0;
+    });
 }
 
 namespace {

@@ -13,7 +13,17 @@
 
 #include <optional>
 
+namespace tv::db {
+class Connection;
+}
+
 namespace tv::protocols {
+
+// The form studio's right (protocolAdminAllowed) of the logged-in user,
+// read again from the user's row inside the transaction open on `conn`;
+// every write of the studio calls it first. A refusal throws db::DbError
+// whose text() is the Czech refusal.
+void requireStudioRight(db::Connection &conn);
 
 // What linked values need of the canvas.
 struct LinkContext {

@@ -1,5 +1,6 @@
 #include "protocols/PatientProtocols.h"
 
+#include "core/RuleGuard.h"
 #include "documents/ProtocolPage.h"
 #include "platform/db/Connection.h"
 
@@ -60,19 +61,22 @@ std::optional<bool> protocolLocked(const QString &connectionString, qint64 key)
 
 QString lockedProtocolRefused() { return QStringLiteral("Uzavřený protokol nelze smazat."); }
 
-bool protocolAdminAllowed(int userType) { return userType != 0; }
+bool protocolAdminAllowed(int userType) { return userType > 0; }
 
 QString protocolRightsRefused()
 {
     return QStringLiteral("Nemáte oprávnění k této funkci programu, obraťte se prosím na Administrátora.");
 }
 
-QString deleteProtocol(const QString &connectionString, qint64 key, int userType)
+QString deleteProtocol(const QString &connectionString, qint64 key, const core::Actor &actor)
 {
-    if (!protocolAdminAllowed(userType))
+    if (!protocolAdminAllowed(actor.type))
         return protocolRightsRefused();
     db::Connection c(connectionString);
     return db::inTransaction(c, [&]() -> QString {
+        const QString refusal = core::recheckRight(c, actor, protocolAdminAllowed);
+        if (!refusal.isEmpty())
+            return refusal;
         const QVariant lock = c.scalar(QStringLiteral("SELECT COALESCE(`lock`, 0) FROM archiv WHERE `key` = ? "
                                                       "FOR UPDATE"),
                                        {key});
@@ -85,13 +89,28 @@ QString deleteProtocol(const QString &connectionString, qint64 key, int userType
     });
 }
 
-QString lockProtocol(const QString &connectionString, qint64 key, int userType)
+QString lockProtocol(const QString &connectionString, qint64 key, const core::Actor &actor)
 {
-    if (!protocolAdminAllowed(userType))
+    if (!protocolAdminAllowed(actor.type))
         return protocolRightsRefused();
     db::Connection c(connectionString);
-    c.execute(QStringLiteral("UPDATE archiv SET `lock` = 1 WHERE `key` = ?"), {key});
-    return {};
+    return db::inTransaction(c, [&]() -> QString {
+        core::touchGuard(c, core::guard::ProtocolLocks);
+        const QString refusal = core::recheckRight(c, actor, protocolAdminAllowed);
+        if (!refusal.isEmpty())
+            return refusal;
+        const QVariant patient =
+            c.scalar(QStringLiteral("SELECT `id_pac` FROM archiv WHERE `key` = ? FOR UPDATE"), {key});
+        if (!patient.isValid())
+            return QString(); // gone meanwhile: nothing to lock
+        // A locked protocol keeps its patient.
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM pacients WHERE `key` = ? LOCK IN SHARE MODE"), {patient})
+                .toLongLong()
+            == 0)
+            return QStringLiteral("Pacient protokolu byl mezitím smazán, protokol nelze uzavřít.");
+        c.execute(QStringLiteral("UPDATE archiv SET `lock` = 1 WHERE `key` = ?"), {key});
+        return QString();
+    });
 }
 
 QString correctionEntry(const QDateTime &now, const QString &prijmeni, const QString &jmeno, const QString &text)

@@ -5,6 +5,8 @@
 // their own connection and throw db::DbError when the database fails.
 #pragma once
 
+#include "core/commands/UserRights.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QRect>
@@ -43,16 +45,20 @@ std::optional<bool> protocolLocked(const QString &connectionString, qint64 key);
 QString lockedProtocolRefused();
 
 // Rights of the protocol actions: a user of type 0 may not lock, delete or
-// design.
+// design, and nobody while nobody is logged in (-1).
 bool protocolAdminAllowed(int userType);
 QString protocolRightsRefused();
 
-// Deletes the open protocol `key`. Refused for user type 0 and for a locked
-// protocol (message returned, nothing deleted); "" when done or when no row
-// has that key.
-QString deleteProtocol(const QString &connectionString, qint64 key, int userType);
-// Locks the protocol `key` (only sets lock). Refused for user type 0.
-QString lockProtocol(const QString &connectionString, qint64 key, int userType);
+// Deletes the open protocol `key`. Refused for a type without the right
+// (the actor's, or the one stored now in the user's row, read in the
+// writing transaction) and for a locked protocol (message returned, nothing
+// deleted); "" when done or when no row has that key.
+QString deleteProtocol(const QString &connectionString, qint64 key, const core::Actor &actor);
+// Locks the protocol `key` (only sets lock), refused as above and when its
+// patient is gone; "" also when no row has that key. Writes the guard row of
+// protocol locks, as deletePatient does, so that a patient deleted at the
+// same moment on another cluster node and this lock cannot both succeed.
+QString lockProtocol(const QString &connectionString, qint64 key, const core::Actor &actor);
 
 // One correction entry: CR LF, "Dne: DD.MM.YYYY HH:MM:SS, surname name:",
 // CR LF, "- " and the text as typed.

@@ -1,5 +1,6 @@
 #include "protocols/PatientStore.h"
 
+#include "core/RuleGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowChanges.h"
 
@@ -185,7 +186,9 @@ QString deletePatient(const QString &connectionString, qint64 key)
     db::Connection c(connectionString);
     return db::inTransaction(c, [&]() -> QString {
         // The patient's protocol rows stay locked until the delete commits, so
-        // that no protocol is locked meanwhile.
+        // that no protocol is locked meanwhile; on a cluster the guard row,
+        // which every lock writes too, does the same.
+        core::touchGuard(c, core::guard::ProtocolLocks);
         const qint64 locked = c.scalar(QStringLiteral("SELECT COUNT(*) FROM archiv WHERE `id_pac` = ? "
                                                       "AND `lock` <> 0 FOR UPDATE"),
                                        {key})

@@ -12,6 +12,7 @@ set -euo pipefail
 DIR="$(mkdir -p "${1:?usage: db-start.sh <folder>}" && cd "$1" && pwd)"
 DATA="$DIR/data"
 source "$(dirname "$0")/db-socket.sh"
+source "$(dirname "$0")/db-settings.sh"
 SOCK="$(db_socket "$DIR")"
 CNF="$DIR/my.cnf"
 
@@ -27,28 +28,7 @@ else
   echo "$PORT" > "$DIR/port"
 fi
 
-cat > "$CNF" <<CNF
-[mariadbd]
-$( [ "$(id -u)" -eq 0 ] && echo "user=root" )
-datadir=$DATA
-port=$PORT
-bind-address=127.0.0.1
-socket=$SOCK
-pid-file=$DIR/mariadbd.pid
-log-error=$DIR/error.log
-lower_case_table_names=1
-character-set-server=utf8mb4
-collation-server=utf8mb4_general_ci
-sql_mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION
-skip-name-resolve
-skip-log-bin
-innodb_buffer_pool_size=512M
-innodb_flush_log_at_trx_commit=2
-innodb_doublewrite=0
-max_allowed_packet=256M
-auto_increment_increment=${TARVIDO_DB_KEY_STEP:-1}
-auto_increment_offset=$( [ "${TARVIDO_DB_KEY_STEP:-1}" -gt 1 ] && echo 2 || echo 1 )
-CNF
+db_server_settings "$DIR" "$DATA" "$PORT" "$SOCK" "$( [ "$(id -u)" -eq 0 ] && echo root )" > "$CNF"
 
 first=0
 if [ ! -d "$DATA/mysql" ]; then

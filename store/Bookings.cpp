@@ -27,6 +27,8 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
         try {
             db::Connection c(connStr);
             db::Transaction tx(c);
+            if (auto refusal = storeRightRefusal(c))
+                return {Outcome::refused(*refusal), {}};
             db::Recordset rs = c.openRecordset(QStringLiteral("SELECT `KUS_PR` FROM ") + ident
                                                    + QStringLiteral(" WHERE `nom` = ? FOR UPDATE"),
                                                {nom});

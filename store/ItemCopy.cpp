@@ -47,8 +47,11 @@ CopiedItems copyItems(const QString &connStr, const QString &source, const QStri
                         + QStringLiteral(" WHERE `nom` IN (") + marks + QStringLiteral(") ORDER BY FIELD(`nom`, ")
                         + marks + QStringLiteral(")");
     db::Connection c(connStr);
-    const qint64 written = db::inTransaction(c, [&] { return c.execute(sql, params); });
-    return {Outcome::done(), int(written)};
+    return db::inTransaction(c, [&]() -> CopiedItems {
+        if (auto refusal = storeRightRefusal(c))
+            return {Outcome::refused(*refusal), 0};
+        return {Outcome::done(), int(c.execute(sql, params))};
+    });
 }
 
 } // namespace tv::store

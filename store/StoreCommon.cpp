@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/commands/CommandTable.h"
+#include "core/commands/UserRights.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -14,6 +15,32 @@ std::optional<QString> storeRightRefusal()
     if (actionAllowed(Action::Stores, core::globals().UserType))
         return std::nullopt;
     return rightsRefusedMessage();
+}
+
+namespace {
+
+bool storeRightOf(int type)
+{
+    return core::commands::actionAllowed(core::commands::Action::Stores, type);
+}
+
+std::optional<QString> refusalOrNothing(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return std::nullopt;
+    return refusal;
+}
+
+} // namespace
+
+std::optional<QString> storeRightRefusal(db::Connection &c)
+{
+    return refusalOrNothing(core::recheckRight(c, core::loggedInActor(), storeRightOf));
+}
+
+std::optional<QString> storeRightRefusalNow(const QString &connStr)
+{
+    return refusalOrNothing(core::recheckRightNow(connStr, core::loggedInActor(), storeRightOf));
 }
 
 const QStringList &storeColumns()

@@ -11,6 +11,10 @@
 
 #include <optional>
 
+namespace tv::db {
+class Connection;
+}
+
 namespace tv::store {
 
 // A store as the windows carry it: its name and, beside it, its table
@@ -29,6 +33,12 @@ struct Outcome {
 // rightsRefusedMessage() when the logged-in user may not change stores,
 // items or balances (the right of the store command); nothing otherwise.
 std::optional<QString> storeRightRefusal();
+// The same right as the writing transaction open on `c` reads it from the
+// user's row now (a user demoted or deleted meanwhile is refused).
+std::optional<QString> storeRightRefusal(db::Connection &c);
+// The same check in a transaction of its own, right before statements that
+// cannot share one with it (CREATE TABLE, DROP TABLE).
+std::optional<QString> storeRightRefusalNow(const QString &connStr);
 
 // The columns of every store table in the template's order (nom first).
 const QStringList &storeColumns();

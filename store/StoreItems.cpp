@@ -63,10 +63,15 @@ AddedItem addItem(const QString &connStr, const QString &table, const QString &n
         params << value;
     }
     db::Connection c(connStr);
-    c.execute(QStringLiteral("INSERT INTO ") + storeTableIdent(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                  + QStringLiteral(") VALUES (") + placeholders(params.size()) + QLatin1Char(')'),
-              params);
-    return {Outcome::done(), c.lastInsertId()};
+    return db::inTransaction(c, [&]() -> AddedItem {
+        if (auto refusal = storeRightRefusal(c))
+            return {Outcome::refused(*refusal), 0};
+        c.execute(QStringLiteral("INSERT INTO ") + storeTableIdent(table) + QStringLiteral(" (")
+                      + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + placeholders(params.size())
+                      + QLatin1Char(')'),
+                  params);
+        return {Outcome::done(), c.lastInsertId()};
+    });
 }
 
 QString itemChangedMessage()
@@ -101,15 +106,19 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
                                    db::Shown::Text});
     }
     db::Connection c(connStr);
-    switch (db::saveRowChanges(c, {table, QStringLiteral("nom"), nom}, changes)) {
-    case db::RowSave::Gone:
-        return Outcome::refused(QStringLiteral("Položka již neexistuje."));
-    case db::RowSave::Changed:
-        return Outcome::refused(itemChangedMessage());
-    case db::RowSave::Saved:
-        break;
-    }
-    return Outcome::done();
+    return db::inTransaction(c, [&]() -> Outcome {
+        if (auto refusal = storeRightRefusal(c))
+            return Outcome::refused(*refusal);
+        switch (db::writeRowChanges(c, {table, QStringLiteral("nom"), nom}, changes)) {
+        case db::RowSave::Gone:
+            return Outcome::refused(QStringLiteral("Položka již neexistuje."));
+        case db::RowSave::Changed:
+            return Outcome::refused(itemChangedMessage());
+        case db::RowSave::Saved:
+            break;
+        }
+        return Outcome::done();
+    });
 }
 
 Outcome deleteItems(const QString &connStr, const QString &table, const QList<qint64> &keys)
@@ -122,10 +131,14 @@ Outcome deleteItems(const QString &connStr, const QString &table, const QList<qi
     for (qint64 key : keys)
         params << key;
     db::Connection c(connStr);
-    c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (") + placeholders(params.size())
-                  + QLatin1Char(')'),
-              params);
-    return Outcome::done();
+    return db::inTransaction(c, [&] {
+        if (auto refusal = storeRightRefusal(c))
+            return Outcome::refused(*refusal);
+        c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (")
+                      + placeholders(params.size()) + QLatin1Char(')'),
+                  params);
+        return Outcome::done();
+    });
 }
 
 QString itemCountWord(int n)

@@ -61,6 +61,8 @@ CreatedStore createStore(const QString &connStr, const QString &typedName, const
     QString table;
     QString ident;
     try {
+        if (auto refusal = storeRightRefusalNow(connStr))
+            return {Outcome::refused(*refusal), {}};
         db::Connection c(connStr);
         for (int i = 0; i < kNameAttempts && table.isEmpty(); ++i) {
             const QString candidate = storeTableName(now.addSecs(i));
@@ -85,7 +87,17 @@ CreatedStore createStore(const QString &connStr, const QString &typedName, const
             c.execute(QStringLiteral("ALTER TABLE ") + ident
                       + QStringLiteral(" ADD `nom` INT( 11 ) UNSIGNED NOT NULL AUTO_INCREMENT AFTER `TypBal2` ,"
                                        " ADD PRIMARY KEY ( `nom` )"));
-            c.execute(QStringLiteral("INSERT INTO typ (`Typ`, `File`) VALUES (?, ?)"), {name, table});
+            // The list names the new store only while the right still holds.
+            const std::optional<QString> refusal = db::inTransaction(c, [&]() -> std::optional<QString> {
+                if (auto refused = storeRightRefusal(c))
+                    return refused;
+                c.execute(QStringLiteral("INSERT INTO typ (`Typ`, `File`) VALUES (?, ?)"), {name, table});
+                return std::nullopt;
+            });
+            if (refusal) {
+                dropQuietly(c, ident);
+                return {Outcome::refused(*refusal), {}};
+            }
         } catch (const db::DbError &e) {
             dropQuietly(c, ident);
             return {Outcome::refused(failed + e.message()), {}};
@@ -104,8 +116,12 @@ Outcome renameStore(const QString &connStr, const QString &table, const QString 
     if (name.isEmpty())
         return Outcome::refused({});
     db::Connection c(connStr);
-    c.execute(QStringLiteral("UPDATE typ SET `Typ` = ? WHERE `File` = ?"), {name, core::trimBlanks(table)});
-    return Outcome::done();
+    return db::inTransaction(c, [&] {
+        if (auto refusal = storeRightRefusal(c))
+            return Outcome::refused(*refusal);
+        c.execute(QStringLiteral("UPDATE typ SET `Typ` = ? WHERE `File` = ?"), {name, core::trimBlanks(table)});
+        return Outcome::done();
+    });
 }
 
 bool isStoreTable(const QString &connStr, const QString &table)
@@ -131,9 +147,18 @@ Outcome deleteStore(const QString &connStr, qint64 typId, const QString &table)
     const QString file = core::trimBlanks(table);
     const bool dropTable = isStoreTable(connStr, file);
     db::Connection c(connStr);
+    // The list loses the store first, while the right is read in the same
+    // transaction; the table goes after (DROP TABLE commits by itself).
+    const Outcome listed = db::inTransaction(c, [&] {
+        if (auto refusal = storeRightRefusal(c))
+            return Outcome::refused(*refusal);
+        c.execute(QStringLiteral("DELETE FROM typ WHERE `id` = ?"), {typId});
+        return Outcome::done();
+    });
+    if (!listed.ok)
+        return listed;
     if (dropTable)
         c.execute(QStringLiteral("DROP TABLE IF EXISTS ") + storeTableIdent(file));
-    c.execute(QStringLiteral("DELETE FROM typ WHERE `id` = ?"), {typId});
     return Outcome::done();
 }
 
@@ -148,8 +173,12 @@ Outcome removeStoreRow(const QString &connStr, const QString &table)
     if (auto refusal = storeRightRefusal())
         return Outcome::refused(*refusal);
     db::Connection c(connStr);
-    c.execute(QStringLiteral("DELETE FROM typ WHERE LOWER(`File`) = LOWER(?)"), {core::trimBlanks(table)});
-    return Outcome::done();
+    return db::inTransaction(c, [&] {
+        if (auto refusal = storeRightRefusal(c))
+            return Outcome::refused(*refusal);
+        c.execute(QStringLiteral("DELETE FROM typ WHERE LOWER(`File`) = LOWER(?)"), {core::trimBlanks(table)});
+        return Outcome::done();
+    });
 }
 
 } // namespace tv::store

@@ -3,6 +3,7 @@
 #include "core/Collection.h"
 #include "core/Connections.h"
 #include "core/commands/CommandTable.h"
+#include "core/commands/UserRights.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/SeparatorGuard.h"
@@ -68,15 +69,20 @@ void BoundListDialog::setUpWindow(const QString &name, const QString &title, con
 }
 
 bool BoundListDialog::openList(const QString &table, const QString &sort,
-                               std::vector<db::RecordsetModel::Column> columns, const QString &keyField, bool writable)
+                               std::vector<db::RecordsetModel::Column> columns, const QString &keyField,
+                               const std::function<bool(int)> &writableFor)
 {
     keyField_ = keyField;
+    const core::Actor actor = core::loggedInActor();
+    const bool writable = actor.type >= 0 && writableFor(actor.type);
     writable_ = writable;
     try {
         data_.setConnectionString(connectionString.isEmpty() ? core::ConnStrSys() : connectionString);
         data_.setRecordSource(table);
         data_.refresh();
         db::Recordset rs = data_.recordset();
+        if (writable)
+            rs.setWriteCheck(core::rightsWriteCheck(actor, writableFor));
         rs.setSort(sort);
         for (; !rs.eof(); rs.moveNext())
             duplicates_.add(rs.text(keyField));

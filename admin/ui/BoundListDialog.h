@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -52,9 +53,12 @@ protected:
                      const QString &deleteText, const QString &closeText, bool closeAccepts);
 
     // Opens `table` sorted by `sort` into the grid and fills the duplicate
-    // list from keyField. False after a message when it cannot be read.
+    // list from keyField. The list is writable for the logged-in user when
+    // `writableFor` allows the user's type; every write then reads the type
+    // stored now in the user's row in its transaction and is refused when
+    // it no longer allows it. False after a message when it cannot be read.
     bool openList(const QString &table, const QString &sort, std::vector<db::RecordsetModel::Column> columns,
-                  const QString &keyField, bool writable);
+                  const QString &keyField, const std::function<bool(int)> &writableFor);
 
     // Appends a row with the given values; the value of the key field goes
     // into the duplicate list. False (and a message) when it was refused.

@@ -28,7 +28,7 @@ bool frmSeznamUz::load()
                               {QStringLiteral("Linka"), QStringLiteral("    Linka"), true, {}},
                               {QStringLiteral("Vyrizuje"), QStringLiteral("Vyrizuje"), false, {}},
                               {QStringLiteral("Email"), QStringLiteral("                     E-mail"), true, {}}},
-                             personListKeyField(list), personListWritable(list, core::globals().UserType));
+                             personListKeyField(list), [list](int type) { return personListWritable(list, type); });
     if (ok)
         grid_->setColWidth(3, 0);
     return ok;
@@ -69,7 +69,8 @@ bool frmSeznamUs::load()
         columns.push_back({QStringLiteral("GRANT"), QStringLiteral("    Grant"), false, {}});
     columns.push_back({QStringLiteral("jmeno"), QStringLiteral("         Jméno osoby"), grants, {}});
     const bool ok = openList(personListTable(*kind_), personListSort(*kind_), std::move(columns),
-                             personListKeyField(*kind_), personListWritable(*kind_, core::globals().UserType));
+                             personListKeyField(*kind_),
+                             [list = *kind_](int type) { return personListWritable(list, type); });
     if (ok && !grants)
         grid_->setColWidth(0, 3100);
     return ok;

@@ -11,6 +11,7 @@
 #include "platform/ui/UiService.h"
 
 #include <QFont>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -23,17 +24,15 @@ namespace {
 
 const QString kHeslo = QStringLiteral("Heslo");
 
-// The contact grid's model: "Heslo" shows "*****" and an empty editor; a
-// typed password goes to the recordset sealed, never in plain text.
+// The contact grid's model: "Heslo" shows the opened password and edits it
+// in plain; a typed password goes to the recordset sealed with the
+// installation's key, never in plain text.
 class ContactModel : public db::RecordsetModel {
 public:
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (isPassword(index) && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-            if (role == Qt::EditRole)
-                return QString();
-            return contactPasswordDisplay(recordset().valueAt(index.row(), fieldOfColumn(index.column())));
-        }
+        if (isPassword(index) && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return opened(recordset().valueAt(index.row(), fieldOfColumn(index.column())));
         return db::RecordsetModel::data(index, role);
     }
 
@@ -42,9 +41,9 @@ public:
         if (!isPassword(index) || role != Qt::EditRole)
             return db::RecordsetModel::setData(index, value, role);
         const QString typed = value.toString();
-        if (typed.isEmpty())
+        if (typed.isEmpty() || typed == data(index, Qt::EditRole).toString())
             return false;
-        const secret::SecretResult sealed = secret::SecretBox::forUser().seal(typed);
+        const secret::SecretResult sealed = box_.seal(typed);
         if (!sealed.ok()) {
             tv::ui::MsgBoxPos(sealed.error, tv::ui::mb::Critical);
             return false;
@@ -58,6 +57,20 @@ private:
         const int f = fieldOfColumn(index.column());
         return f >= 0 && recordset().fieldInfo(f).name.compare(kHeslo, Qt::CaseInsensitive) == 0;
     }
+
+    // Each stored value is opened once while the window lives.
+    QString opened(const QVariant &stored) const
+    {
+        const QString key = stored.toString();
+        auto it = opened_.constFind(key);
+        if (it == opened_.cend())
+            it = opened_.insert(key, openContactPassword(stored, box_, legacy_).value_or(unreadablePasswordText()));
+        return *it;
+    }
+
+    secret::SecretBox box_ = contactKeyBox();
+    secret::SecretBox legacy_ = secret::SecretBox::forUser();
+    mutable QHash<QString, QString> opened_;
 };
 
 } // namespace
@@ -85,9 +98,15 @@ bool frmKontakty::load()
         tv::ui::MsgBoxPos(core::commands::rightsRefusedMessage(), tv::ui::mb::Information);
         return false;
     }
+    // Without the installation's key nothing is shown or changed.
+    const secret::SecretBox box = contactKeyBox();
+    if (const QString missing = box.check(); !missing.isEmpty()) {
+        tv::ui::MsgBoxPos(missing, tv::ui::mb::Critical);
+        return false;
+    }
     try {
         db::Connection conn(connectionString.isEmpty() ? core::ConnStrSys() : connectionString);
-        ResealContacts(conn, secret::SecretBox::forUser());
+        ResealContacts(conn, box, secret::SecretBox::forUser());
         conn.close();
     } catch (const db::DbError &e) {
         tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
@@ -103,7 +122,7 @@ bool frmKontakty::load()
                      {QStringLiteral("Param1"), QStringLiteral("Param1"), true, {}},
                      {QStringLiteral("Param2"), QStringLiteral("Param2"), true, {}},
                      {kHeslo, QString(8, QLatin1Char(' ')) + QStringLiteral("Heslo"), true, {}}},
-                    QStringLiteral("Email"), true);
+                    QStringLiteral("Email"), [](int type) { return type == 2; });
 }
 
 void frmKontakty::addClicked()

@@ -1,6 +1,7 @@
 // "Kontakty": the e-mail contact list (sys_kontakty). Passwords are sealed
-// with the user's secret box and shown as "*****"; typing into "Heslo" sets a
-// new sealed password. For administrators only (checked when it opens).
+// with the installation's key and shown opened while the window is open;
+// typing into "Heslo" sets a new sealed password. For administrators only
+// (checked when it opens); without the key file it says so and does not open.
 #pragma once
 
 #include "admin/ui/BoundListDialog.h"
@@ -11,8 +12,9 @@ class frmKontakty : public BoundListDialog {
     Q_OBJECT
 public:
     explicit frmKontakty(QWidget *parent = nullptr);
-    // Refuses anyone but an administrator; reseals old passwords, then opens
-    // the list sorted by User.
+    // Refuses anyone but an administrator and a missing or unusable key file;
+    // reseals old passwords with the installation's key, then opens the list
+    // sorted by User.
     bool load();
 
 protected:

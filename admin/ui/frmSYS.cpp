@@ -338,7 +338,7 @@ bool frmSYS::writeLetterheadField(int index)
         return true;
     QString refusal;
     const bool ok = withConnection([&](db::Connection &conn) {
-        refusal = WriteLetterheadField(conn, index, letterhead_.value(index), value, globals().UserType);
+        refusal = WriteLetterheadField(conn, index, letterhead_.value(index), value, core::loggedInActor());
     });
     if (!refusal.isEmpty())
         tv::ui::MsgBoxPos(refusal, tv::ui::mb::Information);
@@ -393,7 +393,7 @@ void frmSYS::cmdFile_Click(int index)
         tv::ui::HourglassGuard hourglass;
         FooterOutcome outcome;
         const bool connected = withConnection([&](db::Connection &conn) {
-            outcome = StoreFooterFile(conn, index, globals().UserLogin, path, bytes, globals().UserType);
+            outcome = StoreFooterFile(conn, index, globals().UserLogin, path, bytes, core::loggedInActor());
         });
         if (!outcome.stored) {
             txtFile[index]->setText(before);
@@ -448,7 +448,7 @@ bool frmSYS::saveCentre()
         shown.name = grid_->textMatrix(row, 4);
     }
     CentreOutcome outcome;
-    withConnection([&](db::Connection &conn) { outcome = SaveCentre(conn, shown, c, globals().UserType); });
+    withConnection([&](db::Connection &conn) { outcome = SaveCentre(conn, shown, c, core::loggedInActor()); });
     gridBusy_ = true;
     if (outcome.result == CentreSave::Saved && row > 0) {
         // The grid row shows what was stored.
@@ -517,7 +517,7 @@ void frmSYS::cmdOk_Click(int index)
         tv::ui::HourglassGuard hourglass;
         QString error;
         try {
-            error = SavePcSettings(shownSettings(), globals().UserType);
+            error = SavePcSettings(shownSettings(), core::loggedInActor());
         } catch (const db::DbError &e) {
             error = e.text();
         }

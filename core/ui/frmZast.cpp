@@ -13,11 +13,6 @@ namespace tv::core::ui {
 
 void InitSystemFolders()
 {
-    try {
-        globals().TempFolder = paths::tempFolder();
-    } catch (const paths::PathError &) {
-        globals().TempFolder.clear(); // main() has refused to start already
-    }
     globals().WindowsFolder = paths::windowsFolder();
 }
 

@@ -26,7 +26,8 @@ private:
     int ticks_ = 0;
 };
 
-// Sets TempFolder and WindowsFolder of the globals.
+// Sets WindowsFolder of the globals (the temporary folder is asked of
+// paths::tempFolder() where it is needed).
 void InitSystemFolders();
 
 } // namespace tv::core::ui

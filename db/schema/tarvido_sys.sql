@@ -197,3 +197,16 @@ CREATE TABLE sys_DPH (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Nazev` VARCHAR(50) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per rule that is checked by reading rows its transaction does not
+-- write: each such transaction also adds 1 to its rule's row, so that two
+-- conflicting changes on two cluster nodes conflict at commit and one runs
+-- again. The program adds a missing row itself.
+CREATE TABLE sys_guard (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `rule` VARCHAR(64) NOT NULL,
+  `n` BIGINT NOT NULL DEFAULT 0,
+  UNIQUE KEY `ux_guard_rule` (`rule`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+INSERT INTO sys_guard (`rule`) VALUES ('administrators'), ('logins'), ('protocol_locks'), ('footers'), ('centre_list');

@@ -41,9 +41,14 @@ CREATE TABLE ArchObj (
   `file_paticka` MEDIUMTEXT NULL,
   `zkatalog` VARCHAR(100) NULL,
   `coml` INT NULL,
+  -- The counter of a well-formed number (4 to 9 digits, "/", 8 digits), so
+  -- that the next number is one look-up of its index.
+  `cis_counter` INT UNSIGNED AS (IF(`Cis_obj` REGEXP '^[0-9]{4,9}/[0-9]{8}\\z',
+    CAST(SUBSTRING_INDEX(`Cis_obj`, '/', 1) AS UNSIGNED), NULL)) VIRTUAL,
   -- One row per order number: a reservation that meets a taken number
   -- reads the counter again.
   UNIQUE KEY `ux_cis_obj` (`Cis_obj`),
+  KEY `ix_cis_counter` (`cis_counter`),
   KEY `ix_dat_obj` (`Dat_obj`, `Cis_obj`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

@@ -24,7 +24,7 @@ RegisterRights registerRights(RegisterMode mode, int userType)
     if (mode == RegisterMode::SingleGrant)
         return r; // compact read-only window
     r.editGrants = edits;
-    r.showHidingChecks = !(userType == 1 || userType == 3 || userType == 4);
+    r.showHidingChecks = userType >= 0 && !(userType == 1 || userType == 3 || userType == 4);
     r.showArchiveCheck = edits;
     // Documents can be changed only from the full register.
     r.editDocuments = edits && mode == RegisterMode::Full;

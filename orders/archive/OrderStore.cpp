@@ -86,14 +86,18 @@ bool mayDeleteOrders(int userType)
     return userType == 2 || userType == 4 || userType == 6;
 }
 
-DeleteResult deleteOrder(db::Connection &c, qint64 nom, int userType)
+DeleteResult deleteOrder(db::Connection &c, qint64 nom, const core::Actor &actor)
 {
-    if (!mayDeleteOrders(userType))
+    if (!mayDeleteOrders(actor.type))
         return DeleteResult::Refused;
     if (nom <= 0)
         return DeleteResult::Gone;
-    return c.execute(QStringLiteral("DELETE FROM `ArchObj` WHERE `nom` = ?"), {nom}) > 0 ? DeleteResult::Deleted
-                                                                                        : DeleteResult::Gone;
+    return db::inTransaction(c, [&] {
+        if (!core::recheckRight(c, actor, mayDeleteOrders).isEmpty())
+            return DeleteResult::Refused;
+        return c.execute(QStringLiteral("DELETE FROM `ArchObj` WHERE `nom` = ?"), {nom}) > 0 ? DeleteResult::Deleted
+                                                                                            : DeleteResult::Gone;
+    });
 }
 
 std::optional<HandOver> readHandOver(db::Connection &c, qint64 nom)

@@ -3,6 +3,7 @@
 // and the pharmacy hand-over. Every value is bound; key 0 names no row.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "orders/archive/RecordPanel.h"
 #include "platform/db/RowChanges.h"
 #include "platform/db/Connection.h"
@@ -40,11 +41,12 @@ db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QSt
 
 // Deletion is open to user types 2, 4 and 6.
 bool mayDeleteOrders(int userType);
-// Deletes the one row of `nom` for a user of `userType`: Refused (nothing
-// done, core's rights message applies) for other types, Gone when there was
-// no such row.
+// Deletes the one row of `nom`: Refused (nothing done, core's rights message
+// applies) when the actor's type (the archive's view) or the type stored now
+// in the user's row, read in the deleting transaction, may not delete; Gone
+// when there was no such row.
 enum class DeleteResult { Deleted, Gone, Refused };
-DeleteResult deleteOrder(db::Connection &c, qint64 nom, int userType);
+DeleteResult deleteOrder(db::Connection &c, qint64 nom, const core::Actor &actor);
 
 // Pharmacy hand-over mark of an order.
 struct HandOver {

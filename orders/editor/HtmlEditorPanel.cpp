@@ -3,6 +3,7 @@
 #include "documents/FooterFiles.h"
 #include "orders/editor/EditorCommands.h"
 #include "orders/editor/EditorDocument.h"
+#include "platform/Paths.h"
 #include "platform/ui/LocalPageGuard.h"
 #include "platform/ui/UiService.h"
 
@@ -273,7 +274,14 @@ void HtmlEditorPanel::activated()
 
 bool HtmlEditorPanel::setDocumentHtml(const QString &html)
 {
-    const QString folder = tv::documents::documentsTempFolder();
+    QString folder;
+    try {
+        folder = tv::documents::documentsTempFolder();
+    } catch (const paths::PathError &e) {
+        failure_ = QStringLiteral("Dokument nelze zapsat do dočasné složky (%1).").arg(e.text());
+        startLoad(nullptr);
+        return false;
+    }
     guard_->setFolder(folder);
     // A file of its own, readable by the user alone; removed with the next one.
     auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/editor-XXXXXX.html"));

@@ -14,8 +14,28 @@ namespace {
 
 const QRegularExpression &wellFormed()
 {
-    static const QRegularExpression re(QStringLiteral("^([0-9]{4,})/[0-9]{8}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4,9})/[0-9]{8}")));
     return re;
+}
+
+tv::db::DbError reserveError(const QString &message, const QString &sqlState = {}, int native = 0)
+{
+    return tv::db::DbError(tv::db::DbError::Kind::Driver, QStringLiteral("Rezervace čísla objednávky"), message,
+                           sqlState, native);
+}
+
+// After a refused insert of `number`: the row that holds it when the counter
+// does not count that row (a retry would meet it again), else nothing.
+std::optional<QString> uncountedHolder(tv::db::Connection &connection, const QString &number, qint64 counter)
+{
+    const tv::db::Recordset rs = connection.openRecordset(
+        QStringLiteral("SELECT `nom`, `Cis_obj`, `cis_counter` FROM `ArchObj` WHERE `Cis_obj` = ? LIMIT 1"), {number});
+    if (rs.eof() || (!rs.isNull(QStringLiteral("cis_counter"))
+                     && rs.value(QStringLiteral("cis_counter")).toLongLong() == counter))
+        return std::nullopt;
+    return QStringLiteral("Číslo objednávky %1 je obsazeno záznamem „%2“ (nom %3), který počítadlo čísel nepočítá. "
+                          "Opravte číslo toho záznamu.")
+        .arg(number, rs.text(QStringLiteral("Cis_obj")), rs.value(QStringLiteral("nom")).toString());
 }
 
 // A refused duplicate (1062), a deadlock (1213), a lock wait timeout (1205)
@@ -48,25 +68,28 @@ QString MakeOrderNumber(qint64 counter, const QDate &date)
 
 qint64 NextArchNumber(tv::db::Connection &connection)
 {
-    // The numbers are read from the index alone; the longest digit runs come
-    // first, so a fifth digit counts above 9999.
-    const QVariant top = connection.scalar(QStringLiteral(
-        "SELECT MAX(CAST(SUBSTRING_INDEX(`Cis_obj`, '/', 1) AS UNSIGNED)) FROM `ArchObj` "
-        "WHERE `Cis_obj` REGEXP '^[0-9]{4,}/[0-9]{8}$'"));
-    return top.isNull() ? 1 : top.toLongLong() + 1;
+    const QVariant top = connection.scalar(QStringLiteral("SELECT MAX(`cis_counter`) FROM `ArchObj`"));
+    const qint64 highest = top.isNull() ? 0 : top.toLongLong();
+    if (highest >= kMaxOrderCounter)
+        throw reserveError(QStringLiteral("Počítadlo čísel objednávek dosáhlo %1, další číslo nelze vytvořit.")
+                               .arg(kMaxOrderCounter));
+    return highest + 1;
 }
 
 ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &date)
 {
     tv::db::Connection connection(connectionString);
     for (int attempt = 1;; ++attempt) {
-        const QString number = MakeOrderNumber(NextArchNumber(connection), date);
+        const qint64 counter = NextArchNumber(connection);
+        const QString number = MakeOrderNumber(counter, date);
         try {
             connection.execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES (?)"), {number});
             return {connection.lastInsertId(), number};
         } catch (const tv::db::DbError &e) {
             if (!retryable(e))
                 throw;
+            if (const auto holder = uncountedHolder(connection, number, counter))
+                throw reserveError(*holder, e.sqlState(), e.nativeError());
             if (attempt < kReserveAttempts) {
                 // Windows that met on one number part at random, so that
                 // the next reads see each other's rows.
@@ -74,10 +97,8 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &d
                     QRandomGenerator::global()->bounded(1, 2 + 3 * attempt)));
                 continue;
             }
-            throw tv::db::DbError(tv::db::DbError::Kind::Driver, QStringLiteral("Rezervace čísla objednávky"),
-                                  QStringLiteral("Číslo objednávky bylo %1krát obsazeno jiným oknem.")
-                                      .arg(kReserveAttempts),
-                                  e.sqlState(), e.nativeError());
+            throw reserveError(QStringLiteral("Číslo objednávky bylo %1krát obsazeno jiným oknem.").arg(kReserveAttempts),
+                               e.sqlState(), e.nativeError());
         }
     }
 }

@@ -14,17 +14,23 @@ class Connection;
 
 namespace tv::orders {
 
-// The counter of a well-formed number (four or more digits, "/", eight
-// digits); nothing for any other text.
+// The counter of a well-formed number (four to nine digits, "/", eight
+// digits, nothing after); nothing for any other text. Longer digit runs are
+// not counters: they stay out of the count, so that one stray row cannot
+// end the sequence.
 std::optional<qint64> OrderCounter(const QString &cisObj);
+
+// The largest counter the sequence may reach.
+inline constexpr qint64 kMaxOrderCounter = 999999999;
 
 // Counter with leading zeros to four digits, "/", DDMMYYYY of `date`.
 // MakeOrderNumber(12, 5 March 2026) = "0012/05032026"; 12345 keeps its digits.
 QString MakeOrderNumber(qint64 counter, const QDate &date);
 
 // The highest counter of the well-formed numbers in ArchObj plus 1 (1 for a
-// table without one). Reads only `Cis_obj` through its index and locks
-// nothing. Throws tv::db::DbError.
+// table without one): one look-up of the indexed generated column
+// `cis_counter`, which holds OrderCounter(Cis_obj). Throws tv::db::DbError
+// when the database fails or the counter would pass kMaxOrderCounter.
 qint64 NextArchNumber(tv::db::Connection &connection);
 
 struct ReservedOrder {
@@ -38,8 +44,11 @@ inline constexpr int kReserveAttempts = 20;
 
 // Makes the next number for `date` and inserts the ArchObj row that holds
 // only it. The unique index on Cis_obj refuses a number taken by another
-// window meanwhile; the counter is then read again. Throws tv::db::DbError
-// when the database fails or every attempt met a taken number.
+// window meanwhile; the counter is then read again. A number held by a row
+// that the counter does not count (a text equal to it in the column's
+// collation, e.g. with blanks after it) is refused at once with a message
+// naming that row. Throws tv::db::DbError when the database fails, in that
+// case, or when every attempt met a number taken meanwhile.
 ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &date = QDate::currentDate());
 
 // The text shown when no number can be reserved.

@@ -39,10 +39,11 @@ void Connection::open(const QString &connectionString)
     m_connectionString = connectionString;
 }
 
-Connection Connection::sharing(std::shared_ptr<odbc::Session> session)
+Connection Connection::attach(std::shared_ptr<odbc::Session> session, const QString &connectionString)
 {
     Connection c;
     c.m_session = std::move(session);
+    c.m_connectionString = connectionString;
     return c;
 }
 

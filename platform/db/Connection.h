@@ -71,9 +71,10 @@ public:
 
     // Internal: the underlying session (used by Recordset and the pool).
     const std::shared_ptr<odbc::Session> &session() const { return m_session; }
-    // Internal: a connection on a session another object holds open (the
-    // recordset's write-back); the session stays open while either holds it.
-    static Connection sharing(std::shared_ptr<odbc::Session> session);
+    // Internal: a connection over a session another object holds open (a
+    // recordset's write-back and write check); the session stays open while
+    // either holds it, and closing this one leaves its transaction alone.
+    static Connection attach(std::shared_ptr<odbc::Session> session, const QString &connectionString = {});
 
 private:
     void requireOpen(const char *what) const;

@@ -41,10 +41,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace tv::db {
+
+class Connection;
 
 namespace odbc {
 class Session;
@@ -169,6 +172,12 @@ public:
 
     // Re-reads the query; drops filter and sort; stands on the first row.
     void requery();
+
+    // A check run before every write-back (update, insert, delete) on the
+    // recordset's own connection, in one transaction with the write (the
+    // caller's, when one is open there): it throws DbError to refuse, and
+    // nothing is written then. Kept across requery; an empty one clears it.
+    void setWriteCheck(std::function<void(Connection &)> check);
 
     // The table written back to ("" when the query has none).
     QString tableName() const;

@@ -47,6 +47,7 @@ struct Recordset::Data
 
     std::vector<RecordsetListener *> listeners;
     bool open = false;
+    std::function<void(Connection &)> writeCheck;
 
     // --- helpers used across the implementation files ---
     int fieldOrThrow(const QString &name) const;
@@ -63,6 +64,9 @@ struct Recordset::Data
     void deleteRow(int row);       // DELETE by key
     void resync(int row, const QStringList &only = {}); // re-reads one row (those columns) by key
     void rowChangedAt(int row);    // tells the listeners that row id `row` changed
+    // Runs `write` (the statements of one write-back) after writeCheck, both
+    // in one transaction; a failure rolls back what it began.
+    void checkedWrite(const std::function<void()> &write);
 
     template <typename F> void notify(F &&f)
     {

@@ -1,4 +1,5 @@
 // Recordset write-back: AddNew, Update, CancelUpdate, Delete, by the key column.
+#include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetData.h"
@@ -140,62 +141,71 @@ void Recordset::Data::writePending()
         names << quoteIdent(f.baseColumn);
         params << bindable(f, *pending[i], context);
     }
-    odbc::Statement st(*session);
-    if (insert) {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        st.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(quoteIdent(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-               params, context);
-        QVariant key = pending[size_t(keyField)] ? *pending[size_t(keyField)] : QVariant();
-        if (!key.isValid() || key.isNull()) {
-            odbc::Statement idSt(*session);
-            idSt.run(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
-            if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
-                bool isNull = false;
-                key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
+    // The key the row has after the write (an insert's server-assigned one).
+    std::optional<QVariant> newKey;
+    bool changedMeanwhile = false;
+    checkedWrite([&] {
+        if (insert) {
+            odbc::Statement st(*session);
+            QStringList marks;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            st.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoteIdent(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                   params, context);
+            QVariant key = pending[size_t(keyField)] ? *pending[size_t(keyField)] : QVariant();
+            if (!key.isValid() || key.isNull()) {
+                odbc::Statement idSt(*session);
+                idSt.run(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
+                if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
+                    bool isNull = false;
+                    key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
+                }
             }
+            newKey = key;
+        } else if (!names.isEmpty()) {
+            written = QStringList(); // the columns the update wrote are read back
+            const QVariant oldKey = rows.value(size_t(row), keyField);
+            if (!oldKey.isValid() || oldKey.isNull())
+                throw DbError(DbError::Kind::NoKey, context,
+                              QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
+            // Only the columns whose value differs from the snapshot, each
+            // guarded by the snapshot's value.
+            RowChanges changes;
+            int bound = 0;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (!pending[i])
+                    continue;
+                const QVariant shown = rows.value(size_t(row), int(i));
+                const QVariant value = params[bound++];
+                if (sameAsShown(shown, *pending[i]))
+                    continue;
+                changes.columns.push_back({fields[i].baseColumn, shown, value});
+                written->append(fields[i].baseColumn);
+            }
+            Connection conn = Connection::attach(session);
+            const RowKey target{table, keyColumn, oldKey};
+            const RowSave saved =
+                conn.inTransaction() ? writeRowChanges(conn, target, changes) : saveRowChanges(conn, target, changes);
+            if (saved == RowSave::Gone)
+                throw DbError(DbError::Kind::Driver, context,
+                              QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+            changedMeanwhile = saved == RowSave::Changed;
+            if (!changedMeanwhile && pending[size_t(keyField)])
+                newKey = *pending[size_t(keyField)];
         }
-        rows.setValue(size_t(row), keyField, key);
-    } else if (!names.isEmpty()) {
-        written = QStringList(); // the columns the update wrote are read back
-        const QVariant oldKey = rows.value(size_t(row), keyField);
-        if (!oldKey.isValid() || oldKey.isNull())
-            throw DbError(DbError::Kind::NoKey, context, QStringLiteral("Záznam nemá hodnotu klíče %1.").arg(keyColumn));
-        // Only the columns whose value differs from the snapshot, each guarded
-        // by the snapshot's value.
-        RowChanges changes;
-        int bound = 0;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (!pending[i])
-                continue;
-            const QVariant shown = rows.value(size_t(row), int(i));
-            const QVariant value = params[bound++];
-            if (sameAsShown(shown, *pending[i]))
-                continue;
-            changes.columns.push_back({fields[i].baseColumn, shown, value});
-            written->append(fields[i].baseColumn);
-        }
-        Connection conn = Connection::sharing(session);
-        const RowKey target{table, keyColumn, oldKey};
-        const RowSave saved =
-            conn.inTransaction() ? writeRowChanges(conn, target, changes) : saveRowChanges(conn, target, changes);
-        if (saved == RowSave::Gone)
-            throw DbError(DbError::Kind::Driver, context,
-                          QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
-        if (saved == RowSave::Changed) {
-            // The edit is dropped and the row shows what the other PC stored.
-            mode = EditMode::None;
-            editRow = -1;
-            std::fill(pending.begin(), pending.end(), std::nullopt);
-            resync(row);
-            rowChangedAt(row);
-            throw DbError(DbError::Kind::Changed, context, rowChangedMessage());
-        }
-        if (pending[size_t(keyField)])
-            rows.setValue(size_t(row), keyField, *pending[size_t(keyField)]);
+    });
+    if (changedMeanwhile) {
+        // The edit is dropped and the row shows what the other PC stored.
+        mode = EditMode::None;
+        editRow = -1;
+        std::fill(pending.begin(), pending.end(), std::nullopt);
+        resync(row);
+        rowChangedAt(row);
+        throw DbError(DbError::Kind::Changed, context, rowChangedMessage());
     }
+    if (newKey)
+        rows.setValue(size_t(row), keyField, *newKey);
     // Keep the assigned values, then take the server's view of the row.
     for (size_t i = 0; i < fields.size(); ++i)
         if (pending[i])
@@ -224,12 +234,46 @@ void Recordset::Data::deleteRow(int row)
     resolveKey();
     const QString context = QStringLiteral("Smazání záznamu tabulky %1").arg(table);
     const QVariant key = rows.value(size_t(row), keyField);
-    odbc::Statement st(*session);
-    st.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(table), quoteIdent(keyColumn)),
-           {key}, context);
-    if (st.rowCount() == 0)
-        throw DbError(DbError::Kind::Driver, context,
-                      QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(key.toString()));
+    checkedWrite([&] {
+        odbc::Statement st(*session);
+        st.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(table), quoteIdent(keyColumn)),
+               {key}, context);
+        if (st.rowCount() == 0)
+            throw DbError(DbError::Kind::Driver, context,
+                          QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(key.toString()));
+    });
+}
+
+void Recordset::Data::checkedWrite(const std::function<void()> &write)
+{
+    if (!writeCheck) {
+        write();
+        return;
+    }
+    const bool own = !session->inTransaction();
+    if (own)
+        session->beginTransaction();
+    try {
+        Connection conn = Connection::attach(session);
+        writeCheck(conn);
+        write();
+        if (own)
+            session->endTransaction(true);
+    } catch (...) {
+        if (own && session->inTransaction()) {
+            try {
+                session->endTransaction(false);
+            } catch (const DbError &) {
+                // The first failure is the one reported.
+            }
+        }
+        throw;
+    }
+}
+
+void Recordset::setWriteCheck(std::function<void(Connection &)> check)
+{
+    d().writeCheck = std::move(check);
 }
 
 void Recordset::addNew()

@@ -426,7 +426,7 @@ void frmDocPacient::delDocClicked()
     if (!confirmInformace(QStringLiteral("Opravdu si přejete smazat dokument: ") + number))
         return;
     ClearProtocolPreview();
-    const QString refused = deleteProtocol(core::ConnStrDb(), key, core::globals().UserType);
+    const QString refused = deleteProtocol(core::ConnStrDb(), key, core::loggedInActor());
     if (!refused.isEmpty())
         showProblem(refused);
     freshProtocolList();
@@ -442,7 +442,7 @@ void frmDocPacient::lockClicked()
     const qint64 key = *page.idDoc;
     if (!confirmInformace(QStringLiteral("Opravdu si přejete ukončit editaci a zamknout protokol?")))
         return;
-    const QString refused = lockProtocol(core::ConnStrDb(), key, core::globals().UserType);
+    const QString refused = lockProtocol(core::ConnStrDb(), key, core::loggedInActor());
     if (!refused.isEmpty()) {
         showProblem(refused);
         return;

@@ -13,6 +13,7 @@
 #include "protocols/FormFile.h"
 #include "protocols/FormPreviewPdf.h"
 #include "protocols/FormStore.h"
+#include "protocols/PatientProtocols.h"
 #include "protocols/ProtocolGlobals.h"
 #include "protocols/ui/FieldControls.h"
 #include "protocols/ui/StudioMessages.h"
@@ -401,7 +402,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
             setControlValue(ctl, storedValue);
         const bool access = fromDocument ? f.Access : chkAccess->isChecked();
         bool locked = mode == 1;
-        if (!access && core::globals().UserType == 0 && mode != 1)
+        if (!access && !protocolAdminAllowed(core::globals().UserType) && mode != 1)
             locked = true;
         if (auto *e = qobject_cast<QLineEdit *>(ctl))
             e->setReadOnly(locked);

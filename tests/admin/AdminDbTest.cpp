@@ -11,15 +11,19 @@
 #include "admin/PcSettings.h"
 #include "admin/UserStore.h"
 #include "core/TextHelpers.h"
+#include "core/commands/CommandTable.h"
+#include "core/commands/UserRights.h"
 #include "documents/FooterFiles.h"
 #include "pdf/BmpReader.h"
 #include "platform/PasswordHash.h"
+#include "platform/Paths.h"
 #include "platform/SecretBox.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
+#include <QMap>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -165,6 +169,72 @@ TEST_F(AdminDb, TwoAdministratorsEditOneUser)
     EXPECT_EQ(text("SELECT titul FROM sys_users WHERE login = 'novak'"), "Ing.");
 }
 
+TEST_F(AdminDb, DemotedOrDeletedAdministratorsOpenWindowWritesNothing)
+{
+    // The window was opened by an administrator; another PC has demoted him since.
+    const Viewer admin{2, key("admin")};
+    exec("UPDATE sys_users SET typ = 2 WHERE login = 'novak'");
+    exec("UPDATE sys_users SET typ = 1 WHERE login = 'admin'");
+    UserRow self;
+    for (const UserRow &u : loadUsers(conn(), Viewer{2, key("novak")}, 0))
+        if (u.login == "admin")
+            self = u;
+    UserEdit promoteSelf = editOf(self);
+    promoteSelf.typ = 2;
+    promoteSelf.typeChanged = true;
+    EXPECT_EQ(saveUser(conn(), promoteSelf, admin).message, tv::core::commands::rightsRefusedMessage());
+    UserEdit promoteOther = promoteSelf;
+    promoteOther.key = key("novak2");
+    promoteOther.login = "novak2";
+    EXPECT_EQ(saveUser(conn(), promoteOther, admin).result, UserSaveResult::Refused);
+    EXPECT_EQ(addUser(conn(), admin).result, UserSaveResult::Refused);
+    EXPECT_EQ(deleteUser(conn(), key("novak2"), admin).result, UserSaveResult::Refused);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << "only novak";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users"), 3);
+    // Still the own row's title, as any user may.
+    UserEdit title = promoteSelf;
+    title.typeChanged = false;
+    title.titul = "Ing.";
+    EXPECT_EQ(saveUser(conn(), title, Viewer{1, key("admin")}).result, UserSaveResult::Saved);
+
+    // Deleted on another PC: its window adds nobody.
+    const Viewer novak{2, key("novak")};
+    exec("DELETE FROM sys_users WHERE login = 'novak'");
+    const UserOutcome added = addUser(conn(), novak);
+    EXPECT_EQ(added.result, UserSaveResult::Refused);
+    EXPECT_EQ(added.message, tv::core::userGoneMessage());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users"), 2);
+}
+
+TEST_F(AdminDb, EveryAdministrationWriteReadsTheTypeStoredNow)
+{
+    exec("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db) VALUES ('A01', 'Lab', 'qel_a')");
+    exec("INSERT INTO sys_nastaveni (id, Firma) VALUES (1, 'QEL')");
+    const Centre shownCentre = LoadCentres(conn(), "x", "y").front();
+    Centre centre = shownCentre;
+    centre.name = "Jiné";
+    const QMap<QString, std::function<bool(const tv::core::Actor &)>> writes{
+        {"centre", [&](const tv::core::Actor &a) { return SaveCentre(conn(), shownCentre, centre, a).result == CentreSave::Saved; }},
+        {"letterhead", [&](const tv::core::Actor &a) { return WriteLetterheadField(conn(), 0, "QEL", "Jiná", a).isEmpty(); }},
+        {"footer", [&](const tv::core::Actor &a) { return StoreFooterFile(conn(), 0, "admin", "a.htm", "x", a).stored; }},
+        {"settings", [&](const tv::core::Actor &a) { return SavePcSettings(LoadPcSettings(), a).isEmpty(); }},
+    };
+    const qint64 novak = key("novak"); // stored type 1
+    struct Row {
+        const char *what;
+        tv::core::Actor actor;
+        bool written;
+    };
+    for (const Row &r : {Row{"administrator", actor(2), true},
+                         Row{"shown as administrator, stored as user", {2, novak}, false},
+                         Row{"nobody logged in, an administrator's key", {-1, key("admin")}, false},
+                         Row{"no row", {2, 0}, false},
+                         Row{"a row deleted meanwhile", {2, 99999}, false}})
+        for (auto it = writes.cbegin(); it != writes.cend(); ++it)
+            EXPECT_EQ(it.value()(r.actor), r.written) << it.key().toStdString() << ": " << r.what;
+    EXPECT_EQ(text("SELECT Firma FROM sys_nastaveni WHERE id = 1"), "Jiná") << "the administrator's write only";
+}
+
 TEST_F(AdminDb, GrantFilterOfAUserIsNormalisedOnSave)
 {
     const Viewer admin{2, key("admin")};
@@ -195,49 +265,49 @@ TEST_F(AdminDb, CostCentresDefaultRowAndSaving)
     Centre c = list[0];
     c.code = "A02";
     c.name = "Laboratoř 'B'";
-    EXPECT_EQ(SaveCentre(conn(), list[0], c, 2).result, CentreSave::Saved);
+    EXPECT_EQ(SaveCentre(conn(), list[0], c, actor(2)).result, CentreSave::Saved);
     EXPECT_EQ(text("SELECT CONCAT(code_stredisko, '|', name_stredisko) FROM sys_db_qel WHERE id = ?", {c.id}),
               "A02|Laboratoř 'B'");
     const Centre shown = c;
-    EXPECT_EQ(SaveCentre(conn(), shown, c, 4).result, CentreSave::Refused);
+    EXPECT_EQ(SaveCentre(conn(), shown, c, actor(4)).result, CentreSave::Refused);
     for (const char *bad : {"qel;DSN=x", "", "qel a", "qel-a"}) {
         c.db = bad;
-        const CentreOutcome o = SaveCentre(conn(), shown, c, 2);
+        const CentreOutcome o = SaveCentre(conn(), shown, c, actor(2));
         EXPECT_EQ(o.result, CentreSave::Refused) << bad;
         EXPECT_EQ(o.message, badDatabaseNameMessage(bad));
     }
     EXPECT_EQ(text("SELECT mysql_db FROM sys_db_qel WHERE id = ?", {c.id}), "qel_a");
     c.id = 9999;
     c.db = "ok";
-    EXPECT_EQ(SaveCentre(conn(), shown, c, 2).result, CentreSave::NoRow);
+    EXPECT_EQ(SaveCentre(conn(), shown, c, actor(2)).result, CentreSave::NoRow);
 }
 
 TEST_F(AdminDb, FooterBytesRoundTripAndReplacement)
 {
     const QByteArray bytes("\x00\x27\x9a\xff<p>'</p>", 11); // 0, 39, 154, 255
-    ASSERT_TRUE(StoreFooterFile(conn(), 1, "admin", "C:\\paticky\\typ2.htm", bytes, 2).stored);
-    ASSERT_TRUE(StoreFooterFile(conn(), 1, "novak", "C:\\jiny.htm", "jiny", 2).stored);
-    ASSERT_TRUE(StoreFooterFile(conn(), 2, "admin", "C:\\typ3.htm", "typ3", 2).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 1, "admin", "C:\\paticky\\typ2.htm", bytes, actor(2)).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 1, "novak", "C:\\jiny.htm", "jiny", actor(2)).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 2, "admin", "C:\\typ3.htm", "typ3", actor(2)).stored);
     EXPECT_EQ(conn().scalar("SELECT html FROM sys_paticky_html WHERE typ = 2 AND login = 'admin'").toByteArray(),
               bytes);
     const QByteArray second("<b>druhá</b>");
-    ASSERT_TRUE(StoreFooterFile(conn(), 1, "admin", "D:\\nova.htm", second, 2).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 1, "admin", "D:\\nova.htm", second, actor(2)).stored);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_paticky_html WHERE typ = 2 AND login = 'admin'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_paticky_html"), 3) << "other logins and types untouched";
 
     tv::core::globals().UserLogin = "admin";
     EXPECT_EQ(tv::documents::GetFooterFileName(2), "D:\\nova.htm");
     EXPECT_EQ(tv::documents::GetFooterHtml(2), QString("<b>druhá</b>")) << "UTF-8";
-    ASSERT_TRUE(StoreFooterFile(conn(), 0, "admin", "a.htm", QByteArray("\x9a\xe8", 2), 2).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 0, "admin", "a.htm", QByteArray("\x9a\xe8", 2), actor(2)).stored);
     EXPECT_EQ(tv::documents::GetFooterHtml(1), QString("šč")) << "windows-1250 when not UTF-8";
     EXPECT_EQ(tv::documents::GetFooterFileName(4), "");
 
     // Rights: footers 2 and 4, the picture anyone, the logo only 4.
-    EXPECT_FALSE(StoreFooterFile(conn(), 0, "novak", "x", "x", 1).stored);
-    EXPECT_TRUE(StoreFooterFile(conn(), 4, "novak", "p.jpg", "x", 1).stored);
-    EXPECT_FALSE(StoreFooterFile(conn(), 5, "admin", "l.jpg", "x", 2).stored);
-    ASSERT_TRUE(StoreFooterFile(conn(), 5, "creator", "l1.jpg", "1", 4).stored);
-    ASSERT_TRUE(StoreFooterFile(conn(), 5, "other", "l2.jpg", "2", 4).stored);
+    EXPECT_FALSE(StoreFooterFile(conn(), 0, "novak", "x", "x", actor(1)).stored);
+    EXPECT_TRUE(StoreFooterFile(conn(), 4, "novak", "p.jpg", "x", actor(1)).stored);
+    EXPECT_FALSE(StoreFooterFile(conn(), 5, "admin", "l.jpg", "x", actor(2)).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 5, "creator", "l1.jpg", "1", actor(4)).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 5, "other", "l2.jpg", "2", actor(4)).stored);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_logo_qel"), 1) << "one logo for all";
     EXPECT_EQ(tv::documents::GetFooterFileName(6), "l2.jpg");
 }
@@ -252,11 +322,10 @@ TEST_F(AdminDb, BitmapPairComesFromTheStoredPictures)
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     logo.save(&buf, "PNG");
-    ASSERT_TRUE(StoreFooterFile(conn(), 5, "admin", "C:\\neni\\na\\tomto\\pc.png", png, 4).stored);
-    ASSERT_TRUE(StoreFooterFile(conn(), 4, "admin", "C:\\neni\\obr.png", png, 2).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 5, "admin", "C:\\neni\\na\\tomto\\pc.png", png, actor(4)).stored);
+    ASSERT_TRUE(StoreFooterFile(conn(), 4, "admin", "C:\\neni\\obr.png", png, actor(2)).stored);
 
-    QTemporaryDir temp;
-    tv::core::globals().TempFolder = temp.path();
+    const QDir temp(tv::paths::tempFolder());
     tv::core::globals().UserLogin = "admin";
     ASSERT_FALSE(WriteLogoBitmap().isNull());
     ASSERT_FALSE(WriteFooterPictureBitmap().isNull());
@@ -276,10 +345,10 @@ TEST_F(AdminDb, BitmapPairComesFromTheStoredPictures)
 TEST_F(AdminDb, LetterheadFieldsOnlyForAdministrators)
 {
     exec("INSERT INTO sys_nastaveni (id, Firma, `Cislo uctu`) VALUES (1, 'QEL', '1/0100'), (2, 'QEL EN', '2/0100')");
-    EXPECT_EQ(WriteLetterheadField(conn(), 6, "1/0100", "123-456/0800", 2), "");
+    EXPECT_EQ(WriteLetterheadField(conn(), 6, "1/0100", "123-456/0800", actor(2)), "");
     EXPECT_EQ(text("SELECT `Cislo uctu` FROM sys_nastaveni WHERE id = 1"), "123-456/0800");
     EXPECT_EQ(text("SELECT `Cislo uctu` FROM sys_nastaveni WHERE id = 2"), "2/0100");
-    EXPECT_FALSE(WriteLetterheadField(conn(), 0, "QEL", "Jiná", 1).isEmpty());
+    EXPECT_FALSE(WriteLetterheadField(conn(), 0, "QEL", "Jiná", actor(1)).isEmpty());
     EXPECT_EQ(LoadLetterhead(conn()).value().at(0), "QEL");
 }
 
@@ -287,10 +356,10 @@ TEST_F(AdminDb, TwoSettingsWindowsOnTheLetterheadAndACentre)
 {
     exec("INSERT INTO sys_nastaveni (id, Firma, Adresa) VALUES (1, 'QEL', 'Praha')");
     // Both windows showed QEL and Praha; each leaves a field of its own.
-    EXPECT_EQ(WriteLetterheadField(conn(), 0, "QEL", "ÚOCHB", 2), "");
-    EXPECT_EQ(WriteLetterheadField(conn(), 1, "Praha", "Flemingovo 2", 2), "");
+    EXPECT_EQ(WriteLetterheadField(conn(), 0, "QEL", "ÚOCHB", actor(2)), "");
+    EXPECT_EQ(WriteLetterheadField(conn(), 1, "Praha", "Flemingovo 2", actor(2)), "");
     // The same field: the second is refused, the first's value stays.
-    EXPECT_EQ(WriteLetterheadField(conn(), 0, "QEL", "Jiná", 2), letterheadChangedMessage());
+    EXPECT_EQ(WriteLetterheadField(conn(), 0, "QEL", "Jiná", actor(2)), letterheadChangedMessage());
     EXPECT_EQ(LoadLetterhead(conn()).value().mid(0, 2), (QStringList{"ÚOCHB", "Flemingovo 2"}));
 
     exec("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db, ip_pc) VALUES ('A01', 'Lab', 'qel_a', '')");
@@ -298,12 +367,12 @@ TEST_F(AdminDb, TwoSettingsWindowsOnTheLetterheadAndACentre)
     Centre a = shown, b = shown;
     a.name = "Laboratoř";
     b.code = "B01";
-    EXPECT_EQ(SaveCentre(conn(), shown, a, 2).result, CentreSave::Saved);
-    EXPECT_EQ(SaveCentre(conn(), shown, b, 2).result, CentreSave::Saved);
+    EXPECT_EQ(SaveCentre(conn(), shown, a, actor(2)).result, CentreSave::Saved);
+    EXPECT_EQ(SaveCentre(conn(), shown, b, actor(2)).result, CentreSave::Saved);
     EXPECT_EQ(text("SELECT CONCAT(code_stredisko, '|', name_stredisko) FROM sys_db_qel WHERE id = ?", {shown.id}),
               "B01|Laboratoř");
     b.name = "Sklad";
-    EXPECT_EQ(SaveCentre(conn(), shown, b, 2).result, CentreSave::Changed);
+    EXPECT_EQ(SaveCentre(conn(), shown, b, actor(2)).result, CentreSave::Changed);
     EXPECT_EQ(text("SELECT name_stredisko FROM sys_db_qel WHERE id = ?", {shown.id}), "Laboratoř");
 }
 
@@ -334,9 +403,9 @@ TEST_F(AdminDb, SaveListOfTheSettingsWindow)
     s.linka = "";
     s.uctyNotControl = " 501, 502 ";
     s.footerType = 2;
-    EXPECT_FALSE(SavePcSettings(s, 1).isEmpty()) << "type 1 cannot save";
+    EXPECT_FALSE(SavePcSettings(s, actor(1)).isEmpty()) << "type 1 cannot save";
     EXPECT_EQ(store("FORMULAR", "TELEFON"), "<none>");
-    ASSERT_EQ(SavePcSettings(s, 2), "");
+    ASSERT_EQ(SavePcSettings(s, actor(2)), "");
     EXPECT_EQ(text("SELECT CONCAT(param_1, '|', param_2, '|', param_5) FROM sys_users_print WHERE login = 'admin'"),
               "4|30|0");
     EXPECT_EQ(store("FORMULAR", "TELEFON-ENG"), "777 123");
@@ -345,24 +414,44 @@ TEST_F(AdminDb, SaveListOfTheSettingsWindow)
     EXPECT_EQ(store("NASTAVENI", "UctyNotControl"), "501,502");
     EXPECT_EQ(store("FORMULAR", "SelectTypBottom"), "2");
     s.footerType = -1;
-    ASSERT_EQ(SavePcSettings(s, 4), "");
+    ASSERT_EQ(SavePcSettings(s, actor(4)), "");
     EXPECT_EQ(store("FORMULAR", "SelectTypBottom"), "2") << "no box ticked keeps the key";
     EXPECT_FALSE(LoadPcSettings().orderForm);
 }
 
-TEST_F(AdminDb, ContactPasswordsAreResealedOnce)
+TEST_F(AdminDb, ContactPasswordsOpenWithTheInstallationKeyAndOldFormsAreResealedOnce)
 {
-    const tv::secret::SecretBox box(QDir::temp().filePath("tv_admin_test.key"));
+    QTemporaryDir dir;
+    const tv::secret::SecretBox box(writeKeyFile(dir.filePath("instalace.key")));
+    const tv::secret::SecretBox legacy(writeKeyFile(dir.filePath("uzivatel.key")));
+    const tv::secret::SecretBox other(writeKeyFile(dir.filePath("jina.key")));
+    const QString foreign = other.seal("cizí").text;
     exec("INSERT INTO sys_kontakty (Email, `User`, Heslo) VALUES ('a@x.cz', 'A', ?), ('b@x.cz', 'B', 'x'), "
-         "('c@x.cz', 'C', NULL), ('d@x.cz', 'D', ' ')",
-         {tv::core::EncodeText("tajne heslo")});
-    EXPECT_EQ(ResealContacts(conn(), box), 3);
-    EXPECT_EQ(ResealContacts(conn(), box), 0) << "sealed values are left alone";
-    const QString a = text("SELECT Heslo FROM sys_kontakty WHERE Email = 'a@x.cz'");
-    EXPECT_TRUE(tv::secret::SecretBox::isSealed(a));
-    EXPECT_EQ(box.open(a).text, "tajneheslo") << "the old scrambling dropped the blank";
-    EXPECT_EQ(box.open(text("SELECT Heslo FROM sys_kontakty WHERE Email = 'b@x.cz'")).text, "x");
-    EXPECT_TRUE(conn().scalar("SELECT Heslo FROM sys_kontakty WHERE Email = 'd@x.cz'").isNull());
-    EXPECT_EQ(contactPasswordDisplay(a), "*****");
-    EXPECT_EQ(contactPasswordDisplay(QVariant()), "");
+         "('c@x.cz', 'C', NULL), ('d@x.cz', 'D', ' '), ('e@x.cz', 'E', ?), ('f@x.cz', 'F', ?), ('g@x.cz', 'G', ?)",
+         {tv::core::EncodeText("tajne heslo"), legacy.seal("staré").text, foreign, box.seal("nové").text});
+    const auto stored = [&](const char *email) {
+        return conn().scalar("SELECT Heslo FROM sys_kontakty WHERE Email = ?", {QString::fromLatin1(email)});
+    };
+    // What the window shows before anything is resealed.
+    EXPECT_EQ(openContactPassword(stored("a@x.cz"), box, legacy), QString("tajneheslo"))
+        << "the old scrambling dropped the blank";
+    EXPECT_EQ(openContactPassword(stored("e@x.cz"), box, legacy), QString("staré"));
+    EXPECT_EQ(openContactPassword(stored("c@x.cz"), box, legacy), QString());
+    EXPECT_FALSE(openContactPassword(stored("f@x.cz"), box, legacy)) << "sealed with a key this PC lacks";
+
+    EXPECT_EQ(ResealContacts(conn(), box, legacy), 4) << "a, b, d and e";
+    EXPECT_EQ(ResealContacts(conn(), box, legacy), 0) << "sealed values are left alone";
+    // Every value now opens with the installation's key alone, on any PC that has it.
+    const tv::secret::SecretBox nobody(dir.filePath("zadny.key"));
+    struct Row {
+        const char *email;
+        const char *plain;
+    };
+    for (const Row &r : {Row{"a@x.cz", "tajneheslo"}, Row{"b@x.cz", "x"}, Row{"e@x.cz", "staré"}, Row{"g@x.cz", "nové"}}) {
+        EXPECT_TRUE(tv::secret::SecretBox::isSealed(stored(r.email).toString())) << r.email;
+        EXPECT_EQ(openContactPassword(stored(r.email), box, nobody), QString::fromUtf8(r.plain)) << r.email;
+    }
+    EXPECT_TRUE(stored("c@x.cz").isNull());
+    EXPECT_TRUE(stored("d@x.cz").isNull());
+    EXPECT_EQ(stored("f@x.cz").toString(), foreign) << "never resealed: its key is not here";
 }

@@ -4,13 +4,30 @@
 #pragma once
 
 #include "core/Globals.h"
+#include "core/commands/UserRights.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <optional>
+
+// A key file of contact passwords as the administrator makes it: 32 random
+// bytes, readable by its owner only. Returns the path.
+inline QString writeKeyFile(const QString &path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        QByteArray bytes(32, '\0');
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 8);
+        f.write(bytes);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return path;
+}
 
 class AdminTestDb : public tv::test::DbTest {
 protected:
@@ -45,6 +62,14 @@ protected:
         g.UserFiltrGrant = text(QStringLiteral("SELECT filtr_grant FROM sys_users WHERE login = '%1'").arg(login));
         g.CurrentDbName = QStringLiteral("qel_p001");
         g.CentreIpServer = QStringLiteral("10.0.0.5");
+    }
+
+    // A user of `type` who acts: the fixture's own (admin 2, novak 1, novak2
+    // 0) or a new row "typN".
+    tv::core::Actor actor(int type)
+    {
+        const qint64 k = count(QStringLiteral("SELECT MIN(`_key`) FROM sys_users WHERE typ = %1").arg(type));
+        return {type, k > 0 ? k : tv::test::addTestUser(type, QStringLiteral("typ%1").arg(type))};
     }
 
     qint64 key(const QString &login)

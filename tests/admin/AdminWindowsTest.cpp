@@ -11,7 +11,9 @@
 #include "admin/ui/frmSYS.h"
 #include "admin/ui/frmSeznamUs.h"
 #include "admin/ui/frmSeznamUz.h"
+#include "core/commands/CommandTable.h"
 #include "platform/PasswordHash.h"
+#include "platform/Paths.h"
 #include "platform/SecretBox.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
@@ -24,6 +26,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -76,7 +79,6 @@ protected:
     void SetUp() override
     {
         AdminTestDb::SetUp();
-        tv::core::globals().TempFolder = temp_.path();
         exec("INSERT INTO sys_nastaveni (id, Firma) VALUES (1, 'QEL'), (2, 'QEL EN')");
         exec("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db, ip_pc) VALUES "
              "('B02', 'Druhé', 'qel_b', '1.1.1.2'), ('A01', 'První  ', 'qel_a', '1.1.1.1')");
@@ -172,11 +174,11 @@ TEST_F(AdminWindows, TimerStepsThenCentreEditedAndRefused)
     exec("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'admin', 'C:\\\\x.png', ?)",
          {png(qRgb(255, 0, 0), qRgb(0, 0, 255))});
     auto w = openSettings();
-    EXPECT_TRUE(QFile::exists(temp_.filePath(tv::admin::kLogoBitmap)));
+    EXPECT_TRUE(QFile::exists(QDir(tv::paths::tempFolder()).filePath(tv::admin::kLogoBitmap)));
     EXPECT_EQ(w->txtFile[5]->text(), "C:\\logo.png");
     for (int i = 0; i < 82; ++i)
         w->Timer1_Tick();
-    EXPECT_TRUE(QFile::exists(temp_.filePath(tv::admin::kFooterPictureBitmap)));
+    EXPECT_TRUE(QFile::exists(QDir(tv::paths::tempFolder()).filePath(tv::admin::kFooterPictureBitmap)));
     ASSERT_FALSE(w->logoPreview().isNull());
     EXPECT_EQ(w->logoPreview().pixel(0, 0), qRgb(0, 0, 255)) << "the logo preview stands upside down";
     EXPECT_EQ(w->txtKodStred->text(), "A01") << "first centre by code";
@@ -260,6 +262,42 @@ TEST_F(AdminWindows, AdministratorSetsAPasswordThatIsNeverShown)
     EXPECT_EQ(w.txtStredisko->text(), "P001");
 }
 
+TEST_F(AdminWindows, DemotedAdministratorsOpenWindowsWriteNothing)
+{
+    exec("UPDATE sys_users SET typ = 2 WHERE login = 'novak'");
+    frmLoginUser w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    frmSeznamUs names;
+    names.NameTable = "sys_prikazce";
+    ASSERT_TRUE(names.load());
+    // Another PC demotes the administrator while both windows stay open.
+    exec("UPDATE sys_users SET typ = 1 WHERE login = 'admin'");
+
+    tv::ui::FlexGrid &g = w.grid();
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 5) == "novak2")
+            QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
+                              g.table()->visualRect(g.table()->model()->index(r - 1, 3)).center());
+    ASSERT_EQ(w.txtUser->text(), "novak2");
+    w.cmbTyp[0]->setCurrentIndex(0);
+    emit w.cmbTyp[0]->activated(0);
+    EXPECT_EQ(lastMessage(), tv::core::commands::rightsRefusedMessage());
+    EXPECT_EQ(count("SELECT typ FROM sys_users WHERE login = 'novak2'"), 0) << "no new administrator";
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(w.cmdAdd);
+    EXPECT_EQ(lastMessage(), tv::core::commands::rightsRefusedMessage());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users"), 3);
+
+    showActive(&names);
+    QTableView *view = names.grid().view();
+    view->setFocus();
+    ui_.answerText("Nový");
+    QTest::keyClick(view, Qt::Key_F7);
+    EXPECT_TRUE(lastMessage().contains(tv::core::commands::rightsRefusedMessage())) << lastMessage().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce"), 2);
+}
+
 TEST_F(AdminWindows, OtherUsersSeeTheirOwnRowAndNoContacts)
 {
     logIn("novak");
@@ -274,15 +312,28 @@ TEST_F(AdminWindows, OtherUsersSeeTheirOwnRowAndNoContacts)
     EXPECT_FALSE(k.load()) << "checked again when it opens";
 }
 
-TEST_F(AdminWindows, ContactPasswordIsSealedHoweverTheWindowCloses)
+TEST_F(AdminWindows, WithoutTheInstallationsKeyTheContactsSaySoAndStayAsTheyAre)
 {
+    tv::settings::settingsFile().write("NASTAVENI", "KLIC_HESEL", temp_.filePath("chybi.key"));
+    exec("INSERT INTO sys_kontakty (Email, `User`, Heslo) VALUES ('a@x.cz', 'A', 'plain')");
+    frmKontakty w;
+    EXPECT_FALSE(w.load());
+    EXPECT_TRUE(lastMessage().contains(temp_.filePath("chybi.key"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains("nebyl nalezen")) << lastMessage().toStdString();
+    EXPECT_EQ(text("SELECT Heslo FROM sys_kontakty WHERE Email = 'a@x.cz'"), "plain");
+}
+
+TEST_F(AdminWindows, ContactPasswordIsShownOpenedAndSealedHoweverTheWindowCloses)
+{
+    const QString key = writeKeyFile(temp_.filePath("hesla.key"));
+    tv::settings::settingsFile().write("NASTAVENI", "KLIC_HESEL", key);
     exec("INSERT INTO sys_kontakty (Email, `User`, Heslo) VALUES ('a@x.cz', 'A', 'plain')");
     frmKontakty w;
     ASSERT_TRUE(w.load());
     showActive(&w);
     EXPECT_TRUE(tv::secret::SecretBox::isSealed(text("SELECT Heslo FROM sys_kontakty WHERE Email = 'a@x.cz'")));
     QTableView *view = w.grid().view();
-    EXPECT_EQ(view->model()->index(0, 4).data().toString(), "*****");
+    EXPECT_EQ(view->model()->index(0, 4).data().toString(), "plain") << "shown opened while the window is open";
 
     ui_.answerText(" b@x.cz ");
     view->setFocus();
@@ -302,7 +353,7 @@ TEST_F(AdminWindows, ContactPasswordIsSealedHoweverTheWindowCloses)
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_kontakty WHERE Heslo LIKE '%a b%'"), 0);
     const QString sealed = text("SELECT Heslo FROM sys_kontakty WHERE Email = ' b@x.cz '");
     ASSERT_TRUE(tv::secret::SecretBox::isSealed(sealed));
-    EXPECT_EQ(tv::secret::SecretBox::forUser().open(sealed).text, "a b") << "blanks kept";
+    EXPECT_EQ(tv::secret::SecretBox(key).open(sealed).text, "a b") << "blanks kept";
 }
 
 TEST_F(AdminWindows, NameListAddsRefusesDuplicatesAndRenames)

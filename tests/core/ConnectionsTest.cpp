@@ -52,6 +52,11 @@ TEST_F(ConnectionsTest, ValuesThatCouldAddKeywordsAreRefusedNamingTheirSetting)
     };
     globals().CurrentDbName = "p001;SERVER=evil.example.org";
     EXPECT_TRUE(refusal(ConnStrDb).contains("mysql_db")) << refusal(ConnStrDb).toStdString();
+    // A centre's database name comes from a table: a line feed after it does not pass.
+    for (const char *name : {"p000\n", "p000\r\n", "p000\nDSN=x"}) {
+        globals().CurrentDbName = name;
+        EXPECT_TRUE(refusal(ConnStrDb).contains("mysql_db")) << name;
+    }
     globals().CurrentDbName = "tarvido_p001";
     EXPECT_TRUE(refusal(ConnStrDb).isEmpty());
 

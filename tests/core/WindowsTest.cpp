@@ -56,7 +56,7 @@ TEST_F(WindowsTest, SplashClosesItselfOnThe40thTick)
     // when showing the window lets events through on a slow machine.
     splash.timer()->stop();
     EXPECT_TRUE(splash.findChild<QLabel *>("lblVerze")->text().startsWith("verze "));
-    EXPECT_FALSE(globals().TempFolder.isEmpty());
+    EXPECT_FALSE(globals().WindowsFolder.isEmpty());
     splash.show();
     for (int i = 0; i < 39; ++i)
         splash.tick();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Globals.h"
+#include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
@@ -39,7 +40,6 @@ protected:
         g.InstNazevBanky = "ČNB";
         g.InstCisloUctu2 = "99999-999/0100";
         g.InstNewdateUcet = "0";
-        g.TempFolder = temp_.path();
         setting("NASTAVENI", "ZADANKY_SAVE", folder());
         setting("FORMULAR", "SelectTypBottom", "0");
         setting("ORGANIZACE", "ODDELENI", "Oddělení nákupu");
@@ -58,6 +58,8 @@ protected:
         ASSERT_TRUE(settings::settingsFile().write(section, key, value));
     }
     QString folder() const { return dir_.path(); }
+    // The program's temporary folder of this process.
+    static QString tempFolder() { return tv::paths::tempFolder(); }
 
     // Adds an order; `values` maps columns to values (all others NULL).
     // Returns its key nom.
@@ -88,7 +90,7 @@ protected:
     {
         QByteArray actual = readFile(path);
         ASSERT_FALSE(actual.isEmpty()) << path.toStdString();
-        actual.replace(temp_.path().toUtf8(), "TEMP");
+        actual.replace(tempFolder().toUtf8(), "TEMP");
         const QString golden = qEnvironmentVariable("TARVIDO_SOURCE_DIR") + "/tests/documents/golden/" + name;
         if (qEnvironmentVariableIsSet("TARVIDO_UPDATE_GOLDEN")) {
             QFile out(golden);
@@ -103,7 +105,6 @@ protected:
     QString sys_;
     QString work_;
     QTemporaryDir dir_;
-    QTemporaryDir temp_;
 };
 
 } // namespace tv::test

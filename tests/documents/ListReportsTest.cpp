@@ -66,8 +66,8 @@ TEST_F(ListReportsTest, ViewerPrintsItsPostingsAndStaysOpen)
     QTest::mouseClick(print, Qt::LeftButton);
 
     ASSERT_EQ(rec.callsOf(tv::ui::UiCallKind::ShowHtml).size(), 1);
-    EXPECT_EQ(rec.last().prompt, temp_.path() + "/List.htm");
-    expectGolden(temp_.path() + "/List.htm", "list_postings.html");
+    EXPECT_EQ(rec.last().prompt, tempFolder() + "/List.htm");
+    expectGolden(tempFolder() + "/List.htm", "list_postings.html");
     EXPECT_EQ(tv::core::globals().CerpaniVyber, 0.0) << "the viewer resets the shared total";
     EXPECT_EQ(viewer.postings().absolutePosition(), 3) << "the viewer's row stays";
     EXPECT_TRUE(viewer.isVisible());
@@ -75,7 +75,7 @@ TEST_F(ListReportsTest, ViewerPrintsItsPostingsAndStaysOpen)
 
 TEST_F(ListReportsTest, AppendedBlocksAddToTheFileAndToTheDrawnTotal)
 {
-    const QString path = temp_.path() + "/List.htm";
+    const QString path = tempFolder() + "/List.htm";
     QFile head(path);
     ASSERT_TRUE(head.open(QIODevice::WriteOnly));
     head.write("HEAD\r\n");
@@ -128,7 +128,7 @@ TEST_F(ListReportsTest, GrantListAndGroupReportsMatchTheirGoldenFiles)
         {V("123"), V("300,00"), V(), V("100,00"), V("Dvořák"), V("2")},
         {V("12"), V("100 000,00"), V("90 000,00"), V("25 000,00"), V("Novák & syn"), V("1")},
         {V("7"), V(""), V("1,00"), V(), V(), V("1")}};
-    const QString list = temp_.path() + "/grants.htm";
+    const QString list = tempFolder() + "/grants.htm";
     grantListReport(grants, "01.01.2024~31.03.2024~").writeTo(list);
     expectGolden(list, "list_grants.html");
 
@@ -137,7 +137,7 @@ TEST_F(ListReportsTest, GrantListAndGroupReportsMatchTheirGoldenFiles)
     GroupReportOwner owner{"12", "Novák", "501,502", {"1 000,00", "250,00", "750,00"}};
     const QList<GroupReportRow> groups{{V("Materiál"), V("400,00"), V("200,00"), V("200,00"), V("50,00")},
                                        {V("Služby <x>"), V("600,00"), V("50,00"), V("550,00"), V()}};
-    const QString report = temp_.path() + "/groups.htm";
+    const QString report = tempFolder() + "/groups.htm";
     groupReport(builder, owner, groups, "2").writeTo(report);
     expectGolden(report, "list_groups.html");
     EXPECT_EQ(builder.TypeViewForm, 0);

@@ -110,7 +110,7 @@ TEST_F(OrderDocumentsTest, FooterPictureFallsBackAndIsRewritten)
 {
     EXPECT_EQ(FooterPicturesHtml(""), "") << "no picture";
     addFooters();
-    const QString file = temp_.path() + "/razitko.bmp";
+    const QString file = tempFolder() + "/razitko.bmp";
     QFile stale(file);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("old picture of another login");
@@ -127,10 +127,10 @@ TEST_F(OrderDocumentsTest, FooterPictureFallsBackAndIsRewritten)
 
 TEST_F(OrderDocumentsTest, LogoIsWrittenToTheTemporaryFolder)
 {
-    EXPECT_EQ(SaveLogoFile(), temp_.path() + "/") << "no logo";
+    EXPECT_EQ(SaveLogoFile(), tempFolder() + "/") << "no logo";
     sys().execute("INSERT INTO sys_logo_qel (typ, filename, oleObrazek) VALUES (1, '/home/x/logo.bmp', NULL)");
-    EXPECT_EQ(SaveLogoFile(), temp_.path() + "/logo.bmp");
-    EXPECT_TRUE(QFile::exists(temp_.path() + "/logo.bmp")) << "an empty logo gives an empty file";
+    EXPECT_EQ(SaveLogoFile(), tempFolder() + "/logo.bmp");
+    EXPECT_TRUE(QFile::exists(tempFolder() + "/logo.bmp")) << "an empty logo gives an empty file";
     sys().execute("UPDATE sys_logo_qel SET oleObrazek = 'LOGO'");
     EXPECT_EQ(readFile(SaveLogoFile()), "LOGO");
 }
@@ -221,7 +221,7 @@ TEST_F(OrderDocumentsTest, ViewCommandShowsTheDocumentOrTheFailure)
     ASSERT_EQ(rec.callsOf(tv::ui::UiCallKind::ShowHtml).size(), 1);
     EXPECT_EQ(rec.last().prompt, folder() + "/30-2024.html");
     EXPECT_TRUE(rec.last().html.folderFiles);
-    EXPECT_EQ(rec.last().html.privateFolder, temp_.path()) << "the footer picture lies in the temporary folder";
+    EXPECT_EQ(rec.last().html.privateFolder, tempFolder()) << "the footer picture lies in the temporary folder";
     EXPECT_TRUE(readFile(folder() + "/30-2024.html").contains(tv::cp1250::encode("POŽADAVEK - na nákup")));
 
     addOrder({{"Cis_obj", ".."}, {"Typ", "2"}});
@@ -302,7 +302,7 @@ TEST_F(OrderDocumentsTest, PagePolicyKeepsPicturesAndStylesAndStopsScripts)
     const QString script = "[document.title, Array.from(document.images).map(i => i.naturalWidth).join('/'),"
                            " getComputedStyle(document.getElementById('body')).color].join('|')";
     // The program's viewer as it shows generated documents.
-    tv::ui::HtmlWindow viewer({.privateFolder = temp_.path()});
+    tv::ui::HtmlWindow viewer({.privateFolder = tempFolder()});
     EXPECT_EQ(probePage(*viewer.view(), [&] { viewer.load(path); }, script), "60-2024.html|4/3|rgb(0, 128, 0)");
     // An ordinary browser engine with scripts on: the page's script is stopped.
     QWebEngineView browser;

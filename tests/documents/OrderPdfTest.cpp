@@ -496,10 +496,10 @@ TEST_F(OrderPdfTest, PicturesMissingOrNotForThisFooter)
     const QByteArray bytes = tv::pdf::test::readFile(file);
     EXPECT_FALSE(bytes.contains("/Img1"));
     EXPECT_FALSE(bytes.contains("/Img2"));
-    EXPECT_FALSE(QFile::exists(temp_.path() + "/logo_qel_tmp.bmp")) << "no logo, no file";
+    EXPECT_FALSE(QFile::exists(tempFolder() + "/logo_qel_tmp.bmp")) << "no logo, no file";
 
     // A picture file that is no bitmap is neither drawn nor loaded.
-    QFile junk(temp_.path() + "/typ4_tmp.bmp");
+    QFile junk(tempFolder() + "/typ4_tmp.bmp");
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("BM not really");
     junk.close();

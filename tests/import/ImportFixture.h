@@ -35,7 +35,6 @@ protected:
         core::resetGlobals();
         core::globals().UserType = 2;
         ASSERT_TRUE(dir_.isValid());
-        core::globals().TempFolder = dir_.path();
         QFile::remove(settings::userStore().path());
         writeServerSettings();
         definePostingsLayout();

@@ -53,6 +53,10 @@ TEST(OrderNumberRules, CountersOfWellFormedNumbersOnly)
     EXPECT_FALSE(OrderCounter(QStringLiteral("99/01012026")));
     EXPECT_FALSE(OrderCounter(QStringLiteral("Kopie 0041/31122025")));
     EXPECT_FALSE(OrderCounter(QStringLiteral("0041/3112202")));
+    EXPECT_EQ(OrderCounter(QStringLiteral("999999999/01012026")), 999999999);
+    EXPECT_FALSE(OrderCounter(QStringLiteral("1000000000/01012026"))) << "ten digits are no counter";
+    EXPECT_FALSE(OrderCounter(QStringLiteral("9223372036854775807/01012026")));
+    EXPECT_FALSE(OrderCounter(QStringLiteral("0041/31122025\n"))) << "nothing after the date";
     EXPECT_EQ(MakeOrderNumber(12, QDate(2026, 3, 5)), QStringLiteral("0012/05032026"));
     EXPECT_EQ(MakeOrderNumber(10000, QDate(2026, 1, 2)), QStringLiteral("10000/02012026"));
 }
@@ -73,6 +77,11 @@ TEST_F(OrdersTestDb, NextNumberFromTheHighestWellFormedCounter)
         {{"Kopie objednávky"}, QStringLiteral("0001/02012026")},
         {{"9999/01012026"}, QStringLiteral("10000/02012026")},
         {{"9999/01012026", "10000/02012026"}, QStringLiteral("10001/02012026")},
+        // Longer runs, texts after the number and stray blanks do not count.
+        {{"0041/31122025", "9223372036854775807/01012026"}, QStringLiteral("0042/02012026")},
+        {{"0041/31122025", "1000000000/01012026"}, QStringLiteral("0042/02012026")},
+        {{"0041/31122025", "5000/01012026\n", " 6000/01012026"}, QStringLiteral("0042/02012026")},
+        {{"999999998/01012026"}, QStringLiteral("999999999/02012026")},
     };
     for (const Case &c : cases) {
         work().execute(QStringLiteral("DELETE FROM `ArchObj`"));
@@ -85,6 +94,33 @@ TEST_F(OrdersTestDb, NextNumberFromTheHighestWellFormedCounter)
         EXPECT_TRUE(column(got.nom, QStringLiteral("Firma")).isNull());
         EXPECT_TRUE(column(got.nom, QStringLiteral("Dat_obj")).isNull());
     }
+}
+
+TEST_F(OrdersTestDb, NumberHeldByARowTheCounterSkipsIsNamedAndTheLastCounterStops)
+{
+    const QDate day(2026, 1, 2);
+    // "0042/02012026 " equals the next number in the column's collation, but counts as no number.
+    work().execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES ('0041/31122025'), ('0042/02012026 ')"));
+    const qint64 holder = work().scalar(QStringLiteral("SELECT nom FROM `ArchObj` WHERE `Cis_obj` LIKE '0042%'")).toLongLong();
+    try {
+        ReserveOrderNumber(workConnection(), day);
+        FAIL() << "reserved";
+    } catch (const tv::db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("0042/02012026"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("(nom %1)").arg(holder))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("krát"))) << "refused at once, not after 20 attempts";
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 2);
+
+    work().execute(QStringLiteral("DELETE FROM `ArchObj`"));
+    work().execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES ('999999999/01012026')"));
+    try {
+        ReserveOrderNumber(workConnection(), day);
+        FAIL() << "reserved past the last counter";
+    } catch (const tv::db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("999999999"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 1);
 }
 
 TEST_F(OrdersTestDb, ReservationsAtOnceGetDistinctNumbers)

@@ -15,6 +15,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/UnwritableTempFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -237,10 +238,10 @@ TEST_F(OrderWindows, TextOrderWhoseEditorHasNoDocumentSavesNothing)
 {
     auto w = openOrder(2);
     // The private folder is gone: the editor cannot hold the document.
-    const QString folder = tv::core::globals().TempFolder;
-    tv::core::globals().TempFolder = QDir::temp().filePath(QStringLiteral("tarvido-chybi/nikde"));
-    EXPECT_FALSE(w->editor()->setDocumentHtml(QStringLiteral("<p>Objednávám</p>")));
-    tv::core::globals().TempFolder = folder;
+    {
+        const tv::test::UnwritableTempFolder unwritable;
+        EXPECT_FALSE(w->editor()->setDocumentHtml(QStringLiteral("<p>Objednávám</p>")));
+    }
     auto *price = child<QLineEdit>(w.get(), "txtCena");
     userClick(price);
     typeText(price, QStringLiteral("100"));

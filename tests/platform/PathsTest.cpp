@@ -105,12 +105,35 @@ TEST_F(PrivateFolder, FolderOfAnotherUserIsRefused)
     }
 }
 
+TEST_F(PrivateFolder, RuntimeFolderHoldsAFolderOfThisProcessRemovedAtTheEnd)
+{
+    qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
+    EXPECT_EQ(paths::runtimeFolder(), dir_.filePath("tarvido"));
+    const QString folder = paths::tempFolder();
+    EXPECT_TRUE(folder.startsWith(dir_.filePath("tarvido/tarvido-"))) << folder.toStdString();
+    EXPECT_EQ(paths::tempFolder(), folder);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    // Removed meanwhile: made again.
+    QDir(folder).removeRecursively();
+    const QString again = paths::tempFolder();
+    EXPECT_TRUE(QFileInfo(again).isDir());
+    const QString sub = paths::freshTempSubfolder("doc");
+    EXPECT_TRUE(sub.startsWith(again + "/doc-"));
+    // What the program ends with: the folder goes, the shared one stays.
+    paths::removeTemporaryFiles();
+    EXPECT_FALSE(QFileInfo::exists(again));
+    EXPECT_FALSE(QFileInfo::exists(sub));
+    EXPECT_TRUE(QFileInfo(dir_.filePath("tarvido")).isDir());
+}
+
 TEST_F(PrivateFolder, OwnRuntimeFolderIsUsedAndFilesAreWrittenWhole)
 {
     qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
-    EXPECT_EQ(paths::tempFolder(), dir_.filePath("tarvido"));
-    const QString file = dir_.filePath("tarvido/List.htm");
+    const QString file = paths::tempFolder() + "/List.htm";
     EXPECT_EQ(paths::writeFileSafely(file, "<p>x</p>"), QString());
+    EXPECT_TRUE(file.startsWith(dir_.filePath("tarvido/")));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("<p>x</p>"));

@@ -1,10 +1,14 @@
 // The studio's database work against the real server: both connections reach
 // the same rows, field rows added, changed and deleted, fields loaded with
 // their linked values, snapshots saved, and the small protocol services.
+#include "core/commands/CommandTable.h"
+#include "core/commands/UserRights.h"
 #include "documents/ProtocolServices.h"
 #include "protocols/FormStore.h"
 #include "protocols/Snapshot.h"
 #include "tests/protocols/ProtocolTestDb.h"
+
+#include <functional>
 
 using namespace tv::protocols;
 using tv::core::globals;
@@ -222,4 +226,44 @@ TEST_F(FormStoreDb, TemplateAndValueLists)
     EXPECT_EQ(columns.mid(0, 4), QStringList({"", "DATUMTVOR", "CISLOPROT", "PRIJMENI"}));
     EXPECT_FALSE(columns.contains(QStringLiteral("KEY")));
     EXPECT_FALSE(columns.contains(QStringLiteral("DATAPACIENT")));
+}
+
+TEST_F(FormStoreDb, StudioWritesReadTheDesignersTypeStoredNow)
+{
+    const qint64 doc = addDocumentType(QStringLiteral("Protokol"));
+    const qint64 field = tv::protocols::addField(sys, doc, 2, QStringLiteral("TEXT"));
+    const int fields = count(QStringLiteral("formulars"));
+    const std::function<void()> writes[] = {
+        [&] { storeFormParam(sys, doc, QStringLiteral("1~2~3")); },
+        [&] { tv::protocols::addField(sys, doc, 1, QStringLiteral("POPIS")); },
+        [&] { updateField(sys, doc, field, 1, PanelValues{}, QString()); },
+        [&] { deleteField(sys, doc, field); },
+    };
+    struct Row {
+        const char *what;
+        int storedType; // -2: the row is deleted
+        int shownType;
+    };
+    for (const Row &r : {Row{"demoted to type 0 meanwhile", 0, 2}, Row{"deleted meanwhile", -2, 2},
+                         Row{"nobody logged in", 2, -1}}) {
+        globals().UserType = short(r.shownType);
+        if (r.storedType == -2)
+            sysExec(QStringLiteral("DELETE FROM sys_users WHERE `_key` = ?"), {globals().UserKey});
+        else
+            sysExec(QStringLiteral("UPDATE sys_users SET `typ` = ? WHERE `_key` = ?"), {r.storedType, globals().UserKey});
+        for (const auto &write : writes) {
+            try {
+                write();
+                ADD_FAILURE() << r.what << ": written";
+            } catch (const tv::db::DbError &e) {
+                EXPECT_EQ(e.text(), r.storedType == -2 ? tv::core::userGoneMessage()
+                                                       : tv::core::commands::rightsRefusedMessage())
+                    << r.what;
+            }
+        }
+        EXPECT_EQ(count(QStringLiteral("formulars")), fields) << r.what;
+        EXPECT_TRUE(sysScalar(QStringLiteral("SELECT `form_param` FROM documents WHERE `id` = ?"), {doc}).isNull())
+            << r.what;
+        globals().UserKey = tv::test::addTestUser(2, QStringLiteral("znovu"));
+    }
 }

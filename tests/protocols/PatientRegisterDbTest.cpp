@@ -167,17 +167,24 @@ TEST_F(PatientStoreDb, ProtocolListDeleteAndLock)
     EXPECT_TRUE(readProtocols(tv::core::ConnStrDb(), novakJan, krev).isEmpty());
 
     const QString cs = tv::core::ConnStrDb();
-    EXPECT_FALSE(deleteProtocol(cs, lockedOld, 2).isEmpty()) << "a locked protocol is never deleted";
-    EXPECT_FALSE(deleteProtocol(cs, openLate, 0).isEmpty()) << "type 0 may not delete";
-    EXPECT_FALSE(lockProtocol(cs, openLate, 0).isEmpty()) << "type 0 may not lock";
+    const auto as = [](int type) {
+        return tv::core::Actor{type, tv::test::addTestUser(type, QStringLiteral("typ%1").arg(type))};
+    };
+    const tv::core::Actor admin = as(2);
+    EXPECT_FALSE(deleteProtocol(cs, lockedOld, admin).isEmpty()) << "a locked protocol is never deleted";
+    // Refused: type 0, nobody logged in (-1), a type shown as 2 but stored as 0 now.
+    for (const tv::core::Actor &refused : {as(0), tv::core::Actor{-1, admin.key}, tv::core::Actor{2, as(0).key}}) {
+        EXPECT_FALSE(deleteProtocol(cs, openLate, refused).isEmpty()) << refused.type << " may not delete";
+        EXPECT_FALSE(lockProtocol(cs, openLate, refused).isEmpty()) << refused.type << " may not lock";
+    }
     EXPECT_EQ(count(QStringLiteral("archiv WHERE `id_pac` = %1").arg(novakJan)), 3);
     EXPECT_EQ(archivValue(openLate, "lock").toInt(), 0);
 
-    EXPECT_EQ(deleteProtocol(cs, openEarly, 2), "");
+    EXPECT_EQ(deleteProtocol(cs, openEarly, admin), "");
     EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(openEarly)), 0);
-    EXPECT_EQ(lockProtocol(cs, openLate, 2), "");
+    EXPECT_EQ(lockProtocol(cs, openLate, admin), "");
     EXPECT_EQ(archivValue(openLate, "lock").toInt(), 1);
-    EXPECT_FALSE(deleteProtocol(cs, openLate, 2).isEmpty());
+    EXPECT_FALSE(deleteProtocol(cs, openLate, admin).isEmpty());
 }
 
 TEST_F(PatientStoreDb, CorrectionsAreAppendedAndNeverLost)
@@ -213,6 +220,7 @@ TEST(PatientRules, ProtocolButtonMatrix)
         {"type 0, none selected", 0, 0, {false, false, false, false, true, false, false}},
         {"type 0, open selected", 0, 1, {true, true, false, false, true, false, false}},
         {"type 0, locked selected", 0, 2, {true, false, true, false, true, false, false}},
+        {"nobody logged in, open selected", -1, 1, {true, true, false, false, true, false, false}},
     };
     for (const Case &c : cases) {
         ProtocolButtons b;

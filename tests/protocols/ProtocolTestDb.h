@@ -22,6 +22,9 @@ protected:
                                                                QStringLiteral("workdb_protocols.sql")});
         core::resetGlobals();
         core::globals().CurrentDbName = uniqueDatabaseName(QStringLiteral("tvt_work"));
+        // A user whose row the studio's writes read again.
+        core::globals().UserType = 2;
+        core::globals().UserKey = addTestUser(2, QStringLiteral("protokoly"));
         sys = core::ConnStrSys();
     }
 

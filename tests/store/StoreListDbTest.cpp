@@ -1,5 +1,8 @@
 // Store creation, renaming, deletion and the existence check against the
 // private server.
+#include "store/Bookings.h"
+#include "store/ItemCopy.h"
+#include "store/StoreItems.h"
 #include "store/StoreList.h"
 
 #include "StoreTestDb.h"
@@ -7,6 +10,8 @@
 #include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tv::store;
 
@@ -101,4 +106,38 @@ TEST_F(StoreList, ExistenceIgnoresCaseAndOrphansGo)
     EXPECT_TRUE(removeStoreRow(connectionString(), "SKL12122026210507").ok);
     EXPECT_EQ(count("SELECT COUNT(*) FROM typ"), 1);
     EXPECT_THROW(storeTableExists(connectionString(), "no_such_db_x", "SklAbc"), tv::db::DbError);
+}
+
+TEST_F(StoreList, EveryStoreWriteReadsTheTypeStoredNow)
+{
+    makeStore("Chemie", "Skl1");
+    makeStore("Plasty", "Skl2");
+    const qint64 nom = makeItem("Skl1", "Aceton", "A-1", "10");
+    const qint64 typId = conn().scalar("SELECT id FROM typ WHERE File = 'Skl1'").toLongLong();
+    ItemDetail detail;
+    detail.nazev = "Jiný";
+    detail.datObj = "01.01.2026";
+    const QString cs = connectionString();
+    const QList<QPair<const char *, std::function<QString()>>> writes{
+        {"new item", [&] { return addItem(cs, "Skl1", "Nový", QDate(2026, 1, 1)).outcome.message; }},
+        {"item saved", [&] { return saveItem(cs, "Skl1", nom, ItemDetail{}, detail).message; }},
+        {"items deleted", [&] { return deleteItems(cs, "Skl1", {nom}).message; }},
+        {"receipt", [&] { return bookReceipt(cs, "Skl1", nom, "1", "1").outcome.message; }},
+        {"items copied", [&] { return copyItems(cs, "Skl1", "Skl2", {nom}).outcome.message; }},
+        {"store made", [&] { return createStore(cs, "Nový", kClock).outcome.message; }},
+        {"store renamed", [&] { return renameStore(cs, "Skl1", "Jiný").message; }},
+        {"store deleted", [&] { return deleteStore(cs, typId, "Skl1").message; }},
+        {"list row removed", [&] { return removeStoreRow(cs, "Skl1").message; }},
+    };
+    // The window shows an administrator; another PC has made him a plain user since.
+    exec(QStringLiteral("UPDATE %1.sys_users SET typ = 1 WHERE `_key` = %2")
+             .arg(tv::test::testSysDatabase())
+             .arg(tv::core::globals().UserKey));
+    for (const auto &[what, write] : writes)
+        EXPECT_EQ(write(), tv::core::commands::rightsRefusedMessage()) << what;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM typ"), 2);
+    EXPECT_EQ(text("SELECT CONCAT(Nazev, '|', KUS_PR) FROM Skl1"), "Aceton|10");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl2"), 0);
+    EXPECT_TRUE(tableExists("skl1"));
+    EXPECT_FALSE(tableExists("skl12122026210507"));
 }

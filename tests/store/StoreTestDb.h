@@ -1,6 +1,7 @@
 // Fixture of the store's database tests: a fresh working database of the
-// private server per test (schema workdb.sql), a logged-in user with the
-// store right, an open connection and short query helpers.
+// private server per test (schema workdb.sql), the run's system database
+// with a logged-in user who has the store right, an open connection and
+// short query helpers.
 #pragma once
 
 #include "core/Globals.h"
@@ -15,7 +16,10 @@ protected:
     {
         DbTest::SetUp();
         tv::core::resetGlobals();
-        tv::core::globals().UserType = 2; // administrator: may change stores
+        // An administrator, whose row every store write reads again.
+        createSystemDatabases();
+        tv::core::globals().UserType = 2;
+        tv::core::globals().UserKey = tv::test::addTestUser(2, "sklad");
         connStr_ = createTestDatabase("tv_store", {"workdb.sql"});
         dbName_ = tv::test::uniqueDatabaseName("tv_store");
         conn_.emplace(connStr_);

@@ -96,6 +96,15 @@ void runScript(const QString &database, const QString &script)
         conn.execute(statement);
 }
 
+qint64 addTestUser(int type, const QString &login)
+{
+    db::Connection conn(testConnectionString(testSysDatabase()));
+    conn.execute(QStringLiteral("INSERT INTO sys_users (`login`, `prijmeni`, `jmeno`, `typ`, `filtr_grant`, "
+                                "`code_stredisko`) VALUES (?, 'Test', 'Test', ?, '0', 'P000')"),
+                 {login, type});
+    return conn.lastInsertId();
+}
+
 void createDatabase(const QString &database, const QStringList &schemaFiles)
 {
     const QString name = db::checkTableName(database);

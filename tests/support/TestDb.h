@@ -53,6 +53,12 @@ void createDatabase(const QString &database, const QStringList &schemaFiles = {}
 // used by workdb_protocols.sql) replaced by testSysDatabase().
 QString withSchemaNames(const QString &script);
 
+// Adds a user of `type` with `login` to sys_users of the run's system
+// database testSysDatabase() (made first, e.g. by createSystemDatabases) and
+// returns its key: the row whose rights the program reads again when it
+// writes (log it in through UserType and UserKey).
+qint64 addTestUser(int type, const QString &login);
+
 // Runs a script's statements in a database.
 void runScript(const QString &database, const QString &script);
 void dropDatabase(const QString &database);

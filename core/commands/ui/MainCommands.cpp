@@ -232,7 +232,7 @@ std::function<QList<ProtocolMenuEntry>()> &protocolMenuSource()
 
 void openProtocolDesign(const ProtocolMenuEntry &entry)
 {
-    if (globals().UserType == 0) {
+    if (globals().UserType <= 0) { // no type chosen, or nobody logged in
         showError(protocolRightsMessage());
         return;
     }

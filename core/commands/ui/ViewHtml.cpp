@@ -43,7 +43,7 @@ void showPage(const QString &fileName, bool folderFiles)
         options.folderFiles = folderFiles;
         // Generated documents show the pictures written to the temporary folder.
         if (folderFiles)
-            options.privateFolder = tv::core::globals().TempFolder;
+            options.privateFolder = tv::paths::tempFolder();
         if (!tv::ui::service().showHtml(path, options))
             failure = QStringLiteral("Soubor nelze zobrazit: ") + path;
     } catch (const tv::db::DbError &e) {

@@ -446,7 +446,7 @@ void frmArchObj::cmdDelete_Click()
         DeleteResult result = DeleteResult::Gone;
         try {
             db::Connection c(listCs_);
-            result = deleteOrder(c, nom, viewType_);
+            result = deleteOrder(c, nom, {viewType_, globals().UserKey});
         } catch (const std::exception &e) {
             showDbError(QStringLiteral("Objednávku nelze smazat."), e);
             return;

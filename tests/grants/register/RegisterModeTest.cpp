@@ -23,7 +23,7 @@ TEST(RegisterRights, Table)
         {RegisterMode::Full, 1, false, false, false, false},
         {RegisterMode::Full, 3, false, false, false, false},
         {RegisterMode::Full, 4, false, false, false, false},
-        {RegisterMode::Full, -1, false, true, false, false},
+        {RegisterMode::Full, -1, false, false, false, false}, // nobody logged in: nothing
         {RegisterMode::ArchiveView, 2, true, true, true, false}, // documents view-only
         {RegisterMode::ArchiveView, 1, false, false, false, false},
         {RegisterMode::SingleGrant, 2, false, false, false, false},

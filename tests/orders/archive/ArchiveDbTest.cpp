@@ -245,11 +245,15 @@ TEST_F(ArchiveStoreTest, DeleteAndHandOver)
     const qint64 a = addOrder({{"Cis_obj", "0001/01012026"}});
     const qint64 b = addOrder({{"Cis_obj", "0002/01012026"}, {"coml", 1}});
     Connection c(work_);
-    EXPECT_EQ(deleteOrder(c, a, 5), DeleteResult::Refused);
-    EXPECT_EQ(deleteOrder(c, a, 3), DeleteResult::Refused);
+    const auto as = [](int type) { return tv::core::Actor{type, tv::test::addTestUser(type, QStringLiteral("typ%1").arg(type))}; };
+    EXPECT_EQ(deleteOrder(c, a, as(5)), DeleteResult::Refused);
+    EXPECT_EQ(deleteOrder(c, a, as(3)), DeleteResult::Refused);
+    // The view allows it, the type stored now does not (demoted on another PC).
+    EXPECT_EQ(deleteOrder(c, a, tv::core::Actor{2, as(1).key}), DeleteResult::Refused);
+    EXPECT_EQ(deleteOrder(c, a, tv::core::Actor{4, 0}), DeleteResult::Refused) << "no user's row";
     EXPECT_TRUE(column(a, "nom").isValid());
-    EXPECT_EQ(deleteOrder(c, a, 4), DeleteResult::Deleted);
-    EXPECT_EQ(deleteOrder(c, a, 2), DeleteResult::Gone);
+    EXPECT_EQ(deleteOrder(c, a, as(4)), DeleteResult::Deleted);
+    EXPECT_EQ(deleteOrder(c, a, as(2)), DeleteResult::Gone);
     EXPECT_TRUE(column(b, "nom").isValid()); // the other order stays
 
     const auto h = readHandOver(c, b);

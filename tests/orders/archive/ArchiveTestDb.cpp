@@ -20,6 +20,7 @@ void ArchiveDbTest::SetUp()
     core::Globals &g = core::globals();
     g.CurrentDbName = workDb_;
     g.UserType = g.UserTypeLogin = 2;
+    g.UserKey = addTestUser(2, "archiv");
     g.UserFiltrGrant = "0";
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/UnwritableTempFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -595,10 +596,10 @@ TEST_F(RecordPanelTest, AnEditorWithoutItsDocumentSavesNothing)
     tv::orders::editor::HtmlEditorPanel *ed = w->editor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ed->BodyHTML().value_or(QString()).contains("Původní"); }, 20000));
     // The private folder is gone: the editing copy cannot be written.
-    const QString folder = tv::core::globals().TempFolder;
-    tv::core::globals().TempFolder = QDir::temp().filePath("tarvido-chybi/nikde");
-    tv::test::userClick(w->button("cmdEdit"));
-    tv::core::globals().TempFolder = folder;
+    {
+        const tv::test::UnwritableTempFolder unwritable;
+        tv::test::userClick(w->button("cmdEdit"));
+    }
     ASSERT_EQ(w->editMode(), 0);
     EXPECT_FALSE(ed->BodyHTML().has_value());
     EXPECT_TRUE(ed->failure().startsWith("Dokument nelze zapsat do dočasné složky")) << ed->failure().toStdString();

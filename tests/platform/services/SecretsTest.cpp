@@ -6,14 +6,34 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <cstdlib>
 
 using tv::secret::SecretBox;
 
-TEST(SecretBox, SealsAndOpensUnderAPrivateKeyFile)
+namespace {
+
+// A key file as the administrator makes it: 32 random bytes, not readable by others.
+QString makeKey(const QString &path, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray bytes(32, '\0');
+    for (char &c : bytes)
+        c = char(std::rand());
+    f.write(bytes);
+    f.close();
+    f.setPermissions(permissions);
+    return path;
+}
+
+} // namespace
+
+TEST(SecretBox, SealsAndOpensUnderTheInstallationsKeyFile)
 {
     QTemporaryDir dir;
-    const SecretBox box(dir.filePath("keys/secret.key"));
+    const SecretBox box(makeKey(dir.filePath("secret.key")));
+    ASSERT_EQ(box.check(), QString());
     for (const QString &plain : {QString("Heslo-účtu 1"), QString(), QString("x").repeated(5000)}) {
         const auto sealed = box.seal(plain);
         ASSERT_TRUE(sealed.ok()) << sealed.error.toStdString();
@@ -24,42 +44,50 @@ TEST(SecretBox, SealsAndOpensUnderAPrivateKeyFile)
         EXPECT_EQ(opened.text, plain);
     }
     EXPECT_NE(box.seal("same").text, box.seal("same").text);
-
-    const QFileInfo key(box.keyFile());
-    EXPECT_EQ(key.size(), 32);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(box.keyFile()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Another PC with a copy of the key (readable by the program's group) opens it.
+    ASSERT_TRUE(QFile::copy(box.keyFile(), dir.filePath("copy.key")));
+    QFile::setPermissions(dir.filePath("copy.key"), QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_EQ(SecretBox(dir.filePath("copy.key")).open(box.seal("sdílené").text).text, QString("sdílené"));
 }
 
 TEST(SecretBox, RefusesDamagedTextsAndOtherKeys)
 {
     QTemporaryDir dir;
-    const SecretBox box(dir.filePath("a.key"));
+    const SecretBox box(makeKey(dir.filePath("a.key")));
     const QString sealed = box.seal("tajné").text;
 
     QString flipped = sealed;
     flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
     for (const QString &bad : {flipped, sealed.left(20), QString("sb1:!!!"), QString("tajné")})
         EXPECT_FALSE(box.open(bad).ok()) << bad.toStdString();
-    EXPECT_FALSE(SecretBox(dir.filePath("b.key")).open(sealed).ok());
+    EXPECT_FALSE(SecretBox(makeKey(dir.filePath("b.key"))).open(sealed).ok());
 }
 
-TEST(SecretBox, KeyFileIsMadePrivateAndNeverReplaced)
+TEST(SecretBox, MissingOpenOrDamagedKeyFileIsRefusedAndLeftAsItIs)
 {
     QTemporaryDir dir;
-    const SecretBox box(dir.filePath("secret.key"));
-    const QString sealed = box.seal("x").text;
-    QFile::setPermissions(box.keyFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    EXPECT_EQ(box.open(sealed).text, QString("x"));
-    EXPECT_FALSE(QFileInfo(box.keyFile()).permissions() & QFile::ReadOther);
-
-    QFile f(box.keyFile());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("short");
-    f.close();
-    EXPECT_FALSE(box.seal("y").ok());
-    EXPECT_EQ(QFileInfo(box.keyFile()).size(), 5);
+    const SecretBox good(makeKey(dir.filePath("good.key")));
+    const QString sealed = good.seal("x").text;
+    struct Row {
+        const char *name;
+        const char *reason;
+    };
+    makeKey(dir.filePath("open.key"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QFile shortKey(dir.filePath("short.key"));
+    ASSERT_TRUE(shortKey.open(QIODevice::WriteOnly));
+    shortKey.write("short");
+    shortKey.close();
+    shortKey.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    for (const Row &r : {Row{"missing.key", "nebyl nalezen"}, Row{"open.key", "mohou číst všichni"},
+                         Row{"short.key", "je poškozený"}}) {
+        const SecretBox box(dir.filePath(r.name));
+        EXPECT_TRUE(box.check().contains(QString::fromUtf8(r.reason))) << r.name << ": " << box.check().toStdString();
+        EXPECT_FALSE(box.seal("y").ok()) << r.name;
+        EXPECT_FALSE(box.open(sealed).ok()) << r.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.key"))) << "never made by the program";
+    EXPECT_TRUE(QFileInfo(dir.filePath("open.key")).permissions() & QFile::ReadOther) << "not changed";
+    EXPECT_EQ(QFileInfo(dir.filePath("short.key")).size(), 5);
 }
 
 TEST(PasswordHash, HashesVerifiesAndTellsHashesFromPlainPasswords)

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Runs the tests against a three-node MariaDB Galera cluster of private
+# servers on this machine (not part of CI: it takes a while). Installs
+# galera-4 and rsync when missing, builds, makes the nodes in
+# build/galera/node1..3 with the settings of db-start.sh and the cluster's
+# own, bootstraps the cluster on node 1, joins nodes 2 and 3 (state transfer
+# by rsync; the servers run as the system account "mysql" so that it can
+# write their folders), then runs
+#   1. the whole suite (ctest) against node 1, with the environment the tests
+#      read (ODBCINI, TARVIDO_DB_PORT, TARVIDO_DB_SOCKET);
+#   2. the two-connection test of the guarded rules with its second
+#      connection on node 2 (TARVIDO_DB_PORT2).
+# Stops every server it started. Run as root. Arguments go to the suite's
+# ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+source "$ROOT/scripts/db-settings.sh"
+
+[ "$(id -u)" -eq 0 ] || { echo "Run test-galera.sh as root (the servers run as \"mysql\")." >&2; exit 1; }
+PROVIDER=/usr/lib/galera/libgalera_smm.so
+missing=()
+[ -f "$PROVIDER" ] || missing+=(galera-4)
+command -v rsync >/dev/null || missing+=(rsync)
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+bash "$ROOT/scripts/install-deps.sh"
+bash "$ROOT/scripts/build.sh"
+
+BASE="$ROOT/build/galera"
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Four free ports a node: SQL, group communication, incremental and full state transfer.
+next=$(( 20000 + RANDOM % 30000 ))
+free_port() { # sets port
+  while port_in_use "$next"; do next=$(( next + 1 )); done
+  port=$next
+  next=$(( next + 1 ))
+}
+declare -A SQL GCOMM IST SST
+for n in 1 2 3; do
+  free_port; SQL[$n]=$port
+  free_port; GCOMM[$n]=$port
+  free_port; IST[$n]=$port
+  free_port; SST[$n]=$port
+done
+ADDRESS="gcomm://127.0.0.1:${GCOMM[1]},127.0.0.1:${GCOMM[2]},127.0.0.1:${GCOMM[3]}"
+
+sock() { echo "$BASE/node$1/mariadbd.sock"; }
+client() { local n="$1"; shift; mariadb --no-defaults --socket="$(sock "$n")" --user=root "$@"; }
+status() { client "$1" -N -e "SHOW GLOBAL STATUS LIKE '$2'" 2>/dev/null | cut -f2; }
+
+started=()
+stop_all() {
+  # Joiners first, the bootstrap node last.
+  for (( i=${#started[@]}-1; i>=0; i-- )); do
+    n="${started[$i]}"
+    mariadb-admin --no-defaults --socket="$(sock "$n")" --user=root shutdown 2>/dev/null || true
+    pid="$(cat "$BASE/node$n/mariadbd.pid" 2>/dev/null || true)"
+    for _ in $(seq 1 300); do
+      [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+}
+trap stop_all EXIT
+
+rm -rf "$BASE"
+for n in 1 2 3; do
+  dir="$BASE/node$n"
+  mkdir -p "$dir/data"
+  {
+    db_server_settings "$dir" "$dir/data" "${SQL[$n]}" "$(sock "$n")" mysql
+    cat <<CNF
+binlog_format=ROW
+default_storage_engine=InnoDB
+innodb_autoinc_lock_mode=2
+wsrep_on=ON
+wsrep_provider=$PROVIDER
+wsrep_cluster_name=tarvido_test
+wsrep_cluster_address=$ADDRESS
+wsrep_node_name=node$n
+wsrep_node_address=127.0.0.1:${GCOMM[$n]}
+wsrep_node_incoming_address=127.0.0.1:${SQL[$n]}
+wsrep_provider_options="gmcast.listen_addr=tcp://127.0.0.1:${GCOMM[$n]};ist.recv_addr=127.0.0.1:${IST[$n]};gcache.size=128M"
+wsrep_sst_method=rsync
+wsrep_sst_receive_address=127.0.0.1:${SST[$n]}
+CNF
+  } > "$dir/my.cnf"
+  chown -R mysql:mysql "$dir"
+done
+chmod 755 "$BASE"
+mariadb-install-db --defaults-file="$BASE/node1/my.cnf" --auth-root-authentication-method=socket \
+  --skip-test-db >"$BASE/node1/install.log" 2>&1 || { cat "$BASE/node1/install.log" >&2; exit 1; }
+chown -R mysql:mysql "$BASE/node1"
+
+# Starts node n (extra arguments go to the server) and waits until it is synced.
+start_node() {
+  local n="$1"; shift
+  (setsid mariadbd --defaults-file="$BASE/node$n/my.cnf" "$@" >/dev/null 2>&1 &)
+  started+=("$n")
+  for _ in $(seq 1 1200); do
+    [ "$(status "$n" wsrep_local_state_comment)" = "Synced" ] && return 0
+    sleep 0.1
+  done
+  echo "Node $n did not join the cluster; see $BASE/node$n/error.log" >&2
+  exit 1
+}
+start_node 1 --wsrep-new-cluster
+start_node 2
+start_node 3
+size="$(status 1 wsrep_cluster_size)"
+[ "$size" = "3" ] || { echo "The cluster has $size nodes, not 3." >&2; exit 1; }
+echo "Galera cluster of 3 nodes: SQL ports ${SQL[1]}, ${SQL[2]}, ${SQL[3]}."
+
+# The program's account (replicated to every node) and the data source of node 1.
+PW="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
+client 1 <<SQL
+CREATE USER 'tarvido'@'127.0.0.1' IDENTIFIED BY '$PW';
+CREATE USER 'tarvido'@'localhost' IDENTIFIED BY '$PW';
+GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'127.0.0.1' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'localhost' WITH GRANT OPTION;
+SQL
+DRIVER="MariaDB Unicode"
+odbcinst -q -d -n "$DRIVER" >/dev/null 2>&1 || DRIVER="$(find /usr/lib -name libmaodbc.so 2>/dev/null | head -n1)"
+( umask 077
+  cat > "$BASE/odbc.ini" <<INI
+[127.0.0.1]
+Driver=$DRIVER
+SERVER=127.0.0.1
+PORT=${SQL[1]}
+UID=tarvido
+PWD=$PW
+INI
+)
+export ODBCINI="$BASE/odbc.ini" TARVIDO_DB_PORT="${SQL[1]}" TARVIDO_DB_SOCKET="$(sock 1)"
+
+cd "$ROOT/build"
+suite=0
+echo "== The whole suite against node 1"
+ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@" || suite=$?
+echo "== The guarded rules on two connections: node 1 and node 2"
+rules=0
+TARVIDO_DB_PORT2="${SQL[2]}" ctest --output-on-failure -R '^test_guarded_rules$' || rules=$?
+for n in 1 2 3; do
+  echo "node $n: $(status "$n" wsrep_local_state_comment), cluster size $(status "$n" wsrep_cluster_size)," \
+       "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
+done
+echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Guarded rules on two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)."
+[ $suite -eq 0 ] && [ $rules -eq 0 ]

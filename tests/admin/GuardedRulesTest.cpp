@@ -1,0 +1,176 @@
+// Rules checked by reading rows a change does not write, tried by two
+// connections at the same moment, round after round: the second connection
+// goes to another node of a cluster when TARVIDO_DB_PORT2 names its port
+// (scripts/test-galera.sh), else to the same server. Each rule must hold
+// after every round, whichever change won.
+#include "AdminTestDb.h"
+#include "admin/UserStore.h"
+#include "core/Connections.h"
+#include "protocols/PatientProtocols.h"
+#include "protocols/PatientStore.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <latch>
+#include <thread>
+
+using namespace tv::admin;
+
+namespace {
+
+constexpr int kRounds = 30;
+
+// The same database through the second node (or the same server).
+QString onSecondNode(const QString &connectionString)
+{
+    const QString port2 = qEnvironmentVariable("TARVIDO_DB_PORT2");
+    if (port2.isEmpty())
+        return connectionString;
+    QString s = connectionString;
+    return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
+}
+
+// Waits until the second node has applied what the cluster committed before
+// (a causal read there), so that a round starts from the same rows on both.
+void syncSecondNode(const QString &connectionString)
+{
+    if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
+        return;
+    tv::db::Connection c(onSecondNode(connectionString));
+    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    c.scalar(QStringLiteral("SELECT 1"));
+    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+}
+
+// Runs both at once; an exception of either is rethrown here.
+void atOnce(const std::function<void()> &a, const std::function<void()> &b)
+{
+    std::latch start(2);
+    std::exception_ptr failed[2];
+    auto run = [&](int i, const std::function<void()> &work) {
+        start.arrive_and_wait();
+        try {
+            work();
+        } catch (...) {
+            failed[i] = std::current_exception();
+        }
+    };
+    std::thread ta(run, 0, a), tb(run, 1, b);
+    ta.join();
+    tb.join();
+    for (const std::exception_ptr &e : failed)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+class GuardedRules : public AdminTestDb {
+protected:
+    void SetUp() override
+    {
+        AdminTestDb::SetUp();
+        sys_ = tv::core::ConnStrSys();
+        exec("UPDATE sys_users SET typ = 2 WHERE login IN ('admin', 'novak')");
+    }
+
+    UserEdit edit(const QString &login, int typ)
+    {
+        UserEdit e;
+        e.key = key(login);
+        e.login = login;
+        e.jmeno = text("SELECT jmeno FROM sys_users WHERE `_key` = ?", {e.key});
+        e.prijmeni = text("SELECT prijmeni FROM sys_users WHERE `_key` = ?", {e.key});
+        e.filtrGrant = text("SELECT filtr_grant FROM sys_users WHERE `_key` = ?", {e.key});
+        e.typ = typ;
+        e.typeChanged = true;
+        return e;
+    }
+
+    std::string message(const char *what, int round, const UserOutcome &a, const UserOutcome &b) const
+    {
+        return QStringLiteral("%1, round %2: %3 / %4").arg(what).arg(round).arg(a.message, b.message).toStdString();
+    }
+
+    QString sys_;
+};
+
+} // namespace
+
+TEST_F(GuardedRules, TwoAdministratorsDemotingEachOtherLeaveOne)
+{
+    for (int round = 1; round <= kRounds; ++round) {
+        exec("UPDATE sys_users SET typ = 2 WHERE login IN ('admin', 'novak')");
+        const Viewer admin{2, key("admin")}, novak{2, key("novak")};
+        const UserEdit demoteNovak = edit("novak", 1), demoteAdmin = edit("admin", 1);
+        UserOutcome a, b;
+        syncSecondNode(sys_);
+        atOnce([&] { tv::db::Connection c(sys_); a = saveUser(c, demoteNovak, admin); },
+               [&] { tv::db::Connection c(onSecondNode(sys_)); b = saveUser(c, demoteAdmin, novak); });
+        ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("demote", round, a, b);
+        // One saved; the other found itself demoted, or the last administrator.
+        ASSERT_NE(a.result == UserSaveResult::Saved, b.result == UserSaveResult::Saved) << message("demote", round, a, b);
+    }
+}
+
+TEST_F(GuardedRules, TwoAdministratorsDeletingEachOtherLeaveOne)
+{
+    for (int round = 1; round <= kRounds; ++round) {
+        const Viewer admin{2, key("admin")}, novak{2, key("novak")};
+        UserOutcome a, b;
+        syncSecondNode(sys_);
+        atOnce([&] { tv::db::Connection c(sys_); a = deleteUser(c, novak.key, admin); },
+               [&] { tv::db::Connection c(onSecondNode(sys_)); b = deleteUser(c, admin.key, novak); });
+        ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("delete", round, a, b);
+        ASSERT_NE(a.result == UserSaveResult::Saved, b.result == UserSaveResult::Saved) << message("delete", round, a, b);
+        // The deleted one comes back for the next round.
+        const QString gone = a.result == UserSaveResult::Saved ? QStringLiteral("novak") : QStringLiteral("admin");
+        exec("INSERT INTO sys_users (`login`, `jmeno`, `typ`, `filtr_grant`, `code_stredisko`) VALUES (?, 'X', 2, '0', 'P001')",
+             {gone});
+    }
+}
+
+TEST_F(GuardedRules, OneLoginGivenToTwoUsersAtOnceGoesToOne)
+{
+    for (int round = 1; round <= kRounds; ++round) {
+        const QString login = QStringLiteral("dup%1").arg(round);
+        const Viewer admin{2, key("admin")}, novak{2, key("novak")};
+        UserEdit first = edit("novak2", 0), second = edit("novak", 2);
+        first.typeChanged = second.typeChanged = false;
+        first.login = second.login = login;
+        UserOutcome a, b;
+        syncSecondNode(sys_);
+        atOnce([&] { tv::db::Connection c(sys_); a = saveUser(c, first, admin); },
+               [&] { tv::db::Connection c(onSecondNode(sys_)); b = saveUser(c, second, novak); });
+        ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE login = ?", {login}), 1) << message("login", round, a, b);
+        // Back to the old logins for the next round.
+        exec("UPDATE sys_users SET login = 'novak2' WHERE `_key` = ?", {first.key});
+        exec("UPDATE sys_users SET login = 'novak' WHERE `_key` = ?", {second.key});
+    }
+}
+
+TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
+{
+    const QString work = createTestDatabase(QStringLiteral("tvt_work"), {QStringLiteral("workdb.sql"),
+                                                                         QStringLiteral("workdb_protocols.sql")});
+    const tv::core::Actor admin{2, key("admin")};
+    for (int round = 1; round <= kRounds; ++round) {
+        exec("INSERT INTO pacients (`prijmeni`, `jmeno`) VALUES ('Nová', 'Eva')");
+        const qint64 patient = count("SELECT MAX(`key`) FROM pacients");
+        exec("INSERT INTO archiv (`id_pac`, `id`, `cislo_prot`) VALUES (?, 1, 'B1')", {patient});
+        const qint64 protocol = count("SELECT MAX(`key`) FROM archiv");
+        QString locked, deleted;
+        syncSecondNode(work);
+        atOnce([&] { locked = tv::protocols::lockProtocol(work, protocol, admin); },
+               [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient); });
+        const bool patientGone = count("SELECT COUNT(*) FROM pacients WHERE `key` = ?", {patient}) == 0;
+        const bool protocolLocked = count("SELECT COALESCE(`lock`, 0) FROM archiv WHERE `key` = ?", {protocol}) != 0;
+        const std::string why = "round " + std::to_string(round) + ": " + locked.toStdString() + " / "
+                                + deleted.toStdString();
+        ASSERT_FALSE(patientGone && protocolLocked) << why;
+        // One of them was done, the other refused.
+        ASSERT_NE(locked.isEmpty(), deleted.isEmpty()) << why;
+        ASSERT_EQ(locked.isEmpty(), protocolLocked) << why;
+        ASSERT_EQ(deleted.isEmpty(), patientGone) << why;
+    }
+}
