@@ -7,6 +7,7 @@
 // checks 800 distinct numbers and 800 rows, each with its own marker.
 // Run by scripts/bench.sh (the private server).
 #include "bench/BenchDatabase.h"
+#include "bench/BenchRun.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "orders/entry/LetterSave.h"
@@ -176,8 +177,5 @@ int main(int argc, char **argv)
         ->Iterations(1)
         ->UseRealTime();
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tv::bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // 1,000 pages of text and ruled lines: clsPDFCreator with the two-pass page
 // protocol of the system's documents, and the same pages drawn with QPdfWriter.
+#include "bench/BenchRun.h"
 #include "pdf/PdfCreator.h"
 #include "platform/Paths.h"
 
@@ -124,8 +125,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tv::bench::runRegisteredBenchmarks(argc, argv);
 }
