@@ -17,8 +17,11 @@ mkdir -p "$TARVIDO_WINDIR" "$HOME"
 failed=()
 for b in "$ROOT"/build/bench/${1:-bench_*}; do
   [ -f "$b" ] && [ -x "$b" ] || continue # not the bench_*_autogen folders
-  echo "== $(basename "$b")"
-  "$b" || { echo "== $(basename "$b") FAILED (exit $?)"; failed+=("$(basename "$b")"); }
+  name="$(basename "$b")"
+  echo "== $name"
+  rc=0
+  "$b" || rc=$?
+  [ $rc -eq 0 ] || { echo "== $name FAILED (exit $rc)"; failed+=("$name"); }
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "== Failed: ${failed[*]}" >&2
