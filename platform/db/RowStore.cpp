@@ -156,7 +156,8 @@ void RowStore::setRead(size_t row, int field, QByteArrayView bytes, bool isNull)
     const FieldInfo &f = m_fields[size_t(field)];
     if (!isNull && f.kind == FieldKind::Text) {
         const size_t i = at(row, field);
-        m_other.remove(i);
+        if (!m_other.isEmpty())
+            m_other.remove(i);
         setText(i, bytes);
         return;
     }
