@@ -4,6 +4,7 @@
 // reading the postings raw, and a GROUP BY by grant and account prefix.
 #include "bench/BenchDatabase.h"
 #include "BenchClient.h"
+#include "bench/CoreBenchMain.h"
 
 #include "import/ImportProgress.h"
 #include "import/tree/AmountUpdate.h"
@@ -63,25 +64,21 @@ BENCHMARK(BM_AmountUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ClientReadFloor(benchmark::State &state)
 {
-    database();
-    for (auto _ : state)
-        tv::bench::runServerClient(database(),
-                                   QStringLiteral("SELECT `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky"));
+    tv::bench::clientFloorLoop(state, database(),
+                               QStringLiteral("SELECT `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky"));
 }
 BENCHMARK(BM_ClientReadFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GroupByPrefix(benchmark::State &state)
 {
-    database();
-    for (auto _ : state)
-        tv::bench::runServerClient(
-            database(),
-            QStringLiteral("SELECT `Grant`, LEFT(Ucet, 3), "
-                           "SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') "
-                           "AS DECIMAL(18,2))) FROM ImportUctyCastky GROUP BY `Grant`, LEFT(Ucet, 3)"));
+    tv::bench::clientFloorLoop(
+        state, database(),
+        QStringLiteral("SELECT `Grant`, LEFT(Ucet, 3), "
+                       "SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') "
+                       "AS DECIMAL(18,2))) FROM ImportUctyCastky GROUP BY `Grant`, LEFT(Ucet, 3)"));
 }
 BENCHMARK(BM_GroupByPrefix)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

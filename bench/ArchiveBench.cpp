@@ -3,8 +3,11 @@
 // body, 10,000 of them delivered. Opening the window (combos, count, last
 // page with colours and totals, last order in the panel) < 1 s; a page
 // change < 100 ms; the "Dodáno" choice with 10,000 matches < 1 s.
-// Floor on the same run: the bare COUNT(*) plus the LIMIT 29 query.
+// Floor on the same run: the server's own client reading the same count and
+// last page.
 #include "bench/ArchiveBenchSupport.h"
+#include "bench/BenchClient.h"
+#include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "orders/archive/ui/frmArchObj.h"
@@ -75,46 +78,24 @@ void BM_StateDelivered(benchmark::State &state)
 }
 BENCHMARK(BM_StateDelivered)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor: the bare count and the last page's 29 rows of the same columns.
+// The floor: the server's own client reads the count and the last page as
+// the window does, the page's keys cut from the index from the end and then
+// its 29 rows joined.
 void BM_CountAndPageFloor(benchmark::State &state)
 {
     prepare();
     const int y = QDate::currentDate().year();
-    const Params range{QStringLiteral("%1-01-01").arg(y), QStringLiteral("%1-01-01").arg(y + 1)};
-    for (auto _ : state) {
-        Connection c(tv::test::testConnectionString(workDb()));
-        const int n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArchObj WHERE Dat_obj >= ? AND Dat_obj < ?"),
-                               range).toInt();
-        Recordset rs = c.openRecordset(
-            QStringLiteral("SELECT nom, Cis_obj, Dat_obj, `GRANT`, Firma, Castka, coml, Dat_vyriz, objWF, "
-                           "Cis_global, objZauct, Typ FROM ArchObj WHERE Dat_obj >= ? AND Dat_obj < ? "
-                           "ORDER BY Cis_obj, nom LIMIT 29 OFFSET %1").arg(n - 29),
-            range);
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
+    const QString range = QStringLiteral("`Dat_obj` >= '%1-01-01' AND `Dat_obj` < '%2-01-01'").arg(y).arg(y + 1);
+    tv::bench::clientFloorLoop(
+        state, workDb(),
+        QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE %1;\n"
+                       "SELECT a.`nom`, a.`Cis_obj`, a.`Dat_obj`, a.`GRANT`, a.`Firma`, a.`Castka`, a.`coml`, "
+                       "a.`Dat_vyriz`, a.`objWF`, a.`Cis_global`, a.`objZauct`, a.`Typ` FROM `ArchObj` AS a "
+                       "JOIN (SELECT `nom` FROM `ArchObj` WHERE %1 ORDER BY `Cis_obj` DESC, `nom` DESC LIMIT 29) "
+                       "AS k ON a.`nom` = k.`nom` ORDER BY a.`Cis_obj` DESC, a.`nom` DESC")
+            .arg(range));
 }
 BENCHMARK(BM_CountAndPageFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The same count and last page read from the end of the order, as the
-// window reads pages of the second half.
-void BM_CountAndPageFromEndFloor(benchmark::State &state)
-{
-    prepare();
-    const int y = QDate::currentDate().year();
-    const Params range{QStringLiteral("%1-01-01").arg(y), QStringLiteral("%1-01-01").arg(y + 1)};
-    for (auto _ : state) {
-        Connection c(tv::test::testConnectionString(workDb()));
-        benchmark::DoNotOptimize(
-            c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArchObj WHERE Dat_obj >= ? AND Dat_obj < ?"), range));
-        Recordset rs = c.openRecordset(
-            QStringLiteral("SELECT nom, Cis_obj, Dat_obj, `GRANT`, Firma, Castka, coml, Dat_vyriz, objWF, "
-                           "Cis_global, objZauct, Typ FROM ArchObj WHERE Dat_obj >= ? AND Dat_obj < ? "
-                           "ORDER BY Cis_obj DESC, nom DESC LIMIT 29"),
-            range);
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
-}
-BENCHMARK(BM_CountAndPageFromEndFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

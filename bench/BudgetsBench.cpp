@@ -5,6 +5,7 @@
 // grants' plans. Target < 500 ms. Beside it, the floor: one SQL GROUP BY
 // summing Castka_plan per grant.
 #include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "budgets/BudgetStore.h"
 #include "platform/db/Connection.h"
 
@@ -61,4 +62,4 @@ void BM_PlanSumGroupByFloor(benchmark::State &state)
 BENCHMARK(BM_PlanSumGroupByFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

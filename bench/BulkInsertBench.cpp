@@ -5,6 +5,7 @@
 // own client. Both load an empty ImportUctyCastky with its key.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 
@@ -107,11 +108,12 @@ void BM_LoadDataFloor(benchmark::State &state)
     const QString sql = QStringLiteral(
         "LOAD DATA LOCAL INFILE '%1' INTO TABLE `ImportUctyCastky` CHARACTER SET utf8mb4 (%2)").arg(QString(path).replace(u'\'', QStringLiteral("''")), cols);
     try {
+        tv::bench::ServerClient client(benchDatabase(), true);
         for (auto _ : state) {
             state.PauseTiming();
             emptyTable();
             state.ResumeTiming();
-            tv::bench::runServerClient(benchDatabase(), sql, true);
+            client.run(sql);
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
@@ -124,4 +126,4 @@ BENCHMARK(BM_LoadDataFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -2,14 +2,12 @@
 // registered benchmarks.
 #pragma once
 
+#include "bench/BenchRun.h"
+
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
 
 inline int runCoreBenchmarks(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tv::bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // exempt. Beside it, the floor: SplitImportFile alone on the same file,
 // which the check cannot go below.
 #include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
@@ -113,4 +114,4 @@ BENCHMARK(BM_SplitFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -3,15 +3,21 @@
 // group row rewritten in each run, and the streaming read of the postings'
 // four columns the recalculation needs. Beside them, the floors of the same
 // run: the server's own client reading those columns raw (targets: the
-// stream at most 1.5x, the recalculation at most 2x), and the client's
-// GROUP BY of grant x 3-digit account prefix with the amount conversion.
+// stream at most 1.1x, the recalculation at most 1.5x, its peak memory at
+// most 30 MB above what the process held before), and the client's GROUP BY
+// of grant x 3-digit account prefix with the amount conversion.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "grants/drawing/DrawingStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
 
 using namespace tv::db;
 
@@ -56,6 +62,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
         Connection c(cs);
         tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the 20,000 group rows
     }
+    qint64 peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -63,12 +70,17 @@ void BM_RecalcAllGrants(benchmark::State &state)
             c.execute(QStringLiteral("UPDATE SkupUctuGrant SET Castka_cerpani = '0,00'"));
             c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
         }
+        malloc_trim(0);
+        tv::bench::resetPeakResident();
+        const qint64 before = tv::bench::residentBytes();
         state.ResumeTiming();
         Connection c(cs);
         const auto stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
         if (stats.grants != 1000 || stats.rowsWritten != 20000)
             state.SkipWithError("unexpected counts");
+        peak = std::max(peak, tv::bench::peakResidentBytes() - before);
     }
+    state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_RecalcAllGrants)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -115,4 +127,4 @@ BENCHMARK(BM_ClientGroupByPrefixFloor)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -9,6 +9,7 @@
 // ends with a non-zero exit when they are not.
 // Run by scripts/bench.sh (the private server).
 #include "bench/BenchDatabase.h"
+#include "bench/BenchRun.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "orders/entry/LetterSave.h"
@@ -237,8 +238,6 @@ int main(int argc, char **argv)
         ->Iterations(1)
         ->UseRealTime();
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_failed ? 1 : 0;
+    const int code = tv::bench::runRegisteredBenchmarks(argc, argv);
+    return g_failed ? 1 : code;
 }

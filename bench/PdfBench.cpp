@@ -2,6 +2,7 @@
 // protocol of the system's documents (and its drawing pass alone), beside the
 // same pages written by libharu (the floor: an uncompressed PDF of the same
 // operators with a base font) and drawn with QPdfWriter.
+#include "bench/BenchRun.h"
 #include "pdf/PdfCreator.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
@@ -200,8 +201,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tv::bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // table by the server's own client.
 #include "bench/BenchDatabase.h"
 #include "BenchClient.h"
+#include "bench/CoreBenchMain.h"
 
 #include "core/Globals.h"
 #include "core/commands/ImportColumns.h"
@@ -182,17 +183,16 @@ BENCHMARK(BM_ImportGridSortAndFind)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_LoadDataFloor(benchmark::State &state)
 {
     setup();
+    tv::bench::ServerClient client(setup().database, true);
     for (auto _ : state) {
         state.PauseTiming();
         truncate();
         state.ResumeTiming();
-        tv::bench::runServerClient(
-            setup().database,
+        client.run(
             QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE ImportUctyCastky CHARACTER SET utf8mb4 "
                            "FIELDS TERMINATED BY '\\t' ESCAPED BY '' LINES TERMINATED BY '\\n' "
                            "(Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`)")
-                .arg(setup().rowsFile),
-            true);
+                .arg(setup().rowsFile));
     }
     Connection c(setup().cs);
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ImportUctyCastky")).toLongLong() != 2 * Lines)
@@ -202,4 +202,4 @@ BENCHMARK(BM_LoadDataFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 // rows beside one bare INSERT. Targets: export and import < 0.5 s, snapshot
 // save < 20 ms.
 #include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
 #include "protocols/FormFile.h"
@@ -175,4 +176,4 @@ BENCHMARK(BM_FloorBareInsert)->Unit(benchmark::kMillisecond);
 } // namespace
 
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -1,11 +1,12 @@
 // Recordset speed against the private server (scripts/bench.sh): open
 // 100,000 rows x 10 text columns, a two-term filter, a two-key sort.
-// Targets: open at most 2x the floor of the same run (the server's own client
-// reading the same query), filter < 50 ms, sort < 100 ms. The open also
+// Targets: open at most 1.5x the floor of the same run (the server's own
+// client reading the same query), filter < 50 ms, sort < 100 ms. The open also
 // reports the resident memory the opened recordset takes beside the size of
 // its text (aim: at most 3x).
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
 #include "platform/db/Connection.h"
 
 #include <benchmark/benchmark.h>
@@ -115,4 +116,4 @@ BENCHMARK(BM_SortTwoKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

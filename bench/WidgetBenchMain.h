@@ -3,9 +3,10 @@
 // the registered benchmarks.
 #pragma once
 
+#include "bench/BenchRun.h"
+
 #include <QApplication>
 #include <QDir>
-#include <benchmark/benchmark.h>
 
 inline int runWidgetBenchmarks(int argc, char **argv, const char *name)
 {
@@ -15,8 +16,5 @@ inline int runWidgetBenchmarks(int argc, char **argv, const char *name)
     QDir().mkpath(home + "/windir");
     qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tv::bench::runRegisteredBenchmarks(argc, argv);
 }

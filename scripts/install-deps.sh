@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-webengine-dev libgl-dev
   qt6-pdf-dev qt6-translations-l10n
-  unixodbc-dev odbc-mariadb mariadb-server mariadb-client
+  unixodbc-dev odbc-mariadb libmariadb-dev mariadb-server mariadb-client
   libzip-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libhpdf-dev
   qpdf poppler-utils fonts-dejavu-core locales

@@ -11,10 +11,20 @@ namespace {
 
 using Pairs = std::vector<std::pair<QString, QString>>;
 
-// Splits "K=V;K=V" (values may be {braced} and then hold ";").
-Pairs splitPairs(QString text)
+QString valueOf(const Pairs &pairs, const char *key)
 {
-    text = text.trimmed();
+    for (const auto &p : pairs)
+        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return p.second;
+    return {};
+}
+
+} // namespace
+
+// Splits "K=V;K=V" (values may be {braced} and then hold ";").
+Pairs connectionPairs(const QString &systemText)
+{
+    QString text = systemText.trimmed();
     if (text.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive))
         text = text.mid(5);
     else if (text.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0)
@@ -56,21 +66,11 @@ Pairs splitPairs(QString text)
     return pairs;
 }
 
-QString valueOf(const Pairs &pairs, const char *key)
-{
-    for (const auto &p : pairs)
-        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-            return p.second;
-    return {};
-}
-
-} // namespace
-
 QString driverConnectionString(const QString &systemText)
 {
     QStringList out;
     bool charset = false;
-    for (auto [key, value] : splitPairs(systemText)) {
+    for (auto [key, value] : connectionPairs(systemText)) {
         const QString k = key.toUpper();
         if ((k == QLatin1String("UID") || k == QLatin1String("PWD")
              || k == QLatin1String("USER") || k == QLatin1String("PASSWORD"))
@@ -94,7 +94,7 @@ QString driverConnectionString(const QString &systemText)
 
 QString describeConnection(const QString &systemText)
 {
-    const Pairs pairs = splitPairs(systemText);
+    const Pairs pairs = connectionPairs(systemText);
     QString dsn = valueOf(pairs, "DSN");
     if (dsn.isEmpty())
         dsn = valueOf(pairs, "SERVER");

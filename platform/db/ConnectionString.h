@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace tv::db {
 
@@ -13,6 +15,11 @@ namespace tv::db {
 // - OPTION loses bits 4 (driver debug log) and 2048 (compression).
 // Other keywords keep their order and value.
 QString driverConnectionString(const QString &systemText);
+
+// The keywords of a connection string with their values, in order, as
+// driverConnectionString reads them (a leading "ODBC;" dropped, a {braced}
+// value kept whole with its braces).
+std::vector<std::pair<QString, QString>> connectionPairs(const QString &text);
 
 // A text naming the data source and database of a connection string, for
 // messages ("databáze tarvido_sys na 127.0.0.1"). Never holds a credential.

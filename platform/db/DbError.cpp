@@ -25,4 +25,9 @@ QString DbError::text() const
     return compose(m_context, m_message, m_sqlState);
 }
 
+QString connectionLostMessage(const QString &detail)
+{
+    return QStringLiteral("Spojení s databázovým serverem se přerušilo. ") + detail;
+}
+
 } // namespace tv::db

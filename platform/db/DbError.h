@@ -43,4 +43,8 @@ private:
     int m_native;
 };
 
+// The message of a lost connection (the server went away or ended it):
+// Czech, with the driver's own text after it.
+QString connectionLostMessage(const QString &detail);
+
 } // namespace tv::db

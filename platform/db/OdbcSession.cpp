@@ -3,9 +3,10 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ParamValue.h"
+#include "platform/db/ReaderConnection.h"
+#include "platform/db/ReaderQuery.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QHash>
 #include <mutex>
 
@@ -105,6 +106,7 @@ Session::Session(const QString &driverString, const QString &label) : m_label(la
 
 Session::~Session()
 {
+    m_reader.reset();
     if (m_dbc == SQL_NULL_HDBC)
         return;
     if (m_inTransaction)
@@ -122,6 +124,7 @@ void Session::beginTransaction()
                                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
         throwDiagnostic(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Zahájení transakce"));
     m_inTransaction = true;
+    m_transactionWrote = false;
 }
 
 void Session::endTransaction(bool commit)
@@ -144,9 +147,42 @@ void Session::endTransaction(bool commit)
         throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
 }
 
+bool Session::healthy() const
+{
+    return m_healthy && !(m_reader && m_reader->lost());
+}
+
+std::unique_ptr<native::ReaderQuery> Session::readerQuery(const QString &sql, const Params &params,
+                                                          const QString &context)
+{
+    if ((m_inTransaction && m_transactionWrote) || m_readerRefused || !native::readerMayRun(sql))
+        return nullptr;
+    if (m_reader && m_reader->busy())
+        return nullptr;
+    for (;;) {
+        const bool reused = m_reader && m_reader->usable();
+        if (!reused) {
+            m_reader = native::ReaderConnection::open(m_poolKey); // the pool key is the driver string
+            if (!m_reader) {
+                m_readerRefused = true;
+                return nullptr;
+            }
+        }
+        try {
+            return std::make_unique<native::ReaderQuery>(*m_reader, sql, params, context);
+        } catch (const DbError &) {
+            // A connection that the server dropped while it waited in the
+            // pool: once more on a new one.
+            if (!reused || !m_reader->lost())
+                throw;
+            m_reader.reset();
+        }
+    }
+}
+
 bool Session::alive()
 {
-    if (!m_healthy)
+    if (!healthy())
         return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
     if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
@@ -196,7 +232,7 @@ std::shared_ptr<Session> acquireSession(const QString &systemConnectionString)
     });
 }
 
-Statement::Statement(Session &session) : m_session(session)
+Statement::Statement(Session &session, Use use) : m_session(session), m_use(use)
 {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, session.handle(), &m_stmt))) {
         session.markBroken();
@@ -214,8 +250,10 @@ void Statement::fail(const QString &context)
 {
     const Diagnostic d = diagnostic(SQL_HANDLE_STMT, m_stmt);
     // Lost connections: SQLSTATE class 08, "server has gone away", "lost connection".
-    if (d.state.startsWith(QLatin1String("08")) || d.native == 2006 || d.native == 2013)
+    if (d.state.startsWith(QLatin1String("08")) || d.native == 2006 || d.native == 2013) {
         m_session.markBroken();
+        throw DbError(DbError::Kind::Driver, context, connectionLostMessage(d.message), d.state, d.native);
+    }
     throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
 }
 
@@ -235,61 +273,46 @@ void Statement::bind(const Params &params, const QString &context)
     m_doubles.assign(params.size(), 0.0);
     m_buffers.reserve(params.size());
     for (qsizetype i = 0; i < params.size(); ++i) {
-        const QVariant &v = params.at(i);
+        ParamValue p = paramValue(params.at(i));
         SQLSMALLINT cType = SQL_C_CHAR;
         SQLSMALLINT sqlType = SQL_VARCHAR;
         SQLPOINTER data = nullptr;
         SQLLEN bufferLength = 0;
         SQLULEN columnSize = 1;
         SQLLEN &ind = m_indicators[i];
-        m_buffers.emplace_back();
+        m_buffers.push_back(std::move(p.bytes));
         QByteArray &buf = m_buffers.back();
-        const int type = v.metaType().id();
-        if (!v.isValid() || v.isNull()) {
+        switch (p.type) {
+        case ParamValue::Type::Null:
             ind = SQL_NULL_DATA;
             buf = QByteArray(1, '\0');
             data = buf.data();
-        } else if (type == QMetaType::QByteArray) {
-            buf = v.toByteArray();
-            if (buf.isNull())
-                buf = QByteArray("");
-            cType = SQL_C_BINARY;
-            sqlType = SQL_LONGVARBINARY;
-            data = buf.data();
-            bufferLength = buf.size();
-            columnSize = qMax<SQLULEN>(1, SQLULEN(buf.size()));
-            ind = buf.size();
-        } else if (type == QMetaType::Bool || type == QMetaType::Int || type == QMetaType::UInt
-                   || type == QMetaType::LongLong || type == QMetaType::Long
-                   || type == QMetaType::Short || type == QMetaType::UShort
-                   || type == QMetaType::ULongLong || type == QMetaType::ULong) {
-            m_ints[i] = v.toLongLong();
+            break;
+        case ParamValue::Type::Integer:
+            m_ints[i] = p.integer;
             cType = SQL_C_SBIGINT;
             sqlType = SQL_BIGINT;
             data = &m_ints[i];
             columnSize = 20;
-        } else if (type == QMetaType::Double || type == QMetaType::Float) {
-            m_doubles[i] = v.toDouble();
+            break;
+        case ParamValue::Type::Real:
+            m_doubles[i] = p.real;
             cType = SQL_C_DOUBLE;
             sqlType = SQL_DOUBLE;
             data = &m_doubles[i];
             columnSize = 15;
-        } else {
-            if (type == QMetaType::QString) // the common case, without a copy of the text
-                buf = static_cast<const QString *>(v.constData())->toUtf8();
-            else if (type == QMetaType::QDate)
-                buf = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-            else if (type == QMetaType::QDateTime)
-                buf = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            else
-                buf = v.toString().toUtf8();
-            if (buf.isNull())
-                buf = QByteArray("");
+            break;
+        case ParamValue::Type::Bytes:
+        case ParamValue::Type::Text: {
+            const bool bytes = p.type == ParamValue::Type::Bytes;
+            cType = bytes ? SQL_C_BINARY : SQL_C_CHAR;
+            sqlType = bytes ? SQL_LONGVARBINARY : buf.size() > 65535 ? SQL_LONGVARCHAR : SQL_VARCHAR;
             data = buf.data();
             bufferLength = buf.size();
             columnSize = qMax<SQLULEN>(1, SQLULEN(buf.size()));
-            sqlType = buf.size() > 65535 ? SQL_LONGVARCHAR : SQL_VARCHAR;
             ind = buf.size();
+            break;
+        }
         }
         const SQLRETURN rc = SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType,
                                               sqlType, columnSize, 0, data, bufferLength, &ind);
@@ -300,6 +323,8 @@ void Statement::bind(const Params &params, const QString &context)
 
 bool Statement::execute(const QString &context)
 {
+    if (m_use == Use::Write)
+        m_session.noteWrite();
     const SQLRETURN rc = SQLExecute(m_stmt);
     if (rc == SQL_NO_DATA)
         return false;

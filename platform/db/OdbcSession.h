@@ -13,6 +13,11 @@
 #include <sql.h>
 #include <sqlext.h>
 
+namespace tv::db::native {
+class ReaderConnection;
+class ReaderQuery;
+} // namespace tv::db::native
+
 namespace tv::db::odbc {
 
 struct Diagnostic
@@ -29,7 +34,9 @@ Diagnostic diagnostic(SQLSMALLINT handleType, SQLHANDLE handle);
 [[noreturn]] void throwDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle,
                                   const QString &context);
 
-// One open ODBC connection.
+// One open ODBC connection, and beside it, made when first needed, the
+// streaming reader's own connection to the same data source (see
+// readerQuery).
 class Session
 {
 public:
@@ -47,9 +54,22 @@ public:
     bool inTransaction() const { return m_inTransaction; }
     void beginTransaction();
     void endTransaction(bool commit);
+    // Notes a statement other than a read (Statement::execute does).
+    void noteWrite() { m_transactionWrote = m_transactionWrote || m_inTransaction; }
+
+    // The read sql as a query streaming on the reader connection, when it
+    // sees there what it would see here: sql is a plain read (see
+    // native::readerMayRun), and no transaction is open or the open one has
+    // written nothing yet, so that the read sees the rows committed when it
+    // runs, as just before the transaction began. nullptr when the read runs
+    // here: the reader is busy with another query, or cannot connect with
+    // this data source's settings. Throws DbError when the server refuses
+    // the query.
+    std::unique_ptr<native::ReaderQuery> readerQuery(const QString &sql, const Params &params,
+                                                     const QString &context);
 
     // False once a statement failed with a lost connection.
-    bool healthy() const { return m_healthy; }
+    bool healthy() const;
     void markBroken() { m_healthy = false; }
     // Asks the driver whether the connection is still usable.
     bool alive();
@@ -59,7 +79,10 @@ private:
     QString m_label;
     QString m_poolKey;
     bool m_inTransaction = false;
+    bool m_transactionWrote = false;
     bool m_healthy = true;
+    std::unique_ptr<native::ReaderConnection> m_reader;
+    bool m_readerRefused = false;
 };
 
 // A session for a system connection-string text, taken from the pool when
@@ -71,7 +94,10 @@ std::shared_ptr<Session> acquireSession(const QString &systemConnectionString);
 class Statement
 {
 public:
-    explicit Statement(Session &session);
+    // A statement that reads (the recordset's and the stream's queries)
+    // leaves the session's transaction as it was; any other counts as a write.
+    enum class Use { Write, Read };
+    explicit Statement(Session &session, Use use = Use::Write);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -98,6 +124,7 @@ public:
 
 private:
     Session &m_session;
+    Use m_use;
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     std::vector<QByteArray> m_buffers;
     std::vector<SQLLEN> m_indicators;

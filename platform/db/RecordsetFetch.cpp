@@ -1,6 +1,7 @@
 // Reading a query into the recordset snapshot: column metadata and rows.
 #include "platform/db/BlockCursor.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ReaderQuery.h"
 #include "platform/db/RecordsetData.h"
 #include "platform/db/ResultColumns.h"
 
@@ -17,15 +18,38 @@ void readCells(odbc::Statement &st, const std::vector<FieldInfo> &fields,
     }
 }
 
-void Recordset::Data::load()
+namespace {
+
+// The rows of sql on the reader connection, where the session allows it.
+bool readStreamed(odbc::Session &session, const QString &sql, const Params &params, const QString &context,
+                  std::vector<FieldInfo> &described, RowStore &fetched)
 {
-    const QString context = QStringLiteral("Načtení dat (%1)").arg(label);
-    odbc::Statement st(*session);
+    const std::unique_ptr<native::ReaderQuery> query = session.readerQuery(sql, params, context);
+    if (!query)
+        return false;
+    described = query->fields();
+    fetched = RowStore(described);
+    while (query->next()) {
+        const size_t row = fetched.addRow();
+        for (size_t c = 0; c < described.size(); ++c) {
+            bool isNull = false;
+            const QByteArrayView bytes = query->cell(int(c), isNull);
+            fetched.setRead(row, int(c), bytes, isNull);
+        }
+    }
+    return true;
+}
+
+// The rows of sql in blocks on the session itself.
+void readInBlocks(odbc::Session &session, const QString &sql, const Params &params, const QString &context,
+                  std::vector<FieldInfo> &described, RowStore &fetched)
+{
+    odbc::Statement st(session, odbc::Statement::Use::Read);
     st.run(sql, params, context);
-    std::vector<FieldInfo> described = describeColumns(st, context);
+    described = describeColumns(st, context);
     if (described.empty())
         throw DbError(DbError::Kind::Usage, context, QStringLiteral("Příkaz nevrací žádné sloupce."));
-    RowStore fetched(described);
+    fetched = RowStore(described);
     odbc::BlockCursor cursor(st, described, context);
     while (const int n = cursor.fetch()) {
         for (int r = 0; r < n; ++r) {
@@ -37,6 +61,17 @@ void Recordset::Data::load()
             }
         }
     }
+}
+
+} // namespace
+
+void Recordset::Data::load()
+{
+    const QString context = QStringLiteral("Načtení dat (%1)").arg(label);
+    std::vector<FieldInfo> described;
+    RowStore fetched;
+    if (!readStreamed(*session, sql, params, context, described, fetched))
+        readInBlocks(*session, sql, params, context, described, fetched);
     fields = std::move(described);
     for (FieldInfo &f : fields)
         f.amountText = amountFields.contains(f.name.toLower());

@@ -1,8 +1,11 @@
 // Internal: the cells of a recordset snapshot, kept compactly. Per cell one
-// byte of state and eight bytes (a number, or where a text lies in one UTF-8
-// buffer); BLOBs apart. A cell holds NULL (kept apart from ""), a value of
-// its column's own kind (see FieldKind), or any other QVariant a caller set,
+// byte of state and eight bytes (a number, or where a text lies in the UTF-8
+// text); BLOBs apart. A cell holds NULL (kept apart from ""), a value of its
+// column's own kind (see FieldKind), or any other QVariant a caller set,
 // which reads back unchanged.
+//
+// Cells and text grow in blocks that are never moved: a large read touches
+// its memory once, instead of copying it at every doubling.
 #pragma once
 
 #include "platform/db/Field.h"
@@ -11,6 +14,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace tv::db {
@@ -21,7 +25,7 @@ public:
     RowStore() = default;
     explicit RowStore(const std::vector<FieldInfo> &fields);
 
-    size_t rowCount() const { return m_columns == 0 ? 0 : m_state.size() / m_columns; }
+    size_t rowCount() const { return m_rows; }
     // Appends a row of NULL cells; returns its index.
     size_t addRow();
     void clear();
@@ -44,14 +48,34 @@ private:
         quint64 blob; // index into m_blobs
     };
 
+    // Rows in one block of cells (a power of two).
+    struct Block
+    {
+        std::unique_ptr<quint8[]> state;
+        std::unique_ptr<Cell[]> cells; // read only where the state is not Null
+    };
+    // Text comes in chunks of TextChunk bytes; a text lies whole in one
+    // chunk, at the position (chunk * TextChunk + offset). A text longer than
+    // a chunk has one to itself and the positions of the chunks it spans.
+    static constexpr quint32 TextChunkBits = 20;
+    static constexpr quint64 TextChunk = quint64(1) << TextChunkBits;
+
     size_t at(size_t row, int field) const { return row * m_columns + size_t(field); }
+    quint8 &state(size_t cell) { return m_blocks[cell >> m_blockBits].state[cell & m_blockMask]; }
+    quint8 state(size_t cell) const { return m_blocks[cell >> m_blockBits].state[cell & m_blockMask]; }
+    Cell &cellAt(size_t cell) { return m_blocks[cell >> m_blockBits].cells[cell & m_blockMask]; }
+    const Cell &cellAt(size_t cell) const { return m_blocks[cell >> m_blockBits].cells[cell & m_blockMask]; }
     void setText(size_t cell, QByteArrayView utf8);
 
     std::vector<FieldInfo> m_fields;
     size_t m_columns = 0;
-    std::vector<quint8> m_state;
-    std::vector<Cell> m_cells;
-    QByteArray m_text;
+    size_t m_rows = 0;
+    unsigned m_blockBits = 0;   // cells of a block: 1 << m_blockBits (whole rows)
+    size_t m_blockMask = 0;
+    std::vector<Block> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_text; // the chunks (nullptr where a long text spans)
+    quint64 m_firstChunkBytes = 0;               // the first grows up to TextChunk
+    quint64 m_textEnd = 0;                       // the position after the last text
     std::vector<QByteArray> m_blobs;
     QHash<size_t, QVariant> m_other;
 };

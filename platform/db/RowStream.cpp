@@ -1,9 +1,11 @@
-// Forward-only streaming over block fetch.
+// Forward-only streaming: on the reader connection where the session allows
+// it, else over block fetch on the session.
 #include "platform/db/RowStream.h"
 
 #include "platform/db/BlockCursor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ReaderQuery.h"
 #include "platform/db/ResultColumns.h"
 
 namespace tv::db {
@@ -11,6 +13,7 @@ namespace tv::db {
 struct RowStream::Impl
 {
     std::shared_ptr<odbc::Session> session;
+    std::unique_ptr<native::ReaderQuery> reader; // or the statement and its cursor
     std::unique_ptr<odbc::Statement> statement;
     std::vector<FieldInfo> fields;
     std::unique_ptr<odbc::BlockCursor> cursor;
@@ -21,17 +24,28 @@ struct RowStream::Impl
 
     QByteArrayView cell(int col, bool &isNull)
     {
-        if (!cursor || row < 0 || row >= cursor->rows())
+        if (atEnd || rowNumber == 0)
             throw DbError(DbError::Kind::NoCurrentRow, context,
                           QStringLiteral("Čtení nestojí na žádném řádku."));
         if (col < 0 || col >= int(fields.size()))
             throw DbError(DbError::Kind::Usage, context,
                           QStringLiteral("Sloupec %1 ve výsledku není.").arg(col + 1));
-        return cursor->cell(row, col, isNull);
+        return reader ? reader->cell(col, isNull) : cursor->cell(row, col, isNull);
+    }
+
+    bool fetch()
+    {
+        if (reader)
+            return reader->next();
+        if (++row < cursor->rows())
+            return true;
+        row = 0;
+        return cursor->fetch() > 0;
     }
 
     void finish()
     {
+        reader.reset();
         cursor.reset();
         statement.reset();
         session.reset();
@@ -48,7 +62,12 @@ RowStream::RowStream(Connection &connection, const QString &sql, const Params &p
     Impl &d = *m_impl;
     d.session = connection.session();
     d.context = QStringLiteral("Čtení dat (%1)").arg(sql.simplified().left(80));
-    d.statement = std::make_unique<odbc::Statement>(*d.session);
+    d.reader = d.session->readerQuery(sql, params, d.context);
+    if (d.reader) {
+        d.fields = d.reader->fields();
+        return;
+    }
+    d.statement = std::make_unique<odbc::Statement>(*d.session, odbc::Statement::Use::Read);
     d.statement->run(sql, params, d.context);
     d.fields = describeColumns(*d.statement, d.context);
     if (d.fields.empty())
@@ -88,13 +107,9 @@ bool RowStream::next()
     Impl &d = *m_impl;
     if (d.atEnd)
         return false;
-    if (++d.row >= d.cursor->rows()) {
-        d.row = 0;
-        if (d.cursor->fetch() == 0) {
-            d.row = -1;
-            d.finish();
-            return false;
-        }
+    if (!d.fetch()) {
+        d.finish();
+        return false;
     }
     ++d.rowNumber;
     return true;

@@ -1,14 +1,20 @@
 // A forward-only reader of a query's rows, for callers that compute rather
-// than keep (recalculations, updates of imported amounts, file checks). Rows
-// come in blocks (see BlockCursor); the reader holds one block at a time and
-// the caller reads the current row's cells, like this:
+// than keep (recalculations, updates of imported amounts, file checks). The
+// caller reads the current row's cells, like this:
 //   RowStream s(conn, "SELECT `Grant`, `Castka` FROM ... WHERE x = ?", {x});
 //   while (s.next()) use(s.bytes(0), s.text(1));
 // Cells read as in a Recordset (NULL kept apart from "", dates as the layer's
 // date text); bytes() gives the server's text without a copy.
 //
-// Note: the MariaDB ODBC driver (3.1) keeps a statement's whole result on the
-// client side once it runs, so a very large read is best split by key.
+// A plain read streams from the server on a reader connection of the same
+// data source (Session::readerQuery says when): only the current row is
+// held, and the server holds the query's tables open until the last row is
+// read or the stream goes, so run no TRUNCATE or ALTER of them meanwhile,
+// and read on without waiting for the user (the server ends a query whose
+// rows go unread for net_write_timeout, 60 s by default).
+// Other reads (locking, inside a transaction that has written, of session
+// state) run on the connection itself, whose driver (MariaDB ODBC 3.1) takes
+// the whole result into memory first: such a read is best split by key.
 #pragma once
 
 #include "platform/db/Field.h"

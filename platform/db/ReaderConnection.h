@@ -1,0 +1,52 @@
+// Internal: the streaming reader's own connection to the server, made with
+// MariaDB Connector/C from the same data source as the ODBC session: the
+// settings of the data source (DSN) the connection string names, read from
+// odbc.ini through unixODBC, with the connection string's own keywords over
+// them as the driver takes them. The password goes from the data source
+// straight into the connect call and is wiped; it never enters a string
+// that is logged or shown.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+struct st_mysql;
+
+namespace tv::db::native {
+
+class ReaderConnection
+{
+public:
+    // Connects for the driver's connection string (see
+    // driverConnectionString). nullptr when the data source holds a setting
+    // this connection does not reproduce (TLS, an initial statement, option
+    // bits that change what a read returns or how the client connects), or
+    // when the connect fails: the reads then stay on the ODBC session.
+    static std::unique_ptr<ReaderConnection> open(const QString &driverString);
+    // Takes over a connected handle.
+    explicit ReaderConnection(st_mysql *mysql) : m_mysql(mysql) {}
+    ~ReaderConnection();
+    ReaderConnection(const ReaderConnection &) = delete;
+    ReaderConnection &operator=(const ReaderConnection &) = delete;
+
+    // nullptr once closed.
+    st_mysql *handle() const { return m_mysql; }
+
+    // A query holds the connection while its rows stream.
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
+    // A query lost the connection (the server went, or ended it).
+    bool lost() const { return m_lost; }
+    void markLost() { m_lost = true; }
+    // Closes the connection at once (a query left before its last row);
+    // a closed connection is not used again.
+    void close();
+    bool usable() const { return m_mysql && !m_lost; }
+
+private:
+    st_mysql *m_mysql;
+    bool m_busy = false;
+    bool m_lost = false;
+};
+
+} // namespace tv::db::native

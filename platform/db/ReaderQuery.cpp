@@ -1,0 +1,303 @@
+// Streaming queries over Connector/C prepared statements.
+#include "platform/db/ReaderQuery.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/ParamValue.h"
+#include "platform/db/ReaderConnection.h"
+
+#include <mysql.h>
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+#include <QRegularExpression>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+
+namespace tv::db::native {
+
+namespace {
+
+constexpr unsigned long MinCellBytes = 64;
+constexpr unsigned long FirstLongCellBytes = 4096; // longer cells grow their buffer when they come
+
+bool isBinary(const MYSQL_FIELD &f)
+{
+    return f.charsetnr == 63;
+}
+
+// The column as the ODBC driver describes it: the same kind, names, base
+// table and column, nullability and auto-increment; the ODBC type and the
+// size (characters of text) as near as the server's description allows.
+FieldInfo describe(const MYSQL_FIELD &f)
+{
+    FieldInfo info;
+    info.name = QString::fromUtf8(f.name, qsizetype(f.name_length));
+    info.baseTable = QString::fromUtf8(f.org_table, qsizetype(f.org_table_length));
+    info.baseColumn = QString::fromUtf8(f.org_name, qsizetype(f.org_name_length));
+    info.autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
+    // As the driver has it: NULL into an auto-increment column gives the next key.
+    info.nullable = !(f.flags & NOT_NULL_FLAG) || info.autoIncrement;
+    info.size = qint64(f.length);
+    auto as = [&info](FieldKind kind, int sqlType) {
+        info.kind = kind;
+        info.sqlType = sqlType;
+    };
+    switch (f.type) {
+    case MYSQL_TYPE_TINY: as(FieldKind::Integer, SQL_TINYINT); break;
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_YEAR: as(FieldKind::Integer, SQL_SMALLINT); break;
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24: as(FieldKind::Integer, SQL_INTEGER); break;
+    case MYSQL_TYPE_LONGLONG: as(FieldKind::Integer, SQL_BIGINT); break;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: as(FieldKind::Real, SQL_DECIMAL); break;
+    case MYSQL_TYPE_FLOAT: as(FieldKind::Real, SQL_REAL); break;
+    case MYSQL_TYPE_DOUBLE: as(FieldKind::Real, SQL_DOUBLE); break;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: as(FieldKind::Date, SQL_TYPE_DATE); break;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: as(FieldKind::DateTime, SQL_TYPE_TIMESTAMP); break;
+    case MYSQL_TYPE_TIME: as(FieldKind::Time, SQL_TYPE_TIME); break;
+    case MYSQL_TYPE_BIT: as(FieldKind::Blob, SQL_BINARY); break;
+    case MYSQL_TYPE_NULL: as(FieldKind::Text, SQL_VARCHAR); break;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_GEOMETRY:
+        isBinary(f) || f.type == MYSQL_TYPE_GEOMETRY ? as(FieldKind::Blob, SQL_LONGVARBINARY)
+                                                     : as(FieldKind::Text, SQL_LONGVARCHAR);
+        break;
+    case MYSQL_TYPE_STRING:
+        isBinary(f) ? as(FieldKind::Blob, SQL_BINARY) : as(FieldKind::Text, SQL_CHAR);
+        break;
+    default: // VARCHAR, ENUM, SET, JSON
+        isBinary(f) ? as(FieldKind::Blob, SQL_VARBINARY) : as(FieldKind::Text, SQL_VARCHAR);
+        break;
+    }
+    if (info.kind == FieldKind::Text) {
+        const MARIADB_CHARSET_INFO *cs = mariadb_get_charset_by_nr(f.charsetnr);
+        info.size /= qMax(1u, cs ? cs->char_maxlen : 1u);
+    }
+    return info;
+}
+
+bool lostConnection(unsigned int error)
+{
+    return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST || error == CR_SERVER_LOST_EXTENDED
+        || error == ER_CONNECTION_KILLED || error == ER_SERVER_SHUTDOWN;
+}
+
+} // namespace
+
+bool readerMayRun(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral(R"(^[\s(]*SELECT\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sessionBound(
+        QStringLiteral(R"([@;]|\bINTO\b|\bFOR\s+(UPDATE|SHARE)\b|\bLOCK\s+IN\s+SHARE\s+MODE\b|)"
+                       R"(\b(LAST_INSERT_ID|CONNECTION_ID|FOUND_ROWS|ROW_COUNT|LASTVAL|NEXTVAL|SETVAL|)"
+                       R"(GET_LOCK|RELEASE_LOCK|RELEASE_ALL_LOCKS|IS_FREE_LOCK|IS_USED_LOCK)\b|)"
+                       R"(\b(NEXT|PREVIOUS)\s+VALUE\s+FOR\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !sessionBound.match(sql).hasMatch();
+}
+
+struct ReaderQuery::Impl
+{
+    struct Cell
+    {
+        std::vector<char> buffer;
+        unsigned long length = 0;
+        my_bool isNull = 0;
+        my_bool error = 0;
+    };
+
+    ReaderConnection &connection;
+    QString context;
+    MYSQL_STMT *stmt = nullptr;
+    MYSQL_RES *meta = nullptr;
+    std::vector<FieldInfo> fields;
+    std::vector<Cell> cells; // bound: never reallocated once bound
+    std::vector<MYSQL_BIND> binds;
+    std::vector<ParamValue> paramValues;
+    std::vector<unsigned long> paramLengths;
+    std::vector<MYSQL_BIND> paramBinds;
+    bool executed = false;
+    bool atEnd = false;
+
+    Impl(ReaderConnection &c, const QString &ctx) : connection(c), context(ctx) { connection.setBusy(true); }
+
+    ~Impl()
+    {
+        // Rows left unread would all be read off the server first: the
+        // connection goes instead, and the server ends the query.
+        if (executed && !atEnd)
+            connection.close();
+        if (meta)
+            mysql_free_result(meta);
+        if (stmt)
+            mysql_stmt_close(stmt);
+        connection.setBusy(false);
+    }
+
+    [[noreturn]] void fail()
+    {
+        // The statement's error, or the connection's where the statement has
+        // none (a read that lost the connection).
+        MYSQL *mysql = connection.handle();
+        const bool own = stmt && mysql_stmt_errno(stmt) != 0;
+        const unsigned int error = own ? mysql_stmt_errno(stmt) : mysql_errno(mysql);
+        QString message = QString::fromUtf8(own ? mysql_stmt_error(stmt) : mysql_error(mysql));
+        const QString state = QString::fromLatin1(own ? mysql_stmt_sqlstate(stmt) : mysql_sqlstate(mysql));
+        if (lostConnection(error)) {
+            connection.markLost();
+            message = connectionLostMessage(message);
+        }
+        throw DbError(DbError::Kind::Driver, context, message, state, int(error));
+    }
+
+    // Binds the values to the markers (kept until the execution sends them).
+    void bindParams(const Params &params)
+    {
+        if (mysql_stmt_param_count(stmt) != unsigned(params.size()))
+            throw DbError(DbError::Kind::Usage, context,
+                          QStringLiteral("Počet hodnot (%1) neodpovídá počtu značek „?“ v příkazu (%2).")
+                              .arg(params.size())
+                              .arg(mysql_stmt_param_count(stmt)));
+        const size_t n = size_t(params.size());
+        paramValues.reserve(n);
+        paramLengths.assign(n, 0);
+        paramBinds.assign(n, MYSQL_BIND{});
+        for (size_t i = 0; i < n; ++i) {
+            paramValues.push_back(paramValue(params.at(qsizetype(i))));
+            ParamValue &v = paramValues.back();
+            MYSQL_BIND &p = paramBinds[i];
+            switch (v.type) {
+            case ParamValue::Type::Null: p.buffer_type = MYSQL_TYPE_NULL; break;
+            case ParamValue::Type::Integer:
+                p.buffer_type = MYSQL_TYPE_LONGLONG;
+                p.buffer = &v.integer;
+                break;
+            case ParamValue::Type::Real:
+                p.buffer_type = MYSQL_TYPE_DOUBLE;
+                p.buffer = &v.real;
+                break;
+            case ParamValue::Type::Bytes:
+            case ParamValue::Type::Text:
+                p.buffer_type = v.type == ParamValue::Type::Bytes ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+                p.buffer = v.bytes.data();
+                paramLengths[i] = static_cast<unsigned long>(v.bytes.size());
+                p.buffer_length = paramLengths[i];
+                p.length = &paramLengths[i];
+                break;
+            }
+        }
+        if (n > 0 && mysql_stmt_bind_param(stmt, paramBinds.data()))
+            fail();
+    }
+
+    void bindResult()
+    {
+        const unsigned int n = mysql_num_fields(meta);
+        const MYSQL_FIELD *described = mysql_fetch_fields(meta);
+        fields.reserve(n);
+        cells.resize(n);
+        binds.assign(n, MYSQL_BIND{});
+        for (unsigned int c = 0; c < n; ++c) {
+            fields.push_back(describe(described[c]));
+            Cell &cell = cells[c];
+            cell.buffer.resize(std::clamp<unsigned long>(described[c].length + 1, MinCellBytes, FirstLongCellBytes));
+            MYSQL_BIND &b = binds[c];
+            b.buffer_type = fields.back().kind == FieldKind::Blob ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+            b.buffer = cell.buffer.data();
+            b.buffer_length = static_cast<unsigned long>(cell.buffer.size());
+            b.length = &cell.length;
+            b.is_null = &cell.isNull;
+            b.error = &cell.error;
+        }
+        if (mysql_stmt_bind_result(stmt, binds.data()))
+            fail();
+    }
+
+    // Cells longer than their buffer: a buffer large enough, read again,
+    // and kept for the rows after.
+    void readTruncated()
+    {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            Cell &cell = cells[c];
+            if (!cell.error)
+                continue;
+            cell.buffer.resize(size_t(cell.length) + 1);
+            MYSQL_BIND &b = binds[c];
+            b.buffer = cell.buffer.data();
+            b.buffer_length = static_cast<unsigned long>(cell.buffer.size());
+            if (mysql_stmt_fetch_column(stmt, &b, unsigned(c), 0))
+                fail();
+            cell.error = 0;
+        }
+        if (mysql_stmt_bind_result(stmt, binds.data()))
+            fail();
+    }
+};
+
+ReaderQuery::ReaderQuery(ReaderConnection &connection, const QString &sql, const Params &params,
+                         const QString &context)
+    : m_impl(std::make_unique<Impl>(connection, context))
+{
+    Impl &d = *m_impl;
+    d.stmt = mysql_stmt_init(connection.handle());
+    if (!d.stmt)
+        d.fail();
+    const QByteArray text = sql.toUtf8();
+    if (mysql_stmt_prepare(d.stmt, text.constData(), static_cast<unsigned long>(text.size())))
+        d.fail();
+    if (mysql_stmt_field_count(d.stmt) == 0)
+        throw DbError(DbError::Kind::Usage, context, QStringLiteral("Příkaz nevrací žádné sloupce."));
+    d.bindParams(params);
+    if (mysql_stmt_execute(d.stmt))
+        d.fail();
+    d.executed = true;
+    d.meta = mysql_stmt_result_metadata(d.stmt);
+    if (!d.meta)
+        d.fail();
+    d.bindResult();
+}
+
+ReaderQuery::~ReaderQuery() = default;
+
+const std::vector<FieldInfo> &ReaderQuery::fields() const
+{
+    return m_impl->fields;
+}
+
+bool ReaderQuery::next()
+{
+    Impl &d = *m_impl;
+    if (d.atEnd)
+        return false;
+    const int rc = mysql_stmt_fetch(d.stmt);
+    if (rc == MYSQL_NO_DATA) {
+        d.atEnd = true;
+        return false;
+    }
+    if (rc == 1)
+        d.fail();
+    if (rc == MYSQL_DATA_TRUNCATED)
+        d.readTruncated();
+    return true;
+}
+
+QByteArrayView ReaderQuery::cell(int col, bool &isNull) const
+{
+    const Impl::Cell &c = m_impl->cells[size_t(col)];
+    isNull = c.isNull;
+    if (isNull)
+        return {};
+    return QByteArrayView(c.buffer.data(), qsizetype(c.length));
+}
+
+} // namespace tv::db::native

@@ -1,0 +1,307 @@
+// Plain reads stream on a reader connection of their own (Connector/C)
+// against the real server: which reads go there, that they give what the
+// session itself gives, cell for cell, and that a server gone mid-read is a
+// Czech error.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace tv::db;
+
+namespace {
+
+// Prepared statements the session's own connection has run so far (this
+// query counted). The ODBC driver prepares every statement on the server.
+qint64 sessionExecutes(Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                   "WHERE VARIABLE_NAME = 'COM_STMT_EXECUTE' AND CONNECTION_ID() > 0"))
+        .toLongLong();
+}
+
+// True when `read` ran its query on the session's own connection.
+bool ranOnSession(Connection &c, const std::function<void()> &read)
+{
+    const qint64 before = sessionExecutes(c);
+    read();
+    return sessionExecutes(c) - before == 2;
+}
+
+void readAll(Connection &c, const QString &sql, const Params &params = {})
+{
+    RowStream s(c, sql, params);
+    while (s.next()) {
+    }
+}
+
+// The id of the server thread running a query that holds `marker`, other
+// than the asking connection's own.
+qint64 threadRunning(Connection &asking, const QString &marker)
+{
+    return asking
+        .scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE ? "
+                               "AND ID <> CONNECTION_ID()"),
+                {QStringLiteral("%") + marker + QStringLiteral("%")})
+        .toLongLong();
+}
+
+// A stream of far more rows than the sockets hold, on its first row: the
+// server is still sending. Its query holds `marker`.
+RowStream largeStream(Connection &c, const QString &marker)
+{
+    RowStream s(c, QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000").arg(marker));
+    EXPECT_TRUE(s.next());
+    return s;
+}
+
+// True when the next read of the three rows of v streams on the reader.
+bool nextReadStreams(Connection &c)
+{
+    return !ranOnSession(c, [&] { EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v")).recordCount(), 3); });
+}
+
+} // namespace
+
+class ReaderPath : public tv::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cs = createTestDatabase(QStringLiteral("tvdb_reader"));
+        Connection c(cs);
+        c.execute(QStringLiteral(
+            "CREATE TABLE v (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(20), c CHAR(3), t MEDIUMTEXT, "
+            "b LONGBLOB, vb VARBINARY(8), d DATE, m DATETIME, tm TIME, n DECIMAL(12,2), i INT NOT NULL, "
+            "bi BIGINT, x DOUBLE, e ENUM('ano','ne'))"));
+        longText = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy. Ú").repeated(8000);
+        blob.resize(2 * 1024 * 1024);
+        for (int i = 0; i < blob.size(); ++i)
+            blob[i] = char(i * 7 + i / 256);
+        const QString insert = QStringLiteral(
+            "INSERT INTO v (s, c, t, b, vb, d, m, tm, n, i, bi, x, e) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        // NULLs beside empty values; Czech text; a long text and blob; the
+        // ends of the number types; dates and times.
+        c.execute(insert, {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                           QVariant(), QVariant(), 0, QVariant(), QVariant(), QVariant()});
+        c.execute(insert, {QString(""), QString(""), QString(""), QByteArray(""), QByteArray(""),
+                           QStringLiteral("2024-02-29"), QStringLiteral("2024-03-15 09:30:05"),
+                           QStringLiteral("-12:34:56"), QStringLiteral("-12.50"), -2147483647 - 1,
+                           std::numeric_limits<qint64>::min(), 0.1, QStringLiteral("ano")});
+        c.execute(insert, {QStringLiteral("Úča ŘŽ ďť"), QStringLiteral("Žoř"), longText, blob,
+                           QByteArray("\x00\xff\x01", 3), QStringLiteral("1999-12-31"),
+                           QStringLiteral("2000-01-01 00:00:00"), QStringLiteral("838:59:59"),
+                           QStringLiteral("9999999999.99"), 2147483647, std::numeric_limits<qint64>::max(),
+                           1.0 / 3, QStringLiteral("ne")});
+    }
+
+    QString cs;
+    QString longText;
+    QByteArray blob;
+};
+
+TEST_F(ReaderPath, ReadsGoToTheReaderOnlyWhereTheySeeWhatTheSessionSees)
+{
+    Connection c(cs);
+    const QString plain = QStringLiteral("SELECT s, i FROM v WHERE i >= ?");
+    struct Case {
+        const char *what;
+        QString sql;
+        bool onSession;
+    };
+    const Case outside[] = {
+        {"plain read", plain, false},
+        {"recordset", QString(), false},
+        {"session function", QStringLiteral("SELECT LAST_INSERT_ID(), s FROM v WHERE i >= ?"), true},
+        {"session variable", QStringLiteral("SELECT @@max_allowed_packet, s FROM v WHERE i >= ?"), true},
+        {"lock in share mode", plain + QStringLiteral(" LOCK IN SHARE MODE"), true},
+        {"not a SELECT", QStringLiteral("SHOW TABLES"), true},
+    };
+    for (const Case &k : outside) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(ranOnSession(c, [&] {
+                      if (k.sql.isEmpty())
+                          EXPECT_EQ(c.openRecordset(plain, {0}).recordCount(), 2);
+                      else
+                          readAll(c, k.sql, k.sql.contains(u'?') ? Params{0} : Params{});
+                  }),
+                  k.onSession);
+    }
+
+    // In a transaction: on the reader until it writes; then the reads see
+    // its own rows, on the session; locking reads always lock there.
+    {
+        Transaction tx(c);
+        EXPECT_FALSE(ranOnSession(c, [&] { readAll(c, plain, {0}); }));
+        EXPECT_TRUE(ranOnSession(c, [&] { readAll(c, plain + QStringLiteral(" FOR UPDATE"), {0}); }));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT trx_rows_locked > 0 FROM information_schema.INNODB_TRX "
+                                          "WHERE trx_mysql_thread_id = CONNECTION_ID()"))
+                      .toInt(),
+                  1);
+        c.execute(QStringLiteral("INSERT INTO v (s, i) VALUES ('vlastní', 5)"));
+        EXPECT_TRUE(ranOnSession(c, [&] {
+            RowStream s(c, QStringLiteral("SELECT s FROM v WHERE i = 5"));
+            ASSERT_TRUE(s.next());
+            EXPECT_EQ(s.text(0), QStringLiteral("vlastní"));
+        }));
+        EXPECT_TRUE(ranOnSession(c, [&] {
+            EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v WHERE i = 5")).recordCount(), 1);
+        }));
+    }
+    // Rolled back; the next transaction starts clean.
+    {
+        Transaction tx(c);
+        EXPECT_FALSE(ranOnSession(c, [&] {
+            EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v WHERE i = 5")).recordCount(), 0);
+        }));
+    }
+    // A second read while the first still streams runs on the session.
+    RowStream first(c, plain, {0});
+    ASSERT_TRUE(first.next());
+    EXPECT_TRUE(ranOnSession(c, [&] { readAll(c, plain, {0}); }));
+    EXPECT_TRUE(first.next());
+}
+
+TEST_F(ReaderPath, ReaderAndSessionGiveTheSameColumnsAndCells)
+{
+    Connection c(cs);
+    struct Query {
+        const char *what;
+        QString sql;
+        Params params;
+    };
+    const Query queries[] = {
+        {"every type", QStringLiteral("SELECT * FROM v ORDER BY id"), {}},
+        {"alias and expressions",
+         QStringLiteral("SELECT a.s AS nazev, a.id + 1, COUNT(*) AS pocet, SUM(a.n), AVG(a.i), NULL AS nic, "
+                        "CONCAT(a.s, ?) AS spojeno FROM v AS a WHERE a.s = ? OR a.i = ? OR a.b = ? "
+                        "GROUP BY a.id ORDER BY a.id"),
+         {QStringLiteral("–ů"), QStringLiteral("Úča ŘŽ ďť"), 0, QByteArray("")}},
+        {"NULL parameter", QStringLiteral("SELECT id, s FROM v WHERE s <=> ? ORDER BY id"), {QVariant()}},
+    };
+    for (const Query &q : queries) {
+        SCOPED_TRACE(q.what);
+        Recordset viaReader = c.openRecordset(q.sql, q.params);
+        RowStream streamed(c, q.sql, q.params);
+        // The same reads inside a transaction that has written: on the session.
+        Transaction tx(c);
+        c.execute(QStringLiteral("UPDATE v SET s = s WHERE id = 0"));
+        Recordset viaSession = c.openRecordset(q.sql, q.params);
+        RowStream sessionStream(c, q.sql, q.params);
+        ASSERT_EQ(viaReader.fieldCount(), viaSession.fieldCount());
+        ASSERT_EQ(streamed.fieldCount(), viaSession.fieldCount());
+        ASSERT_GT(viaSession.recordCount(), 0);
+        ASSERT_EQ(viaReader.recordCount(), viaSession.recordCount());
+        for (int f = 0; f < viaSession.fieldCount(); ++f) {
+            const FieldInfo &a = viaReader.fieldInfo(f);
+            const FieldInfo &b = viaSession.fieldInfo(f);
+            SCOPED_TRACE(b.name.toStdString());
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(int(a.kind), int(b.kind));
+            EXPECT_EQ(a.baseTable, b.baseTable);
+            EXPECT_EQ(a.baseColumn, b.baseColumn);
+            EXPECT_EQ(a.nullable, b.nullable);
+            EXPECT_EQ(a.autoIncrement, b.autoIncrement);
+            EXPECT_EQ(int(streamed.fieldInfo(f).kind), int(b.kind));
+        }
+        for (int row = 0; !viaSession.eof(); ++row, viaSession.moveNext(), viaReader.moveNext()) {
+            ASSERT_TRUE(streamed.next());
+            ASSERT_TRUE(sessionStream.next());
+            for (int f = 0; f < viaSession.fieldCount(); ++f) {
+                SCOPED_TRACE(QStringLiteral("row %1, %2").arg(row).arg(viaSession.fieldInfo(f).name).toStdString());
+                const QVariant expected = viaSession.value(f);
+                EXPECT_EQ(viaReader.value(f), expected);
+                EXPECT_EQ(viaReader.value(f).isNull(), expected.isNull());
+                EXPECT_EQ(streamed.value(f), sessionStream.value(f));
+                EXPECT_EQ(streamed.isNull(f), sessionStream.isNull(f));
+                EXPECT_EQ(streamed.bytes(f), sessionStream.bytes(f));
+                EXPECT_EQ(streamed.text(f), sessionStream.text(f));
+            }
+        }
+        EXPECT_FALSE(streamed.next());
+        EXPECT_FALSE(sessionStream.next());
+    }
+    // The values themselves, as the layer gives them.
+    RowStream s(c, QStringLiteral("SELECT s, c, t, b, vb, d, m, tm, n, i, bi, x FROM v ORDER BY id"));
+    ASSERT_TRUE(s.next());
+    for (int f = 0; f < 12; ++f)
+        EXPECT_EQ(s.isNull(f), f != 9) << f;
+    ASSERT_TRUE(s.next());
+    EXPECT_FALSE(s.isNull(0));
+    EXPECT_EQ(s.text(0), QString());
+    EXPECT_EQ(s.text(5), QStringLiteral("29.02.2024"));
+    EXPECT_EQ(s.text(6), QStringLiteral("15.03.2024 09:30:05"));
+    EXPECT_EQ(s.text(7), QStringLiteral("-12:34:56"));
+    EXPECT_EQ(s.value(8).toDouble(), -12.5);
+    EXPECT_EQ(s.value(9).toLongLong(), -2147483648LL);
+    EXPECT_EQ(s.value(10).toLongLong(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(s.value(11).toDouble(), 0.1);
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.text(0), QStringLiteral("Úča ŘŽ ďť"));
+    EXPECT_EQ(s.text(1), QStringLiteral("Žoř"));
+    EXPECT_EQ(s.text(2), longText);
+    EXPECT_EQ(s.value(3).toByteArray(), blob);
+    EXPECT_EQ(s.bytes(4), QByteArrayView("\x00\xff\x01", 3));
+    EXPECT_EQ(s.value(10).toLongLong(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(s.value(11).toDouble(), 1.0 / 3);
+    EXPECT_FALSE(s.next());
+}
+
+TEST_F(ReaderPath, OptionsTheReaderCannotReproduceKeepReadsOnTheSession)
+{
+    // Space padding of CHAR columns (option bit 512) is the driver's own.
+    QString padded = cs;
+    padded.replace(QStringLiteral("OPTION=165932"), QStringLiteral("OPTION=166444"));
+    ASSERT_NE(padded, cs);
+    Connection c(padded);
+    EXPECT_TRUE(ranOnSession(c, [&] { readAll(c, QStringLiteral("SELECT s FROM v")); }));
+    EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v")).recordCount(), 3);
+}
+
+TEST_F(ReaderPath, ServerGoneMidReadIsACzechErrorAndTheNextReadWorks)
+{
+    Connection c(cs);
+    Connection killer(cs);
+    const QString marker = QStringLiteral("tv-reader-kill-%1").arg(QCoreApplication::applicationPid());
+    {
+        RowStream s = largeStream(c, marker);
+        const qint64 reader = threadRunning(killer, marker);
+        ASSERT_GT(reader, 0);
+        EXPECT_NE(reader, c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong());
+        killer.execute(QStringLiteral("KILL CONNECTION ?"), {reader});
+        try {
+            while (s.next()) {
+            }
+            ADD_FAILURE() << "read to the end";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Driver);
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Spojení s databázovým serverem se přerušilo.")))
+                << e.what();
+            EXPECT_TRUE(e.context().startsWith(QStringLiteral("Čtení dat"))) << e.what();
+        }
+        EXPECT_LT(s.rowNumber(), 2000000);
+    }
+    // The connection itself is fine, and the next read gets a new reader.
+    EXPECT_TRUE(nextReadStreams(c));
+}
+
+TEST_F(ReaderPath, StreamLeftEarlyLeavesTheReaderFreeForTheNextRead)
+{
+    Connection c(cs);
+    Connection watcher(cs);
+    const QString marker = QStringLiteral("tv-reader-left-%1").arg(QCoreApplication::applicationPid());
+    {
+        RowStream s = largeStream(c, marker);
+        ASSERT_GT(threadRunning(watcher, marker), 0);
+    }
+    EXPECT_TRUE(nextReadStreams(c));
+}
