@@ -5,6 +5,7 @@
 #include "core/commands/CommandTable.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 
 #include <QAbstractItemDelegate>
@@ -56,6 +57,7 @@ void BoundListDialog::setUpWindow(const QString &name, const QString &title, con
     main->addWidget(view_, 1);
     main->addLayout(buttons);
     resize(600, 360);
+    tv::ui::plainTextLabels(this);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
     if (closeAccepts)

@@ -19,6 +19,8 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -59,6 +61,7 @@ frmSYS::frmSYS(QWidget *parent)
     : QDialog(parent)
 {
     buildControls();
+    tv::ui::plainTextLabels(this);
     folderPicker = [](QWidget *owner) {
         core::commands::ui::frmListDir picker(owner);
         picker.setImportLoad(false);
@@ -288,7 +291,7 @@ void frmSYS::applyRights()
     const int top = rights_.windowHeightTwips == 11445 ? 10980 : 9435;
     for (QPushButton *b : cmdOk)
         b->move(b->x(), tv::ui::twips::toPixels(top));
-    setFixedSize(tv::ui::twips::toPixels(QSize(13050, rights_.windowHeightTwips)));
+    tv::ui::setDesignSize(this, tv::ui::twips::toPixels(QSize(13050, rights_.windowHeightTwips)));
 }
 
 void frmSYS::fillPickLists()

@@ -9,8 +9,10 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
@@ -68,6 +70,7 @@ frmGraph::frmGraph(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGraph"));
     setWindowTitle(QStringLiteral("Graf"));
     buildUi();
+    tv::ui::plainTextLabels(this);
 }
 
 frmGraph::~frmGraph() = default;
@@ -171,7 +174,7 @@ void frmGraph::buildUi()
     connect(grantGrid_, &tv::ui::DataGrid::DblClick, this, &frmGraph::toggleCurrentGrant);
     connect(grantGrid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { grantRowChanged(); });
     grantView->installEventFilter(this);
-    resize(1100, 760);
+    tv::ui::resizeWithinScreen(this, QSize(1100, 760));
 }
 
 void frmGraph::buildLegend()

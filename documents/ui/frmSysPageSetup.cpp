@@ -3,6 +3,7 @@
 #include "core/VbNumber.h"
 
 #include "documents/PageSetup.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 
@@ -136,6 +137,7 @@ frmSysPageSetup::frmSysPageSetup(QWidget *parent) : QDialog(parent)
         connect(e, &QLineEdit::textChanged, this, &frmSysPageSetup::updatePreview);
     }
     loadValues();
+    tv::ui::plainTextLabels(this);
 }
 
 void frmSysPageSetup::showPageSetup(QWidget *parent)

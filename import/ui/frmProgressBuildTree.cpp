@@ -5,6 +5,7 @@
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -85,6 +86,7 @@ frmProgressBuildTree::frmProgressBuildTree(QWidget *parent) : QDialog(parent)
     progress_.caption = label3_;
     progress_.captionHead = label2_;
     resize(420, 150);
+    tv::ui::plainTextLabels(this);
 }
 
 frmProgressBuildTree::~frmProgressBuildTree() = default;

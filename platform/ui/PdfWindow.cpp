@@ -1,5 +1,6 @@
 // The PDF viewer window over Qt PDF.
 #include "platform/ui/PdfWindow.h"
+#include "platform/ui/PlainText.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -73,6 +74,7 @@ PdfWindow::PdfWindow(QWidget *parent)
     addAction(close);
     connect(nav, &QPdfPageNavigator::currentPageChanged, this, &PdfWindow::showPageNumber);
     connect(document_, &QPdfDocument::pageCountChanged, this, &PdfWindow::showPageNumber);
+    tv::ui::plainTextLabels(this);
 }
 
 PdfWindow::~PdfWindow() = default;

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "documents/ProtocolServices.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -68,6 +69,7 @@ frmDocDesignForm::frmDocDesignForm(QWidget *parent) : QWidget(parent)
     connect(cmdCloseForm, &QPushButton::clicked, this, [this] { closeCanvas(); });
     setFixedWidth(twips::toPixels(kFormWidth));
     resize(twips::toPixels(kFormWidth), twips::toPixels(8000));
+    tv::ui::plainTextLabels(this);
 }
 
 frmDocDesignForm::~frmDocDesignForm()

@@ -11,6 +11,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
@@ -39,6 +40,7 @@ frmREDORE::frmREDORE(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmREDORE"));
     setWindowTitle(QStringLiteral("Sklad"));
     buildUi();
+    tv::ui::plainTextLabels(this);
     openArchive = [this](const QString &openFile) {
         frmVydeji archive(this);
         archive.OpenFile = openFile;

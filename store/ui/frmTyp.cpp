@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
@@ -57,6 +58,7 @@ frmTyp::frmTyp(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmTyp"));
     setWindowTitle(QStringLiteral("Sklady"));
     buildUi();
+    tv::ui::plainTextLabels(this);
     openStore = [this](const QString &openFile) {
         frmREDORE store(this);
         store.OpenFile = openFile;

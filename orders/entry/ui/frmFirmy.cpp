@@ -6,6 +6,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -42,6 +43,7 @@ constexpr BoxDef kBoxes[18] = {
 frmFirmy::frmFirmy(QWidget *parent) : QDialog(parent)
 {
     build();
+    tv::ui::plainTextLabels(this);
 }
 
 frmFirmy::~frmFirmy()

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -49,6 +50,7 @@ std::function<void(const QString &, qint64, QWidget *)> frmObjSablona::documentV
 frmObjSablona::frmObjSablona(QWidget *parent) : QWidget(parent)
 {
     build();
+    tv::ui::plainTextLabels(this);
 }
 
 frmObjSablona::~frmObjSablona() = default;

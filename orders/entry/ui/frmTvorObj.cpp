@@ -19,6 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -59,6 +60,7 @@ std::function<void(const QString &, qint64, QWidget *)> frmTvorObj::documentView
 frmTvorObj::frmTvorObj(QWidget *parent) : QWidget(parent)
 {
     build();
+    tv::ui::plainTextLabels(this);
 }
 
 frmTvorObj::~frmTvorObj() = default;
