@@ -64,9 +64,9 @@ frmProgressBuildTree::frmProgressBuildTree(QWidget *parent) : QDialog(parent)
         pictures_[i]->hide();
         lay->addWidget(pictures_[i], 0, 2, Qt::AlignRight);
     }
-    auto *label1 = new QLabel(QStringLiteral("Progress ..."), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    lay->addWidget(label1, 1, 0, 1, 3);
+    label1_ = new QLabel(QStringLiteral("Progress ..."), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    lay->addWidget(label1_, 1, 0, 1, 3);
     bar1_ = newBar(this, "ProgressBar1");
     bar2_ = newBar(this, "ProgressBar2");
     bar2_->hide();
@@ -171,6 +171,7 @@ void frmProgressBuildTree::cmdOk_Click()
     }
     running_ = false;
     hourglass.reset();
+    showOutcome();
     if (outcome_ == Outcome::Done && informed_)
         ui::MsgBoxPos(QStringLiteral("Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!"),
                       ui::mb::Information, QStringLiteral("Informace"));
@@ -180,6 +181,23 @@ void frmProgressBuildTree::cmdOk_Click()
         ui::MsgBoxPos(rolledBackMessage() + u'\n' + failure_, ui::mb::Exclamation);
     raise();
     accept();
+}
+
+void frmProgressBuildTree::showOutcome()
+{
+    // What stays in sight behind the closing messages: the bars full and
+    // nothing left to cancel once the work is done; where it stopped otherwise.
+    progress_.pump();
+    if (outcome_ == Outcome::Done) {
+        bar1_->setValue(bar1_->maximum());
+        bar2_->setValue(bar2_->maximum());
+        label1_->setText(QStringLiteral("Hotovo"));
+    } else {
+        label1_->setText(outcome_ == Outcome::Stopped ? QStringLiteral("Přerušeno") : QStringLiteral("Chyba"));
+    }
+    label2_->hide();
+    label3_->hide();
+    cmdExit_->setEnabled(false);
 }
 
 void frmProgressBuildTree::buildTree(db::Connection &conn, bool &closeEarly)

@@ -62,6 +62,7 @@ public:
     bool running() const { return running_; }
 
     QPushButton *cmdOk() const { return cmdOk_; }
+    QLabel *caption() const { return label1_; }
     QPushButton *cmdExit() const { return cmdExit_; }
     QProgressBar *progressBar(int n) const { return n == 2 ? bar2_ : bar1_; }
     QLabel *picture(int n) const;
@@ -79,6 +80,8 @@ private:
     void run(db::Connection &conn);
     void buildTree(db::Connection &conn, bool &closeEarly);
     void showUpdateDone();
+    // The finished (or stopped) state, shown once the action has ended.
+    void showOutcome();
 
     db::Connection *external_ = nullptr;
     WindowProgress progress_;
@@ -87,6 +90,7 @@ private:
     bool running_ = false;
     bool loaded_ = false;
     bool informed_ = false;
+    QLabel *label1_ = nullptr;
     QLabel *label2_ = nullptr;
     QLabel *label3_ = nullptr;
     QLabel *pictures_[3] = {};
