@@ -8,16 +8,23 @@
 
 #include "core/Globals.h"
 #include "core/commands/CommandTable.h"
+#include "core/commands/ui/MainCommands.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/FlexGrid.h"
+#include "protocols/ui/frmDocPacient.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QPushButton>
 #include <QSet>
+#include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +62,9 @@ protected:
         sys.execute("UPDATE sys_db_qel SET name_stredisko = ? WHERE code_stredisko = 'P000'", {markup().at(1)});
         tv::db::Connection work(testConnectionString(work_));
         work.execute("UPDATE typ SET Typ = ?", {QStringLiteral("Chemikálie ") + markup().at(1)});
+        // A protocol of the first patient whose values look like markup.
+        sys.execute("UPDATE archiv SET data_fields = ? WHERE `key` = 1",
+                    {QStringLiteral("%1~B12/2024~%2~%3~").arg(markup().at(0), markup().at(1), markup().at(2))});
     }
 
     // The windows besides the main window: MDI frames and top-level windows.
@@ -130,6 +140,53 @@ protected:
     QSet<QString> markupShown_;
 };
 
+// The frame of the one MDI child the command opened, or nullptr.
+QMdiSubWindow *openedChild(tv::core::ui::frmMDIMain &main)
+{
+    const QList<QMdiSubWindow *> frames = main.mdiArea()->subWindowList();
+    return frames.size() == 1 ? frames.first() : nullptr;
+}
+
+// Frames the area still holds without their window.
+QStringList emptyFrames(tv::core::ui::frmMDIMain &main)
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList out;
+    for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
+        if (!s->widget() || s->widget()->isHidden())
+            out << s->windowTitle();
+    return out;
+}
+
+// The button that closes a working window: its own "Zavřít" or "Cancel" (the
+// form studio's is on its tool panel).
+QPushButton *closeButton(QWidget *content)
+{
+    const QString name = ModalCloser::nameOf(content);
+    if (name == u"frmDocDesignForm") {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"frmDocPanelForm" && w->isVisible())
+                return w->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+        return nullptr;
+    }
+    for (const char *button : {"cmdClose", "cmdCloseForm", "cmdCancel"})
+        if (auto *b = content->findChild<QPushButton *>(QString::fromLatin1(button)))
+            return b;
+    return nullptr;
+}
+
+// A left click on a data row of a grid, as the user clicks it.
+void clickGridRow(tv::ui::FlexGrid *grid, int row)
+{
+    QTableWidget *t = grid->table();
+    const QModelIndex cell = t->model()->index(row - grid->fixedRows(), 1);
+    t->scrollTo(cell);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(cell).center());
+}
+
 TEST_F(WindowWalk, EveryWindowFitsTheScreenShowsItsTextsWholeAndDataAsTyped)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -146,6 +203,117 @@ TEST_F(WindowWalk, EveryWindowFitsTheScreenShowsItsTextsWholeAndDataAsTyped)
     // The windows that show the names above did meet them.
     for (const char *name : {"frmGranty", "frmArchObj"})
         EXPECT_TRUE(markupShown_.contains(QString::fromLatin1(name))) << name;
+}
+
+// Every working window the commands open in the main window: it comes to
+// the front with the focus, and closing it by its own button or by Escape (or
+// saving it) leaves no empty frame behind.
+TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    QApplication::setActiveWindow(&main);
+    QStringList closed;
+    for (const Command &cmd : commandsOf(main)) {
+        if (requestOf(cmd).showing != Showing::Modeless)
+            continue;
+        SCOPED_TRACE(cmd.label.toStdString());
+        ModalCloser closer;
+        cmd.run();
+        QApplication::processEvents();
+        QMdiSubWindow *frame = openedChild(main);
+        if (!frame)
+            continue;
+        QWidget *content = frame->widget();
+        const QString name = ModalCloser::nameOf(content);
+        EXPECT_EQ(main.mdiArea()->activeSubWindow(), frame) << name.toStdString();
+        EXPECT_TRUE(content->isAncestorOf(QApplication::focusWidget())) << name.toStdString();
+        // The studio's tool panel stands beside the canvas, not over it.
+        if (name == u"frmDocDesignForm") {
+            QPushButton *panelClose = closeButton(content);
+            ASSERT_TRUE(panelClose);
+            const QWidget *panel = panelClose->window();
+            const QRect canvas(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+            EXPECT_FALSE(panel->frameGeometry().intersects(canvas));
+        }
+
+        QPushButton *close = closeButton(content);
+        ASSERT_TRUE(close && close->isEnabled()) << name.toStdString();
+        close->click();
+        EXPECT_TRUE(emptyFrames(main).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << name.toStdString();
+        closed << name;
+
+        // Escape where the window gives it a meaning; a save where it closes.
+        for (const char *key : {"Escape", "cmdSave"}) {
+            cmd.run();
+            QApplication::processEvents();
+            frame = openedChild(main);
+            ASSERT_TRUE(frame);
+            if (QString::fromLatin1(key) == u"Escape") {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame->widget(),
+                                Qt::Key_Escape);
+            } else if (auto *save = frame->widget()->findChild<QPushButton *>(QString::fromLatin1(key));
+                       save && save->isEnabled()) {
+                save->click();
+            }
+            EXPECT_TRUE(emptyFrames(main).isEmpty()) << name.toStdString() << " after " << key;
+            closeOthers(main);
+        }
+    }
+    for (const char *name : {"frmArchObj", "frmTvorObj", "frmObjSablona", "frmDocPacient", "frmDocDesignForm", "frmRevize"})
+        EXPECT_TRUE(closed.contains(QString::fromLatin1(name))) << name;
+}
+
+// The patient register: a protocol whose values look like markup shows them as
+// typed; a new protocol opens its canvas in front of the register, with the
+// studio's tool panel beside it.
+TEST_F(WindowWalk, PatientRegisterShowsValuesAsTypedAndOpensTheCanvasInFront)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    QApplication::setActiveWindow(&main);
+    tv::core::commands::ui::runAction(Action::PatientRegister);
+    QApplication::processEvents();
+    auto *reg = main.mdiArea()->findChild<tv::protocols::frmDocPacient *>();
+    ASSERT_TRUE(reg);
+    int novak = -1;
+    for (int r = 1; r < reg->MSFlexGrid1->rows(); ++r)
+        if (reg->MSFlexGrid1->textMatrix(r, 11).toLongLong() == 1)
+            novak = r;
+    ASSERT_GT(novak, 0);
+    clickGridRow(reg->MSFlexGrid1, novak);
+    tv::protocols::frmDocPacient::DocPage &page = reg->currentPage();
+    int protocol = -1;
+    for (int r = 1; r < page.MSFlexGrid2->rows(); ++r)
+        if (page.MSFlexGrid2->textMatrix(r, 1) == u"B12/2024")
+            protocol = r;
+    ASSERT_GT(protocol, 0);
+    clickGridRow(page.MSFlexGrid2, protocol);
+    QStringList shown;
+    for (const QLabel *l : reg->previewLabels()) {
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+        shown << l->text();
+    }
+    for (const QString &m : markup())
+        EXPECT_TRUE(shown.contains(m)) << m.toStdString() << " in " << shown.join(u'|').toStdString();
+    EXPECT_TRUE(tv::test::richTextLabels(reg).isEmpty());
+
+    // The correction page: its caption and the protocol's number side by side.
+    page.cmdKorekce->click();
+    ASSERT_TRUE(reg->Frame4->isVisible());
+    EXPECT_TRUE(tv::test::cutTexts(reg->Frame4).isEmpty()) << tv::test::cutTexts(reg->Frame4).join(u'\n').toStdString();
+    reg->Frame4->hide();
+
+    ui_.answerText(QStringLiteral("99/2026"));
+    page.cmdAddDoc->click();
+    QApplication::processEvents();
+    QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active && active->widget());
+    EXPECT_EQ(active->widget()->objectName(), "frmDocDesignForm");
+    EXPECT_TRUE(active->widget()->isAncestorOf(QApplication::focusWidget()));
 }
 
 } // namespace
