@@ -12,11 +12,24 @@
 #include "core/ui/frmMDIMain.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
+#include "admin/ui/frmKontakty.h"
+#include "admin/ui/frmSeznamUs.h"
+#include "admin/ui/frmSeznamUz.h"
+#include "core/commands/ui/frmListDir.h"
+#include "core/ui/frmLogin.h"
+#include "core/ui/frmZast.h"
+#include "documents/ui/frmSysPageSetup.h"
+#include "grants/register/ui/frmDocuments.h"
+#include "import/ui/frmDefinFields.h"
+#include "import/ui/frmErrControl.h"
 #include "protocols/ui/frmDocPacient.h"
+#include "store/ui/frmFindAll.h"
+#include "store/ui/frmREDORE.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -120,13 +133,8 @@ protected:
     {
         for (const Command &cmd : commandsOf(main)) {
             SCOPED_TRACE(cmd.label.toStdString());
-            auto check = [this](QWidget *w) {
-                const QStringList faults = look(w);
-                EXPECT_TRUE(faults.isEmpty()) << nameOf(w).toStdString() << ":\n  "
-                                              << faults.join(QStringLiteral("\n  ")).toStdString();
-            };
             {
-                ModalCloser closer(check);
+                ModalCloser closer([this](QWidget *w) { check(w); });
                 cmd.run();
                 QApplication::processEvents();
             }
@@ -135,6 +143,14 @@ protected:
                     check(w);
             closeOthers(main);
         }
+    }
+
+    // Looks at a window, failing with what is wrong.
+    void check(QWidget *w)
+    {
+        const QStringList faults = look(w);
+        EXPECT_TRUE(faults.isEmpty()) << nameOf(w).toStdString() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
     QSet<QString> markupShown_;
@@ -238,6 +254,15 @@ TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
             EXPECT_FALSE(panel->frameGeometry().intersects(canvas));
         }
 
+        // The letterhead's two columns of boxes share the width alike.
+        if (name == u"frmObjSablona") {
+            QList<int> widths;
+            for (int i = 0; i < 8; ++i)
+                widths << content->findChild<QLineEdit *>(QStringLiteral("txtField(%1)").arg(i))->width();
+            EXPECT_LE(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()), 2)
+                << widths[0] << " " << widths[1];
+        }
+
         QPushButton *close = closeButton(content);
         ASSERT_TRUE(close && close->isEnabled()) << name.toStdString();
         close->click();
@@ -314,6 +339,76 @@ TEST_F(WindowWalk, PatientRegisterShowsValuesAsTypedAndOpensTheCanvasInFront)
     ASSERT_TRUE(active && active->widget());
     EXPECT_EQ(active->widget()->objectName(), "frmDocDesignForm");
     EXPECT_TRUE(active->widget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The windows the commands reach only through other windows, opened as
+// those open them, on the same screen and data.
+TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    SCOPED_TRACE(QStringLiteral("screen %1x%2").arg(area.width()).arg(area.height()).toStdString());
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    main.setGeometry(area.adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    auto shown = [this](QWidget *w) {
+        w->show();
+        QApplication::processEvents();
+        check(w);
+    };
+    {
+        tv::store::ui::frmREDORE store(&main); // the first store of the list
+        ASSERT_TRUE(store.load());
+        shown(&store);
+    }
+    {
+        tv::store::ui::frmFindAll find(&main);
+        find.mLineInput = QStringLiteral("A");
+        ModalCloser closer([this](QWidget *w) { check(w); });
+        find.exec();
+    }
+    {
+        ModalCloser closer([this](QWidget *w) { check(w); });
+        tv::import::frmErrControl::showList(&main, QStringLiteral("Seznam neevidováných nebo neexistujících účtů: "),
+                                            {QStringLiteral("    1.   999   ") + markup().at(1)},
+                                            QStringLiteral("2,50"), QStringLiteral("0,00"));
+        EXPECT_EQ(closer.seen, QStringList{"frmErrControl"});
+    }
+    {
+        tv::admin::ui::frmKontakty contacts(&main);
+        ASSERT_TRUE(contacts.load());
+        shown(&contacts);
+    }
+    {
+        tv::admin::ui::frmSeznamUz users(&main);
+        ASSERT_TRUE(users.load());
+        shown(&users);
+    }
+    {
+        tv::admin::ui::frmSeznamUs persons(&main);
+        persons.NameTable = QStringLiteral("sys_prikazce");
+        persons.LabelTitul = QStringLiteral("Seznam přikazce objednávek");
+        ASSERT_TRUE(persons.load());
+        shown(&persons);
+    }
+    {
+        tv::grants::frmDocuments documents(&main);
+        documents.GrantActiv = QStringLiteral("1001");
+        ASSERT_TRUE(documents.load());
+        shown(&documents);
+    }
+    {
+        tv::import::frmDefinFieldsExp columns(&main);
+        columns.load();
+        shown(&columns);
+    }
+    for (auto make : std::initializer_list<std::function<QWidget *()>>{
+             [&main] { return new tv::documents::ui::frmSysPageSetup(&main); },
+             [&main] { return new tv::core::commands::ui::frmListDir(&main); },
+             [&main] { return new tv::core::ui::frmLogin(&main); }, [] { return new tv::core::ui::frmZast; }}) {
+        std::unique_ptr<QWidget> w(make());
+        shown(w.get());
+    }
 }
 
 } // namespace
