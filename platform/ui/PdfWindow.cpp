@@ -1,5 +1,7 @@
 // The PDF viewer window over Qt PDF.
 #include "platform/ui/PdfWindow.h"
+
+#include "platform/ui/MdiChild.h"
 #include "platform/ui/PlainText.h"
 
 #include <QAction>
@@ -25,7 +27,7 @@ PdfWindow *PdfWindow::open(const QString &file, const QSize &size, const QPoint 
     }
     w->resize(size);
     w->move(position);
-    w->show();
+    showInFront(w);
     return w;
 }
 
