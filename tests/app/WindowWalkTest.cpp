@@ -409,6 +409,8 @@ TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
         std::unique_ptr<QWidget> w(make());
         shown(w.get());
     }
+    // The store's name looks like markup: its window showed it as typed.
+    EXPECT_TRUE(markupShown_.contains(QStringLiteral("frmREDORE")));
 }
 
 } // namespace
