@@ -102,7 +102,7 @@ void showInFront(QWidget *window)
 {
     if (!window)
         return;
-    if (QMdiSubWindow *frame = frameOf(window); frame && !frame->isVisible()) {
+    if (QMdiSubWindow *frame = frameOf(window)) {
         frame->show();
         // The area places a child wider than itself with its left part
         // outside; its title bar and left edge stay reachable.

@@ -13,7 +13,6 @@
 #include <QMetaProperty>
 #include <QPointer>
 
-
 namespace tv::core::commands::ui {
 namespace {
 
