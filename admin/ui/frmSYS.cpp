@@ -20,9 +20,9 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
-#include "platform/ui/WindowFit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "admin/ui/frmSYS.h"
 
 #include "platform/ui/FlexGrid.h"
-#include "platform/ui/WindowFit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
