@@ -9,6 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/ui/CzechLanguage.h"
 #include "platform/ui/HtmlWindow.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(core::kProgramTitle));
     ui::setApplicationTitle(QString::fromLatin1(core::kProgramTitle));
+    QApplication::setWindowIcon(ui::programIcon()); // also on the start-up messages
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
     const ui::CzechLanguage czech;
 

@@ -75,4 +75,10 @@ PWD=$PW
 INI
 fi
 
+# The installation's key of the contact passwords, where the program looks
+# for it by default: beside the data source file, readable by its owner only.
+if [ ! -f "$DIR/tarvido-hesla.key" ]; then
+  (umask 077; head -c 32 /dev/urandom > "$DIR/tarvido-hesla.key")
+fi
+
 echo "export ODBCINI='$DIR/odbc.ini'; export TARVIDO_DB_PORT='$PORT'; export TARVIDO_DB_SOCKET='$SOCK'"

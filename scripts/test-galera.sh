@@ -132,6 +132,7 @@ PORT=${SQL[1]}
 UID=tarvido
 PWD=$PW
 INI
+  head -c 32 /dev/urandom > "$BASE/tarvido-hesla.key"
 )
 export ODBCINI="$BASE/odbc.ini" TARVIDO_DB_PORT="${SQL[1]}" TARVIDO_DB_SOCKET="$(sock 1)"
 

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 
 #include <QAbstractItemDelegate>
@@ -60,6 +61,7 @@ void BoundListDialog::setUpWindow(const QString &name, const QString &title, con
     main->addWidget(view_, 1);
     main->addLayout(buttons);
     resize(600, 360);
+    tv::ui::plainTextLabels(this);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
     if (closeAccepts)

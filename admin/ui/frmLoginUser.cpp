@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -59,6 +60,7 @@ frmLoginUser::frmLoginUser(QWidget *parent)
     : QDialog(parent)
 {
     buildControls();
+    tv::ui::plainTextLabels(this);
 }
 
 frmLoginUser::~frmLoginUser() = default;

@@ -20,8 +20,10 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QCheckBox>
@@ -67,6 +69,7 @@ frmSYS::frmSYS(QWidget *parent)
             tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
     for (QLineEdit *e : {Text[5], Text[4], Text[6], txtEmail})
         tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
+    tv::ui::plainTextLabels(this);
     folderPicker = [](QWidget *owner) {
         core::commands::ui::frmListDir picker(owner);
         picker.setImportLoad(false);
@@ -296,7 +299,7 @@ void frmSYS::applyRights()
     const int top = rights_.windowHeightTwips == 11445 ? 10980 : 9435;
     for (QPushButton *b : cmdOk)
         b->move(b->x(), tv::ui::twips::toPixels(top));
-    setFixedSize(tv::ui::twips::toPixels(QSize(13050, rights_.windowHeightTwips)));
+    tv::ui::setDesignSize(this, tv::ui::twips::toPixels(QSize(13050, rights_.windowHeightTwips)));
 }
 
 void frmSYS::fillPickLists()

@@ -4,6 +4,7 @@
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,13 +73,15 @@ void frmSYS::buildControls()
 {
     setObjectName(QStringLiteral("frmSYS"));
     setWindowTitle(QStringLiteral("Nastavení programu"));
+    // The sections stand at fixed places; a small screen scrolls them.
+    QWidget *content = tv::ui::scrolledContent(this);
 
-    QGroupBox *f2 = frame(this, QStringLiteral("Frame2"), {}, 120, 0, 12780, 375);
+    QGroupBox *f2 = frame(content, QStringLiteral("Frame2"), {}, 120, 0, 12780, 375);
     Label1 = label(f2, QStringLiteral("Nastavení programu"), 120, 60, 6000, 280);
     Label1->setObjectName(QStringLiteral("Label1"));
 
     // QEL: the organisation's letterhead.
-    QGroupBox *f1 = frame(this, QStringLiteral("Frame1(0)"), QStringLiteral("QEL"), 120, 420, 6375, 2475);
+    QGroupBox *f1 = frame(content, QStringLiteral("Frame1(0)"), QStringLiteral("QEL"), 120, 420, 6375, 2475);
     struct Field { int index; const char *caption; int l, t, w; };
     const Field fields[] = {{0, "Firma:", 1440, 195, 4755},  {1, "Adresa:", 1440, 555, 4755},
                             {2, "PSČ:", 1440, 915, 855},     {3, "Město:", 3480, 915, 2715},
@@ -92,7 +95,7 @@ void frmSYS::buildControls()
     }
 
     // Print parameters.
-    QGroupBox *f3 = frame(this, QStringLiteral("Frame3"), QStringLiteral("Parametry tisků"), 6600, 420, 6315, 2475);
+    QGroupBox *f3 = frame(content, QStringLiteral("Frame3"), QStringLiteral("Parametry tisků"), 6600, 420, 6315, 2475);
     struct Param { int index; int top; const char *before; const char *after; };
     const Param params[] = {{10, 240, "Velikost fontu tiskové sestavy", "(1,2,3,4,..)"},
                             {14, 600, "Počet všech řádku v textovém bloku objednávky", ""},
@@ -109,7 +112,7 @@ void frmSYS::buildControls()
     cmdPageSetup = button(f3, QStringLiteral("cmdPageSetup"), QStringLiteral("Page setup"), 4860, 1920);
 
     // Grant filter and excluded accounts.
-    QGroupBox *f8 = frame(this, QStringLiteral("Frame8"), QStringLiteral("Filtr zobrazení GRANTU"), 120, 2940, 8115,
+    QGroupBox *f8 = frame(content, QStringLiteral("Frame8"), QStringLiteral("Filtr zobrazení GRANTU"), 120, 2940, 8115,
                           1095);
     label(f8, QStringLiteral("Filtr          :   \"Vybrána Granty\""), 120, 270, 2700);
     Text[8] = edit(f8, QStringLiteral("Text(8)"), 2880, 240, 4635);
@@ -118,7 +121,7 @@ void frmSYS::buildControls()
     Text[16] = edit(f8, QStringLiteral("Text(16)"), 2880, 600, 4875);
 
     // The PC's database.
-    QGroupBox *f5 = frame(this, QStringLiteral("Frame5"), QStringLiteral("Nastavení PC k MySQL databáze"), 8340,
+    QGroupBox *f5 = frame(content, QStringLiteral("Frame5"), QStringLiteral("Nastavení PC k MySQL databáze"), 8340,
                           2940, 4575, 1095);
     label(f5, QStringLiteral("Název DB PC:"), 120, 270, 1300);
     txtDNS = edit(f5, QStringLiteral("txtDNS"), 1500, 240, 2800);
@@ -130,7 +133,7 @@ void frmSYS::buildControls()
     txtIP = edit(f5, QStringLiteral("txtIP"), 1500, 600, 2800);
 
     // Orders folder, users and the logo.
-    QGroupBox *f12 = frame(this, QStringLiteral("Frame12"),
+    QGroupBox *f12 = frame(content, QStringLiteral("Frame12"),
                            QStringLiteral("Nastaveni adresáře,  seznam uživatele, logo QEL "), 120, 4080, 12795, 1875);
     label(f12, QStringLiteral("Adresář uložení HTML a PDF náhledů objednávek:"), 120, 360, 4725);
     Text[23] = edit(f12, QStringLiteral("Text(23)"), 120, 660, 4725);
@@ -147,7 +150,7 @@ void frmSYS::buildControls()
     Image2->setScaledContents(true);
 
     // Signature data in orders.
-    QGroupBox *f9 = frame(this, QStringLiteral("Frame9"), QStringLiteral("Podpisové údaje v objednávkách"), 120,
+    QGroupBox *f9 = frame(content, QStringLiteral("Frame9"), QStringLiteral("Podpisové údaje v objednávkách"), 120,
                           6000, 6615, 2895);
     label(f9, QStringLiteral("Přikazce operace:"), 120, 330, 1750);
     txtPrikaz = edit(f9, QStringLiteral("txtPrikaz"), 1920, 300, 2595);
@@ -180,7 +183,7 @@ void frmSYS::buildControls()
     place(Option1[1], 5500, 2460, 300, 300);
 
     // Footers of the order form.
-    QGroupBox *f10 = frame(this, QStringLiteral("Frame10"), QStringLiteral("Patičky do formulaře objednávek"), 6840,
+    QGroupBox *f10 = frame(content, QStringLiteral("Frame10"), QStringLiteral("Patičky do formulaře objednávek"), 6840,
                            6000, 6075, 2895);
     for (int i = 0; i < 4; ++i) {
         const int top = 300 + i * 390;
@@ -201,7 +204,7 @@ void frmSYS::buildControls()
     Image1->setScaledContents(true);
 
     // Cost centres.
-    Frame11 = frame(this, QStringLiteral("Frame11"), QStringLiteral("Seznam středisek v DB"), 120, 8940, 12795, 1950);
+    Frame11 = frame(content, QStringLiteral("Frame11"), QStringLiteral("Seznam středisek v DB"), 120, 8940, 12795, 1950);
     auto *table = new QTableWidget(Frame11);
     table->setObjectName(QStringLiteral("MSFlexGrid2"));
     place(table, 120, 240, 5800, 1590);
@@ -223,13 +226,14 @@ void frmSYS::buildControls()
     cmdDelete->setEnabled(false);
     cmdAdd->setEnabled(false);
 
-    cmdOk[0] = button(this, QStringLiteral("cmdOk(0)"), QStringLiteral("Uložit"), 10320, 10980);
-    cmdOk[1] = button(this, QStringLiteral("cmdOk(1)"), QStringLiteral("Zavřit"), 11580, 10980);
+    cmdOk[0] = button(content, QStringLiteral("cmdOk(0)"), QStringLiteral("Uložit"), 10320, 10980);
+    cmdOk[1] = button(content, QStringLiteral("cmdOk(1)"), QStringLiteral("Zavřit"), 11580, 10980);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2);
-    setFixedSize(tv::ui::twips::toPixels(QSize(13050, 11445)));
+    tv::ui::setDesignSize(this, tv::ui::twips::toPixels(QSize(13050, 11445)));
+    tv::ui::fitCaptions(content);
 }
 
 } // namespace tv::admin::ui

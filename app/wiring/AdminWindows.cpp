@@ -3,7 +3,7 @@
 #include "admin/ui/frmLoginUser.h"
 #include "admin/ui/frmSYS.h"
 #include "core/commands/ui/WindowRegistry.h"
-#include "platform/ui/WindowHelpers.h"
+#include "platform/ui/MdiChild.h"
 
 #include <QPointer>
 
@@ -20,8 +20,7 @@ bool openSettings(const WindowRequest &request, QWidget *owner, QMdiArea *)
 {
     static QPointer<tv::admin::ui::frmSYS> open;
     if (open) {
-        open->raise();
-        open->activateWindow();
+        tv::ui::showInFront(open);
         return true;
     }
     if (request.showing == Showing::Unseen)

@@ -6,6 +6,7 @@
 #include "orders/entry/ui/frmObjSablona.h"
 #include "orders/entry/ui/frmTvorObj.h"
 #include "orders/entry/ui/OrderWindowCommands.h"
+#include "platform/ui/MdiChild.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/ui/StorePicker.h"
 #include "store/ui/frmREDORE.h"
@@ -40,13 +41,12 @@ bool openOrderWindow(const WindowRequest &request, QWidget *owner, QMdiArea *mdi
     w->setAttribute(Qt::WA_DeleteOnClose);
     QWidget *shown = w;
     if (mdi) {
-        QMdiSubWindow *sub = mdi->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = tv::ui::addMdiChild(mdi, w);
         QObject::connect(sub, &QMdiSubWindow::aboutToActivate, w, [w] { w->activated(); });
         shown = sub;
     }
     tv::orders::ui::placeOrderWindow(shown, owner);
-    shown->show();
+    tv::ui::showInFront(shown);
     return true;
 }
 

@@ -3,11 +3,11 @@
 #include "core/commands/ui/MainCommands.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "documents/ProtocolServices.h"
+#include "platform/ui/MdiChild.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/ui/frmDocDesignForm.h"
 #include "protocols/ui/frmDocPacient.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -38,14 +38,12 @@ bool openCanvas(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)
         canvas->setProperty(p.name.toLatin1().constData(), p.value);
     QObject::connect(canvas, &frmDocDesignForm::documentTypesChanged, canvas, [] { ui::refreshProtocolMenu(); });
     shared = canvas;
-    if (mdi) {
-        QMdiSubWindow *sub = mdi->addSubWindow(canvas);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
+    if (mdi)
+        tv::ui::addMdiChild(mdi, canvas)->show();
+    else
         canvas->show();
-    }
     canvas->load();
+    tv::ui::showInFront(canvas);
     return true;
 }
 
@@ -61,28 +59,20 @@ bool openRegister(const WindowRequest &, QWidget *owner, QMdiArea *mdi)
 {
     QPointer<frmDocPacient> &shared = sharedRegister();
     if (shared) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(shared->parentWidget())) {
-            sub->showNormal();
-            if (mdi)
-                mdi->setActiveSubWindow(sub);
-        } else {
-            shared->show();
-            shared->raise();
-        }
+        tv::ui::showInFront(shared);
         return true;
     }
     tv::ui::HourglassGuard hourglass;
     auto *reg = new frmDocPacient(mdi ? nullptr : owner);
     shared = reg;
-    if (mdi) {
-        QMdiSubWindow *sub = mdi->addSubWindow(reg, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                        Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
+    if (mdi)
+        tv::ui::addMdiChild(mdi, reg,
+                            Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+            ->show();
+    else
         reg->show();
-    }
     reg->load();
+    tv::ui::showInFront(reg);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "budgets/ui/frmGraph.h"
 
+#include "budgets/ChartScale.h"
 #include "budgets/ui/GridEditing.h"
 #include "budgets/ui/WindowParts.h"
 #include "core/Castka.h"
@@ -9,14 +10,17 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
@@ -30,7 +34,6 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -68,6 +71,7 @@ frmGraph::frmGraph(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGraph"));
     setWindowTitle(QStringLiteral("Graf"));
     buildUi();
+    tv::ui::plainTextLabels(this);
 }
 
 frmGraph::~frmGraph() = default;
@@ -171,7 +175,7 @@ void frmGraph::buildUi()
     connect(grantGrid_, &tv::ui::DataGrid::DblClick, this, &frmGraph::toggleCurrentGrant);
     connect(grantGrid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { grantRowChanged(); });
     grantView->installEventFilter(this);
-    resize(1100, 760);
+    tv::ui::resizeWithinScreen(this, QSize(1100, 760));
 }
 
 void frmGraph::buildLegend()
@@ -293,14 +297,28 @@ void frmGraph::draw()
     const QStringList categories = distinctCategories(shownLabels_);
     auto *axisX = new QBarCategoryAxis;
     axisX->append(categories);
-    auto *axisY = new QValueAxis;
+    // Grant numbers and group names whole, turned when they are many.
+    axisX->setTruncateLabels(false);
+    if (categories.size() > 5)
+        axisX->setLabelsAngle(-60);
     double lo = 0, hi = 0;
     for (const QList<double> &row : shownValues_)
         for (double v : row) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
-    axisY->setRange(lo, hi > lo ? hi : lo + 1);
+    // Round steps labelled as amounts are written ("250 000").
+    const ValueScale scale = valueScale(lo, hi);
+    auto *axisY = new QCategoryAxis;
+    axisY->setObjectName(QStringLiteral("valueAxis"));
+    axisY->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisY->setRange(scale.lo, scale.hi);
+    // The lowest step is labelled too: its category starts just below it.
+    const double below = (scale.ticks.size() > 1 ? scale.ticks[1] - scale.ticks[0] : 1.0) / 1000;
+    axisY->setStartValue(scale.lo - below);
+    for (int i = 0; i < scale.ticks.size(); ++i)
+        axisY->append(scale.labels[i], scale.ticks[i]);
+    axisY->setRange(scale.lo, scale.hi);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
 

@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -36,6 +37,7 @@ frmStavyUctu::frmStavyUctu(QWidget *parent) : GroupGridWindow(parent)
     setObjectName(QStringLiteral("frmStavyUctu"));
     setWindowTitle(QStringLiteral("Tvorbá skupin účtů"));
     buildUi();
+    tv::ui::plainTextLabels(this);
 }
 
 frmStavyUctu::~frmStavyUctu() = default;

@@ -12,6 +12,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/db/SqlText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -36,6 +37,7 @@ frmStredisko::frmStredisko(QWidget *parent) : GroupGridWindow(parent)
     setObjectName(QStringLiteral("frmStredisko"));
     setWindowTitle(QStringLiteral("Středisko"));
     buildUi();
+    tv::ui::plainTextLabels(this);
 }
 
 frmStredisko::~frmStredisko() = default;

@@ -5,6 +5,7 @@
 #include "core/Version.h"
 #include "core/WindowNames.h"
 #include "core/ui/ProgramEnd.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -83,6 +84,7 @@ frmLogin::frmLogin(QWidget *parent)
     box->addLayout(buttons);
     setStyleSheet(QStringLiteral("QDialog#frmLogin { border: 1px solid #2c4a7a; }"));
     resize(340, sizeHint().height());
+    tv::ui::plainTextLabels(this);
 
     for (QLineEdit *e : {login_, password_})
         e->installEventFilter(this);

@@ -11,6 +11,8 @@
 #include "core/commands/ui/MainCommands.h"
 #include "core/commands/ui/TrayActions.h"
 #include "core/commands/ui/UpdateWindow.h"
+#include "platform/ui/PlainText.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -44,17 +46,23 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     : QMainWindow(parent)
 {
     sharedInstance = this;
+    // Every window of the program carries its icon.
+    QApplication::setWindowIcon(tv::ui::programIcon());
     setObjectName(QStringLiteral("frmMDIMain"));
     setWindowTitle(QString::fromLatin1(kMainWindowTitle));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setBackground(QBrush(QColor(0x2c, 0x4a, 0x7a), Qt::Dense6Pattern));
+    // A working window larger than the area (a small screen) scrolls into view.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     buildToolbar();
     commands::ui::installMainCommands(commands::ui::hostOf(*this));
     // A new login after the orders button reopens the archive as its menu item does.
     openOrderArchive_ = [] { commands::ui::runAction(commands::Action::OrderArchive); };
     buildStatusBar();
+    tv::ui::plainTextLabels(this);
     resize(1024, 700);
     loadOnce();
 }

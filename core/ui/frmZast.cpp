@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Version.h"
 #include "platform/Paths.h"
+#include "platform/ui/PlainText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -62,6 +63,7 @@ frmZast::frmZast(QWidget *parent)
     box->addWidget(lblVerze);
     box->addWidget(Label5);
     setFixedSize(460, 320);
+    tv::ui::plainTextLabels(this);
 
     // Load.
     lblVerze->setText((QStringLiteral("verze ") + programVersionText()).trimmed());

@@ -3,6 +3,7 @@
 #include "core/VbNumber.h"
 
 #include "documents/PageSetup.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 
@@ -94,7 +95,7 @@ frmSysPageSetup::frmSysPageSetup(QWidget *parent) : QDialog(parent)
     QGroupBox *f1 = frame(this, "Frame1", "Záhlaví a zápatí", {120, 60, 3855, 1755});
     label(f1, "Label1", "Záhlaví", {120, 300, 1335, 195});
     header_ = textBox(f1, "txtHeader", {120, 540, 3555, 315});
-    label(f1, "Label2", "Zápatí", {120, 1020, 1335, 315});
+    label(f1, "Label2", "Zápatí", {120, 1020, 1335, 195});
     footer_ = textBox(f1, "txtFooter", {120, 1260, 3555, 315});
 
     QGroupBox *f2 = frame(this, "Frame2", "Okraje (mm)", {120, 1920, 5475, 1755});
@@ -136,6 +137,7 @@ frmSysPageSetup::frmSysPageSetup(QWidget *parent) : QDialog(parent)
         connect(e, &QLineEdit::textChanged, this, &frmSysPageSetup::updatePreview);
     }
     loadValues();
+    tv::ui::plainTextLabels(this);
 }
 
 void frmSysPageSetup::showPageSetup(QWidget *parent)

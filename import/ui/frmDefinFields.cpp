@@ -7,6 +7,7 @@
 #include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/WindowProgress.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -72,6 +73,7 @@ ColumnDefinitionWindow::ColumnDefinitionWindow(const DefinitionLayout &layout, c
     lay->addWidget(cmdClose_, last, 2);
     connect(cmdFile_, &QPushButton::clicked, this, &ColumnDefinitionWindow::ChooseSampleFile);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
+    tv::ui::plainTextLabels(this);
 }
 
 void ColumnDefinitionWindow::load()

@@ -1,6 +1,7 @@
 #include "import/ui/frmErrControl.h"
 
 #include "import/ui/ImportWindowHelpers.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -46,6 +47,7 @@ frmErrControl::frmErrControl(QWidget *parent) : QDialog(parent)
     lay->setRowStretch(0, 1);
     connect(cmdPrint_, &QPushButton::clicked, this, &frmErrControl::cmdPrint_Click);
     connect(cmdClose_, &QPushButton::clicked, this, &frmErrControl::cmdClose_Click);
+    tv::ui::plainTextLabels(this);
 }
 
 void frmErrControl::addEntries(const QStringList &entries)

@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -138,6 +139,7 @@ frmImportBegin::frmImportBegin(QWidget *parent) : QDialog(parent)
         }
     });
     resize(760, 560);
+    tv::ui::plainTextLabels(this);
 }
 
 frmImportBegin::~frmImportBegin() = default;

@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 
 #include <QGridLayout>
@@ -104,6 +105,7 @@ frmImportPohyb::frmImportPohyb(QWidget *parent) : QDialog(parent)
         }
     });
     resize(900, 520);
+    tv::ui::plainTextLabels(this);
 }
 
 frmImportPohyb::~frmImportPohyb() = default;
@@ -178,7 +180,7 @@ void frmImportPohyb::layoutGrant()
                     .arg(CastkaSelect.trimmed(), RozpPoskytn.trimmed());
     text += QStringLiteral("Zůst.  Kč  - %1      Čerp. v %  %2").arg(Zustatek, ProcentAll);
     info_->setText(text);
-    info_->setToolTip(GrantActiv + u' ' + NazevActiv);
+    info_->setToolTip(ui::plainToolTip(GrantActiv + u' ' + NazevActiv));
 }
 
 void frmImportPohyb::showCounters()

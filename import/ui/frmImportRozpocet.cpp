@@ -13,6 +13,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
@@ -125,6 +126,7 @@ frmImportRozpocet::frmImportRozpocet(QWidget *parent) : QDialog(parent)
             ui::MsgBoxPos(error, ui::mb::Exclamation);
         return true;
     });
+    tv::ui::plainTextLabels(this);
 }
 
 frmImportRozpocet::~frmImportRozpocet() = default;

@@ -6,6 +6,7 @@
 #include "import/tree/TreeBuild.h"
 #include "import/ui/ImportWindowHelpers.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -64,9 +65,9 @@ frmProgressBuildTree::frmProgressBuildTree(QWidget *parent) : QDialog(parent)
         pictures_[i]->hide();
         lay->addWidget(pictures_[i], 0, 2, Qt::AlignRight);
     }
-    auto *label1 = new QLabel(QStringLiteral("Progress ..."), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    lay->addWidget(label1, 1, 0, 1, 3);
+    label1_ = new QLabel(QStringLiteral("Progress ..."), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    lay->addWidget(label1_, 1, 0, 1, 3);
     bar1_ = newBar(this, "ProgressBar1");
     bar2_ = newBar(this, "ProgressBar2");
     bar2_->hide();
@@ -86,6 +87,7 @@ frmProgressBuildTree::frmProgressBuildTree(QWidget *parent) : QDialog(parent)
     progress_.caption = label3_;
     progress_.captionHead = label2_;
     resize(420, 150);
+    tv::ui::plainTextLabels(this);
 }
 
 frmProgressBuildTree::~frmProgressBuildTree() = default;
@@ -176,7 +178,8 @@ void frmProgressBuildTree::cmdOk_Click()
     }
     running_ = false;
     hourglass.reset();
-    // The transaction has ended: now the notes and messages.
+    // The transaction has ended: now the finished state, the notes and messages.
+    showOutcome();
     if (outcome_ == Outcome::Done) {
         for (const QString &note : std::as_const(notes_))
             ui::MsgBox(note, ui::mb::Exclamation, QStringLiteral("Informace"));
@@ -191,6 +194,23 @@ void frmProgressBuildTree::cmdOk_Click()
         ui::MsgBoxPos(rolledBackMessage() + u'\n' + failure_, ui::mb::Exclamation);
     raise();
     accept();
+}
+
+void frmProgressBuildTree::showOutcome()
+{
+    // What stays in sight behind the closing messages: the bars full and
+    // nothing left to cancel once the work is done; where it stopped otherwise.
+    progress_.pump();
+    if (outcome_ == Outcome::Done || outcome_ == Outcome::Nothing) {
+        bar1_->setValue(bar1_->maximum());
+        bar2_->setValue(bar2_->maximum());
+        label1_->setText(QStringLiteral("Hotovo"));
+    } else {
+        label1_->setText(outcome_ == Outcome::Stopped ? QStringLiteral("Přerušeno") : QStringLiteral("Chyba"));
+    }
+    label2_->hide();
+    label3_->hide();
+    cmdExit_->setEnabled(false);
 }
 
 void frmProgressBuildTree::buildTree(db::Connection &conn, bool &closeEarly)

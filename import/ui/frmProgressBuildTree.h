@@ -66,6 +66,7 @@ public:
     bool running() const { return running_; }
 
     QPushButton *cmdOk() const { return cmdOk_; }
+    QLabel *caption() const { return label1_; }
     QPushButton *cmdExit() const { return cmdExit_; }
     QProgressBar *progressBar(int n) const { return n == 2 ? bar2_ : bar1_; }
     QLabel *picture(int n) const;
@@ -82,6 +83,8 @@ protected:
 private:
     void run(db::Connection &conn);
     void buildTree(db::Connection &conn, bool &closeEarly);
+    // The finished (or stopped) state, shown once the action has ended.
+    void showOutcome();
 
     WindowProgress progress_;
     QStringList notes_; // the action's notes, shown after its commit
@@ -90,6 +93,7 @@ private:
     bool running_ = false;
     bool loaded_ = false;
     bool informed_ = false;
+    QLabel *label1_ = nullptr;
     QLabel *label2_ = nullptr;
     QLabel *label3_ = nullptr;
     QLabel *pictures_[3] = {};

@@ -8,6 +8,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/db/DateText.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 
 #include <QGridLayout>
@@ -63,6 +64,7 @@ frmRevize::frmRevize(QWidget *parent) : QWidget(parent)
 
     datDatumOd_->setText(core::GetDatumOd());
     datDatumDo_->setText(core::GetDatumDo());
+    tv::ui::plainTextLabels(this);
 }
 
 QPushButton *frmRevize::button(const QString &name) const

@@ -144,6 +144,18 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     if (QTableWidgetItem *item = cellForWrite(row, col))
         item->setText(text);
+    if (row < headerRows())
+        fitHeading(col);
+}
+
+void FlexGrid::fitHeading(int col)
+{
+    const QTableWidgetItem *head = headerRows() > 0 ? table_->horizontalHeaderItem(col) : nullptr;
+    if (!head || head->text().isEmpty() || table_->isColumnHidden(col))
+        return;
+    const int needed = table_->horizontalHeader()->sectionSizeHint(col);
+    if (table_->columnWidth(col) < needed)
+        table_->setColumnWidth(col, needed);
 }
 
 int FlexGrid::row() const
@@ -233,6 +245,7 @@ void FlexGrid::setColWidth(int col, int widthTwips)
         table_->setColumnWidth(col, twips::toPixels(widthTwips));
     else if (widthTwips < 0)
         table_->setColumnWidth(col, table_->horizontalHeader()->defaultSectionSize());
+    fitHeading(col);
 }
 
 int FlexGrid::rowHeight(int row) const
@@ -309,6 +322,8 @@ void FlexGrid::changeCellFont(int row, int col, const std::function<void(QFont &
         change(f);
         item->setFont(f);
     }
+    if (row < headerRows())
+        fitHeading(col);
 }
 
 bool FlexGrid::cellFontBold(int row, int col) const { return cellFont(row, col).bold(); }

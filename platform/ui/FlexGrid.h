@@ -103,6 +103,8 @@ private:
     int headerRows() const { return fixedRows_ > 0 ? 1 : 0; }
     bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     QTableWidgetItem *cell(int row, int col) const;
+    // Widens a column to its heading (the widths were laid out for a narrower font).
+    void fitHeading(int col);
     QTableWidgetItem *cellForWrite(int row, int col);
     void styleFixedCells();
     QFont cellFont(int row, int col) const;

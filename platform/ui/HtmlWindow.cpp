@@ -2,6 +2,7 @@
 #include "platform/ui/HtmlWindow.h"
 
 #include "platform/ui/LocalPageGuard.h"
+#include "platform/ui/MdiChild.h"
 #include "platform/ui/UiService.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ HtmlWindow *HtmlWindow::open(const QString &file, const HtmlWindowOptions &optio
     auto *w = new HtmlWindow(options, QApplication::activeModalWidget());
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->load(file);
-    w->show();
+    showInFront(w);
     return w;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -69,6 +70,34 @@ VbMessageBox::VbMessageBox(const QString &prompt, int style, const QString &titl
         if (code == defaultCode)
             setDefaultButton(b);
     }
+}
+
+int VbMessageBox::titleWidth(const QString &title)
+{
+    // The toolkit leaves 50 px beside the title; a title bar's icon and three
+    // buttons take about 150.
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    return fm.horizontalAdvance(title) + 150;
+}
+
+void VbMessageBox::keepTitleWhole()
+{
+    const int needed = titleWidth(windowTitle());
+    if (isVisible() && width() < needed)
+        setFixedSize(needed, height());
+}
+
+void VbMessageBox::resizeEvent(QResizeEvent *e)
+{
+    // The box sizes itself for its text whenever that changes.
+    QMessageBox::resizeEvent(e);
+    keepTitleWhole();
+}
+
+void VbMessageBox::showEvent(QShowEvent *e)
+{
+    QMessageBox::showEvent(e);
+    keepTitleWhole();
 }
 
 void VbMessageBox::closeAfter(int ms)

@@ -31,11 +31,20 @@ public:
     // Runs the box modally and returns resultCode().
     int run();
 
+    // The width a box needs for its whole title beside the title bar's icon
+    // and buttons.
+    static int titleWidth(const QString &title);
+
 protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // Widens the box (which sizes itself for its text) to titleWidth().
+    void keepTitleWhole();
+
     int style_;
     QHash<QAbstractButton *, int> codes_;
 };

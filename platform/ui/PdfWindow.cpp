@@ -1,6 +1,9 @@
 // The PDF viewer window over Qt PDF.
 #include "platform/ui/PdfWindow.h"
 
+#include "platform/ui/MdiChild.h"
+#include "platform/ui/PlainText.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,7 +27,7 @@ PdfWindow *PdfWindow::open(const QString &file, const QSize &size, const QPoint 
     }
     w->resize(size);
     w->move(position);
-    w->show();
+    showInFront(w);
     return w;
 }
 
@@ -73,6 +76,7 @@ PdfWindow::PdfWindow(QWidget *parent)
     addAction(close);
     connect(nav, &QPdfPageNavigator::currentPageChanged, this, &PdfWindow::showPageNumber);
     connect(document_, &QPdfDocument::pageCountChanged, this, &PdfWindow::showPageNumber);
+    tv::ui::plainTextLabels(this);
 }
 
 PdfWindow::~PdfWindow() = default;

@@ -4,6 +4,7 @@
 #include "platform/ui/HtmlWindow.h"
 #include "platform/ui/PdfWindow.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PlainText.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -106,6 +107,8 @@ std::optional<QString> QtUiService::inputBox(const QString &prompt, const QStrin
 {
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
+    dialog.setLabelText(QString()); // makes the prompt's label, shown as plain text
+    plainTextLabels(&dialog);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(QStringLiteral("OK"));

@@ -43,14 +43,16 @@ QString controlValue(const QWidget *control)
 void setControlValue(QWidget *control, const QString &value)
 {
     QString v = core::recordItem(value);
-    if (auto *l = qobject_cast<QLabel *>(control))
+    if (auto *l = qobject_cast<QLabel *>(control)) {
+        l->setTextFormat(Qt::PlainText);
         l->setText(v);
-    else if (auto *e = qobject_cast<QLineEdit *>(control))
+    } else if (auto *e = qobject_cast<QLineEdit *>(control)) {
         e->setText(v);
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(control))
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(control)) {
         m->setPlainText(v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    else if (auto *c = qobject_cast<QComboBox *>(control))
+    } else if (auto *c = qobject_cast<QComboBox *>(control)) {
         c->setCurrentText(v);
+    }
 }
 
 void refuseTilde(QWidget *control)

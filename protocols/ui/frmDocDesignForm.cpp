@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "documents/ProtocolServices.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -25,8 +26,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tv::protocols {
 
@@ -68,6 +72,7 @@ frmDocDesignForm::frmDocDesignForm(QWidget *parent) : QWidget(parent)
     connect(cmdCloseForm, &QPushButton::clicked, this, [this] { closeCanvas(); });
     setFixedWidth(twips::toPixels(kFormWidth));
     resize(twips::toPixels(kFormWidth), twips::toPixels(8000));
+    tv::ui::plainTextLabels(this);
 }
 
 frmDocDesignForm::~frmDocDesignForm()
@@ -162,6 +167,8 @@ bool frmDocDesignForm::load()
     setWindowTitle(QStringLiteral("Studio formuláře: ") + TitleForm);
     placeButtons();
     updateStatus();
+    if (LoadModeFrm == 1)
+        placePanelBeside();
     LoadForm = false;
     return ok;
 }
@@ -385,6 +392,29 @@ void frmDocDesignForm::updateStatus()
     m_status->setText(QStringLiteral("Formulař - %1 x %2")
                           .arg(twips::fromPixels(width()))
                           .arg(twips::fromPixels(w->height())));
+}
+
+void frmDocDesignForm::placePanelBeside()
+{
+    // The stored place when it leaves the canvas clear; else right of the
+    // canvas, or left of it when the screen has no room on the right.
+    m_panel->adjustSize();
+    const QWidget *canvas = outer();
+    const QRect sheet(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
+    const QSize size = m_panel->frameGeometry().size();
+    const QScreen *screen = canvas->screen() ? canvas->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen->availableGeometry();
+    QRect panel(m_panel->pos(), size);
+    if (!panel.intersects(sheet) && room.contains(panel))
+        return;
+    const int gap = twips::toPixels(60);
+    int x = sheet.right() + 1 + gap;
+    if (x + size.width() - 1 > room.right())
+        x = sheet.left() - gap - size.width();
+    if (x < room.left())
+        x = room.right() + 1 - size.width();
+    const int y = std::clamp(sheet.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    m_panel->move(x, y);
 }
 
 void frmDocDesignForm::showPanel(bool show)

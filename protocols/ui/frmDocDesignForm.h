@@ -87,6 +87,8 @@ private:
     void saveClicked();
     // Shows (or hides) the panel in design mode; never while minimised.
     void showPanel(bool show);
+    // Moves the tool panel off the canvas, beside it.
+    void placePanelBeside();
     bool saveSnapshot();
     void placeButtons();
     void updateStatus();

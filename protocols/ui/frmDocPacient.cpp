@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/ui/StudioMessages.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -77,6 +79,31 @@ QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width, 
     return e;
 }
 
+// A line of captions and controls in `rect` (twips): each caption as wide as
+// its text, the controls sharing the rest in the proportion of their designed
+// widths (twips); a control given a negative width keeps that width.
+void placeRow(QWidget *parent, const QRect &rect, const QList<std::pair<QWidget *, int>> &items)
+{
+    auto *row = new QWidget(parent);
+    row->setGeometry(tw::toPixels(rect));
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    for (const auto &[w, width] : items) {
+        w->setFixedHeight(row->height());
+        if (qobject_cast<QLabel *>(w)) {
+            lay->addWidget(w);
+        } else if (width < 0) {
+            w->setFixedWidth(tw::toPixels(-width));
+            lay->addWidget(w);
+        } else {
+            w->setMinimumWidth(0);
+            w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            lay->addWidget(w, width);
+        }
+    }
+}
+
 } // namespace
 
 frmDocPacient::frmDocPacient(QWidget *parent) : QWidget(parent)
@@ -86,6 +113,7 @@ frmDocPacient::frmDocPacient(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_validation = new tv::ui::FieldValidation(this);
     buildLayout();
+    tv::ui::plainTextLabels(this);
 }
 
 frmDocPacient::~frmDocPacient() = default;
@@ -127,16 +155,15 @@ void frmDocPacient::buildLayout()
     table->setObjectName(QStringLiteral("MSFlexGrid1"));
     place(table, 135, 495, 6210, 3615);
     MSFlexGrid1 = new FlexGrid(table);
-    label(frmPac, QStringLiteral("Třídění dle:"), 225, 4320);
     cmbTrideni = new QComboBox(frmPac);
     cmbTrideni->setObjectName(QStringLiteral("cmbTrideni"));
-    place(cmbTrideni, 1125, 4275, 1770, 315);
     cmdSortUp_Down = pictureButton(frmPac, QStringLiteral("cmdSortUp_Down"), QString(), QStyle::SP_ArrowUp);
-    place(cmdSortUp_Down, 2880, 4275, 375, 315);
     Text1 = box(frmPac, "Text1", 3510, 4275, 1935, 315);
     cmdSort = pictureButton(frmPac, QStringLiteral("cmdSort"), QStringLiteral("Výběr pacienta"),
                             QStyle::SP_FileDialogContentsView);
-    place(cmdSort, 5535, 4275, 800, 315);
+    placeRow(frmPac, QRect(225, 4275, 6110, 315),
+             {{new QLabel(QStringLiteral("Třídění dle:"), frmPac), 0}, {cmbTrideni, 1770}, {cmdSortUp_Down, -375},
+              {Text1, 1935}, {cmdSort, -800}});
 
     auto *frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -190,20 +217,21 @@ void frmDocPacient::buildLayout()
 
 void frmDocPacient::buildRecordArea(QWidget *f)
 {
-    label(f, QStringLiteral("Příjmení:"), 120, 210);
     txtPrijmeni = box(f, "txtPrijmeni", 810, 180, 1605);
-    label(f, QStringLiteral("Jméno:"), 2565, 210);
     txtJmeno = box(f, "txtJmeno", 3210, 180, 1245);
-    label(f, QStringLiteral("RČ:"), 4635, 225);
     txtRC = box(f, "txtRC", 4980, 180, 1395);
-    label(f, QStringLiteral("Číslo biopsie:"), 120, 540);
+    placeRow(f, QRect(120, 180, 6255, 285),
+             {{new QLabel(QStringLiteral("Příjmení:"), f), 0}, {txtPrijmeni, 1605},
+              {new QLabel(QStringLiteral("Jméno:"), f), 0}, {txtJmeno, 1245},
+              {new QLabel(QStringLiteral("RČ:"), f), 0}, {txtRC, 1395}});
     txtPrijmCislo = box(f, "txtPrijmCislo", 1170, 510, 1470);
-    label(f, QStringLiteral("Registrován dne:"), 2835, 540);
     txtRegistr = box(f, "txtRegistr", 4185, 510, 1365);
     txtRegistr->setReadOnly(true);
     cmdKalendar = pictureButton(f, QStringLiteral("cmdKalendar"), QStringLiteral("Kalendář"),
                                 QStyle::SP_FileDialogInfoView);
-    place(cmdKalendar, 5670, 495, 375, 280);
+    placeRow(f, QRect(120, 495, 5925, 285),
+             {{new QLabel(QStringLiteral("Číslo biopsie:"), f), 0}, {txtPrijmCislo, 1470},
+              {new QLabel(QStringLiteral("Registrován dne:"), f), 0}, {txtRegistr, 1365}, {cmdKalendar, -375}});
     label(f, QStringLiteral("Poznámka:"), 135, 855);
     txtPoznamka = new QPlainTextEdit(f);
     txtPoznamka->setObjectName(QStringLiteral("txtPoznamka"));
@@ -224,7 +252,7 @@ void frmDocPacient::buildRecordArea(QWidget *f)
     Text3 = box(f, "Text3", 4725, 2160, 2280);
     Text4 = box(f, "Text4", 4905, 2430, 2280);
     for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
-                       static_cast<QWidget *>(Text2)})
+                       static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4)})
         w->hide();
 
     for (QWidget *w : {static_cast<QWidget *>(txtPrijmeni), static_cast<QWidget *>(txtJmeno),
@@ -249,10 +277,13 @@ void frmDocPacient::buildCorrectionsPage()
     Frame4->setGeometry(Frame3->geometry());
     Frame4->setAutoFillBackground(true);
     Frame4->hide();
-    label(Frame4, QStringLiteral("Korekce protokolu číslo:"), 180, 180);
+    QLabel *correction = label(Frame4, QStringLiteral("Korekce protokolu číslo:"), 180, 180);
     lblProt = new QLabel(Frame4);
     lblProt->setObjectName(QStringLiteral("lblProt"));
     place(lblProt, 2025, 135, 3000, 300);
+    // The number stands after the caption, however wide the font makes it.
+    if (lblProt->x() < correction->geometry().right() + 6)
+        lblProt->move(correction->geometry().right() + 6, lblProt->y());
     strPages2 = new QLabel(QStringLiteral("Str. 2/2"), Frame4);
     strPages2->setObjectName(QStringLiteral("strPages2"));
     strPages2->move(tw::toPixels(QPoint(6795, 180)));

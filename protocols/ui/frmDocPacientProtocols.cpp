@@ -8,6 +8,7 @@
 #include "documents/ProtocolServices.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -292,7 +293,7 @@ void frmDocPacient::ShowProtocolPreview()
     ClearProtocolPreview();
     const auto &g = core::globals();
     for (const PreviewField &f : previewFields(g.TplDataFields, g.TplTypeFields, g.TplPoziceFields)) {
-        auto *l = new QLabel(f.text, Picture1);
+        auto *l = tv::ui::plainLabel(f.text, Picture1);
         l->setObjectName(f.label ? QStringLiteral("lblFormLabel1") : QStringLiteral("txtFormText1"));
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(8.25);

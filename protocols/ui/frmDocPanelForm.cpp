@@ -7,6 +7,7 @@
 #include "documents/ui/OpenProtocolPdf.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -168,6 +169,7 @@ frmDocPanelForm::frmDocPanelForm(frmDocDesignForm *canvas, QWidget *parent)
         close();
         m_canvas->closeCanvas();
     });
+    tv::ui::plainTextLabels(this);
 }
 
 QLineEdit *frmDocPanelForm::box(const char *name, const QString &label, int row)
@@ -307,7 +309,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
     const int editList = fromDocument ? f.EditList : cmbSezn->currentData().toInt();
     switch (typ) {
     case 1: {
-        auto *l = new QLabel(sheet);
+        auto *l = tv::ui::plainLabel(QString(), sheet);
         l->setObjectName(QStringLiteral("lblFormLabel1(%1)").arg(arrayCount(sheet, QStringLiteral("lblFormLabel1"))));
         display = mode == 1 ? (text0.isEmpty() ? typeName : text0) : f.Caption;
         ctl = l;
@@ -356,7 +358,8 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
         if (f.Font > 0)
             font.setPointSizeF(f.Font);
         font.setBold(f.Bold);
-        ctl->setToolTip(name + QLatin1Char(' ') + typeName);
+        ctl->setToolTip(tv::ui::plainToolTip(name + QLatin1Char(' ') + typeName));
+        ctl->setProperty("fieldName", name);
         setFieldTag(ctl, QStringLiteral("%1~%2~%3~%4~%5~%6")
                              .arg(f.Typ)
                              .arg(f.Key)
@@ -373,7 +376,8 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
         if (size > 0)
             font.setPointSizeF(size);
         font.setBold(chkBold->isChecked());
-        ctl->setToolTip(name + QLatin1Char(' ') + typeName);
+        ctl->setToolTip(tv::ui::plainToolTip(name + QLatin1Char(' ') + typeName));
+        ctl->setProperty("fieldName", name);
         setFieldTag(ctl, QStringLiteral("%1~%2~%3~%4~%5~%6")
                              .arg(typ)
                              .arg(m_canvas->KeyActiv)
@@ -439,7 +443,7 @@ void frmDocPanelForm::GetFieldParam(QWidget *ctl)
     setLocked(txtSizeH, false);
     txtFont->setText(QString::number(ctl->font().pointSizeF()));
     chkBold->setChecked(ctl->font().bold());
-    txtName->setText(ctl->toolTip().section(QLatin1Char(' '), 0, 0));
+    txtName->setText(ctl->property("fieldName").toString());
     for (QWidget *w : std::initializer_list<QWidget *>{lblTab, txtTab, lblSezn, cmbSezn})
         w->show();
     for (QWidget *w : std::initializer_list<QWidget *>{lblPopis, txtPopis, lblMDB, cmbMDB})

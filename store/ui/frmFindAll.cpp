@@ -3,6 +3,7 @@
 #include "core/Connections.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/ui/StoreMessages.h"
 
@@ -44,6 +45,7 @@ frmFindAll::frmFindAll(QWidget *parent) : QDialog(parent)
     connect(grid_, &tv::ui::FlexGrid::DblClick, this, &frmFindAll::cmdOk_Click);
     connect(grid_, &tv::ui::FlexGrid::MouseUp, this, [this](int, int, int, int) { highlightRow(); });
     resize(560, 420);
+    tv::ui::plainTextLabels(this);
 }
 
 frmFindAll::~frmFindAll() = default;

@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
@@ -45,6 +46,7 @@ frmREDORE::frmREDORE(QWidget *parent) : QDialog(parent)
     for (QLineEdit *b : detailBoxes())
         tv::ui::refuseSeparators(b, tv::ui::Separators::TildeAndHash);
     tv::ui::refuseSeparatorsInCells(grid_->view(), tv::ui::Separators::TildeAndHash);
+    tv::ui::plainTextLabels(this);
     openArchive = [this](const StoreRef &store) {
         frmVydeji archive(this);
         archive.OpenFile = store.name;

@@ -5,6 +5,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/WindowFit.h"
 #include "tipmora/TipmoraCmd.h"
 
 #include <QComboBox>
@@ -97,7 +98,7 @@ void frmREDORE::buildUi()
 
     validation_ = new tv::ui::FieldValidation(this);
     connectControls();
-    resize(1100, 700);
+    tv::ui::resizeWithinScreen(this, QSize(1100, 700));
 }
 
 void frmREDORE::buildDetailPanel(QWidget *parent)

@@ -8,6 +8,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
@@ -58,6 +59,7 @@ frmTyp::frmTyp(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmTyp"));
     setWindowTitle(QStringLiteral("Sklady"));
     buildUi();
+    tv::ui::plainTextLabels(this);
     openStore = [this](const StoreRef &chosen) {
         frmREDORE store(this);
         store.OpenFile = chosen.name;

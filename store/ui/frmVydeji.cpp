@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/IssueReport.h"
 #include "store/StoreCommon.h"
@@ -69,6 +70,7 @@ frmVydeji::frmVydeji(QWidget *parent) : QDialog(parent)
     });
     viewHtml = [](const QString &file) { core::commands::ui::ShowHtmlWindow(file); };
     resize(900, 500);
+    tv::ui::plainTextLabels(this);
 }
 
 frmVydeji::~frmVydeji() = default;

@@ -149,7 +149,7 @@ TEST_F(AdminWindows, OrdinaryUserClosesWithoutWriting)
     EXPECT_FALSE(w->Text[5]->isEnabled());
     EXPECT_TRUE(w->cmdFile[4]->isEnabled());
     EXPECT_FALSE(w->cmdFile[0]->isEnabled());
-    EXPECT_EQ(w->height(), 9900 / 15);
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("content"))->height(), 9900 / 15);
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(store("FORMULAR", "TELEFON"), "<none>");

@@ -2,6 +2,7 @@
 // the comparison report, the user's grant list, amounts left in the group
 // grid, the keys of the account column, the chart's series and type cycle.
 #include "budgets/BudgetFigures.h"
+#include "budgets/ChartScale.h"
 #include "budgets/ChartSeries.h"
 #include "budgets/GroupAmounts.h"
 
@@ -181,4 +182,32 @@ TEST(ChartSeries, TypeCycle)
     EXPECT_EQ(g->type, ChartType::Line2D);
     EXPECT_EQ(g->widthTwips, 9000);
     EXPECT_FALSE(nextChartType(ChartType::Other));
+}
+
+// The chart's value axis: round steps over the amounts, labelled as amounts
+// are written.
+TEST(ChartScale, RoundStepsLabelledAsAmounts)
+{
+    using tv::budgets::valueScale;
+    const struct {
+        const char *what;
+        double lo, hi;
+        QStringList labels;
+    } cases[] = {
+        {"a demo grant", 0, 250000, {"0", "50 000", "100 000", "150 000", "200 000", "250 000"}},
+        {"the top rounded up to a step", 0, 233456.7, {"0", "50 000", "100 000", "150 000", "200 000", "250 000"}},
+        {"a step of 2.5 times ten", 0, 120, {"0", "25", "50", "75", "100", "125"}},
+        {"overdrawn below zero", -38600, 80000, {"-50 000", "-25 000", "0", "25 000", "50 000", "75 000", "100 000"}},
+        {"millions", 0, 12000000, {"0", "2 500 000", "5 000 000", "7 500 000", "10 000 000", "12 500 000"}},
+        {"nothing to show", 0, 0, {"0,00", "0,20", "0,40", "0,60", "0,80", "1,00"}},
+    };
+    for (const auto &c : cases) {
+        const tv::budgets::ValueScale s = valueScale(c.lo, c.hi);
+        EXPECT_EQ(s.labels, c.labels) << c.what;
+        ASSERT_EQ(s.ticks.size(), s.labels.size()) << c.what;
+        EXPECT_EQ(s.ticks.first(), s.lo) << c.what;
+        EXPECT_EQ(s.ticks.last(), s.hi) << c.what;
+        EXPECT_LE(s.lo, c.lo) << c.what;
+        EXPECT_GE(s.hi, c.hi) << c.what;
+    }
 }

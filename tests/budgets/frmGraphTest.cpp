@@ -7,6 +7,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "tipmora/TipmoraCmd.h"
 
+#include <QCategoryAxis>
+#include <QChart>
 #include <QChartView>
 #include <QImage>
 #include <QLabel>
@@ -114,6 +116,25 @@ TEST_F(Graph, GrantsIntoTheChartAndOut)
     EXPECT_EQ(w->pickGrid().textMatrix(10, 0), "10.");
     EXPECT_EQ(row(w->chartValues(), 0), (QList<double>{0, 0, 0, 0}));
     EXPECT_TRUE(w->grantGrid().selBookmarks().isEmpty());
+}
+
+// The value axis in round steps written as amounts ("1 000", not
+// "1000.0"); grant numbers under the bars whole.
+TEST_F(Graph, ValueAxisInCzechNumbersAndWholeGrantLabels)
+{
+    auto w = open();
+    doubleClickRow(*w, 0); // 12: planned 1 000,00
+    doubleClickRow(*w, 2); // 14: planned 1 234,56
+    QChart *chart = w->findChild<QChartView *>()->chart();
+    const QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical);
+    ASSERT_EQ(vertical.size(), 1);
+    auto *values = qobject_cast<QCategoryAxis *>(vertical.first());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->categoriesLabels(), (QStringList{"0", "250", "500", "750", "1 000", "1 250"}));
+    EXPECT_EQ(values->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+    const QList<QAbstractAxis *> horizontal = chart->axes(Qt::Horizontal);
+    ASSERT_EQ(horizontal.size(), 1);
+    EXPECT_FALSE(horizontal.first()->truncateLabels());
 }
 
 TEST_F(Graph, GroupsViewOfTheCurrentGrant)

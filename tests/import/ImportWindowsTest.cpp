@@ -18,11 +18,27 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace tv::import;
 using tv::test::postingLine;
 using tv::ui::UiCallKind;
 
 namespace {
+
+// The recording service that also lets a test look at the windows while a
+// positioned message box is up.
+// Boxes probed for held locks; a message box also runs onMessage first.
+class WatchingUi : public tv::test::LockProbingUi {
+public:
+    std::function<void()> onMessage;
+    int msgBoxPos(const QString &prompt, int style, const QString &title) override
+    {
+        if (onMessage)
+            onMessage();
+        return LockProbingUi::msgBoxPos(prompt, style, title);
+    }
+};
 
 class ImportWindowsTest : public tv::test::ImportDbTest {
 protected:
@@ -89,7 +105,7 @@ protected:
     QString file_ = exportFile({postingLine("15.03.2023", "150,00", "501", "321"),
                                 postingLine("20.03.2023", "12x", "502", "9")});
     bool cancelUpdate_ = false;
-    tv::test::LockProbingUi ui_;
+    WatchingUi ui_;
     tv::ui::ScopedUiService scope_{ui_};
 };
 
@@ -315,10 +331,18 @@ TEST_F(ImportWindowsTest, ProgressWindowCancelEarlyExitAndStop)
 
     exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '5', '  Náklady', '250,00')");
     {
+        // Behind the closing message the window shows that the work is done.
         auto w = progressWindow(1);
+        QStringList behindMessage;
+        ui_.onMessage = [&behindMessage, p = w.get()] {
+            behindMessage << QString::number(p->progressBar(1)->value()) << p->caption()->text()
+                          << (p->cmdExit()->isEnabled() ? "Cancel on" : "Cancel off");
+        };
         QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
+        ui_.onMessage = nullptr;
         EXPECT_EQ(messages(), QStringList{"Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!"});
-        EXPECT_EQ(w->progressBar(1)->value(), 0);
+        EXPECT_EQ(behindMessage, (QStringList{"100", "Hotovo", "Cancel off"}));
+        EXPECT_FALSE(w->isVisible());
     }
     EXPECT_EQ(rows("SELECT Castka3 FROM GrantyPlan"), QStringList{"750,00"});
 }

@@ -1,6 +1,7 @@
 #include "core/commands/ui/WindowRegistry.h"
 
 #include "core/Globals.h"
+#include "platform/ui/MdiChild.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QDialog>
@@ -8,12 +9,9 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QPointer>
-
-#include <algorithm>
 
 namespace tv::core::commands::ui {
 namespace {
@@ -164,27 +162,9 @@ bool openWindow(const WindowRequest &request, QWidget *owner, QMdiArea *mdi)
     // Modeless: a fresh window deletes itself when it is closed.
     if (fresh)
         w->setAttribute(Qt::WA_DeleteOnClose);
-    QWidget *shown = w;
-    if (mdi && !qobject_cast<QDialog *>(w)) {
-        QMdiSubWindow *sub = nullptr;
-        for (QMdiSubWindow *s : mdi->subWindowList())
-            if (s->widget() == w)
-                sub = s;
-        if (!sub) {
-            sub = mdi->addSubWindow(w);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        shown = sub;
-    }
-    shown->show();
-    // The MDI area places a child wider than itself with its left part
-    // outside; its title bar and left edge stay reachable.
-    if (shown != w && (shown->x() < 0 || shown->y() < 0))
-        shown->move(std::max(0, shown->x()), std::max(0, shown->y()));
-    if (request.bringToFront) {
-        shown->raise();
-        shown->activateWindow();
-    }
+    if (mdi && !qobject_cast<QDialog *>(w))
+        tv::ui::addMdiChild(mdi, w);
+    tv::ui::showInFront(w);
     return true;
 }
 

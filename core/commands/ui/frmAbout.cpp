@@ -1,6 +1,7 @@
 #include "core/commands/ui/frmAbout.h"
 
 #include "core/Version.h"
+#include "platform/ui/PlainText.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -53,6 +54,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::MSWindowsFi
     grid->addWidget(label(this, "Label7", QStringLiteral("Vývoj a podpora: tým Tarvido")), 6, 0, 1, 2);
     grid->addWidget(ok, 7, 1, Qt::AlignRight);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    tv::ui::plainTextLabels(this);
 }
 
 } // namespace tv::core::commands::ui

@@ -27,6 +27,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
@@ -77,6 +78,7 @@ frmGranty::frmGranty(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGranty"));
     setWindowTitle(QStringLiteral("Čerpání nákladů GRANTu"));
     buildUi();
+    tv::ui::plainTextLabels(this);
     viewHtml = [](const QString &file) { core::commands::ui::ViewHTML(file); };
     openBudgetRegister = [this](const QString &grant, const QString &nameArchiv) {
         frmGrantPlan plan(this);

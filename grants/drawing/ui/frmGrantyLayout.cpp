@@ -119,6 +119,8 @@ void frmGranty::buildUi()
         auto *grid = new QGridLayout(frame);
         auto *headLabel = new QLabel(frame);
         headLabel->setObjectName(QString::fromLatin1(head));
+        // A long name wraps instead of squeezing the figures below it.
+        headLabel->setWordWrap(true);
         grid->addWidget(headLabel, 0, 0, 1, 3);
         int r = 1;
         for (const PanelLine &l : lines) {

@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ frmDocuments::frmDocuments(QWidget *parent)
     setObjectName(QStringLiteral("frmDocuments"));
     setWindowTitle(QStringLiteral("Dokumenty k GRANTu"));
     buildControls();
+    tv::ui::plainTextLabels(this);
 }
 
 void frmDocuments::buildControls()

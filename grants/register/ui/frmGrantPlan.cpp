@@ -12,6 +12,7 @@
 #include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 
@@ -62,6 +63,7 @@ frmGrantPlan::frmGrantPlan(QWidget *parent)
     setObjectName(QStringLiteral("frmGrantPlan"));
     setWindowTitle(QStringLiteral("Rozpočet"));
     buildControls();
+    tv::ui::plainTextLabels(this);
     openDocuments = [this](const QString &grant, bool onlyView) {
         frmDocuments docs(this);
         docs.GrantActiv = grant;

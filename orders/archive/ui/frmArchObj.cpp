@@ -17,6 +17,7 @@
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
@@ -45,6 +46,7 @@ frmArchObj::frmArchObj(QWidget *parent) : QWidget(parent)
 {
     viewType_ = globals().UserType;
     buildLayout();
+    tv::ui::plainTextLabels(this);
     SetGridHeader();
     connectHandlers();
     connectPanelHandlers();
@@ -406,10 +408,6 @@ void frmArchObj::closeEvent(QCloseEvent *e)
     globals().UserType = globals().UserTypeLogin;
     selected_.clear();
     QWidget::closeEvent(e);
-    // Unloading the window closes its MDI frame as well.
-    if (QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        QMetaObject::invokeMethod(
-            sub, [sub] { if (sub) sub->close(); }, Qt::QueuedConnection);
 }
 
 } // namespace tv::orders

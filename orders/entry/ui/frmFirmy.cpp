@@ -7,6 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -49,6 +50,7 @@ const int kBoxHeight = tv::ui::twips::toPixels(285);
 frmFirmy::frmFirmy(QWidget *parent) : QDialog(parent)
 {
     build();
+    tv::ui::plainTextLabels(this);
 }
 
 frmFirmy::~frmFirmy()

@@ -18,6 +18,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -50,6 +51,7 @@ std::function<void(const QString &, qint64, QWidget *)> frmObjSablona::documentV
 frmObjSablona::frmObjSablona(QWidget *parent) : QWidget(parent)
 {
     build();
+    tv::ui::plainTextLabels(this);
 }
 
 frmObjSablona::~frmObjSablona() = default;
@@ -81,10 +83,16 @@ void frmObjSablona::build()
     Picture3 = new QLabel(QStringLiteral("GB"), this);
     Picture3->setObjectName(QStringLiteral("Picture3"));
 
+    // The number line on its own; below it two columns of captions with
+    // their boxes, the boxes sharing the width alike.
+    auto *numberLine = new QGridLayout;
+    addNumberAndDate(numberLine, boxes, QStringLiteral("Doklad číslo:"));
+    numberLine->addWidget(Picture2, 0, 5);
+    numberLine->addWidget(Picture3, 0, 6);
+    numberLine->setColumnStretch(7, 1);
     auto *head = new QGridLayout;
-    addNumberAndDate(head, boxes, QStringLiteral("Doklad číslo:"));
-    head->addWidget(Picture2, 0, 5);
-    head->addWidget(Picture3, 0, 6);
+    head->setColumnStretch(1, 1);
+    head->setColumnStretch(3, 1);
     const char *labels[8] = {"Firma:", "Adresa:", "PSČ:", "Město:", "IČO:", "DIČ:", "Číslo účtu:", "Název banky:"};
     for (int i = 0; i < 8; ++i) {
         auto *e = new QLineEdit(this);
@@ -92,8 +100,8 @@ void frmObjSablona::build()
         e->setReadOnly(i <= 5);
         tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
         txtField[size_t(i)] = e;
-        head->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), 1 + i / 2, (i % 2) * 3);
-        head->addWidget(e, 1 + i / 2, (i % 2) * 3 + 1, 1, 2);
+        head->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i / 2, (i % 2) * 2);
+        head->addWidget(e, i / 2, (i % 2) * 2 + 1);
     }
     auto *lines = new QVBoxLayout;
     for (int i = 0; i < 5; ++i) {
@@ -123,6 +131,7 @@ void frmObjSablona::build()
     buttons->addWidget(cmdClose);
 
     auto *main = new QVBoxLayout(this);
+    main->addLayout(numberLine);
     main->addLayout(head);
     main->addLayout(lines);
     main->addWidget(editor_, 1);

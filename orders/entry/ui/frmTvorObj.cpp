@@ -20,6 +20,7 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -60,6 +61,7 @@ std::function<void(const QString &, qint64, QWidget *)> frmTvorObj::documentView
 frmTvorObj::frmTvorObj(QWidget *parent) : QWidget(parent)
 {
     build();
+    tv::ui::plainTextLabels(this);
 }
 
 frmTvorObj::~frmTvorObj() = default;

@@ -7,6 +7,7 @@
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/ProfileFile.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/MdiChild.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
 
@@ -405,7 +406,7 @@ TEST_F(ArchiveWindowTest, ClosingUnloadsTheMdiChild)
     QPointer<frmArchObj> w = new frmArchObj;
     w->setAttribute(Qt::WA_DeleteOnClose);
     ASSERT_TRUE(w->load());
-    QPointer<QMdiSubWindow> sub = mdi.addSubWindow(w);
+    QPointer<QMdiSubWindow> sub = tv::ui::addMdiChild(&mdi, w);
     sub->show();
     tv::core::globals().UserType = 3; // as a pharmacy view would have left it
     key(*w, Qt::Key_Escape);

@@ -121,6 +121,25 @@ TEST(PositionedBox, QtServicePlacesAndClosesTheBox)
     EXPECT_EQ(shownTitle, "Informace");
 }
 
+// A short message under a long title: the box is wide enough for the whole
+// title beside the title bar's buttons, also when its text changes; its text
+// is shown as typed.
+TEST(PositionedBox, BoxKeepsItsTitleWhole)
+{
+    for (const QString title : {QStringLiteral("Tarvido MySQL"), QStringLiteral("Informace"),
+                                QStringLiteral("Seznam neevidováných nebo neexistujících účtů")}) {
+        VbMessageBox box(QStringLiteral("OK?"), 1, title);
+        box.show();
+        QApplication::processEvents();
+        const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 150;
+        EXPECT_GE(box.width(), needed) << title.toStdString();
+        box.setText(QStringLiteral("Ano"));
+        QApplication::processEvents();
+        EXPECT_GE(box.width(), needed) << title.toStdString();
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    }
+}
+
 TEST(UiServiceShortForms, EmptyTitleBecomesApplicationTitleAndIsWrittenBack)
 {
     RecordingUiService rec;

@@ -1,0 +1,120 @@
+// MDI children whose frame goes with their content; windows brought to the front.
+#include "platform/ui/MdiChild.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tv::ui {
+
+namespace {
+
+// Closes the frame once its content has closed or gone. The check runs after
+// the close event: a content that refuses to close stays in its frame.
+class FrameFollower : public QObject {
+public:
+    FrameFollower(QMdiSubWindow *frame, QWidget *content) : QObject(frame), frame_(frame), content_(content)
+    {
+        content->installEventFilter(this);
+        connect(content, &QObject::destroyed, this, [this] { followLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Close)
+            followLater();
+        return false;
+    }
+
+private:
+    void followLater()
+    {
+        QMetaObject::invokeMethod(this, [this] { follow(); }, Qt::QueuedConnection);
+    }
+    void follow()
+    {
+        if (frame_ && frame_->isVisible() && (!content_ || content_->isHidden()))
+            frame_->close();
+    }
+
+    QPointer<QMdiSubWindow> frame_;
+    QPointer<QWidget> content_;
+};
+
+// The frame of an MDI child given by its frame or its content.
+QMdiSubWindow *frameOf(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window))
+        return frame;
+    return mdiFrameOf(window);
+}
+
+void bringForward(QWidget *window)
+{
+    if (QMdiSubWindow *frame = frameOf(window)) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->show();
+        if (QMdiArea *area = frame->mdiArea()) {
+            area->setActiveSubWindow(frame);
+            if (QWidget *top = area->window()) {
+                top->raise();
+                top->activateWindow();
+            }
+        }
+        frame->raise();
+        if (QWidget *content = frame->widget(); content && !content->isAncestorOf(QApplication::focusWidget()))
+            content->setFocus();
+        return;
+    }
+    QWidget *top = window->window();
+    if (top->isMinimized())
+        top->showNormal();
+    top->show();
+    top->raise();
+    top->activateWindow();
+}
+
+} // namespace
+
+QMdiSubWindow *mdiFrameOf(const QWidget *content)
+{
+    return content ? qobject_cast<QMdiSubWindow *>(content->parentWidget()) : nullptr;
+}
+
+QMdiSubWindow *addMdiChild(QMdiArea *area, QWidget *content, Qt::WindowFlags flags)
+{
+    if (QMdiSubWindow *frame = mdiFrameOf(content); frame && frame->mdiArea() == area)
+        return frame;
+    QMdiSubWindow *frame = area->addSubWindow(content, flags);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    new FrameFollower(frame, content);
+    return frame;
+}
+
+void showInFront(QWidget *window)
+{
+    if (!window)
+        return;
+    if (QMdiSubWindow *frame = frameOf(window)) {
+        frame->show();
+        // The area places a child wider than itself with its left part
+        // outside; its title bar and left edge stay reachable.
+        if (frame->x() < 0 || frame->y() < 0)
+            frame->move(std::max(0, frame->x()), std::max(0, frame->y()));
+    }
+    bringForward(window);
+    QPointer<QWidget> guard(window);
+    QTimer::singleShot(0, window, [guard] {
+        if (guard && guard->isVisible())
+            bringForward(guard);
+    });
+}
+
+} // namespace tv::ui

@@ -1,0 +1,30 @@
+// Working windows inside the main window's MDI area, and windows brought to
+// the front: the one way a window shows another.
+#pragma once
+
+#include <Qt>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace tv::ui {
+
+// Puts `content` into `area` as a child window (or finds the frame it already
+// has there) and returns its frame, to be shown with showInFront. The frame goes with its content: when the
+// content closes, whatever closed it (its own button, Escape, a save), the
+// frame closes and is deleted too; closing the frame asks the content first.
+QMdiSubWindow *addMdiChild(QMdiArea *area, QWidget *content, Qt::WindowFlags flags = {});
+
+// The MDI frame around `content`, or nullptr when it has none.
+QMdiSubWindow *mdiFrameOf(const QWidget *content);
+
+// Brings `window` to the front with the focus: an MDI child (given by its
+// content or its frame) is shown with its title bar inside the area and
+// becomes the area's active child, restored when it was minimised; a
+// top-level window is shown, raised and activated. Done again once the
+// events pending now have run, so that a dialog that has just closed does not
+// give the focus back to the window it came from.
+void showInFront(QWidget *window);
+
+} // namespace tv::ui

@@ -1,0 +1,33 @@
+// Plain-text labels and tool tips.
+#include "platform/ui/PlainText.h"
+
+#include <QLabel>
+#include <QTextDocument>
+
+namespace tv::ui {
+
+void plainTextLabels(QWidget *root)
+{
+    if (auto *l = qobject_cast<QLabel *>(root))
+        l->setTextFormat(Qt::PlainText);
+    for (QLabel *l : root->findChildren<QLabel *>())
+        l->setTextFormat(Qt::PlainText);
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    // Escaped and marked as rich text: the characters show as they are.
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+} // namespace tv::ui

@@ -1,0 +1,416 @@
+// Every window the main window's commands open, looked at as a user meets it
+// on the demo's data with names that look like markup, on the screen the run
+// was given (screens-*.json: 1280x1024 or 1366x768, less a task bar): data
+// shows as typed, no text is cut, every control can be reached (also with an
+// MDI child maximised), every window carries the program's icon.
+#include "tests/app/DemoWorld.h"
+#include "tests/support/WindowChecks.h"
+
+#include "core/Globals.h"
+#include "core/commands/CommandTable.h"
+#include "core/commands/ui/MainCommands.h"
+#include "core/ui/frmMDIMain.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/FlexGrid.h"
+#include "admin/ui/frmKontakty.h"
+#include "admin/ui/frmSeznamUs.h"
+#include "admin/ui/frmSeznamUz.h"
+#include "core/commands/ui/frmListDir.h"
+#include "core/ui/frmLogin.h"
+#include "core/ui/frmZast.h"
+#include "documents/ui/frmSysPageSetup.h"
+#include "grants/register/ui/frmDocuments.h"
+#include "import/ui/frmDefinFields.h"
+#include "import/ui/frmErrControl.h"
+#include "protocols/ui/frmDocPacient.h"
+#include "store/ui/frmFindAll.h"
+#include "store/ui/frmREDORE.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tv::core;
+using namespace tv::core::commands;
+using tv::test::Command;
+using tv::test::ModalCloser;
+
+namespace {
+
+// What a title bar takes above a window's own area.
+constexpr int kTitleBar = 30;
+
+// Values that a window showing them as rich text would render or load.
+const QStringList &markup()
+{
+    static const QStringList m = {QStringLiteral("<img src=\"/dev/zero\">"), QStringLiteral("<b>x</b>"),
+                                  QStringLiteral("… <script>alert(1)</script> O'Hara")};
+    return m;
+}
+
+class WindowWalk : public tv::test::DemoWorld {
+protected:
+    void SetUp() override
+    {
+        DemoWorld::SetUp();
+        using tv::test::testConnectionString;
+        tv::db::Connection granty(testConnectionString(tv::test::testGrantyDatabase()));
+        granty.execute("UPDATE GrantyPlan SET Castka2 = ? WHERE _grant = '1001'", {markup().at(0)});
+        granty.execute("UPDATE GrantyPlan SET Castka2 = ? WHERE _grant = '1002'", {markup().at(1)});
+        granty.execute("UPDATE SkupUctu SET Nazev = ? WHERE Ucet = '501'", {markup().at(2)});
+        granty.execute("UPDATE GrantTabl_Main SET Nazev = ? WHERE Ucet = '501100'", {markup().at(0)});
+        tv::db::Connection sys(testConnectionString(tv::test::testSysDatabase()));
+        sys.execute("UPDATE sys_db_qel SET name_stredisko = ? WHERE code_stredisko = 'P000'", {markup().at(1)});
+        tv::db::Connection work(testConnectionString(work_));
+        work.execute("UPDATE typ SET Typ = ?", {QStringLiteral("Chemikálie ") + markup().at(1)});
+        // A protocol of the first patient whose values look like markup.
+        sys.execute("UPDATE archiv SET data_fields = ? WHERE `key` = 1",
+                    {QStringLiteral("%1~B12/2024~%2~%3~").arg(markup().at(0), markup().at(1), markup().at(2))});
+    }
+
+    // The windows besides the main window: MDI frames and top-level windows.
+    static QList<QWidget *> shownWindows(tv::core::ui::frmMDIMain &main)
+    {
+        QList<QWidget *> out;
+        for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
+            out << s;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != &main && w->isVisible() && !qobject_cast<QMenu *>(w))
+                out << w;
+        return out;
+    }
+
+    static QString nameOf(QWidget *w)
+    {
+        auto *frame = qobject_cast<QMdiSubWindow *>(w);
+        return ModalCloser::nameOf(frame && frame->widget() ? frame->widget() : w);
+    }
+
+    // The faults of one window as the user meets it.
+    QStringList look(QWidget *w)
+    {
+        QStringList faults;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        faults << tv::test::richTextLabels(w) << tv::test::unreachableControls(w, area);
+        // Names of any length may be cut; the program's own texts may not.
+        for (const QString &f : tv::test::cutTexts(w))
+            if (std::none_of(markup().begin(), markup().end(), [&f](const QString &m) { return f.contains(m); }))
+                faults << f;
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
+            frame->showMaximized();
+            QApplication::processEvents();
+            for (const QString &f : tv::test::unreachableControls(w, area))
+                faults << QStringLiteral("maximised: ") + f;
+            frame->showNormal();
+        } else if (!(w->windowFlags() & Qt::FramelessWindowHint)
+                   && (w->height() + kTitleBar > area.height() || w->width() > area.width())) {
+            faults << QStringLiteral("%1 is %2x%3 px with its title bar").arg(nameOf(w)).arg(w->width()).arg(w->height() + kTitleBar);
+        }
+        if (w->window()->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey())
+            faults << nameOf(w) + QStringLiteral(" has an icon of its own");
+        // The values that look like markup show as they are.
+        for (const QLabel *l : w->findChildren<QLabel *>())
+            for (const QString &m : markup())
+                if (l->text().contains(m))
+                    markupShown_ << nameOf(w);
+        return faults;
+    }
+
+    // Runs every command and looks at each window it opened.
+    void walk(tv::core::ui::frmMDIMain &main)
+    {
+        for (const Command &cmd : commandsOf(main)) {
+            SCOPED_TRACE(cmd.label.toStdString());
+            {
+                ModalCloser closer([this](QWidget *w) { check(w); });
+                cmd.run();
+                QApplication::processEvents();
+            }
+            if (requestOf(cmd).showing == Showing::Modeless)
+                for (QWidget *w : shownWindows(main))
+                    check(w);
+            closeOthers(main);
+        }
+    }
+
+    // Looks at a window, failing with what is wrong.
+    void check(QWidget *w)
+    {
+        const QStringList faults = look(w);
+        EXPECT_TRUE(faults.isEmpty()) << nameOf(w).toStdString() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    QSet<QString> markupShown_;
+};
+
+// The frame of the one MDI child the command opened, or nullptr.
+QMdiSubWindow *openedChild(tv::core::ui::frmMDIMain &main)
+{
+    const QList<QMdiSubWindow *> frames = main.mdiArea()->subWindowList();
+    return frames.size() == 1 ? frames.first() : nullptr;
+}
+
+// Frames the area still holds without their window.
+QStringList emptyFrames(tv::core::ui::frmMDIMain &main)
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList out;
+    for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
+        if (!s->widget() || s->widget()->isHidden())
+            out << s->windowTitle();
+    return out;
+}
+
+// The button that closes a working window: its own "Zavřít" or "Cancel" (the
+// form studio's is on its tool panel).
+QPushButton *closeButton(QWidget *content)
+{
+    const QString name = ModalCloser::nameOf(content);
+    if (name == u"frmDocDesignForm") {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"frmDocPanelForm" && w->isVisible())
+                return w->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+        return nullptr;
+    }
+    for (const char *button : {"cmdClose", "cmdCloseForm", "cmdCancel"})
+        if (auto *b = content->findChild<QPushButton *>(QString::fromLatin1(button)))
+            return b;
+    return nullptr;
+}
+
+// A left click on a data row of a grid, as the user clicks it.
+void clickGridRow(tv::ui::FlexGrid *grid, int row)
+{
+    QTableWidget *t = grid->table();
+    const QModelIndex cell = t->model()->index(row - grid->fixedRows(), 1);
+    t->scrollTo(cell);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(cell).center());
+}
+
+TEST_F(WindowWalk, EveryWindowFitsTheScreenShowsItsTextsWholeAndDataAsTyped)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    SCOPED_TRACE(QStringLiteral("screen %1x%2").arg(area.width()).arg(area.height()).toStdString());
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    // Maximised: the screen less the title bar and the frame.
+    main.setGeometry(area.adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(main.frameGeometry()));
+    walk(main);
+    // The windows that show the names above did meet them.
+    for (const char *name : {"frmGranty", "frmArchObj"})
+        EXPECT_TRUE(markupShown_.contains(QString::fromLatin1(name))) << name;
+}
+
+// Every working window the commands open in the main window: it comes to
+// the front with the focus, and closing it by its own button or by Escape (or
+// saving it) leaves no empty frame behind.
+TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    QApplication::setActiveWindow(&main);
+    QStringList closed;
+    for (const Command &cmd : commandsOf(main)) {
+        if (requestOf(cmd).showing != Showing::Modeless)
+            continue;
+        SCOPED_TRACE(cmd.label.toStdString());
+        ModalCloser closer;
+        cmd.run();
+        QApplication::processEvents();
+        QMdiSubWindow *frame = openedChild(main);
+        if (!frame)
+            continue;
+        QWidget *content = frame->widget();
+        const QString name = ModalCloser::nameOf(content);
+        EXPECT_EQ(main.mdiArea()->activeSubWindow(), frame) << name.toStdString();
+        EXPECT_TRUE(content->isAncestorOf(QApplication::focusWidget())) << name.toStdString();
+        // The studio's tool panel stands beside the canvas, not over it.
+        if (name == u"frmDocDesignForm") {
+            QPushButton *panelClose = closeButton(content);
+            ASSERT_TRUE(panelClose);
+            const QWidget *panel = panelClose->window();
+            const QRect canvas(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+            EXPECT_FALSE(panel->frameGeometry().intersects(canvas));
+        }
+
+        // The letterhead's two columns of boxes share the width alike.
+        if (name == u"frmObjSablona") {
+            QList<int> widths;
+            for (int i = 0; i < 8; ++i)
+                widths << content->findChild<QLineEdit *>(QStringLiteral("txtField(%1)").arg(i))->width();
+            EXPECT_LE(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()), 2)
+                << widths[0] << " " << widths[1];
+        }
+
+        QPushButton *close = closeButton(content);
+        ASSERT_TRUE(close && close->isEnabled()) << name.toStdString();
+        close->click();
+        EXPECT_TRUE(emptyFrames(main).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << name.toStdString();
+        closed << name;
+
+        // Escape where the window gives it a meaning; a save where it closes.
+        for (const char *key : {"Escape", "cmdSave"}) {
+            cmd.run();
+            QApplication::processEvents();
+            frame = openedChild(main);
+            ASSERT_TRUE(frame);
+            if (QString::fromLatin1(key) == u"Escape") {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame->widget(),
+                                Qt::Key_Escape);
+            } else if (auto *save = frame->widget()->findChild<QPushButton *>(QString::fromLatin1(key));
+                       save && save->isEnabled()) {
+                save->click();
+            }
+            EXPECT_TRUE(emptyFrames(main).isEmpty()) << name.toStdString() << " after " << key;
+            closeOthers(main);
+        }
+    }
+    for (const char *name : {"frmArchObj", "frmTvorObj", "frmObjSablona", "frmDocPacient", "frmDocDesignForm", "frmRevize"})
+        EXPECT_TRUE(closed.contains(QString::fromLatin1(name))) << name;
+}
+
+// The patient register: a protocol whose values look like markup shows them as
+// typed; a new protocol opens its canvas in front of the register, with the
+// studio's tool panel beside it.
+TEST_F(WindowWalk, PatientRegisterShowsValuesAsTypedAndOpensTheCanvasInFront)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    QApplication::setActiveWindow(&main);
+    tv::core::commands::ui::runAction(Action::PatientRegister);
+    QApplication::processEvents();
+    auto *reg = main.mdiArea()->findChild<tv::protocols::frmDocPacient *>();
+    ASSERT_TRUE(reg);
+    int novak = -1;
+    for (int r = 1; r < reg->MSFlexGrid1->rows(); ++r)
+        if (reg->MSFlexGrid1->textMatrix(r, 11).toLongLong() == 1)
+            novak = r;
+    ASSERT_GT(novak, 0);
+    clickGridRow(reg->MSFlexGrid1, novak);
+    tv::protocols::frmDocPacient::DocPage &page = reg->currentPage();
+    int protocol = -1;
+    for (int r = 1; r < page.MSFlexGrid2->rows(); ++r)
+        if (page.MSFlexGrid2->textMatrix(r, 1) == u"B12/2024")
+            protocol = r;
+    ASSERT_GT(protocol, 0);
+    clickGridRow(page.MSFlexGrid2, protocol);
+    QStringList shown;
+    for (const QLabel *l : reg->previewLabels()) {
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+        shown << l->text();
+    }
+    for (const QString &m : markup())
+        EXPECT_TRUE(shown.contains(m)) << m.toStdString() << " in " << shown.join(u'|').toStdString();
+    EXPECT_TRUE(tv::test::richTextLabels(reg).isEmpty());
+
+    // The correction page: its caption and the protocol's number side by side.
+    page.cmdKorekce->click();
+    ASSERT_TRUE(reg->Frame4->isVisible());
+    EXPECT_TRUE(tv::test::cutTexts(reg->Frame4).isEmpty()) << tv::test::cutTexts(reg->Frame4).join(u'\n').toStdString();
+    reg->Frame4->hide();
+
+    ui_.answerText(QStringLiteral("99/2026"));
+    page.cmdAddDoc->click();
+    QApplication::processEvents();
+    QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active && active->widget());
+    EXPECT_EQ(active->widget()->objectName(), "frmDocDesignForm");
+    EXPECT_TRUE(active->widget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The windows the commands reach only through other windows, opened as
+// those open them, on the same screen and data.
+TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    SCOPED_TRACE(QStringLiteral("screen %1x%2").arg(area.width()).arg(area.height()).toStdString());
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    main.setGeometry(area.adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    auto shown = [this](QWidget *w) {
+        w->show();
+        QApplication::processEvents();
+        check(w);
+    };
+    {
+        tv::store::ui::frmREDORE store(&main); // the first store of the list
+        ASSERT_TRUE(store.load());
+        shown(&store);
+    }
+    {
+        tv::store::ui::frmFindAll find(&main);
+        find.mLineInput = QStringLiteral("A");
+        ModalCloser closer([this](QWidget *w) { check(w); });
+        find.exec();
+    }
+    {
+        ModalCloser closer([this](QWidget *w) { check(w); });
+        tv::import::frmErrControl::showList(&main, QStringLiteral("Seznam neevidováných nebo neexistujících účtů: "),
+                                            {QStringLiteral("    1.   999   ") + markup().at(1)},
+                                            QStringLiteral("2,50"), QStringLiteral("0,00"));
+        EXPECT_EQ(closer.seen, QStringList{"frmErrControl"});
+    }
+    {
+        tv::admin::ui::frmKontakty contacts(&main);
+        ASSERT_TRUE(contacts.load());
+        shown(&contacts);
+    }
+    {
+        tv::admin::ui::frmSeznamUz users(&main);
+        ASSERT_TRUE(users.load());
+        shown(&users);
+    }
+    {
+        tv::admin::ui::frmSeznamUs persons(&main);
+        persons.NameTable = QStringLiteral("sys_prikazce");
+        persons.LabelTitul = QStringLiteral("Seznam přikazce objednávek");
+        ASSERT_TRUE(persons.load());
+        shown(&persons);
+    }
+    {
+        tv::grants::frmDocuments documents(&main);
+        documents.GrantActiv = QStringLiteral("1001");
+        ASSERT_TRUE(documents.load());
+        shown(&documents);
+    }
+    {
+        tv::import::frmDefinFieldsExp columns(&main);
+        columns.load();
+        shown(&columns);
+    }
+    for (auto make : std::initializer_list<std::function<QWidget *()>>{
+             [&main] { return new tv::documents::ui::frmSysPageSetup(&main); },
+             [&main] { return new tv::core::commands::ui::frmListDir(&main); },
+             [&main] { return new tv::core::ui::frmLogin(&main); }, [] { return new tv::core::ui::frmZast; }}) {
+        std::unique_ptr<QWidget> w(make());
+        shown(w.get());
+    }
+    // The store's name looks like markup: its window showed it as typed.
+    EXPECT_TRUE(markupShown_.contains(QStringLiteral("frmREDORE")));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// Checks of what a user meets in a shown window: data shown as plain text,
+// texts that fit the room their widget gives them, and controls the user can
+// bring into view on a screen of a given size. Each check returns one line
+// per fault, naming the widget, so that a test prints what is wrong.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tv::test {
+
+// "frmSYS/Frame3/QLabel 'Velikost fontu'": a widget named for a message.
+QString widgetPath(const QWidget *w);
+
+// Labels under `root` (itself included) whose text format is not plain text,
+// so that a value looking like markup would be rendered or loaded.
+QStringList richTextLabels(const QWidget *root);
+
+// Visible texts under `root` that do not fit the room their widget gives them
+// (measured in the widget's font): labels (also those a sibling covers),
+// buttons, check and option buttons, group-box titles, column headings.
+QStringList cutTexts(const QWidget *root);
+
+// The enabled controls under `window` (shown) that the user cannot bring whole
+// into `area` (global coordinates): cut by an ancestor that shows only a part
+// of them, unless a scroll area on the way can scroll them in. A top-level
+// window's own rectangle must lie inside `area`.
+QStringList unreachableControls(const QWidget *window, const QRect &area);
+
+} // namespace tv::test
