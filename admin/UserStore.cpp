@@ -73,7 +73,7 @@ QList<UserRow> loadUsers(db::Connection &conn, const Viewer &viewer, int typeFil
     return rows;
 }
 
-UserOutcome saveUser(db::Connection &conn, const UserEdit &edit, const Viewer &viewer)
+UserOutcome SaveUser(db::Connection &conn, const UserEdit &edit, const Viewer &viewer)
 {
     if (edit.key <= 0)
         return {};

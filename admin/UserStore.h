@@ -75,7 +75,7 @@ QList<UserRow> loadUsers(db::Connection &conn, const Viewer &viewer, int typeFil
 
 // Writes the edit into row edit.key (see the rights above). NothingSaved
 // when the key is 0 or names no row.
-UserOutcome saveUser(db::Connection &conn, const UserEdit &edit, const Viewer &viewer);
+UserOutcome SaveUser(db::Connection &conn, const UserEdit &edit, const Viewer &viewer);
 
 // Adds a row (jmeno "", the administrator's own cost centre); the new key.
 // Refused for anyone but an administrator.

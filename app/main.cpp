@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     core::Globals &g = core::globals();
     g.UserType = -1;
     g.WindowsFolder = paths::windowsFolder();
-    g.IniPath = paths::fixPath(g.WindowsFolder + QStringLiteral("\\Tarvido MySQL.ini"));
+    g.IniPath = paths::FixPath(g.WindowsFolder + QStringLiteral("\\Tarvido MySQL.ini"));
 
     {
         core::ui::frmZast splash;

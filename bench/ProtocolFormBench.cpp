@@ -67,7 +67,7 @@ QString exportOnce()
     World &w = world();
     const clsDocument fields = loadFields(w.cs, kDocument, LinkContext{});
     const QStringList formParam = readFormParam(w.cs, kDocument).value_or(QStringList());
-    const QString r = exportFormFile(w.formFile, QStringLiteral("Protokoly Velký"), kDocument, formParam, fields);
+    const QString r = ExportFormFile(w.formFile, QStringLiteral("Protokoly Velký"), kDocument, formParam, fields);
     return r;
 }
 
@@ -100,7 +100,7 @@ void BM_ImportForm(benchmark::State &state)
 {
     exportOnce();
     for (auto _ : state)
-        if (!importFormFile(world().cs, world().formFile).ok())
+        if (!ImportFormFile(world().cs, world().formFile).ok())
             state.SkipWithError("import failed");
 }
 BENCHMARK(BM_ImportForm)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -197,7 +197,7 @@ QString drawingReportPath(const QString &grant)
     const QString name = paths::safeFileName(QStringLiteral("Čerpání-") + grant + QStringLiteral(".html"));
     if (name.isEmpty() || paths::fileNamePart(QStringLiteral("Čerpání-") + grant) != QStringLiteral("Čerpání-") + grant)
         throw DocumentError(QStringLiteral("Z GRANTu \"%1\" nelze vytvořit název souboru.").arg(grant));
-    return paths::fixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name);
+    return paths::FixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name);
 }
 
 bool BuildCerpani(const QString &fileName, const QString &grant, const QString &grantyConnection,

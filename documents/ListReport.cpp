@@ -14,7 +14,7 @@ namespace tv::documents {
 
 QString listReportPath()
 {
-    return paths::fixPath(paths::tempFolder() + QStringLiteral("/List.htm"));
+    return paths::FixPath(paths::tempFolder() + QStringLiteral("/List.htm"));
 }
 
 QString listFontSize(const QString &printParam1)

@@ -18,7 +18,7 @@ QString orderFilePath(const QString &cisObj, const QString &extension, const QSt
     const QString name = paths::safeFileName(number);
     if (name.isEmpty())
         throw DocumentError(unusable);
-    return paths::fixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name + extension);
+    return paths::FixPath(core::trimBlanks(core::GetZadankySaveDir()) + QLatin1Char('/') + name + extension);
 }
 
 QString orderDocumentPath(const QString &cisObj)

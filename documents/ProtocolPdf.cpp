@@ -23,7 +23,7 @@ QString protocolsFolder()
                                           32767);
     if (folder.isEmpty())
         folder = core::GetZadankySaveDir() + QStringLiteral("/Protokoly");
-    folder = paths::fixPath(folder);
+    folder = paths::FixPath(folder);
     QDir().mkpath(folder);
     return folder;
 }
@@ -81,7 +81,7 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
     const QString fileName = protocolFileName(s.cislo);
     if (fileName.isEmpty())
         return {{}, QStringLiteral("Protokol nemá číslo použitelné jako název souboru, PDF nebylo vytvořeno.")};
-    const QString file = paths::fixPath(folder + QLatin1Char('/') + fileName);
+    const QString file = paths::FixPath(folder + QLatin1Char('/') + fileName);
 
     QStringList formParam = s.formParam;
     if (!(itemNumber(formParam.value(2)) > 0))

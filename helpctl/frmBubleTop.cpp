@@ -306,7 +306,7 @@ void frmBubleTop::mouseMoveEvent(QMouseEvent *event)
 {
     keepBubbleInPlace();
     if (pressed_ && (event->buttons() & Qt::LeftButton))
-        dragBuble(event->globalPosition().toPoint());
+        DragBuble(event->globalPosition().toPoint());
 }
 
 void frmBubleTop::mouseReleaseEvent(QMouseEvent *)
@@ -318,7 +318,7 @@ void frmBubleTop::mouseReleaseEvent(QMouseEvent *)
         CloseBuble();
 }
 
-void frmBubleTop::dragBuble(const QPoint &globalPos)
+void frmBubleTop::DragBuble(const QPoint &globalPos)
 {
     if (!dragged_) {
         dragged_ = true;

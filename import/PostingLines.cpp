@@ -13,7 +13,7 @@ QString fixed(const QString &text, int width)
 
 } // namespace
 
-QString PostingImportRow::datumText() const
+QString PostingImportRow::DatumText() const
 {
     return db::dateToText(datum);
 }
@@ -71,7 +71,7 @@ QString postingErrorEntry(qint64 n, const PostingImportRow &row)
     return (QString::number(n) + u'.').rightJustified(5, u' ') + tab
         + QStringLiteral(" Účet : ") + row.ucet + tab
         + QStringLiteral("dokl.: ") + fixed(row.doklad, 20) + tab
-        + QStringLiteral(" dne : ") + row.datumText() + tab
+        + QStringLiteral(" dne : ") + row.DatumText() + tab
         + fixed(row.nazevUctu, 40) + tab
         + QStringLiteral("Částka : ") + row.castka.trimmed().rightJustified(15, u' ') + tab
         + (row.mdDal == u"MD" ? QStringLiteral("MD") : QStringLiteral("DAL"));

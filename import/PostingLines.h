@@ -23,7 +23,7 @@ struct PostingImportRow {
     QString mdDal; // "MD" or "DAL"
 
     // "DD.MM.YYYY" as the database layer reads the date back.
-    QString datumText() const;
+    QString DatumText() const;
     bool hasError() const;
 };
 

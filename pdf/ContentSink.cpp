@@ -8,11 +8,11 @@ namespace tv::pdf {
 void ContentSink::number(float value, int decimals)
 {
     if (out_ && used_ + kPdfNumberBuffer <= kBuffer) {
-        used_ += formatPdfNumber(value, decimals, buf_ + used_);
+        used_ += FormatPdfNumber(value, decimals, buf_ + used_);
         return;
     }
     char buf[kPdfNumberBuffer];
-    put(QByteArrayView(buf, formatPdfNumber(value, decimals, buf)));
+    put(QByteArrayView(buf, FormatPdfNumber(value, decimals, buf)));
 }
 
 void ContentSink::cp1250Text(const QString &text, bool escaped)

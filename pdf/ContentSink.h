@@ -51,11 +51,11 @@ public:
         std::memcpy(buf_ + used_, bytes.data(), std::size_t(bytes.size()));
         used_ += bytes.size();
     }
-    // formatPdfNumber of the value.
+    // FormatPdfNumber of the value.
     void number(float value, int decimals);
     // The text as the writer puts it into a literal string: cp1250 ("?" for
     // a character the code page lacks) with "\", "(" and ")" escaped, as
-    // escapePdfText(toPdfBytes(text)).
+    // EscapePdfText(toPdfBytes(text)).
     void text(const QString &text) { cp1250Text(text, true); }
     // A name (font, image) as toPdfBytes gives it, nothing escaped.
     void name(const QString &name) { cp1250Text(name, false); }

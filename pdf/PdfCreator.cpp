@@ -49,7 +49,7 @@ bool readsBackUnchanged(const QString &text)
 QByteArray pdfTextString(const QString &text)
 {
     if (readsBackUnchanged(text))
-        return '(' + escapePdfText(toPdfBytes(text)) + ')';
+        return '(' + EscapePdfText(toPdfBytes(text)) + ')';
     QByteArray utf16("\xFE\xFF", 2);
     for (QChar c : text) {
         utf16.append(char(c.unicode() >> 8));
@@ -185,7 +185,7 @@ bool clsPDFCreator::InitPDFFile(QString &fileName)
             return false;
         }
     }
-    const QString path = tv::paths::fixPath(fileName);
+    const QString path = tv::paths::FixPath(fileName);
 
     // An existing file stays until the new one is committed over it.
     auto file = std::make_unique<QSaveFile>(path);
@@ -216,9 +216,9 @@ QByteArray clsPDFCreator::InfoDictionary() const
 {
     QByteArray d = "<<";
     d += kCR + QByteArray("/Title ") + pdfTextString(m_title);
-    d += kCR + QByteArray("/Author (") + escapePdfText(kAuthor) + ')';
-    d += kCR + QByteArray("/Creator  (") + escapePdfText(kCreator) + ')';
-    d += kCR + QByteArray("/Producer (") + escapePdfText(kProducer) + ')';
+    d += kCR + QByteArray("/Author (") + EscapePdfText(kAuthor) + ')';
+    d += kCR + QByteArray("/Creator  (") + EscapePdfText(kCreator) + ')';
+    d += kCR + QByteArray("/Producer (") + EscapePdfText(kProducer) + ')';
     d += kCR + QByteArray("/CreationDate (") + creationDate(QDateTime::currentDateTime()) + ')';
     d += kCR + QByteArray(">>");
     return d;

@@ -46,7 +46,7 @@ void clsPDFCreator::LoadFont(const QString &resourceName, double fontObject,
     QByteArray line;
     int onLine = 0;
     for (int c = metrics.FirstChar; c <= metrics.LastChar; ++c) {
-        line += formatPdfNumber(metrics.Widths[std::size_t(c)], 3) + ' ';
+        line += FormatPdfNumber(metrics.Widths[std::size_t(c)], 3) + ' ';
         if (++onLine == 16 || c == metrics.LastChar) {
             WriteLine(line);
             line.clear();
@@ -56,7 +56,7 @@ void clsPDFCreator::LoadFont(const QString &resourceName, double fontObject,
     WriteLine("]");
     WriteEndObj();
 
-    m_fontResources += resourceEntry(resourceName, formatPdfNumber(fontObject, 15));
+    m_fontResources += resourceEntry(resourceName, FormatPdfNumber(fontObject, 15));
     const QString key = resourceName.toLower();
     if (!m_fontIndex.contains(key)) // a name loaded again keeps its first metrics
         m_fontIndex.insert(key, int(number));

@@ -57,7 +57,7 @@ float roundHalfEven(float value, int decimals)
     return float(roundHalfEven(double(value), decimals));
 }
 
-qsizetype formatPdfNumber(float value, int decimals, char *buf)
+qsizetype FormatPdfNumber(float value, int decimals, char *buf)
 {
     const float r = roundHalfEven(value, decimals);
     if (decimals >= 0 && decimals <= 3 && std::fabs(r) < 10000.0f) {
@@ -92,24 +92,24 @@ qsizetype formatPdfNumber(float value, int decimals, char *buf)
     return shortestChars(r, 7, decimals, buf);
 }
 
-QByteArray formatPdfNumber(float value, int decimals)
+QByteArray FormatPdfNumber(float value, int decimals)
 {
     char buf[kPdfNumberBuffer];
-    return QByteArray(buf, formatPdfNumber(value, decimals, buf));
+    return QByteArray(buf, FormatPdfNumber(value, decimals, buf));
 }
 
-QByteArray formatPdfNumber(double value, int decimals)
+QByteArray FormatPdfNumber(double value, int decimals)
 {
     char buf[kPdfNumberBuffer];
     return QByteArray(buf, shortestChars(roundHalfEven(value, decimals), 15, decimals, buf));
 }
 
-QByteArray formatPdfNumber(std::int64_t value, int)
+QByteArray FormatPdfNumber(std::int64_t value, int)
 {
     return QByteArray::number(qint64(value));
 }
 
-QByteArray escapePdfText(const QByteArray &text)
+QByteArray EscapePdfText(const QByteArray &text)
 {
     QByteArray out;
     out.reserve(text.size() + 8);

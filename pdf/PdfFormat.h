@@ -17,20 +17,20 @@ float roundHalfEven(float value, int decimals);
 // The value rounded to `decimals` places (halves to even) as its shortest text:
 // at most 7 significant digits for a float, 15 for a double, no exponent, no
 // trailing zeros or point, "0" before the point, "." as decimal separator.
-QByteArray formatPdfNumber(float value, int decimals);
+QByteArray FormatPdfNumber(float value, int decimals);
 // The same text written into buf, which holds kPdfNumberBuffer bytes; returns
 // its length.
 inline constexpr qsizetype kPdfNumberBuffer = 64;
-qsizetype formatPdfNumber(float value, int decimals, char *buf);
-QByteArray formatPdfNumber(double value, int decimals);
-QByteArray formatPdfNumber(std::int64_t value, int decimals);
-inline QByteArray formatPdfNumber(int value, int decimals)
+qsizetype FormatPdfNumber(float value, int decimals, char *buf);
+QByteArray FormatPdfNumber(double value, int decimals);
+QByteArray FormatPdfNumber(std::int64_t value, int decimals);
+inline QByteArray FormatPdfNumber(int value, int decimals)
 {
-    return formatPdfNumber(std::int64_t(value), decimals);
+    return FormatPdfNumber(std::int64_t(value), decimals);
 }
 
 // "\" -> "\\", "(" -> "\(", ")" -> "\)"; nothing else changes.
-QByteArray escapePdfText(const QByteArray &text);
+QByteArray EscapePdfText(const QByteArray &text);
 
 // Text as the writer puts it into the file: cp1250, "?" for a character the
 // code page lacks.

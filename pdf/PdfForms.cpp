@@ -11,9 +11,9 @@ void clsPDFCreator::StartObject(const QString &name, qint32 flags)
     const qint16 object = BeginObject();
     const QByteArray n = toPdfBytes(name);
     WriteLine("<<\r/Type /XObject\r/Subtype /Form\r/FormType 1\r/Name /" + n + "\r/BBox ["
-              + formatPdfNumber(m_margin, 3) + ' ' + formatPdfNumber(m_margin, 3) + ' '
-              + formatPdfNumber(m_paperWidth - m_margin, 3) + ' '
-              + formatPdfNumber(m_paperHeight - m_margin, 3)
+              + FormatPdfNumber(m_margin, 3) + ' ' + FormatPdfNumber(m_margin, 3) + ' '
+              + FormatPdfNumber(m_paperWidth - m_margin, 3) + ' '
+              + FormatPdfNumber(m_paperHeight - m_margin, 3)
               + "]\r/Matrix [1 0 0 1 0 0]\r/Length " + QByteArray::number(object + 1)
               + " 0 R >>\rstream");
     m_streamStart = FilePosition();

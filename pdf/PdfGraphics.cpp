@@ -19,21 +19,21 @@ void clsPDFCreator::P2(ContentSink &out, float value) const
 // ToPoints written with three decimals.
 QByteArray clsPDFCreator::P3(float value) const
 {
-    return formatPdfNumber(ToPoints(value), 3);
+    return FormatPdfNumber(ToPoints(value), 3);
 }
 
 // The colour's operands: one grey level, or red, green and blue.
 QByteArray clsPDFCreator::ColourText(qint32 colour) const
 {
     if (colour >= -255 && colour <= 0)
-        return formatPdfNumber(-colour / 255.0, 3);
+        return FormatPdfNumber(-colour / 255.0, 3);
     if (colour < -255)
         throw std::out_of_range("colour value below -255");
     const qint32 red = colour % 256;
     const qint32 green = (colour / 256) % 256;
     const qint32 blue = (colour / 65536) % 256;
-    return formatPdfNumber(red / 255.0, 3) + ' ' + formatPdfNumber(green / 255.0, 3) + ' '
-           + formatPdfNumber(blue / 255.0, 3);
+    return FormatPdfNumber(red / 255.0, 3) + ' ' + FormatPdfNumber(green / 255.0, 3) + ' '
+           + FormatPdfNumber(blue / 255.0, 3);
 }
 
 void clsPDFCreator::SetColorStroke(qint32 colour)
@@ -64,19 +64,19 @@ void clsPDFCreator::SetLineWidth(float width)
 void clsPDFCreator::SetLineCap(qint16 style)
 {
     if (style >= 0 && style <= 2)
-        WriteLine(formatPdfNumber(int(style), 3) + " J");
+        WriteLine(FormatPdfNumber(int(style), 3) + " J");
 }
 
 void clsPDFCreator::SetLineJoin(qint16 style)
 {
     if (style >= 0 && style <= 2)
-        WriteLine(formatPdfNumber(int(style), 3) + " j");
+        WriteLine(FormatPdfNumber(int(style), 3) + " j");
 }
 
 void clsPDFCreator::SetMiterLimit(float limit)
 {
     if (limit >= 1.0f)
-        WriteLine(formatPdfNumber(limit, 3) + " M");
+        WriteLine(FormatPdfNumber(limit, 3) + " M");
 }
 
 // "x y op" with both coordinates in P2's form.

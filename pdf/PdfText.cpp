@@ -11,24 +11,24 @@ namespace tv::pdf {
 void clsPDFCreator::SetWordSpacing(float value)
 {
     m_wordSpacing = value;
-    WriteLine(formatPdfNumber(value, 3) + " Tw");
+    WriteLine(FormatPdfNumber(value, 3) + " Tw");
 }
 
 void clsPDFCreator::SetCharSpacing(float value)
 {
     m_charSpacing = value;
-    WriteLine(formatPdfNumber(value, 3) + " Tc");
+    WriteLine(FormatPdfNumber(value, 3) + " Tc");
 }
 
 void clsPDFCreator::SetTextHorizontalScaling(float percent)
 {
-    WriteLine(formatPdfNumber(percent, 3) + " Tz");
+    WriteLine(FormatPdfNumber(percent, 3) + " Tz");
 }
 
 void clsPDFCreator::SetTextRenderingMode(float mode)
 {
     if (mode >= 0.0f && mode <= 2.0f)
-        WriteLine(formatPdfNumber(mode, 3) + " Tr");
+        WriteLine(FormatPdfNumber(mode, 3) + " Tr");
 }
 
 qint32 clsPDFCreator::DrawBinaryText(float x, float y, const QString &text,

@@ -194,7 +194,7 @@ QString desktopFolder()
     return ensureDir(desk, false);
 }
 
-QString fixPath(const QString &path)
+QString FixPath(const QString &path)
 {
     QString p = path;
     p.replace('\\', '/');

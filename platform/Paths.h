@@ -62,7 +62,7 @@ QString writeFileSafely(const QString &path, const QByteArray &bytes);
 QString desktopFolder();
 
 // Turns "\" into "/" and collapses doubled separators (not a leading "//").
-QString fixPath(const QString &path);
+QString FixPath(const QString &path);
 
 // The part after the last "\" or "/".
 QString fileNamePart(const QString &path);

@@ -161,7 +161,7 @@ FormFileRead readFormFile(const QString &fileName)
     return parseFormFile(file.readAll(), fileName);
 }
 
-QString exportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
+QString ExportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
                        const clsDocument &fields)
 {
     auto refuse = [](const QString &why) { return QStringLiteral("Formulář nebyl exportován: %1.").arg(why); };
@@ -232,7 +232,7 @@ QString exportFormFile(const QString &fileName, const QString &title, qint64 idF
     return {};
 }
 
-ImportOutcome importFormFile(const QString &connectionString, const QString &fileName)
+ImportOutcome ImportFormFile(const QString &connectionString, const QString &fileName)
 {
     const FormFileRead file = readFormFile(fileName);
     if (!file.error.isEmpty())

@@ -22,7 +22,7 @@ namespace tv::protocols {
 // read otherwise: a title with "#", a value longer than the import reads or
 // holding a control character, a field or form parameter string that breaks
 // the studio's rules. Returns "" or the Czech message.
-QString exportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
+QString ExportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
                        const clsDocument &fields);
 
 // One field of a form file.
@@ -76,6 +76,6 @@ struct ImportOutcome {
 // connection: a documents row (id = key), then every field. Nothing is
 // written when the file is refused or the database fails (the message holds
 // the driver's text).
-ImportOutcome importFormFile(const QString &connectionString, const QString &fileName);
+ImportOutcome ImportFormFile(const QString &connectionString, const QString &fileName);
 
 } // namespace tv::protocols

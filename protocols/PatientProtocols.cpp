@@ -68,7 +68,7 @@ QString protocolRightsRefused()
     return QStringLiteral("Nemáte oprávnění k této funkci programu, obraťte se prosím na Administrátora.");
 }
 
-QString deleteProtocol(const QString &connectionString, qint64 key, const core::Actor &actor)
+QString DeleteProtocol(const QString &connectionString, qint64 key, const core::Actor &actor)
 {
     if (!protocolAdminAllowed(actor.type))
         return protocolRightsRefused();
@@ -89,7 +89,7 @@ QString deleteProtocol(const QString &connectionString, qint64 key, const core::
     });
 }
 
-QString lockProtocol(const QString &connectionString, qint64 key, const core::Actor &actor)
+QString LockProtocol(const QString &connectionString, qint64 key, const core::Actor &actor)
 {
     if (!protocolAdminAllowed(actor.type))
         return protocolRightsRefused();

@@ -53,12 +53,12 @@ QString protocolRightsRefused();
 // (the actor's, or the one stored now in the user's row, read in the
 // writing transaction) and for a locked protocol (message returned, nothing
 // deleted); "" when done or when no row has that key.
-QString deleteProtocol(const QString &connectionString, qint64 key, const core::Actor &actor);
+QString DeleteProtocol(const QString &connectionString, qint64 key, const core::Actor &actor);
 // Locks the protocol `key` (only sets lock), refused as above and when its
 // patient is gone; "" also when no row has that key. Writes the guard row of
 // protocol locks, as deletePatient does, so that a patient deleted at the
 // same moment on another cluster node and this lock cannot both succeed.
-QString lockProtocol(const QString &connectionString, qint64 key, const core::Actor &actor);
+QString LockProtocol(const QString &connectionString, qint64 key, const core::Actor &actor);
 
 // One correction entry: CR LF, "Dne: DD.MM.YYYY HH:MM:SS, surname name:",
 // CR LF, "- " and the text as typed.

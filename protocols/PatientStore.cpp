@@ -106,7 +106,7 @@ QString extraFieldList(const PatientRecord &r)
 
 QString storedBiopsyNumber(const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; }
 
-PatientSave savePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r)
+PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r)
 {
     QVariant date; // NULL for an empty box
     const QString dateText = r.registraci.trimmed();

@@ -74,7 +74,7 @@ struct PatientSave {
 // message and writes nothing; so does a change of one of those columns or
 // items on another PC since it was shown. When saved, `shown` takes the
 // stored values.
-PatientSave savePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r);
+PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r);
 
 // The message that refuses to delete a patient with a locked protocol.
 QString lockedPatientMessage();

@@ -46,7 +46,7 @@ QString storeReportPath(const QString &folder, const QString &prefix, const QStr
     QString name = prefix + storeName + QStringLiteral(".html");
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.replace(QLatin1Char('\\'), QLatin1Char('-'));
-    return paths::fixPath(folder + QLatin1Char('/') + paths::safeFileName(name));
+    return paths::FixPath(folder + QLatin1Char('/') + paths::safeFileName(name));
 }
 
 } // namespace tv::store

@@ -201,10 +201,10 @@ bool frmLoginUser::load()
         grid_->table()->setMaximumHeight(tv::ui::twips::toPixels(480) + 8);
     }
     cmdKontakty->setVisible(admin);
-    setupUserGrid();
+    SetupUserGrid();
     busy_ = false;
     try {
-        fillUserGrid();
+        FillUserGrid();
     } catch (const db::DbError &e) {
         tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
         return false;
@@ -214,11 +214,11 @@ bool frmLoginUser::load()
         grid_->setRow(grid_->rows() - 1);
         grid_->setCol(1);
     }
-    focusUserGrid();
+    FocusUserGrid();
     return true;
 }
 
-void frmLoginUser::setupUserGrid()
+void frmLoginUser::SetupUserGrid()
 {
     grid_->setCols(10);
     grid_->setFixedRows(1);
@@ -231,7 +231,7 @@ void frmLoginUser::setupUserGrid()
     }
 }
 
-void frmLoginUser::fillUserGrid()
+void frmLoginUser::FillUserGrid()
 {
     db::Connection conn(core::ConnStrSys());
     const QList<UserRow> users = loadUsers(conn, viewer(), typeFilter_);
@@ -274,12 +274,12 @@ void frmLoginUser::rowColChange()
     if (busy_)
         return;
     busy_ = true;
-    showUserRow();
-    focusUserGrid();
+    ShowUserRow();
+    FocusUserGrid();
     busy_ = false;
 }
 
-void frmLoginUser::showUserRow()
+void frmLoginUser::ShowUserRow()
 {
     const int r = grid_->row();
     if (r < 1 || r >= grid_->rows())
@@ -298,7 +298,7 @@ void frmLoginUser::showUserRow()
     txtStredisko->setText(centres_.value(txtIDPac->text().toLongLong()));
 }
 
-void frmLoginUser::focusUserGrid()
+void frmLoginUser::FocusUserGrid()
 {
     const bool wasBusy = busy_;
     const int r = grid_->row();
@@ -316,7 +316,7 @@ void frmLoginUser::typeChosen()
     if (busy_)
         return;
     typeChanged_ = true;
-    const UserOutcome outcome = saveUser(3);
+    const UserOutcome outcome = SaveUser(3);
     if (outcome.result == UserSaveResult::Refused) {
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
         // The box shows the stored type again.
@@ -333,7 +333,7 @@ void frmLoginUser::typeFilterChosen()
 {
     typeFilter_ = GetIdUserType(short(cmbTyp[1]->currentIndex() - 1));
     try {
-        fillUserGrid();
+        FillUserGrid();
     } catch (const db::DbError &e) {
         tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
     }
@@ -344,7 +344,7 @@ void frmLoginUser::grantPicked()
     Text8->setText(addGrantToFilter(Text8->text(), Combo2->currentText()));
 }
 
-UserOutcome frmLoginUser::saveUser(int mode)
+UserOutcome frmLoginUser::SaveUser(int mode)
 {
     if (busy_)
         return {};
@@ -369,15 +369,15 @@ UserOutcome frmLoginUser::saveUser(int mode)
             if (r >= 1 && grid_->textMatrix(r, 9) == QString::number(key))
                 e.shown = UserRow{key, grid_->textMatrix(r, 2), grid_->textMatrix(r, 3), grid_->textMatrix(r, 4),
                                   grid_->textMatrix(r, 5), false, 0, grid_->textMatrix(r, 8), {}};
-            outcome = tv::admin::saveUser(conn, e, viewer());
+            outcome = tv::admin::SaveUser(conn, e, viewer());
             conn.close();
             if (outcome.result == UserSaveResult::Changed) {
                 // Another PC changed the user: the list and the boxes show what is stored.
-                fillUserGrid();
+                FillUserGrid();
                 for (int row = 1; row < grid_->rows(); ++row)
                     if (grid_->textMatrix(row, 9) == QString::number(key)) {
                         grid_->setRow(row);
-                        showUserRow();
+                        ShowUserRow();
                     }
                 busy_ = false;
                 return {UserSaveResult::Refused, outcome.message};
@@ -401,7 +401,7 @@ UserOutcome frmLoginUser::saveUser(int mode)
             }
             txtHeslo->clear();
             typeChanged_ = false;
-            focusUserGrid();
+            FocusUserGrid();
             busy_ = false;
             return outcome;
         }
@@ -412,13 +412,13 @@ UserOutcome frmLoginUser::saveUser(int mode)
         conn.close();
         if (outcome.result == UserSaveResult::Refused)
             return outcome;
-        fillUserGrid();
+        FillUserGrid();
         busy_ = false;
         if (grid_->rows() > 1) {
             busy_ = true;
             grid_->setRow(1);
-            showUserRow();
-            focusUserGrid();
+            ShowUserRow();
+            FocusUserGrid();
             busy_ = false;
         }
     } catch (const db::DbError &e) {
@@ -433,7 +433,7 @@ void frmLoginUser::confirmAndSave(const QString &question, int mode)
     if (tv::ui::MsgBoxPos(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
         != tv::ui::vb::OK)
         return;
-    const UserOutcome outcome = saveUser(mode);
+    const UserOutcome outcome = SaveUser(mode);
     if (outcome.result == UserSaveResult::Refused)
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
 }
@@ -454,7 +454,7 @@ void frmLoginUser::cmdSave_Click()
 {
     if (!validation_->validateCurrent())
         return;
-    const UserOutcome outcome = saveUser(3);
+    const UserOutcome outcome = SaveUser(3);
     switch (outcome.result) {
     case UserSaveResult::Saved:
         tv::ui::MsgBoxPos(QStringLiteral("Akce byla úspěšně provedena..."), tv::ui::mb::Information);

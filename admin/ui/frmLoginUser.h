@@ -51,17 +51,17 @@ public:
 
 private:
     void buildControls();
-    void setupUserGrid();
-    void fillUserGrid();
-    void showUserRow();
-    void focusUserGrid();
+    void SetupUserGrid();
+    void FillUserGrid();
+    void ShowUserRow();
+    void FocusUserGrid();
     void rowColChange();
     void typeChosen();
     void typeFilterChosen();
     void grantPicked();
     // Runs SaveUser in mode 0 (delete), 1 (add) or 3 (update).
-    UserOutcome saveUser(int mode);
-    // Asks the question (OK/Cancel) and on OK runs saveUser(mode).
+    UserOutcome SaveUser(int mode);
+    // Asks the question (OK/Cancel) and on OK runs SaveUser(mode).
     void confirmAndSave(const QString &question, int mode);
     Viewer viewer() const;
 

@@ -174,31 +174,9 @@ bool frmSYS::load()
 
         applyRights();
 
-        gridBusy_ = true;
-        grid_->setRow(0);
-        grid_->setCols(6);
-        grid_->setFixedRows(1);
-        for (int c = 0; c < 6; ++c) {
-            grid_->setTextMatrix(0, c, kCentreCaptions[c]);
-            grid_->setColWidth(c, kCentreWidths[c]);
-        }
-        gridBusy_ = false;
         const QList<Centre> centres = LoadCentres(conn, core::GetDbName(), core::GetIpServer());
         conn.close();
-        gridBusy_ = true;
-        grid_->setRows(int(centres.size()) + 1);
-        for (int n = 1; n <= centres.size(); ++n) {
-            const Centre &c = centres[n - 1];
-            const QStringList cells{QStringLiteral("%1.").arg(n), c.ipPc, c.db, c.code, c.name, QString::number(c.id)};
-            for (int col = 0; col < 6; ++col) {
-                grid_->setTextMatrix(n, col, cells[col]);
-                grid_->setCellAlignment(n, col, col == 0 ? Qt::AlignRight | Qt::AlignVCenter
-                                                         : Qt::AlignLeft | Qt::AlignVCenter);
-                grid_->setCellBackColor(n, col, Qt::white);
-            }
-        }
-        grid_->setColWidth(0, 405);
-        gridBusy_ = false;
+        LoadCentreGrid(centres);
 
         txtDNS->setText(core::GetDbName());
         txtIP->setText(core::GetIpServer());
@@ -417,11 +395,36 @@ void frmSYS::centreRowChange()
     for (int c = 1; c <= 5; ++c)
         fields[c - 1]->setText(grid_->textMatrix(grid_->row(), c));
     grid_->setCol(0);
-    selectCentreRow();
+    SelectCentreRow();
     gridBusy_ = false;
 }
 
-void frmSYS::selectCentreRow()
+void frmSYS::LoadCentreGrid(const QList<Centre> &centres)
+{
+    gridBusy_ = true;
+    grid_->setRow(0);
+    grid_->setCols(6);
+    grid_->setFixedRows(1);
+    for (int c = 0; c < 6; ++c) {
+        grid_->setTextMatrix(0, c, kCentreCaptions[c]);
+        grid_->setColWidth(c, kCentreWidths[c]);
+    }
+    grid_->setRows(int(centres.size()) + 1);
+    for (int n = 1; n <= centres.size(); ++n) {
+        const Centre &c = centres[n - 1];
+        const QStringList cells{QStringLiteral("%1.").arg(n), c.ipPc, c.db, c.code, c.name, QString::number(c.id)};
+        for (int col = 0; col < 6; ++col) {
+            grid_->setTextMatrix(n, col, cells[col]);
+            grid_->setCellAlignment(n, col, col == 0 ? Qt::AlignRight | Qt::AlignVCenter
+                                                     : Qt::AlignLeft | Qt::AlignVCenter);
+            grid_->setCellBackColor(n, col, Qt::white);
+        }
+    }
+    grid_->setColWidth(0, 405);
+    gridBusy_ = false;
+}
+
+void frmSYS::SelectCentreRow()
 {
     grid_->setColSel(5);
     grid_->table()->setFocus();
@@ -506,7 +509,7 @@ void frmSYS::Timer1_Tick()
             grid_->setRow(1);
             gridBusy_ = true;
             grid_->setCol(0);
-            selectCentreRow();
+            SelectCentreRow();
             gridBusy_ = false;
         }
     }

@@ -5,6 +5,7 @@
 // page setup. Opened modally: create, load(), exec().
 #pragma once
 
+#include "admin/CentreStore.h"
 #include "admin/PcSettings.h"
 #include "admin/SettingsRights.h"
 #include "platform/db/Connection.h"
@@ -96,9 +97,9 @@ private:
     void applyRights();
     void fillPickLists();
     void refillPickList(QComboBox *combo, const QString &table, const QString &column, const QString &sort);
-    void loadCentreGrid();
+    void LoadCentreGrid(const QList<Centre> &centres);
     void centreRowChange();
-    void selectCentreRow();
+    void SelectCentreRow();
     bool saveCentre();
     bool writeLetterheadField(int index);
     void showPicture(QLabel *box, const QImage &image);

@@ -144,11 +144,11 @@ void frmStredisko::openRows(const QString &order)
     grid_->setColumn(9, {"nom", 915, true, false, left});
     if (rs_.recordCount() > 0)
         grid_->setRecordRow(0);
-    showTotals();
+    ShowTotals();
     showPosition();
 }
 
-void frmStredisko::showTotals()
+void frmStredisko::ShowTotals()
 {
     try {
         const BudgetSummary s = summarize(rs_);
@@ -289,7 +289,7 @@ void frmStredisko::cmdDelete_Click()
     if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu zrušit položku ?"), 1 + 48, QStringLiteral("Delete row"))
         == tv::ui::vb::OK) {
         deleteCurrentRow();
-        showTotals();
+        ShowTotals();
         showPosition();
     }
     grid_->view()->setFocus();

@@ -52,7 +52,7 @@ private:
     void buildUi();
     bool mayEdit() const;
     void openRows(const QString &order = {});
-    void showTotals();
+    void ShowTotals();
     void rowColChanged();
     void formatPlanCell();
     void gridKeyDown(int keyCode);

@@ -89,7 +89,7 @@ ImportHeaderCheck checkImportHeaderLine(const QString &header, int typ)
     return {true, {}, {}};
 }
 
-ImportHeaderCheck checkImportHeader(const QString &fileName, int typ)
+ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ)
 {
     const ImportFileScan scan = scanImportFile(fileName);
     if (!scan.format)

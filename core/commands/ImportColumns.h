@@ -84,6 +84,6 @@ ImportHeaderCheck checkImportHeaderLine(const QString &line, int typ);
 // The check of the first line of `fileName`, read in the file's format. A
 // file that cannot be read or holds a line over the bound fails with a
 // message naming the file or the line.
-ImportHeaderCheck checkImportHeader(const QString &fileName, int typ);
+ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ);
 
 } // namespace tv::core

@@ -174,7 +174,7 @@ void frmMDIMain::loadOnce()
     commands::ui::attachTray(*tray_, this);
     commands::ui::CheckForUpdate(this);
     // LoadStartupSettings
-    globals().ProgramFolder = paths::fixPath(GetExeDir());
+    globals().ProgramFolder = paths::FixPath(GetExeDir());
     panels_[1]->setText(versionPanelText());
 }
 

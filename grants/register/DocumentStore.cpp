@@ -81,7 +81,7 @@ StoreResult saveDocument(Connection &conn, qint64 id, const QString &grantNumber
         return r;
     }
 
-    const QString source = tv::paths::fixPath(chosenFile);
+    const QString source = tv::paths::FixPath(chosenFile);
     const QFileInfo info(source);
     if (!info.isFile()) {
         r.detail = QStringLiteral("Soubor %1 nebyl nalezen.").arg(chosenFile);

@@ -83,7 +83,7 @@ private:
     void applyRow(int index, const RowLayout &row);
     void centreTitle();
     void keepBubbleInPlace();
-    void dragBuble(const QPoint &globalPos);
+    void DragBuble(const QPoint &globalPos);
 
     BalloonContent content_;
     BalloonLayout layout_;

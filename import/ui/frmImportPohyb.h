@@ -116,7 +116,7 @@ private:
     bool loadImport();
     void showPage(const QString &column, const QString &from = {}, bool like = false);
     void refreshImportView();
-    void showImportFileDate();
+    void ShowImportFileDate();
     bool checkPeriodBox(QLineEdit *box);
     void runImport();
 

@@ -146,7 +146,7 @@ bool frmImportPohyb::loadImport()
         ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
         return false;
     }
-    showImportFileDate();
+    ShowImportFileDate();
 
     const short type = core::globals().UserType;
     const bool rights = type == 2 || type == 5;
@@ -207,7 +207,7 @@ void frmImportPohyb::refreshImportView()
     showPage(QStringLiteral("Datum"));
 }
 
-void frmImportPohyb::showImportFileDate()
+void frmImportPohyb::ShowImportFileDate()
 {
     const QFileInfo first(chunkFilePath(importTempFolder(), 1));
     if (first.exists())
@@ -279,7 +279,7 @@ void frmImportPohyb::cmdOpenFile_Click()
                       ui::mb::YesNo | ui::mb::Question)
                != ui::vb::Yes)
         return;
-    const core::ImportHeaderCheck header = core::checkImportHeader(ImportFileName, 0);
+    const core::ImportHeaderCheck header = core::CheckImportHeader(ImportFileName, 0);
     if (!header.ok) {
         if (!header.message.isEmpty())
             ui::MsgBoxPos(header.message, ui::mb::Exclamation);
@@ -345,7 +345,7 @@ bool frmImportPohyb::CheckMovementFile()
         return false;
     }
     importLabel(QStringLiteral("lblOpenFile"))->setText(name.toLower());
-    const core::ImportHeaderCheck header = core::checkImportHeader(name, 0);
+    const core::ImportHeaderCheck header = core::CheckImportHeader(name, 0);
     if (!header.ok) {
         if (!header.message.isEmpty())
             ui::MsgBoxPos(header.message, ui::mb::Exclamation);
@@ -385,7 +385,7 @@ void frmImportPohyb::cmdImportAct_Click()
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
     }
-    showImportFileDate();
+    ShowImportFileDate();
 }
 
 void frmImportPohyb::runImport()

@@ -171,7 +171,7 @@ void frmImportRozpocet::cmdOpenFile_Click()
                       ui::mb::OKCancel | ui::mb::Exclamation)
                != ui::vb::OK)
         return;
-    const core::ImportHeaderCheck header = core::checkImportHeader(BudgetFileName, 1);
+    const core::ImportHeaderCheck header = core::CheckImportHeader(BudgetFileName, 1);
     if (!header.ok) {
         if (!header.message.isEmpty())
             ui::MsgBoxPos(header.message, ui::mb::Exclamation);

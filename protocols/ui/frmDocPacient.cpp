@@ -405,7 +405,7 @@ void frmDocPacient::saveRecord()
         ListRow &row = m_rows[size_t(i)];
         if (row.p.key != *m_currentKey)
             continue;
-        const PatientSave saved = savePatient(core::ConnStrDb(), row.p, r);
+        const PatientSave saved = SavePatient(core::ConnStrDb(), row.p, r);
         if (!saved.problem.isEmpty()) {
             tv::ui::setHourglass(false);
             showProblem(saved.problem);

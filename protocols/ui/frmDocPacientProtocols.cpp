@@ -427,7 +427,7 @@ void frmDocPacient::delDocClicked()
     if (!confirmInformace(QStringLiteral("Opravdu si přejete smazat dokument: ") + number))
         return;
     ClearProtocolPreview();
-    const QString refused = deleteProtocol(core::ConnStrDb(), key, core::loggedInActor());
+    const QString refused = DeleteProtocol(core::ConnStrDb(), key, core::loggedInActor());
     if (!refused.isEmpty())
         showProblem(refused);
     freshProtocolList();
@@ -443,7 +443,7 @@ void frmDocPacient::lockClicked()
     const qint64 key = *page.idDoc;
     if (!confirmInformace(QStringLiteral("Opravdu si přejete ukončit editaci a zamknout protokol?")))
         return;
-    const QString refused = lockProtocol(core::ConnStrDb(), key, core::loggedInActor());
+    const QString refused = LockProtocol(core::ConnStrDb(), key, core::loggedInActor());
     if (!refused.isEmpty()) {
         showProblem(refused);
         return;

@@ -533,7 +533,7 @@ void frmDocPanelForm::exportClicked()
         const QString sys = core::ConnStrSys();
         const clsDocument fields = loadFields(sys, m_canvas->IDForm, LinkContext{});
         const QStringList formParam = readFormParam(sys, m_canvas->IDForm).value_or(core::globals().FormParam);
-        error = exportFormFile(*name, m_canvas->TitleForm, m_canvas->IDForm, formParam, fields);
+        error = ExportFormFile(*name, m_canvas->TitleForm, m_canvas->IDForm, formParam, fields);
     } catch (const db::DbError &e) {
         error = QStringLiteral("Formulář nebyl exportován: ") + e.text();
     }
@@ -549,7 +549,7 @@ void frmDocPanelForm::importClicked()
         {QString(), QStringLiteral("Form file (*.form)|*.form|"), core::GetExeDir(), QStringLiteral("*.form")});
     if (!name || name->isEmpty() || name->contains(QLatin1Char('*')))
         return;
-    const ImportOutcome out = importFormFile(core::ConnStrSys(), *name);
+    const ImportOutcome out = ImportFormFile(core::ConnStrSys(), *name);
     if (!out.ok()) {
         showProblem(out.error);
         return;

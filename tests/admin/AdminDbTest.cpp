@@ -74,7 +74,7 @@ TEST_F(AdminDb, TypeZeroStaysZeroAndPasswordsAreHashed)
     UserEdit e = editOf(zero);
     e.typ = 6; // what the box shows for type 0
     e.password = "Tajné 'heslo'";
-    ASSERT_EQ(saveUser(conn(), e, admin).result, UserSaveResult::Saved);
+    ASSERT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::Saved);
     EXPECT_EQ(count("SELECT typ FROM sys_users WHERE login = 'novak2'"), 0) << "type not touched";
     const QString stored = text("SELECT password FROM sys_users WHERE login = 'novak2'");
     EXPECT_TRUE(tv::password::verify(stored, "Tajné 'heslo'"));
@@ -82,7 +82,7 @@ TEST_F(AdminDb, TypeZeroStaysZeroAndPasswordsAreHashed)
     e.password.clear();
     e.typeChanged = true;
     e.typ = 5;
-    ASSERT_EQ(saveUser(conn(), e, admin).result, UserSaveResult::Saved);
+    ASSERT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::Saved);
     EXPECT_EQ(text("SELECT password FROM sys_users WHERE login = 'novak2'"), stored);
     EXPECT_EQ(count("SELECT typ FROM sys_users WHERE login = 'novak2'"), 5);
 }
@@ -100,14 +100,14 @@ TEST_F(AdminDb, ForgedSaveOfANonAdministratorChangesOnlyOwnTitleAndPassword)
     e.typ = 2;
     e.typeChanged = true;
     e.filtrGrant = "0";
-    ASSERT_EQ(saveUser(conn(), e, user).result, UserSaveResult::Saved);
+    ASSERT_EQ(SaveUser(conn(), e, user).result, UserSaveResult::Saved);
     EXPECT_EQ(text("SELECT CONCAT(login, '|', jmeno, '|', prijmeni, '|', typ, '|', filtr_grant, '|', titul) "
                    "FROM sys_users WHERE `_key` = ?", {e.key}),
               "novak|Petr|Novák|1|12|Ing.");
     EXPECT_TRUE(tv::password::verify(text("SELECT password FROM sys_users WHERE login = 'novak'"), "nove"));
     // The namesake's row cannot be written.
     e.key = key("novak2");
-    EXPECT_EQ(saveUser(conn(), e, user).result, UserSaveResult::Refused);
+    EXPECT_EQ(SaveUser(conn(), e, user).result, UserSaveResult::Refused);
     EXPECT_EQ(text("SELECT titul FROM sys_users WHERE login = 'novak2'"), "");
     EXPECT_EQ(addUser(conn(), user).result, UserSaveResult::Refused);
     EXPECT_EQ(deleteUser(conn(), key("novak2"), user).result, UserSaveResult::Refused);
@@ -123,19 +123,19 @@ TEST_F(AdminDb, LastAdministratorDuplicateLoginAndNewUsers)
     e.login = "admin";
     e.typ = 1;
     e.typeChanged = true;
-    EXPECT_EQ(saveUser(conn(), e, admin).result, UserSaveResult::Refused);
+    EXPECT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::Refused);
     EXPECT_EQ(count("SELECT typ FROM sys_users WHERE login = 'admin'"), 2);
 
     e.typeChanged = false;
     e.login = "novak";
-    const UserOutcome dup = saveUser(conn(), e, admin);
+    const UserOutcome dup = SaveUser(conn(), e, admin);
     EXPECT_EQ(dup.message, loginInUseMessage("novak"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE login = 'novak'"), 1);
 
     e.key = 0;
-    EXPECT_EQ(saveUser(conn(), e, admin).result, UserSaveResult::NothingSaved);
+    EXPECT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::NothingSaved);
     e.key = 9999;
-    EXPECT_EQ(saveUser(conn(), e, admin).result, UserSaveResult::NothingSaved);
+    EXPECT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::NothingSaved);
 
     qint64 added = 0;
     ASSERT_EQ(addUser(conn(), admin, &added).result, UserSaveResult::Saved);
@@ -157,13 +157,13 @@ TEST_F(AdminDb, TwoAdministratorsEditOneUser)
     a.shown = b.shown = shown;
     a.titul = "Ing.";
     b.jmeno = "Pavel";
-    ASSERT_EQ(saveUser(conn(), a, admin).result, UserSaveResult::Saved);
-    ASSERT_EQ(saveUser(conn(), b, admin).result, UserSaveResult::Saved);
+    ASSERT_EQ(SaveUser(conn(), a, admin).result, UserSaveResult::Saved);
+    ASSERT_EQ(SaveUser(conn(), b, admin).result, UserSaveResult::Saved);
     EXPECT_EQ(text("SELECT CONCAT(titul, '|', jmeno, '|', prijmeni) FROM sys_users WHERE login = 'novak'"),
               "Ing.|Pavel|Novák");
     // The same box: the second is refused, the first's value stays.
     b.titul = "Mgr.";
-    const UserOutcome refused = saveUser(conn(), b, admin);
+    const UserOutcome refused = SaveUser(conn(), b, admin);
     EXPECT_EQ(refused.result, UserSaveResult::Changed);
     EXPECT_EQ(refused.message, userChangedMessage());
     EXPECT_EQ(text("SELECT titul FROM sys_users WHERE login = 'novak'"), "Ing.");
@@ -182,11 +182,11 @@ TEST_F(AdminDb, DemotedOrDeletedAdministratorsOpenWindowWritesNothing)
     UserEdit promoteSelf = editOf(self);
     promoteSelf.typ = 2;
     promoteSelf.typeChanged = true;
-    EXPECT_EQ(saveUser(conn(), promoteSelf, admin).message, tv::core::commands::rightsRefusedMessage());
+    EXPECT_EQ(SaveUser(conn(), promoteSelf, admin).message, tv::core::commands::rightsRefusedMessage());
     UserEdit promoteOther = promoteSelf;
     promoteOther.key = key("novak2");
     promoteOther.login = "novak2";
-    EXPECT_EQ(saveUser(conn(), promoteOther, admin).result, UserSaveResult::Refused);
+    EXPECT_EQ(SaveUser(conn(), promoteOther, admin).result, UserSaveResult::Refused);
     EXPECT_EQ(addUser(conn(), admin).result, UserSaveResult::Refused);
     EXPECT_EQ(deleteUser(conn(), key("novak2"), admin).result, UserSaveResult::Refused);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << "only novak";
@@ -195,7 +195,7 @@ TEST_F(AdminDb, DemotedOrDeletedAdministratorsOpenWindowWritesNothing)
     UserEdit title = promoteSelf;
     title.typeChanged = false;
     title.titul = "Ing.";
-    EXPECT_EQ(saveUser(conn(), title, Viewer{1, key("admin")}).result, UserSaveResult::Saved);
+    EXPECT_EQ(SaveUser(conn(), title, Viewer{1, key("admin")}).result, UserSaveResult::Saved);
 
     // Deleted on another PC: its window adds nobody.
     const Viewer novak{2, key("novak")};
@@ -241,7 +241,7 @@ TEST_F(AdminDb, GrantFilterOfAUserIsNormalisedOnSave)
     UserEdit e = editOf(loadUsers(conn(), admin, 1)[0]);
     for (const auto &[typed, stored] : QList<QPair<QString, QString>>{{"", "0"}, {"12,,34", "12,34"}, {"12,34,", "12,34"}}) {
         e.filtrGrant = typed;
-        ASSERT_EQ(saveUser(conn(), e, admin).result, UserSaveResult::Saved);
+        ASSERT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::Saved);
         EXPECT_EQ(text("SELECT filtr_grant FROM sys_users WHERE login = 'novak'"), stored) << typed.toStdString();
     }
 }

@@ -105,8 +105,8 @@ TEST_F(GuardedRules, TwoAdministratorsDemotingEachOtherLeaveOne)
         const UserEdit demoteNovak = edit("novak", 1), demoteAdmin = edit("admin", 1);
         UserOutcome a, b;
         syncSecondNode(sys_);
-        atOnce([&] { tv::db::Connection c(sys_); a = saveUser(c, demoteNovak, admin); },
-               [&] { tv::db::Connection c(onSecondNode(sys_)); b = saveUser(c, demoteAdmin, novak); });
+        atOnce([&] { tv::db::Connection c(sys_); a = SaveUser(c, demoteNovak, admin); },
+               [&] { tv::db::Connection c(onSecondNode(sys_)); b = SaveUser(c, demoteAdmin, novak); });
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("demote", round, a, b);
         // One saved; the other found itself demoted, or the last administrator.
         ASSERT_NE(a.result == UserSaveResult::Saved, b.result == UserSaveResult::Saved) << message("demote", round, a, b);
@@ -140,8 +140,8 @@ TEST_F(GuardedRules, OneLoginGivenToTwoUsersAtOnceGoesToOne)
         first.login = second.login = login;
         UserOutcome a, b;
         syncSecondNode(sys_);
-        atOnce([&] { tv::db::Connection c(sys_); a = saveUser(c, first, admin); },
-               [&] { tv::db::Connection c(onSecondNode(sys_)); b = saveUser(c, second, novak); });
+        atOnce([&] { tv::db::Connection c(sys_); a = SaveUser(c, first, admin); },
+               [&] { tv::db::Connection c(onSecondNode(sys_)); b = SaveUser(c, second, novak); });
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE login = ?", {login}), 1) << message("login", round, a, b);
         // Back to the old logins for the next round.
         exec("UPDATE sys_users SET login = 'novak2' WHERE `_key` = ?", {first.key});
@@ -161,7 +161,7 @@ TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
         const qint64 protocol = count("SELECT MAX(`key`) FROM archiv");
         QString locked, deleted;
         syncSecondNode(work);
-        atOnce([&] { locked = tv::protocols::lockProtocol(work, protocol, admin); },
+        atOnce([&] { locked = tv::protocols::LockProtocol(work, protocol, admin); },
                [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient); });
         const bool patientGone = count("SELECT COUNT(*) FROM pacients WHERE `key` = ?", {patient}) == 0;
         const bool protocolLocked = count("SELECT COALESCE(`lock`, 0) FROM archiv WHERE `key` = ?", {protocol}) != 0;

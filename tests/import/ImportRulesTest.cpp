@@ -123,7 +123,7 @@ TEST(PostingLines, DatesAndPeriod)
     const auto groups = ImportGroupFilter::fromGroupTexts({"5"});
     auto date = [&](const QString &d) {
         const auto r = postingLineRows(line(d, "1", "501", ""), layout(), Q1, "MD", groups);
-        return r.rows.isEmpty() ? QString(r.noDate ? "no date" : "out") : r.rows[0].datumText();
+        return r.rows.isEmpty() ? QString(r.noDate ? "no date" : "out") : r.rows[0].DatumText();
     };
     EXPECT_EQ(date("15.03.2023 00:00:00"), "15.03.2023");
     EXPECT_EQ(date("1.3.2023"), "01.03.2023");

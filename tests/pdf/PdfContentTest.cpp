@@ -55,7 +55,7 @@ TEST(PdfText, MeasureEqualsWrittenBytes)
                 p.DrawBinaryText(1.5f, 2.25f, t, "Fnt1a", 9.5f, alignment, 30, false);
             });
             EXPECT_EQ(measured, s.size()) << t.left(20).toStdString() << " " << alignment;
-            const QByteArray literal = "(" + escapePdfText(toPdfBytes(t)) + ") Tj";
+            const QByteArray literal = "(" + EscapePdfText(toPdfBytes(t)) + ") Tj";
             EXPECT_TRUE(s.contains(literal)) << t.left(20).toStdString();
         }
     }

@@ -43,7 +43,7 @@ const FloatCase kFloatCases[] = {
 TEST(PdfNumbers, FloatTable)
 {
     for (const FloatCase &c : kFloatCases)
-        EXPECT_EQ(formatPdfNumber(c.value, c.decimals), QByteArray(c.text)) << c.what;
+        EXPECT_EQ(FormatPdfNumber(c.value, c.decimals), QByteArray(c.text)) << c.what;
 }
 
 // The number as seven significant digits of the rounded value (the plain
@@ -73,7 +73,7 @@ TEST(PdfNumbers, ShortFormEqualsSevenSignificantDigits)
     int checked = 0;
     const auto expectSame = [&](float v) {
         for (int d = 0; d <= 5; ++d) {
-            const QByteArray got = formatPdfNumber(v, d);
+            const QByteArray got = FormatPdfNumber(v, d);
             if (got != sevenDigits(v, d)) {
                 ADD_FAILURE() << "value " << v << " with " << d << " decimals: " << got.toStdString() << " vs "
                               << sevenDigits(v, d).toStdString();
@@ -97,11 +97,11 @@ TEST(PdfNumbers, ShortFormEqualsSevenSignificantDigits)
 
 TEST(PdfNumbers, DoubleAndInteger)
 {
-    EXPECT_EQ(formatPdfNumber(128 / 255.0, 3), "0.502");
-    EXPECT_EQ(formatPdfNumber(1.0, 3), "1");
-    EXPECT_EQ(formatPdfNumber(0.12345678901234, 14), "0.12345678901234");
-    EXPECT_EQ(formatPdfNumber(600, 3), "600");
-    EXPECT_EQ(formatPdfNumber(-216, 3), "-216");
+    EXPECT_EQ(FormatPdfNumber(128 / 255.0, 3), "0.502");
+    EXPECT_EQ(FormatPdfNumber(1.0, 3), "1");
+    EXPECT_EQ(FormatPdfNumber(0.12345678901234, 14), "0.12345678901234");
+    EXPECT_EQ(FormatPdfNumber(600, 3), "600");
+    EXPECT_EQ(FormatPdfNumber(-216, 3), "-216");
 }
 
 // A document written under a locale with a decimal comma (cs_CZ, which
@@ -142,7 +142,7 @@ TEST(PdfNumbers, SameBytesUnderCommaLocale)
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
     const bool czech = std::setlocale(LC_ALL, "cs_CZ.UTF-8") != nullptr;
     const QByteArray comma = write();
-    const QByteArray number = formatPdfNumber(56.69291f, 3);
+    const QByteArray number = FormatPdfNumber(56.69291f, 3);
     std::setlocale(LC_ALL, cLocale.c_str());
     QLocale::setDefault(before);
     ASSERT_TRUE(czech) << "the locale cs_CZ.UTF-8 is missing: run scripts/install-deps.sh as root";
@@ -152,10 +152,10 @@ TEST(PdfNumbers, SameBytesUnderCommaLocale)
 
 TEST(PdfStrings, EscapesBackslashAndParentheses)
 {
-    EXPECT_EQ(escapePdfText("Ab(c)"), "Ab\\(c\\)");
-    EXPECT_EQ(escapePdfText("a\\b"), "a\\\\b");
-    EXPECT_EQ(escapePdfText("\\("), "\\\\\\(");
-    EXPECT_EQ(escapePdfText("tab\tline\r~"), "tab\tline\r~"); // nothing else changes
+    EXPECT_EQ(EscapePdfText("Ab(c)"), "Ab\\(c\\)");
+    EXPECT_EQ(EscapePdfText("a\\b"), "a\\\\b");
+    EXPECT_EQ(EscapePdfText("\\("), "\\\\\\(");
+    EXPECT_EQ(EscapePdfText("tab\tline\r~"), "tab\tline\r~"); // nothing else changes
 }
 
 TEST(PdfStrings, TextBecomesCp1250)

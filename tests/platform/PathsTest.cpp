@@ -13,8 +13,8 @@ using namespace tv;
 
 TEST(Paths, FixPathAcceptsBothSeparators)
 {
-    EXPECT_EQ(paths::fixPath("C:\\a\\\\b/c"), QString("C:/a/b/c"));
-    EXPECT_EQ(paths::fixPath("/tmp//x\\y.ini"), QString("/tmp/x/y.ini"));
+    EXPECT_EQ(paths::FixPath("C:\\a\\\\b/c"), QString("C:/a/b/c"));
+    EXPECT_EQ(paths::FixPath("/tmp//x\\y.ini"), QString("/tmp/x/y.ini"));
 }
 
 TEST(Paths, SafeFileNameKeepsOnlyTheBaseName)

@@ -37,7 +37,7 @@ TEST_F(FormFileDb, ExportedFormImportsAsNewDocumentType)
                                    "[FORMULAR]\r\nPOLE_9_TYPE=2\r\n[JINE]\r\nklic=hodnota\r\n");
 
     const clsDocument fields = loadFields(sys, doc, LinkContext{});
-    ASSERT_EQ(exportFormFile(path, QStringLiteral("Protokoly Biopsie"), doc, formParam.split('~'), fields), QString());
+    ASSERT_EQ(ExportFormFile(path, QStringLiteral("Protokoly Biopsie"), doc, formParam.split('~'), fields), QString());
     tv::settings::ProfileFile file(path);
     EXPECT_EQ(file.value("JINE", "klic").value_or(QString()), QStringLiteral("hodnota"));
     EXPECT_EQ(file.value("FORMULAR", "POLE_9_TYPE").value_or(QString()), QStringLiteral("2"));
@@ -45,7 +45,7 @@ TEST_F(FormFileDb, ExportedFormImportsAsNewDocumentType)
     EXPECT_EQ(file.value("FORMULAR", "POLE_2_PARAM_FIELDS").value_or(QString()),
               QStringLiteral("300~2500.5~400~250~10~0~~3~Nález"));
 
-    const ImportOutcome out = importFormFile(sys, path);
+    const ImportOutcome out = ImportFormFile(sys, path);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
     tv::db::Connection c(sys);
     auto d = c.openRecordset(QStringLiteral("SELECT * FROM documents WHERE `id` = ?"), {out.idForm});
@@ -81,7 +81,7 @@ TEST_F(FormFileDb, PatientColumnsOfAFileAreKept)
                                    "POLE_1_TYPE=1\nPOLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~Příjmení\n"
                                    "POLE_1_PAC_FIELDS=PRIJMENI\nPOLE_2_TYPE=2\nPOLE_2_RAZENI=4\n"
                                    "POLE_2_PARAM_FIELDS=195~2000~10~10~8.25~0~~0~\n");
-    const ImportOutcome out = importFormFile(sys, path);
+    const ImportOutcome out = ImportFormFile(sys, path);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
     const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
     ASSERT_EQ(f.Count(), 2);
@@ -115,11 +115,11 @@ TEST_F(FormFileDb, MalformedFilesChangeNothing)
     int n = 0;
     for (const auto &c : cases) {
         const QString path = writeFile(QStringLiteral("bad%1.form").arg(++n), c.text);
-        const ImportOutcome out = importFormFile(sys, path);
+        const ImportOutcome out = ImportFormFile(sys, path);
         EXPECT_FALSE(out.ok()) << c.what;
         EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.key))) << c.what << ": " << out.error.toStdString();
     }
-    EXPECT_FALSE(importFormFile(sys, dir.filePath(QStringLiteral("chybi.form"))).ok());
+    EXPECT_FALSE(ImportFormFile(sys, dir.filePath(QStringLiteral("chybi.form"))).ok());
     EXPECT_EQ(count(QStringLiteral("documents")), 0);
     EXPECT_EQ(count(QStringLiteral("formulars")), 0);
 
@@ -129,7 +129,7 @@ TEST_F(FormFileDb, MalformedFilesChangeNothing)
     const QString tooLong = writeFile(QStringLiteral("dlouhe.form"),
                                       "[FORMULAR]\n" + ok +
                                           "POLE_MAX=1\nPOLE_1_TYPE=1\nPOLE_1_PARAM_FIELDS=195~2000~1~1~8~0~~0~x\n");
-    const ImportOutcome failed = importFormFile(sys, tooLong);
+    const ImportOutcome failed = ImportFormFile(sys, tooLong);
     EXPECT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error.startsWith(QStringLiteral("Formulář nebyl importován: "))) << failed.error.toStdString();
     EXPECT_EQ(count(QStringLiteral("documents")), 0);
@@ -146,7 +146,7 @@ TEST_F(FormFileDb, BlanksAndLocaleNumbersSurviveTheRoundTrip)
     addField(doc, 1, 3, QStringLiteral("195~2000~700~200~8~0~3~0~ \"v uvozovkách\" ~0"));
     const clsDocument fields = loadFields(sys, doc, LinkContext{});
     const QString path = dir.filePath(QStringLiteral("mezery.form"));
-    const QString error = exportFormFile(path, QStringLiteral("Protokoly Biopsie  "), doc, formParam.split('~'), fields);
+    const QString error = ExportFormFile(path, QStringLiteral("Protokoly Biopsie  "), doc, formParam.split('~'), fields);
     QLocale::setDefault(before);
     ASSERT_EQ(error, QString());
     QFile f(path);
@@ -155,7 +155,7 @@ TEST_F(FormFileDb, BlanksAndLocaleNumbersSurviveTheRoundTrip)
     EXPECT_TRUE(text.contains(QStringLiteral("POLE_1_PARAM_FIELDS=\"195~2000,5~100~200~10,5~1~~0~Jméno  \"")))
         << text.toStdString();
 
-    const ImportOutcome out = importFormFile(sys, path);
+    const ImportOutcome out = ImportFormFile(sys, path);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
     EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents WHERE `id` = ?"), {out.idForm}).toString(),
               QStringLiteral("Protokoly Biopsie  "));
@@ -189,7 +189,7 @@ TEST_F(FormFileDb, DamagedParameterStringsRefuseTheWholeFile)
     int n = 0;
     for (const auto &c : cases) {
         const QString path = writeFile(QStringLiteral("poskozeny%1.form").arg(++n), head + c.line + "\n");
-        const ImportOutcome out = importFormFile(sys, path);
+        const ImportOutcome out = ImportFormFile(sys, path);
         EXPECT_FALSE(out.ok()) << c.what;
         const QString key = QString::fromLatin1(c.line.left(c.line.indexOf('=')));
         const QString at = c.line.startsWith("POLE_2_RAZENI") ? QStringLiteral("POLE_2_PARAM_FIELDS ")
@@ -203,7 +203,7 @@ TEST_F(FormFileDb, DamagedParameterStringsRefuseTheWholeFile)
     // The same file with a sound second field, numbers in either form, goes in.
     const QString sound = writeFile(QStringLiteral("zdravy.form"),
                                     head + "POLE_2_PARAM_FIELDS=195,5~2000.25~10~10~8,25~1~4~2~Pole~1\n");
-    const ImportOutcome out = importFormFile(sys, sound);
+    const ImportOutcome out = ImportFormFile(sys, sound);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
     const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
     ASSERT_EQ(f.Count(), 2);
@@ -236,7 +236,7 @@ TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
                 {QStringLiteral("195~2000~100~200~10~0~1~0~") + c.caption + QStringLiteral("~0"), field});
         const QString path = dir.filePath(QStringLiteral("odmitnuty%1.form").arg(++n));
         const QString error =
-            exportFormFile(path, c.title, doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+            ExportFormFile(path, c.title, doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
         EXPECT_TRUE(error.startsWith(QStringLiteral("Formulář nebyl exportován: "))) << c.what << ": "
                                                                                     << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
@@ -245,7 +245,7 @@ TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
     // A stored form parameter string the import would refuse is not written either.
     sysExec(QStringLiteral("UPDATE formulars SET `param_field` = '195~2000~100~200~10~0~1~0~Popis~0'"));
     const QString path = dir.filePath(QStringLiteral("parametry.form"));
-    const QString error = exportFormFile(path, QStringLiteral("Biopsie"), doc, QStringLiteral("1~2~3").split('~'),
+    const QString error = ExportFormFile(path, QStringLiteral("Biopsie"), doc, QStringLiteral("1~2~3").split('~'),
                                          loadFields(sys, doc, LinkContext{}));
     EXPECT_TRUE(error.contains(QStringLiteral("DOKUMENT"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));

@@ -90,7 +90,7 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
     r.telefon = QStringLiteral("777 123");
     r.poznamka = QStringLiteral("alergie");
     r.registraci = QStringLiteral("07.11.2025");
-    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), shown, r).problem, "");
+    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, r).problem, "");
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan");
     EXPECT_EQ(patientValue(key, "prijmcislo").toString(), " ") << "an empty biopsy number is one space";
     const QString data = patientValue(key, "datapacient").toString();
@@ -102,7 +102,7 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
 
     r.registraci = QStringLiteral("31.02.2025");
     r.prijmeni = QStringLiteral("Jiný");
-    EXPECT_FALSE(savePatient(tv::core::ConnStrDb(), shown, r).problem.isEmpty());
+    EXPECT_FALSE(SavePatient(tv::core::ConnStrDb(), shown, r).problem.isEmpty());
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan") << "a refused save writes nothing";
 }
 
@@ -116,18 +116,18 @@ TEST_F(PatientStoreDb, TwoWindowsOnOnePatient)
     PatientRecord a, b;
     a.prijmeni = QStringLiteral("Novák");
     a.telefon = QStringLiteral("777");
-    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), shownA, a).problem, "");
+    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shownA, a).problem, "");
     b.jmeno = QStringLiteral("Jan");
     b.adresa1 = QStringLiteral("Dlouhá 1");
     b.registraci = QStringLiteral("02.03.2025");
-    EXPECT_EQ(savePatient(tv::core::ConnStrDb(), shownB, b).problem, "");
+    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shownB, b).problem, "");
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "Novák");
     EXPECT_EQ(patientValue(key, "jmeno").toString(), "Jan");
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~Dlouhá 1~~~777~~~~");
     EXPECT_EQ(shownB.datapacient, "~Dlouhá 1~~~~~~~") << "the list row keeps what this window wrote";
     // The same box: the second is refused and told to reload; the first's value stays.
     b.prijmeni = QStringLiteral("Nováková");
-    const PatientSave refused = savePatient(tv::core::ConnStrDb(), shownB, b);
+    const PatientSave refused = SavePatient(tv::core::ConnStrDb(), shownB, b);
     EXPECT_TRUE(refused.reload);
     EXPECT_TRUE(refused.problem.contains("jiný uživatel")) << refused.problem.toStdString();
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "Novák");
@@ -135,7 +135,7 @@ TEST_F(PatientStoreDb, TwoWindowsOnOnePatient)
     PatientRecord c = a;
     c.telefon = QStringLiteral("888");
     PatientRow shownC = listed;
-    EXPECT_TRUE(savePatient(tv::core::ConnStrDb(), shownC, c).reload);
+    EXPECT_TRUE(SavePatient(tv::core::ConnStrDb(), shownC, c).reload);
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~Dlouhá 1~~~777~~~~");
 }
 
@@ -171,20 +171,20 @@ TEST_F(PatientStoreDb, ProtocolListDeleteAndLock)
         return tv::core::Actor{type, tv::test::addTestUser(type, QStringLiteral("typ%1").arg(type))};
     };
     const tv::core::Actor admin = as(2);
-    EXPECT_FALSE(deleteProtocol(cs, lockedOld, admin).isEmpty()) << "a locked protocol is never deleted";
+    EXPECT_FALSE(DeleteProtocol(cs, lockedOld, admin).isEmpty()) << "a locked protocol is never deleted";
     // Refused: type 0, nobody logged in (-1), a type shown as 2 but stored as 0 now.
     for (const tv::core::Actor &refused : {as(0), tv::core::Actor{-1, admin.key}, tv::core::Actor{2, as(0).key}}) {
-        EXPECT_FALSE(deleteProtocol(cs, openLate, refused).isEmpty()) << refused.type << " may not delete";
-        EXPECT_FALSE(lockProtocol(cs, openLate, refused).isEmpty()) << refused.type << " may not lock";
+        EXPECT_FALSE(DeleteProtocol(cs, openLate, refused).isEmpty()) << refused.type << " may not delete";
+        EXPECT_FALSE(LockProtocol(cs, openLate, refused).isEmpty()) << refused.type << " may not lock";
     }
     EXPECT_EQ(count(QStringLiteral("archiv WHERE `id_pac` = %1").arg(novakJan)), 3);
     EXPECT_EQ(archivValue(openLate, "lock").toInt(), 0);
 
-    EXPECT_EQ(deleteProtocol(cs, openEarly, admin), "");
+    EXPECT_EQ(DeleteProtocol(cs, openEarly, admin), "");
     EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(openEarly)), 0);
-    EXPECT_EQ(lockProtocol(cs, openLate, admin), "");
+    EXPECT_EQ(LockProtocol(cs, openLate, admin), "");
     EXPECT_EQ(archivValue(openLate, "lock").toInt(), 1);
-    EXPECT_FALSE(deleteProtocol(cs, openLate, admin).isEmpty());
+    EXPECT_FALSE(DeleteProtocol(cs, openLate, admin).isEmpty());
 }
 
 TEST_F(PatientStoreDb, CorrectionsAreAppendedAndNeverLost)

@@ -319,7 +319,7 @@ void openHelp()
     QString folder = globals().ProgramFolder;
     if (folder.isEmpty())
         folder = GetExeDir();
-    const QString path = tv::paths::fixPath(folder + QStringLiteral("/Tarvido.chm"));
+    const QString path = tv::paths::FixPath(folder + QStringLiteral("/Tarvido.chm"));
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("Soubor nápovědy nebyl nalezen: ") + path);
         return;

@@ -29,7 +29,7 @@ namespace {
 
 void showPage(const QString &fileName, bool folderFiles)
 {
-    const QString path = tv::paths::fixPath(fileName);
+    const QString path = tv::paths::FixPath(fileName);
     if (!QFileInfo(path).isFile())
         return;
     QString failure;

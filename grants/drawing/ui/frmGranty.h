@@ -79,9 +79,9 @@ public:
     // The grant's group rows in step with the definitions (check: add and
     // remove rows; without it nothing is written), then shown with their
     // totals (always).
-    void SyncSkupUctuGrant(const QString &grant, bool showTotals, bool check);
+    void SyncSkupUctuGrant(const QString &grant, bool ShowTotals, bool check);
     // The grant's group rows recalculated from the postings, then shown.
-    void RefreshSkupUcty(const QString &grant, bool showTotals);
+    void RefreshSkupUcty(const QString &grant, bool ShowTotals);
     // Brings the grant's rows in step with the definitions; true when a row
     // was deleted (its definition no longer exists).
     bool CheckSkupUctuGrant(const QString &ucet, const QString &nazev, const QString &grant);

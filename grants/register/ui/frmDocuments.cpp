@@ -182,14 +182,14 @@ bool frmDocuments::load()
         return false;
     StatusBar1->showMessage(QStringLiteral("GRANT - ") + GrantActiv);
     gridLoading_ = true;
-    setupDocumentGrid();
-    fillDocumentGrid();
+    SetupDocumentGrid();
+    FillDocumentGrid();
     const bool rows = grid_->rows() > 1;
     if (rows) {
         grid_->setRow(1);
         grid_->setCol(0);
         grid_->setTopRow(1);
-        showDocumentFields(false);
+        ShowDocumentFields(false);
     } else {
         cmdDelFile->setEnabled(false);
         cmdView->setEnabled(false);
@@ -207,11 +207,11 @@ bool frmDocuments::load()
         p.setColor(QPalette::WindowText, QColor(128, 128, 128));
         lblVlozit->setPalette(p);
     }
-    focusDocumentRow();
+    FocusDocumentRow();
     return true;
 }
 
-void frmDocuments::setupDocumentGrid()
+void frmDocuments::SetupDocumentGrid()
 {
     grid_->setCols(DocColumnCount);
     grid_->setRows(1);
@@ -223,7 +223,7 @@ void frmDocuments::setupDocumentGrid()
     }
 }
 
-void frmDocuments::fillDocumentGrid()
+void frmDocuments::FillDocumentGrid()
 {
     gridLoading_ = true;
     grid_->setRows(1);
@@ -262,12 +262,12 @@ void frmDocuments::rowColChange()
 {
     if (!gridLoading_) {
         gridLoading_ = true;
-        showDocumentFields(false);
+        ShowDocumentFields(false);
         gridLoading_ = false;
     }
 }
 
-void frmDocuments::showDocumentFields(bool clear)
+void frmDocuments::ShowDocumentFields(bool clear)
 {
     Text8->clear();
     const int r = grid_->row();
@@ -293,7 +293,7 @@ void frmDocuments::fileButtons()
     Command1->setEnabled(!hasFile && !OnlyView);
 }
 
-void frmDocuments::focusDocumentRow()
+void frmDocuments::FocusDocumentRow()
 {
     grid_->setColSel(DKey);
     grid_->table()->setFocus();
@@ -316,16 +316,16 @@ void frmDocuments::cmdNewRow_Click()
     qint64 id = 0;
     if (!withConnection([&](tv::db::Connection &c) { id = addDocument(c, GrantActiv, QDateTime::currentDateTime()); }))
         return;
-    fillDocumentGrid();
+    FillDocumentGrid();
     // The new record is the selected one, so that "Uložit" writes into it.
     gridLoading_ = true;
     grid_->setCol(0);
     selectRecord(id);
     gridLoading_ = false;
-    showDocumentFields(false);
+    ShowDocumentFields(false);
     cmdDelete->setEnabled(true);
     cmdSave->setEnabled(true);
-    focusDocumentRow();
+    FocusDocumentRow();
 }
 
 void frmDocuments::cmdDelete_Click()
@@ -340,20 +340,20 @@ void frmDocuments::cmdDelete_Click()
     const int r = grid_->row();
     if (!withConnection([&](tv::db::Connection &c) { deleteDocument(c, id); }))
         return;
-    fillDocumentGrid();
+    FillDocumentGrid();
     gridLoading_ = true;
     grid_->setCol(0);
     if (r - 1 > 0 && r - 1 < grid_->rows())
         grid_->setRow(r - 1);
     gridLoading_ = false;
     if (grid_->rows() > 1) {
-        showDocumentFields(false);
+        ShowDocumentFields(false);
     } else {
-        showDocumentFields(true);
+        ShowDocumentFields(true);
         for (QPushButton *b : {cmdView, cmdDelFile, cmdDelete, cmdSave, Command1})
             b->setEnabled(false);
     }
-    focusDocumentRow();
+    FocusDocumentRow();
 }
 
 void frmDocuments::cmdSave_Click()
@@ -392,7 +392,7 @@ void frmDocuments::cmdSave_Click()
     }
     grid_->setCol(0);
     tv::ui::MsgBox(message, tv::ui::mb::Information);
-    focusDocumentRow();
+    FocusDocumentRow();
 }
 
 void frmDocuments::cmdView_Click()
@@ -458,7 +458,7 @@ void frmDocuments::Command1_Click()
     if (!path.isEmpty() && QFileInfo(path).isFile())
         Text8->setText(QDir::toNativeSeparators(path));
     grid_->setCol(0);
-    focusDocumentRow();
+    FocusDocumentRow();
 }
 
 } // namespace tv::grants

@@ -62,11 +62,11 @@ public:
 
 private:
     void buildControls();
-    void setupDocumentGrid();
-    void fillDocumentGrid();
-    void showDocumentFields(bool clear);
+    void SetupDocumentGrid();
+    void FillDocumentGrid();
+    void ShowDocumentFields(bool clear);
     void fileButtons();
-    void focusDocumentRow();
+    void FocusDocumentRow();
     void rowColChange();
     void selectRecord(qint64 id);
     bool mayChange();

@@ -234,7 +234,7 @@ bool frmGrantPlan::load()
     }
     register_->setHideArchived(Check2->isChecked());
     register_->setHideEnded(Check3->isChecked());
-    fillGrantGrid();
+    FillGrantGrid();
     if (grid_->rows() > 1) {
         gridLoading_ = true;
         grid_->setRow(1);
@@ -242,9 +242,9 @@ bool frmGrantPlan::load()
         grid_->setCol(0);
     }
     gridLoading_ = false;
-    showGrantRow(false);
+    ShowGrantRow(false);
     if (register_->mode() == RegisterMode::Full)
-        focusGrantRow();
+        FocusGrantRow();
     return true;
 }
 
@@ -298,7 +298,7 @@ void frmGrantPlan::setupGrantGrid()
     }
 }
 
-void frmGrantPlan::fillGrantGrid()
+void frmGrantPlan::FillGrantGrid()
 {
     gridLoading_ = true;
     grid_->setRows(1);
@@ -329,7 +329,7 @@ void frmGrantPlan::rowColChange()
 {
     if (!gridLoading_) {
         gridLoading_ = true;
-        showGrantRow(false);
+        ShowGrantRow(false);
         gridLoading_ = false;
     }
     showDocumentCount();
@@ -348,7 +348,7 @@ void frmGrantPlan::showDocumentCount()
     PocetDocum->setText(QString::number(n));
 }
 
-void frmGrantPlan::showGrantRow(bool clear)
+void frmGrantPlan::ShowGrantRow(bool clear)
 {
     const bool editable = register_ && register_->rights().editGrants;
     if (clear) {
@@ -379,7 +379,7 @@ void frmGrantPlan::showGrantRow(bool clear)
     setPanel(panelForRow(editable, archived, loadPanel_));
 }
 
-void frmGrantPlan::focusGrantRow()
+void frmGrantPlan::FocusGrantRow()
 {
     grid_->setColSel(ColCastka2);
     grid_->table()->setFocus();
@@ -402,7 +402,7 @@ void frmGrantPlan::captionClicked(int column)
         return;
     grid_->setCol(column);
     const QString current = Text4->text();
-    fillGrantGrid();
+    FillGrantGrid();
     gridLoading_ = true;
     selectGrant(current);
     gridLoading_ = false;
@@ -436,12 +436,12 @@ void frmGrantPlan::cmdNewRow_Click()
     showOutcome(outcome);
     if (!outcome.ok())
         return;
-    fillGrantGrid();
+    FillGrantGrid();
     gridLoading_ = true;
     selectGrant(answer.trimmed());
     Text4->setText(answer.trimmed());
     gridLoading_ = false;
-    showGrantRow(true);
+    ShowGrantRow(true);
     Text8->setFocus();
 }
 
@@ -460,12 +460,12 @@ void frmGrantPlan::cmdEdit_Click()
     if (outcome.ok()) {
         grid_->setTextMatrix(row, ColGrant, answer.trimmed());
         gridLoading_ = true;
-        showGrantRow(false);
+        ShowGrantRow(false);
         gridLoading_ = false;
         rowColChange();
     } else if (outcome.kind == CommandOutcome::NotFound) {
-        fillGrantGrid();
-        showGrantRow(false);
+        FillGrantGrid();
+        ShowGrantRow(false);
     }
 }
 
@@ -491,14 +491,14 @@ void frmGrantPlan::cmdSave_Click()
     showOutcome(outcome);
     if (outcome.kind == CommandOutcome::Ignored || outcome.kind == CommandOutcome::NoRights)
         return;
-    fillGrantGrid();
+    FillGrantGrid();
     gridLoading_ = true;
     if (grid_->rows() > 1)
         grid_->setRow(1);
     selectGrant(Text4->text());
     gridLoading_ = false;
-    showGrantRow(false);
-    focusGrantRow();
+    ShowGrantRow(false);
+    FocusGrantRow();
 }
 
 void frmGrantPlan::cmdDelete_Click()
@@ -515,15 +515,15 @@ void frmGrantPlan::cmdDelete_Click()
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->remove(c, g); }))
         return;
     showOutcome(outcome);
-    fillGrantGrid();
+    FillGrantGrid();
     gridLoading_ = true;
     grid_->setCol(0);
     if (grid_->rows() > 1)
         grid_->setRow(std::clamp(r - 1, 1, grid_->rows() - 1));
     gridLoading_ = false;
-    showGrantRow(false);
+    ShowGrantRow(false);
     showDocumentCount();
-    focusGrantRow();
+    FocusGrantRow();
 }
 
 void frmGrantPlan::cmdKalendar_Click(int index)
@@ -566,8 +566,8 @@ void frmGrantPlan::Check2_Click()
 {
     tv::settings::userStore().write("NASTAVENI", "ARCHIVNI", Check2->isChecked() ? "1" : "0");
     register_->setHideArchived(Check2->isChecked());
-    fillGrantGrid();
-    showGrantRow(false);
+    FillGrantGrid();
+    ShowGrantRow(false);
     showDocumentCount();
 }
 
@@ -575,8 +575,8 @@ void frmGrantPlan::Check3_Click()
 {
     tv::settings::userStore().write("NASTAVENI", "UKONCENE", Check3->isChecked() ? "1" : "0");
     register_->setHideEnded(Check3->isChecked());
-    fillGrantGrid();
-    showGrantRow(false);
+    FillGrantGrid();
+    ShowGrantRow(false);
     showDocumentCount();
 }
 

@@ -67,9 +67,9 @@ private:
     void buildControls();
     void applyModeAndRights();
     void setupGrantGrid();
-    void fillGrantGrid();
-    void showGrantRow(bool clear);
-    void focusGrantRow();
+    void FillGrantGrid();
+    void ShowGrantRow(bool clear);
+    void FocusGrantRow();
     void rowColChange();
     // "Počet dokumentů" of the current row.
     void showDocumentCount();
