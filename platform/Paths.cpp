@@ -214,9 +214,11 @@ QString safeFileName(const QString &name)
     for (QChar c : n)
         if (c.unicode() >= 32 && !bad.contains(c))
             out.append(c);
+    // Blanks before a dot would otherwise hide it (" .txt", ". .").
+    out = out.trimmed();
     while (out.startsWith('.'))
-        out.remove(0, 1);
-    return out.trimmed();
+        out = out.mid(1).trimmed();
+    return out;
 }
 
 bool isDocumentType(const QString &fileName)
