@@ -11,10 +11,11 @@ namespace tv::core {
 namespace {
 
 // A value that could end its keyword (";", "{", "=") and add others never
-// reaches the string: the setting it came from is named instead.
+// reaches the string: the setting it came from is named instead. The pattern
+// must match the whole value (a "$" would let a final line feed through).
 QString checked(const QString &value, const char *pattern, const QString &setting)
 {
-    const QRegularExpression allowed(QString::fromLatin1(pattern));
+    const QRegularExpression allowed(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)));
     if (allowed.match(value).hasMatch())
         return value;
     throw db::DbError(db::DbError::Kind::Value, QStringLiteral("Připojení k databázi"),
@@ -24,12 +25,12 @@ QString checked(const QString &value, const char *pattern, const QString &settin
 QString checkedDatabase(const QString &name, const QString &setting)
 {
     // Empty before a login: no working database yet, nothing to add.
-    return checked(name, "^[A-Za-z0-9_]*$", setting);
+    return checked(name, "[A-Za-z0-9_]*", setting);
 }
 
 QString checkedAddress()
 {
-    return checked(GetServerIP(), "^[A-Za-z0-9.:-]+$", QStringLiteral("SERVER_IP"));
+    return checked(GetServerIP(), "[A-Za-z0-9.:-]+", QStringLiteral("SERVER_IP"));
 }
 
 } // namespace
@@ -44,7 +45,7 @@ QString connectionStringFor(const QString &database, const QString &setting)
     // The address is read twice, as each piece of the string is built.
     QString s = QStringLiteral("ODBC;DATABASE=") + checkedDatabase(database, setting);
     s += QStringLiteral(";DSN=") + checkedAddress();
-    s += QStringLiteral(";PORT=") + checked(GetServerPort(), "^[0-9]{1,5}$", QStringLiteral("SERVER_PORT"));
+    s += QStringLiteral(";PORT=") + checked(GetServerPort(), "[0-9]{1,5}", QStringLiteral("SERVER_PORT"));
     s += QStringLiteral(";SERVER=") + checkedAddress();
     s += QStringLiteral(";UID=");
     s += QStringLiteral(";CHARSET=cp1250;PWD=");

@@ -52,6 +52,10 @@ TEST_F(ConnectionsTest, ValuesThatCouldAddKeywordsAreRefusedNamingTheirSetting)
     };
     globals().CurrentDbName = "p001;SERVER=evil.example.org";
     EXPECT_TRUE(refusal(ConnStrDb).contains("mysql_db")) << refusal(ConnStrDb).toStdString();
+    for (const char *name : {"tarvido_p001\n", "\n", "tarvido\np001"}) {
+        globals().CurrentDbName = name;
+        EXPECT_TRUE(refusal(ConnStrDb).contains("mysql_db")) << name;
+    }
     globals().CurrentDbName = "tarvido_p001";
     EXPECT_TRUE(refusal(ConnStrDb).isEmpty());
 
