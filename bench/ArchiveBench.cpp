@@ -4,7 +4,7 @@
 // page with colours and totals, last order in the panel) < 1 s; a page
 // change < 100 ms; the "Dodáno" choice with 10,000 matches < 1 s.
 // Floor on the same run: the bare COUNT(*) plus the LIMIT 29 query.
-#include "bench/BenchDatabase.h"
+#include "bench/ArchiveBenchSupport.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "orders/archive/ui/frmArchObj.h"
@@ -31,32 +31,11 @@ void prepare()
     if (done)
         return;
     done = true;
-    tv::test::writeServerSettings();
-    tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
-    tv::bench::createBenchDatabase(tv::test::testGrantyDatabase(), {QStringLiteral("tarvido_granty.sql")});
-    tv::bench::createBenchDatabase(workDb(), {QStringLiteral("workdb.sql")});
-    const QString year = QString::number(QDate::currentDate().year());
-    tv::test::runScript(tv::test::testSysDatabase(),
-                        QStringLiteral("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db) "
-                                       "VALUES ('P001', 'Bench', '%1');\n").arg(workDb()));
+    tv::bench::createArchiveOrders(workDb(), QStringLiteral("IF(MOD(seq, 10) = 0, '0,00##', '100,00#0,00#')"),
+                                   QStringLiteral("IF(MOD(seq, 10) = 0, '01.02.%1', '')"));
     tv::test::runScript(tv::test::testGrantyDatabase(),
                         QStringLiteral("INSERT INTO GrantyPlan (_grant, archiv) SELECT 100 + seq, '0' "
                                        "FROM seq_0_to_49;\n"));
-    // Ten statements of 10,000 orders each.
-    QString script;
-    for (int part = 0; part < 10; ++part)
-        script += QStringLiteral(
-                      "INSERT INTO ArchObj (Cis_obj, Dat_obj, Typ, Firma, `GRANT`, Castka, Dat_vyriz, objWF, "
-                      "LineRec1, Poc1, Poc10, file_html_text) "
-                      "SELECT CONCAT(LPAD(seq, 6, '0'), '/0101%1'), "
-                      "TIMESTAMP('%1-01-01') + INTERVAL MOD(seq, 360) DAY, '1', 'Dodavatel s.r.o.', 100 + MOD(seq, 50), "
-                      "IF(MOD(seq, 10) = 0, '0,00##', '100,00#0,00#'), IF(MOD(seq, 10) = 0, '01.02.%1', ''), 'W', "
-                      "'Ethanol#125,00#l', '3', '375,00', REPEAT('<p>Text objednávky.</p> ', 800) "
-                      "FROM seq_%2_to_%3;\n")
-                      .arg(year)
-                      .arg(part * 10000 + 1)
-                      .arg(part * 10000 + 10000);
-    tv::test::runScript(workDb(), script);
     tv::core::Globals &g = tv::core::globals();
     g.CurrentDbName = workDb();
     g.UserType = g.UserTypeLogin = 2;
@@ -92,13 +71,7 @@ void BM_StateDelivered(benchmark::State &state)
     prepare();
     tv::orders::frmArchObj w;
     w.load();
-    QComboBox *states = w.combo(QStringLiteral("Combo2"));
-    for (auto _ : state) {
-        states->setCurrentIndex(2); // "Dodáno"
-        w.Combo2_Click();
-        if (w.grid().rows() - 1 != 10000)
-            state.SkipWithError("unexpected rows");
-    }
+    tv::bench::stateChoiceLoop(state, w, 2, 10000); // "Dodáno"
 }
 BENCHMARK(BM_StateDelivered)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,7 +1,12 @@
 // 1,000 pages of text and ruled lines: clsPDFCreator with the two-pass page
-// protocol of the system's documents, and the same pages drawn with QPdfWriter.
+// protocol of the system's documents (and its drawing pass alone), beside the
+// same pages written by libharu (the floor: an uncompressed PDF of the same
+// operators with a base font) and drawn with QPdfWriter.
 #include "pdf/PdfCreator.h"
+#include "platform/Cp1250.h"
 #include "platform/Paths.h"
+
+#include <hpdf.h>
 
 #include <benchmark/benchmark.h>
 
@@ -38,9 +43,10 @@ qint32 drawPage(tv::pdf::clsPDFCreator &pdf, int page, bool measure)
     return n;
 }
 
-void BM_clsPDFCreator(benchmark::State &state)
+// The document with each page measured and drawn (measure = true), or drawn
+// only (the stream's length is counted by the writer in either case).
+void writeDocument(benchmark::State &state, const QString &file, bool measure)
 {
-    const QString file = benchFile("bench-writer.pdf");
     for (auto _ : state) {
         tv::pdf::clsPDFCreator pdf;
         QString name = file;
@@ -49,7 +55,7 @@ void BM_clsPDFCreator(benchmark::State &state)
         pdf.SetPages(kPages);
         QList<int> pages = {0};
         for (int p = 1; p <= kPages; ++p) {
-            const qint32 sum = drawPage(pdf, p, true);
+            const qint32 sum = measure ? drawPage(pdf, p, true) : 0;
             if (p == 1) {
                 pdf.LoadFont("Fnt1a", 8, "Times New Roman", 0);
                 pdf.LoadFont("Fnt1b", 12, "Times New Roman", 1);
@@ -68,9 +74,79 @@ void BM_clsPDFCreator(benchmark::State &state)
             state.SkipWithError("the PDF file could not be written");
     }
     state.counters["bytes"] = double(QFile(file).size());
+}
+
+void BM_clsPDFCreator(benchmark::State &state)
+{
+    const QString file = benchFile("bench-writer.pdf");
+    writeDocument(state, file, true);
     QFile::remove(file);
 }
 BENCHMARK(BM_clsPDFCreator)->Unit(benchmark::kMillisecond);
+
+// The drawing pass alone; the file is the same byte for byte.
+void BM_clsPDFCreatorDrawOnly(benchmark::State &state)
+{
+    const QString file = benchFile("bench-writer-draw.pdf");
+    writeDocument(state, file, false);
+    QFile::remove(file);
+}
+BENCHMARK(BM_clsPDFCreatorDrawOnly)->Unit(benchmark::kMillisecond);
+
+void haruError(HPDF_STATUS error, HPDF_STATUS detail, void *failed)
+{
+    std::fprintf(stderr, "libharu error %04X (%u)\n", unsigned(error), unsigned(detail));
+    *static_cast<bool *>(failed) = true;
+}
+
+// The floor: the same pages through libharu, one operator for each of ours
+// (a text object per text, the rules stroked), Times-Roman in code page 1250.
+void BM_libharu(benchmark::State &state)
+{
+    const QByteArray file = benchFile("bench-libharu.pdf").toLocal8Bit();
+    const double cm = 72.0 / 2.54;
+    const QByteArray heading = tv::cp1250::encode(QStringLiteral("Přehled objednávek"));
+    bool failed = false;
+    for (auto _ : state) {
+        HPDF_Doc pdf = HPDF_New(haruError, &failed);
+        HPDF_SetInfoAttr(pdf, HPDF_INFO_TITLE, tv::cp1250::encode(QStringLiteral("Zkouška rychlosti")).constData());
+        HPDF_Font regular = HPDF_GetFont(pdf, "Times-Roman", "CP1250");
+        HPDF_Font bold = HPDF_GetFont(pdf, "Times-Bold", "CP1250");
+        const auto text = [](HPDF_Page page, HPDF_Font font, double size, double x, double y, const char *t) {
+            HPDF_Page_BeginText(page);
+            HPDF_Page_SetFontAndSize(page, font, HPDF_REAL(size));
+            HPDF_Page_TextOut(page, HPDF_REAL(x), HPDF_REAL(y), t);
+            HPDF_Page_EndText(page);
+        };
+        for (int p = 1; p <= kPages; ++p) {
+            HPDF_Page page = HPDF_AddPage(pdf);
+            HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+            HPDF_Page_SetLineCap(page, HPDF_ROUND_END);
+            HPDF_Page_Rectangle(page, HPDF_REAL(2 * cm), HPDF_REAL(2 * cm), HPDF_REAL(18.2 * cm), HPDF_REAL(25 * cm));
+            HPDF_Page_Stroke(page);
+            HPDF_Page_SetFontAndSize(page, bold, 14);
+            text(page, bold, 14, 10.6 * cm - HPDF_Page_TextWidth(page, heading.constData()) / 2, 27.5 * cm,
+                 heading.constData());
+            const QByteArray number = QByteArray("Strana ") + QByteArray::number(p);
+            HPDF_Page_SetFontAndSize(page, regular, 8);
+            text(page, regular, 8, 19 * cm - HPDF_Page_TextWidth(page, number.constData()), 1.2 * cm,
+                 number.constData());
+            for (int i = 0; i < kLines; ++i) {
+                const double y = 26.0 - 0.8 * i;
+                HPDF_Page_MoveTo(page, HPDF_REAL(2 * cm), HPDF_REAL((y - 0.2) * cm));
+                HPDF_Page_LineTo(page, HPDF_REAL(19.2 * cm), HPDF_REAL((y - 0.2) * cm));
+                HPDF_Page_Stroke(page);
+                text(page, regular, 10, 2.2 * cm, y * cm, tv::cp1250::encode(kText.arg(i + 1)).constData());
+            }
+        }
+        if (HPDF_SaveToFile(pdf, file.constData()) != HPDF_OK || failed)
+            state.SkipWithError("libharu could not write the file");
+        HPDF_Free(pdf);
+    }
+    state.counters["bytes"] = double(QFile(QString::fromLocal8Bit(file)).size());
+    QFile::remove(QString::fromLocal8Bit(file));
+}
+BENCHMARK(BM_libharu)->Unit(benchmark::kMillisecond);
 
 void BM_QPdfWriter(benchmark::State &state)
 {

@@ -67,7 +67,8 @@ void BM_StoreWindowOpen(benchmark::State &state)
     tv::core::globals().UserType = 2;
     for (auto _ : state) {
         tv::store::ui::frmREDORE w;
-        w.OpenFile = QStringLiteral("Chemikálie~Skl01012026080000");
+        w.OpenFile = QStringLiteral("Chemikálie");
+        w.OpenTable = QStringLiteral("Skl01012026080000");
         w.connectionString = cs;
         w.databaseName = QStringLiteral("bench");
         if (!w.load() || w.items().recordCount() != kItems || w.Text4->text().isEmpty())

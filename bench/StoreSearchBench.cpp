@@ -102,7 +102,8 @@ void BM_CurrentStoreSearchWithoutHit(benchmark::State &state)
     tv::ui::RecordingUiService ui;
     tv::ui::ScopedUiService scoped(ui);
     tv::store::ui::frmREDORE w;
-    w.OpenFile = QStringLiteral("Sklad 0~") + storeTable(0);
+    w.OpenFile = QStringLiteral("Sklad 0");
+    w.OpenTable = storeTable(0);
     w.connectionString = cs;
     w.databaseName = QStringLiteral("bench");
     if (!w.load()) {

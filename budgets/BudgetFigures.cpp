@@ -83,8 +83,8 @@ QString comparisonText(const QList<GrantPlanRow> &plans, const GrantPlanSums &su
         if (!isWholeGrantNumber(row.grant))
             continue;
         const auto it = sums.constFind(row.grant.trimmed());
-        if (it != sums.cend() && Castka::parse(row.castka1) == *it)
-            continue;
+        if (it != sums.cend() ? Castka::parse(row.castka1) == *it : row.castka1.trimmed().isEmpty())
+            continue; // equal amounts, or an empty plan against no group rows
         const QString sum = it == sums.cend() ? QString() : it->text();
         text += QStringLiteral("Grant ") + row.grant + u'\t' + QStringLiteral("Rozpočet  plan: ") + row.castka1
             + u'\t' + QStringLiteral("fakt: ") + sum + cr;

@@ -62,7 +62,8 @@ struct GrantPlanRow {
 };
 
 // The comparison report: a heading and two CR, then per whole-number grant
-// without group rows, or whose Castka1 and plan sum differ as amounts:
+// whose Castka1 and plan sum differ as amounts, or that has no group rows
+// while its Castka1 is not blank (empty against empty is equal):
 // "Grant g<TAB>Rozpočet  plan: <Castka1><TAB>fakt: <sum><CR>" (the sum as
 // CastkaText, empty without group rows).
 QString comparisonText(const QList<GrantPlanRow> &plans, const GrantPlanSums &sums);

@@ -9,18 +9,35 @@
 namespace tv::core {
 namespace {
 
+// The amount text with "." as its decimal point. Points that stand before
+// the comma of a number ("1.234.567,8": only digits, blanks, signs and points
+// before the ",") group thousands and go; then "," becomes ".". A text
+// without a comma keeps its point as the decimal point.
 QString commaToPoint(QString s)
 {
+    const qsizetype comma = s.indexOf(u',');
+    bool groupingPoints = false;
+    for (qsizetype i = 0; i < comma; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c == u'.') {
+            groupingPoints = true;
+        } else if (!(c >= u'0' && c <= u'9') && c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'-'
+                   && c != u'+') {
+            groupingPoints = false;
+            break;
+        }
+    }
+    if (groupingPoints)
+        s = s.left(comma).remove(u'.') + s.mid(comma);
     s.replace(u',', u'.');
     return s;
 }
 
-// Digits grouped by three from the right, at most four groups.
+// Digits grouped by three from the right.
 QString groupDigits(const QString &digits)
 {
     QString out = digits;
-    int groups = 0;
-    for (qsizetype pos = out.size() - 3; pos > 0 && groups < 3; pos -= 3, ++groups)
+    for (qsizetype pos = out.size() - 3; pos > 0; pos -= 3)
         out.insert(pos, u' ');
     return out;
 }

@@ -25,9 +25,11 @@ public:
     constexpr Castka() = default;
     static constexpr Castka fromHundredths(qint64 h) { Castka c; c.h_ = h; return c; }
 
-    // Reads any amount text as FormatCastka does: "," becomes ".", the leading
-    // number is read (blanks skipped anywhere), rounded half to even to
-    // hundredths. "1 234,56" -> 123456, "12 Kč" -> 1200, "abc" and "" -> 0.
+    // Reads any amount text as FormatCastka does: points before the comma of
+    // a number group thousands and go, "," becomes ".", the leading number is
+    // read (blanks skipped anywhere), rounded half to even to hundredths.
+    // "1 234,56" -> 123456, "1.234,56" -> 123456, "12.5" -> 1250,
+    // "12 Kč" -> 1200, "abc" and "" -> 0.
     // An amount beyond the range of qint64 hundredths throws AmountError.
     static Castka parse(const QString &text);
 
@@ -55,11 +57,11 @@ private:
 
 // The CastkaText of `amount` (see Castka::parse for what is read), with
 // leading blanks by `width`: the sign stands before the blanks; the integer
-// part is grouped by three for up to twelve digits (further digits join the
-// first group). Written back: width as adjusted (never below the number of
+// part is grouped by three. Written back: width as adjusted (never below the number of
 // integer digits), amount as the integer digits, a comma and the two
 // decimals, where ",00" is written as "," alone; the sign is not written back.
-// "1234.5" -> "1 234,50" (amount "1234,50"); "-0,004" -> "-0,00".
+// "1234.5" -> "1 234,50" (amount "1234,50"); "1.234,56" -> "1 234,56";
+// "-0,004" -> "-0,00".
 QString FormatCastka(QString &amount, short &width);
 
 // The same without write-back; width 0 gives no blanks.

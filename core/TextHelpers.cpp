@@ -44,6 +44,16 @@ QString GetField(const QString &text, int index, int sepCode)
     return text.mid(start, end < 0 ? -1 : end - start);
 }
 
+QString recordItem(QString value)
+{
+    return value.replace(u'~', u'-');
+}
+
+QString subFieldItem(QString value)
+{
+    return value.replace(u'~', u'-').replace(u'#', u'-');
+}
+
 QString trimBlanks(const QString &s)
 {
     qsizetype a = 0, b = s.size();

@@ -21,6 +21,13 @@ QChar charFromCode(int code);
 // GetField("a#b#c", 1) = "b"; GetField("x~y", 1, 126) = "y".
 QString GetField(const QString &text, int index, int sepCode = 0);
 
+// A value joined into a "~" record as one item: every "~" becomes "-", so
+// that no value, however stored, moves the items after it.
+QString recordItem(QString value);
+// A value joined as one "#" sub-field of a column of a "~" record: "~" and
+// "#" become "-".
+QString subFieldItem(QString value);
+
 // `s` cut before its first character with a code below 31 among its first n
 // characters, n being the length of `s` without leading and trailing blanks;
 // `s`'s first n characters when there is none.

@@ -3,20 +3,35 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/OrderSettings.h"
+#include "pdf/FontMetrics.h"
+#include "pdf/PdfFormat.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tv::documents {
 
 namespace {
 
-// `text` with `value` starting at column `column` (at least one blank before it).
-void putAt(QString &text, int column, const QString &value)
+// The block's text widths: Times New Roman (Fnt1a), in thousandths of the size.
+float timesWidth(const QString &text)
+{
+    static const pdf::FontMetrics times = pdf::TimesNewRomanMetrics(0);
+    return times.widthOf(pdf::toPdfBytes(text));
+}
+
+// `text` with `value` appended after the number of blanks that brings the
+// value's start nearest to `x` (a width as timesWidth gives); at least one
+// blank after earlier text.
+void putAt(QString &text, float x, const QString &value)
 {
     if (value.isEmpty())
         return;
-    if (text.size() < column)
-        text += QString(column - text.size(), QLatin1Char(' '));
-    else if (!text.isEmpty())
-        text += QLatin1Char(' ');
+    const float blank = timesWidth(QStringLiteral(" "));
+    const float gap = x - timesWidth(text);
+    const int least = text.isEmpty() ? 0 : 1;
+    const int blanks = std::max(least, int(std::lround(gap / blank)));
+    text += QString(blanks, QLatin1Char(' '));
     text += value;
 }
 
@@ -32,17 +47,19 @@ QStringList FooterBlockLines(const QDateTime &now)
     const QString labels = QStringLiteral("IČO") + QString(57, QLatin1Char(' ')) + QStringLiteral("Bankovní spojení")
                            + QString(34, QLatin1Char(' ')) + QStringLiteral("Telefon") + QString(32, QLatin1Char(' '))
                            + QStringLiteral("Fax") + QString(37, QLatin1Char(' ')) + QStringLiteral("E-mail");
-    // Label columns: IČO 0, bank 60, telephone 110, fax 149, e-mail 189.
+    // Where each label starts: the width of the labels line before it.
+    const auto labelX = [&](const char *label) { return timesWidth(labels.left(labels.indexOf(QString::fromUtf8(label)))); };
+    const float bank = labelX("Bankovní"), phone = labelX("Telefon"), fax = labelX("Fax"), mail = labelX("E-mail");
     const core::Globals &g = core::globals();
     QString values;
     putAt(values, 0, g.InstICO.trimmed());
-    putAt(values, 60, g.InstNazevBanky.trimmed());
-    putAt(values, 110, organisation("TELEFON"));
-    putAt(values, 149, organisation("FAX"));
-    putAt(values, 189, organisation("EMAIL"));
-    QString second = QString(65, QLatin1Char(' '));
-    second += bankAccount(now);
-    putAt(second, 110, organisation("WWW"));
+    putAt(values, bank, g.InstNazevBanky.trimmed());
+    putAt(values, phone, organisation("TELEFON"));
+    putAt(values, fax, organisation("FAX"));
+    putAt(values, mail, organisation("EMAIL"));
+    QString second;
+    putAt(second, bank, bankAccount(now));
+    putAt(second, phone, organisation("WWW"));
     return {labels, values, second};
 }
 

@@ -11,10 +11,12 @@
 namespace tv::documents {
 
 // The three lines: the labels "IČO", "Bankovní spojení", "Telefon", "Fax",
-// "E-mail" spaced as columns; InstICO, InstNazevBanky and the settings
-// file's ORGANIZACE TELEFON, FAX, EMAIL under them (columns 0, 60, 110,
-// 149, 189); the account in force (bankAccount) after 65 blanks and
-// ORGANIZACE WWW at column 110.
+// "E-mail" spaced as columns by fixed runs of blanks; InstICO,
+// InstNazevBanky and the settings file's ORGANIZACE TELEFON, FAX, EMAIL under
+// them; the account in force (bankAccount) under the bank and ORGANIZACE WWW
+// under the telephone. A value starts where the number of blanks before it,
+// measured in the Times widths the page is drawn with, brings it nearest to
+// its label's start (at least one blank after an earlier value).
 QStringList FooterBlockLines(const QDateTime &now = QDateTime::currentDateTime());
 
 // Draws the lines at (2, 1.5), (2, 1.2), (2, 0.9) in "Fnt1a" at 8 points;

@@ -62,6 +62,12 @@ void HtmlLines::appendTo(const QString &path) const
     }
 }
 
+QString pagePolicyMeta()
+{
+    return QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src file: data:; "
+                          "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">");
+}
+
 QString htmlText(const QString &plain)
 {
     static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));

@@ -43,6 +43,12 @@ private:
 // too unless it opens an entity ("&nbsp;", "&#160;", "&#xA0;").
 QString htmlText(const QString &plain);
 
+// The one head line of every generated page that sets its content policy: no
+// script, connection, frame, object or form target; its own pictures (file:
+// and data: images) and inline styles. A page may be opened in any browser,
+// and its order bodies and footers come from other PCs.
+QString pagePolicyMeta();
+
 // The part of a path after its last "\" or "/" (the whole text without one).
 QString titleOfPath(const QString &path);
 

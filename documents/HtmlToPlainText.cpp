@@ -1,6 +1,175 @@
 #include "documents/HtmlToPlainText.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
 namespace tv::documents {
+namespace {
+
+// The contract reads as a loop that takes the first tag and then replaces
+// that exact text everywhere in the rest; done literally, that is one pass
+// over the text per tag. This is the same loop in one forward pass.
+//
+// Every occurrence of a tag ends at a ">" and holds no other ">", so it is the
+// tail of a "segment" (the text after one surviving ">" up to the next). A
+// tag taken earlier is applied to a later segment only when the scan reaches
+// it: tags are numbered in the order they were taken, and a segment that ends
+// with tag j becomes its text before the tag, the replacement, and the next
+// segment as it stood when tag j was taken; the joined text then meets the
+// tags after j. Tails are matched through a trie of the reversed tags.
+class Scanner {
+public:
+    explicit Scanner(QString text) : src_(std::move(text)), tagsAt_(1) {}
+
+    QString run()
+    {
+        QString out;
+        for (;;) {
+            buf_.clear();
+            if (nextSegment(int(replacements_.size()))) {
+                out += buf_; // no ">" left: a "<" here stays as text and ends the work
+                break;
+            }
+            const qsizetype open = buf_.indexOf(QLatin1Char('<'));
+            if (open < 0) {
+                out += buf_;
+                continue;
+            }
+            out += QStringView(buf_).left(open);
+            const QString tag = buf_.mid(open);
+            const QString upper = tag.toUpper();
+            const bool lineMark = upper.contains(QStringLiteral("<O:P>"));
+            addTag(tag, lineMark ? QStringLiteral("~") : QString());
+            if (lineMark)
+                out += QLatin1Char('~');
+            else if (upper == QStringLiteral("<HEAD>") && dropToHeadEnd())
+                out.clear();
+        }
+        return out;
+    }
+
+private:
+    struct Frame {
+        qsizetype start; // where the segment's text begins in buf_
+        int from;        // the first tag not yet applied to it
+        int until;       // the last tag to apply
+        int joinedBy = 0;
+    };
+
+    void addTag(const QString &tag, const QString &replacement)
+    {
+        replacements_.push_back(replacement);
+        const int number = int(replacements_.size());
+        int node = 0;
+        for (qsizetype i = tag.size() - 1; i >= 0; --i) {
+            const quint64 edge = edgeKey(node, tag.at(i));
+            const auto it = edges_.constFind(edge);
+            if (it == edges_.cend()) {
+                tagsAt_.emplace_back();
+                const int child = int(tagsAt_.size() - 1);
+                edges_.insert(edge, child);
+                node = child;
+            } else {
+                node = it.value();
+            }
+        }
+        tagsAt_[size_t(node)].push_back(number);
+    }
+
+    static quint64 edgeKey(int node, QChar c) { return (quint64(node) << 16) | c.unicode(); }
+
+    // Appends the source up to and including its next ">" (or to its end) to
+    // buf_; true when no ">" was left.
+    bool appendRawSegment()
+    {
+        const qsizetype close = src_.indexOf(QLatin1Char('>'), pos_);
+        const qsizetype end = close < 0 ? src_.size() : close + 1;
+        buf_ += QStringView(src_).mid(pos_, end - pos_);
+        pos_ = end;
+        return close < 0;
+    }
+
+    // The smallest tag number in [from, until] that the text buf_[start..]
+    // ends with, and that tag's length; {0, 0} for none.
+    std::pair<int, qsizetype> firstTagAtEnd(qsizetype start, int from, int until) const
+    {
+        std::pair<int, qsizetype> best{0, 0};
+        if (from > until)
+            return best;
+        int node = 0;
+        for (qsizetype i = buf_.size() - 1; i >= start; --i) {
+            const auto it = edges_.constFind(edgeKey(node, buf_.at(i)));
+            if (it == edges_.cend())
+                break;
+            node = it.value();
+            const std::vector<int> &here = tagsAt_[size_t(node)];
+            const auto t = std::lower_bound(here.begin(), here.end(), from);
+            if (t != here.end() && *t <= until && (best.first == 0 || *t < best.first))
+                best = {*t, buf_.size() - i};
+        }
+        return best;
+    }
+
+    // Appends the next segment of the text as it stands after tags 1..until
+    // to buf_; true when it is the end of the text (no ">" after it).
+    bool nextSegment(int until)
+    {
+        std::vector<Frame> &frames = frames_;
+        frames.assign(1, {buf_.size(), 1, until});
+        bool last = appendRawSegment();
+        while (!frames.empty()) {
+            Frame &f = frames.back();
+            const auto [tag, length] = last ? std::pair<int, qsizetype>{0, 0} : firstTagAtEnd(f.start, f.from, f.until);
+            if (tag == 0) {
+                // This segment is done; the one it joined goes on after the
+                // tag that joined them.
+                frames.pop_back();
+                if (!frames.empty())
+                    frames.back().from = frames.back().joinedBy + 1;
+                continue;
+            }
+            buf_.chop(length);
+            buf_ += replacements_[size_t(tag - 1)];
+            f.joinedBy = tag;
+            frames.push_back({buf_.size(), 1, tag});
+            last = appendRawSegment();
+        }
+        return last;
+    }
+
+    // After a "<HEAD>" tag: skips the text up to and including the first
+    // "</HEAD>" (any case) of the text as it stands now; false, and nothing
+    // skipped, when there is none.
+    bool dropToHeadEnd()
+    {
+        const qsizetype from = pos_;
+        const int until = int(replacements_.size());
+        for (;;) {
+            buf_.clear();
+            const bool last = nextSegment(until);
+            if (!last && buf_.endsWith(QStringLiteral("</HEAD>"), Qt::CaseInsensitive))
+                return true;
+            if (last) {
+                pos_ = from;
+                return false;
+            }
+        }
+    }
+
+    const QString src_;
+    qsizetype pos_ = 0;
+    QString buf_;
+    // Trie of the reversed tags: node 0 is the root, edges by (node, character);
+    // tagsAt_ holds for each node the numbers of the tags ending there, ascending.
+    QHash<quint64, int> edges_;
+    std::vector<std::vector<int>> tagsAt_;
+    std::vector<QString> replacements_; // of tag number i at i - 1
+    std::vector<Frame> frames_;
+};
+
+} // namespace
 
 QString HtmlToPlainText(const QString &html)
 {
@@ -8,28 +177,7 @@ QString HtmlToPlainText(const QString &html)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.remove(QLatin1Char('\r'));
     text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    // Every round removes at least the tag it found, so the loop ends.
-    for (;;) {
-        const qsizetype open = text.indexOf(QLatin1Char('<'));
-        if (open < 0)
-            break;
-        const qsizetype close = text.indexOf(QLatin1Char('>'), open);
-        if (close < 0)
-            break;
-        const QString tag = text.mid(open, close - open + 1);
-        const QString upper = tag.toUpper();
-        if (upper.contains(QStringLiteral("<O:P>"))) {
-            text.replace(tag, QStringLiteral("~"));
-            continue;
-        }
-        text.remove(tag);
-        if (upper == QStringLiteral("<HEAD>")) {
-            const qsizetype end = text.indexOf(QStringLiteral("</HEAD>"), 0, Qt::CaseInsensitive);
-            if (end >= 0)
-                text.remove(0, end + 7);
-        }
-    }
-    return text;
+    return Scanner(std::move(text)).run();
 }
 
 } // namespace tv::documents

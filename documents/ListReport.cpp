@@ -36,7 +36,7 @@ QString listFontSize()
 void writeListHead(HtmlLines &out, const QString &title)
 {
     out << QStringLiteral("<HTML><HEAD><TITLE>") + title + QStringLiteral("</TITLE>")
-        << QStringLiteral("<META content=text/html; charset=windows-1250 http-equiv=Content-Type>");
+        << QStringLiteral("<META content=text/html; charset=windows-1250 http-equiv=Content-Type>") << pagePolicyMeta();
 }
 
 void writeLabelRow(HtmlLines &out, BuildObjLJ *builder)

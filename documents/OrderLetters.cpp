@@ -54,6 +54,7 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
                + kQ + QStringLiteral("cs") + kQ + QLatin1Char('>')
         << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Type") + kQ
         << QStringLiteral("content=") + kQ + QStringLiteral("text/html; charset=windows-1250") + kQ + QLatin1Char('>')
+        << pagePolicyMeta()
         << QStringLiteral("<meta name=") + kQ + QStringLiteral("GENERATOR") + kQ + QStringLiteral(" content=") + kQ
                + QStringLiteral("Microsoft FrontPage Express 2.0") + kQ + QLatin1Char('>')
         << QStringLiteral("<title>Objednavka.htm</title>") << QStringLiteral("</head>") << QString()

@@ -18,7 +18,9 @@ QString orderPdfPath(const QString &cisObj)
 
 QString orderPlainBody(const QString &html, const QString &typ)
 {
-    QString body = html;
+    // The text's own "~" would read as a line mark, and in an English letter
+    // its "#" as the end of a cell.
+    QString body = typ == QStringLiteral("4") ? core::subFieldItem(html) : core::recordItem(html);
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
         body.replace(QStringLiteral("<BR>"), QStringLiteral("~")).replace(QStringLiteral("<br>"), QStringLiteral("~"));
         body.remove(QLatin1Char('\n'));
@@ -62,7 +64,7 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
         r.builder = OrderPdfRequest::Builder::LetterEn;
         r.body = plain;
     } else {
-        QString footer = GetOrderFooterText(connectionString, cisObj);
+        QString footer = core::recordItem(GetOrderFooterText(connectionString, cisObj));
         footer.replace(QStringLiteral("<TD"), QStringLiteral("#<TD"));
         r.footer = withoutBlankPairs(HtmlToPlainText(footer));
         r.body = withoutBlankPairs(plain);

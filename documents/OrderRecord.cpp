@@ -26,9 +26,18 @@ const QStringList &orderRecordColumns()
 
 QString OrderRecordToString(const db::Recordset &orders)
 {
+    const bool englishLetter = orders.text(QStringLiteral("Typ")) == QStringLiteral("4");
     QString record;
     for (const QString &column : orderRecordColumns()) {
-        record += orders.text(column);
+        const QString value = orders.text(column);
+        if (englishLetter && column == QStringLiteral("Poc9")) {
+            // The phone, "~" and the e-mail: two items on purpose.
+            const qsizetype tilde = value.indexOf(QLatin1Char('~'));
+            record += tilde < 0 ? value : core::recordItem(value.left(tilde)) + QLatin1Char('~')
+                                               + core::recordItem(value.mid(tilde + 1));
+        } else {
+            record += core::recordItem(value);
+        }
         record += QLatin1Char('~');
     }
     return record;

@@ -2,6 +2,7 @@
 
 #include "core/Connections.h"
 #include "core/Globals.h"
+#include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
 
 namespace tv::documents {
@@ -79,7 +80,7 @@ std::optional<QStringList> valueListLines(int listId, const QString &connectionS
         return std::nullopt;
     QStringList lines = rs.text(QStringLiteral("text")).split(QStringLiteral("\r\n"));
     for (QString &line : lines)
-        line.replace(QLatin1Char('~'), QLatin1Char('-'));
+        line = core::recordItem(line);
     return lines;
 }
 

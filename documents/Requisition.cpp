@@ -116,7 +116,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
     // Head and frame.
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
-        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>")
+        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta()
         << QStringLiteral("<title>") << htmlText(titleOfPath(fileName)) << QStringLiteral("</title>")
         << QStringLiteral("</head>") << QString() << QString() << QStringLiteral("<body bgcolor=#FFFFFF>")
         << QStringLiteral("<table border='0' cellpadding='0' cellspacing='0' width='100%'><TR><TD>");

@@ -2,7 +2,6 @@
 
 #include "import/ChunkFiles.h"
 
-
 namespace tv::import {
 
 QStringList accountListTables()
@@ -12,12 +11,13 @@ QStringList accountListTables()
 }
 
 ImportResult importAccountList(db::Connection &conn, const QString &fileName, ImportProgress &progress,
-                               const QString &tempFolder)
+                               const QString &tempFolder, const std::optional<core::ImportFileFormat> &format)
 {
     for (const QString &table : accountListTables())
         TruncateTable(conn, table);
     ImportRequest request;
     request.fileName = fileName;
+    request.format = format;
     request.type = ImportType::AccountList;
     request.groupTexts = loadGroupTexts(conn);
     request.tempFolder = tempFolder;

@@ -11,8 +11,10 @@ namespace tv::import {
 QStringList accountListTables();
 
 // Empties those tables (DELETE, inside the caller's transaction) and reads
-// `fileName` as an account-list export. Throws as ImportTextFile does.
+// `fileName` as an account-list export (in `format`, decided by the engine
+// when not given). Throws as ImportTextFile does.
 ImportResult importAccountList(db::Connection &conn, const QString &fileName, ImportProgress &progress,
-                               const QString &tempFolder = {});
+                               const QString &tempFolder = {},
+                               const std::optional<core::ImportFileFormat> &format = {});
 
 } // namespace tv::import

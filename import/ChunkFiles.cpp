@@ -1,12 +1,12 @@
 #include "import/ChunkFiles.h"
 
 #include "core/Globals.h"
-#include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tv::import {
@@ -85,7 +85,20 @@ private:
 
 } // namespace
 
-qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLineHandler &onLine)
+core::ImportFileFormat importFileFormat(const QString &path, const std::optional<core::ImportFileFormat> &given)
+{
+    if (given)
+        return *given;
+    if (!QFile::exists(path))
+        return {};
+    const core::ImportFileScan scan = core::scanImportFile(path);
+    if (!scan.format)
+        throw std::runtime_error(scan.message.toStdString());
+    return *scan.format;
+}
+
+qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLineHandler &onLine,
+                       const std::optional<core::ImportFileFormat> &format)
 {
     for (qint64 n = 1; QFile::exists(chunkFilePath(folder, n)); ++n)
         QFile::remove(chunkFilePath(folder, n));
@@ -93,61 +106,33 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
     QFile source(path);
     if (path.isEmpty() || !source.exists())
         return 0;
+    const core::ImportFileFormat fileFormat = importFileFormat(path, format);
     if (!source.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path).toStdString());
 
     ChunkWriter writer(folder);
+    core::ImportLineSplitter lines(fileFormat);
     const qint64 size = source.size();
-    qint64 lines = 0;
-    QByteArray line;
-    bool pendingCr = false; // the last byte read was a CR (a LF after it belongs to it)
-    char buf[1 << 16];
+    double partRead = 0;
+    const core::ImportLineSplitter::LineHandler write = [&](QByteArrayView line) {
+        const QByteArrayView written = writer.add(line);
+        if (onLine)
+            onLine(written, partRead);
+    };
+    QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {
-        const qint64 got = source.read(buf, sizeof buf);
+        const qint64 got = source.read(block.data(), block.size());
         if (got < 0)
             throw std::runtime_error(QStringLiteral("Importní soubor %1 nelze číst.").arg(path).toStdString());
         if (got == 0)
             break;
-        const char *p = buf;
-        const char *const end = buf + got;
-        while (p != end) {
-            if (pendingCr && *p == '\n') {
-                ++p;
-                pendingCr = false;
-                continue;
-            }
-            pendingCr = false;
-            const char *e = p;
-            while (e != end && *e != '\r' && *e != '\n')
-                ++e;
-            if (e == end) {
-                // The line goes on in the next block.
-                line.append(p, e - p);
-                break;
-            }
-            QByteArrayView written;
-            if (line.isEmpty()) {
-                written = writer.add(QByteArrayView(p, e - p));
-            } else {
-                line.append(p, e - p);
-                written = writer.add(line);
-                line.clear();
-            }
-            ++lines;
-            if (onLine)
-                onLine(written, size > 0 ? double(source.pos() - got + (e - buf)) / double(size) : 1.0);
-            pendingCr = *e == '\r';
-            p = e + 1;
-        }
+        partRead = size > 0 ? std::min(1.0, double(source.pos()) / double(size)) : 1.0;
+        lines.feed(QByteArrayView(block.constData(), got), write);
     }
-    if (!line.isEmpty()) {
-        const QByteArrayView written = writer.add(line);
-        ++lines;
-        if (onLine)
-            onLine(written, 1.0);
-    }
+    partRead = 1.0;
+    lines.finish(write);
     writer.close();
-    return lines;
+    return lines.lines();
 }
 
 QString truncateStatement(const QString &table)
@@ -171,12 +156,12 @@ void TruncateTable(db::Connection &conn, const QString &table)
         conn.execute(statement);
 }
 
-QString chunkLineText(QByteArrayView bytes)
+QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding)
 {
     qsizetype i = 0;
     while (i < bytes.size() && bytes[i] == ' ')
         ++i;
-    return cp1250::decode(bytes.sliced(i).toByteArray());
+    return core::decodeImportText(bytes.sliced(i), encoding);
 }
 
 } // namespace tv::import

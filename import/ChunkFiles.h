@@ -3,15 +3,18 @@
 // An export is copied into "IF0001.txt", "IF0002.txt" ... "IF00010.txt" (a
 // fixed stem "IF000" and the chunk number) in the temporary folder, 499 lines
 // a chunk, each line without double quotes and 0xFF bytes, commas turned
-// into full stops, ended by CR LF. The bytes are copied as they are (cp1250).
+// into full stops, ended by CR LF. The lines are cut by the file's own line
+// end and copied in the file's encoding (ImportFileText.h).
 #pragma once
 
+#include "core/commands/ImportFileText.h"
 #include "platform/db/Connection.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tv::import {
 
@@ -23,22 +26,31 @@ QString chunkFilePath(const QString &folder, qint64 n);
 
 inline constexpr int kChunkLines = 499;
 
-// The text of a chunk line (its line end removed): cp1250 bytes, leading
-// blanks dropped.
-QString chunkLineText(QByteArrayView bytes);
+// `given`, or else the format scanImportFile decides for the file (the
+// default one for a missing file). Throws std::runtime_error with the
+// scan's message for a file that cannot be read or holds a line over the
+// bound.
+core::ImportFileFormat importFileFormat(const QString &path, const std::optional<core::ImportFileFormat> &given);
+
+// The text of a chunk line (its line end removed) in the file's encoding,
+// leading blanks dropped.
+QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 
 // Deletes the chunk files of the previous import (1, 2, ... up to the first
-// missing one), then writes the chunks of `path`. Lines end at LF, CR or
-// CR LF; a blank line is copied and counted. Returns the number of lines
-// read: 0 for a missing or empty file (no chunk is left then). A file that
-// exists but cannot be read or a chunk that cannot be written throws
-// std::runtime_error with a Czech message.
+// missing one), then writes the chunks of `path`, read in `format` (decided
+// here by scanImportFile when not given). A CR or LF that is not the file's
+// line end is written as a blank; a blank line is copied and counted.
+// Returns the number of lines read: 0 for a missing or empty file (no chunk
+// is left then). A file that exists but cannot be read, a line over the
+// bound (ImportLineTooLong, naming the line) or a chunk that cannot be
+// written throws std::runtime_error with a Czech message.
 // onLine, when set, receives each line in its chunk form (no line end) as it
 // is written, with the part of the file read so far (0 to 1); what it
 // throws ends the split.
 using ChunkLineHandler = std::function<void(QByteArrayView line, double partRead)>;
 qint64 SplitImportFile(const QString &path, const QString &folder = importTempFolder(),
-                       const ChunkLineHandler &onLine = {});
+                       const ChunkLineHandler &onLine = {},
+                       const std::optional<core::ImportFileFormat> &format = {});
 
 // The statement that empties a table outside a transaction:
 // "TRUNCATE TABLE  <name>;". Throws DbError(Value) for a table that the

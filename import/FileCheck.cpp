@@ -9,8 +9,9 @@
 #include <QHash>
 #include <QVarLengthArray>
 
-#include <thread>
 #include <QFileInfo>
+
+#include <thread>
 
 namespace tv::import {
 
@@ -152,7 +153,8 @@ public:
         std::exception_ptr failure;
     };
 
-    SplitPipe(QString file, QString folder) : file_(std::move(file)), folder_(std::move(folder))
+    SplitPipe(QString file, QString folder, const core::ImportFileFormat &format)
+        : file_(std::move(file)), folder_(std::move(folder)), format_(format)
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -176,14 +178,14 @@ private:
         Batch batch;
         try {
             batch.total = SplitImportFile(file_, folder_, [&](QByteArrayView bytes, double partRead) {
-                QString text = chunkLineText(bytes);
+                QString text = chunkLineText(bytes, format_.encoding);
                 if (text.trimmed().isEmpty() || !isDataLine(text))
                     return;
                 batch.lines << std::move(text);
                 batch.partRead = partRead;
                 if (batch.lines.size() >= BatchLines && !queue_.push(batch))
                     throw Stopped{};
-            });
+            }, format_);
         } catch (const Stopped &) {
             return;
         } catch (...) {
@@ -195,6 +197,7 @@ private:
 
     QString file_;
     QString folder_;
+    core::ImportFileFormat format_;
     BatchQueue<Batch> queue_{QueueBatches};
     std::thread thread_;
 };
@@ -215,11 +218,12 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     if (request.fileName.isEmpty())
         return result;
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
+    const core::ImportFileFormat format = importFileFormat(request.fileName, request.format);
     // One pass: each line is checked as the split writes it to its chunk.
     Checker checker(request, result);
     qint64 lines = 0;
     {
-        SplitPipe pipe(request.fileName, folder);
+        SplitPipe pipe(request.fileName, folder, format);
         for (;;) {
             SplitPipe::Batch b = pipe.next();
             if (b.failure)

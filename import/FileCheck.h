@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Castka.h"
+#include "core/commands/ImportFileText.h"
 #include "import/ImportProgress.h"
 #include "import/ImportRules.h"
 #include "platform/db/Connection.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tv::import {
 
@@ -32,6 +35,9 @@ struct FileCheckResult {
 
 struct FileCheckRequest {
     QString fileName;         // empty: nothing is read, the totals are 0
+    // The file's format as decided for its header check; decided here
+    // (scanImportFile) when not given.
+    std::optional<core::ImportFileFormat> format;
     QDate from;               // the period, both days included
     QDate to;
     QSet<QString> accounts;   // the account list, trimmed
@@ -55,7 +61,8 @@ QString checkSkippedDatesMessage(qint64 lines);
 QString fileCheckTitle();
 
 // Runs the check. Throws ImportCancelled when the progress asks to stop and
-// std::runtime_error for a file that cannot be read.
+// std::runtime_error for a file that cannot be read or holds a line over
+// the bound.
 FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress &progress);
 
 } // namespace tv::import

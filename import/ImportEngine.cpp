@@ -5,7 +5,6 @@
 #include "import/ImportRules.h"
 #include "import/PostingLines.h"
 #include "import/RowInserter.h"
-#include "platform/Cp1250.h"
 #include "platform/db/DateText.h"
 
 #include <QFile>
@@ -32,11 +31,24 @@ QString noGroupsMessage()
     return QStringLiteral("Není nadefinovaná žádna skupina účtů. Vytvořte filtry dle skupin účtu a opakujte volbu!");
 }
 
-QString skippedLinesMessage(qint64 noDate, qint64 noAccount)
+QString skippedLinesMessage(const ImportResult &r)
 {
-    return QStringLiteral("Některé řádky nebyly importovány: %1 bez platného data, %2 bez čísla účtu.")
-        .arg(noDate)
-        .arg(noAccount);
+    QStringList parts;
+    if (r.linesNoDate > 0 || r.sidesNoAccount > 0 || r.linesNoGroup > 0) {
+        if (r.type == ImportType::AccountList)
+            parts << QStringLiteral("Některé řádky nebyly importovány: %1 mimo skupiny účtů.").arg(r.linesNoGroup);
+        else
+            parts << QStringLiteral("Některé řádky nebyly importovány: %1 bez platného data, %2 bez čísla účtu, "
+                                    "%3 mimo skupiny účtů.")
+                         .arg(r.linesNoDate)
+                         .arg(r.sidesNoAccount)
+                         .arg(r.linesNoGroup);
+    }
+    if (r.linesLongKey > 0)
+        parts << QStringLiteral("Řádky s účtem nebo GRANTem delším než %1 znaků (uloženo jako „Error !“): %2.")
+                     .arg(kKeyColumnChars)
+                     .arg(r.linesLongKey);
+    return parts.join(u'\n');
 }
 
 QStringList loadGroupTexts(db::Connection &conn)
@@ -58,6 +70,8 @@ struct RowBatch {
     qint64 dataLines = 0;     // data lines read (each moves the progress)
     qint64 noDate = 0;
     qint64 noAccount = 0;
+    qint64 noGroup = 0;
+    qint64 longKey = 0;
     QStringList errors;
     QString chunkTime;        // set when a new chunk was opened
     bool last = false;        // the end of the file (or of the reading)
@@ -105,6 +119,10 @@ public:
         if (lr.noDate)
             ++out.noDate;
         out.noAccount += lr.emptyAccounts;
+        if (lr.outsideGroups)
+            ++out.noGroup;
+        if (lr.longKey)
+            ++out.longKey;
         for (const PostingImportRow &r : lr.rows) {
             addRow(out, {r.datum, r.doklad, r.text, r.castka, r.ucet, r.grant, r.nazevUctu, r.mdDal}, lineNo);
             if (r.hasError())
@@ -134,20 +152,29 @@ public:
         const QString a = lineField(text, 0);
         const QString m = lineField(text, 1);
         const QString g = lineField(text, 2);
-        const QString pair = g + u'~' + a;
-        if (!groups_.matches(a.trimmed()) || pairs_.contains(pair))
+        const QPair<QString, QString> pair{g, a};
+        if (!groups_.matches(a.trimmed())) {
+            ++out.noGroup;
+            return;
+        }
+        if (pairs_.contains(pair))
             return;
         pairs_.insert(pair);
         // The number test also normalises the account (no-break blanks, no "-").
         QString ucet = a;
         if (!core::IsNumberText(ucet))
             ucet = kErrorMark;
-        addRow(out, {ucet, QStringLiteral("  ") + m, importGrantText(g, true), QStringLiteral("0,00")}, lineNo);
+        bool longKey = false;
+        ucet = fitKeyColumn(ucet, longKey);
+        const QString grant = fitKeyColumn(importGrantText(g, true), longKey);
+        if (longKey)
+            ++out.longKey;
+        addRow(out, {ucet, QStringLiteral("  ") + m, grant, QStringLiteral("0,00")}, lineNo);
     }
 
 private:
     const ImportGroupFilter &groups_;
-    QSet<QString> pairs_;
+    QSet<QPair<QString, QString>> pairs_;
 };
 
 class BudgetRows : public RowMaker {
@@ -163,10 +190,14 @@ public:
 
     void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
+        bool longKey = false;
+        const QString grant = fitKeyColumn(importGrantText(lineField(text, layout_.stredisko), false), longKey);
+        const QString ucet = fitKeyColumn(lineField(text, layout_.ucet), longKey);
+        if (longKey)
+            ++out.longKey;
         addRow(out,
-               {FormatImportAmount(lineField(text, layout_.stav)), QString(), QString(),
-                importGrantText(lineField(text, layout_.stredisko), false),
-                QStringLiteral("  ") + lineField(text, layout_.nazev), lineField(text, layout_.ucet),
+               {FormatImportAmount(lineField(text, layout_.stav)), QString(), QString(), grant,
+                QStringLiteral("  ") + lineField(text, layout_.nazev), ucet,
                 layout_.mena >= 0 ? lineField(text, layout_.mena) : QString()},
                lineNo);
     }
@@ -179,8 +210,8 @@ private:
 // caller's thread stores the rows: batches go through a short queue.
 class ChunkReader {
 public:
-    ChunkReader(RowMaker &maker, QString file, QString folder)
-        : maker_(maker), file_(std::move(file)), folder_(std::move(folder))
+    ChunkReader(RowMaker &maker, QString file, QString folder, const core::ImportFileFormat &format)
+        : maker_(maker), file_(std::move(file)), folder_(std::move(folder)), format_(format)
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -218,7 +249,7 @@ private:
     {
         RowBatch batch = freshBatch();
         try {
-            lines_ = SplitImportFile(file_, folder_);
+            lines_ = SplitImportFile(file_, folder_, {}, format_);
             qint64 lineNo = 0;
             for (qint64 n = 1;; ++n) {
                 QFile chunk(chunkFilePath(folder_, n));
@@ -230,7 +261,7 @@ private:
                     ++lineNo;
                     while (bytes.endsWith('\n') || bytes.endsWith('\r'))
                         bytes.chop(1);
-                    const QString text = chunkLineText(bytes);
+                    const QString text = chunkLineText(bytes, format_.encoding);
                     if (text.trimmed().isEmpty() || !isDataLine(text))
                         continue;
                     maker_.line(text, lineNo, batch);
@@ -250,6 +281,7 @@ private:
     qsizetype columns_ = maker_.columns().size();
     QString file_;
     QString folder_;
+    core::ImportFileFormat format_;
     std::atomic<qint64> lines_{0};
     BatchQueue<RowBatch> queue_{QueueBatches};
     std::thread thread_;
@@ -260,6 +292,7 @@ private:
 ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, ImportProgress &progress)
 {
     ImportResult result;
+    result.type = request.type;
     const ImportGroupFilter groups = ImportGroupFilter::fromGroupTexts(request.groupTexts);
 
     std::unique_ptr<RowMaker> maker;
@@ -278,11 +311,12 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     }
     if (request.fileName.isEmpty())
         return result;
+    const core::ImportFileFormat format = importFileFormat(request.fileName, request.format);
 
     RowInserter inserter(conn, maker->table(), maker->columns(), 4000);
     std::optional<ProgressWalk> walk;
     ChunkReader reader(*maker, request.fileName,
-                       request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder);
+                       request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder, format);
     for (;;) {
         RowBatch b = reader.next();
         if (b.failure)
@@ -295,6 +329,8 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         result.rows += b.lines.size();
         result.linesNoDate += b.noDate;
         result.sidesNoAccount += b.noAccount;
+        result.linesNoGroup += b.noGroup;
+        result.linesLongKey += b.longKey;
         result.errors += b.errors;
         for (qint64 i = 0; i < b.dataLines; ++i)
             walk->step();

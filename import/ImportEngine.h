@@ -5,11 +5,14 @@
 // caller decides whether to keep them.
 #pragma once
 
+#include "core/commands/ImportFileText.h"
 #include "import/ImportProgress.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tv::import {
 
@@ -17,6 +20,9 @@ enum class ImportType { AccountList = 1, Postings = 2, Budget = 3 };
 
 struct ImportRequest {
     QString fileName;          // empty: nothing is read
+    // The file's format as decided for its header check; decided here
+    // (scanImportFile) when not given.
+    std::optional<core::ImportFileFormat> format;
     ImportType type = ImportType::Postings;
     QString dateFrom;          // type 2: the period, "DD.MM.YYYY"
     QString dateTo;
@@ -32,24 +38,31 @@ struct ImportResult {
         NoGroups,    // types 1 and 2: no account group at all
     };
     Status status = Status::Done;
+    ImportType type = ImportType::Postings;
     qint64 lines = 0;         // lines of the file
     qint64 rows = 0;          // rows stored
     qint64 linesNoDate = 0;   // type 2: data lines whose date is not a date
     qint64 sidesNoAccount = 0; // type 2: sides with an empty account
+    qint64 linesNoGroup = 0;  // types 1 and 2: data lines that no account group takes
+    qint64 linesLongKey = 0;  // data lines with an account or grant too long for its
+                              // column, stored as "  Error !"
     QStringList errors;       // type 2: error entries
 };
 
-// The messages of the statuses and of the lines left out.
+// The messages of the statuses.
 QString noPositionsMessage();
 QString noGroupsMessage();
-QString skippedLinesMessage(qint64 noDate, qint64 noAccount);
+// The closing note of an import: the lines left out and the lines whose
+// account or grant was stored as an error; "" when there are none.
+QString skippedLinesMessage(const ImportResult &result);
 
 // The SkupUctu.Ucet texts sorted by Ucet (NULL read as "").
 QStringList loadGroupTexts(db::Connection &conn);
 
 // Reads the export. Throws ImportCancelled when the progress asks to stop,
 // RowInsertError when the server refuses a row, std::runtime_error for a
-// file that cannot be read. Blank lines are skipped.
+// file that cannot be read or holds a line over the bound (nothing is read
+// then). Blank lines are skipped.
 ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request,
                             ImportProgress &progress);
 

@@ -92,6 +92,14 @@ QString importAccountText(const QString &account)
     return core::IsNumberText(test) ? a : kErrorMark;
 }
 
+QString fitKeyColumn(const QString &value, bool &tooLong)
+{
+    if (value.size() <= kKeyColumnChars)
+        return value;
+    tooLong = true;
+    return kErrorMark;
+}
+
 std::optional<QDate> importDate(const QString &field)
 {
     QString t = field.left(10).trimmed();

@@ -40,6 +40,15 @@ QString importGrantText(const QString &grant, bool numericValue);
 // An account of a postings row: trimmed, leading zeros kept, or "  Error !".
 QString importAccountText(const QString &account);
 
+// The account (Ucet) and grant (Grant) columns of the import tables hold
+// this many characters; the texts of the exports are stored whole.
+inline constexpr int kKeyColumnChars = 50;
+
+// A value for an account or grant column: the value, or "  Error !" (and
+// `tooLong` set) when it is longer than the column holds; a number cut
+// short would name another account.
+QString fitKeyColumn(const QString &value, bool &tooLong);
+
 // The date of a postings line: its first ten characters read as day, month,
 // year (a time after the date is ignored); nothing when it is not a date.
 std::optional<QDate> importDate(const QString &field);

@@ -53,14 +53,15 @@ PostingLineResult postingLineRows(const QString &line, const PostingsLayout &lay
         r.text = lineField(line, layout.text);
         const bool carries = side.isEmpty() || side == (debit ? u"MD" : u"Dal");
         r.castka = carries ? amount : QStringLiteral("0,00");
-        r.ucet = importAccountText(account);
-        r.grant = importGrantText(lineField(line, grantPos), !debit);
+        r.ucet = fitKeyColumn(importAccountText(account), out.longKey);
+        r.grant = fitKeyColumn(importGrantText(lineField(line, grantPos), !debit), out.longKey);
         r.nazevUctu = lineField(line, nazevPos);
         r.mdDal = debit ? QStringLiteral("MD") : QStringLiteral("DAL");
         out.rows.append(r);
     };
     addSide(layout.ucetMd, layout.grantMd, layout.nazevMd, true);
     addSide(layout.ucetDal, layout.grantDal, layout.nazevDal, false);
+    out.outsideGroups = out.rows.isEmpty() && out.emptyAccounts < 2;
     return out;
 }
 

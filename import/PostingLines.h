@@ -29,9 +29,11 @@ struct PostingImportRow {
 
 struct PostingLineResult {
     QList<PostingImportRow> rows;
-    bool inPeriod = false;  // the date was read and lies in the period
-    bool noDate = false;    // the date field is not a date
-    int emptyAccounts = 0;  // sides left out for an empty account
+    bool inPeriod = false;      // the date was read and lies in the period
+    bool noDate = false;        // the date field is not a date
+    int emptyAccounts = 0;      // sides left out for an empty account
+    bool outsideGroups = false; // in the period with an account, but no side lies in a group
+    bool longKey = false;       // an account or grant too long for its column (stored as "  Error !")
 };
 
 struct PostingPeriod {

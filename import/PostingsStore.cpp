@@ -23,6 +23,15 @@ qint64 deleteSidePeriod(db::Connection &conn, const QString &side, QDate from, Q
                         {side.toUpper(), from, to});
 }
 
+qint64 countSidePeriod(db::Connection &conn, const QString &side, QDate from, QDate to)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky` WHERE UPPER(`MD/DAL`) = ? "
+                               "AND `Datum` BETWEEN ? AND ?"),
+                {side.toUpper(), from, to})
+        .toLongLong();
+}
+
 qint64 postingsCount(db::Connection &conn)
 {
     return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();

@@ -15,6 +15,9 @@ namespace tv::import {
 // `to`, both included. Returns the number of rows deleted.
 qint64 deleteSidePeriod(db::Connection &conn, const QString &side, QDate from, QDate to);
 
+// The number of rows deleteSidePeriod would delete.
+qint64 countSidePeriod(db::Connection &conn, const QString &side, QDate from, QDate to);
+
 // COUNT(*) of ImportUctyCastky.
 qint64 postingsCount(db::Connection &conn);
 

@@ -90,6 +90,16 @@ FontMetrics build(const char *name, int firstChar, const DescriptorRows &rows, i
 
 } // namespace
 
+float FontMetrics::widthOf(const QByteArray &bytes) const
+{
+    float sum = 0.0f;
+    for (char ch : bytes) {
+        const int c = uchar(ch);
+        sum += float(c >= FirstChar && c <= LastChar ? Widths[std::size_t(c)] : MissingWidth);
+    }
+    return sum;
+}
+
 FontMetrics CourierNewMetrics(int style)
 {
     return build<224>("CourierNew", 32, kCourierNew, style, nullptr, 600);

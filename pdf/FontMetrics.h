@@ -16,6 +16,10 @@ struct FontMetrics {
     QByteArray Descriptor;    // descriptor entries from /Flags to /AvgWidth
     std::array<std::int32_t, 256> Widths{}; // by code; 0 outside First..LastChar
     std::int32_t MissingWidth = 0;
+
+    // Advance width of cp1250 text in thousandths of the font size: the width
+    // of each byte's code, MissingWidth for a code outside First..LastChar.
+    float widthOf(const QByteArray &bytes) const;
 };
 
 // Each builder returns the metrics of its face in the given style (0 regular,

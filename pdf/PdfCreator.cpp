@@ -360,6 +360,19 @@ void clsPDFCreator::WriteLine(const QByteArray &text)
         Flush();
 }
 
+ContentSink clsPDFCreator::Sink(bool measure)
+{
+    return ContentSink(measure ? nullptr : m_bufferStream ? &m_stream : &m_out);
+}
+
+void clsPDFCreator::EndLine(ContentSink &out)
+{
+    out.put("\r\n");
+    out.finish();
+    if (m_out.size() >= kFlushSize)
+        Flush();
+}
+
 qint64 clsPDFCreator::FilePosition() const
 {
     return m_flushed + m_out.size();
@@ -371,7 +384,7 @@ void clsPDFCreator::Flush()
         return;
     m_file->write(m_out); // a failure is kept by the file and reported on commit
     m_flushed += m_out.size();
-    m_out.clear();
+    m_out.resize(0); // keeps its capacity
 }
 
 void clsPDFCreator::DiscardFile()

@@ -18,6 +18,7 @@
 // (std::out_of_range), an Arc step of 0 (std::invalid_argument).
 #pragma once
 
+#include "ContentSink.h"
 #include "FontMetrics.h"
 
 #include <QByteArray>
@@ -174,14 +175,21 @@ private:
     // pages (PdfPages.cpp)
     void EndStreamWithLengthObject();
 
+    // A sink on the open stream (or the file), or a counting one to measure.
+    ContentSink Sink(bool measure);
+    // Ends the line a sink wrote and hands it over, as WriteLine does.
+    void EndLine(ContentSink &out);
+
     // text (PdfText.cpp)
-    QByteArray TextObject(float x, float y, const QString &text, const QString &fontName,
-                          float size, qint32 alignment, float angle, bool fine) const;
+    void TextObject(ContentSink &out, float x, float y, const QString &text,
+                    const QString &fontName, float size, qint32 alignment, float angle,
+                    bool fine) const;
 
     // graphics (PdfGraphics.cpp)
     QByteArray ColourText(qint32 colour) const;
-    QByteArray P2(float value) const;
+    void P2(ContentSink &out, float value) const;
     QByteArray P3(float value) const;
+    qint32 PointOperator(float x, float y, char op, bool Measure);
 
     // images (PdfImages.cpp)
     void WriteImage(const QString &name, const QByteArray &pixels, const QByteArray &palette,

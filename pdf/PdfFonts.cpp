@@ -106,17 +106,9 @@ float clsPDFCreator::Length(const QString &text, const QString &resourceName,
     const std::optional<FontMetrics> &metrics = m_fonts[std::size_t(*found - 1)];
     if (!metrics)
         return 0.0f;
-    float sum = 0.0f;
-    int blanks = 0;
     const QByteArray bytes = toPdfBytes(text);
-    for (char ch : bytes) {
-        const int c = uchar(ch);
-        sum += float(c >= metrics->FirstChar && c <= metrics->LastChar
-                         ? metrics->Widths[std::size_t(c)]
-                         : metrics->MissingWidth);
-        if (c == 32)
-            ++blanks;
-    }
+    const float sum = metrics->widthOf(bytes);
+    const auto blanks = bytes.count(' ');
     const float points = sum * fontSize / 1000.0f + float(blanks) * m_wordSpacing
                          + float(bytes.size()) * m_charSpacing;
     return FromPoints(points);

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1250.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -16,27 +17,29 @@ double powerOfTen(int decimals)
     return scale;
 }
 
-// Shortest text of a value already rounded; T is float or double.
+// Shortest text of a value already rounded, written into buf (kPdfNumberBuffer
+// bytes); returns its length. T is float or double.
 template<typename T>
-QByteArray shortestText(T value, int precision, int decimals)
+qsizetype shortestChars(T value, int precision, int decimals, char *buf)
 {
-    if (value == T(0))
-        return QByteArrayLiteral("0"); // also turns -0 into 0
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
-    QByteArray text(buf, int(res.ptr - buf));
-    if (!text.contains('e'))
-        return text;
-    // Beyond the plain range of the general form: fixed notation, trimmed.
-    res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    text = QByteArray(buf, int(res.ptr - buf));
-    if (text.contains('.')) {
-        while (text.endsWith('0'))
-            text.chop(1);
-        if (text.endsWith('.'))
-            text.chop(1);
+    if (value == T(0)) {
+        buf[0] = '0'; // also turns -0 into 0
+        return 1;
     }
-    return text;
+    char *const end = buf + kPdfNumberBuffer;
+    auto res = std::to_chars(buf, end, value, std::chars_format::general, precision);
+    if (std::find(buf, res.ptr, 'e') == res.ptr)
+        return res.ptr - buf;
+    // Beyond the plain range of the general form: fixed notation, trimmed.
+    res = std::to_chars(buf, end, value, std::chars_format::fixed, decimals);
+    qsizetype n = res.ptr - buf;
+    if (std::find(buf, res.ptr, '.') != res.ptr) {
+        while (buf[n - 1] == '0')
+            --n;
+        if (buf[n - 1] == '.')
+            --n;
+    }
+    return n;
 }
 
 } // namespace
@@ -44,9 +47,9 @@ QByteArray shortestText(T value, int precision, int decimals)
 double roundHalfEven(double value, int decimals)
 {
     if (decimals <= 0)
-        return std::nearbyint(value); // default rounding mode: halves to even
+        return std::rint(value); // default rounding mode: halves to even
     const double scale = powerOfTen(decimals);
-    return std::nearbyint(value * scale) / scale;
+    return std::rint(value * scale) / scale;
 }
 
 float roundHalfEven(float value, int decimals)
@@ -54,14 +57,51 @@ float roundHalfEven(float value, int decimals)
     return float(roundHalfEven(double(value), decimals));
 }
 
+qsizetype formatPdfNumber(float value, int decimals, char *buf)
+{
+    const float r = roundHalfEven(value, decimals);
+    if (decimals >= 0 && decimals <= 3 && std::fabs(r) < 10000.0f) {
+        // Within 0.0005 of a whole number of thousandths below 10,000, all of
+        // whose digits the 7 significant digits show: that number, written
+        // directly.
+        long long k = std::llrint(double(r) * 1000.0);
+        if (k == 0) {
+            buf[0] = '0';
+            return 1;
+        }
+        char *p = buf;
+        if (k < 0) {
+            *p++ = '-';
+            k = -k;
+        }
+        p = std::to_chars(p, buf + kPdfNumberBuffer, k / 1000).ptr;
+        int fraction = int(k % 1000);
+        if (fraction != 0) {
+            *p++ = '.';
+            int digits = 3;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            for (int i = digits - 1; i >= 0; --i, fraction /= 10)
+                p[i] = char('0' + fraction % 10);
+            p += digits;
+        }
+        return p - buf;
+    }
+    return shortestChars(r, 7, decimals, buf);
+}
+
 QByteArray formatPdfNumber(float value, int decimals)
 {
-    return shortestText(roundHalfEven(value, decimals), 7, decimals);
+    char buf[kPdfNumberBuffer];
+    return QByteArray(buf, formatPdfNumber(value, decimals, buf));
 }
 
 QByteArray formatPdfNumber(double value, int decimals)
 {
-    return shortestText(roundHalfEven(value, decimals), 15, decimals);
+    char buf[kPdfNumberBuffer];
+    return QByteArray(buf, shortestChars(roundHalfEven(value, decimals), 15, decimals, buf));
 }
 
 QByteArray formatPdfNumber(std::int64_t value, int)

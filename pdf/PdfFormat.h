@@ -18,6 +18,10 @@ float roundHalfEven(float value, int decimals);
 // at most 7 significant digits for a float, 15 for a double, no exponent, no
 // trailing zeros or point, "0" before the point, "." as decimal separator.
 QByteArray formatPdfNumber(float value, int decimals);
+// The same text written into buf, which holds kPdfNumberBuffer bytes; returns
+// its length.
+inline constexpr qsizetype kPdfNumberBuffer = 64;
+qsizetype formatPdfNumber(float value, int decimals, char *buf);
 QByteArray formatPdfNumber(double value, int decimals);
 QByteArray formatPdfNumber(std::int64_t value, int decimals);
 inline QByteArray formatPdfNumber(int value, int decimals)

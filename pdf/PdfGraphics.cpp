@@ -2,6 +2,7 @@
 // lines, Bezier curves, path painting, rectangles, circles and arcs.
 #include "PdfCreator.h"
 
+#include "ContentSink.h"
 #include "PdfFormat.h"
 
 #include <cmath>
@@ -10,9 +11,9 @@
 namespace tv::pdf {
 
 // ToPoints, rounded to 2 decimals, written with at most two decimals.
-QByteArray clsPDFCreator::P2(float value) const
+void clsPDFCreator::P2(ContentSink &out, float value) const
 {
-    return formatPdfNumber(roundHalfEven(ToPoints(value), 2), 3);
+    out.number(roundHalfEven(ToPoints(value), 2), 3);
 }
 
 // ToPoints written with three decimals.
@@ -78,22 +79,29 @@ void clsPDFCreator::SetMiterLimit(float limit)
         WriteLine(formatPdfNumber(limit, 3) + " M");
 }
 
+// "x y op" with both coordinates in P2's form.
+qint32 clsPDFCreator::PointOperator(float x, float y, char op, bool Measure)
+{
+    ContentSink out = Sink(Measure);
+    P2(out, x);
+    out.put(' ');
+    P2(out, y);
+    out.put(' ');
+    out.put(op);
+    if (Measure)
+        return qint32(out.count() + 1);
+    EndLine(out);
+    return 0;
+}
+
 qint32 clsPDFCreator::MoveTo(float x, float y, bool Measure)
 {
-    const QByteArray text = P2(x) + ' ' + P2(y) + " m";
-    if (Measure)
-        return qint32(text.size() + 1);
-    WriteLine(text);
-    return 0;
+    return PointOperator(x, y, 'm', Measure);
 }
 
 qint32 clsPDFCreator::LineTo(float x, float y, qint32, bool Measure)
 {
-    const QByteArray text = P2(x) + ' ' + P2(y) + " l";
-    if (Measure)
-        return qint32(text.size() + 1);
-    WriteLine(text);
-    return 0;
+    return PointOperator(x, y, 'l', Measure);
 }
 
 void clsPDFCreator::Path(qint32 mode)
@@ -117,12 +125,18 @@ qint32 clsPDFCreator::Rectangle(float x, float y, float width, float height, qin
                                 float radius, bool Measure)
 {
     if (radius <= 0.0f) {
-        const QByteArray text =
-            P2(x) + ' ' + P2(y) + ' ' + P2(width + 1.0f) + ' ' + P2(height) + " re";
+        if (!Measure)
+            WriteLine("n");
+        ContentSink out = Sink(Measure);
+        for (float v : {x, y, width + 1.0f}) {
+            P2(out, v);
+            out.put(' ');
+        }
+        P2(out, height);
+        out.put(" re");
         if (Measure)
-            return qint32(text.size() + 5);
-        WriteLine("n");
-        WriteLine(text);
+            return qint32(out.count() + 5);
+        EndLine(out);
         Path(mode);
         return 0;
     }

@@ -2,6 +2,7 @@
 #include "PdfCreator.h"
 
 #include "BmpReader.h"
+#include "ContentSink.h"
 #include "PdfFormat.h"
 #include "platform/Cp1250.h"
 
@@ -94,14 +95,22 @@ void clsPDFCreator::WriteImage(const QString &name, const QByteArray &pixels,
 qint32 clsPDFCreator::DrawImg(const QString &name, float x, float y, float width, float height,
                               bool Measure)
 {
-    const auto v = [this](float value) {
-        return formatPdfNumber(ToPoints(roundHalfEven(value, 2)), 3);
-    };
-    const QByteArray text = "q\r" + v(width) + "  0 0 " + v(height) + ' ' + v(x) + ' ' + v(y)
-                            + " cm\r/" + toPdfBytes(name) + " Do\rQ";
+    ContentSink out = Sink(Measure);
+    const auto v = [&](float value) { out.number(ToPoints(roundHalfEven(value, 2)), 3); };
+    out.put("q\r");
+    v(width);
+    out.put("  0 0 ");
+    v(height);
+    out.put(' ');
+    v(x);
+    out.put(' ');
+    v(y);
+    out.put(" cm\r/");
+    out.name(name);
+    out.put(" Do\rQ");
     if (Measure)
-        return qint32(text.size() + 3);
-    WriteLine(text);
+        return qint32(out.count() + 3);
+    EndLine(out);
     return 0;
 }
 

@@ -2,16 +2,24 @@
 // TypePage) of the system's documents and the page flow (BeginPage, EndPage).
 #include "PdfCreator.h"
 
+#include <QSaveFile>
+
 #include <stdexcept>
 
 namespace tv::pdf {
+namespace {
+
+// A collected stream this long goes to the file without a copy.
+constexpr qsizetype kStreamWrittenDirectly = 4096;
+
+} // namespace
 
 void clsPDFCreator::LoadStrem(qint32)
 {
     // The length given is the maker's estimate; the stream is collected and its
     // real byte count written by EndStrem.
     BeginObject();
-    m_stream.clear();
+    m_stream.resize(0); // keeps the capacity of the last page's stream
     m_bufferStream = true;
 }
 
@@ -20,8 +28,14 @@ void clsPDFCreator::EndStrem()
     if (m_bufferStream) {
         m_bufferStream = false;
         WriteLine("<<\r/Length " + QByteArray::number(m_stream.size()) + "\r>>\rstream");
-        m_out += m_stream;
-        m_stream.clear();
+        if (m_file && m_stream.size() >= kStreamWrittenDirectly) {
+            Flush();
+            m_file->write(m_stream); // a failure is reported on commit
+            m_flushed += m_stream.size();
+        } else {
+            m_out += m_stream;
+        }
+        m_stream.resize(0);
     }
     WriteLine("endstream");
     WriteEndObj();

@@ -1,14 +1,10 @@
 #include "protocols/FormStore.h"
 
+#include "core/TextHelpers.h"
 #include "documents/ProtocolServices.h"
 #include "platform/db/Connection.h"
 
 namespace tv::protocols {
-
-QString withoutTilde(QString text)
-{
-    return text.replace(QLatin1Char('~'), QLatin1Char('-'));
-}
 
 namespace {
 
@@ -16,13 +12,13 @@ QString linkedValue(db::Connection &conn, const QString &column, const LinkConte
 {
     const QString name = column.trimmed().toUpper();
     if (name == QLatin1String("CISLOPROT") && ctx.idProt == 0)
-        return withoutTilde(ctx.nazDoc);
+        return core::recordItem(ctx.nazDoc);
     if (name == QLatin1String("CISLOPROT") || name == QLatin1String("DATUMTVOR")) {
         db::Recordset rs = conn.openRecordset(
             QStringLiteral("SELECT `cislo_prot`, `date_create` FROM archiv WHERE `key` = ?"), {ctx.idProt});
         if (rs.eof())
             return {};
-        return withoutTilde(rs.text(name == QLatin1String("CISLOPROT") ? QStringLiteral("cislo_prot")
+        return core::recordItem(rs.text(name == QLatin1String("CISLOPROT") ? QStringLiteral("cislo_prot")
                                                                        : QStringLiteral("date_create")));
     }
     // The column name comes from the form's data: looked up among the row's
@@ -31,7 +27,7 @@ QString linkedValue(db::Connection &conn, const QString &column, const LinkConte
         QStringLiteral("SELECT * FROM pacients WHERE `id` = ? ORDER BY `prijmeni`"), {ctx.idPac});
     if (rs.eof() || rs.fieldIndex(column.trimmed()) < 0)
         return {};
-    return withoutTilde(rs.text(column.trimmed()));
+    return core::recordItem(rs.text(column.trimmed()));
 }
 
 } // namespace

@@ -23,9 +23,6 @@ struct LinkContext {
     qint64 idProt = 0;   // archiv key of a saved protocol
 };
 
-// "~" replaced by "-": a value that goes into a protocol's "~"-lists.
-QString withoutTilde(QString text);
-
 // The value of a linked column (case ignored): CISLOPROT the protocol number
 // (nazDoc while idProt is 0), DATUMTVOR the snapshot's date_create, another
 // name that column of the patient (pacients.id = idPac). A missing row,

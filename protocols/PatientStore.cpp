@@ -52,9 +52,11 @@ QList<PatientRow> readPatients(const QString &connectionString, const QString &s
             order = QStringLiteral("`registraci` ASC");
             break;
         }
-        sql += QStringLiteral(" FROM pacients WHERE ") + where + QStringLiteral(" LIKE ? ORDER BY ") + order +
+        sql += QStringLiteral(" FROM pacients WHERE ") + where + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + order +
                QStringLiteral(", `key` ASC");
-        params << search + QLatin1Char('%');
+        // "%" and "_" stay the user's wildcards; "!" escapes only itself, so
+        // that a "\" is an ordinary character.
+        params << QString(search).replace(QLatin1Char('!'), QStringLiteral("!!")) + QLatin1Char('%');
     }
     db::Connection c(connectionString);
     db::Recordset rs = c.openRecordset(sql, params);

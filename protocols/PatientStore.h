@@ -29,7 +29,8 @@ QStringList patientSearchChoices();
 
 // Empty `search`: every patient, newest registration first, no date last,
 // then by surname. Otherwise the patients whose column of `choice` begins
-// with the text ("%" and "_" act as wildcards), ordered by that column
+// with the text ("%" and "_" act as wildcards, "\" and "!" are ordinary
+// characters), ordered by that column
 // ("Příjmení a jměno" matches the surname and orders by surname, name;
 // "Registrován dne" matches "DD.MM.YYYY" and orders by date). One query.
 QList<PatientRow> readPatients(const QString &connectionString, const QString &search,

@@ -1,5 +1,6 @@
 #include "protocols/Snapshot.h"
 
+#include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
 #include "protocols/FormStore.h"
 
@@ -13,7 +14,7 @@ SnapshotLists buildSnapshot(const QList<ControlValue> &controls, clsDocument &do
         clsField *f = document.findKey(c.key);
         if (!f)
             continue;
-        f->Data = withoutTilde(c.value);
+        f->Data = core::recordItem(c.value);
         l.data += f->Data + t;
         l.keys += QString::number(c.key) + t;
         l.positions += numberText(f->Top) + t + numberText(f->Left) + t + numberText(f->Height) + t + numberText(f->Width) + QStringLiteral("\r\n");

@@ -40,9 +40,10 @@ sed 's/@SYS_DB@/tarvido_sys/g' "$ROOT/db/schema/workdb_protocols.sql" | "${SQL[@
    VALUES ('admin', '$HASH', 'Správce', 'Demo', 2, '0', 'P000')"
 "${SQL[@]}" --default-character-set=utf8mb4 tarvido_granty < "$ROOT/db/demo/demo_granty.sql"
 "${SQL[@]}" --default-character-set=utf8mb4 $WORKDB < "$ROOT/db/demo/demo_store.sql"
-# Real drawing figures at once: a generated export of the demo grants through
-# the postings import, the amount update and the tree build (needs the
-# settings file of TARVIDO_WINDIR with the server and the column layout).
+# Real figures at once: generated exports of the demo grants through the
+# account-list and postings imports, the amount update, the tree build and
+# the account groups' recalculation (needs the settings file of
+# TARVIDO_WINDIR with the server and the column layout).
 if [ -n "${TARVIDO_WINDIR:-}" ]; then
   "$ROOT/build/app/tarvido-demo-import" "$DIR/demo-export.txt" 2026
 fi

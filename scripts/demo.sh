@@ -13,10 +13,9 @@ INI="$TARVIDO_WINDIR/Tarvido MySQL.ini"
 if [ ! -f "$INI" ]; then
   printf '[NASTAVENI]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=%s\r\n' "$TARVIDO_DB_PORT" > "$INI"
 fi
-# The column layout of the postings export (the demo export follows it).
-if ! grep -q '^\[DEFINE POZICE TAB\]' "$INI"; then
-  printf '[DEFINE POZICE TAB]\r\nDatum=1\r\nDoklad=2\r\nText=3\r\nCastka=4\r\nUcet MD=5\r\nUcet DAL=6\r\nGrant MD=7\r\nGrant DAL=8\r\nNazev MD=9\r\nNazev DAL=10\r\nN_Datum=Datum\r\nN_Doklad=Doklad\r\nN_Text=Text\r\nN_Castka=Castka\r\nN_Ucet MD=Ucet MD\r\nN_Ucet DAL=Ucet DAL\r\nN_Grant MD=Grant MD\r\nN_Grant DAL=Grant DAL\r\nN_Nazev MD=Nazev MD\r\nN_Nazev DAL=Nazev DAL\r\n' >> "$INI"
-fi
+# The demo's settings (export column layout, accounts the file check leaves
+# out, the town in the locative), each key only where the file lacks it.
+"$ROOT/build/app/tarvido-demo-import" --settings "$ROOT/db/demo/demo-settings.ini"
 bash "$ROOT/scripts/db-load-demo.sh" "$DBDIR"
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

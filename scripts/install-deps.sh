@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-pdf-dev qt6-translations-l10n
   unixodbc-dev odbc-mariadb mariadb-server mariadb-client
   libzip-dev libsodium-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libhpdf-dev
   qpdf poppler-utils fonts-dejavu-core locales
   clang libfuzzer-14-dev
 )

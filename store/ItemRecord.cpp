@@ -57,7 +57,7 @@ QString itemRecordAt(const db::Recordset &rs, int position)
             break;
         default: {
             const QString blank = f.kind == Kind::Text ? QStringLiteral(" ") : QString();
-            fields << (v.isNull() ? blank : v.toString());
+            fields << (v.isNull() ? blank : core::recordItem(v.toString()));
         }
         }
     }
@@ -70,7 +70,8 @@ PickTexts pickTexts(const QString &name, const QString &katal, const QString &ce
     p.nazev = core::trimBlanks(katal).isEmpty() ? name + katal : nameWith(name, katal);
     p.cena = cena;
     p.baleni = mira;
-    p.lineInput = p.nazev + QLatin1Char('~') + cena + QLatin1Char('~') + mira;
+    p.lineInput = core::recordItem(p.nazev) + QLatin1Char('~') + core::recordItem(cena) + QLatin1Char('~')
+                  + core::recordItem(mira);
     return p;
 }
 

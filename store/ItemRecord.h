@@ -21,7 +21,7 @@ QString numberForm(const QVariant &value);
 // Katal, Prijem, Mira, CENA, Mena, DPH, Firma, Poznam, Kus_vy, Mnoz_obj,
 // Kus_obj, GRANT, Dat_obj, Dat_vyd, Expir, Dat_pri, Vydej, Kus_pr, TypBal1,
 // TypBal2, ZKATALOG, nom, joined by "~". NULL is "" in Nazev, GRANT and the
-// dates, " " in the other texts; values are not trimmed.
+// dates, " " in the other texts; values are not trimmed, a "~" in one becomes "-".
 QString itemRecordAt(const db::Recordset &rs, int position);
 
 // What a pick or a take-over hands back.
@@ -29,7 +29,7 @@ struct PickTexts {
     QString nazev;     // ChangeNazev
     QString cena;      // ChangeCena
     QString baleni;    // ChangeBaleni
-    QString lineInput; // mLineInput: name part "~" price "~" unit
+    QString lineInput; // mLineInput: name part "~" price "~" unit (a "~" inside each as "-")
 };
 
 // A pick: "name, (katal)" when katal holds more than blanks, else name and

@@ -40,7 +40,9 @@ QString archiveReportStoreName(const QString &caption)
 
 QString orderedSearchList(const QString &name, const QString &second, const QString &third, const QString &unit)
 {
-    return QStringList{name, second, third, unit}.join(QLatin1Char('~'));
+    return QStringList{core::recordItem(name), core::recordItem(second), core::recordItem(third),
+                       core::recordItem(unit)}
+        .join(QLatin1Char('~'));
 }
 
 QString orderedReportPath(const QString &folder, const QString &storeName)

@@ -1,5 +1,6 @@
 #include "store/ReportHead.h"
 
+#include "documents/HtmlDocument.h"
 #include "platform/Paths.h"
 
 namespace tv::store {
@@ -12,6 +13,7 @@ QString storeReportHead(const QString &title, ReportRules rules)
     h += QStringLiteral("<head>") + nl;
     h += QStringLiteral("<meta http-equiv=Content-Language content=cs>") + nl;
     h += QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") + nl;
+    h += documents::pagePolicyMeta() + nl;
     h += QStringLiteral("<title>") + title + QStringLiteral("</title>") + nl;
     h += QStringLiteral("</head></body>") + nl + nl;
     h += QStringLiteral("<style>") + nl;

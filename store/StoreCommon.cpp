@@ -1,18 +1,12 @@
 #include "store/StoreCommon.h"
 
 #include "core/Globals.h"
-#include "core/TextHelpers.h"
 #include "core/commands/CommandTable.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
 namespace tv::store {
-
-StoreRef StoreRef::parse(const QString &openFile)
-{
-    return {core::GetField(openFile, 0, 126), core::GetField(openFile, 1, 126)};
-}
 
 std::optional<QString> storeRightRefusal()
 {

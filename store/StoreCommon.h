@@ -1,7 +1,9 @@
-// What every store operation shares: the store as "name~table", the result
+// What every store operation shares: the store as name and table, the result
 // of a change (done, or the message for the user), the store right and the
 // table-name check of a store table named by data.
 #pragma once
+
+#include "core/StoreRef.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,15 +13,9 @@
 
 namespace tv::store {
 
-// A store as the windows carry it: name "~" table ("Reagencie~Skl12122026210507").
-struct StoreRef {
-    QString name;
-    QString table;
-
-    // Field 0 is the name, field 1 the table; a text without "~" is a name alone.
-    static StoreRef parse(const QString &openFile);
-    QString openFile() const { return name + QLatin1Char('~') + table; }
-};
+// A store as the windows carry it: its name and, beside it, its table
+// ("Reagencie", "Skl12122026210507").
+using core::StoreRef;
 
 // The result of a change: ok, or the message to show (nothing changed then).
 struct Outcome {

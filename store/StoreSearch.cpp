@@ -3,6 +3,7 @@
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "store/StoreCommon.h"
 
 namespace tv::store {
@@ -10,10 +11,12 @@ namespace tv::store {
 QString findAllPattern(const QString &input)
 {
     QString t = input;
-    t.replace(QLatin1Char('*'), QLatin1Char('%'));
     t.remove(QLatin1Char('\''));
     t.remove(QLatin1Char('"'));
-    return t;
+    QStringList literal = t.split(QLatin1Char('*'));
+    for (QString &part : literal)
+        part = db::escapeLike(part);
+    return literal.join(QLatin1Char('%'));
 }
 
 StoreHits findInAllStores(const QString &connStr, const QString &input)
@@ -21,7 +24,8 @@ StoreHits findInAllStores(const QString &connStr, const QString &input)
     db::Connection c(connStr);
     db::Recordset stores = c.openRecordset(QStringLiteral("SELECT `Typ`, `File` FROM typ"));
     const QString pattern = findAllPattern(input) + QLatin1Char('%');
-    const qint64 minLength = input.size();
+    // Characters as the server counts them, not UTF-16 units.
+    const qint64 minLength = input.toUcs4().size();
     StoreHits result;
     for (; !stores.eof(); stores.moveNext()) {
         const QString name = stores.text(QStringLiteral("Typ"));
@@ -29,7 +33,8 @@ StoreHits findInAllStores(const QString &connStr, const QString &input)
         try {
             db::Recordset rs = c.openRecordset(
                 QStringLiteral("SELECT `nazev`, `katal` FROM ") + storeTableIdent(table)
-                    + QStringLiteral(" WHERE (`nazev` LIKE ? OR `katal` LIKE ? OR `zkatalog` LIKE ?)"
+                    + QStringLiteral(" WHERE (`nazev` LIKE ? ESCAPE '!' OR `katal` LIKE ? ESCAPE '!'"
+                                     " OR `zkatalog` LIKE ? ESCAPE '!')"
                                      " AND `nazev` IS NOT NULL AND CHAR_LENGTH(`nazev`) >= ? ORDER BY `nazev` ASC"),
                 {pattern, pattern, pattern, minLength});
             result.hits.reserve(result.hits.size() + rs.recordCount());

@@ -9,8 +9,9 @@
 
 namespace tv::store {
 
-// The pattern of a search text: "*" becomes "%", "'" and '"' are dropped.
-// "%" and "_" stay wildcards.
+// The pattern of a search text for LIKE ... ESCAPE '!': "*" becomes the
+// wildcard "%", "'" and '"' are dropped, and every other character matches
+// itself ("%", "_", "!" are escaped; "\" is no escape).
 QString findAllPattern(const QString &input);
 
 struct StoreHit {
@@ -27,7 +28,8 @@ struct StoreHits {
 
 // The items of every store whose name, catalogue number or supplier
 // catalogue text begins with the pattern of `input`, listed only with a
-// name at least as long as `input` (counted before the pattern was made).
+// name at least as long as `input` (counted before the pattern was made, in
+// characters as the server counts them).
 // Stores in the list's order; a store that cannot be searched is named in
 // `skipped`. Throws db::DbError when the store list cannot be read.
 StoreHits findInAllStores(const QString &connStr, const QString &input);

@@ -5,6 +5,7 @@
 #include "core/commands/CommandTable.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/UiService.h"
 
 #include <QAbstractItemDelegate>
@@ -25,6 +26,8 @@ BoundListDialog::BoundListDialog(QWidget *parent, db::RecordsetModel *model)
     view_->setObjectName(QStringLiteral("DataGrid"));
     grid_ = new tv::ui::DataGrid(view_);
     view_->installEventFilter(this);
+    // The persons' names, phones and e-mails go into the "~" records of orders.
+    tv::ui::refuseSeparatorsInCells(view_, tv::ui::Separators::Tilde);
     connect(grid_, &tv::ui::DataGrid::DblClick, this, [this] { doubleClicked(); });
     connect(model_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { tv::ui::MsgBoxPos(text, tv::ui::mb::Critical); });
@@ -103,7 +106,7 @@ bool BoundListDialog::mayWrite()
 QString BoundListDialog::askNewValue(const QString &prompt)
 {
     const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Přidat položku"));
-    if (answer.isEmpty())
+    if (answer.isEmpty() || tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde))
         return {};
     if (duplicates_.contains(answer)) {
         tv::ui::MsgBoxPos(core::CheckDuplicateMessage(answer), tv::ui::mb::Information);
@@ -168,7 +171,7 @@ void BoundListDialog::renameCurrentRow(const QString &prompt)
     db::Recordset rs = data_.recordset();
     const QString old = rs.text(keyField_);
     const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Editovat položku"), old);
-    if (answer.isEmpty())
+    if (answer.isEmpty() || tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde))
         return;
     if (duplicates_.contains(answer)) {
         tv::ui::MsgBoxPos(core::CheckDuplicateMessage(answer), tv::ui::mb::Information);

@@ -19,6 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -59,6 +60,13 @@ frmSYS::frmSYS(QWidget *parent)
     : QDialog(parent)
 {
     buildControls();
+    // The letterhead and the signature data go into the "~" records of orders
+    // and letters.
+    for (QLineEdit *e : txtFields)
+        if (e)
+            tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
+    for (QLineEdit *e : {Text[5], Text[4], Text[6], txtEmail})
+        tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
     folderPicker = [](QWidget *owner) {
         core::commands::ui::frmListDir picker(owner);
         picker.setImportLoad(false);

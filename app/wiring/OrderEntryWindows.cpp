@@ -59,17 +59,18 @@ bool openSuppliers(const WindowRequest &, QWidget *owner, QMdiArea *)
     return true;
 }
 
-// An item of the store `openFile` for an order line: "name~price~unit", ""
-// when none was picked; `openFile` follows a switch to another store.
-QString pickStoreItem(QString &openFile, QWidget *owner)
+// An item of `store` for an order line: "name~price~unit", "" when none was
+// picked; `store` follows a switch to another store.
+QString pickStoreItem(tv::core::StoreRef &store, QWidget *owner)
 {
-    tv::store::ui::frmREDORE store(owner);
-    store.OpenFile = openFile;
-    if (!store.load())
+    tv::store::ui::frmREDORE w(owner);
+    w.OpenFile = store.name;
+    w.OpenTable = store.table;
+    if (!w.load())
         return {};
-    store.exec();
-    openFile = store.OpenFile;
-    return store.mLineInput;
+    w.exec();
+    store = w.store();
+    return w.mLineInput;
 }
 
 } // namespace

@@ -100,6 +100,7 @@ bool openIssueArchive(const WindowRequest &request, QWidget *owner, QMdiArea *)
     if (!w)
         w = new frmVydeji(owner);
     w->OpenFile = requestProperty(request, "OpenFile").toString();
+    w->OpenTable = requestProperty(request, "OpenTable").toString();
     if (!w->load())
         return false;
     w->exec();

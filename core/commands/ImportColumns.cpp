@@ -1,31 +1,12 @@
 #include "core/commands/ImportColumns.h"
 
 #include "core/Settings.h"
-#include "platform/Cp1250.h"
-
-#include <QFile>
-#include <QStringDecoder>
-
-#include <algorithm>
 
 namespace tv::core {
 namespace {
 
 QString tab(const char *key) { return readIniValue(kImportTabSection, key, {}, 50); }
 QString tab2(const char *key) { return readIniValue(kImportTab2Section, key, {}, 50); }
-
-// The first line of a text file: UTF-8 when the bytes are valid UTF-8,
-// cp1250 otherwise.
-QString decodeLine(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = cp1250::decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
 
 } // namespace
 
@@ -82,40 +63,43 @@ QString importColumnMissingMessage(const QString &name)
            + QStringLiteral(" ve sloupcích importního souboru neexistuje, zkontrolujte prosím správnost názvy pole!");
 }
 
-std::optional<QString> readImportHeaderLine(const QString &fileName)
+ImportHeaderRead readImportHeaderLine(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // The first line ends at LF, CR or CR LF (read at most 1 MB of it).
-    QByteArray first = file.read(1 << 20);
-    const qsizetype end = first.indexOf('\r') < 0 ? first.indexOf('\n')
-        : first.indexOf('\n') < 0                   ? first.indexOf('\r')
-                                                    : std::min(first.indexOf('\r'), first.indexOf('\n'));
-    if (end >= 0)
-        first.truncate(end);
-    return decodeLine(first);
+    const ImportFileScan scan = scanImportFile(fileName);
+    if (!scan.format)
+        return {std::nullopt, scan.message};
+    return readFirstImportLine(fileName, *scan.format);
 }
 
-ImportHeaderCheck checkImportHeader(const QString &fileName, int typ)
+ImportHeaderCheck checkImportHeaderLine(const QString &header, int typ)
 {
-    const std::optional<QString> read = readImportHeaderLine(fileName);
-    if (!read)
-        return {false, QStringLiteral("Importní soubor nelze otevřít: ") + fileName};
-    QString line = *read;
-    if (line.isEmpty())
+    if (header.isEmpty())
         return {};
+    QString line = header;
     line.replace(QChar('\t'), QChar('~'));
 
     // The check stops at the first failing name.
     for (const QString &raw : importHeaderNames(typ)) {
         const QString name = raw.trimmed();
         if (name.isEmpty())
-            return {false, importDefinitionMissingMessage()};
+            return {false, importDefinitionMissingMessage(), {}};
         if (!line.contains(name, Qt::CaseSensitive))
-            return {false, importColumnMissingMessage(name)};
+            return {false, importColumnMissingMessage(name), {}};
     }
-    return {true, {}};
+    return {true, {}, {}};
+}
+
+ImportHeaderCheck checkImportHeader(const QString &fileName, int typ)
+{
+    const ImportFileScan scan = scanImportFile(fileName);
+    if (!scan.format)
+        return {false, scan.message, {}};
+    const ImportHeaderRead read = readFirstImportLine(fileName, *scan.format);
+    if (!read.line)
+        return {false, read.message, {}};
+    ImportHeaderCheck check = checkImportHeaderLine(*read.line, typ);
+    check.format = scan.format;
+    return check;
 }
 
 } // namespace tv::core

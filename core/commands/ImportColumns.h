@@ -7,6 +7,8 @@
 // buffer 50 (at most 49 characters, cut at a control character, trimmed).
 #pragma once
 
+#include "core/commands/ImportFileText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -58,10 +60,12 @@ QString GetPozice2N_Mena();
 QStringList importHeaderNames(int typ);
 
 // Result of a header check: ok, or the message to show (empty when the check
-// fails without a message, i.e. an empty first line).
+// fails without a message, i.e. an empty first line); with a file that could
+// be read, its format, decided once for every reader of the file.
 struct ImportHeaderCheck {
     bool ok = false;
     QString message;
+    std::optional<ImportFileFormat> format;
 };
 
 // Message for a header name missing from the definitions.
@@ -69,14 +73,17 @@ QString importDefinitionMissingMessage();
 // Message for a header name that the file's first line lacks.
 QString importColumnMissingMessage(const QString &name);
 
-// The first line of a text file (UTF-8 or cp1250, a BOM dropped); nothing
-// when the file cannot be read.
-std::optional<QString> readImportHeaderLine(const QString &fileName);
+// The first line of an export in the file's format (scanImportFile); the
+// message of a file that cannot be read or holds a line over the bound.
+ImportHeaderRead readImportHeaderLine(const QString &fileName);
 
-// Checks that the first line of `fileName` (tab-separated, UTF-8 or cp1250)
-// carries every name of importHeaderNames(typ), as a case-sensitive substring
-// of the line; stops at the first failing name. A file that cannot be read
-// fails with a message naming it.
+// Checks that the header line carries every name of importHeaderNames(typ),
+// as a case-sensitive substring of the line; stops at the first failing name.
+ImportHeaderCheck checkImportHeaderLine(const QString &line, int typ);
+
+// The check of the first line of `fileName`, read in the file's format. A
+// file that cannot be read or holds a line over the bound fails with a
+// message naming the file or the line.
 ImportHeaderCheck checkImportHeader(const QString &fileName, int typ);
 
 } // namespace tv::core

@@ -8,6 +8,16 @@ VALUES ('501', 'Spotřeba materiálu', '0,00', '0,00'),
        ('502,503', 'Energie', '0,00', '0,00'),
        ('518', 'Služby', '0,00', '0,00');
 
+-- The grants' budgets by account group; the demo set-up fills in what is
+-- drawn, the balance and the percentage from the imported postings.
+INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent)
+VALUES ('1001', '501', 'Spotřeba materiálu', '100 000,00', '0,00', '100 000,00', '100,00'),
+       ('1001', '502,503', 'Energie', '50 000,00', '0,00', '50 000,00', '100,00'),
+       ('1001', '518', 'Služby', '100 000,00', '0,00', '100 000,00', '100,00'),
+       ('1002', '501', 'Spotřeba materiálu', '40 000,00', '0,00', '40 000,00', '100,00'),
+       ('1002', '502,503', 'Energie', '30 000,00', '0,00', '30 000,00', '100,00'),
+       ('1002', '518', 'Služby', '10 000,00', '0,00', '10 000,00', '100,00');
+
 -- Imported accounts (level 1) and postings of grant 1001.
 INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent)
 VALUES ('1001', '501100', 'Laboratorní materiál', '0,00', '12 500,00', '0,00', ''),

@@ -13,6 +13,9 @@ VALUES ('admin', '4', '24', '0', '0', '1');
 
 INSERT INTO sys_MIRA (Nazev) VALUES ('ks'), ('bal'), ('g'), ('kg'), ('ml'), ('l');
 
+-- What an order is paid from.
+INSERT INTO sys_hrazeno (Typ) VALUES ('GRANTU'), ('VVZ'), ('NS');
+
 -- A protocol document type with a few fields and a value list.
 INSERT INTO lists (`id`, `name`, `text`) VALUES (1, 'Nálezy', 'negativní\r\npozitivní\r\nnejasný');
 INSERT INTO documents (`key`, `id`, `name`, `form_param`) VALUES

@@ -1,6 +1,8 @@
 -- Grants database tarvido_granty: grant plans, account groups, imported
 -- accounts and postings, budgets, attached documents.
 -- Amounts are kept as text (decimal comma), as the program writes them.
+-- The texts the accounting exports bring (document numbers, posting texts,
+-- account names) are stored whole: an export line may hold 64 kB.
 
 CREATE TABLE GrantyPlan (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -57,7 +59,7 @@ CREATE TABLE GrantTabl_Main (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
   `Ucet` VARCHAR(50) NULL,
-  `Nazev` VARCHAR(255) NULL,
+  `Nazev` MEDIUMTEXT NULL,
   `Castka` VARCHAR(30) NULL,
   `Castka_import` VARCHAR(30) NULL,
   `Castka_zustatek` VARCHAR(30) NULL,
@@ -69,7 +71,7 @@ CREATE TABLE Grant_devize_1 (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
   `Ucet` VARCHAR(50) NULL,
-  `Nazev` VARCHAR(255) NULL,
+  `Nazev` MEDIUMTEXT NULL,
   `Castka` VARCHAR(30) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -87,19 +89,19 @@ CREATE TABLE memImport (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
   `Ucet` VARCHAR(50) NULL,
-  `Nazev` VARCHAR(255) NULL,
+  `Nazev` MEDIUMTEXT NULL,
   `Castka` VARCHAR(30) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE ImportUctyCastky (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Datum` DATE NULL,
-  `Doklad` VARCHAR(50) NULL,
-  `Text` VARCHAR(255) NULL,
+  `Doklad` MEDIUMTEXT NULL,
+  `Text` MEDIUMTEXT NULL,
   `Castka` VARCHAR(30) NULL,
   `Ucet` VARCHAR(50) NULL,
   `Grant` VARCHAR(50) NULL,
-  `NazevUctu` VARCHAR(255) NULL,
+  `NazevUctu` MEDIUMTEXT NULL,
   `MD/DAL` VARCHAR(5) NULL,
   KEY `ix_grant_ucet` (`Grant`, `Ucet`),
   KEY `ix_datum` (`Datum`)
@@ -108,11 +110,11 @@ CREATE TABLE ImportUctyCastky (
 CREATE TABLE RozpocetFakt (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Datum` DATE NULL,
-  `Doklad` VARCHAR(50) NULL,
-  `Text` VARCHAR(255) NULL,
+  `Doklad` MEDIUMTEXT NULL,
+  `Text` MEDIUMTEXT NULL,
   `Castka` VARCHAR(30) NULL,
   `Ucet` VARCHAR(50) NULL,
   `Grant` VARCHAR(50) NULL,
-  `NazevUctu` VARCHAR(255) NULL,
+  `NazevUctu` MEDIUMTEXT NULL,
   `MD/DAL` VARCHAR(5) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -29,6 +29,7 @@ QString selectedListHtml(const SelectedListInput &in)
     line(QStringLiteral("<META content=cs http-equiv=Content-Language>"));
     line(QStringLiteral("<META content=") + q + QStringLiteral("text/html; charset=windows-1250") + q
          + QStringLiteral(" http-equiv=Content-Type>"));
+    line(documents::pagePolicyMeta());
     line(QStringLiteral("<META content=") + q + QStringLiteral("MSHTML 5.00.2314.1000") + q
          + QStringLiteral(" name=GENERATOR 2.0 Express FrontPage></HEAD>"));
     line(QStringLiteral("<BODY bgColor=#ffffff>"));
@@ -45,7 +46,10 @@ QString selectedListHtml(const SelectedListInput &in)
         const QStringList record = listBlockRecord(e, in.investigator);
         const QList<ListPosting> rows =
             in.postings ? in.postings(e.grant, core::CutAtCtrlChar(e.ucet)) : QList<ListPosting>();
-        h += documents::generatorList(builder, record.join(QLatin1Char('~')), rows, in.selIndex, true, in.fontSize).text();
+        QStringList items;
+        for (const QString &item : record)
+            items << core::recordItem(item);
+        h += documents::generatorList(builder, items.join(QLatin1Char('~')), rows, in.selIndex, true, in.fontSize).text();
         drawn += Castka::parse(e.cerpani);
         lastRecord = record;
         for (const char *s : {"  ", "  ", "  <tr>", "    <td>&nbsp;&nbsp;</td>",

@@ -12,10 +12,11 @@
 namespace tv::import {
 
 bool runFileCheck(QWidget *parent, db::Connection &conn, const QString &fileName, QDate from, QDate to,
-                  ImportProgress &progress)
+                  ImportProgress &progress, const std::optional<core::ImportFileFormat> &format)
 {
     FileCheckRequest request;
     request.fileName = fileName;
+    request.format = format;
     request.from = from;
     request.to = to;
     request.accounts = loadAccountSet(conn);

@@ -1,6 +1,7 @@
 #include "import/ui/ImportWindowHelpers.h"
 
 #include "core/Settings.h"
+#include "import/ImportEngine.h"
 #include "import/ImportProgress.h"
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
@@ -69,6 +70,11 @@ bool importFileChosen(const QString &name)
     return name != kAllImportFiles && !name.trimmed().isEmpty() && QFileInfo(name).isFile();
 }
 
+QString rowInsertErrorText(const RowInsertError &e)
+{
+    return e.error.text() + QStringLiteral("\nŘádek souboru: ") + QString::number(e.line);
+}
+
 QString runImportStep(const std::function<void()> &work)
 {
     try {
@@ -77,8 +83,7 @@ QString runImportStep(const std::function<void()> &work)
     } catch (const ImportCancelled &) {
         return rolledBackMessage();
     } catch (const RowInsertError &e) {
-        return rolledBackMessage() + u'\n' + e.error.text() + QStringLiteral("\nŘádek souboru: ")
-            + QString::number(e.line);
+        return rolledBackMessage() + u'\n' + rowInsertErrorText(e);
     } catch (const db::DbError &e) {
         return rolledBackMessage() + u'\n' + e.text();
     } catch (const std::exception &e) {
@@ -86,16 +91,28 @@ QString runImportStep(const std::function<void()> &work)
     }
 }
 
-void rollBackAndClose(db::Connection &conn)
+bool showImportOutcome(const frmProgressBuildTree &window, const ImportResult &result, const QString &emptyMessage)
 {
-    if (!conn.isOpen())
-        return;
-    try {
-        conn.rollback();
-    } catch (const db::DbError &) {
-        // closing the connection rolls back as well
+    using Outcome = frmProgressBuildTree::Outcome;
+    switch (window.outcome()) {
+    case Outcome::NotRun:
+        ui::MsgBoxPos(rolledBackMessage(), ui::mb::Exclamation);
+        return false;
+    case Outcome::Stopped:
+    case Outcome::Failed:
+        return false;
+    case Outcome::Nothing:
+        if (result.status == ImportResult::Status::NoPositions)
+            ui::MsgBoxPos(noPositionsMessage(), ui::mb::OKCancel | ui::mb::Question, QStringLiteral("Import"));
+        else if (result.status == ImportResult::Status::NoGroups)
+            ui::MsgBoxPos(noGroupsMessage(), ui::mb::OKCancel | ui::mb::Question, QStringLiteral("Import"));
+        else
+            ui::MsgBoxPos(emptyMessage, ui::mb::Information);
+        return false;
+    case Outcome::Done:
+        break;
     }
-    conn.close();
+    return true;
 }
 
 } // namespace tv::import

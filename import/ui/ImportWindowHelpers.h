@@ -1,9 +1,10 @@
 // Small pieces the import windows share: named buttons and labels, the date
-// of a period box, the file dialog of an export, and a run whose failure is
-// turned into the message of an undone import.
+// of a period box, the file dialog of an export, a run whose failure is
+// turned into the message of an undone import, and the progress and the
+// outcome of an import run in the progress window.
 #pragma once
 
-#include "platform/db/Connection.h"
+#include "import/ImportProgress.h"
 
 #include <QDate>
 #include <QString>
@@ -17,6 +18,10 @@ class QPushButton;
 class QWidget;
 
 namespace tv::import {
+
+class frmProgressBuildTree;
+struct ImportResult;
+struct RowInsertError;
 
 // A button that is never the dialog's default (Enter closes nothing).
 QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption);
@@ -38,13 +43,36 @@ QString missingImportFileMessage(const QString &name);
 // True when `name` names an existing file (not the preset, not blank).
 bool importFileChosen(const QString &name);
 
+// An import run in the progress window: its bars, caption and stop there,
+// its row count and chunk time in the import window.
+class ImportStepProgress : public ImportProgress {
+public:
+    ImportStepProgress(ImportProgress &bars, ImportProgress &counts) : bars_(bars), counts_(counts) {}
+    void setBar(int bar, float value) override { bars_.setBar(bar, value); }
+    void showBar2(bool on) override { bars_.showBar2(on); }
+    void setCaption(const QString &text) override { bars_.setCaption(text); }
+    void setCount(qint64 count) override { counts_.setCount(count); }
+    void setChunkTime(const QString &text) override { counts_.setChunkTime(text); }
+    bool stopRequested() override { return bars_.stopRequested(); }
+
+private:
+    ImportProgress &bars_;
+    ImportProgress &counts_;
+};
+
+// The server's refusal of a row with the file's line: "<text>\nŘádek
+// souboru: <n>".
+QString rowInsertErrorText(const RowInsertError &e);
+
 // Runs `work`; a stop, a refused row, a database or a file error becomes
 // the text "Import byl přerušen, data zůstala beze změny." with its detail.
 // Empty when `work` ran to its end.
 QString runImportStep(const std::function<void()> &work);
 
-// Rolls the connection's transaction back (errors ignored: closing rolls
-// back as well) and closes it.
-void rollBackAndClose(db::Connection &conn);
+// After an import run in the progress window: the message of an outcome
+// that kept nothing (not run: the undone import's; nothing to keep: the
+// result's status, or `emptyMessage` for a file without rows; a stop or a
+// failure: none, the window has given it). True when the import was kept.
+bool showImportOutcome(const frmProgressBuildTree &window, const ImportResult &result, const QString &emptyMessage);
 
 } // namespace tv::import

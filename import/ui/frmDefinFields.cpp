@@ -118,12 +118,12 @@ void ColumnDefinitionWindow::ChooseSampleFile()
 
 void ColumnDefinitionWindow::ReadHeaderPositions(const QString &fileName)
 {
-    const std::optional<QString> line = core::readImportHeaderLine(fileName);
-    if (!line) {
-        ui::MsgBoxPos(QStringLiteral("Importní soubor nelze otevřít: ") + fileName, ui::mb::Exclamation);
+    const core::ImportHeaderRead read = core::readImportHeaderLine(fileName);
+    if (!read.line) {
+        ui::MsgBoxPos(read.message, ui::mb::Exclamation);
         return;
     }
-    const QString item = firstHeaderItem(*line);
+    const QString item = firstHeaderItem(*read.line);
     if (item.isEmpty())
         return;
     const QStringList positions = headerPositions(item, texts(names_), texts(positions_), layout_.keepUnfound);

@@ -6,7 +6,6 @@
 #include "import/AccountListImport.h"
 #include "import/ChunkFiles.h"
 #include "import/PostingsStore.h"
-#include "import/RowInserter.h"
 #include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/DateText.h"
@@ -240,19 +239,19 @@ void frmImportBegin::cmdOpenFile_Click()
         fileLabel->setText(QStringLiteral("Import file not exist..."));
         return;
     }
-    // Choosing only prepares the import: the lists stay until it runs.
+    // Choosing only prepares the import: the lists stay until it runs. The
+    // file's format is decided now, for the whole import.
+    const core::ImportFileScan scan = core::scanImportFile(name);
+    if (!scan.format) {
+        ui::MsgBoxPos(scan.message, ui::mb::Exclamation);
+        return;
+    }
+    importFormat_ = *scan.format;
     storeLastImportFile(name);
     ImportFileName = name;
     fileLabel->setText(name.toLower());
     button(QStringLiteral("cmdImportAct"))->setEnabled(true);
     button(QStringLiteral("cmdOpenFile"))->setEnabled(false);
-}
-
-void frmImportBegin::undoImport(const QString &message)
-{
-    rollBackAndClose(importConn_);
-    if (!message.isEmpty())
-        ui::MsgBoxPos(message, ui::mb::Exclamation);
 }
 
 void frmImportBegin::cmdImportAct_Click()
@@ -261,66 +260,37 @@ void frmImportBegin::cmdImportAct_Click()
         return;
     button(QStringLiteral("cmdImportAct"))->setEnabled(false);
     button(QStringLiteral("cmdOpenFile"))->setEnabled(true);
-    progressLabel_->show();
-    progressBar_->show();
-    progressBar_->setValue(0);
     progress_.reset();
-    ImportResult result;
-    std::optional<ui::HourglassGuard> hourglass(std::in_place);
-    importing_ = true;
-    const QString failure = runImportStep([&] {
-        importConn_.open(list_.connectionString());
-        importConn_.beginTransaction();
-        result = importAccountList(importConn_, ImportFileName, progress_);
-    });
-    importing_ = false;
-    hourglass.reset();
-    progressLabel_->hide();
-    progressBar_->hide();
-    if (!failure.isEmpty()) {
-        undoImport(failure);
-        return;
-    }
-    if (result.status == ImportResult::Status::NoPositions) {
-        undoImport({});
-        ui::MsgBoxPos(noPositionsMessage(), ui::mb::OKCancel | ui::mb::Question, QStringLiteral("Import"));
-        return;
-    }
-    if (result.status == ImportResult::Status::NoGroups) {
-        undoImport({});
-        ui::MsgBoxPos(noGroupsMessage(), ui::mb::OKCancel | ui::mb::Question, QStringLiteral("Import"));
-        return;
-    }
-    if (result.rows == 0) {
-        undoImport({});
-        ui::MsgBoxPos(QStringLiteral("Soubor neobsahuje žádné položky k importu, data zůstala beze změny."),
-                      ui::mb::Information);
-        return;
-    }
 
-    // The tree is built from the new list in the import's transaction: both
-    // are kept only when the build ran to its end.
+    // The list read and the tree built from it: one transaction, begun by
+    // the progress window's OK and committed before anything is shown.
+    ImportResult result;
     frmProgressBuildTree build(this);
     build.TypPicture = 1;
-    build.useConnection(&importConn_);
+    build.connectionString = list_.connectionString();
+    build.firstStep = [&](db::Connection &conn, ImportProgress &progress) {
+        ImportStepProgress counts(progress, progress_);
+        result = importAccountList(conn, ImportFileName, counts, {}, importFormat_);
+        return result.status == ImportResult::Status::Done && result.rows > 0;
+    };
+    importing_ = true;
     if (runProgressWindow)
         runProgressWindow(build);
     else
         build.exec();
-    if (build.outcome() != frmProgressBuildTree::Outcome::Done) {
-        undoImport(build.outcome() == frmProgressBuildTree::Outcome::Failed
-                       ? rolledBackMessage() + u'\n' + build.failure()
-                       : rolledBackMessage());
+    importing_ = false;
+
+    if (!showImportOutcome(build, result,
+                           QStringLiteral("Soubor neobsahuje žádné položky k importu, data zůstala beze změny.")))
         return;
-    }
     try {
-        importConn_.commit();
-        importConn_.close();
         refreshList();
     } catch (const db::DbError &e) {
-        undoImport(rolledBackMessage() + u'\n' + e.text());
-        return;
+        ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
     }
+    const QString skipped = skippedLinesMessage(result);
+    if (!skipped.isEmpty())
+        ui::MsgBoxPos(skipped, ui::mb::Exclamation);
     ui::MsgBoxPos(QStringLiteral("Import file complete "), ui::mb::Information, QStringLiteral("Info"));
     grid_->view()->setFocus();
 }

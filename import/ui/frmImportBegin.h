@@ -1,10 +1,11 @@
 // "Importována data": the imported account list in a grid, the period of the
 // imported postings and the time of the last chunk file. As the import window
 // it reads an account-list export and rebuilds the grant tree from it in one
-// transaction; as the account picker (VyberUcet set before load) it returns
+// transaction of the progress window; as the account picker (VyberUcet set before load) it returns
 // the account of the chosen row in VyberUcetInsert.
 #pragma once
 
+#include "core/commands/ImportFileText.h"
 #include "import/ui/WindowProgress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
@@ -48,8 +49,8 @@ public:
     // The time of the first chunk file into fileDateTime (nothing without one).
     void CrateFileTmp();
 
-    // Runs the tree build on the import's connection; by default a modal
-    // progress window (TypPicture 1).
+    // Runs the import and the tree build in the progress window
+    // (TypPicture 1); by default the window, modal.
     static std::function<void(frmProgressBuildTree &window)> runProgressWindow;
 
     db::Recordset list() const { return rs_; }
@@ -66,13 +67,12 @@ public:
 private:
     void refreshList();
     void showRecordNumber();
-    void undoImport(const QString &message);
 
     db::DataControl list_;
     db::Recordset rs_;
-    db::Connection importConn_;
     WindowProgress progress_;
     QString ImportFileName;
+    core::ImportFileFormat importFormat_; // decided when the file was chosen
     bool importing_ = false;
     db::RecordsetModel *model_ = nullptr;
     ui::DataGrid *grid_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/Percent.h"
+#include "core/TextHelpers.h"
 #include "documents/BuildObjLJ.h"
 #include "documents/TransactionsList.h"
 #include "documents/ui/DocumentCommands.h"
@@ -254,7 +255,7 @@ void frmImportPohyb::printList()
     QString record;
     for (const QString &item : {GrantActiv, NazevActiv, CastkaSelect, Zustatek, ProcentAll, txtCelkem_->text(),
                                 NazevActivGrant, SkupUctu, RozpPoskytn})
-        record += item + QLatin1Char('~');
+        record += core::recordItem(item) + QLatin1Char('~');
     documents::ui::showDocument([&] {
         documents::BuildObjLJ builder;
         builder.TypeViewForm = 1;

@@ -2,19 +2,23 @@
 // "Dal"): the whole postings table in pages, the period, and the import of a
 // postings export for one side, which replaces that side's postings of the
 // period and then runs the update of the imported amounts, all in one
-// transaction. Viewer uses: the postings of an account group of a grant with
+// transaction of the progress window, begun once every question is answered;
+// the results show after its commit. Viewer uses: the postings of an account group of a grant with
 // the figures its caller passes in (drill-down of the grant drawing window,
 // layout 2) or with the group's opening amount, balance and percentage
 // (layout 1). Properties are set before load().
 #pragma once
 
+#include "core/commands/ImportFileText.h"
 #include "import/ui/WindowProgress.h"
 #include "platform/db/Connection.h"
 
+#include <QDate>
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -71,8 +75,8 @@ public:
     // Shows the error entries of an import (title "Seznam chyb v import
     // souboru :"). Set by the program; without it a message box lists them.
     static std::function<void(const QString &title, const QStringList &entries)> errorList;
-    // Runs the update of the imported amounts after an import, on the
-    // import's connection; by default a modal progress window (TypPicture 2).
+    // Runs the import and the update of the imported amounts in the
+    // progress window (TypPicture 2); by default the window, modal.
     static std::function<int(frmProgressBuildTree &window)> runProgressWindow;
     // Reads the postings of GrantActiv on the accounts of SkupUctu and their
     // signed total into txtCelkem and Cerpani.
@@ -115,7 +119,6 @@ private:
     void showImportFileDate();
     bool checkPeriodBox(QLineEdit *box);
     void runImport();
-    void undoImport(const QString &message);
 
     void showCounters();
     void layoutGroup();
@@ -141,7 +144,11 @@ private:
     qint64 pageOffset_ = 0;
     qint64 totalRows_ = 0;
     QString ImportFileName;
-    db::Connection importConn_; // holds the import's transaction
+    // Set by "Otevřít soubor" once every question is answered: the file's
+    // format and the period, for the import it presses.
+    std::optional<core::ImportFileFormat> importFormat_;
+    QDate importFrom_;
+    QDate importTo_;
     WindowProgress progress_;
     ui::FieldValidation *validation_ = nullptr;
     QWidget *importPanel_ = nullptr;

@@ -9,7 +9,6 @@
 #include "import/ChunkFiles.h"
 #include "import/ImportEngine.h"
 #include "import/PostingsStore.h"
-#include "import/RowInserter.h"
 #include "import/ui/FileCheckRun.h"
 #include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmDefinFields.h"
@@ -38,10 +37,6 @@ namespace tv::import {
 std::function<QString(const QString &)> frmImportPohyb::datePicker;
 std::function<void(const QString &, const QStringList &)> frmImportPohyb::errorList;
 std::function<int(frmProgressBuildTree &)> frmImportPohyb::runProgressWindow;
-
-namespace {
-
-} // namespace
 
 void frmImportPohyb::buildImportPanel()
 {
@@ -297,6 +292,7 @@ void frmImportPohyb::cmdOpenFile_Click()
         return;
     }
 
+    // Every question before the import's transaction begins.
     const QString od = datDatumOd_->text();
     const QString doo = datDatumDo_->text();
     const QString question = totalRows_ > 0
@@ -304,29 +300,25 @@ void frmImportPohyb::cmdOpenFile_Click()
         : QStringLiteral("Přejete si zahájit import?");
     if (ui::MsgBox(question, ui::mb::YesNo | ui::mb::Information) != ui::vb::Yes)
         return;
-
+    qint64 toDelete = 0;
     try {
-        importConn_.open(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
-        importConn_.beginTransaction();
-        qint64 deleted = 0;
-        {
-            ui::HourglassGuard hourglass;
-            deleted = deleteSidePeriod(importConn_, TypImportu, *from, *to);
-        }
-        if (deleted > 0
-            && ui::MsgBox(QStringLiteral("Data v terminu od %1 do %2 jsou vymazána. Pokračovát v importu částek - "
-                                         "%3 zvoleného termínů?")
-                              .arg(od, doo, TypImportu),
-                          ui::mb::OKCancel | ui::mb::Question)
-                   != ui::vb::OK) {
-            importConn_.rollback();
-            importConn_.close();
-            return;
-        }
+        ui::HourglassGuard hourglass;
+        toDelete = countSidePeriod(conn_, TypImportu, *from, *to);
     } catch (const db::DbError &e) {
-        undoImport(rolledBackMessage() + u'\n' + e.text());
+        ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
         return;
     }
+    if (toDelete > 0
+        && ui::MsgBox(QStringLiteral("Data v terminu od %1 do %2 jsou vymazána. Pokračovát v importu částek - "
+                                     "%3 zvoleného termínů?")
+                          .arg(od, doo, TypImportu),
+                      ui::mb::OKCancel | ui::mb::Question)
+               != ui::vb::OK)
+        return;
+
+    importFormat_ = header.format;
+    importFrom_ = *from;
+    importTo_ = *to;
     QPushButton *import = button(QStringLiteral("cmdImportAct"));
     import->setEnabled(true);
     import->click();
@@ -366,7 +358,7 @@ bool frmImportPohyb::CheckMovementFile()
     importing_ = true;
     bool shown = false;
     try {
-        shown = runFileCheck(this, conn_, name, *from, *to, progress_);
+        shown = runFileCheck(this, conn_, name, *from, *to, progress_, header.format);
     } catch (const ImportCancelled &) {
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
@@ -381,15 +373,13 @@ bool frmImportPohyb::CheckMovementFile()
 
 void frmImportPohyb::cmdImportAct_Click()
 {
-    // Pressed by "Otevřít soubor" once the side's postings of the period are
-    // deleted inside the import's transaction.
-    if (!importConn_.isOpen() || !importConn_.inTransaction())
+    // Pressed by "Otevřít soubor" once every question is answered.
+    if (!importFormat_)
         return;
     runImport();
+    importFormat_.reset();
     button(QStringLiteral("cmdImportAct"))->setEnabled(false);
     button(QStringLiteral("cmdOpenFile"))->setEnabled(true);
-    progressLabel_->hide();
-    progressBar_->hide();
     try {
         refreshImportView();
     } catch (const db::DbError &e) {
@@ -398,90 +388,52 @@ void frmImportPohyb::cmdImportAct_Click()
     showImportFileDate();
 }
 
-void frmImportPohyb::undoImport(const QString &message)
-{
-    rollBackAndClose(importConn_);
-    if (!message.isEmpty())
-        ui::MsgBoxPos(message, ui::mb::Exclamation);
-}
-
 void frmImportPohyb::runImport()
 {
     button(QStringLiteral("cmdOpenFile"))->setEnabled(false);
-    progressLabel_->show();
-    progressBar_->show();
-    progressBar_->setValue(0);
     progress_.reset();
-    importing_ = true;
     ImportRequest request;
     request.fileName = ImportFileName;
+    request.format = importFormat_;
     request.type = ImportType::Postings;
     request.dateFrom = datDatumOd_->text();
     request.dateTo = datDatumDo_->text();
     request.side = TypImportu;
     ImportResult result;
-    std::optional<ui::HourglassGuard> hourglass(std::in_place);
-    const QString failure = runImportStep([&] {
-        request.groupTexts = loadGroupTexts(importConn_);
-        result = ImportTextFile(importConn_, request, progress_);
-    });
-    importing_ = false;
-    if (!failure.isEmpty()) {
-        undoImport(failure);
-        return;
-    }
-    hourglass.reset();
 
-    switch (result.status) {
-    case ImportResult::Status::NoPositions:
-        undoImport({});
-        ui::MsgBoxPos(noPositionsMessage(), ui::mb::OKCancel | ui::mb::Question, QStringLiteral("Import"));
+    // The side's postings of the period deleted, the file imported, the
+    // amounts updated and the tree built: one transaction, begun by the
+    // progress window's OK and committed before anything is shown.
+    frmProgressBuildTree update(this);
+    update.TypPicture = 2;
+    update.connectionString = connectionString;
+    update.firstStep = [&](db::Connection &conn, ImportProgress &bars) {
+        ImportStepProgress progress(bars, progress_);
+        deleteSidePeriod(conn, TypImportu, importFrom_, importTo_);
+        request.groupTexts = loadGroupTexts(conn);
+        result = ImportTextFile(conn, request, progress);
+        return result.status == ImportResult::Status::Done && result.rows > 0;
+    };
+    importing_ = true;
+    if (runProgressWindow)
+        runProgressWindow(update);
+    else
+        update.exec();
+    importing_ = false;
+
+    if (!showImportOutcome(update, result,
+                           QStringLiteral("Soubor neobsahuje žádné položky k importu za zadané období, data "
+                                          "zůstala beze změny.")))
         return;
-    case ImportResult::Status::NoGroups:
-        undoImport({});
-        ui::MsgBoxPos(noGroupsMessage(), ui::mb::OKCancel | ui::mb::Question, QStringLiteral("Import"));
-        return;
-    case ImportResult::Status::Done:
-        break;
-    }
-    if (result.rows == 0) {
-        undoImport({});
-        ui::MsgBoxPos(QStringLiteral("Soubor neobsahuje žádné položky k importu za zadané období, data zůstala "
-                                     "beze změny."),
-                      ui::mb::Information);
-        return;
-    }
-    if (result.linesNoDate > 0 || result.sidesNoAccount > 0)
-        ui::MsgBoxPos(skippedLinesMessage(result.linesNoDate, result.sidesNoAccount), ui::mb::Exclamation);
+    const QString skipped = skippedLinesMessage(result);
+    if (!skipped.isEmpty())
+        ui::MsgBoxPos(skipped, ui::mb::Exclamation);
     if (!result.errors.isEmpty()) {
         const QString title = QStringLiteral("Seznam chyb v import souboru :");
         if (errorList)
             errorList(title, result.errors);
         else
             ui::MsgBox(title + u'\n' + result.errors.mid(0, 30).join(u'\n'), ui::mb::Exclamation);
-    }
-
-    // The update of the imported amounts runs in the import's transaction:
-    // the import is kept only when it ran to its end.
-    frmProgressBuildTree update(this);
-    update.TypPicture = 2;
-    update.useConnection(&importConn_);
-    if (runProgressWindow)
-        runProgressWindow(update);
-    else
-        update.exec();
-    if (update.outcome() != frmProgressBuildTree::Outcome::Done) {
-        undoImport(update.outcome() == frmProgressBuildTree::Outcome::Failed
-                       ? rolledBackMessage() + u'\n' + update.failure()
-                       : rolledBackMessage());
-        return;
-    }
-    try {
-        importConn_.commit();
-        importConn_.close();
-    } catch (const db::DbError &e) {
-        undoImport(rolledBackMessage() + u'\n' + e.text());
-        return;
     }
     ui::MsgBoxPos(QStringLiteral("Akce byla úspěšně ukončena."), ui::mb::Information);
     storeImportMarks(fileMarks(ImportFileName));
@@ -491,7 +443,7 @@ void frmImportPohyb::changeEvent(QEvent *e)
 {
     // Activated again: the counters anew and the rows by date.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && importMode_ && !importing_
-        && conn_.isOpen() && !importConn_.inTransaction()) {
+        && conn_.isOpen()) {
         try {
             totalRows_ = postingsCount(conn_);
             if (sortColumn_ != QLatin1String("Datum"))

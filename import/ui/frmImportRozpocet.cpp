@@ -24,6 +24,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <utility>
+
 namespace tv::import {
 
 namespace {
@@ -174,6 +176,7 @@ void frmImportRozpocet::cmdOpenFile_Click()
         return;
     }
     storeLastImportFile(BudgetFileName);
+    budgetFormat_ = header.format;
     QPushButton *import = button(QStringLiteral("cmdImportAct"));
     import->setEnabled(true);
     import->click();
@@ -191,17 +194,20 @@ void frmImportRozpocet::cmdImportAct_Click()
     importing_ = true;
     ImportRequest request;
     request.fileName = BudgetFileName;
+    request.format = std::exchange(budgetFormat_, std::nullopt);
     request.dateFrom = datDatumOd_->text();
     request.dateTo = datDatumDo_->text();
     bool computed = false;
+    ImportResult result;
     QString failure;
     {
+        // No question or message while the transaction is open.
         ui::HourglassGuard hourglass;
         failure = runImportStep([&] {
             db::Connection conn(connection());
             db::Transaction tx(conn);
             computed = importBudget(conn, request, BudgetAccountFilter::parse(txtUcty_->text()),
-                                    visibleGrants(core::GetFiltrGrant()), progress_);
+                                    visibleGrants(core::GetFiltrGrant()), progress_, &result);
             if (computed)
                 tx.commit();
         });
@@ -217,6 +223,9 @@ void frmImportRozpocet::cmdImportAct_Click()
         return;
     }
     storeBudgetMarks(fileMarks(BudgetFileName));
+    const QString skipped = skippedLinesMessage(result);
+    if (!skipped.isEmpty())
+        ui::MsgBoxPos(skipped, ui::mb::Exclamation);
     ui::MsgBoxPos(QStringLiteral("Import file complete."), ui::mb::Information);
 }
 

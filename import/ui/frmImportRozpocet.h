@@ -4,9 +4,12 @@
 // imports it at once.
 #pragma once
 
+#include "core/commands/ImportFileText.h"
 #include "import/ui/WindowProgress.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QLineEdit;
 class QProgressBar;
@@ -47,6 +50,9 @@ private:
     QString connection() const;
 
     WindowProgress progress_;
+    // The chosen file's format from its header check, for the import it
+    // presses.
+    std::optional<core::ImportFileFormat> budgetFormat_;
     bool importing_ = false;
     QLineEdit *txtUcty_ = nullptr;
     QLineEdit *Text1_ = nullptr;

@@ -4,6 +4,7 @@
 #include "import/RowInserter.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
+#include "import/ui/ImportWindowHelpers.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -144,22 +145,28 @@ void frmProgressBuildTree::cmdOk_Click()
     running_ = true;
     cmdOk_->setEnabled(false);
     progress_.reset();
+    notes_.clear();
     std::optional<ui::HourglassGuard> hourglass(std::in_place);
     try {
-        if (external_) {
-            run(*external_);
+        db::Connection conn(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
+        if (TypAkce == 3) {
+            run(conn); // the file check reads only
+            outcome_ = Outcome::Done;
         } else {
-            db::Connection conn(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
             db::Transaction tx(conn);
-            run(conn);
-            tx.commit();
+            if (firstStep && !firstStep(conn, progress_)) {
+                outcome_ = Outcome::Nothing;
+            } else {
+                run(conn);
+                tx.commit();
+                outcome_ = Outcome::Done;
+            }
         }
-        outcome_ = Outcome::Done;
     } catch (const ImportCancelled &) {
         outcome_ = Outcome::Stopped;
     } catch (const RowInsertError &e) {
         outcome_ = Outcome::Failed;
-        failure_ = e.error.text();
+        failure_ = rowInsertErrorText(e);
     } catch (const db::DbError &e) {
         outcome_ = Outcome::Failed;
         failure_ = e.text();
@@ -169,12 +176,18 @@ void frmProgressBuildTree::cmdOk_Click()
     }
     running_ = false;
     hourglass.reset();
-    if (outcome_ == Outcome::Done && informed_)
-        ui::MsgBoxPos(QStringLiteral("Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!"),
-                      ui::mb::Information, QStringLiteral("Informace"));
-    if (!external_ && outcome_ == Outcome::Stopped)
+    // The transaction has ended: now the notes and messages.
+    if (outcome_ == Outcome::Done) {
+        for (const QString &note : std::as_const(notes_))
+            ui::MsgBox(note, ui::mb::Exclamation, QStringLiteral("Informace"));
+        if (informed_)
+            ui::MsgBoxPos(QStringLiteral("Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů "
+                                         "GRANTu!"),
+                          ui::mb::Information, QStringLiteral("Informace"));
+    }
+    if (outcome_ == Outcome::Stopped)
         ui::MsgBoxPos(rolledBackMessage(), ui::mb::Exclamation);
-    if (!external_ && outcome_ == Outcome::Failed)
+    if (outcome_ == Outcome::Failed)
         ui::MsgBoxPos(rolledBackMessage() + u'\n' + failure_, ui::mb::Exclamation);
     raise();
     accept();
@@ -183,11 +196,10 @@ void frmProgressBuildTree::cmdOk_Click()
 void frmProgressBuildTree::buildTree(db::Connection &conn, bool &closeEarly)
 {
     const TreeBuildResult r = BuildGrantTree(conn, progress_);
-    const QString title = QStringLiteral("Informace");
     if (r.emptyList)
-        ui::MsgBox(emptyListMessage(), ui::mb::Exclamation, title);
+        notes_ << emptyListMessage();
     if (r.emptyPostings)
-        ui::MsgBox(emptyPostingsMessage(), ui::mb::Exclamation, title);
+        notes_ << emptyPostingsMessage();
     closeEarly = r.reported();
 }
 

@@ -3,17 +3,19 @@
 // build (TypPicture 2) and the file check (TypAkce 3). Nothing runs until OK;
 // Cancel closes it without a change, and stops a running action.
 //
-// The actions run in one transaction: the caller's (useConnection, the
-// postings import keeps its rows only when the update ran to its end), or
-// one of the window's own that commits when the action ends. A stop or a
-// failure rolls the window's own transaction back with a message; with the
-// caller's connection outcome() tells the caller.
+// An action runs in one transaction of the window's own, begun by OK and
+// committed when the action ends, together with the caller's firstStep (the
+// postings or account-list import the action works on); no question or
+// message waits for the user while it is open: the action's notes show
+// after the commit. A stop or a failure rolls it back with a message. The
+// file check only reads and runs outside a transaction.
 #pragma once
 
 #include "import/ui/WindowProgress.h"
 #include "platform/db/Connection.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -48,14 +50,16 @@ public:
     // The grants database; ConnStrGranty() unless set.
     QString connectionString;
 
-    // Runs the action on `conn` inside the caller's transaction.
-    void useConnection(db::Connection *conn) { external_ = conn; }
+    // Run first, in the action's transaction, with the window's progress.
+    // False ends the run before the action: the transaction is rolled back
+    // and the outcome is Nothing, without a message (the caller tells why).
+    std::function<bool(db::Connection &conn, ImportProgress &progress)> firstStep;
 
     // The file check (TypAkce 3), set by the program where that check lives.
     static std::function<void(frmProgressBuildTree &window, db::Connection &conn, ImportProgress &progress)>
         fileCheck;
 
-    enum class Outcome { NotRun, Done, Stopped, Failed };
+    enum class Outcome { NotRun, Nothing, Done, Stopped, Failed };
     Outcome outcome() const { return outcome_; }
     // The failure's text (the driver's message).
     QString failure() const { return failure_; }
@@ -78,10 +82,9 @@ protected:
 private:
     void run(db::Connection &conn);
     void buildTree(db::Connection &conn, bool &closeEarly);
-    void showUpdateDone();
 
-    db::Connection *external_ = nullptr;
     WindowProgress progress_;
+    QStringList notes_; // the action's notes, shown after its commit
     Outcome outcome_ = Outcome::NotRun;
     QString failure_;
     bool running_ = false;

@@ -1,6 +1,7 @@
 #include "orders/archive/OrderList.h"
 
 #include "core/TextHelpers.h"
+#include "orders/archive/StateSql.h"
 
 #include <algorithm>
 
@@ -53,6 +54,13 @@ std::optional<QString> nullable(const db::Recordset &rs, int field)
     return v.toString();
 }
 
+// A window read from the end of the order: it lies in the second half.
+bool fromTheEnd(int offset, int limit, int count)
+{
+    const int fromEnd = count - offset - limit;
+    return count >= 0 && fromEnd >= 0 && fromEnd < offset;
+}
+
 } // namespace
 
 ListCondition listCondition(const ListFilter &f)
@@ -77,6 +85,12 @@ ListCondition listCondition(const ListFilter &f)
                                     "FIND_IN_SET(?, REPLACE(COALESCE(`GRANT`, ''), ' ', '')) > 0)");
             params << item << item;
         }
+    }
+    if (f.isStateChoice()) {
+        // Only the orders of the state's colour are listed.
+        const ListCondition colour = stateColourCondition(colourOfStateIndex(f.stateIndex));
+        terms << colour.sql;
+        params << colour.params;
     }
     if (f.pharmacy)
         terms.prepend(QStringLiteral("`coml` = 1"));
@@ -104,41 +118,20 @@ int OrderListReader::count(const ListFilter &f)
     return c_.scalar(sql, c.params).toInt();
 }
 
-QList<ListRow> OrderListReader::read(const ListFilter &f, int offset, int limit, int count)
+ListCondition OrderListReader::pageStatement(const ListFilter &f, int offset, int limit, int count)
 {
     offset = std::max(0, offset);
     limit = std::max(0, limit);
-    const int fromEnd = count - offset - limit;
-    if (count >= 0 && fromEnd >= 0 && fromEnd < offset) {
-        QList<ListRow> rows = query(f, QStringLiteral("`Cis_obj` DESC, `nom` DESC"),
-                                    QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(fromEnd));
-        std::reverse(rows.begin(), rows.end());
-        return rows;
-    }
+    if (fromTheEnd(offset, limit, count))
+        return query(f, QStringLiteral("`Cis_obj` DESC, `nom` DESC"),
+                     QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(count - offset - limit));
     return query(f, QStringLiteral("`Cis_obj`, `nom`"), QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset));
 }
 
-QList<ListRow> OrderListReader::readAll(const ListFilter &f)
+QList<ListRow> OrderListReader::read(const ListFilter &f, int offset, int limit, int count)
 {
-    return query(f, QStringLiteral("`Cis_obj`, `nom`"), {});
-}
-
-QList<ListRow> OrderListReader::query(const ListFilter &f, const QString &order, const QString &tail)
-{
-    const ListCondition c = listCondition(f);
-    const QString where = c.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.sql;
-    QString sql;
-    if (tail.isEmpty()) {
-        sql = QStringLiteral("SELECT ") + listColumns + QStringLiteral(" FROM `ArchObj`") + where
-              + QStringLiteral(" ORDER BY ") + order;
-    } else {
-        // A page: the keys are sorted and cut from the index (Dat_obj,
-        // Cis_obj) alone, then only the page's rows are read.
-        sql = QStringLiteral("SELECT ") + qualified(listColumns) + QStringLiteral(" FROM `ArchObj` AS a JOIN (SELECT `nom` FROM `ArchObj`")
-              + where + QStringLiteral(" ORDER BY ") + order + tail
-              + QStringLiteral(") AS k ON a.`nom` = k.`nom` ORDER BY ") + qualified(order);
-    }
-    db::Recordset rs = c_.openRecordset(sql, c.params);
+    const ListCondition statement = pageStatement(f, offset, limit, count);
+    db::Recordset rs = c_.openRecordset(statement.sql, statement.params);
     QList<ListRow> rows;
     rows.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext()) {
@@ -159,7 +152,27 @@ QList<ListRow> OrderListReader::query(const ListFilter &f, const QString &order,
         r.state.cisGlobal = nullable(rs, 9);
         rows.append(r);
     }
+    if (fromTheEnd(std::max(0, offset), std::max(0, limit), count))
+        std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+ListSummary OrderListReader::summary(const ListFilter &f)
+{
+    return summariseList(c_, listCondition(f));
+}
+
+ListCondition OrderListReader::query(const ListFilter &f, const QString &order, const QString &tail)
+{
+    const ListCondition c = listCondition(f);
+    const QString where = c.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.sql;
+    // The keys are sorted and cut from the index (Dat_obj, Cis_obj) where
+    // the condition allows, then only the page's rows are read.
+    return {QStringLiteral("SELECT ") + qualified(listColumns)
+                + QStringLiteral(" FROM `ArchObj` AS a JOIN (SELECT `nom` FROM `ArchObj`") + where
+                + QStringLiteral(" ORDER BY ") + order + tail
+                + QStringLiteral(") AS k ON a.`nom` = k.`nom` ORDER BY ") + qualified(order),
+            c.params};
 }
 
 } // namespace tv::orders

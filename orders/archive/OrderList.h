@@ -1,9 +1,10 @@
 // The archive's order list: the choices that narrow it (ListFilter), their
-// condition on the server, the page window, and the reads of one page or of
-// every match of a state.
+// condition on the server, the page window, the reads of one page and the
+// count and totals of a state's matches.
 #pragma once
 
 #include "orders/archive/OrderStates.h"
+#include "orders/archive/StateSql.h"
 #include "platform/db/Connection.h"
 
 #include <QList>
@@ -28,12 +29,6 @@ struct ListFilter {
     bool isStateChoice() const { return stateIndex >= 1 && stateIndex <= 4; }
 };
 
-// A WHERE condition with its bound values ("" = every order).
-struct ListCondition {
-    QString sql;
-    db::Params params;
-};
-
 // The server condition of the choices:
 // - a selected year (or a typed one with a grant item): Dat_obj from
 //   1 January to before 1 January of the next year;
@@ -41,6 +36,8 @@ struct ListCondition {
 //   empty, Castka "", "0,00" or "0,00##" (trimmed) counting as no price;
 // - a grant item: the trimmed GRANT equals the item, or the item is a member
 //   of GRANT's comma list;
+// - a state item (index 1..4), with or without a year: only the orders whose
+//   state colour (stateColour) is the state's;
 // - the pharmacy view: coml = 1 always.
 // A typed year with "- Vše -" or a state adds no year and no state clause.
 ListCondition listCondition(const ListFilter &f);
@@ -76,11 +73,15 @@ public:
     // count given, a window in the second half is read from the end (the
     // server then walks only the records behind it).
     QList<ListRow> read(const ListFilter &f, int offset, int limit, int count = -1);
-    // Every match (a state choice).
-    QList<ListRow> readAll(const ListFilter &f);
+    // The count and the totals under the grid over every match (a state
+    // choice lists its orders page by page, totalled as a whole).
+    ListSummary summary(const ListFilter &f);
+
+    // The statement read() runs for that window.
+    static ListCondition pageStatement(const ListFilter &f, int offset, int limit, int count = -1);
 
 private:
-    QList<ListRow> query(const ListFilter &f, const QString &order, const QString &tail);
+    static ListCondition query(const ListFilter &f, const QString &order, const QString &tail);
     db::Connection &c_;
 };
 

@@ -23,13 +23,14 @@ std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelV
     std::array<QString, 8> lines;
     if (typ && (*typ == 3 || *typ == 4)) {
         for (int i = 0; i < 5; ++i)
-            lines[i] = p.letterLines[i] + QLatin1Char('#');
+            lines[i] = core::subFieldItem(p.letterLines[i]) + QLatin1Char('#');
         for (int i = 5; i < 8; ++i)
             lines[i] = QStringLiteral("#");
         return lines;
     }
     for (int i = 0; i < 8; ++i)
-        lines[i] = p.txtFields[kItemLines[i].goods] + QLatin1Char('#') + p.txtFields[kItemLines[i].unitPrice];
+        lines[i] = core::subFieldItem(p.txtFields[kItemLines[i].goods]) + QLatin1Char('#')
+                   + core::subFieldItem(p.txtFields[kItemLines[i].unitPrice]);
     return lines;
 }
 

@@ -26,7 +26,7 @@ bool saveRecord(db::Connection &c, qint64 nom, const PanelValues &p, const QStri
 
 // The item-line holders SaveRecord writes: letters (Typ 3 or 4) their five
 // lines each followed by "#" and "#" for lines 6 to 8; other kinds goods "#"
-// unit price.
+// unit price; "~" and "#" inside a part become "-".
 std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelValues &p);
 
 // SaveStateColumns: Castka, Dat_vyriz and objWF only. False when no row

@@ -64,7 +64,8 @@ std::optional<QString> documentHtml(DocumentKind kind, const QVariantHash &row)
 
 QString composeCastka(const QString &actual, const QString &booked, const QString &recipient)
 {
-    return actual + QLatin1Char('#') + booked + QLatin1Char('#') + recipient;
+    return core::subFieldItem(actual) + QLatin1Char('#') + core::subFieldItem(booked) + QLatin1Char('#')
+           + core::subFieldItem(recipient);
 }
 
 QString replaceHashField(const QString &composite, int index, const QString &value)
@@ -72,7 +73,7 @@ QString replaceHashField(const QString &composite, int index, const QString &val
     QStringList parts = composite.split(QLatin1Char('#'));
     while (parts.size() <= index)
         parts << QString();
-    parts[index] = value;
+    parts[index] = core::subFieldItem(value);
     return parts.join(QLatin1Char('#'));
 }
 
@@ -83,7 +84,7 @@ QString noteOfText1(const QString &text1)
 
 QString text1OfNote(const QString &note)
 {
-    return note + QLatin1Char('#');
+    return core::subFieldItem(note) + QLatin1Char('#');
 }
 
 QString deliveryDateForSave(const QString &text)

@@ -28,6 +28,7 @@ QString missingTextMessage();
 // letter, " " for a text order); nullopt when Text is NULL or empty.
 std::optional<QString> documentHtml(DocumentKind kind, const QVariantHash &row);
 
+// The composites below have "~" and "#" inside a part replaced by "-".
 // Castka: actual price "#" booked amount "#" recipient.
 QString composeCastka(const QString &actual, const QString &booked, const QString &recipient);
 // The composite with its "#"-field `index` replaced; the other fields stay

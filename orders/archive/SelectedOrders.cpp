@@ -1,5 +1,7 @@
 #include "orders/archive/SelectedOrders.h"
 
+#include "core/TextHelpers.h"
+
 namespace tv::orders {
 
 int SelectedOrders::indexOf(const QString &key) const
@@ -53,7 +55,7 @@ QString selectionLine(const QVariantHash &row)
     for (const QString &c : columns) {
         const QVariant v = row.value(c);
         if (!v.isNull())
-            line += v.toString();
+            line += core::recordItem(v.toString());
         line += QLatin1Char('~');
     }
     return line;

@@ -32,8 +32,8 @@ private:
 // The selection line of an order row: Prikazce, Spravcerozp, CIS_OBJ,
 // DAT_OBJ, GRANT, LineRec1, poc1 .. LineRec10, poc10, FIRMA, POBOCKA, ADRES,
 // PSC, MESTO, TEL, FAX, Autor, Dat_Vyriz, Cis_global, Castka, Typ, Text,
-// Text1; each followed by "~", NULL as "". `row` holds the columns by
-// lower-case name.
+// Text1; each followed by "~", NULL as "", a "~" inside a value as "-".
+// `row` holds the columns by lower-case name.
 QString selectionLine(const QVariantHash &row);
 
 } // namespace tv::orders

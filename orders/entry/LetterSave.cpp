@@ -1,5 +1,6 @@
 #include "orders/entry/LetterSave.h"
 
+#include "core/TextHelpers.h"
 #include "documents/FooterFiles.h"
 #include "documents/OrderFooter.h"
 #include "orders/entry/OrderRow.h"
@@ -44,7 +45,9 @@ void SaveLetter(const QString &connectionString, qint64 nom, const LetterContent
          c.lines[1], c.lines[2], c.lines[3], c.lines[4], author.name, author.extension,
          QStringLiteral("F") + c.cisObj + QStringLiteral(".txt"), author.footerType, c.html,
          QString::number(letterKind),
-         c.language == 1 ? author.phoneEng + QLatin1Char('~') + author.email : author.phone, nom});
+         c.language == 1 ? tv::core::recordItem(author.phoneEng) + QLatin1Char('~') + tv::core::recordItem(author.email)
+                         : author.phone,
+         nom});
     if (footerOfLetter)
         connection.execute(QStringLiteral("UPDATE `ArchObj` SET `file_paticka` = ? WHERE `nom` = ?"),
                            {footerHtml, nom});

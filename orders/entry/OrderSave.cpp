@@ -3,6 +3,7 @@
 #include "core/Castka.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "core/TextHelpers.h"
 #include "documents/FooterFiles.h"
 #include "documents/OrderFooter.h"
 #include "orders/entry/OrderRow.h"
@@ -69,7 +70,10 @@ void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &
                        "`coml` = COALESCE(`coml`, 0), `zkatalog` = COALESCE(`zkatalog`, ' '), `Poc10` = ?, "
                        "`objZauct` = COALESCE(`objZauct`, ' '), `paticka` = ?, `file_paticka` = ? WHERE `nom` = ?"),
         {c.supplier[0], c.supplier[1], c.supplier[2], c.supplier[3], c.supplier[4], c.supplier[5], c.supplier[6],
-         when, c.stredisko, QLatin1Char('#') + c.hrazeno.trimmed() + QLatin1Char('#') + c.note.left(35), c.note,
+         when, c.stredisko,
+         QLatin1Char('#') + tv::core::subFieldItem(c.hrazeno.trimmed()) + QLatin1Char('#')
+             + tv::core::subFieldItem(c.note.left(35)),
+         tv::core::subFieldItem(c.note),
          QString::number(c.kind), author.name, author.phone, author.extension, tv::core::FormatCastka(c.price, 0),
          author.footerType, footerHtml, nom});
 
@@ -79,7 +83,9 @@ void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &
         for (int i = 0; i < 8; ++i) {
             const OrderItem &item = c.items[size_t(i)];
             sql += QStringLiteral("`LineRec%1` = ?, `Poc%1` = ?, ").arg(i + 1);
-            params << item.name + QLatin1Char('#') + item.price + QLatin1Char('#') + item.unit << item.quantity;
+            params << tv::core::subFieldItem(item.name) + QLatin1Char('#') + tv::core::subFieldItem(item.price)
+                          + QLatin1Char('#') + tv::core::subFieldItem(item.unit)
+                   << item.quantity;
         }
         sql += QStringLiteral("`GRANT` = ?, `Text` = '' WHERE `nom` = ?");
         params << c.grants << nom;

@@ -67,7 +67,9 @@ QString servicesHtml(const QString &text);
 
 // Writes the content into the row `nom` of the working database at
 // `connectionString`, in one transaction with the order's footer row
-// (documents::SaveOrderFooter). Values are stored as typed. The archive's
+// (documents::SaveOrderFooter). Values are stored as typed, except that the
+// parts joined into "#" columns (Prikazce, Text1, the item lines) have "~"
+// and "#" replaced by "-". The archive's
 // own placeholders (objWF, objZauct, zkatalog, coml) are set only while
 // Null. Throws tv::db::DbError (with the Czech reason when the row is gone
 // or the date is not valid); the row then stays as it was.

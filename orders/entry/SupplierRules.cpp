@@ -1,5 +1,6 @@
 #include "orders/entry/SupplierRules.h"
 
+#include "core/TextHelpers.h"
 #include "platform/db/Recordset.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ QString SupplierLine(const std::array<QString, 18> &boxes)
 {
     QString line;
     for (int i : {0, 1, 2, 4, 5, 9, 6})
-        line += boxes[size_t(i)] + QLatin1Char('#');
+        line += core::subFieldItem(boxes[size_t(i)]) + QLatin1Char('#');
     return line;
 }
 

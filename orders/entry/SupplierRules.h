@@ -19,7 +19,8 @@ namespace tv::orders {
 const std::array<QString, 18> &supplierColumns();
 
 // Firm, catalogue, street, postcode, town, phone and fax of the boxes
-// (elements 0, 1, 2, 4, 5, 9, 6), each followed by "#".
+// (elements 0, 1, 2, 4, 5, 9, 6), each followed by "#"; "~" and "#" inside a
+// box's text become "-".
 QString SupplierLine(const std::array<QString, 18> &boxes);
 
 // The postcode box's text when it is left: a text of digits only, three or

@@ -1,12 +1,12 @@
 #include "protocols/ui/FieldControls.h"
 
+#include "core/TextHelpers.h"
+#include "platform/ui/SeparatorGuard.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
-#include <QSignalBlocker>
-#include <QTextCursor>
 
 namespace tv::protocols {
 
@@ -42,8 +42,7 @@ QString controlValue(const QWidget *control)
 
 void setControlValue(QWidget *control, const QString &value)
 {
-    QString v = value;
-    v.replace(QLatin1Char('~'), QLatin1Char('-'));
+    QString v = core::recordItem(value);
     if (auto *l = qobject_cast<QLabel *>(control))
         l->setText(v);
     else if (auto *e = qobject_cast<QLineEdit *>(control))
@@ -56,27 +55,7 @@ void setControlValue(QWidget *control, const QString &value)
 
 void refuseTilde(QWidget *control)
 {
-    static const QRegularExpression noTilde(QStringLiteral("[^~]*"));
-    if (auto *e = qobject_cast<QLineEdit *>(control)) {
-        e->setValidator(new QRegularExpressionValidator(noTilde, e));
-    } else if (auto *c = qobject_cast<QComboBox *>(control)) {
-        if (c->lineEdit())
-            c->lineEdit()->setValidator(new QRegularExpressionValidator(noTilde, c));
-    } else if (auto *m = qobject_cast<QPlainTextEdit *>(control)) {
-        QObject::connect(m, &QPlainTextEdit::textChanged, m, [m] {
-            const QString text = m->toPlainText();
-            if (!text.contains(QLatin1Char('~')))
-                return;
-            QTextCursor cursor = m->textCursor();
-            const int before = int(text.left(cursor.position()).count(QLatin1Char('~')));
-            const int position = cursor.position() - before;
-            const QSignalBlocker block(m);
-            m->setPlainText(QString(text).remove(QLatin1Char('~')));
-            cursor = m->textCursor();
-            cursor.setPosition(position);
-            m->setTextCursor(cursor);
-        });
-    }
+    tv::ui::refuseSeparators(control, tv::ui::Separators::Tilde);
 }
 
 } // namespace tv::protocols

@@ -20,7 +20,7 @@ qint64 fieldKey(const QWidget *control);
 QString controlValue(const QWidget *control);
 void setControlValue(QWidget *control, const QString &value);
 
-// Typing or pasting "~" into the control's text does nothing.
+// Typing or pasting "~" into the control's text is refused with a message.
 void refuseTilde(QWidget *control);
 
 } // namespace tv::protocols

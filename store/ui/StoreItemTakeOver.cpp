@@ -22,7 +22,8 @@ TakenItem takeOverItem(const TakeOverRequest &request, QWidget *parent)
     if (!request.connectionString.isEmpty())
         w.connectionString = request.connectionString;
     w.TypeLoad = 1;
-    w.OpenFile = request.storeName + QLatin1Char('~') + request.storeTable;
+    w.OpenFile = request.storeName;
+    w.OpenTable = request.storeTable;
     if (!w.load())
         return {};
     w.Label1->setText(QStringLiteral("Seznam skladu - ") + request.storeName);

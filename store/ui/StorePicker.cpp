@@ -5,14 +5,14 @@
 
 namespace tv::store::ui {
 
-QString pickStore(QWidget *owner)
+StoreRef pickStore(QWidget *owner)
 {
     core::globals().StoreFromOrder = true;
     frmTyp list(owner);
     if (!list.load())
         return {};
     list.exec();
-    return list.mOpenFile;
+    return list.chosen();
 }
 
 } // namespace tv::store::ui

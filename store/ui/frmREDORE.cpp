@@ -11,6 +11,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
@@ -39,9 +40,15 @@ frmREDORE::frmREDORE(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmREDORE"));
     setWindowTitle(QStringLiteral("Sklad"));
     buildUi();
-    openArchive = [this](const QString &openFile) {
+    // Item texts go into "~" item records and, as name, price and unit, into
+    // the "#" lines of orders.
+    for (QLineEdit *b : detailBoxes())
+        tv::ui::refuseSeparators(b, tv::ui::Separators::TildeAndHash);
+    tv::ui::refuseSeparatorsInCells(grid_->view(), tv::ui::Separators::TildeAndHash);
+    openArchive = [this](const StoreRef &store) {
         frmVydeji archive(this);
-        archive.OpenFile = openFile;
+        archive.OpenFile = store.name;
+        archive.OpenTable = store.table;
         archive.connectionString = connectionString;
         if (archive.load())
             archive.exec();
@@ -83,7 +90,7 @@ bool frmREDORE::load()
     if (sysConnectionString.isEmpty())
         sysConnectionString = core::ConnStrSys();
     try {
-        if (core::trimBlanks(OpenFile).isEmpty()) {
+        if (core::trimBlanks(OpenFile).isEmpty() && core::trimBlanks(OpenTable).isEmpty()) {
             // No store given: the first store of the list.
             db::DataControl adodc0;
             adodc0.setConnectionString(connectionString);
@@ -95,10 +102,10 @@ bool frmREDORE::load()
                 Label1->setText(first.text(QStringLiteral("Typ")));
             }
             OpenFile = table_;
+            OpenTable = table_;
         } else {
-            const StoreRef store = StoreRef::parse(OpenFile);
-            table_ = core::trimBlanks(store.table);
-            Label1->setText(store.name);
+            table_ = core::trimBlanks(OpenTable);
+            Label1->setText(OpenFile);
         }
         if (!isStoreTable(connectionString, table_)) {
             say(QStringLiteral("Sklad nemá tabulku: ") + table_);
@@ -297,7 +304,7 @@ int frmREDORE::ask(const QString &prompt, const QString &title)
 
 void frmREDORE::cmdArchVyd_Click()
 {
-    openArchive(StoreRef{Label1->text(), table_}.openFile());
+    openArchive(store());
 }
 
 void frmREDORE::cmdSklady_Click()

@@ -39,6 +39,7 @@ namespace tv::store::ui {
 class frmREDORE : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString OpenFile MEMBER OpenFile)
+    Q_PROPERTY(QString OpenTable MEMBER OpenTable)
     Q_PROPERTY(int TypeLoad MEMBER TypeLoad)
     Q_PROPERTY(QString ChangeNazev MEMBER ChangeNazev)
     Q_PROPERTY(QString ChangeCena MEMBER ChangeCena)
@@ -54,7 +55,11 @@ public:
     explicit frmREDORE(QWidget *parent = nullptr);
     ~frmREDORE() override;
 
+    // The store shown: its name (the heading) and its table. Both blank at
+    // load: the first store of the list, and OpenFile becomes its table.
     QString OpenFile;
+    QString OpenTable;
+    StoreRef store() const { return {OpenFile, OpenTable}; }
     int TypeLoad = 0;
     QString ChangeNazev;
     QString ChangeCena;
@@ -71,14 +76,14 @@ public:
     QString databaseName;
     QString sysConnectionString;
 
-    // Opens the issue archive of a store ("name~table") modally; defaults to frmVydeji.
-    std::function<void(const QString &openFile)> openArchive;
+    // Opens the issue archive of a store modally; defaults to frmVydeji.
+    std::function<void(const StoreRef &store)> openArchive;
     // Shows an HTML report; defaults to the browser window.
     std::function<void(const QString &path)> showReport;
     // The orders folder of the reports; GetZadankySaveDir() when empty.
     QString reportFolder;
     // The store list as a picker for the copy; pickStore() by default.
-    std::function<QString(QWidget *owner)> chooseStore;
+    std::function<StoreRef(QWidget *owner)> chooseStore;
     // The supplier register as a picker: true with the firm's name and
     // "Z katalogu" value when one was chosen; frmFirmy by default.
     static std::function<bool(QString &firma, QString &zkatalog)> chooseSupplier;

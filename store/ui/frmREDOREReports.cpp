@@ -29,10 +29,7 @@ QString frmREDORE::GetNazevHtmlSoub() const
 {
     const QString folder = reportFolder.isEmpty() ? core::GetZadankySaveDir() : reportFolder;
     QDir().mkpath(folder);
-    QString storeName = core::GetField(OpenFile, 0, 126);
-    if (core::trimBlanks(storeName).isEmpty())
-        storeName = OpenFile;
-    return orderedReportPath(folder, storeName);
+    return orderedReportPath(folder, OpenFile);
 }
 
 void frmREDORE::writeReport(const QString &head, const QStringList &searchLists)
@@ -71,7 +68,7 @@ void frmREDORE::cmdOrder_Click()
         sayDbError(e);
         return;
     }
-    writeReport(orderedReportHead(core::GetField(OpenFile, 0, 126), Combo5->currentText()),
+    writeReport(orderedReportHead(OpenFile, Combo5->currentText()),
                 {orderedSearchList(Text4->text(), Text8->text(), Text5->text(), Text7->text())});
 }
 

@@ -112,7 +112,8 @@ void frmREDORE::cmdFindAll_Click()
                 adodc1_->setRecordSource(table_);
             }
             Label1->setText(name);
-            OpenFile = name + QLatin1Char('~') + table_;
+            OpenFile = name;
+            OpenTable = table_;
             adodc1_->refresh();
             items().setSort(QStringLiteral("Nazev"));
         } catch (const db::DbError &e) {
@@ -150,9 +151,8 @@ void frmREDORE::cmdCopy_Click()
     if (!keys.isEmpty() && ask(copyQuestion(names), QString()) == tv::ui::vb::OK) {
         const bool fromOrder = core::globals().StoreFromOrder;
         ownDialog_ = true;
-        const QString chosen = chooseStore ? chooseStore(this) : pickStore(this);
+        const StoreRef ref = chooseStore ? chooseStore(this) : pickStore(this);
         core::globals().StoreFromOrder = fromOrder;
-        const StoreRef ref = StoreRef::parse(chosen);
         target = core::trimBlanks(ref.table);
         if (!target.isEmpty()) {
             try {

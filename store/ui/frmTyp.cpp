@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
@@ -57,9 +58,10 @@ frmTyp::frmTyp(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmTyp"));
     setWindowTitle(QStringLiteral("Sklady"));
     buildUi();
-    openStore = [this](const QString &openFile) {
+    openStore = [this](const StoreRef &chosen) {
         frmREDORE store(this);
-        store.OpenFile = openFile;
+        store.OpenFile = chosen.name;
+        store.OpenTable = chosen.table;
         store.connectionString = connectionString;
         store.databaseName = databaseName;
         if (store.load())
@@ -81,6 +83,7 @@ void frmTyp::buildUi()
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view);
     view->setItemDelegateForColumn(ColTyp, new NameDelegate([this](const QString &t) { renameCurrent(t); }, this));
+    tv::ui::refuseSeparatorsInCells(view, tv::ui::Separators::Tilde);
 
     auto *bar = new QHBoxLayout;
     const auto button = [&](QPushButton *&b, const char *name, const char *text, const char *tip) {
@@ -198,7 +201,7 @@ void frmTyp::cmdAdd_Click()
         != tv::ui::vb::OK)
         return;
     const QString name = tv::ui::InputBox(QStringLiteral("Zadejte název skladu"), QStringLiteral("New:"), QString());
-    if (core::trimBlanks(name).isEmpty()) {
+    if (core::trimBlanks(name).isEmpty() || tv::ui::refusedForSeparators(name, tv::ui::Separators::Tilde)) {
         grid_->view()->setFocus();
         return;
     }
@@ -262,10 +265,12 @@ void frmTyp::cmdOk_Click()
     if (!rs.isOpen() || rs.recordCount() == 0 || !rs.hasCurrentRow())
         return;
     mOpenFile.clear();
+    mOpenTable.clear();
     const QString name = rs.text(QStringLiteral("Typ"));
     const QString table = rs.text(QStringLiteral("File"));
     if (core::globals().StoreFromOrder) {
-        mOpenFile = name + QLatin1Char('~') + table;
+        mOpenFile = name;
+        mOpenTable = table;
         accept();
         tv::ui::setHourglass(false);
         return;
@@ -292,7 +297,7 @@ void frmTyp::cmdOk_Click()
     }
     // The store window opens modally over the list, which waits for it.
     if (VyberSklad) {
-        openStore(name + QLatin1Char('~') + table);
+        openStore({name, table});
         refresh(table);
     }
 }
@@ -300,6 +305,7 @@ void frmTyp::cmdOk_Click()
 void frmTyp::cmdExit_Click()
 {
     mOpenFile.clear();
+    mOpenTable.clear();
     reject();
 }
 

@@ -1,9 +1,12 @@
 // "Sklady": the store list. Creates, renames, deletes and chooses stores.
 // Opened to open stores (VyberSklad true, StoreFromOrder false: a chosen
 // store opens in a store window while the list waits hidden) or as a picker
-// (StoreFromOrder true: the choice is left in mOpenFile as name "~" table).
+// (StoreFromOrder true: the choice is left in mOpenFile, the name, and
+// mOpenTable, its table).
 // Set the properties, call load(), then exec().
 #pragma once
+
+#include "store/StoreCommon.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -28,19 +31,22 @@ class frmTyp : public QDialog {
     Q_OBJECT
     Q_PROPERTY(bool VyberSklad MEMBER VyberSklad)
     Q_PROPERTY(QString mOpenFile MEMBER mOpenFile)
+    Q_PROPERTY(QString mOpenTable MEMBER mOpenTable)
 public:
     explicit frmTyp(QWidget *parent = nullptr);
     ~frmTyp() override;
 
     bool VyberSklad = false;
     QString mOpenFile;
+    QString mOpenTable;
+    StoreRef chosen() const { return {mOpenFile, mOpenTable}; }
     // The working database; ConnStrDb() and GetDbName() unless set before load().
     QString connectionString;
     QString databaseName;
 
-    // Opens a chosen store ("name~table") in a store window and returns when
-    // it has closed. Defaults to a modal frmREDORE.
-    std::function<void(const QString &openFile)> openStore;
+    // Opens a chosen store in a store window and returns when it has closed.
+    // Defaults to a modal frmREDORE.
+    std::function<void(const StoreRef &store)> openStore;
     // The clock that names new store tables (tests fix it).
     static std::function<QDateTime()> clock;
 

@@ -78,12 +78,11 @@ bool frmVydeji::load()
     tv::ui::HourglassGuard hourglass;
     if (connectionString.isEmpty())
         connectionString = core::ConnStrDb();
-    if (core::trimBlanks(OpenFile).isEmpty()) {
+    if (core::trimBlanks(OpenFile).isEmpty() && core::trimBlanks(OpenTable).isEmpty()) {
         sklad_ = OpenFile;
     } else {
-        const StoreRef store = StoreRef::parse(OpenFile);
-        sklad_ = store.table;
-        Label3->setText(store.name);
+        sklad_ = OpenTable;
+        Label3->setText(OpenFile);
     }
     try {
         db::Connection c(connectionString);

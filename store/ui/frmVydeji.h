@@ -1,7 +1,7 @@
-// "Výdej": the issue archive of one store (OpenFile = name "~" table; blank
-// from the main menu, which lists the issues without a store), sorted by
-// item name and catalogue number, and its report "Tisk výdeju".
-// Set OpenFile, call load(), then exec().
+// "Výdej": the issue archive of one store (OpenFile its name, the heading,
+// and OpenTable its table; both blank from the main menu, which lists the
+// issues without a store), sorted by item name and catalogue number, and its
+// report "Tisk výdeju". Set OpenFile and OpenTable, call load(), then exec().
 #pragma once
 
 #include "platform/db/Recordset.h"
@@ -26,11 +26,13 @@ namespace tv::store::ui {
 class frmVydeji : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString OpenFile MEMBER OpenFile)
+    Q_PROPERTY(QString OpenTable MEMBER OpenTable)
 public:
     explicit frmVydeji(QWidget *parent = nullptr);
     ~frmVydeji() override;
 
     QString OpenFile;
+    QString OpenTable;
     // The working database; ConnStrDb() unless set before load().
     QString connectionString;
     // The folder of the report; GetZadankySaveDir() unless set.

@@ -6,11 +6,14 @@
 #include "core/Globals.h"
 #include "core/Login.h"
 #include "core/commands/CommandTable.h"
+#include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
 #include "core/commands/ui/MainCommands.h"
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmMDIMain.h"
+#include "documents/OrderSettings.h"
+#include "import/FileCheck.h"
 #include "platform/PasswordHash.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
@@ -160,25 +163,23 @@ protected:
         DbTest::TearDown();
     }
 
-    // The demo's drawing figures: its postings export run through the import,
-    // the amount update and the tree build by the demo set-up's own tool.
+    // The demo's settings and figures by the demo set-up's own tool: its
+    // settings merged, its account list and postings exports run through the
+    // imports, the amount update, the tree build and the groups' recalculation.
     void importDemoPostings()
     {
-        tv::settings::ProfileFile ini = tv::settings::settingsFile();
-        const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
-                              "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};
-        for (int i = 0; i < 10; ++i) {
-            ini.write(kImportTabSection, keys[i], QString::number(i + 1));
-            ini.write(kImportTabSection, QStringLiteral("N_") + keys[i], keys[i]);
-        }
-        QTemporaryDir dir;
-        QProcess tool;
-        tool.start(QStringLiteral(TARVIDO_DEMO_IMPORT),
-                   {dir.filePath("demo-export.txt"), QString::number(QDate::currentDate().year())});
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        ASSERT_TRUE(tool.readAllStandardOutput().contains("imported: 3000 rows"));
+        const auto run = [](const QStringList &args) {
+            QProcess tool;
+            tool.start(QStringLiteral(TARVIDO_DEMO_IMPORT), args);
+            EXPECT_TRUE(tool.waitForFinished(60000));
+            EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+            return tool.readAllStandardOutput();
+        };
+        run({QStringLiteral("--settings"),
+             qEnvironmentVariable("TARVIDO_SOURCE_DIR") + QStringLiteral("/db/demo/demo-settings.ini")});
+        ASSERT_TRUE(run({exportFile(), QString::number(QDate::currentDate().year())}).contains("imported: 3000 rows"));
     }
+    QString exportFile() const { return exports_.filePath(QStringLiteral("demo-export.txt")); }
 
     // The main window after a login, as the login dialog leaves it.
     static void showLoggedIn(tv::core::ui::frmMDIMain &main)
@@ -297,6 +298,7 @@ protected:
         EXPECT_TRUE(openWindows(main).isEmpty()) << openWindows(main).join(", ").toStdString();
     }
 
+    QTemporaryDir exports_;
     QString work_;
     QList<int> endCodes_;
     tv::core::ui::EndProgramHandler previousEnd_;
@@ -385,4 +387,43 @@ TEST_F(SmokeWalk, NewLoginReopensTheArchiveAfterTheOrdersButton)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(openWindows(main).isEmpty()) << openWindows(main).join(", ").toStdString();
     EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+// What a new user meets in the demo: its export passes the postings window's
+// header check and the file check flags no account; the account groups, the
+// paid-from choices and the town of the requisitions are there from the
+// start.
+TEST_F(SmokeWalk, DemoIsWholeFromTheFirstLogin)
+{
+    const tv::core::ImportHeaderCheck header = checkImportHeader(exportFile(), 0);
+    EXPECT_TRUE(header.ok) << header.message.toStdString();
+
+    tv::db::Connection granty(tv::test::testConnectionString(tv::test::testGrantyDatabase()));
+    tv::import::FileCheckRequest check;
+    check.fileName = exportFile();
+    check.from = QDate(QDate::currentDate().year(), 1, 1);
+    check.to = QDate(QDate::currentDate().year(), 12, 31);
+    check.accounts = tv::import::loadAccountSet(granty);
+    check.exemptions = tv::import::exemptionPrefixes(GetUctyNotControl());
+    tv::import::ImportProgress progress;
+    const tv::import::FileCheckResult flagged = tv::import::CheckImportFile(check, progress);
+    EXPECT_EQ(flagged.status, tv::import::FileCheckResult::Status::Done);
+    EXPECT_EQ(flagged.lines, QStringList()) << "every account of the export is in the account list or exempt";
+    // The check did read the postings: without the exemptions each credit side is listed.
+    check.exemptions.clear();
+    EXPECT_EQ(tv::import::CheckImportFile(check, progress).lines.size(), 3000);
+
+    for (const char *grant : {"1001", "1002"}) {
+        EXPECT_EQ(granty.scalar("SELECT COUNT(*) FROM memImport WHERE `Grant` = ? AND Ucet LIKE '5_____'",
+                                {QString::fromLatin1(grant)}).toInt(), 6) << grant;
+        // A row for each of the three groups, drawn from the postings.
+        EXPECT_EQ(granty.scalar("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = ?",
+                                {QString::fromLatin1(grant)}).toInt(), 3) << grant;
+        EXPECT_GE(granty.scalar("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = ? AND Castka_cerpani <> '0,00'",
+                                {QString::fromLatin1(grant)}).toInt(), 2) << grant;
+    }
+    tv::db::Connection sys(tv::test::testConnectionString(tv::test::testSysDatabase()));
+    EXPECT_EQ(sys.scalar("SELECT GROUP_CONCAT(Typ ORDER BY id) FROM sys_hrazeno").toString(), "GRANTU,VVZ,NS");
+    login(QStringLiteral("admin"));
+    EXPECT_EQ(tv::documents::townLocative(), "Brně");
 }

@@ -69,12 +69,12 @@ TEST_F(StoreWindowsTest, TakeOverUsesTheOneSharedStoreWindow)
 {
     WindowRequest r;
     r.window = "frmREDORE";
-    r.properties = {{"TypeLoad", 1}, {"OpenFile", "Reagencie~Skl1"}, {"ChangeCena", ""}};
+    r.properties = {{"TypeLoad", 1}, {"OpenFile", "Reagencie"}, {"OpenTable", "Skl1"}, {"ChangeCena", ""}};
     QWidget *first = openAndEsc(r);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(openAndEsc(r), first);
     EXPECT_EQ(&tv::store::ui::sharedStoreWindow(nullptr), first);
-    r.properties = {{"OpenFile", "Reagencie~Skl1"}};
+    r.properties = {{"OpenFile", "Reagencie"}, {"OpenTable", "Skl1"}};
     EXPECT_NE(openAndEsc(r), first) << "opened from the store list: a window of its own";
 }
 

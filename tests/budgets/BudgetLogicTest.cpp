@@ -66,13 +66,17 @@ TEST(Comparison, ListsMissingAndDifferentSums)
         {"10", "1000"},  // equal to 1 000,00 written differently: not listed
         {"9", "2,00"},   // differs
         {"11", "0,00"},  // no group rows: listed with nothing after "fakt: "
+        {"12", ""},      // empty plan, no group rows: empty against empty, not listed
+        {"13", "  "},    // a blank plan counts as empty
+        {"14", "abc"},   // no group rows, a plan text that is no amount: listed
         {"A1", "5,00"},  // skipped
     };
     const QString cr(QChar(13));
     EXPECT_EQ(comparisonText(plans, sums),
               QString::fromUtf8("Seznam GRANTu v porovnání rožpočtových částek a částek v Skupinach účtů") + cr + cr
                   + QString::fromUtf8("Grant 9\tRozpočet  plan: 2,00\tfakt: 1,00") + cr
-                  + QString::fromUtf8("Grant 11\tRozpočet  plan: 0,00\tfakt: ") + cr);
+                  + QString::fromUtf8("Grant 11\tRozpočet  plan: 0,00\tfakt: ") + cr
+                  + QString::fromUtf8("Grant 14\tRozpočet  plan: abc\tfakt: ") + cr);
 }
 
 TEST(GroupAmounts, LeavingTheAmountCell)

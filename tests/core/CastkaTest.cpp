@@ -32,11 +32,16 @@ const FormatRow kFormatRows[] = {
     {"half to even, down", "0,125", "0,12"},
     {"half to even, up", "0,375", "0,38"},
     {"exact decimal half, not binary", "2,675", "2,68"},
-    {"dotted thousands read up to the second point", "1.234,56", "1,23"},
+    {"points before the comma group thousands", "1.234,56", "1 234,56"},
+    {"several grouping points", "1.234.567,8", "1 234 567,80"},
+    {"grouping point with a sign and blanks", "- 1.234,5", "-1 234,50"},
+    {"a point alone is the decimal point", "1.234", "1,23"},
+    {"a comma after the text of the number leaves its point decimal", "1.5 Kč, sleva", "1,50"},
     {"trailing text", "12 Kč", "12,00"},
     {"millions", "1234567.891", "1 234 567,89"},
     {"half below one", "0.5", "0,50"},
-    {"thirteen digits join the first group", "1234567890123", "1234 567 890 123,00"},
+    {"thirteen digits grouped by three", "1234567890123", "1 234 567 890 123,00"},
+    {"fourteen digits grouped by three", "99999999999999", "99 999 999 999 999,00"},
     {"exponent", "1.5E3", "1 500,00"},
     {"D exponent, negative", "25D-1", "2,50"},
     {"blanks and line feeds inside the number", " 1\n2\t3 ,4", "123,40"},
@@ -110,6 +115,7 @@ TEST(Castka, ParseReadsEveryFormAlike)
         {"1 234,50", 123450}, {"-1 234,5", -123450}, {"1000", 100000}, {",5", 50}, {"0,005", 0},
         {"0,015", 2}, {"  -  3", -300}, {"+7.25", 725}, {"12 Kč", 1200}, {"1,2,3", 120}, {"-", 0},
         {"--5", 0}, {"5-", 500}, {"1\t000,00", 100000}, {"2E+2", 20000}, {"1234567890123456", 123456789012345600},
+        {"1.234,56", 123456}, {"1.234.567,8", 123456780}, {"12.5", 1250},
     };
     for (const auto &r : rows)
         EXPECT_EQ(Castka::parse(QString::fromUtf8(r.text)).hundredths(), r.hundredths) << r.text;

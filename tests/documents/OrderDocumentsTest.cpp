@@ -19,11 +19,15 @@
 #include "platform/ui/HtmlWindow.h"
 #include "platform/ui/RecordingUiService.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <functional>
 
 using namespace tv::documents;
 using tv::db::Recordset;
@@ -222,6 +226,62 @@ TEST_F(OrderDocumentsTest, BrowserWindowShowsTheRequisitionDecoded)
     EXPECT_TRUE(text.toString().contains("ŽÁDANKA"));
     EXPECT_TRUE(text.toString().contains("Špička 200 µl"));
     EXPECT_TRUE(text.toString().contains("Sigma & Co")) << "escaped in the file, plain on the page";
+}
+
+namespace {
+
+QByteArray imageBytes(int width, int height, const char *format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Loads a page into `view` by `load` and returns what `script` answers about it.
+QString probePage(QWebEngineView &view, const std::function<void()> &load, const QString &script)
+{
+    view.window()->show();
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    load();
+    if (!loaded.wait(30000))
+        return QStringLiteral("not loaded");
+    QVariant answer;
+    view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) { answer = v; });
+    if (!QTest::qWaitFor([&] { return answer.isValid(); }, 30000))
+        return QStringLiteral("no answer");
+    return answer.toString();
+}
+
+} // namespace
+
+TEST_F(OrderDocumentsTest, PagePolicyKeepsPicturesAndStylesAndStopsScripts)
+{
+    // The footer picture of the picture footer, a picture inside the body,
+    // an inline style, and a script in a body written on another PC.
+    addFooters();
+    sys().execute("UPDATE sys_paticky_obrazky SET oleObrazek = ?", {imageBytes(3, 2, "BMP")});
+    setting("FORMULAR", "SelectTypBottom", "3");
+    addOrder({{"Cis_obj", "60/2024"}, {"Typ", "2"}, {"paticka", "3"},
+              {"file_html_text", "<p id=body style='color: rgb(0, 128, 0)'>Text <img id=inline src='data:image/png;base64,"
+                                     + imageBytes(4, 1, "PNG").toBase64() + "'></p>"
+                                     "<script>document.title = 'skript';</script>"}});
+    SaveOrderFooter(work_, "60/2024", 2);
+    const QString path = writeOrderDocument(order("60/2024"), work_);
+    EXPECT_EQ(tv::cp1250::decode(readFile(path)).count("http-equiv=\"Content-Security-Policy\""), 1);
+
+    const QString script = "[document.title, Array.from(document.images).map(i => i.naturalWidth).join('/'),"
+                           " getComputedStyle(document.getElementById('body')).color].join('|')";
+    // The program's viewer as it shows generated documents.
+    tv::ui::HtmlWindow viewer({.privateFolder = temp_.path()});
+    EXPECT_EQ(probePage(*viewer.view(), [&] { viewer.load(path); }, script), "60-2024.html|4/3|rgb(0, 128, 0)");
+    // An ordinary browser engine with scripts on: the page's script is stopped.
+    QWebEngineView browser;
+    EXPECT_EQ(probePage(browser, [&] { browser.load(QUrl::fromLocalFile(path)); }, script),
+              "60-2024.html|4/3|rgb(0, 128, 0)");
 }
 
 // Pure rules of the requisition and the letters.

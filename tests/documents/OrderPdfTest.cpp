@@ -4,7 +4,6 @@
 #include "tests/documents/DocumentsFixture.h"
 
 #include "documents/FooterBlock.h"
-#include "documents/HtmlToPlainText.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderLetterPdf.h"
 #include "documents/OrderPdfCommand.h"
@@ -130,6 +129,40 @@ QImage twoRows()
     return img;
 }
 
+// One word of the page as pdftotext -bbox places it (points from the top left).
+struct PdfWord {
+    QString text;
+    double x = 0, right = 0, y = 0;
+};
+
+QList<PdfWord> pdfWords(const QString &file)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    const QString html = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    QList<PdfWord> words;
+    for (const auto &m : word.globalMatch(html)) {
+        QString text = m.captured(4);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.append({text, m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+// The words on the line of the first word `first`, left to right.
+QList<PdfWord> wordLine(const QList<PdfWord> &words, const QString &first)
+{
+    const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == first; });
+    if (at == words.end())
+        return {};
+    QList<PdfWord> line;
+    for (const PdfWord &w : words)
+        if (std::abs(w.y - at->y) < 1.0)
+            line.append(w);
+    std::sort(line.begin(), line.end(), [](const PdfWord &a, const PdfWord &b) { return a.x < b.x; });
+    return line;
+}
+
 class OrderPdfTest : public tv::test::DocumentsFixture {
 protected:
     void SetUp() override
@@ -158,29 +191,6 @@ protected:
 
 } // namespace
 
-TEST(HtmlToPlainText, TagsGoWordParagraphsMarkLines)
-{
-    const struct {
-        const char *what;
-        const char *in;
-        const char *out;
-    } cases[] = {
-        {"no tags: line feeds blank, CR gone", "a\r\nb\nc", "a b c"},
-        {"nbsp is a blank, other entities stay", "a&nbsp;b &amp; c", "a b &amp; c"},
-        {"Word paragraphs", "<p class=MsoNormal>Jedna<o:p></o:p></p><p>Dvě<o:p></o:p></p>", "Jedna~Dvě~"},
-        {"table cells run together", "<table><tr><td>a#</td><td>b#</td></tr></table>", "a#b#"},
-        {"head section goes", "<html><HEAD><title>Název</title></HEAD><body>Text</body>", "Text"},
-        {"head with attributes: tag only", "<head lang=cs><title>Název</title></head>Text", "NázevText"},
-        {"head without its end: tag only", "<HEAD>Název", "Název"},
-        {"< without > stays and ends", "a<b>c < d", "ac < d"},
-        {"> before the first < stays", "a > b<i>c</i>", "a > bc"},
-        {"only <", "<", "<"},
-        {"empty", "", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
-}
-
 TEST(OrderPdfText, EnglishItemsByThreeCells)
 {
     using L = EnglishItemLine;
@@ -206,23 +216,58 @@ TEST(OrderPdfText, EnglishItemsByThreeCells)
         EXPECT_EQ(englishItemLines(c.in), c.out) << c.what;
 }
 
-TEST_F(OrderPdfTest, FooterLinesPlaceValuesUnderTheirLabels)
+// The footer block as a reader sees it: every value starts under its label in
+// the written page, measured by pdftotext, and the e-mail prints whole.
+TEST_F(OrderPdfTest, FooterValuesStartUnderTheirLabels)
 {
     auto &g = tv::core::globals();
-    g.InstCisloUctu = "19-1234/0710";
-    g.InstCisloUctu2 = "35-99/0800";
-    g.InstNewdateUcet = "1000";
-    setting("ORGANIZACE", "FAX", "220 000 112");
-    setting("ORGANIZACE", "EMAIL", "info@ustav.cz");
-    const QStringList lines = FooterBlockLines();
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0].size(), 195);
-    EXPECT_EQ(lines[1].indexOf("ČNB"), 60);
-    EXPECT_EQ(lines[1].indexOf("+420"), 110);
-    EXPECT_EQ(lines[1].indexOf("220 000 112"), 149);
-    EXPECT_EQ(lines[1].indexOf("info@"), 189);
-    EXPECT_EQ(lines[2], QString(65, ' ') + "35-99/0800" + QString(110 - 75, ' ') + "www.ustav.cz")
-        << "the account in force, the web address at column 110";
+    g.InstICO = "61388963";
+    g.InstNazevBanky = "Komerční banka, a.s. Praha 6";
+    g.InstCisloUctu = "19-1234567890/0100";
+    setting("ORGANIZACE", "TELEFON", "+420 220 183 111");
+    setting("ORGANIZACE", "FAX", "220183578");
+    setting("ORGANIZACE", "EMAIL", "uochb@uochb.cas.cz");
+    setting("ORGANIZACE", "WWW", "www.uochb.cz");
+    const struct {
+        const char *what;
+        const char *typ;
+    } documents[] = {{"Czech letter", "3"}, {"requisition", "1"}};
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.what);
+        const qint64 nom = addOrder({{"Cis_obj", QString("000%1/12122026").arg(d.typ)}, {"Typ", d.typ}, {"Text", "x"},
+                                     {"file_html_text", "<p>x</p>"}});
+        const QString file = command(nom);
+        ASSERT_FALSE(file.isEmpty());
+        const QList<PdfWord> words = pdfWords(file);
+        // The three lines from the top: labels, values, account and web.
+        const auto lineOf = [&](const char *first) { return wordLine(words, QString::fromUtf8(first)); };
+        const QList<PdfWord> labels = lineOf("IČO"), values = lineOf("61388963"), second = lineOf("19-1234567890/0100");
+        ASSERT_FALSE(labels.isEmpty());
+        ASSERT_FALSE(values.isEmpty());
+        ASSERT_FALSE(second.isEmpty());
+        EXPECT_LT(values.first().y, second.first().y);
+        const auto x = [](const QList<PdfWord> &line, const char *text) {
+            for (const PdfWord &w : line)
+                if (w.text == QString::fromUtf8(text))
+                    return w.x;
+            ADD_FAILURE() << "no word " << text;
+            return -100.0;
+        };
+        // Within half a blank (1 point at 8 points) of the label's start.
+        const struct {
+            const QList<PdfWord> *line;
+            const char *label, *value;
+        } columns[] = {
+            {&values, "IČO", "61388963"},        {&values, "Bankovní", "Komerční"}, {&values, "Telefon", "+420"},
+            {&values, "Fax", "220183578"},        {&values, "E-mail", "uochb@uochb.cas.cz"},
+            {&second, "Bankovní", "19-1234567890/0100"}, {&second, "Telefon", "www.uochb.cz"},
+        };
+        for (const auto &c : columns)
+            EXPECT_NEAR(x(*c.line, c.value), x(labels, c.label), 1.0) << c.label << " / " << c.value;
+        const PdfWord mail = values.last();
+        EXPECT_EQ(mail.text, "uochb@uochb.cas.cz");
+        EXPECT_LE(mail.right, 595.276 - 20) << "the e-mail ends inside the sheet's margin";
+    }
 }
 
 TEST_F(OrderPdfTest, CzechLetterFromTheArchiveCommand)

@@ -35,8 +35,10 @@ protected:
              "('7', '509', '  Staré', '0,00'), ('120', ' 501 ', '  A', '0,00'), ('12', '502', '  B', '0,00'),"
              "('13', '503', '  C', '0,00')");
         exec("INSERT INTO GrantTabl_Main (`Grant`) VALUES ('7')");
+        ui_.connectionString = cs_;
         frmImportBegin::runProgressWindow = [this](frmProgressBuildTree &w) {
             w.show();
+            ui_.probe(QStringLiteral("progress window"));
             QTest::mouseClick(cancelBuild_ ? w.cmdExit() : w.cmdOk(), Qt::LeftButton);
         };
     }
@@ -65,7 +67,7 @@ protected:
     QTableView *view(frmImportBegin &w) { return w.grid()->view(); }
 
     bool cancelBuild_ = false;
-    tv::ui::RecordingUiService ui_;
+    tv::test::LockProbingUi ui_;
     tv::ui::ScopedUiService scope_{ui_};
 };
 
@@ -104,7 +106,11 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
     QTest::mouseClick(w.button("cmdImportAct"), Qt::LeftButton);
     ASSERT_FALSE(messages().isEmpty());
-    EXPECT_EQ(messages().last(), "Import file complete "); // after the build's own notes
+    EXPECT_EQ(messages(), QStringList({"Mate prázdný export souboru MD/DAL, importujte soubor funkce :\n\r"
+                                       "      - Export souboru MD/DAL. ",
+                                       "Některé řádky nebyly importovány: 1 mimo skupiny účtů.",
+                                       "Import file complete "})); // after the build's own notes
+    EXPECT_TRUE(ui_.blocked.isEmpty()) << ui_.blocked.join(", ").toStdString();
     EXPECT_EQ(list(), QStringList({"123|5011|  Materiál", "  Error !|5012|  Služby"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM GrantTabl_Main WHERE `Grant` = '7'"), QStringList{"0"});
     EXPECT_EQ(w.list().recordCount(), 2);
@@ -127,6 +133,15 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     EXPECT_EQ(w.label("Label2")->text(), "Import file not exist...");
     EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
     EXPECT_EQ(tv::settings::userStore().value("Ver 2.4.1", "LastDir").value_or("x"), dir_.filePath("gone.txt"));
+
+    // A line over the bound: refused by its number when the file is chosen.
+    ui_.clear();
+    ui_.answerText(accountFile("Ucet\tNazev\tGrant\r\n" + QByteArray(tv::core::kMaxImportLineBytes + 1, '5'),
+                               "long.txt"));
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{tv::core::importLineTooLongMessage(2)});
+    EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
+    EXPECT_EQ(list(), imported);
 }
 
 TEST_F(AccountListWindowTest, PickerKeysFindAndPick)

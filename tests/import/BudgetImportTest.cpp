@@ -37,6 +37,7 @@ protected:
                             {"Stav", "Stav"}, {"Mena", "Mena"}})
             ini.write(tv::core::kImportTab2Section, k, v);
         exec("INSERT INTO GrantyPlan (_grant, Poskytnute) VALUES ('12', NULL), ('120', '5,00'), ('13', '9,00')");
+        ui_.connectionString = cs_;
     }
     QString budgetFile(const QStringList &lines, const char *name = "budget.txt")
     {
@@ -50,7 +51,7 @@ protected:
                                 "604\tg\t120\t11\tCZK", "605\th\t12\tx\tCZK"});
     QStringList granted() { return rows("SELECT _grant, Poskytnute FROM GrantyPlan ORDER BY _grant"); }
     QStringList messages() const { return tv::test::boxPrompts(ui_); }
-    tv::ui::RecordingUiService ui_;
+    tv::test::LockProbingUi ui_;
     tv::ui::ScopedUiService scope_{ui_};
 };
 
@@ -102,6 +103,7 @@ TEST_F(BudgetImportTest, WindowImportsAtOnceAndKeepsOldLinesWhenNothingCounts)
     ui_.answerText(file_);
     QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
     EXPECT_EQ(messages(), QStringList{"Import file complete."});
+    EXPECT_TRUE(ui_.blocked.isEmpty()) << ui_.blocked.join(", ").toStdString();
     EXPECT_EQ(granted(), QStringList({"12|127,50", "120|11,00", "13|0,00"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM RozpocetFakt"), QStringList{"8"});
     EXPECT_EQ(tv::settings::userStore().value("Ver 2.4.1", "ParamFile_1").value_or(""),

@@ -78,11 +78,43 @@ TEST_F(ChunkFilesTest, StaleMissingAndEmptyFiles)
 
 TEST_F(ChunkFilesTest, ReplacementsAndLineEnds)
 {
-    // Quotes and 0xFF go, commas become full stops; LF, CR and CR LF end
-    // lines; blank lines are copied and counted; the last line needs no end.
-    const QByteArray source = "\"Ab, c\";\"1,50\"\nx\xFFy\rz\r\n\r\n   \n\x9Aluou\xE8k\xFD k\xF9\xF2";
-    EXPECT_EQ(SplitImportFile(write(source), chunks_.path()), 6);
-    EXPECT_EQ(chunk(1), QByteArray("Ab. c;1.50\r\nxy\r\nz\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2\r\n"));
+    // Quotes and 0xFF go, commas become full stops; the file's first line end
+    // (here CR LF) ends lines, a lone LF or CR is a blank; blank lines are
+    // copied and counted; the last line needs no end.
+    const QByteArray source = "\"Ab, c\";\"1,50\"\r\nx\xFFy\rz\nw\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2";
+    EXPECT_EQ(SplitImportFile(write(source), chunks_.path()), 5);
+    EXPECT_EQ(chunk(1), QByteArray("Ab. c;1.50\r\nxy z w\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2\r\n"));
+    // An LF file: a CR inside a line is a blank.
+    EXPECT_EQ(SplitImportFile(write("a\nb\rc\n"), chunks_.path()), 2);
+    EXPECT_EQ(chunk(1), QByteArray("a\r\nb c\r\n"));
+}
+
+TEST_F(ChunkFilesTest, UnicodeFilesKeepTheirBytesWithoutTheBom)
+{
+    const QByteArray source = "\xEF\xBB\xBF  Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD,1\r\n";
+    const QString path = write(source);
+    const tv::core::ImportFileFormat format = *tv::core::scanImportFile(path).format;
+    EXPECT_EQ(format.encoding, tv::core::ImportEncoding::Utf8);
+    QStringList texts;
+    EXPECT_EQ(SplitImportFile(path, chunks_.path(),
+                              [&](QByteArrayView line, double) { texts << chunkLineText(line, format.encoding); }),
+              1);
+    EXPECT_EQ(chunk(1), QByteArray("  Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD.1\r\n"));
+    EXPECT_EQ(texts, QStringList{"Vyúčtování.1"});
+}
+
+TEST_F(ChunkFilesTest, ALineOverTheBoundStopsTheSplit)
+{
+    const QString path = write("a\r\nb\r\n" + QByteArray(tv::core::kMaxImportLineBytes + 1, 'x') + "\r\n");
+    try {
+        SplitImportFile(path, chunks_.path());
+        FAIL() << "the long line was read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), tv::core::importLineTooLongMessage(3));
+    }
+    // Told the format, the split finds the line itself.
+    EXPECT_THROW(SplitImportFile(path, chunks_.path(), {}, tv::core::ImportFileFormat{}),
+                 tv::core::ImportLineTooLong);
 }
 
 TEST(TruncateTable, OnlyImportTables)

@@ -36,8 +36,10 @@ protected:
              "('2023-02-01', 'old', '40,00', '501', '12', 'a', 'MD'),"   // deleted by an MD import
              "('2023-02-01', 'dal', '10,00', '321', '12', 'b', 'DAL'),"  // the other side stays
              "('2022-12-31', 'before', '1,00', '501', '12', 'c', 'MD')"); // outside the period
+        ui_.connectionString = cs_;
         frmImportPohyb::runProgressWindow = [this](frmProgressBuildTree &w) {
             w.show();
+            ui_.probe(QStringLiteral("progress window"));
             QTest::mouseClick(cancelUpdate_ ? w.cmdExit() : w.cmdOk(), Qt::LeftButton);
             return 0;
         };
@@ -87,7 +89,7 @@ protected:
     QString file_ = exportFile({postingLine("15.03.2023", "150,00", "501", "321"),
                                 postingLine("20.03.2023", "12x", "502", "9")});
     bool cancelUpdate_ = false;
-    tv::ui::RecordingUiService ui_;
+    tv::test::LockProbingUi ui_;
     tv::ui::ScopedUiService scope_{ui_};
 };
 
@@ -106,14 +108,17 @@ TEST_F(ImportWindowsTest, ImportReplacesTheSideOfThePeriodAndUpdatesTheAmounts)
     ui_.answerText(file_);
     QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
 
+    // Every question before the import's transaction, every result after
+    // its commit: no box, nor the progress window's OK, finds a row locked.
     EXPECT_EQ(messages(), QStringList({
         "Přejete si vymazat řádky částek - MD v terminu od 01.01.2023 do 31.03.2023?",
         "Data v terminu od 01.01.2023 do 31.03.2023 jsou vymazána. Pokračovát v importu částek - MD zvoleného termínů?",
+        "Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!",
         "Seznam chyb v import souboru :\n   1.\t Účet : 502\tdokl.: FP1                 \t dne : 20.03.2023\t"
         "Název MD                                \tČástka :    Find error !\tMD",
-        "Aktualizace všech skupin účtů proveďte prosím v okně - Čerpání nákladů GRANTu!",
         "Akce byla úspěšně ukončena.",
     }));
+    EXPECT_TRUE(ui_.blocked.isEmpty()) << ui_.blocked.join(", ").toStdString();
     EXPECT_EQ(state(), QStringList({"dal|10,00|DAL", "before|1,00|MD", "  FP1|150,00  |MD", "  FP1|0,00|DAL",
                                     "  FP1|   Find error !   |MD", "501|151,00", "3|-10,00", "5|151,00",
                                     "859,00", "2"}));
@@ -159,7 +164,9 @@ TEST_F(ImportWindowsTest, CancelledUpdateAndZeroRowFileLeaveEverythingAsBefore)
               "Soubor neobsahuje žádné položky k importu za zadané období, data zůstala beze změny.");
     EXPECT_EQ(state(), before);
 
-    // The server refuses the last line: nothing stays, the message names the line.
+    // The server refuses the last line (a column narrower than its document
+    // number): nothing stays, the message names the line.
+    exec("ALTER TABLE ImportUctyCastky MODIFY Doklad VARCHAR(50) NULL");
     ui_.clear();
     ui_.answerText(exportFile({postingLine("15.03.2023", "1", "501", "321"),
                                postingLine("16.03.2023", "1", "501", "321", "12", QString(60, u'X'))},
@@ -184,6 +191,16 @@ TEST_F(ImportWindowsTest, CancelledUpdateAndZeroRowFileLeaveEverythingAsBefore)
     QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith("Pole: Text ve sloupcích"));
+    EXPECT_EQ(state(), before);
+
+    // A line over the bound: refused by its number before any question.
+    ui_.clear();
+    ui_.answerText(exportFile({postingLine("15.03.2023", "1", "501", "321"),
+                               postingLine("16.03.2023", "1", "501", "321", "12",
+                                           QString(tv::core::kMaxImportLineBytes, u'X'))},
+                              "longline.txt"));
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{tv::core::importLineTooLongMessage(3)});
     EXPECT_EQ(state(), before);
 }
 

@@ -13,11 +13,15 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -169,9 +173,9 @@ TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)
 
 TEST_F(OrderWindows, StoreOrderItemsQuantitiesAndSaveButton)
 {
-    frmTvorObj::storeChooser = [](QWidget *) { return QStringLiteral("Chemikálie~sklad_chem"); };
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
     QStringList picks = {QStringLiteral("Líh, (K-1)~12,50~l"), QString()};
-    frmTvorObj::itemPicker = [&picks](QString &, QWidget *) { return picks.takeFirst(); };
+    frmTvorObj::itemPicker = [&picks](tv::core::StoreRef &, QWidget *) { return picks.takeFirst(); };
     auto w = openOrder(1);
     const qint64 nom = w->nom();
 
@@ -179,7 +183,8 @@ TEST_F(OrderWindows, StoreOrderItemsQuantitiesAndSaveButton)
     userClick(child<QPushButton>(w.get(), "cmdSelect"));
     EXPECT_EQ(ui_.last().prompt, QStringLiteral("Není zvolen aktuální sklad!"));
     w->chooseStore();
-    EXPECT_EQ(w->currentStore(), QStringLiteral("Chemikálie~sklad_chem"));
+    EXPECT_EQ(w->currentStore(), (tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}));
+    EXPECT_EQ(child<QLabel>(w.get(), "Label13")->text(), QStringLiteral("Chemikálie"));
     userClick(child<QPushButton>(w.get(), "cmdSelect"));
     EXPECT_EQ(w->grid()->textMatrix(1, 0), QStringLiteral("Líh, (K-1)"));
     EXPECT_EQ(column(nom, "LineRec1").toString(), QStringLiteral("Líh, (K-1)#12,50#l"));
@@ -556,4 +561,92 @@ TEST(EditorPanel, RefreshTagsAreTakenOutOfADocument)
     };
     for (const auto &c : cases)
         EXPECT_EQ(withoutRefreshMeta(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
+}
+
+TEST_F(OrderWindows, RecordBoxesRefuseTheSeparators)
+{
+    auto w = openOrder(1);
+    const qint64 nom = w->nom();
+    const QString tildeMessage = tv::ui::separatorRefusedMessage(u'~');
+    const QString hashMessage = tv::ui::separatorRefusedMessage(u'#');
+
+    // The supplier is an item of the record; "#" is data there.
+    auto *firm = child<QLineEdit>(w.get(), "txtField(0)");
+    userClick(firm);
+    typeText(firm, QStringLiteral("Sigma~Aldrich #1"));
+    EXPECT_EQ(firm->text(), QStringLiteral("SigmaAldrich #1"));
+    EXPECT_EQ(ui_.last().prompt, tildeMessage);
+
+    // The note is a "#" sub-field too.
+    auto *note = child<QLineEdit>(w.get(), "txtPozn");
+    userClick(note);
+    typeText(note, QStringLiteral("a # b~"));
+    EXPECT_EQ(note->text(), QStringLiteral("a  b"));
+    const auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_GE(boxes.size(), 3);
+    EXPECT_EQ(boxes.at(boxes.size() - 2).prompt, hashMessage);
+    EXPECT_EQ(boxes.last().prompt, tildeMessage);
+
+    // Pasted by the keyboard: the box stays as it was.
+    auto *paidFrom = child<QLineEdit>(w.get(), "Text3");
+    QGuiApplication::clipboard()->setText(QStringLiteral("VVZ#2"));
+    userClick(paidFrom);
+    paidFrom->end(false);
+    QTest::keyClick(paidFrom, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(paidFrom->text(), QStringLiteral("GRANTU"));
+    EXPECT_EQ(ui_.last().prompt, hashMessage);
+
+    userClick(child<QLineEdit>(w.get(), "txtGrant"));
+    ASSERT_TRUE(w->SaveOrder());
+    EXPECT_EQ(column(nom, "Firma").toString(), QStringLiteral("SigmaAldrich #1"));
+    EXPECT_EQ(column(nom, "Text1").toString(), QStringLiteral("a  b"));
+    EXPECT_EQ(column(nom, "Prikazce").toString(), QStringLiteral("#GRANTU#a  b"));
+}
+
+TEST_F(OrderWindows, SupplierRegisterTabOrderAndLook)
+{
+    work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Pobocka) VALUES ('Alfa', 'Sigma')"));
+    frmFirmy w;
+    ASSERT_TRUE(w.load());
+    w.setVyberSet(true);
+    showActive(&w);
+    ASSERT_EQ(QApplication::focusWidget(), w.grid()->view()) << "the grid holds the focus at opening";
+    QStringList order;
+    for (int i = 0; i < 24; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QStringList expected;
+    for (int i : {0, 1, 2, 4, 5, 3, 8, 9, 10, 11, 12, 13, 14, 17})
+        expected << QStringLiteral("txtFields(%1)").arg(i);
+    expected << "cmdFind" << "cmdDelete" << "cmdAdd" << "cmdVyber" << "cmdClose";
+    for (int i : {16, 6, 7})
+        expected << QStringLiteral("txtFields(%1)").arg(i);
+    expected << "DataGrid" << "txtFields(0)";
+    EXPECT_EQ(order, expected);
+
+    // The upper block is tinted, the lower boxes framed.
+    const QColor white = w.box(8)->palette().color(QPalette::Base);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_NE(w.box(i)->palette().color(QPalette::Base), white) << i;
+        EXPECT_TRUE(w.box(i)->font().bold()) << i;
+        EXPECT_EQ(w.box(i)->parentWidget(), static_cast<QWidget *>(&w)) << i;
+    }
+    auto *frame = w.findChild<QFrame *>(QStringLiteral("Frame1"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->frameShape(), QFrame::Box);
+    for (int i : {8, 9, 10, 11, 12, 13, 14, 16, 17})
+        EXPECT_EQ(w.box(i)->parentWidget(), frame) << i;
+    EXPECT_EQ(w.recordNumber()->parentWidget(), frame);
+
+    // The boxes an order takes refuse "~" and "#"; the others keep them.
+    userClick(w.box(0));
+    w.box(0)->end(false);
+    typeText(w.box(0), QStringLiteral("#~"));
+    EXPECT_EQ(w.box(0)->text(), QStringLiteral("Alfa"));
+    userClick(w.box(8));
+    w.box(8)->selectAll();
+    typeText(w.box(8), QStringLiteral("x.cz/~a#b"));
+    EXPECT_EQ(w.box(8)->text(), QStringLiteral("x.cz/~a#b"));
+    userClick(w.closeButton());
 }

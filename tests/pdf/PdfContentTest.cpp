@@ -1,5 +1,6 @@
 // Operators of the content streams: text, graphics and form objects.
 #include "PdfTestSupport.h"
+#include "pdf/PdfFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,22 @@ TEST(PdfText, DrawBinaryTextLinesAndMeasure)
 TEST(PdfText, MeasureEqualsWrittenBytes)
 {
     const QString texts[] = {QStringLiteral("a\\b"), QStringLiteral("Žluťoučký kůň (1)"),
-                             QStringLiteral("~"), QString()};
+                             QStringLiteral("~"), QString(),
+                             QStringLiteral("\U0001F600 Ω €"), // outside the code page: "?"
+                             QString(QChar(0xD800)) + "x" + QChar(0xDC00), // lone surrogates
+                             QString(700, '('),                            // escapes beyond one gathering
+                             QStringLiteral("Příliš žluťoučký kůň ").repeated(40)};
     for (const QString &t : texts) {
-        qint32 measured = 0;
-        const QByteArray s = drawnStream([&](clsPDFCreator &p) {
-            measured = p.DrawBinaryText(1.5f, 2.25f, t, "Fnt1a", 9.5f, 0, 30, true);
-            p.DrawBinaryText(1.5f, 2.25f, t, "Fnt1a", 9.5f, 0, 30, false);
-        });
-        EXPECT_EQ(measured, s.size()) << t.toStdString();
+        for (qint32 alignment : {0, 1, 2}) {
+            qint32 measured = 0;
+            const QByteArray s = drawnStream([&](clsPDFCreator &p) {
+                measured = p.DrawBinaryText(1.5f, 2.25f, t, "Fnt1a", 9.5f, alignment, 30, true);
+                p.DrawBinaryText(1.5f, 2.25f, t, "Fnt1a", 9.5f, alignment, 30, false);
+            });
+            EXPECT_EQ(measured, s.size()) << t.left(20).toStdString() << " " << alignment;
+            const QByteArray literal = "(" + escapePdfText(toPdfBytes(t)) + ") Tj";
+            EXPECT_TRUE(s.contains(literal)) << t.left(20).toStdString();
+        }
     }
 }
 

@@ -216,6 +216,46 @@ TEST(PdfDocument, StreamLengthIsTheRealByteCount)
         "5 0 obj\r\n<<\r/Length 16\r>>\rstream\r\n56.69 722.83 m\r\nendstream\r\nendobj\r\n"));
 }
 
+// Streams of every size (a long one goes to the file without a copy, past
+// the point where the writer hands its output over) keep their lengths and
+// the cross-reference offsets.
+TEST(PdfDocument, StreamsOfEverySizeKeepLengthsAndOffsets)
+{
+    QTemporaryDir dir;
+    QString name = dir.filePath("sizes.pdf");
+    clsPDFCreator pdf;
+    ASSERT_TRUE(pdf.InitPDFFile(name));
+    pdf.LoadFont("Fnt1a", 8, "Times New Roman", 0);
+    const QList<int> lines = {1, 150, 3000, 2};
+    for (int n : lines) {
+        pdf.LoadStrem(0);
+        for (int i = 0; i < n; ++i)
+            pdf.DrawBinaryText(2, 0.01f * float(i), QStringLiteral("Řádek %1 (Ω)").arg(i), "Fnt1a", 10, 1, 0, false);
+        pdf.EndStrem();
+        qint16 page = 0;
+        pdf.TypePage(page);
+    }
+    pdf.CreatePDFZaver(&pdf);
+    ASSERT_TRUE(pdf.ClosePDFFile());
+    const QByteArray file = readFile(name);
+    checkedXref(file);
+    static const QRegularExpression stream(QStringLiteral("/Length (\\d+)\r>>\rstream\r\n"));
+    qsizetype at = 0;
+    int found = 0;
+    for (int n : lines) {
+        const auto m = stream.match(QString::fromLatin1(file), at);
+        ASSERT_TRUE(m.hasMatch());
+        const qsizetype start = m.capturedEnd();
+        const qsizetype end = file.indexOf("endstream", start);
+        EXPECT_EQ(end - start, m.captured(1).toLongLong()) << n << " lines";
+        EXPECT_EQ(file.mid(start, end - start).count("BT\r\n"), n);
+        at = end;
+        ++found;
+    }
+    EXPECT_EQ(found, lines.size());
+    EXPECT_GT(file.size(), 2 * 65536); // past two hand-overs of the output
+}
+
 TEST(PdfDocument, KidsAreThePagesWritten)
 {
     QTemporaryDir dir;

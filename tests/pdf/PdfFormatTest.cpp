@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 
 using namespace tv::pdf;
 using namespace tv::pdf::test;
@@ -42,6 +44,55 @@ TEST(PdfNumbers, FloatTable)
 {
     for (const FloatCase &c : kFloatCases)
         EXPECT_EQ(formatPdfNumber(c.value, c.decimals), QByteArray(c.text)) << c.what;
+}
+
+// The number as seven significant digits of the rounded value (the plain
+// form of C's %.7g, fixed notation with `decimals` places beyond it).
+QByteArray sevenDigits(float value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const float r = float(std::nearbyint(double(value) * scale) / scale);
+    if (r == 0.0f)
+        return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::general, 7);
+    QByteArray text(buf, int(res.ptr - buf));
+    if (!text.contains('e'))
+        return text;
+    res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+    text = QByteArray(buf, int(res.ptr - buf));
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+        text.chop(1);
+    return text;
+}
+
+// Short numbers are written without the general formatter: the same text
+// over whole ranges of coordinates, thousandths and arbitrary floats.
+TEST(PdfNumbers, ShortFormEqualsSevenSignificantDigits)
+{
+    int checked = 0;
+    const auto expectSame = [&](float v) {
+        for (int d = 0; d <= 5; ++d) {
+            const QByteArray got = formatPdfNumber(v, d);
+            if (got != sevenDigits(v, d)) {
+                ADD_FAILURE() << "value " << v << " with " << d << " decimals: " << got.toStdString() << " vs "
+                              << sevenDigits(v, d).toStdString();
+                return false;
+            }
+            ++checked;
+        }
+        return true;
+    };
+    for (int k = -10'100'000; k <= 10'100'000; k += 37)
+        if (!expectSame(float(k) / 1000.0f))
+            return;
+    for (int i = -200'000; i <= 200'000; ++i)
+        if (!expectSame(float(i) * 0.0123457f))
+            return;
+    for (float v : {9999.9995f, 9999.9994f, 9999.999f, 10000.0f, -9999.9996f, 8191.9995f, 0.0005f, -0.0005f,
+                    0.0015f, 1e-7f, 1e7f, 123456.7f, 595.276f, 841.89f})
+        expectSame(v);
+    EXPECT_GT(checked, 1'000'000);
 }
 
 TEST(PdfNumbers, DoubleAndInteger)

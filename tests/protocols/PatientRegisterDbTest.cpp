@@ -64,6 +64,16 @@ TEST_F(PatientStoreDb, ListOrderAndEverySearchChoice)
     EXPECT_EQ(first.id, first.key);
 }
 
+
+TEST_F(PatientStoreDb, BackslashAndExclamationMarkAreCharactersOfTheSearch)
+{
+    const qint64 path = patient("Cesta", "Jan", "900101/0001", "C:\\temp!1", "2024-01-01");
+    EXPECT_EQ(keys(QStringLiteral("C:\\te"), PatientSearch::Biopsie), QList<qint64>{path});
+    EXPECT_EQ(keys(QStringLiteral("C:\\temp!1"), PatientSearch::Biopsie), QList<qint64>{path});
+    EXPECT_EQ(keys(QStringLiteral("C:\\x"), PatientSearch::Biopsie), QList<qint64>{});
+    EXPECT_EQ(keys(QStringLiteral("C:_"), PatientSearch::Biopsie), QList<qint64>{path}) << "\"_\" stays a wildcard";
+}
+
 TEST_F(PatientStoreDb, NewPatientThenSave)
 {
     const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());

@@ -30,10 +30,11 @@ protected:
              "('Aceton', '2', 'y', 'ks', NULL, '1 x 1', 'Skl12'), ('Aceton', '1', 'z', 'ks', NULL, '2 x 10', 'Skl12'), "
              "('Cizí', '1', 'q', 'ks', NULL, '9 x 9', 'Skl13')");
     }
-    std::unique_ptr<frmVydeji> open(const QString &openFile)
+    std::unique_ptr<frmVydeji> open(const QString &name, const QString &table)
     {
         auto w = std::make_unique<frmVydeji>();
-        w->OpenFile = openFile;
+        w->OpenFile = name;
+        w->OpenTable = table;
         w->connectionString = connectionString();
         w->reportFolder = dir_.path();
         w->viewHtml = [this](const QString &f) { shown_ << f; };
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(IssueArchiveWindow, ListsOneStoreAndPrintsIt)
 {
-    auto w = open("Acids~Skl12");
+    auto w = open("Acids", "Skl12");
     EXPECT_EQ(w->Label3->text(), "Acids");
     QStringList rows;
     for (int r = 0; r < 3; ++r)
@@ -72,7 +73,7 @@ TEST_F(IssueArchiveWindow, ListsOneStoreAndPrintsIt)
 
 TEST_F(IssueArchiveWindow, EmptyArchiveWritesNothing)
 {
-    auto w = open(""); // the main menu: issues without a store
+    auto w = open("", ""); // the main menu: issues without a store
     EXPECT_EQ(w->Label3->text(), "");
     EXPECT_EQ(w->Text1->text(), "0");
     userClick(w->cmdArchVyd);

@@ -119,6 +119,8 @@ TEST_F(PickCopySearch, FindAllPatternAndLengthRule)
 {
     EXPECT_EQ(findAllPattern("ab*c"), "ab%c");
     EXPECT_EQ(findAllPattern("a'b\"c*"), "abc%");
+    EXPECT_EQ(findAllPattern("50%_x!*"), "50!%!_x!!%") << "only \"*\" is a wildcard";
+    EXPECT_EQ(findAllPattern("C:\\temp"), "C:\\temp");
 
     makeItem(A, "abxc", "K1");
     makeItem(A, "abc", "K2");                 // "ab%c%" but shorter than "ab*c"
@@ -141,6 +143,35 @@ TEST_F(PickCopySearch, FindAllPatternAndLengthRule)
     for (const StoreHit &h : quoted.hits)
         names << h.nazev;
     EXPECT_EQ(names, QStringList({"abc", "abxc", "abycd", "abc long"}));
+}
+
+TEST_F(PickCopySearch, FindAllTakesTheTextLiterallyAndCountsCharacters)
+{
+    makeItem(A, "C:\\temp data", "K1");
+    makeItem(A, "Ctemp", "K2");
+    makeItem(A, "50% roztok", "K3");
+    makeItem(A, "500 g", "K4");
+    makeItem(A, "5_x", "K5");
+    makeItem(A, "55x", "K6");
+    makeItem(A, "😀 Ω", "K7");
+    makeItem(A, "😀 Ωx", "K8");
+    const struct {
+        const char *input;
+        QStringList names;
+    } rows[] = {
+        {"C:\\temp", {"C:\\temp data"}},
+        {"50%", {"50% roztok"}},
+        {"5_", {"5_x"}},
+        {"😀 Ω", {"😀 Ω", "😀 Ωx"}}, // three characters as the server counts them
+        {"😀 Ωxy", {}},
+        {"5*x", {"55x", "5_x"}},
+    };
+    for (const auto &r : rows) {
+        QStringList names;
+        for (const StoreHit &h : findInAllStores(connectionString(), QString::fromUtf8(r.input)).hits)
+            names << h.nazev;
+        EXPECT_EQ(names, r.names) << r.input;
+    }
 }
 
 TEST_F(PickCopySearch, FindAllOverStoresOfOneNameMissingAndEmptyStores)

@@ -7,15 +7,19 @@
 #include "StoreWindowTestUtil.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "platform/ui/SeparatorGuard.h"
+#include "store/ui/frmREDORE.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
 using namespace tv::store::ui;
 using namespace storetest;
+using tv::store::StoreRef;
 using tv::ui::UiCallKind;
 
 namespace {
@@ -36,7 +40,7 @@ protected:
         w->VyberSklad = vyberSklad;
         w->connectionString = connectionString();
         w->databaseName = dbName();
-        w->openStore = [this](const QString &openFile) { opened_ << openFile; };
+        w->openStore = [this](const StoreRef &s) { opened_ << s.name + "|" + s.table; };
         EXPECT_TRUE(w->load());
         showActive(w.get());
         w->grid().view()->setFocus();
@@ -127,20 +131,22 @@ TEST_F(StoreListWindow, PickerHandsBackTheChoice)
     auto w = open(false, true);
     key(Qt::Key_Down);
     key(Qt::Key_Return);
-    EXPECT_EQ(w->mOpenFile, "Reagencie~Skl2"); // the table is not checked
+    EXPECT_EQ(w->chosen(), (StoreRef{"Reagencie", "Skl2"})); // the table is not checked
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_TRUE(opened_.isEmpty());
 
     // Esc leaves the last choice; "Zavřít" clears it.
     auto again = open(false, true);
-    again->mOpenFile = "x~y";
+    again->mOpenFile = "x";
+    again->mOpenTable = "y";
     key(Qt::Key_Escape);
-    EXPECT_EQ(again->mOpenFile, "x~y");
+    EXPECT_EQ(again->chosen(), (StoreRef{"x", "y"}));
     EXPECT_FALSE(again->isVisible());
     auto third = open(false, true);
-    third->mOpenFile = "x~y";
+    third->mOpenFile = "x";
+    third->mOpenTable = "y";
     userClick(third->cmdExit);
-    EXPECT_TRUE(third->mOpenFile.isEmpty());
+    EXPECT_TRUE(third->chosen().isBlank());
 }
 
 TEST_F(StoreListWindow, OpenStoreModeOpensOrDropsTheRow)
@@ -154,7 +160,7 @@ TEST_F(StoreListWindow, OpenStoreModeOpensOrDropsTheRow)
     const QPoint cell = w->grid().view()->visualRect(w->grid().view()->model()->index(0, 0)).center();
     QTest::mouseClick(w->grid().view()->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(w->grid().view()->viewport(), Qt::LeftButton, {}, cell);
-    EXPECT_EQ(opened_, QStringList({"Reagencie~SKL2"})); // letter case ignored
+    EXPECT_EQ(opened_, QStringList({"Reagencie|SKL2"})); // letter case ignored
 }
 
 TEST_F(StoreListWindow, PickerForOtherWindows)
@@ -170,6 +176,78 @@ TEST_F(StoreListWindow, PickerForOtherWindows)
         list->grid().setRecordRow(1);
         userClick(list->cmdOk);
     });
-    EXPECT_EQ(pickStore(nullptr), "Reagencie~Skl2");
+    EXPECT_EQ(pickStore(nullptr), (StoreRef{"Reagencie", "Skl2"}));
     EXPECT_TRUE(tv::core::globals().StoreFromOrder);
+}
+
+TEST_F(StoreListWindow, NamesHoldingATildeOpenAndBookTheirOwnTables)
+{
+    // Older names with "~", one of them naming another store's table after it.
+    makeStore("Evil~Skl1", "Skl3");
+    makeStore("x ~ <b>", "Skl4");
+    const qint64 acid = makeItem("Skl1", "Kyselina", "K-1", "7");
+    const qint64 own = makeItem("Skl3", "Vlastní", "V-1", "1");
+    makeItem("Skl4", "Jiné", "J-1", "2");
+    tv::core::globals().StoreFromOrder = false;
+    const struct {
+        const char *name;
+        const char *table;
+        const char *firstItem;
+    } rows[] = {{"Evil~Skl1", "Skl3", "Vlastní"}, {"x ~ <b>", "Skl4", "Jiné"}};
+    for (const auto &r : rows) {
+        frmTyp list;
+        list.VyberSklad = true;
+        list.connectionString = connectionString();
+        list.databaseName = dbName();
+        ASSERT_TRUE(list.load());
+        showActive(&list);
+        const int row = int(names(list).indexOf(QString::fromUtf8(r.name)));
+        ASSERT_GE(row, 0) << r.name;
+        list.grid().setRecordRow(row);
+        QString caption, table, item;
+        QTimer::singleShot(0, [&] {
+            auto *store = qobject_cast<frmREDORE *>(QApplication::activeModalWidget());
+            ASSERT_NE(store, nullptr);
+            showActive(store);
+            caption = store->Label1->text();
+            table = store->table();
+            item = store->grid().text();
+            if (QString::fromUtf8(r.table) == "Skl3") {
+                // A receipt of 3 packages into the shown item.
+                userClick(store->cmdPrijem);
+                type("3");
+                userClick(store->cmdOk);
+            }
+            store->done(QDialog::Rejected);
+        });
+        userClick(list.cmdOk);
+        EXPECT_EQ(caption, r.name);
+        EXPECT_EQ(table, r.table);
+        EXPECT_EQ(item, r.firstItem);
+    }
+    EXPECT_EQ(text("SELECT KUS_PR FROM Skl3 WHERE nom = " + QString::number(own)), QString("4"));
+    EXPECT_EQ(text("SELECT KUS_PR FROM Skl1 WHERE nom = " + QString::number(acid)), QString("7"))
+        << "the other store untouched";
+}
+
+TEST_F(StoreListWindow, NewNameRefusesTheTilde)
+{
+    auto w = open(true, false);
+    ui_.answerButton(tv::ui::vb::OK);
+    ui_.answerText("Evil~Skl1");
+    userClick(w->cmdAdd);
+    EXPECT_EQ(ui_.last().prompt, tv::ui::separatorRefusedMessage(u'~'));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM typ"), 2);
+
+    // The name's cell refuses it as it is typed.
+    key(Qt::Key_Down);
+    userClick(w->cmdEdit);
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    type("Nové~");
+    EXPECT_EQ(cell->text(), "Nové");
+    EXPECT_EQ(ui_.last().prompt, tv::ui::separatorRefusedMessage(u'~'));
+    key(Qt::Key_Return);
+    EXPECT_EQ(text("SELECT Typ FROM typ WHERE File = 'Skl2'"), "Nové");
 }

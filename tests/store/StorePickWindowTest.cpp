@@ -28,6 +28,7 @@
 
 using namespace tv::store::ui;
 using namespace storetest;
+using tv::store::StoreRef;
 using tv::ui::UiCallKind;
 
 namespace {
@@ -64,7 +65,8 @@ protected:
     std::unique_ptr<frmREDORE> open(int typeLoad = 0)
     {
         auto w = std::make_unique<frmREDORE>();
-        w->OpenFile = "Reagencie~" + T;
+        w->OpenFile = "Reagencie";
+        w->OpenTable = T;
         w->TypeLoad = typeLoad;
         w->connectionString = connectionString();
         w->databaseName = dbName();
@@ -130,12 +132,21 @@ TEST_F(StorePick, TakeOverOnTheSharedWindow)
 {
     QWidget owner;
     QString heading;
-    whenModal([&heading](QWidget *m) {
-        heading = static_cast<frmREDORE *>(m)->Label1->text();
-        userClick(static_cast<frmREDORE *>(m)->cmdTransfer);
+    QString archiveCaption;
+    whenModal([&](QWidget *m) {
+        auto *store = static_cast<frmREDORE *>(m);
+        heading = store->Label1->text();
+        // The store's issue archive, opened from here, is the store's own.
+        whenModal([&](QWidget *archive) {
+            archiveCaption = archive->findChild<QLabel *>("Label3")->text();
+            static_cast<QDialog *>(archive)->reject();
+        });
+        userClick(store->cmdArchVyd);
+        userClick(store->cmdTransfer);
     });
     const TakenItem taken = takeOverItem({connectionString(), "Reagencie", T, aceton_}, &owner);
     EXPECT_EQ(heading, "Seznam skladu - Reagencie");
+    EXPECT_EQ(archiveCaption, "Reagencie") << "the store's name, not the heading or the table";
     EXPECT_EQ(taken.nazev, "Aceton, (A-1)");
     EXPECT_EQ(taken.cena, "12,50") << "the price cell rewritten in its money form";
     EXPECT_EQ(taken.baleni, "ks");
@@ -185,7 +196,7 @@ TEST_F(StorePick, SelectionKeepsRecordsAndKeysAlsoForRowsAddedLater)
 TEST_F(StorePick, CopyAsksChoosesCopiesAndRestoresTheFlag)
 {
     auto w = open();
-    QStringList chosen = {"Plasty~" + P};
+    QList<StoreRef> chosen = {{"Plasty", P}};
     w->chooseStore = [&chosen](QWidget *) {
         tv::core::globals().StoreFromOrder = true;
         return chosen.takeFirst();
@@ -299,7 +310,7 @@ TEST_F(StorePick, SearchInThisStoreAndInAllStores)
     w->grid().view()->setFocus();
     key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(w->Label1->text(), "Plasty");
-    EXPECT_EQ(w->OpenFile, "Plasty~" + P);
+    EXPECT_EQ(w->store(), (StoreRef{"Plasty", P}));
     EXPECT_EQ(w->grid().text(), "Etanol technický");
 
     // "Zavřit" hands back nothing: the store stays.

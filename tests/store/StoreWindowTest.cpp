@@ -19,6 +19,7 @@
 
 using namespace tv::store::ui;
 using namespace storetest;
+using tv::store::StoreRef;
 using tv::ui::UiCallKind;
 
 namespace {
@@ -35,14 +36,16 @@ protected:
         exec("UPDATE Skl12122026210507 SET FIRMA = ' Penta ', DAT_OBJ = '2026-11-02', POZNAM = '   ' WHERE nom = "
              + QString::number(aceton_));
     }
-    std::unique_ptr<frmREDORE> open(const QString &openFile = "Reagencie~Skl12122026210507", int typeLoad = 0)
+    std::unique_ptr<frmREDORE> open(const QString &name = "Reagencie", const QString &table = "Skl12122026210507",
+                                    int typeLoad = 0)
     {
         auto w = std::make_unique<frmREDORE>();
-        w->OpenFile = openFile;
+        w->OpenFile = name;
+        w->OpenTable = table;
         w->TypeLoad = typeLoad;
         w->connectionString = connectionString();
         w->databaseName = dbName();
-        w->openArchive = [this](const QString &f) { archives_ << f; };
+        w->openArchive = [this](const StoreRef &s) { archives_ << s.name + "|" + s.table; };
         if (!w->load())
             return nullptr;
         showActive(w.get());
@@ -77,16 +80,16 @@ TEST_F(StoreWindow, OpensSortedWithTheFirstItemsDetail)
     EXPECT_EQ(w->Text1->text(), "2");
 
     // An empty OpenFile shows the first store and keeps its table alone.
-    auto first = open("");
+    auto first = open("", "");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->OpenFile, T);
     EXPECT_EQ(first->Label1->text(), "Reagencie");
 
     // A store without its table opens no window.
-    EXPECT_EQ(open("Pryč~Skl1"), nullptr);
+    EXPECT_EQ(open("Pryč", "Skl1"), nullptr);
     EXPECT_EQ(ui_.last().prompt, "Sklad nemá tabulku: Skl1");
-    EXPECT_EQ(open("Zlý~a;b"), nullptr);
-    EXPECT_EQ(open("Šablona~PLASTY"), nullptr);
+    EXPECT_EQ(open("Zlý", "a;b"), nullptr);
+    EXPECT_EQ(open("Šablona", "PLASTY"), nullptr);
 }
 
 TEST_F(StoreWindow, ModesAsATableOfButtons)
@@ -98,7 +101,7 @@ TEST_F(StoreWindow, ModesAsATableOfButtons)
     } rows[] = {{false, 0, true, false}, {true, 0, false, false}, {false, 1, true, true}};
     for (const auto &r : rows) {
         tv::core::globals().StoreFromOrder = r.fromOrder;
-        auto w = open(T.isEmpty() ? "" : "Reagencie~" + T, r.typeLoad);
+        auto w = open(T.isEmpty() ? "" : "Reagencie", T, r.typeLoad);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->cmdSklady->isEnabled(), r.sklady);
         EXPECT_EQ(w->cmdTransfer->isVisible(), r.transfer);
@@ -307,7 +310,7 @@ TEST_F(StoreWindow, IssueFromThePanel)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 1);
 
     userClick(w->cmdArchVyd);
-    EXPECT_EQ(archives_, QStringList({"Reagencie~Skl12122026210507"}));
+    EXPECT_EQ(archives_, QStringList({"Reagencie|Skl12122026210507"}));
 }
 
 TEST_F(StoreWindow, ChangesNeedTheStoreRight)

@@ -12,12 +12,14 @@
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/SeparatorGuard.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -76,6 +78,17 @@ void frmArchObj::connectPanelHandlers()
     for (const char *name : {"Text2", "Text6", "Text7", "Text8", "Text9", "txtGrant", "txtPrijemce", "txtHrazeno",
                              "txtCena", "txtCastka", "txtZauct", "txtPozn"})
         fields << field(QLatin1String(name));
+    // Every field goes into the order's "~" record; those that are parts of a
+    // "#" column (item lines, letter lines, Castka, Prikazce, Text1) refuse "#" too.
+    QSet<QWidget *> subFields = {field(QStringLiteral("txtPrijemce")), field(QStringLiteral("txtCastka")),
+                                 field(QStringLiteral("txtZauct")), field(QStringLiteral("txtHrazeno")),
+                                 field(QStringLiteral("txtPozn"))};
+    for (QLineEdit *e : text1_)
+        subFields << e;
+    for (const ItemLineControls &c : kItemLines)
+        subFields << txtFields_[c.goods] << txtFields_[c.unitPrice];
+    for (QWidget *f : std::as_const(fields))
+        ui::refuseSeparators(f, subFields.contains(f) ? ui::Separators::TildeAndHash : ui::Separators::Tilde);
     for (QWidget *f : std::as_const(fields)) {
         validation_->setValidator(f, [this, f] {
             fieldLeft(f);

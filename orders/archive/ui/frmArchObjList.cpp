@@ -83,13 +83,20 @@ bool frmArchObj::FillGridPage(int page)
     int count = 0;
     PageWindow w;
     QList<ListRow> rows;
+    // A state's list is totalled as a whole, the others page by page.
+    std::optional<ListSummary> whole;
     try {
         db::Connection c(listCs_);
         OrderListReader reader(c);
-        count = reader.count(listFilter_);
+        if (listFilter_.isStateChoice()) {
+            whole = reader.summary(listFilter_);
+            count = whole->count;
+        } else {
+            count = reader.count(listFilter_);
+        }
         w = pageWindow(count, page);
         if (count > 0)
-            rows = listFilter_.isStateChoice() ? reader.readAll(listFilter_) : reader.read(listFilter_, w.offset, w.limit, count);
+            rows = reader.read(listFilter_, w.offset, w.limit, count);
     } catch (const std::exception &e) {
         showDbError(QStringLiteral("Seznam objednávek nelze načíst."), e);
         return false;
@@ -116,8 +123,8 @@ bool frmArchObj::FillGridPage(int page)
         for (int i = 0; i < gp.lines.size(); ++i)
             paintLine(i + 1, gp.lines[i]);
     }
-    label(QStringLiteral("Label20"))->setText(gp.totalActual.text());
-    label(QStringLiteral("Label21"))->setText(gp.totalBooked.text());
+    label(QStringLiteral("Label20"))->setText((whole ? whole->actual : gp.totalActual).text());
+    label(QStringLiteral("Label21"))->setText((whole ? whole->booked : gp.totalBooked).text());
     return true;
 }
 
@@ -174,12 +181,6 @@ bool frmArchObj::refreshList(const QString &cs)
         button(QStringLiteral("cmdBot"))->setEnabled(more);
         button(QStringLiteral("cmdUp"))->setEnabled(false);
         button(QStringLiteral("cmdTop"))->setEnabled(false);
-        const bool state = listFilter_.isStateChoice();
-        label(QStringLiteral("Label26"))->setVisible(!state);
-        field(QStringLiteral("txtPages"))->setVisible(!state);
-        if (state)
-            for (const char *b : {"cmdDown", "cmdUp", "cmdTop", "cmdBot"})
-                button(QLatin1String(b))->setEnabled(false);
         setListButtons(true);
         mRsDrawNot = true;
         grid_->setRow(grid_->rows() - 1);

@@ -6,6 +6,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,13 +31,18 @@ namespace {
 struct BoxDef {
     const char *label;
     int maxLength;
+    bool subField; // part of the "#" supplier line an order (and a store item) takes
 };
 constexpr BoxDef kBoxes[18] = {
-    {"Název firmy:", 100}, {"Z katalogu:", 100}, {"Adresa:", 100}, {"", 100},     {"PSČ:", 7},
-    {"Město:", 100},       {"Fax:", 50},         {"E-mail:", 50},  {"http://", 50}, {"Telefon:", 50},
-    {"Telefon:", 50},      {"IČO:", 50},         {"DIČ:", 50},     {"Banka:", 50},  {"Účet:", 50},
-    {"DPH", 20},           {"Poznámka:", 50},    {"Za firmu jedná:", 50},
+    {"Název firmy:", 100, true}, {"Z katalogu:", 100, true}, {"Adresa:", 100, true}, {"", 100, false},
+    {"PSČ:", 7, true},           {"Město:", 100, true},      {"Fax:", 50, true},     {"E-mail:", 50, false},
+    {"http://", 50, false},      {"Telefon:", 50, true},     {"Telefon:", 50, false}, {"IČO:", 50, false},
+    {"DIČ:", 50, false},         {"Banka:", 50, false},      {"Účet:", 50, false},   {"DPH", 20, false},
+    {"Poznámka:", 50, false},    {"Za firmu jedná:", 50, false},
 };
+
+const QColor kUpperTint(255, 255, 192);
+const int kBoxHeight = tv::ui::twips::toPixels(285);
 
 } // namespace
 
@@ -69,15 +76,30 @@ void frmFirmy::build()
     grid_ = new tv::ui::DataGrid(view);
     model_ = new tv::db::RecordsetModel(this);
 
-    auto *boxes = new QGridLayout;
+    // Boxes 0 to 7 above, bold on a tinted background; the others in a frame
+    // below them. Boxes of one height, close together, so that all fit.
+    auto *upper = new QGridLayout;
+    upper->setVerticalSpacing(1);
+    auto *lowerFrame = new QFrame(this);
+    lowerFrame->setObjectName(QStringLiteral("Frame1"));
+    lowerFrame->setFrameShape(QFrame::Box);
+    auto *lower = new QGridLayout(lowerFrame);
+    lower->setContentsMargins(6, 3, 6, 3);
+    lower->setVerticalSpacing(1);
     for (int i = 0; i < 18; ++i) {
-        auto *edit = new QLineEdit(this);
+        QWidget *parent = i < 8 ? static_cast<QWidget *>(this) : lowerFrame;
+        auto *edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("txtFields(%1)").arg(i));
         edit->setMaxLength(kBoxes[i].maxLength);
+        edit->setFixedHeight(kBoxHeight);
+        if (kBoxes[i].subField)
+            tv::ui::refuseSeparators(edit, tv::ui::Separators::TildeAndHash);
         txtFields[size_t(i)] = edit;
-        auto *label = new QLabel(QString::fromUtf8(kBoxes[i].label), this);
-        boxes->addWidget(label, i, 0);
-        boxes->addWidget(edit, i, 1);
+        auto *label = new QLabel(QString::fromUtf8(kBoxes[i].label), parent);
+        QGridLayout *grid = i < 8 ? upper : lower;
+        const int row = i < 8 ? i : i - 8;
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
         if (i == 15) {
             label->hide();
             edit->hide();
@@ -86,6 +108,9 @@ void frmFirmy::build()
             QFont f = edit->font();
             f.setBold(true);
             edit->setFont(f);
+            QPalette tint = edit->palette();
+            tint.setColor(QPalette::Base, kUpperTint);
+            edit->setPalette(tint);
         }
     }
     txtFields[8]->setText(QStringLiteral("WWW."));
@@ -93,12 +118,16 @@ void frmFirmy::build()
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { txtFields[15]->setText(Combo1->currentText()); });
-    Text1 = new QLineEdit(this);
+    Text1 = new QLineEdit(lowerFrame);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEnabled(false);
+    Text1->setFixedHeight(kBoxHeight);
     auto *numberRow = new QHBoxLayout;
-    numberRow->addWidget(new QLabel(QStringLiteral("Záznam číslo : "), this));
+    auto *label2 = new QLabel(QStringLiteral("Záznam číslo : "), lowerFrame);
+    label2->setObjectName(QStringLiteral("Label2"));
+    numberRow->addWidget(label2);
     numberRow->addWidget(Text1);
+    lower->addLayout(numberRow, 10, 0, 1, 2);
 
     cmdFind = new QPushButton(QStringLiteral("F7-&Najit"), this);
     cmdFind->setObjectName(QStringLiteral("cmdFind"));
@@ -119,8 +148,9 @@ void frmFirmy::build()
     leftButtons->addWidget(cmdVyber);
     left->addLayout(leftButtons);
     auto *right = new QVBoxLayout;
-    right->addLayout(boxes);
-    right->addLayout(numberRow);
+    right->setSpacing(4);
+    right->addLayout(upper);
+    right->addWidget(lowerFrame);
     auto *rightButtons = new QHBoxLayout;
     rightButtons->addWidget(cmdAdd);
     rightButtons->addWidget(cmdDelete);
@@ -129,6 +159,18 @@ void frmFirmy::build()
     auto *main = new QHBoxLayout(this);
     main->addLayout(left, 1);
     main->addLayout(right, 1);
+
+    // The grid holds the focus at opening; Tab then runs through the boxes in
+    // the order of their use, the buttons, and last the rarely used boxes.
+    view->setTabKeyNavigation(false);
+    QList<QWidget *> chain = {view};
+    for (int i : {0, 1, 2, 4, 5, 3, 8, 9, 10, 11, 12, 13, 14, 17})
+        chain << txtFields[size_t(i)];
+    chain << cmdFind << cmdDelete << cmdAdd << cmdVyber << cmdClose;
+    for (int i : {16, 6, 7})
+        chain << txtFields[size_t(i)];
+    for (qsizetype k = 1; k < chain.size(); ++k)
+        setTabOrder(chain[k - 1], chain[k]);
 
     validation_ = new tv::ui::FieldValidation(this);
     for (int i = 0; i < 18; ++i) {

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -89,6 +90,7 @@ void frmObjSablona::build()
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("txtField(%1)").arg(i));
         e->setReadOnly(i <= 5);
+        tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
         txtField[size_t(i)] = e;
         head->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), 1 + i / 2, (i % 2) * 3);
         head->addWidget(e, 1 + i / 2, (i % 2) * 3 + 1, 1, 2);
@@ -98,6 +100,8 @@ void frmObjSablona::build()
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("Text1(%1)").arg(i));
         e->setMaxLength(50);
+        // An address line: item of the "~" record, "#"-ended in the archive.
+        tv::ui::refuseSeparators(e, tv::ui::Separators::TildeAndHash);
         e->setFocusPolicy(Qt::ClickFocus);
         e->installEventFilter(this);
         Text1[size_t(i)] = e;

@@ -19,6 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -52,8 +53,8 @@ QString today()
 
 } // namespace
 
-std::function<QString(QWidget *)> frmTvorObj::storeChooser;
-std::function<QString(QString &, QWidget *)> frmTvorObj::itemPicker;
+std::function<tv::core::StoreRef(QWidget *)> frmTvorObj::storeChooser;
+std::function<QString(tv::core::StoreRef &, QWidget *)> frmTvorObj::itemPicker;
 std::function<void(const QString &, qint64, QWidget *)> frmTvorObj::documentView;
 
 frmTvorObj::frmTvorObj(QWidget *parent) : QWidget(parent)
@@ -197,6 +198,14 @@ void frmTvorObj::build()
     main->addLayout(buttons);
 
     keys_ = new EnterEscRouter(this, cmdSave, cmdClose);
+    // The boxes go into the order's "~" record; the source of payment and the
+    // note are also "#" sub-fields (Prikazce, Text1).
+    for (QLineEdit *e : {txtField[0], txtField[1], txtField[2], txtField[3], txtField[4], txtField[5], txtField[6],
+                         txtGrant, txtCena, Text1})
+        tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
+    for (QLineEdit *e : {Text3, txtPozn})
+        tv::ui::refuseSeparators(e, tv::ui::Separators::TildeAndHash);
+
     validation_ = new tv::ui::FieldValidation(this);
     validation_->setCausesValidation(cmdClose, false);
     const auto saveOnLeave = [this] {
@@ -442,10 +451,10 @@ void frmTvorObj::pickSupplier()
     SaveOrder();
 }
 
-void frmTvorObj::setCurrentStore(const QString &store)
+void frmTvorObj::setCurrentStore(const tv::core::StoreRef &store)
 {
     CurrentStore = store;
-    Label13->setText(tv::core::GetField(store, 0, kTilde));
+    Label13->setText(store.name);
 }
 
 void frmTvorObj::chooseStore()
@@ -453,29 +462,29 @@ void frmTvorObj::chooseStore()
     if (!storeChooser)
         return;
     tv::core::globals().StoreFromOrder = true;
-    const QString store = storeChooser(this);
+    const tv::core::StoreRef store = storeChooser(this);
     tv::core::globals().StoreFromOrder = false;
     setCurrentStore(store);
 }
 
 void frmTvorObj::pickItem()
 {
-    if (CurrentStore.trimmed().isEmpty()) {
+    if (CurrentStore.isBlank()) {
         tv::ui::MsgBoxPos(QStringLiteral("Není zvolen aktuální sklad!"), tv::ui::mb::Information);
         return;
     }
     CurrentRow = grid_->row();
     if (CurrentRow >= 9 || CurrentRow < 1 || !itemPicker)
         return;
-    QString openFile = CurrentStore;
+    tv::core::StoreRef store = CurrentStore;
     QString line;
     {
         tv::ui::HourglassGuard hourglass;
         tv::core::globals().StoreFromOrder = true;
-        line = itemPicker(openFile, this).trimmed();
+        line = itemPicker(store, this).trimmed();
         tv::core::globals().StoreFromOrder = false;
     }
-    setCurrentStore(openFile);
+    setCurrentStore(store);
     if (line.isEmpty())
         return; // no item picked: the row stays as it was
     grid_->setTextMatrix(CurrentRow, 0, tv::core::GetField(line, 0, kTilde));

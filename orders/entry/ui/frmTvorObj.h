@@ -5,6 +5,8 @@
 
 #include "orders/entry/OrderSave.h"
 
+#include "core/StoreRef.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -59,19 +61,19 @@ public:
 
     // Pickers and the document view that other parts of the program
     // provide; their buttons stay disabled while they are not set.
-    // Store list: the chosen store as "name~table", "" for none.
-    static std::function<QString(QWidget *parent)> storeChooser;
-    // Item pick from the store `openFile` (updated when the user switches
-    // store): the item line "name~price~unit", "" for none.
-    static std::function<QString(QString &openFile, QWidget *parent)> itemPicker;
+    // Store list: the chosen store, blank for none.
+    static std::function<tv::core::StoreRef(QWidget *parent)> storeChooser;
+    // Item pick from `store` (updated when the user switches store): the item
+    // line "name~price~unit", "" for none.
+    static std::function<QString(tv::core::StoreRef &store, QWidget *parent)> itemPicker;
     // Shows the order's document.
     static std::function<void(const QString &connectionString, qint64 nom, QWidget *parent)> documentView;
 
     qint64 nom() const { return nom_; }
     const QString &connectionString() const { return connectionString_; }
     QString orderNumber() const;
-    QString currentStore() const { return CurrentStore; }
-    void setCurrentStore(const QString &store);
+    tv::core::StoreRef currentStore() const { return CurrentStore; }
+    void setCurrentStore(const tv::core::StoreRef &store);
     int currentRow() const { return CurrentRow; }
     tv::ui::FlexGrid *grid() const { return grid_; }
     tv::orders::editor::HtmlEditorPanel *editor() const { return editor_; }
@@ -104,7 +106,7 @@ private:
     QString connectionString_;
     int CurrentRow = 1;
     bool IsLoading = false;
-    QString CurrentStore;
+    tv::core::StoreRef CurrentStore;
     QString lastDate_;
     bool saved_ = false;
 

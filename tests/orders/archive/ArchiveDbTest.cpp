@@ -21,16 +21,19 @@ namespace {
 
 class ArchiveStoreTest : public tv::test::ArchiveDbTest {
 protected:
-    // The noms a choice lists, in list order.
+    // The noms a choice lists, in list order; the count is theirs.
     QList<qint64> listed(const ListFilter &f)
     {
         Connection c(work_);
         OrderListReader reader(c);
-        const GridPage page = layOutPage(reader.readAll(f), f.stateIndex, 1, {});
+        const int n = reader.count(f);
+        const GridPage page = layOutPage(reader.read(f, 0, n), f.stateIndex, 1, {});
         QList<qint64> noms;
         for (const GridLine &l : page.lines)
             noms << l.nom;
-        EXPECT_GE(reader.count(f), noms.size());
+        EXPECT_EQ(n, noms.size());
+        if (f.isStateChoice())
+            EXPECT_EQ(reader.summary(f).count, n);
         return noms;
     }
 
@@ -239,7 +242,7 @@ TEST_F(ArchiveStoreTest, PagesReadFromEitherEndAgree)
     const int n = reader.count(f);
     ASSERT_EQ(n, 63);
     QList<qint64> all;
-    for (const ListRow &r : reader.readAll(f))
+    for (const ListRow &r : reader.read(f, 0, n))
         all << r.nom;
     for (int page = 1; page <= 3; ++page) {
         const PageWindow w = pageWindow(n, page);

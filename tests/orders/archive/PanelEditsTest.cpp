@@ -39,7 +39,11 @@ TEST(PanelEdits, CompositesKeepTheirOtherParts)
     EXPECT_EQ(replaceHashField("", 1, "NS"), "#NS");
     EXPECT_EQ(noteOfText1("Pozn. #2#"), "Pozn. #2");
     EXPECT_EQ(noteOfText1("jen text"), "jen text");
-    EXPECT_EQ(text1OfNote("a#b"), "a#b#");
+    // A separator inside a part would move the parts after it.
+    EXPECT_EQ(text1OfNote("a#b"), "a-b#");
+    EXPECT_EQ(text1OfNote("x~y"), "x-y#");
+    EXPECT_EQ(replaceHashField("#GRANTU#pozn", 1, "V#V~Z"), "#V-V-Z#pozn");
+    EXPECT_EQ(composeCastka("1#2", "0~0", "Lab #12"), "1-2#0-0#Lab -12");
     EXPECT_EQ(composeCastka("  1 250,00", "0,00", "Lab 12"), "  1 250,00#0,00#Lab 12");
     EXPECT_EQ(textMarker("0012/2014"), "F0012/2014.txt");
     EXPECT_EQ(textMarker("0012_2014"), "F0012/2014.txt");

@@ -11,6 +11,7 @@
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
 #include "tests/support/GuiKeys.h"
 
@@ -256,8 +257,10 @@ TEST_F(RecordPanelTest, CompositesKeepTheirOtherPartsAndTheSupplierStaysOnItsOrd
     EXPECT_EQ(w->field("txtPozn")->text(), "a#b");
     typeAndLeave(w->field("txtHrazeno"), "VVZ");
     EXPECT_EQ(column(nom, "Prikazce").toString(), "#VVZ#Poznámka k obj");
+    // The note is a "#" part: a typed "#" is refused, not stored.
     typeAndLeave(w->field("txtPozn"), "a#b#c");
-    EXPECT_EQ(column(nom, "Text1").toString(), "a#b#c#");
+    EXPECT_EQ(ui_.last().prompt, tv::ui::separatorRefusedMessage(u'#'));
+    EXPECT_EQ(column(nom, "Text1").toString(), "abc#");
     // The paid-from list.
     QComboBox *combo4 = w->combo("Combo4");
     combo4->setFocus();

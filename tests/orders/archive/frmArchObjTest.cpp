@@ -123,7 +123,7 @@ TEST_F(ArchiveWindowTest, PagesAndPagingButtons)
     }
 }
 
-TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
+TEST_F(ArchiveWindowTest, StateChoicePagesTheOrdersOfTheState)
 {
     for (int i = 1; i <= 40; ++i)
         addOrder({{"Cis_obj", QString("%1/D").arg(i, 4, 10, QChar('0'))}, {"Dat_vyriz", "01.02.2026"}, {"Castka", "0,00##"}});
@@ -140,14 +140,21 @@ TEST_F(ArchiveWindowTest, StateChoiceListsEveryOrderOfTheStateAndTotals)
     EXPECT_FALSE(w->grid().cellFontItalic(1, 0));
     EXPECT_EQ(w->grid().cellBackColor(1, 0), QColor(255, 255, 255)); // priced and booked, no global number
 
-    chooseState(*w, 2); // "Dodáno"
-    EXPECT_EQ(w->grid().rows() - 1, 40);
-    EXPECT_FALSE(w->field("txtPages")->isVisibleTo(w.get()));
-    for (const char *b : {"cmdUp", "cmdDown", "cmdTop", "cmdBot"})
-        EXPECT_FALSE(enabled(*w, b)) << b;
-    EXPECT_EQ(w->grid().cellBackColor(40, 0), QColor(128, 255, 128));
-    EXPECT_FALSE(w->grid().cellFontItalic(40, 1));
+    chooseState(*w, 2); // "Dodáno": its 40 orders paged as the list pages
+    EXPECT_EQ(w->listCount(), 40);
+    EXPECT_TRUE(w->field("txtPages")->isVisibleTo(w.get()));
+    EXPECT_EQ(w->field("txtPages")->text(), "2");
+    EXPECT_EQ(shown(*w), std::make_tuple(12, 40, 29));
+    EXPECT_TRUE(enabled(*w, "cmdDown"));
+    EXPECT_FALSE(enabled(*w, "cmdUp"));
+    EXPECT_EQ(w->grid().cellBackColor(29, 0), QColor(128, 255, 128));
+    EXPECT_FALSE(w->grid().cellFontItalic(29, 1));
     EXPECT_EQ(w->field("Text6")->text(), "0040/D");
+    EXPECT_EQ(w->label("Label21")->text(), "0,00");
+    QTest::mouseClick(w->button("cmdBot"), Qt::LeftButton);
+    EXPECT_EQ(shown(*w), std::make_tuple(1, 29, 29));
+    EXPECT_EQ(w->field("txtPage")->text(), "1");
+    EXPECT_EQ(w->grid().cellBackColor(1, 0), QColor(128, 255, 128));
 
     chooseState(*w, 0);
     EXPECT_TRUE(w->field("txtPages")->isVisibleTo(w.get()));
