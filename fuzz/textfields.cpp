@@ -1,6 +1,6 @@
 // Record strings and lists read from stored values: fields of "~" and "#"
 // lists, token ranges, the cut at control characters, number texts, the
-// scrambled texts of the contact list, store and item lists, and the
+// scrambled texts of the contact list, item lists, and the
 // rewrapping of "~"-lined texts. The first two bytes choose indexes and
 // lengths; the rest is the text.
 #include "fuzz/FuzzInput.h"
@@ -8,7 +8,6 @@
 #include "documents/OrderRecord.h"
 #include "documents/OrderedItemsReport.h"
 #include "documents/WrapTildeText.h"
-#include "store/StoreCommon.h"
 
 #include <QStringList>
 
@@ -43,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     plain.remove(QChar(0)).remove(u' ');
     fuzz::require(core::DecodeText(core::EncodeText(text)) == plain, "a scrambled text decodes otherwise", text);
 
-    store::StoreRef::parse(text);
     try {
         documents::OrderedItem::parse(text);
     } catch (const std::exception &) {

@@ -34,7 +34,8 @@ export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--check" ]; then
   build fuzz_targets
   for t in $(targets); do
-    "$BUILD/fuzz/fuzz_$t" -runs=0 "$SEEDS/$t" 2>"$BUILD/fuzz/$t.check.log" \
+    mkdir -p "$BUILD/artifacts/$t"
+    "$BUILD/fuzz/fuzz_$t" -runs=0 -artifact_prefix="$BUILD/artifacts/$t/" "$SEEDS/$t" 2>"$BUILD/fuzz/$t.check.log" \
       || { cat "$BUILD/fuzz/$t.check.log" >&2; echo "fuzz target $t fails on its seeds" >&2; exit 1; }
   done
   echo "fuzz targets: $(targets | wc -l) built, seeds pass"
@@ -53,7 +54,9 @@ else
 fi
 for t in $list; do
   mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
+  # Export readers: inputs long enough to pass the 64 KB bound on a line.
+  case "$t" in importtext|importheader) extra=(-max_len=140000) ;; *) extra=() ;; esac
   echo "== $t: $seconds s"
   "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
+    "${extra[@]}" -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
 done
