@@ -10,11 +10,12 @@
 set -euo pipefail
 
 DIR="$(mkdir -p "${1:?usage: db-start.sh <folder>}" && cd "$1" && pwd)"
-DATA="$DIR/data"
 source "$(dirname "$0")/db-socket.sh"
 source "$(dirname "$0")/db-settings.sh"
+SDIR="$(db_server_dir "$DIR")"
+DATA="$SDIR/data"
 SOCK="$(db_socket "$DIR")"
-CNF="$DIR/my.cnf"
+CNF="$SDIR/my.cnf"
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
@@ -28,7 +29,7 @@ else
   echo "$PORT" > "$DIR/port"
 fi
 
-db_server_settings "$DIR" "$DATA" "$PORT" "$SOCK" "$( [ "$(id -u)" -eq 0 ] && echo root )" > "$CNF"
+db_server_settings "$SDIR" "$DATA" "$PORT" "$SOCK" "$( [ "$(id -u)" -eq 0 ] && echo root )" > "$CNF"
 
 first=0
 if [ ! -d "$DATA/mysql" ]; then
@@ -58,4 +59,4 @@ if [ ! -f "$DIR/odbc.ini" ] || [ ! -f "$DIR/tarvido-hesla.key" ] || [ $first -eq
   db_write_data_source "$DIR" "$PORT" "$PW"
 fi
 
-echo "export ODBCINI='$DIR/odbc.ini'; export TARVIDO_DB_PORT='$PORT'; export TARVIDO_DB_SOCKET='$SOCK'"
+printf 'export ODBCINI=%q; export TARVIDO_DB_PORT=%q; export TARVIDO_DB_SOCKET=%q\n' "$DIR/odbc.ini" "$PORT" "$SOCK"
