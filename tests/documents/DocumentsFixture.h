@@ -85,12 +85,14 @@ protected:
     }
 
     // Compares the file with tests/documents/golden/<name>; the temporary
-    // folder's path in it reads "TEMP".
+    // folder's path in it, plain or as a file URL's path, reads "TEMP".
     void expectGolden(const QString &path, const QString &name) const
     {
         QByteArray actual = readFile(path);
         ASSERT_FALSE(actual.isEmpty()) << path.toStdString();
-        actual.replace(tempFolder().toUtf8(), "TEMP");
+        const QString temp = tempFolder();
+        actual.replace(QUrl::fromLocalFile(temp).toString(QUrl::FullyEncoded).toUtf8().mid(7), "TEMP");
+        actual.replace(temp.toUtf8(), "TEMP");
         const QString golden = qEnvironmentVariable("TARVIDO_SOURCE_DIR") + "/tests/documents/golden/" + name;
         if (qEnvironmentVariableIsSet("TARVIDO_UPDATE_GOLDEN")) {
             QFile out(golden);
