@@ -51,7 +51,7 @@ void requireRight(db::Connection &conn, const Actor &actor, const std::function<
         throw db::DbError(db::DbError::Kind::Value, QString(), refusal);
 }
 
-std::function<void(db::Connection &)> rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed)
+WriteCheck rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed)
 {
     return [actor, allowed = std::move(allowed)](db::Connection &conn) { requireRight(conn, actor, allowed); };
 }

@@ -45,7 +45,13 @@ QString recheckRightNow(const QString &connectionString, const Actor &actor, con
 // throws db::DbError(Value) whose text() is the refusal alone.
 void requireRight(db::Connection &conn, const Actor &actor, const std::function<bool(int)> &allowed);
 
-// requireRight as a bound recordset's write check (Recordset::setWriteCheck).
-std::function<void(db::Connection &)> rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed);
+// A check run first in a writing transaction (a bound recordset's
+// Recordset::setWriteCheck, or a store function's parameter): it throws
+// db::DbError to refuse, and nothing is written then. Empty: no check (a
+// tool run without a login).
+using WriteCheck = std::function<void(db::Connection &)>;
+
+// requireRight as a write check.
+WriteCheck rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed);
 
 } // namespace tv::core
