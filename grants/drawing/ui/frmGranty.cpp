@@ -464,6 +464,8 @@ void frmGranty::groupKeyDown(int keyCode, int shiftMask)
         try {
             groups_.update();
         } catch (const db::DbError &e) {
+            // Refused: the grid shows the stored plan again.
+            groups_.cancelUpdate();
             ui::MsgBoxPos(e.text(), 48, QString());
             return;
         }
