@@ -25,10 +25,11 @@ qint64 quantityMillionths(const QString &text)
                 if (decimals == 6)
                     continue;
                 ++decimals;
-            } else if (units > 9'000'000'000'000LL) {
-                throw core::AmountError(QStringLiteral("Množství %1 je příliš velké.").arg(text));
             }
             units = units * 10 + (c - u'0');
+            // Whole units beyond the bound would overflow once made millionths.
+            if (!point && units > 9'000'000'000'000LL)
+                throw core::AmountError(QStringLiteral("Množství %1 je příliš velké.").arg(text));
         } else {
             break;
         }

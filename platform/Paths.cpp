@@ -214,17 +214,19 @@ QString fileNamePart(const QString &path)
 
 QString safeFileName(const QString &name)
 {
-    QString n = fileNamePart(name);
-    n.remove(QChar(0));
-    n.replace("..", "");
+    const QString n = fileNamePart(name);
     static const QString bad = QStringLiteral("<>:\"|?*");
     QString out;
     for (QChar c : n)
         if (c.unicode() >= 32 && !bad.contains(c))
             out.append(c);
+    // After the characters that go: ".\x01." would otherwise become "..".
+    out.replace("..", "");
+    // Blanks before a dot would otherwise hide it (" .txt", ". .").
+    out = out.trimmed();
     while (out.startsWith('.'))
-        out.remove(0, 1);
-    return out.trimmed();
+        out = out.mid(1).trimmed();
+    return out;
 }
 
 bool isDocumentType(const QString &fileName)

@@ -5,13 +5,36 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv::protocols {
 
+namespace {
+
+// 15 significant digits, never in exponent form ("5e-18" is no number to the
+// checks): "0.000000000000000005", "100000000000000000000".
+QString plainDigits(double value)
+{
+    const QString g = QString::number(value, 'g', 15);
+    if (!g.contains(QLatin1Char('e')))
+        return g;
+    const int exponent = int(std::floor(std::log10(std::fabs(value))));
+    QString f = QString::number(value, 'f', std::max(0, 14 - exponent));
+    if (f.contains(QLatin1Char('.'))) {
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        if (f.endsWith(QLatin1Char('.')))
+            f.chop(1);
+    }
+    return f;
+}
+
+} // namespace
+
 QString numberText(double value)
 {
-    return QString::number(value, 'g', 15);
+    return plainDigits(value);
 }
 
 QString localeNumberText(double value)
@@ -21,7 +44,7 @@ QString localeNumberText(double value)
 
 QString signedNumberText(double value)
 {
-    const QString digits = QString::number(std::fabs(value), 'g', 15);
+    const QString digits = plainDigits(std::fabs(value));
     return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
 }
 

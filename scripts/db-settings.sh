@@ -27,3 +27,42 @@ auto_increment_increment=${TARVIDO_DB_KEY_STEP:-1}
 auto_increment_offset=$( [ "${TARVIDO_DB_KEY_STEP:-1}" -gt 1 ] && echo 2 || echo 1 )
 CNF
 }
+
+# db_new_password: a random password for the program's account.
+db_new_password() {
+  head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24
+}
+
+# db_program_account_sql <password>: the SQL that creates the program's
+# account "tarvido" (or gives it the new password).
+db_program_account_sql() {
+  local pw="$1"
+  cat <<SQL
+CREATE USER IF NOT EXISTS 'tarvido'@'127.0.0.1' IDENTIFIED BY '$pw';
+CREATE USER IF NOT EXISTS 'tarvido'@'localhost' IDENTIFIED BY '$pw';
+ALTER USER 'tarvido'@'127.0.0.1' IDENTIFIED BY '$pw';
+ALTER USER 'tarvido'@'localhost' IDENTIFIED BY '$pw';
+GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'127.0.0.1' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'localhost' WITH GRANT OPTION;
+SQL
+}
+
+# db_write_data_source <folder> <port> <password>: <folder>/odbc.ini with
+# the data source "127.0.0.1" of the program's account, and beside it the
+# installation's key of the contact passwords (where the program looks for
+# it by default) when it is missing; both readable by their owner only.
+db_write_data_source() {
+  local dir="$1" port="$2" pw="$3" driver="MariaDB Unicode"
+  odbcinst -q -d -n "$driver" >/dev/null 2>&1 || driver="$(find /usr/lib -name libmaodbc.so 2>/dev/null | head -n1)"
+  ( umask 077
+    cat > "$dir/odbc.ini" <<INI
+[127.0.0.1]
+Driver=$driver
+SERVER=127.0.0.1
+PORT=$port
+UID=tarvido
+PWD=$pw
+INI
+    [ -f "$dir/tarvido-hesla.key" ] || head -c 32 /dev/urandom > "$dir/tarvido-hesla.key"
+  )
+}

@@ -52,33 +52,10 @@ if ! ping_server; then
 fi
 
 # The program's account: the data source supplies it, never a connection string.
-if [ ! -f "$DIR/odbc.ini" ] || [ $first -eq 1 ]; then
-  PW="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
-  mariadb --no-defaults --socket="$SOCK" --user=root <<SQL
-CREATE USER IF NOT EXISTS 'tarvido'@'127.0.0.1' IDENTIFIED BY '$PW';
-CREATE USER IF NOT EXISTS 'tarvido'@'localhost' IDENTIFIED BY '$PW';
-ALTER USER 'tarvido'@'127.0.0.1' IDENTIFIED BY '$PW';
-ALTER USER 'tarvido'@'localhost' IDENTIFIED BY '$PW';
-GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'127.0.0.1' WITH GRANT OPTION;
-GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'localhost' WITH GRANT OPTION;
-SQL
-  DRIVER="MariaDB Unicode"
-  odbcinst -q -d -n "$DRIVER" >/dev/null 2>&1 || DRIVER="$(find /usr/lib -name libmaodbc.so 2>/dev/null | head -n1)"
-  umask 077
-  cat > "$DIR/odbc.ini" <<INI
-[127.0.0.1]
-Driver=$DRIVER
-SERVER=127.0.0.1
-PORT=$PORT
-UID=tarvido
-PWD=$PW
-INI
-fi
-
-# The installation's key of the contact passwords, where the program looks
-# for it by default: beside the data source file, readable by its owner only.
-if [ ! -f "$DIR/tarvido-hesla.key" ]; then
-  (umask 077; head -c 32 /dev/urandom > "$DIR/tarvido-hesla.key")
+if [ ! -f "$DIR/odbc.ini" ] || [ ! -f "$DIR/tarvido-hesla.key" ] || [ $first -eq 1 ]; then
+  PW="$(db_new_password)"
+  db_program_account_sql "$PW" | mariadb --no-defaults --socket="$SOCK" --user=root
+  db_write_data_source "$DIR" "$PORT" "$PW"
 fi
 
 echo "export ODBCINI='$DIR/odbc.ini'; export TARVIDO_DB_PORT='$PORT'; export TARVIDO_DB_SOCKET='$SOCK'"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need,
-# and generates the cs_CZ.UTF-8 locale (the PDF number test writes under it).
+# Installs the Debian 12 packages that building, running and testing need
+# (clang and libFuzzer for the fuzz targets, scripts/fuzz.sh) and generates
+# the cs_CZ.UTF-8 locale (the PDF number test writes under it).
 # Does nothing when everything is present already.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ PACKAGES=(
   libzip-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libhpdf-dev
   qpdf poppler-utils fonts-dejavu-core locales
+  clang libfuzzer-14-dev
 )
 
 has_czech_locale() { locale -a 2>/dev/null | grep -qiE '^cs_CZ\.utf-?8$'; }

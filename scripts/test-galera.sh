@@ -114,26 +114,9 @@ size="$(status 1 wsrep_cluster_size)"
 echo "Galera cluster of 3 nodes: SQL ports ${SQL[1]}, ${SQL[2]}, ${SQL[3]}."
 
 # The program's account (replicated to every node) and the data source of node 1.
-PW="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
-client 1 <<SQL
-CREATE USER 'tarvido'@'127.0.0.1' IDENTIFIED BY '$PW';
-CREATE USER 'tarvido'@'localhost' IDENTIFIED BY '$PW';
-GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'127.0.0.1' WITH GRANT OPTION;
-GRANT ALL PRIVILEGES ON *.* TO 'tarvido'@'localhost' WITH GRANT OPTION;
-SQL
-DRIVER="MariaDB Unicode"
-odbcinst -q -d -n "$DRIVER" >/dev/null 2>&1 || DRIVER="$(find /usr/lib -name libmaodbc.so 2>/dev/null | head -n1)"
-( umask 077
-  cat > "$BASE/odbc.ini" <<INI
-[127.0.0.1]
-Driver=$DRIVER
-SERVER=127.0.0.1
-PORT=${SQL[1]}
-UID=tarvido
-PWD=$PW
-INI
-  head -c 32 /dev/urandom > "$BASE/tarvido-hesla.key"
-)
+PW="$(db_new_password)"
+db_program_account_sql "$PW" | client 1
+db_write_data_source "$BASE" "${SQL[1]}" "$PW"
 export ODBCINI="$BASE/odbc.ini" TARVIDO_DB_PORT="${SQL[1]}" TARVIDO_DB_SOCKET="$(sock 1)"
 
 cd "$ROOT/build"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts one private database server for
-# the whole run and runs every test (ctest). Stops the server at the end.
+# Installs what is missing, builds, builds the fuzz targets and runs each
+# once over its seed inputs (scripts/fuzz.sh --check), starts one private
+# database server for the whole run and runs every test (ctest). Stops the
+# server at the end.
 # Arguments go to ctest (e.g. -L core, -R name); TARVIDO_JOBS limits the
 # parallel jobs of the build and of ctest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
+bash "$ROOT/scripts/fuzz.sh" --check
 DBDIR="$ROOT/build/testdb"
 # Keys stepped as on a three-node cluster: a test that assumes consecutive
 # AUTO_INCREMENT keys fails here, not only on a cluster.

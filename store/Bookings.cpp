@@ -1,5 +1,6 @@
 #include "store/Bookings.h"
 
+#include "core/Castka.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -39,6 +40,8 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
                       {balance, nom});
             tx.commit();
             return {Outcome::done(), balance};
+        } catch (const core::AmountError &e) {
+            return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
         } catch (const db::DbError &e) {
             if (attempt >= kAttempts || !retryable(e))
                 throw;
@@ -53,7 +56,12 @@ Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, co
 {
     if (auto refusal = storeRightRefusal())
         return {Outcome::refused(*refusal), {}};
-    const Quantity amount = bookedAmount(receiptFactor(packages), receiptFactor(pieces));
+    Quantity amount;
+    try {
+        amount = bookedAmount(receiptFactor(packages), receiptFactor(pieces));
+    } catch (const core::AmountError &e) {
+        return {Outcome::refused(e.text()), {}}; // beyond any amount: nothing booked
+    }
     return changeBalance(connStr, table, nom, [&](db::Connection &, Quantity balance) { return balance + amount; });
 }
 
@@ -73,7 +81,12 @@ Booking bookIssue(const QString &connStr, const QString &table, qint64 nom, cons
     const std::optional<QVariant> date = dateBoxValue(issue.date);
     if (!date)
         return {Outcome::refused(QStringLiteral("Špatný formát datumu.")), {}};
-    const Quantity amount = bookedAmount(*packages, *pieces);
+    Quantity amount;
+    try {
+        amount = bookedAmount(*packages, *pieces);
+    } catch (const core::AmountError &e) {
+        return {Outcome::refused(e.text()), {}};
+    }
     const db::Params row{issue.name, issue.katal, issue.komu, issue.mira, *date,
                          issueQuantityText(issue.packages, issue.pieces), issue.sklad};
     return changeBalance(connStr, table, nom, [&](db::Connection &c, Quantity balance) {

@@ -1,5 +1,6 @@
 #include "store/IssueReport.h"
 
+#include "core/Castka.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/Connection.h"
@@ -159,9 +160,14 @@ WrittenReport writeIssueReport(const QString &connStr, const QString &sklad, con
     if (rows.isEmpty())
         return {Outcome::done(), {}};
     const QString path = issueReportPath(folder, storeName);
+    QString html;
+    try {
+        html = issueReportHtml(storeName, rows);
+    } catch (const core::AmountError &e) {
+        return {Outcome::refused(e.text()), {}}; // sums beyond any quantity: no report
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(cp1250::encodeHtml(issueReportHtml(storeName, rows))) < 0
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(cp1250::encodeHtml(html)) < 0 || !file.commit())
         return {Outcome::refused(QStringLiteral("Soubor nelze zapsat: ") + path + QStringLiteral(" (")
                                  + file.errorString() + QLatin1Char(')')),
                 {}};

@@ -4,11 +4,35 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace tv::store {
 
 namespace {
 
 constexpr int kMaxScale = 18;
+
+// Beyond the 38 digits a mantissa holds: no store quantity comes near it.
+[[noreturn]] void outOfRange()
+{
+    throw core::AmountError(QStringLiteral("Množství je mimo rozsah, který program umí spočítat."));
+}
+
+__int128 checkedMul(__int128 a, __int128 b)
+{
+    __int128 r = 0;
+    if (__builtin_mul_overflow(a, b, &r) || r == std::numeric_limits<__int128>::min())
+        outOfRange();
+    return r;
+}
+
+__int128 checkedAdd(__int128 a, __int128 b)
+{
+    __int128 r = 0;
+    if (__builtin_add_overflow(a, b, &r) || r == std::numeric_limits<__int128>::min())
+        outOfRange();
+    return r;
+}
 
 __int128 pow10(int n)
 {
@@ -115,7 +139,7 @@ Quantity operator+(Quantity a, Quantity b)
 {
     const int s = qMax(a.scale_, b.scale_);
     Quantity r;
-    r.m_ = a.m_ * pow10(s - a.scale_) + b.m_ * pow10(s - b.scale_);
+    r.m_ = checkedAdd(checkedMul(a.m_, pow10(s - a.scale_)), checkedMul(b.m_, pow10(s - b.scale_)));
     r.scale_ = s;
     r.normalise();
     return r;
@@ -130,7 +154,7 @@ Quantity operator-(Quantity a, Quantity b)
 Quantity operator*(Quantity a, Quantity b)
 {
     Quantity r;
-    r.m_ = a.m_ * b.m_;
+    r.m_ = checkedMul(a.m_, b.m_);
     r.scale_ = a.scale_ + b.scale_;
     r.normalise();
     return r;

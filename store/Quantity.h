@@ -29,6 +29,7 @@ public:
     // grouping, `point` as the decimal separator: "14.5", "3", "-2".
     QString text(QChar point = QLatin1Char('.')) const;
 
+    // Results beyond 38 digits (scale included) throw core::AmountError.
     friend Quantity operator+(Quantity a, Quantity b);
     friend Quantity operator-(Quantity a, Quantity b);
     friend Quantity operator*(Quantity a, Quantity b);

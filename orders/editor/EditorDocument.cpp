@@ -11,20 +11,27 @@ QString withoutRefreshMeta(const QString &html)
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression refresh(QStringLiteral("\\bhttp-equiv\\s*=\\s*[\"']?\\s*refresh\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (!html.contains(QLatin1String("<meta"), Qt::CaseInsensitive))
-        return html;
-    QString out;
-    out.reserve(html.size());
-    qsizetype from = 0;
-    for (auto it = meta.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!refresh.match(m.capturedView()).hasMatch())
-            continue;
-        out += QStringView(html).mid(from, m.capturedStart() - from);
-        from = m.capturedEnd();
+    // A removed tag can join the text around it into a new one
+    // ("<me<meta ...>ta http-equiv=refresh>"): again until none is left.
+    QString text = html;
+    for (;;) {
+        if (!text.contains(QLatin1String("<meta"), Qt::CaseInsensitive))
+            return text;
+        QString out;
+        out.reserve(text.size());
+        qsizetype from = 0;
+        for (auto it = meta.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!refresh.match(m.capturedView()).hasMatch())
+                continue;
+            out += QStringView(text).mid(from, m.capturedStart() - from);
+            from = m.capturedEnd();
+        }
+        if (from == 0)
+            return text;
+        out += QStringView(text).mid(from);
+        text = std::move(out);
     }
-    out += QStringView(html).mid(from);
-    return out;
 }
 
 } // namespace tv::orders::editor

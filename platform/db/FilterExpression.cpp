@@ -326,8 +326,18 @@ private:
         return node;
     }
 
+    // Nesting deeper than any written expression would only run the stack out.
+    static constexpr int kMaxDepth = 200;
+
     NodePtr parseUnary()
     {
+        struct Depth {
+            int &d;
+            explicit Depth(int &depth) : d(++depth) {}
+            ~Depth() { --d; }
+        } depth(m_depth);
+        if (m_depth > kMaxDepth)
+            fail(QStringLiteral("příliš mnoho vnořených závorek nebo NOT"));
         if (m_tok.type == TokenType::Not) {
             advance();
             auto node = std::make_shared<Node>();
@@ -455,6 +465,7 @@ private:
     const std::vector<FieldInfo> &m_fields;
     Lexer m_lexer;
     Token m_tok;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(ConnectionsTest, ValuesThatCouldAddKeywordsAreRefusedNamingTheirSetting)
     globals().CurrentDbName = "p001;SERVER=evil.example.org";
     EXPECT_TRUE(refusal(ConnStrDb).contains("mysql_db")) << refusal(ConnStrDb).toStdString();
     // A centre's database name comes from a table: a line feed after it does not pass.
-    for (const char *name : {"p000\n", "p000\r\n", "p000\nDSN=x"}) {
+    for (const char *name : {"p000\n", "p000\r\n", "p000\nDSN=x", "\n", "tarvido\np001"}) {
         globals().CurrentDbName = name;
         EXPECT_TRUE(refusal(ConnStrDb).contains("mysql_db")) << name;
     }

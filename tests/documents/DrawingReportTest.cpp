@@ -107,6 +107,11 @@ TEST(DrawingRules, GrantItemsTypesAndAmounts)
                        A{"-10", "1,5", "-15,00"}})
         EXPECT_EQ(lineAmount(tv::core::Castka::parse(c.price), quantityMillionths(c.quantity)).text(), QString(c.amount))
             << c.price << " x " << c.quantity;
+
+    // Nine thousand billion units at most: more would not fit as millionths.
+    EXPECT_EQ(quantityMillionths("9 000 000 000 000,999999"), 9'000'000'000'000'999'999LL);
+    for (const char *tooLarge : {"9000000000001", "16816112314688", "99999999999999,5"})
+        EXPECT_THROW(quantityMillionths(tooLarge), tv::core::AmountError) << tooLarge;
 }
 
 } // namespace

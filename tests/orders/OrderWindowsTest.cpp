@@ -595,6 +595,8 @@ TEST(EditorPanel, RefreshTagsAreTakenOutOfADocument)
          "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html\">"},
         {"text about refresh stays", "<p>meta http-equiv=refresh</p>", "<p>meta http-equiv=refresh</p>"},
         {"an unclosed tag", "<meta http-equiv=refresh", ""},
+        {"a tag made of the text around a removed one", "<met<meta http-equiv=refresh>a http-equiv=refresh>x", "x"},
+        {"nested twice", "<me<me<meta http-equiv=refresh>ta http-equiv=refresh>ta http-equiv=refresh>y", "y"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(withoutRefreshMeta(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;

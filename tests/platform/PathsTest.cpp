@@ -22,7 +22,9 @@ TEST(Paths, SafeFileNameKeepsOnlyTheBaseName)
     struct Row { const char *in; const char *out; };
     for (Row r : {Row{"C:\\docs\\offer.pdf", "offer.pdf"}, Row{"../../etc/passwd", "passwd"},
                   Row{"..", ""}, Row{"a..b.txt", "ab.txt"}, Row{".hidden", "hidden"},
-                  Row{"0001/14122026", "14122026"}, Row{"x:y?.htm", "xy.htm"}})
+                  Row{"0001/14122026", "14122026"}, Row{"x:y?.htm", "xy.htm"},
+                  Row{" .txt", "txt"}, Row{". .", ""}, Row{"dir/ . .bashrc ", "bashrc"},
+                  Row{"a.\x01.b", "ab"}, Row{"x.?.y", "xy"}})
         EXPECT_EQ(paths::safeFileName(QString::fromUtf8(r.in)), QString::fromUtf8(r.out)) << r.in;
 }
 

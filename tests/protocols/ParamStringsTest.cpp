@@ -66,6 +66,11 @@ TEST(ParamStrings, FormGeometryAndItsText)
     // A leading blank before numbers that are not negative.
     EXPECT_EQ(formParamText({10, -15, 10935, 7.5}), QStringLiteral(" 10~-15~ 10935~ 7.5"));
     EXPECT_EQ(formParamText(QList<double>(10, 0)).split('~').size(), 10);
+    // Never an exponent, which the checks would refuse as no number.
+    const QString tiny = formParamText({5e-18, -1e20, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(tiny, QStringLiteral(" 0.000000000000000005~-100000000000000000000~ 0~ 0~ 0~ 0~ 0~ 0~ 0~ 0"));
+    EXPECT_EQ(checkFormParam(formParamText({5e-18, 0, 10935, 0, 0, 0, 0, 0, 0, 0})), QString());
+    EXPECT_EQ(numberText(1.25e-7), QStringLiteral("0.000000125"));
 }
 
 TEST(ParamStrings, PanelValuesAndTheirChecks)

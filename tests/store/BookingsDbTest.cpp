@@ -86,6 +86,12 @@ TEST_F(Bookings, RefusedIssuesWriteNothing)
     };
     for (const Row &r : rows)
         EXPECT_EQ(bookIssue(connectionString(), "Skl1", nom, r.in).outcome.message, r.message);
+    // A receipt beyond any amount is refused with the amount's message.
+    for (const char *huge : {"1e30", "99999999999999999999"}) {
+        const Booking b = bookReceipt(connectionString(), "Skl1", nom, huge, "1");
+        EXPECT_FALSE(b.outcome.ok) << huge;
+        EXPECT_TRUE(b.outcome.message.contains("mimo rozsah")) << b.outcome.message.toStdString();
+    }
     EXPECT_EQ(bookIssue(connectionString(), "Skl1", nom + 99, issue("1", "1")).outcome.message,
               "Položka již neexistuje.");
     tv::core::globals().UserType = 5;

@@ -2,6 +2,8 @@
 // checked, the receipt's money reading and the zero rule.
 #include "store/Quantity.h"
 
+#include "core/Castka.h"
+
 #include <gtest/gtest.h>
 
 using namespace tv::store;
@@ -36,6 +38,18 @@ TEST(Quantity, SumsAreExact)
     EXPECT_EQ((readBalance(QString("12.5")) + bookedAmount(q("1"), q("2"))).text(), "14.5");
     EXPECT_EQ((readBalance(QString("20")) - bookedAmount(q("3"), q("10"))).text(), "-10");
     EXPECT_EQ((q("2,5") * q("0,1")).text(QLatin1Char(',')), "0,25");
+}
+
+TEST(Quantity, BeyondTheRangeIsAnErrorNotAWrap)
+{
+    const Quantity big = q("99999999999999999999"); // 20 digits: the product has 40
+    EXPECT_THROW(bookedAmount(big, big), tv::core::AmountError);
+    const Quantity huge = readBalance(QString("1E35"));
+    EXPECT_THROW(huge + q("0,000000000000000001"), tv::core::AmountError); // 1E35 at 18 decimals: 54 digits
+    EXPECT_THROW(huge * readBalance(QString("10000")), tv::core::AmountError);
+    EXPECT_EQ((huge + q("1")).text(), "1" + QString(34, '0') + "1");
+    // A receipt beyond any amount.
+    EXPECT_THROW(receiptFactor("1e30"), tv::core::AmountError);
 }
 
 TEST(Quantity, IssueQuantitiesChecked)

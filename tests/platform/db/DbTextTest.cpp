@@ -1,9 +1,10 @@
 // Database layer pieces that need no server: connection strings, identifier
-// quoting, date texts and the collation.
+// quoting, date texts, the collation and the nesting bound of filters.
 #include "platform/db/Collation.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FilterExpression.h"
 #include "platform/db/SqlText.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,25 @@ TEST(CollationTest, LikePatterns)
     for (const Row &r : rows)
         EXPECT_EQ(LikePattern(r.pattern).matches(r.text), r.match)
             << QString::fromUtf16(r.pattern).toStdString() << " / " << QString::fromUtf16(r.text).toStdString();
+}
+
+TEST(FilterExpressionTest, DeepNestingIsAnErrorNotAStackOverflow)
+{
+    FieldInfo grant;
+    grant.name = QStringLiteral("Grant");
+    const std::vector<FieldInfo> fields{grant};
+    const auto nested = [](int depth, const QString &open) {
+        return open.repeated(depth) + QStringLiteral("Grant = '1'") + QString(QLatin1Char(')')).repeated(
+                   open.startsWith(QLatin1Char('(')) ? depth : 0);
+    };
+    EXPECT_FALSE(FilterExpression::parse(nested(150, QStringLiteral("(")), fields).isEmpty());
+    EXPECT_FALSE(FilterExpression::parse(nested(150, QStringLiteral("NOT ")), fields).isEmpty());
+    for (const QString &open : {QStringLiteral("("), QStringLiteral("NOT "), QStringLiteral("(NOT ")}) {
+        try {
+            FilterExpression::parse(nested(100000, open), fields);
+            ADD_FAILURE() << "no error for " << open.toStdString();
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Expression);
+        }
+    }
 }

@@ -1,0 +1,56 @@
+// Form definition files (".form"). A file that is accepted is written back
+// by the export (numbers in the Czech form) and read again as the same form.
+#include "fuzz/FuzzInput.h"
+#include "protocols/FormFile.h"
+#include "protocols/ParamStrings.h"
+
+#include <QFile>
+#include <QLocale>
+
+using namespace tv;
+using namespace tv::protocols;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const bool czech = [] {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        return true;
+    }();
+    (void)czech;
+
+    const FormFileRead read = parseFormFile(fuzz::bytesOf(data, size), QStringLiteral("fuzz.form"));
+    fuzz::require(read.problem.has_value() == !read.error.isEmpty(), "a problem without a message or the reverse");
+    if (read.problem)
+        return 0;
+
+    const FormFileContent &c = read.content;
+    clsDocument fields;
+    for (const FormFileField &ff : c.fields) {
+        clsField f;
+        f.Typ = ff.type;
+        f.ID = ff.id;
+        f.TabIndex = ff.razeni;
+        readFieldParam(ff.param, f);
+        fields.Add(f);
+    }
+    const QString path = fuzz::scratchFolder() + QStringLiteral("/export.form");
+    QFile::remove(path);
+    const QString error = ExportFormFile(path, c.name, 7, c.formParam.split(u'~'), fields);
+    if (!error.isEmpty())
+        return 0; // refused with a message: nothing is written
+    const FormFileRead back = readFormFile(path);
+    fuzz::require(!back.problem, "an exported file is refused", back.error);
+    fuzz::require(back.content.name == c.name && back.content.formParam == c.formParam
+                      && back.content.fields.size() == c.fields.size(),
+                  "an exported file reads as another form", c.name);
+    for (qsizetype i = 0; i < c.fields.size(); ++i) {
+        clsField a, b;
+        readFieldParam(c.fields.at(i).param, a);
+        readFieldParam(back.content.fields.at(i).param, b);
+        fuzz::require(back.content.fields.at(i).type == c.fields.at(i).type && a.Height == b.Height
+                          && a.Width == b.Width && a.Top == b.Top && a.Left == b.Left && a.Font == b.Font
+                          && a.Bold == b.Bold && a.EditList == b.EditList && a.Caption == b.Caption,
+                      "an exported field reads otherwise", c.fields.at(i).param);
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Settings files ("Tarvido MySQL.ini", the per-user store, form files): the
+// input is the file. The parsed snapshot and the file reader agree on every
+// setting; a write of one value keeps every other setting as it was and
+// reads back as written.
+#include "fuzz/FuzzInput.h"
+#include "platform/ProfileFile.h"
+
+#include <QFile>
+
+using namespace tv;
+using settings::ProfileFile;
+using settings::ProfileSnapshot;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const ProfileSnapshot snap = ProfileSnapshot::parse(bytes);
+    const QString path = fuzz::scratchFile(QStringLiteral("profile.ini"), bytes);
+    QFile::remove(path + QStringLiteral(".lock"));
+    ProfileFile file(path);
+
+    struct Setting {
+        QString section, key;
+        std::optional<QString> value;
+    };
+    QList<Setting> before;
+    for (const QString &section : file.sections()) {
+        for (const QString &key : file.keys(section)) {
+            const auto v = file.value(section, key);
+            fuzz::require(v.has_value(), "a listed key has no value", section + u'/' + key);
+            fuzz::require(snap.value(section, key) == v, "snapshot and file differ", section + u'/' + key);
+            fuzz::require(snap.line(section, key) > 0, "a setting without a line", section + u'/' + key);
+            snap.read(section, key, QString(), 10);
+            before.append({section, key, v});
+        }
+    }
+
+    // A value of the file's last line written under a fixed key.
+    const QString value = QString::fromUtf8(bytes.mid(bytes.lastIndexOf('\n') + 1)).remove(u'\r');
+    const QString section = QStringLiteral("NASTAVENI"), key = QStringLiteral("Last Dir");
+    QString error;
+    if (!file.write(section, key, value, &error))
+        return 0;
+    const QString trimmed = value.trimmed();
+    const bool quoted = trimmed.size() >= 2 && trimmed.front() == trimmed.back()
+                        && (trimmed.front() == u'"' || trimmed.front() == u'\'');
+    fuzz::require(file.value(section, key) == (quoted ? trimmed.mid(1, trimmed.size() - 2) : trimmed),
+                  "a written value reads otherwise", value);
+    for (const Setting &s : before)
+        if (s.section.compare(section, Qt::CaseInsensitive) != 0 || s.key.compare(key, Qt::CaseInsensitive) != 0)
+            fuzz::require(file.value(s.section, s.key) == s.value, "a write changed another setting",
+                          s.section + u'/' + s.key);
+    return 0;
+}

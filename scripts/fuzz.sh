@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-fuzz/ (ccache when present) and runs
+# them.
+#   scripts/fuzz.sh [target] [seconds]  runs one target (or every one when
+#                                       the target is "all" or missing) for the
+#                                       given time each (default 60 s)
+#   scripts/fuzz.sh --check             builds every target and runs each once
+#                                       over its seed inputs (what CI does)
+# A run keeps the inputs it found in build-fuzz/corpus/<target>/ and a
+# failing input in build-fuzz/artifacts/<target>/. TARVIDO_JOBS limits the
+# parallel jobs of the build.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build-fuzz"
+SEEDS="$ROOT/fuzz/corpus"
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+
+targets() {
+  sed -n 's/^tarvido_fuzz(\([a-z0-9_]*\).*/\1/p' "$ROOT/fuzz/CMakeLists.txt"
+}
+
+build() {
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTARVIDO_FUZZ=ON >/dev/null
+  ninja -C "$BUILD" ${TARVIDO_JOBS:+-j "$TARVIDO_JOBS"} "$@"
+}
+
+# Sanitizer reports end the run; leaks are reported too.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+
+if [ "${1:-}" = "--check" ]; then
+  build fuzz_targets
+  for t in $(targets); do
+    mkdir -p "$BUILD/artifacts/$t"
+    "$BUILD/fuzz/fuzz_$t" -runs=0 -artifact_prefix="$BUILD/artifacts/$t/" "$SEEDS/$t" 2>"$BUILD/fuzz/$t.check.log" \
+      || { cat "$BUILD/fuzz/$t.check.log" >&2; echo "fuzz target $t fails on its seeds" >&2; exit 1; }
+  done
+  echo "fuzz targets: $(targets | wc -l) built, seeds pass"
+  exit 0
+fi
+
+which="${1:-all}"
+seconds="${2:-60}"
+if [ "$which" = "all" ]; then
+  list=$(targets)
+  build fuzz_targets
+else
+  targets | grep -qx "$which" || { echo "no fuzz target \"$which\" (targets: $(targets | tr '\n' ' '))" >&2; exit 2; }
+  list=$which
+  build "fuzz_$which"
+fi
+for t in $list; do
+  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
+  # Export readers: inputs long enough to pass the 64 KB bound on a line.
+  case "$t" in importtext|importheader) extra=(-max_len=140000) ;; *) extra=() ;; esac
+  echo "== $t: $seconds s"
+  "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "${extra[@]}" -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
+done
