@@ -12,7 +12,7 @@ bool userTypeEditsBudgets(int type)
 
 core::WriteCheck budgetWriteCheck()
 {
-    return [](db::Connection &conn) { core::requireRight(conn, core::loggedInActor(), userTypeEditsBudgets); };
+    return core::actionWriteCheck(core::commands::Action::GroupEditing);
 }
 
 } // namespace tv::budgets
