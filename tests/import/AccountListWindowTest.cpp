@@ -233,7 +233,7 @@ TEST_F(AccountListWindowTest, WritesReadTheUsersTypeAgain)
         w.cmdOpenFile_Click();
         tv::test::changeTestUser(key, c.storedType);
         tv::core::globals().UserType = short(c.shownType);
-        const QList<QPair<const char *, std::function<void()>>> writes{
+        const tv::test::RightsWrites writes{
             {"import", [&] { w.cmdImportAct_Click(); }},
             {"typed amount",
              [&] {

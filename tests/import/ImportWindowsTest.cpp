@@ -288,7 +288,7 @@ TEST_F(ImportWindowsTest, WritesReadTheUsersTypeAgain)
         open(w);
         tv::test::changeTestUser(key, c.storedType);
         tv::core::globals().UserType = short(c.shownType);
-        const QList<QPair<const char *, std::function<void()>>> writes{
+        const tv::test::RightsWrites writes{
             {"import",
              [&] {
                  ui_.answerText(file_);

@@ -6,10 +6,15 @@
 
 #include "core/commands/CommandTable.h"
 #include "core/commands/UserRights.h"
+#include "platform/db/DbError.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <optional>
 
 namespace tv::test {
@@ -28,6 +33,22 @@ inline QList<RightsCase> rightsCases(int allowed, int demoted)
     return {{"demoted meanwhile", allowed, demoted, refused},
             {"deleted meanwhile", allowed, std::nullopt, core::userGoneMessage()},
             {"nobody logged in", -1, allowed, refused}};
+}
+
+// The writes tried in one case, each by name.
+using RightsWrites = QList<QPair<const char *, std::function<void()>>>;
+
+// Each write must throw db::DbError whose text() is the case's refusal.
+inline void expectEachRefused(const RightsCase &c, const RightsWrites &writes)
+{
+    for (const auto &[what, write] : writes) {
+        try {
+            write();
+            ADD_FAILURE() << c.what << ", " << what << ": written";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.text(), c.message) << c.what << ", " << what;
+        }
+    }
 }
 
 } // namespace tv::test

@@ -60,7 +60,7 @@ TEST_F(DrawingWrites, EveryWriteReadsTheUsersTypeStoredNow)
         tv::db::Recordset groups =
             conn_->openRecordset("SELECT * FROM SkupUctuGrant WHERE `Grant` = ? ORDER BY id", {"12"});
         groups.setWriteCheck(check);
-        const QList<QPair<const char *, std::function<void()>>> writes{
+        const tv::test::RightsWrites writes{
             {"grant amount", [&] { saveGrantAmount(*conn_, check, "12", "Castka1", "1 000,00", "2 000,00"); }},
             {"group plan",
              [&] {
@@ -70,14 +70,7 @@ TEST_F(DrawingWrites, EveryWriteReadsTheUsersTypeStoredNow)
             {"one grant", [&] { refreshGrant(*conn_, check, "12", QString("1 000,00")); }},
             {"all grants", [&] { recalcAllGrants(*conn_, "0", check); }},
         };
-        for (const auto &[what, write] : writes) {
-            try {
-                write();
-                ADD_FAILURE() << c.what << ", " << what << ": written";
-            } catch (const tv::db::DbError &e) {
-                EXPECT_EQ(e.text(), c.message) << c.what << ", " << what;
-            }
-        }
+        tv::test::expectEachRefused(c, writes);
         groups.cancelUpdate();
     }
     EXPECT_EQ(stored(), before);

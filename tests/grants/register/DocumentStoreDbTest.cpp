@@ -222,21 +222,14 @@ TEST_F(DocumentStoreDb, EveryChangeReadsTheUsersTypeStoredNow)
         const tv::core::Actor user = actor(6);
         const tv::core::Actor seen{c.shownType, user.key};
         tv::test::changeTestUser(user.key, c.storedType);
-        const QList<QPair<const char *, std::function<void()>>> changes{
+        const tv::test::RightsWrites changes{
             {"add", [&] { addDocument(conn(), seen, "100", kNow); }},
             {"title", [&] { saveDocument(conn(), seen, id, "100", "Jiný", "", kNow); }},
             {"file", [&] { saveDocument(conn(), seen, id, "100", "Jiný", chosen, kNow); }},
             {"remove file", [&] { removeDocumentFile(conn(), seen, id); }},
             {"delete", [&] { deleteDocument(conn(), seen, id); }},
         };
-        for (const auto &[what, change] : changes) {
-            try {
-                change();
-                ADD_FAILURE() << c.what << ", " << what << ": written";
-            } catch (const tv::db::DbError &e) {
-                EXPECT_EQ(e.text(), c.message) << c.what << ", " << what;
-            }
-        }
+        tv::test::expectEachRefused(c, changes);
     }
     EXPECT_EQ(text(sql), before);
 }

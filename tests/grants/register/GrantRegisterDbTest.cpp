@@ -253,20 +253,13 @@ TEST_F(GrantRegisterDb, EveryChangeReadsTheUsersTypeStoredNow)
         const tv::core::Actor user = actor(2);
         const tv::core::Actor seen{c.shownType, user.key};
         tv::test::changeTestUser(user.key, c.storedType);
-        const QList<QPair<const char *, std::function<void()>>> changes{
+        const tv::test::RightsWrites changes{
             {"new", [&] { insertGrant(conn(), seen, "N1"); }},
             {"renumber", [&] { renumberGrant(conn(), seen, "100", "N2"); }},
             {"save", [&] { saveGrant(conn(), seen, shown, v); }},
             {"delete", [&] { deleteGrant(conn(), seen, "100"); }},
         };
-        for (const auto &[what, change] : changes) {
-            try {
-                change();
-                ADD_FAILURE() << c.what << ", " << what << ": written";
-            } catch (const tv::db::DbError &e) {
-                EXPECT_EQ(e.text(), c.message) << c.what << ", " << what;
-            }
-        }
+        tv::test::expectEachRefused(c, changes);
     }
     EXPECT_EQ(text(sql), grants);
     EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE _grant = '100'"), 2);

@@ -257,7 +257,7 @@ TEST_F(ArchiveStoreTest, SavesReadTheLoginsTypeAgain)
     for (const tv::test::RightsCase &c2 : tv::test::rightsCases(2, 5)) {
         const tv::core::Actor actor{c2.shownType, tv::test::addTestUser(2, QStringLiteral("a%1").arg(++users))};
         tv::test::changeTestUser(actor.key, c2.storedType);
-        const QList<QPair<const char *, std::function<void()>>> saves{
+        const tv::test::RightsWrites saves{
             {"record",
              [&] {
                  QVariantHash row = *readOrder(c, nom);
@@ -280,14 +280,7 @@ TEST_F(ArchiveStoreTest, SavesReadTheLoginsTypeAgain)
                  saveText(c, nom, row, "F0001.txt", "<p>x</p>", archiveWriteCheck(actor, false));
              }},
         };
-        for (const auto &[what, save] : saves) {
-            try {
-                save();
-                ADD_FAILURE() << c2.what << ", " << what << ": written";
-            } catch (const tv::db::DbError &e) {
-                EXPECT_EQ(e.text(), c2.message) << c2.what << ", " << what;
-            }
-        }
+        tv::test::expectEachRefused(c2, saves);
     }
     EXPECT_EQ(stored(), before);
 
