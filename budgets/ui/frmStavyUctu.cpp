@@ -1,5 +1,6 @@
 #include "budgets/ui/frmStavyUctu.h"
 
+#include "budgets/BudgetRights.h"
 #include "budgets/GroupAmounts.h"
 #include "budgets/ui/GridEditing.h"
 #include "budgets/ui/WindowParts.h"
@@ -7,7 +8,6 @@
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
-#include "core/commands/CommandTable.h"
 #include "import/ui/frmImportPohyb.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
@@ -86,12 +86,15 @@ void frmStavyUctu::buildUi()
 
 bool frmStavyUctu::load()
 {
-    selectMode_ = ViewUcty
-        || !core::commands::actionAllowed(core::commands::Action::GroupEditing, core::globals().UserType);
+    selectMode_ = ViewUcty || !userTypeEditsBudgets(core::globals().UserType);
     try {
         openConnection();
         rs_ = conn_.openTable(QStringLiteral("SkupUctu"));
         rs_.setSort(QStringLiteral("Ucet"));
+        // Editing: each row written reads the right again. Choosing writes
+        // only the viewer's balance back, which every user may.
+        if (!selectMode_)
+            rs_.setWriteCheck(budgetWriteCheck());
     } catch (const db::DbError &e) {
         showError(e.text());
         tv::ui::setHourglass(false);

@@ -1,5 +1,6 @@
 #include "budgets/ui/frmStredisko.h"
 
+#include "budgets/BudgetRights.h"
 #include "budgets/BudgetStore.h"
 #include "budgets/DeleteGrantActiv.h"
 #include "budgets/ui/GridEditing.h"
@@ -88,8 +89,7 @@ QLineEdit *frmStredisko::txtCelkem(int index) const
 
 bool frmStredisko::mayEdit() const
 {
-    const short type = core::globals().UserType;
-    return type == 2 || type == 5;
+    return userTypeEditsBudgets(core::globals().UserType);
 }
 
 QString frmStredisko::userList() const
@@ -117,6 +117,7 @@ bool frmStredisko::load()
 void frmStredisko::openRows(const QString &order)
 {
     rs_ = openGroupBudgets(conn_, userList(), order);
+    rs_.setWriteCheck(budgetWriteCheck()); // each row written reads the right again
     model_->setRecordset(rs_);
     const bool may = mayEdit();
     model_->setColumns({{"Grant", "  GRANT", false, {}},
@@ -360,7 +361,10 @@ void frmStredisko::DeleteGrantActiv()
             openConnection();
         if (rs_.isOpen())
             rs_.update();
-        budgets::DeleteGrantActiv(conn_, DelGrant);
+        db::inTransaction(conn_, [&] {
+            budgetWriteCheck()(conn_);
+            budgets::DeleteGrantActiv(conn_, DelGrant);
+        });
         openRows();
     } catch (const db::DbError &e) {
         showError(e.text());

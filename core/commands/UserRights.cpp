@@ -51,9 +51,22 @@ void requireRight(db::Connection &conn, const Actor &actor, const std::function<
         throw db::DbError(db::DbError::Kind::Value, QString(), refusal);
 }
 
-std::function<void(db::Connection &)> rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed)
+bool isRightsRefusal(const db::DbError &e)
+{
+    return e.kind() == db::DbError::Kind::Value && e.context().isEmpty()
+        && (e.message() == commands::rightsRefusedMessage() || e.message() == userGoneMessage());
+}
+
+WriteCheck rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed)
 {
     return [actor, allowed = std::move(allowed)](db::Connection &conn) { requireRight(conn, actor, allowed); };
+}
+
+WriteCheck actionWriteCheck(commands::Action a)
+{
+    return [a](db::Connection &conn) {
+        requireRight(conn, loggedInActor(), [a](int type) { return commands::actionAllowed(a, type); });
+    };
 }
 
 } // namespace tv::core

@@ -4,7 +4,9 @@
 // type the open window read at the login.
 #pragma once
 
+#include "core/commands/CommandTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 #include <QString>
 
@@ -45,7 +47,22 @@ QString recheckRightNow(const QString &connectionString, const Actor &actor, con
 // throws db::DbError(Value) whose text() is the refusal alone.
 void requireRight(db::Connection &conn, const Actor &actor, const std::function<bool(int)> &allowed);
 
-// requireRight as a bound recordset's write check (Recordset::setWriteCheck).
-std::function<void(db::Connection &)> rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed);
+// True for requireRight's refusal: a write that can never go through for
+// this user, as against a value to correct.
+bool isRightsRefusal(const db::DbError &e);
+
+// A check run first in a writing transaction (a bound recordset's
+// Recordset::setWriteCheck, or a store function's parameter): it throws
+// db::DbError to refuse, and nothing is written then. Empty: no check (a
+// tool run without a login).
+using WriteCheck = std::function<void(db::Connection &)>;
+
+// requireRight as a write check.
+WriteCheck rightsWriteCheck(const Actor &actor, std::function<bool(int)> allowed);
+
+// requireRight with the rights of the menu action `a`
+// (commands::actionAllowed) for the user logged in when the write runs, as
+// a write check: for the windows whose writes only the action's types reach.
+WriteCheck actionWriteCheck(commands::Action a);
 
 } // namespace tv::core

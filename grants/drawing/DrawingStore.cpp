@@ -284,13 +284,15 @@ QString storeGrantBalance(Connection &conn, const QString &grant, const std::opt
     return balance;
 }
 
-GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant)
+GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, const core::WriteCheck &check)
 {
     const QList<GroupDefinition> defs = loadDefinitions(conn);
     const import::PostingsIndex index = loadPostings(conn, grant);
     ReadCommitted level(conn);
     DrawingOf drawing(index);
     return db::inTransaction(conn, [&] {
+        if (check)
+            check(conn);
         const GroupRecalcResult result = recalcGroupRows(
             grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawing.forGrant(grant));
         storeGroupRows(conn, result);
@@ -310,7 +312,7 @@ GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
     });
 }
 
-RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
+RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, const core::WriteCheck &check)
 {
     // Inputs first, outside the transaction: definitions, level-1 accounts, postings.
     const QList<GroupDefinition> defs = loadDefinitions(conn);
@@ -328,6 +330,8 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
     ReadCommitted level(conn);
     DrawingOf drawing(index);
     return db::inTransaction(conn, [&] {
+        if (check)
+            check(conn);
         struct Grant {
             QString number;
             std::optional<QString> plan;

@@ -4,6 +4,7 @@
 // parameter; several writes go in one transaction.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "grants/drawing/GroupRecalc.h"
 #include "import/PostingsDrawing.h"
 #include "platform/db/Connection.h"
@@ -43,8 +44,10 @@ QString storeGrantBalance(db::Connection &conn, const QString &grant,
 
 // RefreshSkupUcty for one grant: rows in step with the definitions and their
 // drawing from the grant's postings, all in one transaction that reads the
-// grant's rows locked. Returns the rows.
-GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant);
+// grant's rows locked. `check` runs first in it (the user's right read
+// again; empty: none, a tool run without a login). Returns the rows.
+GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant,
+                                     const core::WriteCheck &check = {});
 
 // SyncSkupUctuGrant with adding: the grant's rows in step with the
 // definitions (missing groups added, rows of removed definitions deleted),
@@ -61,6 +64,7 @@ struct RecalcAllStats {
     int grants = 0;
     int rowsWritten = 0;
 };
-RecalcAllStats recalcAllGrants(db::Connection &conn, const QString &filtrGrant);
+// `check` runs first in its transaction, as in refreshGrantGroups.
+RecalcAllStats recalcAllGrants(db::Connection &conn, const QString &filtrGrant, const core::WriteCheck &check = {});
 
 } // namespace tv::grants

@@ -2,6 +2,7 @@
 #include "grants/register/DocumentStore.h"
 
 #include "grants/register/DocumentRules.h"
+#include "grants/register/RegisterMode.h"
 #include "platform/Paths.h"
 #include "platform/Zip.h"
 #include "platform/db/Connection.h"
@@ -43,18 +44,6 @@ QList<DocumentRow> readDocuments(Connection &conn, const QString &grantNumber)
     return rows;
 }
 
-qint64 addDocument(Connection &conn, const QString &grantNumber, const QDateTime &now)
-{
-    conn.execute(QStringLiteral("INSERT INTO `documents` (`_grant`, `param2`) VALUES (?, ?)"),
-                 {documentKey(grantNumber), newRecordStamp(now)});
-    return conn.lastInsertId();
-}
-
-bool deleteDocument(Connection &conn, qint64 id)
-{
-    return conn.execute(QStringLiteral("DELETE FROM `documents` WHERE `id_grant` = ?"), {id}) > 0;
-}
-
 namespace {
 
 bool recordExists(Connection &conn, qint64 id)
@@ -64,20 +53,50 @@ bool recordExists(Connection &conn, qint64 id)
         > 0;
 }
 
+// `write` in one transaction that begins with the user's right read again.
+template <class Write>
+auto withDocumentRight(Connection &conn, const tv::core::Actor &actor, Write &&write)
+{
+    return tv::db::inTransaction(conn, [&] {
+        tv::core::requireRight(conn, actor, userTypeEditsGrants);
+        return write();
+    });
+}
+
 } // namespace
 
-StoreResult saveDocument(Connection &conn, qint64 id, const QString &grantNumber, const QString &title,
-                         const QString &chosenFile, const QDateTime &now)
+qint64 addDocument(Connection &conn, const tv::core::Actor &actor, const QString &grantNumber, const QDateTime &now)
+{
+    return withDocumentRight(conn, actor, [&] {
+        conn.execute(QStringLiteral("INSERT INTO `documents` (`_grant`, `param2`) VALUES (?, ?)"),
+                     {documentKey(grantNumber), newRecordStamp(now)});
+        return conn.lastInsertId();
+    });
+}
+
+bool deleteDocument(Connection &conn, const tv::core::Actor &actor, qint64 id)
+{
+    return withDocumentRight(conn, actor, [&] {
+        return conn.execute(QStringLiteral("DELETE FROM `documents` WHERE `id_grant` = ?"), {id}) > 0;
+    });
+}
+
+StoreResult saveDocument(Connection &conn, const tv::core::Actor &actor, qint64 id, const QString &grantNumber,
+                         const QString &title, const QString &chosenFile, const QDateTime &now)
 {
     StoreResult r;
     r.stamp = saveStamp(now);
     if (!recordExists(conn, id))
         return r;
-
     if (chosenFile.isEmpty()) {
-        conn.execute(QStringLiteral("UPDATE `documents` SET `param1` = ?, `param2` = ? WHERE `id_grant` = ?"),
-                     {title, r.stamp, id});
-        r.outcome = StoreOutcome::TitleSaved;
+        const bool written = withDocumentRight(conn, actor, [&] {
+            const qint64 n = conn.execute(
+                QStringLiteral("UPDATE `documents` SET `param1` = ?, `param2` = ? WHERE `id_grant` = ?"),
+                {title, r.stamp, id});
+            return n > 0 || recordExists(conn, id);
+        });
+        if (written)
+            r.outcome = StoreOutcome::TitleSaved;
         return r;
     }
 
@@ -113,24 +132,28 @@ StoreResult saveDocument(Connection &conn, qint64 id, const QString &grantNumber
     r.size = sizeInKb(info.size());
     QString stored = chosenFile;
     stored.replace(u'\\', u'/');
-    const qint64 n = conn.execute(
-        QStringLiteral("UPDATE `documents` SET `size` = ?, `_grant` = ?, `file` = ?, `param1` = ?, "
-                       "`param2` = ?, `oleWord` = ? WHERE `id_grant` = ?"),
-        {r.size, documentKey(grantNumber), stored, title, r.stamp, archive, id});
-    if (n == 0 && !recordExists(conn, id))
-        return r;
-    r.outcome = StoreOutcome::Stored;
+    const bool written = withDocumentRight(conn, actor, [&] {
+        const qint64 n = conn.execute(
+            QStringLiteral("UPDATE `documents` SET `size` = ?, `_grant` = ?, `file` = ?, `param1` = ?, "
+                           "`param2` = ?, `oleWord` = ? WHERE `id_grant` = ?"),
+            {r.size, documentKey(grantNumber), stored, title, r.stamp, archive, id});
+        return n > 0 || recordExists(conn, id);
+    });
+    if (written)
+        r.outcome = StoreOutcome::Stored;
     return r;
 }
 
-bool removeDocumentFile(Connection &conn, qint64 id)
+bool removeDocumentFile(Connection &conn, const tv::core::Actor &actor, qint64 id)
 {
-    if (!recordExists(conn, id))
-        return false;
-    conn.execute(QStringLiteral("UPDATE `documents` SET `size` = '0', `file` = ' ', `oleWord` = NULL "
-                                "WHERE `id_grant` = ?"),
-                 {id});
-    return true;
+    return withDocumentRight(conn, actor, [&] {
+        if (!recordExists(conn, id))
+            return false;
+        conn.execute(QStringLiteral("UPDATE `documents` SET `size` = '0', `file` = ' ', `oleWord` = NULL "
+                                    "WHERE `id_grant` = ?"),
+                     {id});
+        return true;
+    });
 }
 
 OpenResult unpackDocument(Connection &conn, qint64 id)

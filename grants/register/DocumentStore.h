@@ -5,6 +5,8 @@
 // document key (documentKey).
 #pragma once
 
+#include "core/commands/UserRights.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -29,11 +31,18 @@ struct DocumentRow {
 // The records of the grant, ordered by their stamp text, then by key.
 QList<DocumentRow> readDocuments(tv::db::Connection &conn, const QString &grantNumber);
 
+// The changes below (add, delete, save, remove a file) each run in a
+// transaction that begins by reading the acting user's type again
+// (core::requireRight with userTypeEditsGrants): a user demoted or deleted
+// on another PC meanwhile gets db::DbError(Value) with the rights message,
+// and nothing is written.
+
 // Adds an empty record for the grant, stamped `now`; returns its key.
-qint64 addDocument(tv::db::Connection &conn, const QString &grantNumber, const QDateTime &now);
+qint64 addDocument(tv::db::Connection &conn, const tv::core::Actor &actor, const QString &grantNumber,
+                   const QDateTime &now);
 
 // Deletes the record with its stored file. False when it was gone.
-bool deleteDocument(tv::db::Connection &conn, qint64 id);
+bool deleteDocument(tv::db::Connection &conn, const tv::core::Actor &actor, qint64 id);
 
 enum class StoreOutcome {
     Stored,      // the file was stored ("Soubor byl úspěšně naimportován do MySQL DB.")
@@ -51,14 +60,16 @@ struct StoreResult {
 
 // Saves the record `id`. With an empty `chosenFile`, only the title and the
 // stamp. Otherwise the file is packed into a fresh private folder, the
-// archive is checked, and size, grant key, path ("\" as "/"), title, stamp and
-// the archive bytes are written in one statement.
-StoreResult saveDocument(tv::db::Connection &conn, qint64 id, const QString &grantNumber,
-                         const QString &title, const QString &chosenFile, const QDateTime &now);
+// archive is checked (before the writing transaction), and size, grant key,
+// path ("\" as "/"), title, stamp and the archive bytes are written in one
+// statement.
+StoreResult saveDocument(tv::db::Connection &conn, const tv::core::Actor &actor, qint64 id,
+                         const QString &grantNumber, const QString &title, const QString &chosenFile,
+                         const QDateTime &now);
 
 // The "Smazat soubor" statement: size "0", file " ", no archive. False when
 // the record is gone.
-bool removeDocumentFile(tv::db::Connection &conn, qint64 id);
+bool removeDocumentFile(tv::db::Connection &conn, const tv::core::Actor &actor, qint64 id);
 
 struct OpenResult {
     bool found = false;     // the record exists and holds an archive

@@ -11,11 +11,12 @@ QString grantChangedMessage()
     return QStringLiteral("GRANT mezitím změnil jiný uživatel. Změna nebyla uložena, seznam je načten znovu.");
 }
 
-GrantRegister::GrantRegister(QString grantActiv, int userType, QString userFilter)
+GrantRegister::GrantRegister(QString grantActiv, tv::core::Actor actor, QString userFilter)
     : grantActiv_(std::move(grantActiv))
+    , actor_(actor)
     , userFilter_(std::move(userFilter))
     , mode_(registerModeFor(grantActiv_))
-    , rights_(registerRights(mode_, userType))
+    , rights_(registerRights(mode_, actor.type))
 {
 }
 
@@ -77,7 +78,7 @@ CommandOutcome GrantRegister::newGrant(tv::db::Connection &conn, const QString &
         return refuseWithoutRights();
     if (answer.trimmed().isEmpty())
         return {CommandOutcome::Ignored, {}};
-    if (listed(answer) || insertGrant(conn, answer) == GrantChange::Duplicate)
+    if (listed(answer) || insertGrant(conn, actor_, answer) == GrantChange::Duplicate)
         return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
     numbers_.append(answer.trimmed());
     newGrantPending_ = true;
@@ -94,7 +95,7 @@ CommandOutcome GrantRegister::renumber(tv::db::Connection &conn, const QString &
         return {CommandOutcome::Ignored, {}};
     if (listed(answer))
         return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
-    switch (renumberGrant(conn, oldNumber, answer)) {
+    switch (renumberGrant(conn, actor_, oldNumber, answer)) {
     case GrantChange::Duplicate:
         return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
     case GrantChange::NotFound:
@@ -130,7 +131,7 @@ CommandOutcome GrantRegister::save(tv::db::Connection &conn, const GrantValues &
         reload(conn);
         return {CommandOutcome::NotFound, {}};
     }
-    const GrantChange change = saveGrant(conn, shown, values);
+    const GrantChange change = saveGrant(conn, actor_, shown, values);
     reload(conn);
     newGrantPending_ = false;
     if (change == GrantChange::NotFound)
@@ -146,7 +147,7 @@ CommandOutcome GrantRegister::remove(tv::db::Connection &conn, const QString &nu
         return refuseWithoutRights();
     if (number.trimmed().isEmpty())
         return {CommandOutcome::Ignored, {}};
-    const GrantChange change = deleteGrant(conn, number);
+    const GrantChange change = deleteGrant(conn, actor_, number);
     numbers_.removeIf([&](const QString &n) { return n.trimmed() == number.trimmed(); });
     reload(conn);
     return change == GrantChange::NotFound ? CommandOutcome{CommandOutcome::NotFound, {}}

@@ -36,8 +36,9 @@ struct CommandOutcome {
 class GrantRegister {
 public:
     // grantActiv: "" full register, "999999" archive view, else one grant.
-    // userFilter: the user's grant filter ("0" = all).
-    GrantRegister(QString grantActiv, int userType, QString userFilter);
+    // actor: the user (the rights follow actor.type; every change reads the
+    // user's row again). userFilter: the user's grant filter ("0" = all).
+    GrantRegister(QString grantActiv, tv::core::Actor actor, QString userFilter);
 
     RegisterMode mode() const { return mode_; }
     RegisterRights rights() const { return rights_; }
@@ -82,6 +83,7 @@ private:
     void readRows(tv::db::Connection &conn);
 
     QString grantActiv_;
+    tv::core::Actor actor_;
     QString userFilter_;
     RegisterMode mode_;
     RegisterRights rights_;

@@ -14,6 +14,12 @@ using tv::db::Connection;
 
 namespace {
 
+// The right of every change, read again from the user's row.
+void requireGrantRight(Connection &conn, const tv::core::Actor &actor)
+{
+    tv::core::requireRight(conn, actor, userTypeEditsGrants);
+}
+
 // SQLSTATE class 23: a unique key refused the row.
 bool isDuplicateKey(const tv::db::DbError &e)
 {
@@ -75,11 +81,12 @@ bool grantNumberTaken(Connection &conn, const QString &number, qint64 exceptId)
         > 0;
 }
 
-GrantChange insertGrant(Connection &conn, const QString &number)
+GrantChange insertGrant(Connection &conn, const tv::core::Actor &actor, const QString &number)
 {
     const QString g = number.trimmed();
     try {
         return tv::db::inTransaction(conn, [&] {
+            requireGrantRight(conn, actor);
             if (grantNumberTaken(conn, g))
                 return GrantChange::Duplicate;
             conn.execute(QStringLiteral(
@@ -96,12 +103,14 @@ GrantChange insertGrant(Connection &conn, const QString &number)
     }
 }
 
-GrantChange renumberGrant(Connection &conn, const QString &oldNumber, const QString &newNumber)
+GrantChange renumberGrant(Connection &conn, const tv::core::Actor &actor, const QString &oldNumber,
+                          const QString &newNumber)
 {
     const QString oldKey = documentKey(oldNumber);
     const QString newKey = documentKey(newNumber);
     try {
         return tv::db::inTransaction(conn, [&] {
+            requireGrantRight(conn, actor);
             const QVariant id = conn.scalar(
                 QStringLiteral("SELECT `id` FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1"),
                 {oldKey});
@@ -141,7 +150,8 @@ GrantValues withDefaults(GrantValues v)
     return v;
 }
 
-GrantChange saveGrant(Connection &conn, const GrantRow &shown, const GrantValues &values)
+GrantChange saveGrant(Connection &conn, const tv::core::Actor &actor, const GrantRow &shown,
+                      const GrantValues &values)
 {
     const GrantValues v = withDefaults(values);
     // The values as the boxes showed them, by the same defaults.
@@ -175,7 +185,11 @@ GrantChange saveGrant(Connection &conn, const GrantRow &shown, const GrantValues
     if (v.archiv != isArchived(shown))
         changes.columns.push_back({QStringLiteral("archiv"), shown.archiv,
                                    v.archiv ? QStringLiteral("1") : QStringLiteral("0"), tv::db::Shown::Text});
-    switch (tv::db::saveRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("id"), shown.id}, changes)) {
+    const tv::db::RowSave saved = tv::db::inTransaction(conn, [&] {
+        requireGrantRight(conn, actor);
+        return tv::db::writeRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("id"), shown.id}, changes);
+    });
+    switch (saved) {
     case tv::db::RowSave::Gone:
         return GrantChange::NotFound;
     case tv::db::RowSave::Changed:
@@ -186,10 +200,11 @@ GrantChange saveGrant(Connection &conn, const GrantRow &shown, const GrantValues
     return GrantChange::Done;
 }
 
-GrantChange deleteGrant(Connection &conn, const QString &number)
+GrantChange deleteGrant(Connection &conn, const tv::core::Actor &actor, const QString &number)
 {
     const QString key = documentKey(number);
     return tv::db::inTransaction(conn, [&] {
+        requireGrantRight(conn, actor);
         if (conn.execute(QStringLiteral("DELETE FROM `GrantyPlan` WHERE `_grant` = ?"), {key}) == 0)
             return GrantChange::NotFound;
         tv::budgets::DeleteGrantActiv(conn, key);

@@ -4,6 +4,7 @@
 // change that touches more than one table runs in one transaction.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "grants/register/GrantRow.h"
 #include "grants/register/RegisterMode.h"
 
@@ -38,14 +39,19 @@ bool grantNumberTaken(tv::db::Connection &conn, const QString &number, qint64 ex
 // Changed: another PC changed a column the save writes since it was shown.
 enum class GrantChange { Done, Duplicate, NotFound, Changed };
 
+// Every change below begins its transaction by reading the acting user's
+// type again (core::requireRight with userTypeEditsGrants): a user demoted
+// or deleted on another PC since the window read the type gets
+// db::DbError(Value) with the rights message, and nothing is written.
+
 // Inserts a grant with the defaults ("0,00" amounts, " " texts, archiv "0")
 // under the trimmed number, unless the number is taken.
-GrantChange insertGrant(tv::db::Connection &conn, const QString &number);
+GrantChange insertGrant(tv::db::Connection &conn, const tv::core::Actor &actor, const QString &number);
 
 // Gives the grant `oldNumber` the trimmed `newNumber`, and moves its
 // documents and account-group rows with it, in one transaction. Duplicate
 // when another grant has the new number; NotFound when the old one is gone.
-GrantChange renumberGrant(tv::db::Connection &conn, const QString &oldNumber,
+GrantChange renumberGrant(tv::db::Connection &conn, const tv::core::Actor &actor, const QString &oldNumber,
                           const QString &newNumber);
 
 // The nine columns a save writes, as the boxes give them.
@@ -70,11 +76,12 @@ GrantValues withDefaults(GrantValues v);
 // value. Castka3 and the number are not written. NotFound when the row is
 // gone; Changed (nothing written) when another PC changed one of those
 // columns since it was shown.
-GrantChange saveGrant(tv::db::Connection &conn, const GrantRow &shown, const GrantValues &v);
+GrantChange saveGrant(tv::db::Connection &conn, const tv::core::Actor &actor, const GrantRow &shown,
+                      const GrantValues &v);
 
 // Deletes the grant, its documents and its account-group rows in one
 // transaction. NotFound when the grant row is gone (nothing is deleted).
-GrantChange deleteGrant(tv::db::Connection &conn, const QString &number);
+GrantChange deleteGrant(tv::db::Connection &conn, const tv::core::Actor &actor, const QString &number);
 
 // Number of documents stored under the grant's document key.
 int countDocuments(tv::db::Connection &conn, const QString &grantNumber);

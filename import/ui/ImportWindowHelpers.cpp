@@ -100,6 +100,7 @@ bool showImportOutcome(const frmProgressBuildTree &window, const ImportResult &r
         return false;
     case Outcome::Stopped:
     case Outcome::Failed:
+    case Outcome::Refused:
         return false;
     case Outcome::Nothing:
         if (result.status == ImportResult::Status::NoPositions)

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/commands/CommandTable.h"
+#include "import/ImportRights.h"
 #include "platform/ui/UiService.h"
 
 #include <QCoreApplication>
@@ -82,8 +83,7 @@ void WindowProgress::pump()
 
 bool checkImportRights()
 {
-    const short type = core::globals().UserType;
-    if (type == 2 || type == 5)
+    if (userTypeImports(core::globals().UserType))
         return true;
     ui::MsgBoxPos(core::commands::rightsRefusedMessage(), ui::mb::Exclamation);
     return false;

@@ -1,11 +1,14 @@
 #include "import/ui/frmDefinFields.h"
 
+#include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
+#include "import/ImportRights.h"
 #include "import/PostingsStore.h"
 #include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/WindowProgress.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
@@ -25,8 +28,7 @@ namespace {
 
 bool mayEdit()
 {
-    const short type = core::globals().UserType;
-    return type == 2 || type == 5;
+    return userTypeImports(core::globals().UserType);
 }
 
 } // namespace
@@ -101,7 +103,19 @@ QStringList ColumnDefinitionWindow::texts(const QList<QLineEdit *> &boxes) const
 
 bool ColumnDefinitionWindow::save()
 {
-    const QString error = writeDefinitions(layout_, texts(positions_), texts(names_));
+    const QStringList positions = texts(positions_);
+    const QStringList names = texts(names_);
+    if (positions == readPositions(layout_) && names == readNames(layout_))
+        return true; // nothing to write
+    // The definitions are a file: the right is read again right before it is written.
+    QString error;
+    try {
+        error = core::recheckRightNow(core::ConnStrSys(), core::loggedInActor(), userTypeImports);
+    } catch (const db::DbError &e) {
+        error = e.text();
+    }
+    if (error.isEmpty())
+        error = writeDefinitions(layout_, positions, names);
     if (error.isEmpty())
         return true;
     ui::MsgBoxPos(error, ui::mb::Exclamation);

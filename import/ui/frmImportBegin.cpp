@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "import/AccountListImport.h"
 #include "import/ChunkFiles.h"
+#include "import/ImportRights.h"
 #include "import/PostingsStore.h"
 #include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmProgressBuildTree.h"
@@ -37,8 +38,7 @@ constexpr int kAmountColumn = 3;
 
 bool mayImport()
 {
-    const short type = core::globals().UserType;
-    return type == 2 || type == 5;
+    return userTypeImports(core::globals().UserType);
 }
 
 } // namespace
@@ -102,8 +102,14 @@ frmImportBegin::frmImportBegin(QWidget *parent) : QDialog(parent)
     });
     connect(grid_, &ui::DataGrid::RowColChange, this, [this](int, int) {
         const int row = grid_->recordRow();
-        if (rs_.isOpen() && row >= 0 && row < rs_.recordCount())
-            rs_.setAbsolutePosition(row + 1);
+        try {
+            if (rs_.isOpen() && row >= 0 && row < rs_.recordCount())
+                rs_.setAbsolutePosition(row + 1);
+        } catch (const db::DbError &e) {
+            // The row left was not written (refused): it shows what is stored.
+            rs_.cancelUpdate();
+            ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
+        }
         showRecordNumber();
     });
     connect(grid_, &ui::DataGrid::HeadClick, this, [this](int col) {
@@ -193,6 +199,8 @@ void frmImportBegin::refreshList()
 {
     list_.refresh();
     rs_ = list_.recordset();
+    // A typed row is written only while the user's row still allows it.
+    rs_.setWriteCheck(VyberUcet ? core::WriteCheck() : importWriteCheck());
     if (rs_.recordCount() > 0) {
         rs_.setSort(QStringLiteral("Grant"));
         rs_.moveFirst();

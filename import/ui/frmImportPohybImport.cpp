@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportEngine.h"
+#include "import/ImportRights.h"
 #include "import/PostingsStore.h"
 #include "import/ui/FileCheckRun.h"
 #include "import/ui/ImportWindowHelpers.h"
@@ -148,8 +149,7 @@ bool frmImportPohyb::loadImport()
     }
     ShowImportFileDate();
 
-    const short type = core::globals().UserType;
-    const bool rights = type == 2 || type == 5;
+    const bool rights = userTypeImports(core::globals().UserType);
     for (const char *name : {"cmdOpenFile", "cmdError", "cmdImportAct", "cmdDel", "cmdKalendar(0)",
                              "cmdKalendar(1)", "cmdDefinice"})
         button(QString::fromLatin1(name))->setEnabled(rights);
@@ -247,7 +247,15 @@ void frmImportPohyb::cmdDel_Click()
     try {
         if (answer == ui::vb::OK) {
             ui::HourglassGuard hourglass;
-            TruncateTable(conn_, QStringLiteral("ImportUctyCastky"));
+            // The right read again in the deleting transaction.
+            const QString refusal = db::inTransaction(conn_, [&] {
+                const QString r = recheckImportRight(conn_, core::loggedInActor());
+                if (r.isEmpty())
+                    TruncateTable(conn_, QStringLiteral("ImportUctyCastky"));
+                return r;
+            });
+            if (!refusal.isEmpty())
+                ui::MsgBoxPos(refusal, ui::mb::Exclamation);
         }
         refreshImportView();
     } catch (const db::DbError &e) {

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
 #include "grants/register/GrantStore.h"
+#include "import/ImportRights.h"
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
 #include "import/budget/BudgetImport.h"
@@ -201,6 +202,7 @@ void frmImportRozpocet::cmdImportAct_Click()
     request.dateTo = datDatumDo_->text();
     bool computed = false;
     ImportResult result;
+    QString refusal;
     QString failure;
     {
         // No question or message while the transaction is open.
@@ -208,6 +210,9 @@ void frmImportRozpocet::cmdImportAct_Click()
         failure = runImportStep([&] {
             db::Connection conn(connection());
             db::Transaction tx(conn);
+            refusal = recheckImportRight(conn, core::loggedInActor());
+            if (!refusal.isEmpty())
+                return;
             computed = importBudget(conn, request, BudgetAccountFilter::parse(txtUcty_->text()),
                                     visibleGrants(core::GetFiltrGrant()), progress_, &result);
             if (computed)
@@ -216,8 +221,8 @@ void frmImportRozpocet::cmdImportAct_Click()
     }
     importing_ = false;
     progressBar_->hide();
-    if (!failure.isEmpty()) {
-        ui::MsgBoxPos(failure, ui::mb::Exclamation);
+    if (!refusal.isEmpty() || !failure.isEmpty()) {
+        ui::MsgBoxPos(refusal.isEmpty() ? failure : refusal, ui::mb::Exclamation);
         return;
     }
     if (!computed) {

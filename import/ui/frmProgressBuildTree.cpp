@@ -1,6 +1,7 @@
 #include "import/ui/frmProgressBuildTree.h"
 
 #include "core/Connections.h"
+#include "import/ImportRights.h"
 #include "import/RowInserter.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
@@ -156,7 +157,11 @@ void frmProgressBuildTree::cmdOk_Click()
             outcome_ = Outcome::Done;
         } else {
             db::Transaction tx(conn);
-            if (firstStep && !firstStep(conn, progress_)) {
+            // The right as the user's row holds it now, before anything is written.
+            failure_ = recheckImportRight(conn, core::loggedInActor());
+            if (!failure_.isEmpty()) {
+                outcome_ = Outcome::Refused;
+            } else if (firstStep && !firstStep(conn, progress_)) {
                 outcome_ = Outcome::Nothing;
             } else {
                 run(conn);
@@ -188,6 +193,8 @@ void frmProgressBuildTree::cmdOk_Click()
                                          "GRANTu!"),
                           ui::mb::Information, QStringLiteral("Informace"));
     }
+    if (outcome_ == Outcome::Refused)
+        ui::MsgBoxPos(failure_, ui::mb::Exclamation);
     if (outcome_ == Outcome::Stopped)
         ui::MsgBoxPos(rolledBackMessage(), ui::mb::Exclamation);
     if (outcome_ == Outcome::Failed)

@@ -59,9 +59,11 @@ public:
     static std::function<void(frmProgressBuildTree &window, db::Connection &conn, ImportProgress &progress)>
         fileCheck;
 
-    enum class Outcome { NotRun, Nothing, Done, Stopped, Failed };
+    // Refused: the user's row, read again in the transaction, no longer
+    // allows the action (failure() is the rights message); nothing ran.
+    enum class Outcome { NotRun, Nothing, Done, Stopped, Failed, Refused };
     Outcome outcome() const { return outcome_; }
-    // The failure's text (the driver's message).
+    // The failure's text (the driver's message), or the refusal.
     QString failure() const { return failure_; }
     bool running() const { return running_; }
 

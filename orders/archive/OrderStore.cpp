@@ -37,14 +37,26 @@ std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelV
 
 namespace {
 
+// saveRowChanges with `check` first in its transaction; nothing to write
+// needs no right.
+db::RowSave saveChecked(db::Connection &c, qint64 nom, const db::RowChanges &changes, const core::WriteCheck &check)
+{
+    const db::RowKey key{QStringLiteral("ArchObj"), QStringLiteral("nom"), nom};
+    if (!check || changes.isEmpty())
+        return db::saveRowChanges(c, key, changes);
+    return db::inTransaction(c, [&] {
+        check(c);
+        return db::writeRowChanges(c, key, changes);
+    });
+}
+
 db::RowSave savePanel(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown, const PanelValues &now,
-                      SaveScope scope, const std::optional<QString> &editedHtml)
+                      SaveScope scope, const std::optional<QString> &editedHtml, const core::WriteCheck &check)
 {
     if (nom <= 0)
         return db::RowSave::Gone;
     const db::RowChanges changes = panelChanges(row, shown, now, scope, editedHtml);
-    const db::RowSave saved =
-        db::saveRowChanges(c, {QStringLiteral("ArchObj"), QStringLiteral("nom"), nom}, changes);
+    const db::RowSave saved = saveChecked(c, nom, changes, check);
     if (saved == db::RowSave::Saved)
         takeSaved(row, shown, now, scope, changes);
     return saved;
@@ -53,18 +65,34 @@ db::RowSave savePanel(db::Connection &c, qint64 nom, QVariantHash &row, PanelVal
 } // namespace
 
 db::RowSave saveRecord(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown, const PanelValues &now,
-                       const std::optional<QString> &editedHtml)
+                       const std::optional<QString> &editedHtml, const core::WriteCheck &check)
 {
-    return savePanel(c, nom, row, shown, now, SaveScope::Record, editedHtml);
+    return savePanel(c, nom, row, shown, now, SaveScope::Record, editedHtml, check);
 }
 
 db::RowSave saveStateColumns(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown,
-                             const PanelValues &now)
+                             const PanelValues &now, const core::WriteCheck &check)
 {
-    return savePanel(c, nom, row, shown, now, SaveScope::StateColumns, std::nullopt);
+    return savePanel(c, nom, row, shown, now, SaveScope::StateColumns, std::nullopt, check);
 }
 
-db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QString &marker, const QString &html)
+bool mayEditOrders(int loginType)
+{
+    return loginType >= 0 && loginType != 3 && loginType != 5;
+}
+
+bool mayEditOrderState(int loginType)
+{
+    return loginType >= 0 && loginType != 5;
+}
+
+core::WriteCheck archiveWriteCheck(const core::Actor &actor, bool stateColumnsOnly)
+{
+    return core::rightsWriteCheck(actor, stateColumnsOnly ? mayEditOrderState : mayEditOrders);
+}
+
+db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QString &marker, const QString &html,
+                     const core::WriteCheck &check)
 {
     if (nom <= 0)
         return db::RowSave::Gone;
@@ -72,8 +100,7 @@ db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QSt
     for (const auto &[column, value] : {std::pair{QStringLiteral("Text"), marker},
                                         std::pair{QStringLiteral("file_html_text"), html}})
         changes.columns.push_back({column, row.value(column.toLower()), value});
-    const db::RowSave saved =
-        db::saveRowChanges(c, {QStringLiteral("ArchObj"), QStringLiteral("nom"), nom}, changes);
+    const db::RowSave saved = saveChecked(c, nom, changes, check);
     if (saved == db::RowSave::Saved) {
         row.insert(QStringLiteral("text"), marker);
         row.insert(QStringLiteral("file_html_text"), html);

@@ -22,9 +22,13 @@ std::optional<QVariantHash> readOrder(db::Connection &c, qint64 nom);
 // when it was edited), each column and "#"-part guarded by `row`, the row as
 // shown (columns by lower-case name). Saved: `row` and `shown` take what was
 // written. Changed: another PC changed one of those columns or parts since
-// it was shown; nothing written. Gone: key 0 or no such row. Throws DbError.
+// it was shown; nothing written. Gone: key 0 or no such row. `check` runs
+// first in the writing transaction when there is something to write (the
+// user's right read again: archiveWriteCheck; none for a tool run without a
+// login). Throws DbError (the check's refusal too).
 db::RowSave saveRecord(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown,
-                       const PanelValues &now, const std::optional<QString> &editedHtml = std::nullopt);
+                       const PanelValues &now, const std::optional<QString> &editedHtml = std::nullopt,
+                       const core::WriteCheck &check = {});
 
 // The item-line holders of the whole panel: letters (Typ 3 or 4) their five
 // lines each followed by "#" and "#" for lines 6 to 8; other kinds goods "#"
@@ -33,11 +37,22 @@ std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelV
 
 // SaveStateColumns: as saveRecord for Castka, Dat_vyriz and objWF only.
 db::RowSave saveStateColumns(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown,
-                             const PanelValues &now);
+                             const PanelValues &now, const core::WriteCheck &check = {});
 
 // The editor's store: the Text marker and the HTML body of the row, guarded
-// by `row` as shown, which takes them when saved.
-db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QString &marker, const QString &html);
+// by `row` as shown, which takes them when saved; `check` as for saveRecord.
+db::RowSave saveText(db::Connection &c, qint64 nom, QVariantHash &row, const QString &marker, const QString &html,
+                     const core::WriteCheck &check = {});
+
+// Who writes into an archived order, by the login's type: the whole panel
+// and the text every type but the pharmacy (3) and the order manager (5),
+// who only browse it; the state columns (Castka, Dat_vyriz, objWF) every
+// type but the order manager.
+bool mayEditOrders(int loginType);
+bool mayEditOrderState(int loginType);
+// The right of a save (mayEditOrders, or mayEditOrderState for the state
+// columns) read again for the user `actor` (the login's type and key).
+core::WriteCheck archiveWriteCheck(const core::Actor &actor, bool stateColumnsOnly);
 
 // Deletion is open to user types 2, 4 and 6.
 bool mayDeleteOrders(int userType);

@@ -26,7 +26,7 @@ LetterheadRow readLetterhead(const QString &sysConnectionString, int language)
 }
 
 void SaveLetter(const QString &connectionString, qint64 nom, const LetterContent &c, const OrderAuthor &author,
-                const QTime &time)
+                const QTime &time, const core::WriteCheck &check)
 {
     const QString when = requireOrderDateTime(c.date, time, QStringLiteral("Uložení dopisu"));
     const bool footerOfLetter = author.footerType.toInt() == 3;
@@ -35,6 +35,8 @@ void SaveLetter(const QString &connectionString, qint64 nom, const LetterContent
 
     tv::db::Connection connection(connectionString);
     tv::db::Transaction transaction(connection);
+    if (check)
+        check(connection);
     lockOrderRow(connection, nom, c.cisObj);
     connection.execute(
         QStringLiteral("UPDATE `ArchObj` SET `Firma` = ?, `Pobocka` = ?, `Adres` = ?, `PSC` = ?, `Mesto` = ?, "

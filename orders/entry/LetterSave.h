@@ -32,8 +32,10 @@ LetterheadRow readLetterhead(const QString &sysConnectionString, int language);
 // Writes the letter into row `nom` in one transaction with its footer row:
 // kind 3 or 4, Poc9 the phone (English: phone, "~", e-mail), file_paticka
 // the user's footer of type 4 when the footer type setting is 3. Values as
-// typed. Throws tv::db::DbError; the row then stays as it was.
+// typed. `check` runs first in the transaction, as for SaveOrder. Throws
+// tv::db::DbError; the row then stays as it was.
 void SaveLetter(const QString &connectionString, qint64 nom, const LetterContent &content,
-                const OrderAuthor &author, const QTime &time = QTime::currentTime());
+                const OrderAuthor &author, const QTime &time = QTime::currentTime(),
+                const core::WriteCheck &check = {});
 
 } // namespace tv::orders

@@ -53,7 +53,7 @@ QString servicesHtml(const QString &text)
 }
 
 void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &c, const OrderAuthor &author,
-               const QTime &time)
+               const QTime &time, const core::WriteCheck &check)
 {
     const QString when = requireOrderDateTime(c.date, time, QStringLiteral("Uložení objednávky"));
     // The footer HTML comes from the system database, before the transaction.
@@ -61,6 +61,8 @@ void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &
 
     tv::db::Connection connection(connectionString);
     tv::db::Transaction transaction(connection);
+    if (check)
+        check(connection);
     lockOrderRow(connection, nom, c.cisObj);
 
     connection.execute(

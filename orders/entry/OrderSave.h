@@ -1,6 +1,8 @@
 // Writing the order entry window's content into its reserved ArchObj row.
 #pragma once
 
+#include "core/commands/UserRights.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -71,10 +73,12 @@ QString servicesHtml(const QString &text);
 // parts joined into "#" columns (Prikazce, Text1, the item lines) have "~"
 // and "#" replaced by "-". The archive's
 // own placeholders (objWF, objZauct, zkatalog, coml) are set only while
-// Null. Throws tv::db::DbError (with the Czech reason when the row is gone
-// or the date is not valid); the row then stays as it was.
+// Null. `check` runs first in the transaction (the user's right read
+// again; none for a tool run without a login). Throws tv::db::DbError (with
+// the Czech reason when the row is gone, the date is not valid or the check
+// refuses); the row then stays as it was.
 void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &content, const OrderAuthor &author,
-               const QTime &time = QTime::currentTime());
+               const QTime &time = QTime::currentTime(), const core::WriteCheck &check = {});
 
 // The message of a failed save: "Objednávku nelze uložit: " and the reason.
 QString saveFailedMessage(const QString &what, const QString &reason);

@@ -1,5 +1,6 @@
 // Shared set-up of the budget window tests: a grants database of their own,
-// the recording UI service, a logged-in user, and typing into a grid cell
+// the recording UI service, a logged-in user with his row in the system
+// database, and typing into a grid cell
 // as a user does (the cell editor, then a key).
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/RightsCases.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -23,10 +25,39 @@ protected:
     {
         DbTest::SetUp();
         core::resetGlobals();
+        // A user with a row, which every write of the windows reads again.
+        createSystemDatabases();
         core::globals().UserType = 2;
+        core::globals().UserKey = addTestUser(2, QStringLiteral("rozpocty"));
         core::globals().UserFiltrGrant = "0";
         cs_ = createTestDatabase("tv_budgets_win", {"tarvido_granty.sql"});
         conn_.open(cs_);
+    }
+
+    // Logs a new user of `type` in (UserType, UserKey) and returns his key.
+    qint64 logIn(int type)
+    {
+        const qint64 key = addTestUser(type, QStringLiteral("rozpocty%1").arg(++users_));
+        core::globals().UserType = short(type);
+        core::globals().UserKey = key;
+        return key;
+    }
+
+    // After `write`, made by a user demoted or deleted meanwhile (or with
+    // nobody logged in): every box shown is the case's refusal, one at
+    // least where the window reached the write, and `stored` is unchanged.
+    template <typename Stored, typename Write>
+    void expectRefused(const RightsCase &c, const char *what, Stored stored, Write write)
+    {
+        const auto before = stored();
+        ui_.clear();
+        write();
+        const auto boxes = ui_.callsOf(ui::UiCallKind::MsgBoxPos);
+        if (c.shownType >= 0)
+            EXPECT_FALSE(boxes.isEmpty()) << c.what << ", " << what;
+        for (const auto &box : boxes)
+            EXPECT_EQ(box.prompt, c.message) << c.what << ", " << what;
+        EXPECT_EQ(stored(), before) << c.what << ", " << what;
     }
 
     void exec(const char *sql) { conn_.execute(QString::fromUtf8(sql)); }
@@ -60,6 +91,7 @@ protected:
 
     QString cs_;
     db::Connection conn_;
+    int users_ = 0;
     ui::RecordingUiService ui_;
     ui::ScopedUiService scope_{ui_};
 };

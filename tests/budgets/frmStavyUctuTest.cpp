@@ -138,6 +138,37 @@ TEST_F(StavyUctu, DeleteAsksInEditModeOnly)
     EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctu"), "1");
 }
 
+TEST_F(StavyUctu, EditsOfAUserDemotedOrDeletedMeanwhileAreRefused)
+{
+    const auto stored = [this] {
+        return value("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Nazev, Castka, Zustatek) ORDER BY Ucet) FROM SkupUctu");
+    };
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(2, 3)) {
+        const qint64 key = logIn(2);
+        auto w = open(false);
+        tv::test::changeTestUser(key, c.storedType);
+        tv::core::globals().UserType = short(c.shownType);
+        expectRefused(c, "delete", stored, [&] {
+            w->grid().setCol(1);
+            QTest::keyClick(w->grid().view(), Qt::Key_F8);
+        });
+        expectRefused(c, "typed amount", stored, [&] {
+            w->grid().setRecordRow(0);
+            w->grid().setCol(2);
+            typeIntoCell(w->grid(), "1234,5");
+            w->grid().setRecordRow(1);
+            w->close();
+            w->close();
+        });
+        expectRefused(c, "new group", stored, [&] {
+            auto n = open(false);
+            QTest::mouseClick(n->button("cmdAdd"), Qt::LeftButton);
+            n->close();
+            n->close();
+        });
+    }
+}
+
 TEST_F(StavyUctu, SelectModeWritesTheViewersBalanceBack)
 {
     auto w = open(true);

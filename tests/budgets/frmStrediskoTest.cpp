@@ -196,6 +196,36 @@ TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
     EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
 }
 
+TEST_F(Stredisko, WritesOfAUserDemotedOrDeletedMeanwhileAreRefused)
+{
+    const auto stored = [this] {
+        return value("SELECT GROUP_CONCAT(CONCAT_WS('|', `Grant`, Castka_plan, Zustatek, Procent) ORDER BY id) "
+                     "FROM SkupUctuGrant");
+    };
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(5, 1)) {
+        const qint64 key = logIn(5);
+        auto w = open(5);
+        tv::test::changeTestUser(key, c.storedType);
+        tv::core::globals().UserType = short(c.shownType);
+        expectRefused(c, "delete", stored, [&] {
+            w->grid().setRecordRow(3);
+            QTest::keyClick(w->grid().view(), Qt::Key_F8);
+        });
+        expectRefused(c, "grant's rows", stored, [&] {
+            w->DelGrant = "12";
+            w->DeleteGrantActiv();
+        });
+        expectRefused(c, "typed plan", stored, [&] {
+            w->grid().setRecordRow(0);
+            w->grid().setCol(3);
+            typeIntoCell(w->grid(), "1500");
+            w->grid().setRecordRow(1);
+            w->close();
+            w->close();
+        });
+    }
+}
+
 TEST_F(Stredisko, PrintListsTheGroupsOfEveryGrantAndKeepsTheRow)
 {
     createSystemDatabases();

@@ -11,6 +11,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/RightsCases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <functional>
 
 using namespace tv::import;
 using tv::ui::UiCallKind;
@@ -210,6 +213,49 @@ TEST_F(AccountListWindowTest, ImportWindowEnterPicksNothingAndRightsLockTheList)
     r.cmdOpenFile_Click(); // a handler reached anyway refuses
     EXPECT_EQ(ui_.callsOf(UiCallKind::OpenFile).size(), 0);
     EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(AccountListWindowTest, WritesReadTheUsersTypeAgain)
+{
+    // The import and a typed amount, each after another PC demoted or
+    // deleted the user: the rights message, the list and tree as before.
+    const QString file = accountFile("Ucet\tNazev\tGrant\r\n5011\tX\t12\r\n");
+    const auto stored = [this] {
+        return rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id")
+            + rows("SELECT `Grant` FROM GrantTabl_Main");
+    };
+    const QStringList before = stored();
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(5, 1)) {
+        const qint64 key = logIn(5);
+        frmImportBegin w;
+        open(w);
+        ui_.answerText(file);
+        w.cmdOpenFile_Click();
+        tv::test::changeTestUser(key, c.storedType);
+        tv::core::globals().UserType = short(c.shownType);
+        const tv::test::RightsWrites writes{
+            {"import", [&] { w.cmdImportAct_Click(); }},
+            {"typed amount",
+             [&] {
+                 QTableView *v = view(w);
+                 w.grid()->setRecordRow(0);
+                 v->edit(v->model()->index(0, 3));
+                 auto *editor = qobject_cast<QLineEdit *>(v->indexWidget(v->model()->index(0, 3)));
+                 ASSERT_NE(editor, nullptr);
+                 editor->selectAll();
+                 QTest::keyClicks(editor, "9");
+                 QTest::keyClick(editor, Qt::Key_Return);
+                 w.grid()->setRecordRow(1); // the row left is written
+             }},
+        };
+        for (const auto &[what, write] : writes) {
+            ui_.clear();
+            write();
+            EXPECT_EQ(messages().value(messages().size() - 1), c.message) << c.what << ", " << what;
+            EXPECT_EQ(stored(), before) << c.what << ", " << what;
+        }
+        EXPECT_EQ(w.list().text("Castka"), "0,00") << c.what; // the refused row shows what is stored
+    }
 }
 
 TEST_F(AccountListWindowTest, ErrorListPrintsTitleAndEntriesAndForgetsThemOnClose)

@@ -14,6 +14,7 @@
 #include "import/ui/frmRevize.h"
 #include "import/ui/FileCheckRun.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/RightsCases.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -143,6 +144,26 @@ TEST_F(BudgetImportTest, WindowImportsAtOnceAndKeepsOldLinesWhenNothingCounts)
     w.cmdImportAct_Click();
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(granted()[0], "12|2,00");
+}
+
+TEST_F(BudgetImportTest, ImportOfAUserDemotedOrDeletedMeanwhileWritesNothing)
+{
+    exec("UPDATE GrantyPlan SET Poskytnute = '0,00' WHERE Poskytnute IS NULL"); // as opening repairs it
+    const QStringList before = granted();
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(2, 4)) {
+        const qint64 key = logIn(2);
+        frmImportRozpocet w;
+        w.connectionString = cs_;
+        ASSERT_TRUE(w.load());
+        tv::test::changeTestUser(key, c.storedType);
+        tv::core::globals().UserType = short(c.shownType);
+        ui_.clear();
+        ui_.answerText(file_);
+        w.cmdOpenFile_Click();
+        EXPECT_EQ(messages().value(messages().size() - 1), c.message) << c.what;
+        EXPECT_EQ(granted(), before) << c.what;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM RozpocetFakt"), QStringList{"0"}) << c.what;
+    }
 }
 
 TEST_F(BudgetImportTest, FileCheckWindowHandsFileAndPeriodToTheCheck)

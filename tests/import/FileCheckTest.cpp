@@ -12,6 +12,7 @@
 #include "import/ui/FileCheckRun.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/RightsCases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -273,4 +274,30 @@ TEST_F(FileCheckTest, DefinitionWindowsSaveOnCloseAndReadSamples)
         QTest::mouseClick(w.cmdClose(), Qt::LeftButton);
     }
     EXPECT_EQ(ini.value("DEFINE POZICE TAB", "Datum").value_or(""), "12x");
+}
+
+TEST_F(FileCheckTest, DefinitionsOfAUserDemotedOrDeletedMeanwhileAreNotSaved)
+{
+    auto ini = tv::settings::settingsFile();
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(5, 0)) {
+        const qint64 key = logIn(5);
+        DefinFieldsExport w;
+        w.load();
+        w.show();
+        tv::test::changeTestUser(key, c.storedType);
+        tv::core::globals().UserType = short(c.shownType);
+        ui_.clear();
+        w.txtName(2)->setText("Popis");
+        QTest::mouseClick(w.cmdClose(), Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{c.message}) << c.what;
+        EXPECT_EQ(ini.value("DEFINE POZICE TAB", "N_Text").value_or(""), "Text") << c.what;
+
+        // Closed without a change: nothing to save, nothing refused.
+        DefinFieldsExport unchanged;
+        unchanged.load();
+        unchanged.show();
+        ui_.clear();
+        QTest::mouseClick(unchanged.cmdClose(), Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty()) << c.what;
+    }
 }

@@ -1,5 +1,6 @@
-// A grants database of its own, the settings pointing at it with the
-// postings layout of the test exports, a temporary folder for exports and
+// A grants database of its own, the run's system database with a logged-in
+// user of type 2, the settings pointing at them with the postings layout of
+// the test exports, a temporary folder for exports and
 // chunks, and small helpers to write exports and read tables back.
 #pragma once
 
@@ -33,10 +34,10 @@ protected:
     {
         DbTest::SetUp();
         core::resetGlobals();
-        core::globals().UserType = 2;
         ASSERT_TRUE(dir_.isValid());
         QFile::remove(settings::userStore().path());
-        writeServerSettings();
+        createSystemDatabases(); // the users' rows the writes read again
+        logIn(2);
         definePostingsLayout();
         cs_ = createTestDatabase(QStringLiteral("imp"), {QStringLiteral("tarvido_granty.sql")});
         conn_.open(cs_);
@@ -45,6 +46,15 @@ protected:
     {
         conn_.close();
         DbTest::TearDown();
+    }
+
+    // Logs a new user of `type` in (UserType, UserKey) and returns his key.
+    qint64 logIn(int type)
+    {
+        const qint64 key = addTestUser(type, QStringLiteral("imp%1").arg(++users_));
+        core::globals().UserType = short(type);
+        core::globals().UserKey = key;
+        return key;
     }
 
     static void definePostingsLayout()
@@ -87,6 +97,7 @@ protected:
     QTemporaryDir dir_;
     QString cs_;
     db::Connection conn_;
+    int users_ = 0;
 };
 
 // A posting line of the test layout.

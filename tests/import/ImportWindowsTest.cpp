@@ -9,6 +9,7 @@
 #include "import/ui/frmImportPohyb.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/RightsCases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -274,6 +275,36 @@ TEST_F(ImportWindowsTest, RightsForEachUserType)
         }
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"3"});
+}
+
+TEST_F(ImportWindowsTest, WritesReadTheUsersTypeAgain)
+{
+    // Each write the window allowed at the login, made after another PC
+    // demoted or deleted the user: the rights message, nothing written.
+    const QStringList before = state();
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(5, 3)) {
+        const qint64 key = logIn(5);
+        frmImportPohyb w;
+        open(w);
+        tv::test::changeTestUser(key, c.storedType);
+        tv::core::globals().UserType = short(c.shownType);
+        const tv::test::RightsWrites writes{
+            {"import",
+             [&] {
+                 ui_.answerText(file_);
+                 w.cmdOpenFile_Click();
+             }},
+            {"delete all", [&] { w.cmdDel_Click(); }},
+            {"tree build", [&] { progressWindow(1)->cmdOk_Click(); }},
+            {"amount update", [&] { progressWindow(2)->cmdOk_Click(); }},
+        };
+        for (const auto &[what, write] : writes) {
+            ui_.clear();
+            write();
+            EXPECT_EQ(messages().value(messages().size() - 1), c.message) << c.what << ", " << what;
+            EXPECT_EQ(state(), before) << c.what << ", " << what;
+        }
+    }
 }
 
 TEST_F(ImportWindowsTest, DeleteAllAsksFirst)

@@ -15,6 +15,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/RightsCases.h"
 #include "tests/support/UnwritableTempFolder.h"
 
 #include <QApplication>
@@ -423,6 +424,55 @@ TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
     ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
     EXPECT_EQ(ui_.last().prompt, QStringLiteral("Objednávka byla uložená"));
     EXPECT_EQ(column(nom, "LineRec2").toString(), QString(40, QLatin1Char('x')));
+}
+
+// Another PC demotes or deletes the user while an order, a letter or the
+// supplier register is open: each save gets the rights message and writes
+// nothing; the register drops the edit and still closes.
+TEST_F(OrderWindows, SavesOfAUserDemotedOrDeletedMeanwhileAreRefused)
+{
+    work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Mesto) VALUES ('Alfa', 'Brno')"));
+    const auto firms = [this] {
+        return work().scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', Firma, Mesto)) FROM adrfirm")).toString();
+    };
+    int users = 0;
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(4, 1)) {
+        auto &g = tv::core::globals();
+        g.UserType = 4;
+        g.UserKey = tv::test::addTestUser(4, QStringLiteral("zapis%1").arg(++users));
+        auto order = openOrder(5);
+        frmObjSablona letter;
+        letter.setTypeObjedn(1);
+        ASSERT_TRUE(letter.load());
+        showActive(&letter);
+        frmFirmy suppliers;
+        ASSERT_TRUE(suppliers.load());
+        showActive(&suppliers);
+        tv::test::changeTestUser(g.UserKey, c.storedType);
+        g.UserType = short(c.shownType);
+
+        ui_.clear();
+        EXPECT_FALSE(order->SaveOrder()) << c.what;
+        EXPECT_FALSE(letter.SaveLetter()) << c.what;
+        EXPECT_TRUE(column(order->nom(), "Typ").isNull()) << c.what;
+        EXPECT_TRUE(column(letter.nom(), "Typ").isNull()) << c.what;
+
+        suppliers.box(5)->setText(QStringLiteral("Praha"));
+        EXPECT_TRUE(suppliers.SaveFirma()) << c.what; // nothing left to save
+        EXPECT_EQ(suppliers.box(5)->text(), QStringLiteral("Brno")) << c.what;
+        ui_.answerButton(tv::ui::vb::OK);
+        suppliers.deleteFirma();
+        EXPECT_EQ(firms(), QStringLiteral("Alfa|Brno")) << c.what;
+
+        QStringList expected{tv::orders::saveFailedMessage(QStringLiteral("Objednávku"), c.message),
+                             tv::orders::saveFailedMessage(QStringLiteral("Dopis"), c.message),
+                             QStringLiteral("Firmu nelze uložit: ") + c.message,
+                             QStringLiteral("Firmu nelze smazat: ") + c.message};
+        QStringList shown;
+        for (const auto &call : ui_.callsOf(UiCallKind::MsgBoxPos))
+            shown << call.prompt;
+        EXPECT_EQ(shown, expected) << c.what;
+    }
 }
 
 TEST_F(OrderWindows, EnglishLetterStartsWithTheItemsTable)

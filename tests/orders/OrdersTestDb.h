@@ -30,6 +30,7 @@ protected:
         g.UserPrijmeni = QStringLiteral("Novák");
         g.UserFiltrGrant = QStringLiteral("1234,5678");
         g.UserType = 2;
+        g.UserKey = tv::test::addTestUser(2, g.UserLogin); // the row every save reads again
         g.CurrentDbName = workDb_;
         // The user's footers of types 1..4: "patička N" with an apostrophe.
         for (int typ = 1; typ <= 4; ++typ)

@@ -105,6 +105,15 @@ qint64 addTestUser(int type, const QString &login)
     return conn.lastInsertId();
 }
 
+void changeTestUser(qint64 key, std::optional<int> type)
+{
+    db::Connection conn(testConnectionString(testSysDatabase()));
+    if (type)
+        conn.execute(QStringLiteral("UPDATE sys_users SET `typ` = ? WHERE `_key` = ?"), {*type, key});
+    else
+        conn.execute(QStringLiteral("DELETE FROM sys_users WHERE `_key` = ?"), {key});
+}
+
 void createDatabase(const QString &database, const QStringList &schemaFiles)
 {
     const QString name = db::checkTableName(database);

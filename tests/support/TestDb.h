@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace tv::test {
@@ -58,6 +59,9 @@ QString withSchemaNames(const QString &script);
 // returns its key: the row whose rights the program reads again when it
 // writes (log it in through UserType and UserKey).
 qint64 addTestUser(int type, const QString &login);
+// What another PC does meanwhile to the user `key` of testSysDatabase():
+// gives him `type`, or deletes his row (nullopt).
+void changeTestUser(qint64 key, std::optional<int> type);
 
 // Runs a script's statements in a database.
 void runScript(const QString &database, const QString &script);

@@ -15,6 +15,7 @@
 #include "documents/ui/frmSysPageSetup.h"
 #include "grants/drawing/AccountLists.h"
 #include "grants/drawing/DrawingStore.h"
+#include "grants/drawing/DrawingWrites.h"
 #include "grants/drawing/GrantFigures.h"
 #include "grants/drawing/PlanEdit.h"
 #include "grants/drawing/SelectedListHtml.h"
@@ -138,8 +139,7 @@ void frmGranty::InitGrantLineHeader()
 
 bool frmGranty::mayRecalculate() const
 {
-    const short type = core::globals().UserType;
-    return type == 2 || type == 5;
+    return userTypeRecalculates(core::globals().UserType);
 }
 
 void frmGranty::applyRights()
@@ -323,6 +323,7 @@ void frmGranty::openGroups(const QString &grant)
     }
     GroupCalcMode = true;
     groups_ = fresh;
+    groups_.setWriteCheck(drawingWriteCheck(core::loggedInActor()));
     groupModel_->setRecordset(groups_);
     groupModel_->setColumns({{"Grant", "Grant", false, {}},
                              {"Ucet", "Ucet", false, {}},
@@ -463,6 +464,8 @@ void frmGranty::groupKeyDown(int keyCode, int shiftMask)
         try {
             groups_.update();
         } catch (const db::DbError &e) {
+            // Refused: the grid shows the stored plan again.
+            groups_.cancelUpdate();
             ui::MsgBoxPos(e.text(), 48, QString());
             return;
         }
@@ -523,10 +526,9 @@ void frmGranty::storeGrantAmount(int col, const QString &typed)
             grants_.cancelUpdate();
         // The amount as the list showed it guards the write.
         const QString column = col == 1 ? QStringLiteral("Castka1") : QStringLiteral("Poskytnute");
-        db::RowChanges change;
-        change.columns.push_back({column, grants_.value(column), t});
-        if (db::saveRowChanges(conn_, {QStringLiteral("GrantyPlan"), QStringLiteral("_grant"), currentGrant()},
-                               change) == db::RowSave::Changed)
+        if (saveGrantAmount(conn_, drawingWriteCheck(core::loggedInActor()), currentGrant(), column,
+                            grants_.value(column), t)
+            == db::RowSave::Changed)
             ui::MsgBoxPos(db::rowChangedMessage(), 48, QString());
         openGrantList(pos);
         showListTotals();
@@ -603,9 +605,8 @@ void frmGranty::cmdRefresh_Click()
     const int pos = grants_.absolutePosition();
     try {
         if (grants_.hasCurrentRow()) {
-            const QString g = currentGrant();
-            refreshGrantGroups(conn_, g);
-            storeGrantBalance(conn_, g, optField(grants_, "Castka1"));
+            refreshGrant(conn_, drawingWriteCheck(core::loggedInActor()), currentGrant(),
+                         optField(grants_, "Castka1"));
         }
         grantOrder_ = QStringLiteral("`stredisko`, `_grant`");
         openGrantList(pos > 0 ? pos : 1);
@@ -625,7 +626,7 @@ void frmGranty::ActualSkupUctu()
         return;
     ui::HourglassGuard hourglass;
     try {
-        recalcAllGrants(conn_, core::GetFiltrGrant());
+        recalcAllGrants(conn_, core::GetFiltrGrant(), drawingWriteCheck(core::loggedInActor()));
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
         return;

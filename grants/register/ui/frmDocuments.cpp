@@ -7,6 +7,7 @@
 #include "core/commands/ui/FileDialogs.h"
 #include "core/commands/ui/ViewHtml.h"
 #include "core/Globals.h"
+#include "core/commands/UserRights.h"
 #include "grants/register/DocumentRules.h"
 #include "grants/register/RegisterMode.h"
 #include "platform/db/Connection.h"
@@ -314,7 +315,9 @@ void frmDocuments::cmdNewRow_Click()
     if (!mayChange())
         return;
     qint64 id = 0;
-    if (!withConnection([&](tv::db::Connection &c) { id = addDocument(c, GrantActiv, QDateTime::currentDateTime()); }))
+    if (!withConnection([&](tv::db::Connection &c) {
+            id = addDocument(c, tv::core::loggedInActor(), GrantActiv, QDateTime::currentDateTime());
+        }))
         return;
     FillDocumentGrid();
     // The new record is the selected one, so that "Uložit" writes into it.
@@ -338,7 +341,7 @@ void frmDocuments::cmdDelete_Click()
         != tv::ui::vb::OK)
         return;
     const int r = grid_->row();
-    if (!withConnection([&](tv::db::Connection &c) { deleteDocument(c, id); }))
+    if (!withConnection([&](tv::db::Connection &c) { deleteDocument(c, tv::core::loggedInActor(), id); }))
         return;
     FillDocumentGrid();
     gridLoading_ = true;
@@ -364,7 +367,8 @@ void frmDocuments::cmdSave_Click()
     StoreResult result;
     const QString chosen = Text8->text();
     if (!withConnection([&](tv::db::Connection &c) {
-            result = saveDocument(c, id, GrantActiv, Text1->text(), chosen, QDateTime::currentDateTime());
+            result = saveDocument(c, tv::core::loggedInActor(), id, GrantActiv, Text1->text(), chosen,
+                                  QDateTime::currentDateTime());
         }))
         return;
     const int r = grid_->row();
@@ -433,7 +437,8 @@ void frmDocuments::cmdDelFile_Click()
         != tv::ui::vb::OK)
         return;
     bool removed = false;
-    if (!withConnection([&](tv::db::Connection &c) { removed = removeDocumentFile(c, id); }))
+    if (!withConnection(
+            [&](tv::db::Connection &c) { removed = removeDocumentFile(c, tv::core::loggedInActor(), id); }))
         return;
     if (!removed) {
         tv::ui::MsgBox(kNotStored, tv::ui::mb::Information);

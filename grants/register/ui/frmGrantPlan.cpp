@@ -3,6 +3,7 @@
 
 #include "core/Castka.h"
 #include "core/Connections.h"
+#include "core/commands/UserRights.h"
 #include "core/Globals.h"
 #include "core/VbNumber.h"
 #include "grants/register/ui/frmDocuments.h"
@@ -219,7 +220,7 @@ bool frmGrantPlan::load()
     if (!grantsConnectionOrMessage(connectionString))
         return false;
     const auto &g = tv::core::globals();
-    register_ = std::make_unique<GrantRegister>(GrantActiv, g.UserType, g.UserFiltrGrant);
+    register_ = std::make_unique<GrantRegister>(GrantActiv, tv::core::loggedInActor(), g.UserFiltrGrant);
     applyModeAndRights();
     if (!withConnection([this](tv::db::Connection &c) { register_->load(c); }))
         return false;

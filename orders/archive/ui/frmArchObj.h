@@ -5,6 +5,7 @@
 // the cost centre. One shared instance, a modeless MDI child.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "orders/archive/OrderList.h"
 #include "orders/archive/PageFill.h"
 #include "orders/archive/RecordPanel.h"
@@ -208,6 +209,12 @@ private:
     // What a save's outcome leaves: the holders of a saved order follow its
     // lines; an order changed or gone meanwhile is loaded anew after the message.
     SaveResult afterSave(db::RowSave saved, qint64 nom);
+    // A save that threw: the message (`what` and the driver's text; a rights
+    // refusal alone, and the order is loaded anew, as its values can never
+    // be written by this user). Failed.
+    SaveResult saveFailed(const QString &what, const std::exception &e, qint64 nom);
+    // The check of a save by the login's type (orders::archiveWriteCheck).
+    static core::WriteCheck saveCheck(bool stateColumnsOnly);
 
     // The choices of the combos.
     orders::ListFilter filterFromCombos() const;

@@ -132,10 +132,10 @@ void frmArchObj::cmdSaveHTML_Click()
     const QString marker = textMarker(currentOrder_->value(QStringLiteral("cis_obj")).toString());
     try {
         db::Connection c(listCs_);
-        if (afterSave(saveText(c, nom, *currentOrder_, marker, html), nom) != SaveResult::Written)
+        if (afterSave(saveText(c, nom, *currentOrder_, marker, html, saveCheck(false)), nom) != SaveResult::Written)
             return;
     } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Text objednávky nelze uložit."), e);
+        saveFailed(QStringLiteral("Text objednávky nelze uložit."), e, nom);
         return;
     }
     editorHtml_ = html;

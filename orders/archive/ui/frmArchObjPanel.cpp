@@ -214,10 +214,9 @@ frmArchObj::SaveResult frmArchObj::SaveRecord()
     }
     try {
         db::Connection c(listCs_);
-        return afterSave(saveRecord(c, nom, *currentOrder_, shownPanel_, panelValues(), html), nom);
+        return afterSave(saveRecord(c, nom, *currentOrder_, shownPanel_, panelValues(), html, saveCheck(false)), nom);
     } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Objednávku nelze uložit."), e);
-        return SaveResult::Failed;
+        return saveFailed(QStringLiteral("Objednávku nelze uložit."), e, nom);
     }
 }
 
@@ -230,11 +229,28 @@ frmArchObj::SaveResult frmArchObj::SaveStateColumns()
         return SaveResult::Skipped;
     try {
         db::Connection c(listCs_);
-        return afterSave(saveStateColumns(c, nom, *currentOrder_, shownPanel_, panelValues()), nom);
+        return afterSave(saveStateColumns(c, nom, *currentOrder_, shownPanel_, panelValues(), saveCheck(true)), nom);
     } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Objednávku nelze uložit."), e);
+        return saveFailed(QStringLiteral("Objednávku nelze uložit."), e, nom);
+    }
+}
+
+core::WriteCheck frmArchObj::saveCheck(bool stateColumnsOnly)
+{
+    return archiveWriteCheck({core::globals().UserTypeLogin, core::globals().UserKey}, stateColumnsOnly);
+}
+
+frmArchObj::SaveResult frmArchObj::saveFailed(const QString &what, const std::exception &e, qint64 nom)
+{
+    const auto *dbe = dynamic_cast<const db::DbError *>(&e);
+    if (!dbe || !core::isRightsRefusal(*dbe)) {
+        showDbError(what, e);
         return SaveResult::Failed;
     }
+    ui::MsgBox(dbe->message(), ui::mb::Exclamation, QStringLiteral("Informace"));
+    LoadDataGrant(nom);
+    ShowDocument(nom);
+    return SaveResult::Failed;
 }
 
 frmArchObj::SaveResult frmArchObj::afterSave(db::RowSave saved, qint64 nom)

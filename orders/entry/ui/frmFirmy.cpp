@@ -1,6 +1,7 @@
 #include "orders/entry/ui/frmFirmy.h"
 
 #include "core/Connections.h"
+#include "core/commands/UserRights.h"
 #include "orders/entry/SupplierRules.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
@@ -218,6 +219,8 @@ bool frmFirmy::load()
         data_.setRecordSource(QStringLiteral("ADRFIRM"));
         data_.refresh();
         tv::db::Recordset rs = data_.recordset();
+        // Each firm written reads the register's right again.
+        rs.setWriteCheck(tv::core::actionWriteCheck(tv::core::commands::Action::Suppliers));
         rs.setSort(QStringLiteral("firma ASC"));
         if (rs.recordCount() > 0)
             rs.moveFirst();
@@ -292,6 +295,13 @@ bool frmFirmy::SaveFirma()
         rs.update();
     } catch (const tv::db::DbError &e) {
         showError(QStringLiteral("Firmu"), e.message());
+        if (tv::core::isRightsRefusal(e)) {
+            // The user may no longer write: the edit is dropped, the boxes
+            // show the stored row, and the window may close.
+            rs.cancelUpdate();
+            showRow();
+            return true;
+        }
         // Changed on another PC meanwhile: the boxes show the stored row.
         if (e.kind() == tv::db::DbError::Kind::Changed)
             showRow();
@@ -331,7 +341,9 @@ void frmFirmy::rowChanged()
             rs.setAbsolutePosition(row + 1);
     } catch (const tv::db::DbError &e) {
         showError(QStringLiteral("Firmu"), e.message());
-        if (e.kind() != tv::db::DbError::Kind::Changed)
+        if (tv::core::isRightsRefusal(e))
+            rs.cancelUpdate(); // never to be written by this user
+        else if (e.kind() != tv::db::DbError::Kind::Changed)
             return;
         // The refused edit is dropped: the move goes through now.
         rs.setAbsolutePosition(row + 1);
@@ -413,10 +425,14 @@ void frmFirmy::deleteFirma()
                 const int position = rs.absolutePosition();
                 {
                     tv::db::Connection c(tv::core::ConnStrDb());
-                    c.execute(QStringLiteral("DELETE FROM `adrfirm` WHERE `nom` = ?"), {nom});
+                    tv::db::inTransaction(c, [&] {
+                        tv::core::actionWriteCheck(tv::core::commands::Action::Suppliers)(c);
+                        c.execute(QStringLiteral("DELETE FROM `adrfirm` WHERE `nom` = ?"), {nom});
+                    });
                 }
                 data_.refresh();
                 rs = data_.recordset();
+                rs.setWriteCheck(tv::core::actionWriteCheck(tv::core::commands::Action::Suppliers));
                 rs.setSort(QStringLiteral("firma ASC"));
                 const int target = tv::orders::positionAfterDelete(position, rs.recordCount());
                 if (target > 0) {

@@ -215,7 +215,11 @@ bool frmObjSablona::SaveLetter()
     }
     c.html = *html;
     try {
-        tv::orders::SaveLetter(connectionString_, nom_, c, currentOrderAuthor());
+        // The letterhead's right, read again in the saving transaction.
+        tv::orders::SaveLetter(connectionString_, nom_, c, currentOrderAuthor(), QTime::currentTime(),
+                               tv::core::actionWriteCheck(typeObjedn_ == 1
+                                                              ? tv::core::commands::Action::EnglishLetterhead
+                                                              : tv::core::commands::Action::CzechLetterhead));
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), e.message()), tv::ui::mb::Exclamation);
         return false;

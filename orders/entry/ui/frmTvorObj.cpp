@@ -388,7 +388,12 @@ bool frmTvorObj::SaveOrder()
         c.html = *html;
     }
     try {
-        tv::orders::SaveOrder(connectionString_, nom_, c, currentOrderAuthor());
+        // The right of the order's kind, read again in the saving transaction.
+        const auto action = typObjedn_ == kind::Text       ? tv::core::commands::Action::TextOrder
+                            : typObjedn_ == kind::Services ? tv::core::commands::Action::ServicesOrder
+                                                           : tv::core::commands::Action::StoreOrder;
+        tv::orders::SaveOrder(connectionString_, nom_, c, currentOrderAuthor(), QTime::currentTime(),
+                              tv::core::actionWriteCheck(action));
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Objednávku"), e.message()), tv::ui::mb::Exclamation);
         return false;

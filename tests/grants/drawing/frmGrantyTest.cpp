@@ -1,7 +1,9 @@
 // The drawing window against the real server: summary panels, plan edit with
 // its warning, selection keys, the drill-down's account list and postings,
-// and the HTML list of selected groups.
+// the HTML list of selected groups, and the writes of a user demoted
+// meanwhile refused.
 #include "core/Globals.h"
+#include "core/commands/CommandTable.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/ui/frmGranty.h"
@@ -37,7 +39,10 @@ protected:
     {
         DbTest::SetUp();
         tv::core::resetGlobals();
+        // An administrator, whose row every write of the window reads again.
+        createSystemDatabases();
         tv::core::globals().UserType = 2;
+        tv::core::globals().UserKey = tv::test::addTestUser(2, "kreslic");
         tv::core::globals().UserFiltrGrant = "0";
         cs_ = createTestDatabase("drawwin", {"tarvido_granty.sql"});
         Connection c(cs_);
@@ -190,7 +195,6 @@ TEST_F(FrmGrantyTest, HtmlListOfSelectedGroups)
 
 TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
 {
-    createSystemDatabases();
     frmGranty w;
     QStringList shown;
     w.viewHtml = [&](const QString &f) { shown << f; };
@@ -338,6 +342,45 @@ TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
     typePlan(1, "150.5", Qt::Key_Tab);
     EXPECT_EQ(w.groups().valueAt(1, w.groups().fieldIndex("Castka_plan")).toString(), "150,50");
     EXPECT_TRUE(w.isVisible());
+}
+
+// Another PC makes the user a plain user while the window is open: what he
+// types is refused with the rights message and nothing is stored.
+TEST_F(FrmGrantyTest, TypingOfAUserDemotedMeanwhileIsRefused)
+{
+    frmGranty w;
+    open(w);
+    tv::test::changeTestUser(tv::core::globals().UserKey, 1);
+    Connection c(cs_);
+    auto stored = [&] {
+        return c.scalar("SELECT CONCAT((SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'), '|', "
+                        "(SELECT GROUP_CONCAT(Castka_plan ORDER BY Ucet) FROM SkupUctuGrant WHERE `Grant` = '12'))")
+            .toString();
+    };
+    const QString before = stored();
+    QTableView *grants = w.grantGrid().view();
+    tv::test::focusInto(&w, grants);
+    w.grantGrid().setRecordRow(0);
+    w.grantGrid().setCol(1);
+    tv::test::typeIntoCell(grants, "5");
+    tv::test::pressKey(grants, Qt::Key_Return);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt, tv::core::commands::rightsRefusedMessage());
+
+    QTableView *groups = w.groupGrid().view();
+    groups->setFocus();
+    w.groupGrid().setRecordRow(0);
+    w.groupGrid().setCol(3);
+    tv::test::typeIntoCell(groups, "123");
+    tv::test::pressKey(groups, Qt::Key_Return);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 2);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos)[1].prompt, tv::core::commands::rightsRefusedMessage());
+    EXPECT_EQ(w.groups().valueAt(0, w.groups().fieldIndex("Castka_plan")).toString(), "400,00");
+
+    ui_.answerButton(tv::ui::vb::OK);
+    w.cmdActual_Click();
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).last().prompt, tv::core::commands::rightsRefusedMessage());
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(FrmGrantyTest, PublicOperationsForOtherWindows)

@@ -1,11 +1,14 @@
 // Documents of a grant against the real server: the text document key, the
 // new record's key, storing a file as a checked zip archive, a byte-exact
-// round trip, unpacking by base name only, and removing.
+// round trip, unpacking by base name only, removing, and every change
+// refused to a user demoted or deleted meanwhile.
 #include "grants/register/DocumentStore.h"
 
 #include "GrantsTestDb.h"
 #include "platform/Paths.h"
 #include "platform/Zip.h"
+#include "platform/db/DbError.h"
+#include "tests/support/RightsCases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <zip.h>
+
+#include <functional>
 
 using namespace tv::grants;
 
@@ -51,17 +56,24 @@ QByteArray craftedArchive(const QString &folder, const char *entryName, const QB
 
 class DocumentStoreDb : public GrantsTestDb {
 protected:
+    void SetUp() override
+    {
+        GrantsTestDb::SetUp();
+        admin_ = actor(2);
+    }
+
     QTemporaryDir dir_;
+    tv::core::Actor admin_;
 };
 
 } // namespace
 
 TEST_F(DocumentStoreDb, RecordsAreFiledUnderTheTrimmedGrantNumber)
 {
-    const qint64 a = addDocument(conn(), " 0123 ", kNow);
-    addDocument(conn(), "123", kNow);
-    addDocument(conn(), "ABC", kNow);
-    addDocument(conn(), "XYZ", kNow);
+    const qint64 a = addDocument(conn(), admin_, " 0123 ", kNow);
+    addDocument(conn(), admin_, "123", kNow);
+    addDocument(conn(), admin_, "ABC", kNow);
+    addDocument(conn(), admin_, "XYZ", kNow);
     EXPECT_GT(a, 0);
     EXPECT_EQ(text("SELECT CONCAT(_grant, '|', param2) FROM documents WHERE id_grant = ?", {a}),
               "0123|05.03.2010 08:07:06");
@@ -71,17 +83,17 @@ TEST_F(DocumentStoreDb, RecordsAreFiledUnderTheTrimmedGrantNumber)
     EXPECT_EQ(rows[0].size, "0");
     EXPECT_EQ(rows[0].fileName, "");
     EXPECT_EQ(readDocuments(conn(), "ABC").size(), 1); // no shared key 0
-    EXPECT_TRUE(deleteDocument(conn(), a));
-    EXPECT_FALSE(deleteDocument(conn(), a));
+    EXPECT_TRUE(deleteDocument(conn(), admin_, a));
+    EXPECT_FALSE(deleteDocument(conn(), admin_, a));
     EXPECT_TRUE(readDocuments(conn(), "0123").isEmpty());
 }
 
 TEST_F(DocumentStoreDb, SavedStampReadsAsShownAndListsByTime)
 {
-    const qint64 later = addDocument(conn(), "100", kNow);
+    const qint64 later = addDocument(conn(), admin_, "100", kNow);
     exec("INSERT INTO documents (_grant, param2) VALUES ('100', '2010-3-6 09:00:00')"); // an older save
-    const qint64 earlier = addDocument(conn(), "100", kNow.addDays(-40));
-    saveDocument(conn(), later, "100", "Nabídka", QString(), kNow);
+    const qint64 earlier = addDocument(conn(), admin_, "100", kNow.addDays(-40));
+    saveDocument(conn(), admin_, later, "100", "Nabídka", QString(), kNow);
     const auto rows = readDocuments(conn(), "100");
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].id, earlier);
@@ -97,9 +109,9 @@ TEST_F(DocumentStoreDb, FileRoundTripIsByteExact)
     for (int i = 0; i < 1500; ++i)
         bytes.append(char(QByteArray::fromRawData("\x00\x0A\x0D\xFF", 4).at(i % 4)));
     const QString chosen = writeFile(dir_.path() + "/offer.pdf", bytes);
-    const qint64 id = addDocument(conn(), "100", kNow);
+    const qint64 id = addDocument(conn(), admin_, "100", kNow);
 
-    const StoreResult stored = saveDocument(conn(), id, "100", "Nabídka 'A'", chosen, kNow);
+    const StoreResult stored = saveDocument(conn(), admin_, id, "100", "Nabídka 'A'", chosen, kNow);
     ASSERT_EQ(stored.outcome, StoreOutcome::Stored) << stored.detail.toStdString();
     EXPECT_EQ(stored.size, "2");
     EXPECT_EQ(stored.fileName, "offer.pdf");
@@ -124,16 +136,16 @@ TEST_F(DocumentStoreDb, FileRoundTripIsByteExact)
 
 TEST_F(DocumentStoreDb, TitleOnlyAndMissingRecordOrFile)
 {
-    const qint64 id = addDocument(conn(), "100", kNow);
-    const StoreResult titled = saveDocument(conn(), id, "100", "Smlouva", "", kNow);
+    const qint64 id = addDocument(conn(), admin_, "100", kNow);
+    const StoreResult titled = saveDocument(conn(), admin_, id, "100", "Smlouva", "", kNow);
     EXPECT_EQ(titled.outcome, StoreOutcome::TitleSaved);
     EXPECT_EQ(text("SELECT CONCAT(param1, '|', param2) FROM documents"), "Smlouva|05.03.2010 08:07:06");
 
-    EXPECT_EQ(saveDocument(conn(), id, "100", "x", dir_.path() + "/missing.pdf", kNow).outcome,
+    EXPECT_EQ(saveDocument(conn(), admin_, id, "100", "x", dir_.path() + "/missing.pdf", kNow).outcome,
               StoreOutcome::NotStored);
     const QString chosen = writeFile(dir_.path() + "/a.txt", "abc");
-    EXPECT_EQ(saveDocument(conn(), id + 100, "100", "x", chosen, kNow).outcome, StoreOutcome::NotStored);
-    EXPECT_EQ(saveDocument(conn(), id + 100, "100", "x", "", kNow).outcome, StoreOutcome::NotStored);
+    EXPECT_EQ(saveDocument(conn(), admin_, id + 100, "100", "x", chosen, kNow).outcome, StoreOutcome::NotStored);
+    EXPECT_EQ(saveDocument(conn(), admin_, id + 100, "100", "x", "", kNow).outcome, StoreOutcome::NotStored);
     EXPECT_EQ(text("SELECT param1 FROM documents"), "Smlouva");
     EXPECT_FALSE(unpackDocument(conn(), id).found); // no archive stored
 }
@@ -142,14 +154,14 @@ TEST_F(DocumentStoreDb, NamesWithDotDotStayInTheirFolder)
 {
     // A legitimate name with ".." inside.
     const QString chosen = writeFile(dir_.path() + "/report..final.pdf", "data");
-    const qint64 id = addDocument(conn(), "100", kNow);
-    ASSERT_EQ(saveDocument(conn(), id, "100", "t", chosen, kNow).outcome, StoreOutcome::Stored);
+    const qint64 id = addDocument(conn(), admin_, "100", kNow);
+    ASSERT_EQ(saveDocument(conn(), admin_, id, "100", "t", chosen, kNow).outcome, StoreOutcome::Stored);
     const OpenResult opened = unpackDocument(conn(), id);
     ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
     EXPECT_EQ(readFile(opened.path), "data");
 
     // A record written by someone else with a climbing name and entry.
-    const qint64 bad = addDocument(conn(), "100", kNow);
+    const qint64 bad = addDocument(conn(), admin_, "100", kNow);
     const QByteArray archive = craftedArchive(dir_.path(), "../../evil.pdf", "evil");
     exec("UPDATE documents SET `file` = 'C:/x/../../evil.pdf' WHERE id_grant = ?", {bad});
     conn().execute("UPDATE documents SET oleWord = ? WHERE id_grant = ?", {archive, bad});
@@ -167,9 +179,9 @@ TEST_F(DocumentStoreDb, NamesWithDotDotStayInTheirFolder)
 TEST_F(DocumentStoreDb, RemovingTheFileKeepsTheRecord)
 {
     const QString chosen = writeFile(dir_.path() + "/plan.docx", "x");
-    const qint64 id = addDocument(conn(), "100", kNow);
-    ASSERT_EQ(saveDocument(conn(), id, "100", "t", chosen, kNow).outcome, StoreOutcome::Stored);
-    EXPECT_TRUE(removeDocumentFile(conn(), id));
+    const qint64 id = addDocument(conn(), admin_, "100", kNow);
+    ASSERT_EQ(saveDocument(conn(), admin_, id, "100", "t", chosen, kNow).outcome, StoreOutcome::Stored);
+    EXPECT_TRUE(removeDocumentFile(conn(), admin_, id));
     EXPECT_EQ(text("SELECT CONCAT('[', `file`, '|', `size`, '|', oleWord IS NULL, ']') FROM documents"),
               "[ |0|1]");
     const auto rows = readDocuments(conn(), "100");
@@ -177,7 +189,7 @@ TEST_F(DocumentStoreDb, RemovingTheFileKeepsTheRecord)
     EXPECT_EQ(rows[0].fileName, "");
     EXPECT_EQ(rows[0].picture, 4);
     EXPECT_FALSE(unpackDocument(conn(), id).found);
-    EXPECT_FALSE(removeDocumentFile(conn(), id + 1));
+    EXPECT_FALSE(removeDocumentFile(conn(), admin_, id + 1));
 }
 
 TEST_F(DocumentStoreDb, OnlyDocumentsOfTheStoredNameAreUnpacked)
@@ -186,7 +198,7 @@ TEST_F(DocumentStoreDb, OnlyDocumentsOfTheStoredNameAreUnpacked)
     for (Row r : {Row{"C:/x/spust.sh", "spust.sh", "není dokument povoleného typu"},
                   Row{"C:/x/setup.exe", "setup.exe", "není dokument povoleného typu"},
                   Row{"C:/x/offer.pdf", "jiny.pdf", "Archiv neobsahuje soubor offer.pdf."}}) {
-        const qint64 id = addDocument(conn(), "100", kNow);
+        const qint64 id = addDocument(conn(), admin_, "100", kNow);
         conn().execute("UPDATE documents SET `file` = ?, oleWord = ? WHERE id_grant = ?",
                        {QString::fromUtf8(r.storedName), craftedArchive(dir_.path(), r.entry, "#!/bin/sh\n"), id});
         const OpenResult opened = unpackDocument(conn(), id);
@@ -195,4 +207,29 @@ TEST_F(DocumentStoreDb, OnlyDocumentsOfTheStoredNameAreUnpacked)
         EXPECT_TRUE(opened.path.isEmpty());
         EXPECT_TRUE(opened.folder.isEmpty()); // nothing is left unpacked
     }
+}
+
+TEST_F(DocumentStoreDb, EveryChangeReadsTheUsersTypeStoredNow)
+{
+    const qint64 id = addDocument(conn(), admin_, "100", kNow);
+    ASSERT_EQ(saveDocument(conn(), admin_, id, "100", "Smlouva", writeFile(dir_.path() + "/a.pdf", "abc"), kNow)
+                  .outcome,
+              StoreOutcome::Stored);
+    const QString sql = "SELECT GROUP_CONCAT(CONCAT_WS('|', id_grant, param1, `file`, LENGTH(oleWord))) FROM documents";
+    const QString before = text(sql);
+    const QString chosen = writeFile(dir_.path() + "/b.pdf", "defg");
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(6, 4)) {
+        const tv::core::Actor user = actor(6);
+        const tv::core::Actor seen{c.shownType, user.key};
+        tv::test::changeTestUser(user.key, c.storedType);
+        const tv::test::RightsWrites changes{
+            {"add", [&] { addDocument(conn(), seen, "100", kNow); }},
+            {"title", [&] { saveDocument(conn(), seen, id, "100", "Jiný", "", kNow); }},
+            {"file", [&] { saveDocument(conn(), seen, id, "100", "Jiný", chosen, kNow); }},
+            {"remove file", [&] { removeDocumentFile(conn(), seen, id); }},
+            {"delete", [&] { deleteDocument(conn(), seen, id); }},
+        };
+        tv::test::expectEachRefused(c, changes);
+    }
+    EXPECT_EQ(text(sql), before);
 }

@@ -1,12 +1,17 @@
 // The budget plan register against the real server: the three modes, new
 // grants, renumbering and deleting with their dependants, duplicate refusals
-// and the rights of the commands.
+// and the rights of the commands, read again from the user's row where they
+// write.
 #include "grants/register/GrantRegister.h"
 #include "grants/register/GrantStore.h"
 
 #include "GrantsTestDb.h"
+#include "platform/db/DbError.h"
+#include "tests/support/RightsCases.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tv::grants;
 
@@ -42,7 +47,7 @@ protected:
 
 TEST_F(GrantRegisterDb, FullRegisterListsAllRepairsAndHides)
 {
-    GrantRegister reg("", 2, "1");
+    GrantRegister reg("", actor(2), "1");
     reg.load(conn());
     EXPECT_EQ(reg.mode(), RegisterMode::Full);
     EXPECT_EQ(numbers(reg.shownRows()), QStringList({"100", "101", "20", "200"}));
@@ -65,11 +70,11 @@ TEST_F(GrantRegisterDb, FullRegisterListsAllRepairsAndHides)
 
 TEST_F(GrantRegisterDb, ArchiveViewFollowsTheUsersGrantFilter)
 {
-    GrantRegister filtered("999999", 2, "10");
+    GrantRegister filtered("999999", actor(2), "10");
     filtered.load(conn());
     EXPECT_EQ(numbers(filtered.shownRows()), QStringList({"100", "101"}));
 
-    GrantRegister all("999999", 5, "0");
+    GrantRegister all("999999", actor(5), "0");
     all.load(conn());
     EXPECT_EQ(all.shownRows().size(), 4);
     EXPECT_TRUE(all.rights().editGrants);
@@ -78,7 +83,7 @@ TEST_F(GrantRegisterDb, ArchiveViewFollowsTheUsersGrantFilter)
 
 TEST_F(GrantRegisterDb, SingleGrantIsReadOnly)
 {
-    GrantRegister single("101", 6, "0");
+    GrantRegister single("101", actor(6), "0");
     single.load(conn());
     ASSERT_EQ(single.shownRows().size(), 1);
     EXPECT_EQ(grantRowColour(single.shownRows()[0], single.mode()), RowColour::Yellow);
@@ -86,7 +91,7 @@ TEST_F(GrantRegisterDb, SingleGrantIsReadOnly)
     EXPECT_EQ(single.remove(conn(), "101").kind, CommandOutcome::NoRights);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
 
-    GrantRegister missing("999", 2, "0");
+    GrantRegister missing("999", actor(2), "0");
     missing.load(conn());
     EXPECT_TRUE(missing.shownRows().isEmpty());
 }
@@ -94,7 +99,7 @@ TEST_F(GrantRegisterDb, SingleGrantIsReadOnly)
 TEST_F(GrantRegisterDb, ReadOnlyTypesCannotChangeGrants)
 {
     for (int type : {0, 1, 3, 4}) {
-        GrantRegister reg("", type, "0");
+        GrantRegister reg("", actor(type), "0");
         reg.load(conn());
         EXPECT_EQ(reg.newGrant(conn(), "N1").kind, CommandOutcome::NoRights) << type;
         EXPECT_EQ(reg.renumber(conn(), "100", "N2").kind, CommandOutcome::NoRights) << type;
@@ -110,7 +115,7 @@ TEST_F(GrantRegisterDb, ReadOnlyTypesCannotChangeGrants)
 
 TEST_F(GrantRegisterDb, NewGrantWithDefaults)
 {
-    GrantRegister reg("", 2, "0");
+    GrantRegister reg("", actor(2), "0");
     reg.load(conn());
     ASSERT_TRUE(reg.newGrant(conn(), " A1 ").ok());
     EXPECT_TRUE(reg.newGrantPending());
@@ -125,7 +130,7 @@ TEST_F(GrantRegisterDb, NewGrantWithDefaults)
 TEST_F(GrantRegisterDb, DuplicateNumbersAreRefused)
 {
     // Listed in the window.
-    GrantRegister reg("", 2, "0");
+    GrantRegister reg("", actor(2), "0");
     reg.load(conn());
     const auto listed = reg.newGrant(conn(), "100");
     EXPECT_EQ(listed.kind, CommandOutcome::Duplicate);
@@ -134,7 +139,7 @@ TEST_F(GrantRegisterDb, DuplicateNumbersAreRefused)
 
     // Stored, but hidden by the user's filter: neither a new grant nor a
     // renumbering may overwrite or duplicate it.
-    GrantRegister view("999999", 2, "10");
+    GrantRegister view("999999", actor(2), "10");
     view.load(conn());
     EXPECT_EQ(view.newGrant(conn(), "200").kind, CommandOutcome::Duplicate);
     EXPECT_EQ(view.renumber(conn(), "100", "200").kind, CommandOutcome::Duplicate);
@@ -146,7 +151,7 @@ TEST_F(GrantRegisterDb, DuplicateNumbersAreRefused)
 
 TEST_F(GrantRegisterDb, RenumberingMovesDocumentsAndAccountGroups)
 {
-    GrantRegister reg("", 2, "0");
+    GrantRegister reg("", actor(2), "0");
     reg.load(conn());
     ASSERT_TRUE(reg.renumber(conn(), "100", "300").ok());
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '300'"), 1);
@@ -165,7 +170,7 @@ TEST_F(GrantRegisterDb, RenumberingMovesDocumentsAndAccountGroups)
 
 TEST_F(GrantRegisterDb, DeletingRemovesDocumentsAndAccountGroups)
 {
-    GrantRegister reg("", 5, "0");
+    GrantRegister reg("", actor(5), "0");
     reg.load(conn());
     ASSERT_TRUE(reg.remove(conn(), "100").ok());
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '100'"), 0);
@@ -180,7 +185,7 @@ TEST_F(GrantRegisterDb, DeletingRemovesDocumentsAndAccountGroups)
 
 TEST_F(GrantRegisterDb, TwoRegistersOnOneGrant)
 {
-    GrantRegister a("", 6, "0"), b("", 6, "0"), c("", 6, "0");
+    GrantRegister a("", actor(6), "0"), b("", actor(6), "0"), c("", actor(6), "0");
     for (GrantRegister *r : {&a, &b, &c})
         r->load(conn());
     // The boxes as each register shows grant 100.
@@ -215,7 +220,7 @@ TEST_F(GrantRegisterDb, TwoRegistersOnOneGrant)
 
 TEST_F(GrantRegisterDb, SaveWritesTheNineColumnsWithDefaults)
 {
-    GrantRegister reg("", 6, "0");
+    GrantRegister reg("", actor(6), "0");
     reg.load(conn());
     GrantValues v;
     v.grant = "100";
@@ -230,4 +235,39 @@ TEST_F(GrantRegisterDb, SaveWritesTheNineColumnsWithDefaults)
               "0,00|1 234,50|5,00| |01.02.2011| |P-1 'x'|NULL|NULL|1");
     v.grant = "nope";
     EXPECT_EQ(reg.save(conn(), v).kind, CommandOutcome::NotFound);
+}
+
+TEST_F(GrantRegisterDb, EveryChangeReadsTheUsersTypeStoredNow)
+{
+    const QString sql = "SELECT GROUP_CONCAT(CONCAT_WS('|', _grant, Castka1, cislo) ORDER BY id) FROM GrantyPlan";
+    const QString grants = text(sql);
+    GrantRow shown;
+    for (const GrantRow &r : readGrantRows(conn(), {}))
+        if (r.grant == "100")
+            shown = r;
+    GrantValues v;
+    v.grant = "100";
+    v.castka1 = "5,00";
+    v.cislo = "P-9";
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(2, 1)) {
+        const tv::core::Actor user = actor(2);
+        const tv::core::Actor seen{c.shownType, user.key};
+        tv::test::changeTestUser(user.key, c.storedType);
+        const tv::test::RightsWrites changes{
+            {"new", [&] { insertGrant(conn(), seen, "N1"); }},
+            {"renumber", [&] { renumberGrant(conn(), seen, "100", "N2"); }},
+            {"save", [&] { saveGrant(conn(), seen, shown, v); }},
+            {"delete", [&] { deleteGrant(conn(), seen, "100"); }},
+        };
+        tv::test::expectEachRefused(c, changes);
+    }
+    EXPECT_EQ(text(sql), grants);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE _grant = '100'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant"), 4);
+
+    // The same user promoted back: the change goes through.
+    const tv::core::Actor user = actor(1);
+    tv::test::changeTestUser(user.key, 5);
+    EXPECT_EQ(saveGrant(conn(), {5, user.key}, shown, v), GrantChange::Done);
+    EXPECT_EQ(text("SELECT cislo FROM GrantyPlan WHERE _grant = '100'"), "P-9");
 }

@@ -1,14 +1,18 @@
 // The windows "Rozpočet" and "Dokumenty k GRANTu" offscreen against the real
 // server: modes, hiding, sorts, editing commands, rights at the action, and
-// documents added, stored, opened and removed through the window.
+// documents added, stored, opened and removed through the window, and a
+// save refused to a user demoted on another PC while the window was open.
 #include "grants/register/ui/frmDocuments.h"
 #include "grants/register/ui/frmGrantPlan.h"
 
 #include "GrantsTestDb.h"
 #include "core/Globals.h"
+#include "core/commands/CommandTable.h"
+#include "core/commands/UserRights.h"
 #include "platform/ProfileFile.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +38,6 @@ protected:
     {
         GrantsTestDb::SetUp();
         tv::core::resetGlobals();
-        // The browser window reads the user's print parameters from the system database.
-        createSystemDatabases();
         tv::settings::userStore().write("NASTAVENI", "ARCHIVNI", "0");
         tv::settings::userStore().write("NASTAVENI", "UKONCENE", "0");
         exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, ukonceni, archiv) VALUES "
@@ -46,7 +48,7 @@ protected:
 
     std::unique_ptr<frmGrantPlan> openPlan(const QString &grantActiv, int userType)
     {
-        tv::core::globals().UserType = short(userType);
+        logIn(userType);
         auto w = std::make_unique<frmGrantPlan>();
         w->GrantActiv = grantActiv;
         w->connectionString = connectionString();
@@ -216,7 +218,7 @@ TEST_F(RegisterWindows, ReadOnlyUserAndSingleGrant)
 
 TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
 {
-    tv::core::globals().UserType = 2;
+    logIn(2);
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/offer.pdf";
     {
@@ -274,7 +276,7 @@ TEST_F(RegisterWindows, DocumentsAddStoreOpenRemove)
 
 TEST_F(RegisterWindows, DocumentsViewOnlyRefusesChanges)
 {
-    tv::core::globals().UserType = 1;
+    logIn(1);
     frmDocuments w;
     w.GrantActiv = "100";
     w.OnlyView = false; // even when a caller forgets the flag
@@ -286,7 +288,7 @@ TEST_F(RegisterWindows, DocumentsViewOnlyRefusesChanges)
     EXPECT_EQ(count("SELECT COUNT(*) FROM documents"), 1);
     EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 2);
 
-    tv::core::globals().UserType = 2;
+    logIn(2);
     frmDocuments v;
     v.GrantActiv = "100";
     v.OnlyView = true;
@@ -295,4 +297,26 @@ TEST_F(RegisterWindows, DocumentsViewOnlyRefusesChanges)
     EXPECT_FALSE(v.cmdNewRow->isVisibleTo(&v));
     EXPECT_FALSE(v.Command1->isEnabled());
     EXPECT_TRUE(v.Text1->isReadOnly());
+}
+
+TEST_F(RegisterWindows, ChangesOfAUserDemotedSinceTheWindowOpenedAreRefused)
+{
+    auto w = openPlan("", 5);
+    ASSERT_EQ(w->Text4->text(), "100");
+    // Another PC makes the user a plain user while the window is open.
+    tv::test::changeTestUser(tv::core::globals().UserKey, 1);
+    tv::test::focusInto(w.get(), w->Text8);
+    w->Text8->selectAll();
+    tv::test::typeIntoFocus(w.get(), "77,00");
+    tv::test::userClick(w->cmdSave);
+    ASSERT_FALSE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).last().prompt, tv::core::commands::rightsRefusedMessage());
+    EXPECT_EQ(text("SELECT Castka1 FROM GrantyPlan WHERE _grant = '100'"), "9,00");
+
+    // Deleted meanwhile: a new grant is refused with that reason.
+    tv::test::changeTestUser(tv::core::globals().UserKey, std::nullopt);
+    ui_.answerText("150");
+    tv::test::userClick(w->cmdNewRow);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).last().prompt, tv::core::userGoneMessage());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
 }

@@ -11,9 +11,11 @@
 #include "orders/archive/StorePick.h"
 #include "platform/db/DbError.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
+#include "tests/support/RightsCases.h"
 
 #include <QDate>
 #include <algorithm>
+#include <functional>
 
 using namespace tv::orders;
 using tv::db::Connection;
@@ -238,6 +240,65 @@ TEST_F(ArchiveStoreTest, TwoWindowsOnOneOrderKeepEachOthersEdits)
     b.Text8 = "OBJ-B";
     EXPECT_EQ(saveRecord(c, nom, rowB, shownB, b), RowSave::Saved);
     EXPECT_EQ(column(nom, "objWF").toString(), "OBJ-B");
+}
+
+TEST_F(ArchiveStoreTest, SavesReadTheLoginsTypeAgain)
+{
+    const qint64 nom = addOrder({{"Cis_obj", "0001"}, {"Typ", "1"}});
+    Connection c(work_);
+    const auto stored = [&] {
+        return QStringList{column(nom, "Firma").toString(), column(nom, "objWF").toString(),
+                           column(nom, "file_html_text").toString()};
+    };
+    const QStringList before = stored();
+    int users = 0;
+    // Each save of a user demoted to the order manager (who only browses),
+    // deleted, or with nobody logged in: refused, nothing written.
+    for (const tv::test::RightsCase &c2 : tv::test::rightsCases(2, 5)) {
+        const tv::core::Actor actor{c2.shownType, tv::test::addTestUser(2, QStringLiteral("a%1").arg(++users))};
+        tv::test::changeTestUser(actor.key, c2.storedType);
+        const tv::test::RightsWrites saves{
+            {"record",
+             [&] {
+                 QVariantHash row = *readOrder(c, nom);
+                 PanelValues shown = panelFromOrder(&row);
+                 PanelValues now = shown;
+                 now.txtFields[31] = "Firma";
+                 saveRecord(c, nom, row, shown, now, std::nullopt, archiveWriteCheck(actor, false));
+             }},
+            {"state columns",
+             [&] {
+                 QVariantHash row = *readOrder(c, nom);
+                 PanelValues shown = panelFromOrder(&row);
+                 PanelValues now = shown;
+                 now.Text8 = "W";
+                 saveStateColumns(c, nom, row, shown, now, archiveWriteCheck(actor, true));
+             }},
+            {"text",
+             [&] {
+                 QVariantHash row = *readOrder(c, nom);
+                 saveText(c, nom, row, "F0001.txt", "<p>x</p>", archiveWriteCheck(actor, false));
+             }},
+        };
+        tv::test::expectEachRefused(c2, saves);
+    }
+    EXPECT_EQ(stored(), before);
+
+    // The pharmacy writes the state columns, not the whole panel; a save
+    // with nothing to write asks for no right.
+    const tv::core::Actor pharmacy{3, tv::test::addTestUser(3, QStringLiteral("lekarna"))};
+    QVariantHash row = *readOrder(c, nom);
+    PanelValues shown = panelFromOrder(&row);
+    PanelValues now = shown;
+    EXPECT_EQ(saveRecord(c, nom, row, shown, now, std::nullopt, archiveWriteCheck(pharmacy, false)),
+              tv::db::RowSave::Saved);
+    now.txtFields[31] = "Firma";
+    EXPECT_THROW(saveRecord(c, nom, row, shown, now, std::nullopt, archiveWriteCheck(pharmacy, false)),
+                 tv::db::DbError);
+    now = shown;
+    now.Text8 = "W";
+    EXPECT_EQ(saveStateColumns(c, nom, row, shown, now, archiveWriteCheck(pharmacy, true)), tv::db::RowSave::Saved);
+    EXPECT_EQ(column(nom, "objWF").toString(), "W");
 }
 
 TEST_F(ArchiveStoreTest, DeleteAndHandOver)

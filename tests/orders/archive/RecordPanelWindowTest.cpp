@@ -15,6 +15,7 @@
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/RightsCases.h"
 #include "tests/support/UnwritableTempFolder.h"
 
 #include <QApplication>
@@ -289,6 +290,26 @@ TEST_F(RecordPanelTest, HalfACrownBookedLocksThePanel)
     typeAndLeave(w->txtFields(35), "2");
     EXPECT_FALSE(w->txtFields(31)->isEnabled());
     EXPECT_FALSE(w->button("cmdRecalk")->isEnabled());
+}
+
+TEST_F(RecordPanelTest, SaveOfAUserDemotedOrDeletedMeanwhileIsRefusedAndTheStoredOrderShown)
+{
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
+    tv::core::Globals &g = tv::core::globals();
+    int users = 0;
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(2, 5)) {
+        g.UserType = g.UserTypeLogin = 2;
+        g.UserKey = tv::test::addTestUser(2, QStringLiteral("panel%1").arg(++users));
+        auto w = open();
+        tv::test::changeTestUser(g.UserKey, c.storedType);
+        g.UserType = g.UserTypeLogin = short(c.shownType);
+        ui_.clear();
+        typeAndLeave(w->txtFields(31), "Jiná");
+        ASSERT_FALSE(ui_.callsOf(UiCallKind::MsgBox).isEmpty()) << c.what;
+        EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).last().prompt, c.message) << c.what;
+        EXPECT_EQ(column(nom, "Firma").toString(), "Sigma") << c.what;
+        EXPECT_EQ(w->txtFields(31)->text(), "Sigma") << c.what; // the order as stored
+    }
 }
 
 TEST_F(RecordPanelTest, PharmacyLoginWritesThreeColumnsAndAnAdministratorsViewWritesAll)
