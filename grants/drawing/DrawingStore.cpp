@@ -7,6 +7,7 @@
 #include "platform/db/RowStream.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -462,9 +463,23 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant)
                     grants.append({g, optText(rs, 1), optText(rs, 2)});
             }
         }
+        // One copy of each grant, account list and name: they repeat on every
+        // grant or group, and the rows are held while the postings are read.
         QHash<QString, QList<GroupRow>> rowsByGrant;
-        forEachGroupRow(conn, std::nullopt, RowLock::ForUpdate,
-                        [&](GroupRow &&r) { rowsByGrant[r.grant].append(std::move(r)); });
+        QSet<QString> texts;
+        const auto share = [&texts](QString &t) {
+            const auto known = texts.constFind(t);
+            if (known != texts.cend())
+                t = *known;
+            else
+                texts.insert(t);
+        };
+        forEachGroupRow(conn, std::nullopt, RowLock::ForUpdate, [&](GroupRow &&r) {
+            share(r.grant);
+            share(r.ucet);
+            share(r.nazev);
+            rowsByGrant[r.grant].append(std::move(r));
+        });
 
         if (!index)
             index = reading.valid() ? reading.get() : loadPostings(conn, std::nullopt);
