@@ -6,10 +6,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 
 namespace tv::import {
 
-PostingTotalsTable::PostingTotalsTable() : slots_(1024) {}
+PostingTotalsTable::PostingTotalsTable(size_t capacity) : slots_(std::max<size_t>(std::bit_ceil(capacity), 2)) {}
 
 PostingTotals &PostingTotalsTable::at(QByteArrayView grant, QByteArrayView ucet)
 {

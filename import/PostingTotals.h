@@ -20,7 +20,9 @@ struct PostingTotals {
 
 class PostingTotalsTable {
 public:
-    PostingTotalsTable();
+    // `capacity`: the first number of slots, rounded up to a power of two
+    // (the table doubles as it fills).
+    explicit PostingTotalsTable(size_t capacity = 1024);
 
     // The totals of a key, added (zero) when new. Throws DbError for keys
     // too long for the table.

@@ -1,14 +1,22 @@
 #include "grants/drawing/DrawingStore.h"
 
 #include "core/GrantFilter.h"
+#include "import/BatchQueue.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <functional>
+#include <future>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace tv::grants {
 
@@ -138,6 +146,90 @@ private:
     Params deletes_;
 };
 
+// A GroupRowWriter on a thread of its own: write() hands it a grant's rows
+// and returns, finish() writes what is left and waits. The caller does not
+// use the connection in between. Going out of scope without finish() drops
+// what is not written yet (the transaction rolls back).
+class GroupRowWriterThread {
+public:
+    explicit GroupRowWriterThread(Connection &conn)
+        : writer_(conn), thread_([this] { run(); })
+    {
+    }
+    ~GroupRowWriterThread()
+    {
+        if (!thread_.joinable())
+            return;
+        cancelled_ = true;
+        Batch end;
+        queue_.push(end);
+        thread_.join();
+    }
+    GroupRowWriterThread(const GroupRowWriterThread &) = delete;
+    GroupRowWriterThread &operator=(const GroupRowWriterThread &) = delete;
+
+    // Rethrows the failure of an earlier write.
+    void write(GroupRecalcResult result)
+    {
+        filling_.push_back(std::move(result));
+        if (filling_.size() >= BatchGrants)
+            push();
+    }
+
+    // The rows written; rethrows a failure.
+    int finish()
+    {
+        if (!filling_.empty())
+            push();
+        Batch end;
+        queue_.push(end);
+        thread_.join();
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return rows_;
+    }
+
+private:
+    using Batch = std::vector<GroupRecalcResult>; // empty: the end
+    static constexpr size_t BatchGrants = 25;
+
+    void push()
+    {
+        if (!queue_.push(filling_)) {
+            thread_.join();
+            std::rethrow_exception(failure_);
+        }
+    }
+
+    void run()
+    {
+        try {
+            for (;;) {
+                const Batch batch = queue_.next();
+                if (batch.empty())
+                    break;
+                if (cancelled_)
+                    continue; // to the end, which the caller is sending
+                for (const GroupRecalcResult &r : batch)
+                    rows_ += writer_.write(r);
+            }
+            if (!cancelled_)
+                writer_.flush();
+        } catch (...) {
+            failure_ = std::current_exception();
+            queue_.stop();
+        }
+    }
+
+    GroupRowWriter writer_;
+    import::BatchQueue<Batch> queue_{8};
+    Batch filling_;
+    int rows_ = 0;
+    std::atomic<bool> cancelled_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_; // last: it starts when the members above are ready
+};
+
 // Castka3 of many grants (pairs of grant and balance), 500 grants a statement.
 void storeBalances(Connection &conn, const Params &pairs)
 {
@@ -236,9 +328,12 @@ QList<GroupDefinition> loadDefinitions(Connection &conn)
     return defs;
 }
 
-QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant, RowLock lock)
+namespace {
+
+// Calls f(row) for every SkupUctuGrant row of loadGroupRows, in its order.
+template <class F>
+void forEachGroupRow(Connection &conn, const std::optional<QString> &grant, RowLock lock, F &&f)
 {
-    QList<GroupRow> rows;
     QString sql = GroupColumns;
     Params params;
     if (grant) {
@@ -259,8 +354,16 @@ QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &gr
         r.cerpani = optText(rs, 5);
         r.zustatek = optText(rs, 6);
         r.procent = optText(rs, 7);
-        rows.append(r);
+        f(std::move(r));
     }
+}
+
+} // namespace
+
+QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant, RowLock lock)
+{
+    QList<GroupRow> rows;
+    forEachGroupRow(conn, grant, lock, [&](GroupRow &&r) { rows.append(std::move(r)); });
     return rows;
 }
 
@@ -314,7 +417,19 @@ GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, const core::WriteCheck &check)
 {
-    // Inputs first, outside the transaction: definitions, level-1 accounts, postings.
+    // Inputs first, outside the transaction: the postings on connections of
+    // their own (they are read also while the transaction below locks its
+    // rows), definitions and level-1 accounts here.
+    std::optional<import::PostingsIndex> index;
+    std::future<import::PostingsIndex> reading;
+    if (conn.connectionString().isEmpty()) {
+        index = loadPostings(conn, std::nullopt);
+    } else {
+        reading = std::async(std::launch::async, [cs = conn.connectionString()] {
+            Connection other(cs);
+            return loadPostings(other, std::nullopt);
+        });
+    }
     const QList<GroupDefinition> defs = loadDefinitions(conn);
     QHash<QString, QList<std::optional<QString>>> levelOne;
     {
@@ -322,13 +437,11 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         while (rs.next())
             levelOne[rs.text(0)].append(optText(rs, 1));
     }
-    const import::PostingsIndex index = loadPostings(conn, std::nullopt);
 
     // The rows rewritten (grant balances and group rows) are read inside the
     // transaction and locked, in the same order on every PC; a deadlock or a
     // conflicting commit runs it again from these reads.
     ReadCommitted level(conn);
-    DrawingOf drawing(index);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
@@ -354,24 +467,43 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
                     grants.append({g, optText(rs, 1), optText(rs, 2)});
             }
         }
+        // One copy of each grant, account list and name: they repeat on every
+        // grant or group, and the rows are held while the postings are read.
         QHash<QString, QList<GroupRow>> rowsByGrant;
-        for (const GroupRow &r : loadGroupRows(conn, std::nullopt, RowLock::ForUpdate))
-            rowsByGrant[r.grant].append(r);
+        QSet<QString> texts;
+        const auto share = [&texts](QString &t) {
+            const auto known = texts.constFind(t);
+            if (known != texts.cend())
+                t = *known;
+            else
+                texts.insert(t);
+        };
+        forEachGroupRow(conn, std::nullopt, RowLock::ForUpdate, [&](GroupRow &&r) {
+            share(r.grant);
+            share(r.ucet);
+            share(r.nazev);
+            rowsByGrant[r.grant].append(std::move(r));
+        });
 
+        if (!index)
+            index = reading.valid() ? reading.get() : loadPostings(conn, std::nullopt);
+        DrawingOf drawing(*index);
         RecalcAllStats stats;
-        GroupRowWriter writer(conn);
         Params balances; // grant, balance
-        for (const Grant &g : grants) {
-            const GroupRecalcResult result =
-                recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawing.forGrant(g.number));
-            stats.rowsWritten += writer.write(result);
-            const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
-                                                 levelOne.value(g.number));
-            if (g.balance != balance)
-                balances << g.number << balance;
-            ++stats.grants;
+        {
+            // The rows are written on a thread while the next grants are computed.
+            GroupRowWriterThread writer(conn);
+            for (const Grant &g : grants) {
+                writer.write(recalcGroupRows(g.number, defs, rowsByGrant.value(g.number),
+                                             drawing.forGrant(g.number)));
+                const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
+                                                     levelOne.value(g.number));
+                if (g.balance != balance)
+                    balances << g.number << balance;
+                ++stats.grants;
+            }
+            stats.rowsWritten = writer.finish();
         }
-        writer.flush();
         storeBalances(conn, balances);
         return stats;
     });

@@ -1,6 +1,6 @@
 // Reading the postings for the drawing: rows of ImportUctyCastky summed per
 // grant and account straight from the streamed bytes. A large read is split
-// by key over two connections that read and sum at once.
+// by key into thirds over three connections that read and sum at once.
 #include "grants/drawing/DrawingStore.h"
 
 #include "import/PostingTotals.h"
@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <thread>
+#include <vector>
 
 namespace tv::grants {
 
@@ -61,34 +62,41 @@ void sumRange(Connection &conn, const std::optional<QString> &grant, qint64 from
 import::PostingsIndex loadPostings(Connection &conn, const std::optional<QString> &grant)
 {
     AccountTotals totals;
-    constexpr qint64 SplitFrom = 200000; // rows worth a second connection
+    constexpr qint64 SplitFrom = 200000; // rows worth more connections
     const qint64 maxId =
         grant ? 0 : conn.scalar(QStringLiteral("SELECT COALESCE(MAX(`id`), 0) FROM `ImportUctyCastky`")).toLongLong();
     if (maxId < SplitFrom) {
         sumRange(conn, grant, 0, 0, totals);
     } else {
-        // The upper half on a connection of its own, at the same time.
-        const qint64 middle = maxId / 2;
-        AccountTotals upper;
-        std::exception_ptr failed;
-        std::thread worker([&, cs = conn.connectionString()] {
-            try {
-                Connection other(cs);
-                sumRange(other, grant, middle, 0, upper);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
+        // The upper parts each on a connection of its own, at the same time.
+        constexpr int parts = 3;
+        std::vector<AccountTotals> upper(size_t(parts - 1));
+        std::vector<std::exception_ptr> failed(size_t(parts - 1));
+        std::vector<std::thread> workers;
+        const auto bound = [&](int part) { return part == parts ? 0 : maxId / parts * part; };
+        for (int part = 1; part < parts; ++part)
+            workers.emplace_back([&, part, cs = conn.connectionString()] {
+                try {
+                    Connection other(cs);
+                    sumRange(other, grant, bound(part), bound(part + 1), upper[size_t(part - 1)]);
+                } catch (...) {
+                    failed[size_t(part - 1)] = std::current_exception();
+                }
+            });
         try {
-            sumRange(conn, grant, 0, middle, totals);
+            sumRange(conn, grant, 0, bound(1), totals);
         } catch (...) {
-            worker.join();
+            for (std::thread &w : workers)
+                w.join();
             throw;
         }
-        worker.join();
-        if (failed)
-            std::rethrow_exception(failed);
-        upper.addTo(totals);
+        for (std::thread &w : workers)
+            w.join();
+        for (const std::exception_ptr &f : failed)
+            if (f)
+                std::rethrow_exception(f);
+        for (const AccountTotals &u : upper)
+            u.addTo(totals);
     }
     import::PostingsIndex index;
     totals.forEach([&](QByteArrayView g, QByteArrayView u, const import::PostingTotals &t) {

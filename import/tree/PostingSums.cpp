@@ -50,20 +50,6 @@ struct ViewHash {
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
 };
 
-// Postings handed to a worker: their bytes one after another.
-struct Batch {
-    struct Row {
-        qint64 id;
-        quint32 at;
-        quint32 grant;
-        quint32 ucet;
-        quint32 castka;
-        bool credit;
-    };
-    QByteArray bytes;
-    std::vector<Row> rows;
-};
-
 constexpr size_t BatchRows = 4096;
 constexpr size_t QueueBatches = 8;
 
@@ -86,19 +72,20 @@ void meetClass(std::vector<ClassFirst> &classes, const ClassFirst &c)
 }
 
 // One grant's accounts with their nets, sorted and summed into
-// running totals (equal accounts met once).
-PostingsScan::GrantAccounts accountsOf(std::vector<std::pair<std::string, core::Castka>> &nets)
+// running totals (equal accounts met once). The accounts are views of text
+// that outlives the call.
+PostingsScan::GrantAccounts accountsOf(std::vector<std::pair<std::string_view, core::Castka>> &nets)
 {
     std::sort(nets.begin(), nets.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
     PostingsScan::GrantAccounts out;
     out.accounts.reserve(nets.size());
     out.running.reserve(nets.size() + 1);
-    for (auto &[account, net] : nets) {
+    for (const auto &[account, net] : nets) {
         if (!out.accounts.empty() && out.accounts.back() == account) {
             out.running.back() += net;
             continue;
         }
-        out.accounts.push_back(std::move(account));
+        out.accounts.emplace_back(account);
         out.running.push_back(out.running.back() + net);
     }
     return out;
@@ -106,12 +93,25 @@ PostingsScan::GrantAccounts accountsOf(std::vector<std::pair<std::string, core::
 
 } // namespace
 
+// Postings handed to a worker: their bytes one after another.
+struct PostingSums::Batch {
+    struct Row {
+        qint64 id;
+        quint32 at;
+        quint32 grant;
+        quint32 ucet;
+        quint32 castka;
+        bool credit;
+    };
+    QByteArray bytes;
+    std::vector<Row> rows;
+};
+
 struct PostingSums::Shard {
     // An empty batch ends the input.
     BatchQueue<Batch> queue{QueueBatches};
     std::atomic<bool> cancelled = false;
     std::exception_ptr failure; // set by the worker before it stops the queue
-    Batch filling;
     std::thread thread;
 
     // Results, by the trimmed grant.
@@ -122,7 +122,7 @@ struct PostingSums::Shard {
     };
     std::vector<Grant> grants;
 
-    void push()
+    void push(Batch &filling)
     {
         if (!queue.push(filling))
             std::rethrow_exception(failure);
@@ -136,18 +136,33 @@ struct PostingSums::Shard {
         return queue.push(none);
     }
 
+    // The sums by the grant as sent, each grant's accounts in a table of its
+    // own: a grant's table stays small enough for the cache.
+    using GrantTotals = std::unordered_map<std::string, PostingTotalsTable, ViewHash, std::equal_to<>>;
+
     void run()
     {
         try {
-            PostingTotalsTable totals;
+            GrantTotals totals;
+            std::string_view lastGrant;
+            PostingTotalsTable *last = nullptr;
             for (;;) {
                 const Batch b = queue.next();
                 if (b.rows.empty())
                     break;
                 const char *d = b.bytes.constData();
-                for (const Batch::Row &r : b.rows)
-                    totals.add(QByteArrayView(d + r.at, r.grant), QByteArrayView(d + r.at + r.grant, r.ucet),
-                               QByteArrayView(d + r.at + r.grant + r.ucet, r.castka), r.credit, r.id);
+                for (const Batch::Row &r : b.rows) {
+                    const std::string_view grant(d + r.at, r.grant);
+                    if (!last || grant != lastGrant) {
+                        auto it = totals.find(grant);
+                        if (it == totals.end())
+                            it = totals.try_emplace(std::string(grant), 16).first;
+                        lastGrant = it->first;
+                        last = &it->second;
+                    }
+                    last->add({}, QByteArrayView(d + r.at + r.grant, r.ucet),
+                              QByteArrayView(d + r.at + r.grant + r.ucet, r.castka), r.credit, r.id);
+                }
             }
             if (!cancelled)
                 build(totals);
@@ -161,56 +176,56 @@ struct PostingSums::Shard {
     // posting of each account class (first character of the trimmed account,
     // without regard to case). Postings without an account, or with the
     // grant "0" or none, give no class.
-    void build(const PostingTotalsTable &totals)
+    void build(const GrantTotals &totals)
     {
         struct Work {
             bool takesClasses = false;
-            std::vector<std::pair<std::string, core::Castka>> nets;
+            std::vector<std::pair<std::string_view, core::Castka>> nets; // views of the tables' keys
             std::vector<ClassFirst> classes;
         };
         std::vector<QString> names;
         std::deque<Work> work;
         QHash<QString, size_t> byGrant;
-        std::unordered_map<std::string, size_t, ViewHash, std::equal_to<>> byRawGrant;
         QByteArray store;
-        totals.forEach([&](QByteArrayView rawGrant, QByteArrayView ucet, const PostingTotals &t) {
-            const std::string_view raw(rawGrant.data(), size_t(rawGrant.size()));
-            auto it = byRawGrant.find(raw);
-            if (it == byRawGrant.end()) {
-                const QString grant = QString::fromUtf8(trimmedBytes(rawGrant, store));
-                size_t index = byGrant.value(grant, work.size());
-                if (index == work.size()) {
-                    work.push_back({!grant.isEmpty() && grant != u"0", {}, {}});
-                    names.push_back(grant);
-                    byGrant.insert(grant, index);
-                }
-                it = byRawGrant.emplace(std::string(raw), index).first;
+        for (const auto &[rawGrant, accounts] : totals) {
+            const QString grant =
+                QString::fromUtf8(trimmedBytes(QByteArrayView(rawGrant.data(), qsizetype(rawGrant.size())), store));
+            size_t index = byGrant.value(grant, work.size());
+            if (index == work.size()) {
+                work.push_back({!grant.isEmpty() && grant != u"0", {}, {}});
+                names.push_back(grant);
+                byGrant.insert(grant, index);
             }
-            Work &g = work[it->second];
-            g.nets.emplace_back(std::string(ucet.data(), size_t(ucet.size())), t.debit - t.credit);
-            if (!g.takesClasses)
-                return;
-            const QByteArrayView account = trimmedBytes(ucet, store);
-            if (account.isEmpty())
-                return;
-            const QChar cls =
-                quint8(account[0]) < 0x80 ? QChar(char16_t(account[0])) : QString::fromUtf8(account)[0];
-            meetClass(g.classes, {cls.toCaseFolded().unicode(), cls, t.firstId});
-        });
+            Work &g = work[index];
+            g.nets.reserve(g.nets.size() + accounts.size());
+            accounts.forEach([&](QByteArrayView, QByteArrayView ucet, const PostingTotals &t) {
+                g.nets.emplace_back(std::string_view(ucet.data(), size_t(ucet.size())), t.debit - t.credit);
+                if (!g.takesClasses)
+                    return;
+                const QByteArrayView account = trimmedBytes(ucet, store);
+                if (account.isEmpty())
+                    return;
+                const QChar cls =
+                    quint8(account[0]) < 0x80 ? QChar(char16_t(account[0])) : QString::fromUtf8(account)[0];
+                meetClass(g.classes, {cls.toCaseFolded().unicode(), cls, t.firstId});
+            });
+        }
         grants.reserve(work.size());
         for (size_t i = 0; i < work.size(); ++i)
             grants.push_back({names[i], accountsOf(work[i].nets), std::move(work[i].classes)});
     }
 };
 
-PostingSums::PostingSums(int workers)
+PostingSums::PostingSums(int workers, int feeds)
 {
     for (int i = 0; i < std::max(1, workers); ++i) {
         auto shard = std::make_unique<Shard>();
-        shard->filling.rows.reserve(BatchRows);
         shard->thread = std::thread([s = shard.get()] { s->run(); });
         shards_.push_back(std::move(shard));
     }
+    filling_.resize(shards_.size() * size_t(std::max(1, feeds)));
+    for (Batch &b : filling_)
+        b.rows.reserve(BatchRows);
 }
 
 PostingSums::~PostingSums()
@@ -224,30 +239,30 @@ PostingSums::~PostingSums()
     }
 }
 
-void PostingSums::add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka, QByteArrayView side,
-                      qint64 id)
+void PostingSums::add(int feed, QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka,
+                      QByteArrayView side, qint64 id)
 {
     // The worker by the grant without its ASCII blanks, so that a grant's
     // postings meet in one worker (other blanks meet in finish()).
     quint64 h = 14695981039346656037ull;
     for (const char c : asciiTrimmed(grant))
         h = (h ^ quint8(c)) * 1099511628211ull;
-    Shard &s = *shards_[size_t((h ^ (h >> 32)) % shards_.size())];
-    Batch &b = s.filling;
+    const size_t shard = size_t((h ^ (h >> 32)) % shards_.size());
+    Batch &b = filling_[size_t(feed) * shards_.size() + shard];
     b.rows.push_back({id, quint32(b.bytes.size()), quint32(grant.size()), quint32(ucet.size()),
                       quint32(castka.size()), side == QByteArrayView("DAL")});
     b.bytes.append(grant).append(ucet).append(castka);
     if (b.rows.size() >= BatchRows)
-        s.push();
+        shards_[shard]->push(b);
 }
 
 void PostingSums::finish(PostingsScan &scan)
 {
-    for (auto &s : shards_) {
-        if (!s->filling.rows.empty())
-            s->push();
+    for (size_t i = 0; i < filling_.size(); ++i)
+        if (!filling_[i].rows.empty())
+            shards_[i % shards_.size()]->push(filling_[i]);
+    for (auto &s : shards_)
         s->end();
-    }
     for (auto &s : shards_)
         s->thread.join();
     for (auto &s : shards_)
@@ -259,14 +274,15 @@ void PostingSums::finish(PostingsScan &scan)
         for (Shard::Grant &g : s->grants) {
             auto known = scan.grants.find(g.grant);
             if (known == scan.grants.end()) {
-                scan.grants.insert(g.grant, std::move(g.accounts));
+                scan.grants.emplace(g.grant, std::move(g.accounts));
             } else {
                 // The same grant with other white space from another worker.
-                std::vector<std::pair<std::string, core::Castka>> nets;
+                std::vector<std::pair<std::string_view, core::Castka>> nets;
                 for (const PostingsScan::GrantAccounts *a : {&*known, &g.accounts})
                     for (size_t i = 0; i < a->accounts.size(); ++i)
                         nets.emplace_back(a->accounts[i], a->running[i + 1] - a->running[i]);
-                *known = accountsOf(nets);
+                PostingsScan::GrantAccounts merged = accountsOf(nets);
+                *known = std::move(merged);
             }
             std::vector<ClassFirst> &mine = classes[g.grant];
             for (const ClassFirst &c : g.classes)

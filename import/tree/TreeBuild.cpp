@@ -42,15 +42,18 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
     for (const char *t : {"GrantTabl_main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3", "GrantySeznam"})
         TruncateTable(conn, QString::fromLatin1(t));
 
+    // 500 rows a statement: the driver binds a statement's markers one by
+    // one, at a cost that grows faster than their number.
+    constexpr int Batch = 500;
     const QStringList devizeColumns{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev"),
                                     QStringLiteral("Castka")};
     RowInserter main(conn, QStringLiteral("GrantTabl_Main"),
                      devizeColumns + QStringList{QStringLiteral("Castka_import"), QStringLiteral("Castka_zustatek"),
                                                  QStringLiteral("Procent")},
-                     2000);
-    RowInserter level2(conn, QStringLiteral("Grant_devize_1"), devizeColumns, 2000);
-    RowInserter level3(conn, QStringLiteral("Grant_devize_2"), devizeColumns, 2000);
-    RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns, 2000);
+                     Batch);
+    RowInserter level2(conn, QStringLiteral("Grant_devize_1"), devizeColumns, Batch);
+    RowInserter level3(conn, QStringLiteral("Grant_devize_2"), devizeColumns, Batch);
+    RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns, Batch);
 
     ProgressWalk walk(progress, 1, n, 1);
     readByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),

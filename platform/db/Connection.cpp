@@ -118,6 +118,11 @@ bool Connection::inTransaction() const
     return m_session && m_session->inTransaction();
 }
 
+bool Connection::transactionWrote() const
+{
+    return m_session && m_session->transactionWrote();
+}
+
 // ---------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)

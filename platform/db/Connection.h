@@ -68,6 +68,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // True while the open transaction has written: its reads then see rows
+    // that another connection does not see yet.
+    bool transactionWrote() const;
 
     // Internal: the underlying session (used by Recordset and the pool).
     const std::shared_ptr<odbc::Session> &session() const { return m_session; }

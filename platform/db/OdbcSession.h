@@ -56,6 +56,8 @@ public:
     void endTransaction(bool commit);
     // Notes a statement other than a read (Statement::execute does).
     void noteWrite() { m_transactionWrote = m_transactionWrote || m_inTransaction; }
+    // True while the open transaction has written.
+    bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
 
     // The read sql as a query streaming on the reader connection, when it
     // sees there what it would see here: sql is a plain read (see

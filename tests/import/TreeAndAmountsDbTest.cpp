@@ -192,3 +192,50 @@ TEST_F(TreeAndAmountsTest, WriteBackByKeyNeedsTheCallersTransaction)
     t.commit();
     EXPECT_EQ(conn_.scalar("SELECT Castka FROM memImport").toString(), "1,00");
 }
+
+namespace {
+
+// The scan as text: count, every grant's accounts with their nets, the classes' first postings.
+QStringList scanText(const PostingsScan &s)
+{
+    QStringList out{QString::number(s.count)};
+    for (auto it = s.grants.cbegin(); it != s.grants.cend(); ++it)
+        for (size_t i = 0; i < it->accounts.size(); ++i)
+            out << it.key() + u'|' + QString::fromStdString(it->accounts[i]) + u'|'
+                       + (it->running[i + 1] - it->running[i]).text();
+    for (const PostingsScan::ClassFirst &c : s.classFirsts)
+        out << c.grant + u'|' + c.cls + u'|' + c.name + u'|' + QString::number(c.id);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_F(TreeAndAmountsTest, LargeScanReadOnTwoConnectionsSumsAsOneRead)
+{
+    // Over 200,000 postings the upper half is read on a connection of its
+    // own; not once this connection's transaction has written, whose rows
+    // only it sees. Grants in blanks meet across the halves and workers.
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT CONCAT(seq % 997, ',', LPAD(seq % 100, 2, '0')), CONCAT(IF(seq % 3, '5', 'a'), seq % 37), "
+         "IF(seq % 5, seq % 11, CONCAT(' ', seq % 11)), CONCAT('N', seq), IF(seq % 4, 'MD', 'DAL') "
+         "FROM seq_1_to_200100");
+    const PostingsScan split = scanPostings(conn_, bars_);
+    EXPECT_EQ(split.count, 200100);
+    EXPECT_EQ(split.grants.size(), 11);
+    EXPECT_EQ(split.classFirsts.size(), 2 * 10); // grant "0" gives no class
+    // A step per posting while at most 100, between the first and last 0.
+    ASSERT_GE(bars_.bar1.size(), 200100);
+    EXPECT_EQ(bars_.bar1.first(), 0);
+    EXPECT_GT(bars_.bar1[bars_.bar1.size() - 2], 99.9);
+    EXPECT_EQ(bars_.bar1.last(), 0);
+
+    tv::db::Transaction tx(conn_);
+    exec("UPDATE GrantyPlan SET Castka3 = '' WHERE 1 = 0");
+    EXPECT_EQ(scanText(scanPostings(conn_, bars_)), scanText(split));
+    posting("3", "a1", "1,00", "MD");
+    const QStringList own = scanText(scanPostings(conn_, bars_));
+    EXPECT_TRUE(own.contains("200101"));
+    EXPECT_EQ(own.size(), scanText(split).size());
+    EXPECT_NE(own, scanText(split)); // grant 3's account a1 moved by 1,00
+}

@@ -241,10 +241,10 @@ TEST_F(DrawingStoreTest, TwoRecalculationsAtOnceKeepOneRowPerGroupAndAPlanTypedM
     EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '77'"), "3");
 }
 
-TEST_F(DrawingStoreTest, LargePostingsReadInPagesOverTwoConnectionsSumEveryRowOnce)
+TEST_F(DrawingStoreTest, LargePostingsReadInPagesOverSeveralConnectionsSumEveryRowOnce)
 {
     Connection c(conn_);
-    // 300,000 postings more: pages of the read, both halves of the split.
+    // 300,000 postings more: pages of the read, every part of the split.
     c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
               "SELECT CONCAT(seq % 1000, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 4), "
               "CONCAT('S', seq % 3), IF(seq % 5 = 0, 'DAL', 'MD') FROM seq_1_to_300000");
