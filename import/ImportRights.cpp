@@ -1,11 +1,13 @@
 // The import's right read again where the write runs.
 #include "import/ImportRights.h"
 
+#include "core/commands/CommandTable.h"
+
 namespace tv::import {
 
 bool userTypeImports(int type)
 {
-    return type == 2 || type == 5;
+    return core::commands::actionAllowed(core::commands::Action::AmountUpdate, type);
 }
 
 QString recheckImportRight(db::Connection &conn, const core::Actor &actor)
@@ -15,7 +17,7 @@ QString recheckImportRight(db::Connection &conn, const core::Actor &actor)
 
 core::WriteCheck importWriteCheck()
 {
-    return [](db::Connection &conn) { core::requireRight(conn, core::loggedInActor(), userTypeImports); };
+    return core::actionWriteCheck(core::commands::Action::AmountUpdate);
 }
 
 } // namespace tv::import

@@ -21,11 +21,7 @@ db::RowSave saveGrantAmount(db::Connection &conn, const core::WriteCheck &check,
 {
     db::RowChanges change;
     change.columns.push_back({column, shown, value});
-    return db::inTransaction(conn, [&] {
-        if (check)
-            check(conn);
-        return db::writeRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("_grant"), grant}, change);
-    });
+    return db::saveRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("_grant"), grant}, change, check);
 }
 
 QString refreshGrant(db::Connection &conn, const core::WriteCheck &check, const QString &grant,

@@ -185,10 +185,9 @@ GrantChange saveGrant(Connection &conn, const tv::core::Actor &actor, const Gran
     if (v.archiv != isArchived(shown))
         changes.columns.push_back({QStringLiteral("archiv"), shown.archiv,
                                    v.archiv ? QStringLiteral("1") : QStringLiteral("0"), tv::db::Shown::Text});
-    const tv::db::RowSave saved = tv::db::inTransaction(conn, [&] {
-        requireGrantRight(conn, actor);
-        return tv::db::writeRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("id"), shown.id}, changes);
-    });
+    const tv::db::RowSave saved =
+        tv::db::saveRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("id"), shown.id}, changes,
+                               [&](tv::db::Connection &c) { requireGrantRight(c, actor); });
     switch (saved) {
     case tv::db::RowSave::Gone:
         return GrantChange::NotFound;

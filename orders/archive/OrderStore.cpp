@@ -41,13 +41,8 @@ namespace {
 // needs no right.
 db::RowSave saveChecked(db::Connection &c, qint64 nom, const db::RowChanges &changes, const core::WriteCheck &check)
 {
-    const db::RowKey key{QStringLiteral("ArchObj"), QStringLiteral("nom"), nom};
-    if (!check || changes.isEmpty())
-        return db::saveRowChanges(c, key, changes);
-    return db::inTransaction(c, [&] {
-        check(c);
-        return db::writeRowChanges(c, key, changes);
-    });
+    return db::saveRowChanges(c, {QStringLiteral("ArchObj"), QStringLiteral("nom"), nom}, changes,
+                              changes.isEmpty() ? core::WriteCheck() : check);
 }
 
 db::RowSave savePanel(db::Connection &c, qint64 nom, QVariantHash &row, PanelValues &shown, const PanelValues &now,

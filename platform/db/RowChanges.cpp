@@ -123,9 +123,14 @@ RowSave writeRowChanges(Connection &c, const RowKey &row, const RowChanges &chan
     return RowSave::Saved;
 }
 
-RowSave saveRowChanges(Connection &c, const RowKey &row, const RowChanges &changes)
+RowSave saveRowChanges(Connection &c, const RowKey &row, const RowChanges &changes,
+                       const std::function<void(Connection &)> &check)
 {
-    return inTransaction(c, [&] { return writeRowChanges(c, row, changes); });
+    return inTransaction(c, [&] {
+        if (check)
+            check(c);
+        return writeRowChanges(c, row, changes);
+    });
 }
 
 } // namespace tv::db

@@ -14,6 +14,8 @@
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 #include <vector>
 
 namespace tv::db {
@@ -71,8 +73,11 @@ enum class RowSave {
 RowSave writeRowChanges(Connection &c, const RowKey &row, const RowChanges &changes);
 
 // The same in a transaction of its own, run again on a deadlock or a
-// conflicting commit (inTransaction).
-RowSave saveRowChanges(Connection &c, const RowKey &row, const RowChanges &changes);
+// conflicting commit (inTransaction). `check`, when set, runs first in that
+// transaction (a right read again); it throws DbError to refuse, and nothing
+// is written then.
+RowSave saveRowChanges(Connection &c, const RowKey &row, const RowChanges &changes,
+                       const std::function<void(Connection &)> &check = {});
 
 // Whether a stored value (as the layer reads it) is what was shown.
 bool sameAsShown(const QVariant &stored, const QVariant &shown, Shown compare = Shown::Exact);
