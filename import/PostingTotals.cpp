@@ -45,7 +45,7 @@ void PostingTotalsTable::add(QByteArrayView grant, QByteArrayView ucet, QByteArr
                              qint64 id)
 {
     PostingTotals &t = at(grant, ucet);
-    if (t.firstId == 0)
+    if (id != 0 && (t.firstId == 0 || id < t.firstId))
         t.firstId = id;
     if (const auto amount = postingAmountFromBytes(castka))
         (credit ? t.credit : t.debit) += *amount;

@@ -15,7 +15,7 @@ namespace tv::import {
 struct PostingTotals {
     core::Castka debit;  // every row that is not "DAL"
     core::Castka credit; // "DAL" rows
-    qint64 firstId = 0;  // the first posting added under the key (0: none given)
+    qint64 firstId = 0;  // the lowest posting id added under the key (0: none given)
 };
 
 class PostingTotalsTable {
@@ -29,7 +29,8 @@ public:
     PostingTotals &at(QByteArrayView grant, QByteArrayView ucet);
     // Adds one posting: its amount (nothing for a text that is not a number,
     // though the key is added) on the credit side or not, and `id` as the
-    // key's first posting when the key is new.
+    // key's first posting when it is lower than the one known (rows from
+    // several feeds need not come in key order).
     void add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka, bool credit, qint64 id = 0);
 
     // Adds every key's totals to `other` (the lower first id kept).

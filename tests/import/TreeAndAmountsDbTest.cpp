@@ -5,6 +5,7 @@
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
 #include "import/tree/AmountUpdate.h"
+#include "import/tree/PostingSums.h"
 #include "import/tree/TreeBuild.h"
 
 using namespace tv::import;
@@ -210,6 +211,28 @@ QStringList scanText(const PostingsScan &s)
 }
 
 } // namespace
+
+TEST(PostingSumsTest, TheLowestIdIsTheFirstPostingWhateverTheFeedsOrder)
+{
+    // The upper feed's full batch reaches the worker before the lower feed's
+    // rows, which come only at finish(); the class's first posting is still
+    // the lowest id of the account met in both.
+    PostingSums sums(1, 2);
+    for (qint64 id = 1000; id < 1000 + 4096; ++id)
+        sums.add(1, "7", "5x", "1,00", "MD", id);
+    sums.add(0, "7", "5x", "1,00", "MD", 5);
+    sums.add(0, "7", "6y", "2,00", "DAL", 9);
+    PostingsScan scan;
+    sums.finish(scan);
+    ASSERT_EQ(scan.classFirsts.size(), 2);
+    QStringList firsts;
+    for (const PostingsScan::ClassFirst &c : scan.classFirsts)
+        firsts << c.cls + u'|' + QString::number(c.id);
+    firsts.sort();
+    EXPECT_EQ(firsts, QStringList({"5|5", "6|9"}));
+    const PostingsScan::GrantAccounts &g = scan.grants.value("7");
+    EXPECT_EQ(g.running.back().text(), "4 095,00");
+}
 
 TEST_F(TreeAndAmountsTest, LargeScanReadOnTwoConnectionsSumsAsOneRead)
 {
