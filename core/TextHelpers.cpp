@@ -1,6 +1,7 @@
 #include "core/TextHelpers.h"
 
 #include "platform/Cp1250.h"
+#include "platform/db/RowChanges.h"
 
 namespace tv::core {
 namespace {
@@ -30,18 +31,7 @@ QChar charFromCode(int code)
 
 QString GetField(const QString &text, int index, int sepCode)
 {
-    if (index < 0)
-        return {};
-    const QChar sep = charFromCode(sepCode == 0 ? 35 : sepCode);
-    qsizetype start = 0;
-    for (int n = 0; n < index; ++n) {
-        const qsizetype p = text.indexOf(sep, start);
-        if (p < 0)
-            return {};
-        start = p + 1;
-    }
-    const qsizetype end = text.indexOf(sep, start);
-    return text.mid(start, end < 0 ? -1 : end - start);
+    return db::partOf(text, index, charFromCode(sepCode == 0 ? 35 : sepCode));
 }
 
 QString recordItem(QString value)

@@ -167,7 +167,7 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
     shown.registraci = dateText;
     QString data = shown.datapacient;
     for (const db::PartChange &ch : changes.parts)
-        data = db::withPart(data, ch.index, ch.value, ch.separator, ch.minParts);
+        data = db::withPart(data, ch);
     shown.datapacient = data;
     return {};
 }

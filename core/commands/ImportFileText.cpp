@@ -43,6 +43,8 @@ qsizetype asciiRun(const char *p, const char *end)
     return q - p;
 }
 
+void ignoreLine(QByteArrayView) {}
+
 } // namespace
 
 ImportLineTooLong::ImportLineTooLong(qint64 n)
@@ -180,9 +182,8 @@ void ImportFormatScanner::feed(QByteArrayView block)
 {
     if (utf8Valid_)
         checkUtf8(block);
-    static const ImportLineSplitter::LineHandler ignore = [](QByteArrayView) {};
     if (lines_) {
-        lines_->feed(block, ignore);
+        lines_->feed(block, ignoreLine);
         return;
     }
     head_.append(block.data(), block.size());
@@ -200,25 +201,26 @@ void ImportFormatScanner::feed(QByteArrayView block)
     format_.lineEnd = head_[i] == '\n' ? ImportLineEnd::Lf
         : head_[i + 1] == '\n'         ? ImportLineEnd::CrLf
                                        : ImportLineEnd::Cr;
+    startLines();
+}
+
+void ImportFormatScanner::startLines()
+{
     format_.bom = startsWithBom(head_);
     lines_.emplace(format_);
-    lines_->feed(head_, ignore);
+    lines_->feed(head_, ignoreLine);
     head_.clear();
 }
 
 ImportFileFormat ImportFormatScanner::finish()
 {
-    static const ImportLineSplitter::LineHandler ignore = [](QByteArrayView) {};
     if (!lines_) {
         // No line end but perhaps a last CR: the file is one line.
-        format_.bom = startsWithBom(head_);
         if (head_.endsWith('\r'))
             format_.lineEnd = ImportLineEnd::Cr;
-        lines_.emplace(format_);
-        lines_->feed(head_, ignore);
-        head_.clear();
+        startLines();
     }
-    lines_->finish(ignore);
+    lines_->finish(ignoreLine);
     format_.encoding = format_.bom || (utf8Valid_ && need_ == 0 && nonAscii_) ? ImportEncoding::Utf8
                                                                               : ImportEncoding::Cp1250;
     return format_;

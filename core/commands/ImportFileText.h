@@ -83,6 +83,8 @@ public:
 
 private:
     void checkUtf8(QByteArrayView block);
+    // The line end known: the splitter takes over, fed the head read so far.
+    void startLines();
 
     QByteArray head_; // the bytes up to the first line end, while it is unknown
     qsizetype headSeen_ = 0; // bytes of head_ known to hold no line end

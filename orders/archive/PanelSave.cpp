@@ -101,8 +101,7 @@ void takeSaved(QVariantHash &row, PanelValues &shown, const PanelValues &now, Sa
     for (const db::ColumnChange &ch : changes.columns)
         row.insert(ch.column.toLower(), ch.value);
     for (const db::PartChange &ch : changes.parts)
-        row.insert(ch.column.toLower(),
-                   db::withPart(textOf(row, ch.column), ch.index, ch.value, ch.separator, ch.minParts));
+        row.insert(ch.column.toLower(), db::withPart(textOf(row, ch.column), ch));
     if (scope == SaveScope::Record) {
         shown = now;
         return;

@@ -309,16 +309,9 @@ void HtmlEditorPanel::startLoad(std::unique_ptr<QTemporaryFile> file)
 {
     auto *page = static_cast<EditorPage *>(DHTMLEdit1->page());
     documentFile_ = std::move(file);
-    if (!documentFile_) {
-        // Nothing of the previous document stays on show.
-        loadState_ = LoadState::Failed;
-        documentUrl_ = QUrl(QStringLiteral("about:blank"));
-        page->expect(documentUrl_);
-        page->load(documentUrl_);
-        return;
-    }
-    loadState_ = LoadState::Loading;
-    documentUrl_ = QUrl::fromLocalFile(documentFile_->fileName());
+    // Without a file nothing of the previous document stays on show.
+    loadState_ = documentFile_ ? LoadState::Loading : LoadState::Failed;
+    documentUrl_ = documentFile_ ? QUrl::fromLocalFile(documentFile_->fileName()) : QUrl(QStringLiteral("about:blank"));
     page->expect(documentUrl_);
     page->load(documentUrl_);
 }

@@ -35,8 +35,15 @@ QString partOf(const QString &text, int index, QChar separator)
 {
     if (index < 0)
         return {};
-    const QStringList parts = text.split(separator);
-    return index < parts.size() ? parts[index] : QString();
+    qsizetype start = 0;
+    for (int n = 0; n < index; ++n) {
+        const qsizetype p = text.indexOf(separator, start);
+        if (p < 0)
+            return {};
+        start = p + 1;
+    }
+    const qsizetype end = text.indexOf(separator, start);
+    return text.mid(start, end < 0 ? -1 : end - start);
 }
 
 QString withPart(const QString &text, int index, const QString &value, QChar separator, int minParts)
@@ -46,6 +53,11 @@ QString withPart(const QString &text, int index, const QString &value, QChar sep
         parts << QString();
     parts[index] = value;
     return parts.join(separator);
+}
+
+QString withPart(const QString &text, const PartChange &change)
+{
+    return withPart(text, change.index, change.value, change.separator, change.minParts);
 }
 
 QString rowChangedMessage()
@@ -104,7 +116,7 @@ RowSave writeRowChanges(Connection &c, const RowKey &row, const RowChanges &chan
         const QString part = partOf(text, ch.index, ch.separator);
         if (!sameAsShown(part, ch.shown, ch.compare) && !sameAsShown(part, ch.value, ch.compare))
             return RowSave::Changed;
-        v = withPart(text, ch.index, ch.value, ch.separator, ch.minParts);
+        v = withPart(text, ch);
     }
 
     QStringList sets;

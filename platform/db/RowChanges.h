@@ -89,6 +89,9 @@ QString partOf(const QString &text, int index, QChar separator = QLatin1Char('#'
 QString withPart(const QString &text, int index, const QString &value, QChar separator = QLatin1Char('#'),
                  int minParts = 0);
 
+// `text` with the part of `change` replaced by its value.
+QString withPart(const QString &text, const PartChange &change);
+
 // The message of a refused save for a window that has no better one.
 QString rowChangedMessage();
 
