@@ -15,6 +15,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/db-settings.sh"
+source "$ROOT/scripts/db-socket.sh"
 
 [ "$(id -u)" -eq 0 ] || { echo "Run test-galera.sh as root (the servers run as \"mysql\")." >&2; exit 1; }
 PROVIDER=/usr/lib/galera/libgalera_smm.so
@@ -46,28 +47,41 @@ for n in 1 2 3; do
 done
 ADDRESS="gcomm://127.0.0.1:${GCOMM[1]},127.0.0.1:${GCOMM[2]},127.0.0.1:${GCOMM[3]}"
 
-sock() { echo "$BASE/node$1/mariadbd.sock"; }
+sock() { echo "$SOCKDIR/node$1.sock"; }
 client() { local n="$1"; shift; mariadb --no-defaults --socket="$(sock "$n")" --user=root "$@"; }
 status() { client "$1" -N -e "SHOW GLOBAL STATUS LIKE '$2'" 2>/dev/null | cut -f2; }
 
 started=()
+private=()
 stop_all() {
   # Joiners first, the bootstrap node last.
   for (( i=${#started[@]}-1; i>=0; i-- )); do
     n="${started[$i]}"
     mariadb-admin --no-defaults --socket="$(sock "$n")" --user=root shutdown 2>/dev/null || true
-    pid="$(cat "$BASE/node$n/mariadbd.pid" 2>/dev/null || true)"
+    pid="$(cat "$SDIR/node$n/mariadbd.pid" 2>/dev/null || true)"
     for _ in $(seq 1 300); do
       [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
   done
+  for d in "${private[@]}"; do rm -rf -- "$d"; done
 }
 trap stop_all EXIT
 
 rm -rf "$BASE"
+mkdir -p "$BASE"
+chmod 755 "$BASE"
+# The servers reach their folders by a plain path (a link in a private
+# folder when the checkout's path holds blanks) and keep their sockets in a
+# private folder of short path: a socket path has at most 107 bytes. Both
+# private folders go to the servers' account, which must write there.
+SDIR="$(db_server_dir "$BASE")"
+SOCKDIR="$(db_private_dir "$BASE/sockdir" tarvido-galera)"
+private+=("$SOCKDIR")
+[ "$SDIR" = "$BASE" ] || private+=("$(dirname "$SDIR")")
+for d in "${private[@]}"; do chown mysql:mysql "$d"; done
 for n in 1 2 3; do
-  dir="$BASE/node$n"
+  dir="$SDIR/node$n"
   mkdir -p "$dir/data"
   {
     db_server_settings "$dir" "$dir/data" "${SQL[$n]}" "$(sock "$n")" mysql
@@ -89,15 +103,14 @@ CNF
   } > "$dir/my.cnf"
   chown -R mysql:mysql "$dir"
 done
-chmod 755 "$BASE"
-mariadb-install-db --defaults-file="$BASE/node1/my.cnf" --auth-root-authentication-method=socket \
+mariadb-install-db --defaults-file="$SDIR/node1/my.cnf" --auth-root-authentication-method=socket \
   --skip-test-db >"$BASE/node1/install.log" 2>&1 || { cat "$BASE/node1/install.log" >&2; exit 1; }
 chown -R mysql:mysql "$BASE/node1"
 
 # Starts node n (extra arguments go to the server) and waits until it is synced.
 start_node() {
   local n="$1"; shift
-  (setsid mariadbd --defaults-file="$BASE/node$n/my.cnf" "$@" >/dev/null 2>&1 &)
+  (setsid mariadbd --defaults-file="$SDIR/node$n/my.cnf" "$@" >/dev/null 2>&1 &)
   started+=("$n")
   for _ in $(seq 1 1200); do
     [ "$(status "$n" wsrep_local_state_comment)" = "Synced" ] && return 0
