@@ -1,17 +1,21 @@
 // The order archive's state choice on 100,000 orders of one state (run after
-// scripts/db-start.sh): every order of this year delivered, each with a
-// 20 KB HTML body. Choosing "Dodáno" counts and totals the state's orders and
-// shows its last page: < 1 s. Floor on the same run: the same count and
-// totals statement and the same page statement run by the server's client.
+// scripts/db-start.sh): every order of this year delivered, dispatched and
+// priced (actual price and booked sum, a few with thousands groups), each
+// with a 20 KB HTML body. Choosing "Vyfakturována" counts and totals the
+// state's orders and shows its last page: < 1 s; the totals shown must equal
+// the server's sums of the same fields. Floor on the same run: the same count
+// and totals statement and the same page statement run by the server's client.
 #include "bench/BenchClient.h"
 #include "bench/ArchiveBenchSupport.h"
 #include "bench/WidgetBenchMain.h"
+#include "core/Castka.h"
 #include "core/Globals.h"
 #include "orders/archive/OrderList.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/ui/FlexGrid.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDate>
 #include <benchmark/benchmark.h>
 
@@ -30,8 +34,12 @@ void prepare()
     static bool done = false;
     if (!done) {
         done = true;
-        tv::bench::createArchiveOrders(stateDb(), QStringLiteral("ELT(1 + MOD(seq, 3), '0,00##', '0,00', '')"),
-                                       QStringLiteral("'01.02.%1'"));
+        tv::bench::createArchiveOrders(
+            stateDb(),
+            QStringLiteral("CONCAT(IF(MOD(seq, 97) = 0, '1 000,00', REPLACE(CAST(seq / 100 AS DECIMAL(12,2)), '.', ',')), "
+                           "'#', IF(MOD(seq, 4) = 0, '0,00', REPLACE(CAST(seq / 10 AS DECIMAL(12,2)), '.', ',')), "
+                           "'#Příjemce')"),
+            QStringLiteral("'01.02.%1'"));
     }
     tv::core::Globals &g = tv::core::globals();
     g.CurrentDbName = stateDb();
@@ -39,24 +47,43 @@ void prepare()
     g.UserFiltrGrant = QStringLiteral("0");
 }
 
-tv::orders::ListFilter delivered()
+tv::orders::ListFilter invoiced()
 {
     tv::orders::ListFilter f;
-    f.stateIndex = 2;
+    f.stateIndex = 3;
     f.year = QString::number(QDate::currentDate().year());
     return f;
 }
 
-void BM_StateAllDelivered(benchmark::State &state)
+// The server's sum of sub-field `field` (0 actual, 1 booked) of every order's Castka.
+tv::core::Castka serverSum(int field)
+{
+    tv::db::Connection c(tv::test::testConnectionString(stateDb()));
+    const QString part = field == 0 ? QStringLiteral("SUBSTRING_INDEX(Castka, '#', 1)")
+                                    : QStringLiteral("SUBSTRING_INDEX(SUBSTRING_INDEX(Castka, '#', 2), '#', -1)");
+    return tv::core::Castka::parse(
+        c.scalar(QStringLiteral("SELECT CAST(SUM(CAST(REPLACE(REPLACE(%1, ' ', ''), ',', '.') AS DECIMAL(20,2))) "
+                                "AS CHAR) FROM ArchObj")
+                     .arg(part))
+            .toString());
+}
+
+void BM_StateAllInvoiced(benchmark::State &state)
 {
     prepare();
     tv::orders::frmArchObj w;
     w.load();
-    tv::bench::stateChoiceLoop(state, w, 2, kOrders); // "Dodáno"
+    tv::bench::stateChoiceLoop(state, w, 3, kOrders); // "Vyfakturována"
     if (w.grid().rows() - 1 != 29)
         state.SkipWithError("the last page is not shown");
+    const tv::core::Castka actual = serverSum(0), booked = serverSum(1);
+    if (actual.isZero() || booked.isZero())
+        state.SkipWithError("the orders carry no amounts");
+    if (w.label(QStringLiteral("Label20"))->text() != actual.text()
+        || w.label(QStringLiteral("Label21"))->text() != booked.text())
+        state.SkipWithError("the totals differ from the server's sums");
 }
-BENCHMARK(BM_StateAllDelivered)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StateAllInvoiced)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A statement with its bound values written in as literals, for the client.
 QString literalSql(const tv::orders::ListCondition &s)
@@ -77,17 +104,17 @@ QString literalSql(const tv::orders::ListCondition &s)
 
 // The floor: the program's count and totals statement and its last-page
 // statement, run by the server's client in one call.
-void BM_StateAllDeliveredFloor(benchmark::State &state)
+void BM_StateAllInvoicedFloor(benchmark::State &state)
 {
     prepare();
-    const tv::orders::ListFilter f = delivered();
+    const tv::orders::ListFilter f = invoiced();
     const tv::orders::PageWindow w = tv::orders::pageWindow(kOrders, 0);
     const QString sql = literalSql(tv::orders::summaryStatement(tv::orders::listCondition(f))) + QStringLiteral(";\n")
                         + literalSql(tv::orders::OrderListReader::pageStatement(f, w.offset, w.limit, kOrders))
                         + QStringLiteral(";\n");
     tv::bench::clientFloorLoop(state, stateDb(), sql);
 }
-BENCHMARK(BM_StateAllDeliveredFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StateAllInvoicedFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

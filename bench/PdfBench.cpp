@@ -1,7 +1,8 @@
 // 1,000 pages of text and ruled lines: clsPDFCreator with the two-pass page
 // protocol of the system's documents (and its drawing pass alone), beside the
 // same pages written by libharu (the floor: an uncompressed PDF of the same
-// operators with a base font) and drawn with QPdfWriter.
+// operators with a base font) and drawn with QPdfWriter. Each file's page
+// count, as qpdf reads it, must be the pages drawn.
 #include "bench/BenchRun.h"
 #include "pdf/PdfCreator.h"
 #include "platform/Cp1250.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 
 namespace {
 
@@ -26,6 +28,19 @@ const QString kText = QStringLiteral("Položka %1: Příliš žluťoučký kůň
 QString benchFile(const char *name)
 {
     return tv::paths::tempFolder() + "/" + name;
+}
+
+// Fails the benchmark unless qpdf reads kPages pages in `file`.
+void checkPages(benchmark::State &state, const QString &file)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), file});
+    if (!qpdf.waitForFinished(60000) || qpdf.exitStatus() != QProcess::NormalExit) {
+        state.SkipWithError("qpdf did not run (scripts/install-deps.sh installs it)");
+        return;
+    }
+    if (qpdf.readAllStandardOutput().trimmed().toInt() != kPages)
+        state.SkipWithError("the PDF does not have the pages drawn");
 }
 
 qint32 drawPage(tv::pdf::clsPDFCreator &pdf, int page, bool measure)
@@ -75,6 +90,7 @@ void writeDocument(benchmark::State &state, const QString &file, bool measure)
             state.SkipWithError("the PDF file could not be written");
     }
     state.counters["bytes"] = double(QFile(file).size());
+    checkPages(state, file);
 }
 
 void BM_clsPDFCreator(benchmark::State &state)
@@ -145,6 +161,7 @@ void BM_libharu(benchmark::State &state)
         HPDF_Free(pdf);
     }
     state.counters["bytes"] = double(QFile(QString::fromLocal8Bit(file)).size());
+    checkPages(state, QString::fromLocal8Bit(file));
     QFile::remove(QString::fromLocal8Bit(file));
 }
 BENCHMARK(BM_libharu)->Unit(benchmark::kMillisecond);
@@ -190,6 +207,7 @@ void BM_QPdfWriter(benchmark::State &state)
         painter.end();
     }
     state.counters["bytes"] = double(QFile(file).size());
+    checkPages(state, file);
     QFile::remove(file);
 }
 BENCHMARK(BM_QPdfWriter)->Unit(benchmark::kMillisecond);

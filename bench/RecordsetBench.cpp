@@ -2,8 +2,9 @@
 // 100,000 rows x 10 text columns, a two-term filter, a two-key sort.
 // Targets: open at most 1.5x the floor of the same run (the server's own
 // client reading the same query), filter < 50 ms, sort < 100 ms. The open also
-// reports the resident memory the opened recordset takes beside the size of
-// its text (aim: at most 3x).
+// measures the resident memory the opened recordset takes beside the size of
+// its text (at most 3x). The filter's count and the sort's order are checked
+// against the server's own answer to the same question.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/CoreBenchMain.h"
@@ -77,7 +78,10 @@ void BM_OpenRecordsetMemory(benchmark::State &state)
                 text += rs.value(f).toString().toUtf8().size();
         state.counters["resident_MB"] = double(after - before) / 1e6;
         state.counters["text_MB"] = double(text) / 1e6;
-        state.counters["ratio"] = double(after - before) / double(text);
+        const double ratio = double(after - before) / double(text);
+        state.counters["ratio"] = ratio;
+        if (ratio > 3.0)
+            state.SkipWithError("the recordset takes more than 3x its text");
         state.ResumeTiming();
     }
 }
@@ -100,6 +104,10 @@ void BM_FilterTwoTerms(benchmark::State &state)
         benchmark::DoNotOptimize(rs.recordCount());
     }
     state.counters["rows"] = rs.recordCount();
+    // The same question to the server (its collation ignores case, as the filter does).
+    const int expected = c.scalar(QStringLiteral("SELECT COUNT(*) FROM big WHERE c1 = 'g17' AND c2 LIKE '51%'")).toInt();
+    if (expected == 0 || rs.recordCount() != expected)
+        state.SkipWithError("the filter's count differs from the server's");
 }
 BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond);
 
@@ -111,6 +119,15 @@ void BM_SortTwoKeys(benchmark::State &state)
         rs.setSort(QStringLiteral("c10, c3 DESC"));
         benchmark::DoNotOptimize(rs.recordCount());
     }
+    // The order the server gives the same keys (c3 is unique, so the order
+    // is one): the rows' c3 in turn.
+    const Recordset server = c.openRecordset(QStringLiteral("SELECT c3 FROM big ORDER BY c10, c3 DESC"));
+    bool same = server.recordCount() == rs.recordCount();
+    int i = 0;
+    for (rs.moveFirst(); same && !rs.eof(); rs.moveNext(), ++i)
+        same = rs.value(QStringLiteral("c3")) == server.valueAt(i, 0);
+    if (!same)
+        state.SkipWithError("the sort's order differs from the server's");
 }
 BENCHMARK(BM_SortTwoKeys)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,8 @@
 # write their folders), then runs
 #   1. the whole suite (ctest) against node 1, with the environment the tests
 #      read (ODBCINI, TARVIDO_DB_PORT, TARVIDO_DB_SOCKET);
-#   2. the two-connection test of the guarded rules with its second
-#      connection on node 2 (TARVIDO_DB_PORT2).
+#   2. the two-connection tests of the guarded rules and of the order
+#      numbers with their second connections on node 2 (TARVIDO_DB_PORT2).
 # Stops every server it started. Run as root. Arguments go to the suite's
 # ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs.
 set -euo pipefail
@@ -136,12 +136,12 @@ cd "$ROOT/build"
 suite=0
 echo "== The whole suite against node 1"
 ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@" || suite=$?
-echo "== The guarded rules on two connections: node 1 and node 2"
+echo "== The guarded rules and the order numbers on two connections: node 1 and node 2"
 rules=0
-TARVIDO_DB_PORT2="${SQL[2]}" ctest --output-on-failure -R '^test_guarded_rules$' || rules=$?
+TARVIDO_DB_PORT2="${SQL[2]}" ctest --output-on-failure -R '^(test_guarded_rules|orders_logic_test)$' || rules=$?
 for n in 1 2 3; do
   echo "node $n: $(status "$n" wsrep_local_state_comment), cluster size $(status "$n" wsrep_cluster_size)," \
        "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
 done
-echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Guarded rules on two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)."
+echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)."
 [ $suite -eq 0 ] && [ $rules -eq 0 ]

@@ -10,8 +10,6 @@ namespace tv::store {
 
 namespace {
 
-constexpr int kAttempts = 5;
-
 bool retryable(const db::DbError &e)
 {
     // Deadlock (1213, SQLSTATE 40001) and lock wait timeout (1205).
@@ -43,9 +41,12 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
         } catch (const core::AmountError &e) {
             return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
         } catch (const db::DbError &e) {
-            if (attempt >= kAttempts || !retryable(e))
+            if (!retryable(e))
                 throw;
+            if (attempt >= db::kWriteRetry.attempts)
+                throw db::conflictPersisted(e, attempt);
         }
+        db::waitBeforeRetry(db::kWriteRetry, attempt + 1);
     }
 }
 

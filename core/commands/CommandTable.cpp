@@ -119,11 +119,7 @@ WindowRequest actionRequest(Action a)
     case A::ServicesOrder: return window("frmTvorObj", N, L, true, {{"TypObjedn", 5}});
     case A::CzechLetterhead: return window("frmObjSablona", N, L, true, {{"TypeObjedn", 0}});
     case A::EnglishLetterhead: return window("frmObjSablona", N, L, true, {{"TypeObjedn", 1}});
-    case A::OrderArchive: {
-        WindowRequest r = window("frmArchObj", S, L, false);
-        r.bringToFront = true;
-        return r;
-    }
+    case A::OrderArchive: return window("frmArchObj", S, L, false);
     case A::IssueArchive: return window("frmVydeji", S, M, false);
     case A::Stores: {
         WindowRequest r = window("frmTyp", N, M, true, {{"VyberSklad", true}});
@@ -134,11 +130,7 @@ WindowRequest actionRequest(Action a)
     case A::Settings: return window("frmSYS", S, M, false);
     case A::Users: return window("frmLoginUser", N, M, false);
     case A::Charts: return window("frmGraph", N, M, false);
-    case A::PatientRegister: {
-        WindowRequest r = window("frmDocPacient", S, L, true);
-        r.bringToFront = true;
-        return r;
-    }
+    case A::PatientRegister: return window("frmDocPacient", S, L, true);
     case A::Calendar: return window("frmKalendar", S, M, false);
     case A::About: return window("frmAbout", N, L, false);
     case A::None:

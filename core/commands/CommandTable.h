@@ -72,7 +72,6 @@ struct WindowRequest {
     QList<WindowProperty> properties;   // set in this order before showing
     QString call;                       // procedure run once loaded ("ActualSkupUctu")
     bool normalState = false;           // set to normal (not minimised or maximised) state
-    bool bringToFront = false;
     bool clearStoreFromOrder = false;   // StoreFromOrder := False after it has closed
 };
 

@@ -303,6 +303,28 @@ private:
 
 } // namespace
 
+GrantSources OpenGrantSources(Connection &conn)
+{
+    static const QString needsPoskytnute = QStringLiteral("`Poskytnute` IS NULL");
+    static const QString needsArchiv = QStringLiteral("(`archiv` IS NULL OR `archiv` = '')");
+    if (conn.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM `GrantyPlan` WHERE %1 OR %2)")
+                        .arg(needsPoskytnute, needsArchiv))
+            .toInt()
+        != 0) {
+        db::inTransaction(conn, [&] {
+            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE ") + needsPoskytnute);
+            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `archiv` = '0' WHERE ") + needsArchiv);
+        });
+    }
+    GrantSources out;
+    out.grants = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan`")).toLongLong();
+    const Recordset period =
+        conn.openRecordset(QStringLiteral("SELECT MIN(`Datum`), MAX(`Datum`) FROM `ImportUctyCastky`"));
+    out.from = period.text(0);
+    out.to = period.text(1);
+    return out;
+}
+
 Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QString &orderBy)
 {
     // "0": every grant that is not archived; "" no filter at all.
@@ -374,16 +396,20 @@ void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
     writer.flush();
 }
 
-QString storeGrantBalance(Connection &conn, const QString &grant, const std::optional<QString> &plan)
+std::optional<QString> storeGrantBalance(Connection &conn, const QString &grant)
 {
+    const Recordset plan = conn.openRecordset(
+        QStringLiteral("SELECT `Castka1`, `Castka3` FROM `GrantyPlan` WHERE `_grant` = ? FOR UPDATE"), {grant});
+    if (plan.eof())
+        return std::nullopt;
     QList<std::optional<QString>> drawn;
     Recordset rs = conn.openRecordset(
         QStringLiteral("SELECT `Castka_import` FROM `GrantTabl_Main` WHERE `Grant` = ?"), {grant});
     for (; !rs.eof(); rs.moveNext())
         drawn.append(optText(rs, 0));
-    const QString balance = grantBalance(plan, drawn);
-    conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"),
-                 {balance, grant});
+    const QString balance = grantBalance(optText(plan, 0).value_or(QStringLiteral("0,00")), drawn);
+    if (optText(plan, 1) != balance)
+        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"), {balance, grant});
     return balance;
 }
 
@@ -398,18 +424,6 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, con
             check(conn);
         const GroupRecalcResult result = recalcGroupRows(
             grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawing.forGrant(grant));
-        storeGroupRows(conn, result);
-        return result;
-    });
-}
-
-GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
-{
-    const QList<GroupDefinition> defs = loadDefinitions(conn);
-    ReadCommitted level(conn);
-    return db::inTransaction(conn, [&] {
-        const GroupRecalcResult result =
-            recalcGroupRows(grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), {});
         storeGroupRows(conn, result);
         return result;
     });

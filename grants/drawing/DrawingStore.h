@@ -13,6 +13,19 @@
 
 namespace tv::grants {
 
+// What the drawing window's load reads after its repair.
+struct GrantSources {
+    qint64 grants = 0; // rows of GrantyPlan
+    QString from, to;  // the first and last posting date ("" without postings)
+};
+
+// The load of the drawing window, for whoever opens it: GrantyPlan rows
+// with a NULL Poskytnute get "0,00", those with a NULL or empty archiv "0".
+// Only rows that still need it are written, in a transaction run again on a
+// conflict, so that two PCs opening the window at once both go on; with
+// nothing to repair nothing is written.
+GrantSources OpenGrantSources(db::Connection &conn);
+
 // The grant list of the window: GrantyPlan rows the user's grant filter
 // admits ("0": every grant not archived; a list: the listed grants not
 // archived; "": every grant, archived ones too), sorted by cost centre and
@@ -36,11 +49,13 @@ import::PostingsIndex loadPostings(db::Connection &conn, const std::optional<QSt
 // Writes a grant's recalculated rows: deletes, new rows and changed rows.
 void storeGroupRows(db::Connection &conn, const GroupRecalcResult &result);
 
-// SumCastkaImport: Castka3 of the grant := its plan less the Castka_import of
-// its level-1 accounts (GrantTabl_Main), the plan itself when it has none.
-// Returns the balance written.
-QString storeGrantBalance(db::Connection &conn, const QString &grant,
-                          const std::optional<QString> &plan);
+// Castka3 of the grant := its plan Castka1 (NULL: "0,00") less the
+// Castka_import of its level-1 accounts (GrantTabl_Main), the plan itself
+// when it has none. The plan is read FOR UPDATE: call it inside the
+// caller's transaction, so that a plan saved meanwhile on another PC is the
+// one the balance comes from. Returns the balance written (nullopt: no
+// such grant).
+std::optional<QString> storeGrantBalance(db::Connection &conn, const QString &grant);
 
 // RefreshSkupUcty for one grant: rows in step with the definitions and their
 // drawing from the grant's postings, all in one transaction that reads the
@@ -48,11 +63,6 @@ QString storeGrantBalance(db::Connection &conn, const QString &grant,
 // again; empty: none, a tool run without a login). Returns the rows.
 GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant,
                                      const core::WriteCheck &check = {});
-
-// SyncSkupUctuGrant with adding: the grant's rows in step with the
-// definitions (missing groups added, rows of removed definitions deleted),
-// drawn amounts untouched; one transaction. Returns the rows.
-GroupRecalcResult syncGrantGroups(db::Connection &conn, const QString &grant);
 
 // ActualSkupUctu: every grant the user's grant filter admits (with "0" every
 // grant) gets its group rows recalculated and its balance stored; the

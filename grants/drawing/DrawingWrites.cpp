@@ -24,15 +24,19 @@ db::RowSave saveGrantAmount(db::Connection &conn, const core::WriteCheck &check,
     return db::saveRowChanges(conn, {QStringLiteral("GrantyPlan"), QStringLiteral("_grant"), grant}, change, check);
 }
 
-QString refreshGrant(db::Connection &conn, const core::WriteCheck &check, const QString &grant,
-                     const std::optional<QString> &plan)
+std::optional<QString> saveGrantBalance(db::Connection &conn, const core::WriteCheck &check, const QString &grant)
 {
-    refreshGrantGroups(conn, grant, check);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
-        return storeGrantBalance(conn, grant, plan);
+        return storeGrantBalance(conn, grant);
     });
+}
+
+std::optional<QString> refreshGrant(db::Connection &conn, const core::WriteCheck &check, const QString &grant)
+{
+    refreshGrantGroups(conn, grant, check);
+    return saveGrantBalance(conn, check, grant);
 }
 
 } // namespace tv::grants

@@ -30,11 +30,13 @@ core::WriteCheck drawingWriteCheck(const core::Actor &actor);
 db::RowSave saveGrantAmount(db::Connection &conn, const core::WriteCheck &check, const QString &grant,
                             const QString &column, const QVariant &shown, const QString &value);
 
+// The grant's balance Castka3 from its plan as stored now
+// (storeGrantBalance), in a transaction that runs `check` first and is run
+// again on a conflict. Returns the balance (nullopt: no such grant).
+std::optional<QString> saveGrantBalance(db::Connection &conn, const core::WriteCheck &check, const QString &grant);
+
 // "Aktualizace" of one grant: its group rows recalculated
-// (refreshGrantGroups) and its balance Castka3 stored from `plan`
-// (storeGrantBalance), each in a transaction that runs `check` first.
-// Returns the balance.
-QString refreshGrant(db::Connection &conn, const core::WriteCheck &check, const QString &grant,
-                     const std::optional<QString> &plan);
+// (refreshGrantGroups), then its balance (saveGrantBalance).
+std::optional<QString> refreshGrant(db::Connection &conn, const core::WriteCheck &check, const QString &grant);
 
 } // namespace tv::grants

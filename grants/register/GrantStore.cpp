@@ -111,15 +111,18 @@ GrantChange renumberGrant(Connection &conn, const tv::core::Actor &actor, const 
     try {
         return tv::db::inTransaction(conn, [&] {
             requireGrantRight(conn, actor);
+            // The row locked as it stands now, and written only while it
+            // still has the number read: a renumbering by another PC
+            // meanwhile leaves nothing to move here.
             const QVariant id = conn.scalar(
-                QStringLiteral("SELECT `id` FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1"),
+                QStringLiteral("SELECT `id` FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1 FOR UPDATE"),
                 {oldKey});
             if (id.isNull())
                 return GrantChange::NotFound;
             if (grantNumberTaken(conn, newKey, id.toLongLong()))
                 return GrantChange::Duplicate;
-            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `_grant` = ? WHERE `id` = ?"),
-                         {newKey, id});
+            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `_grant` = ? WHERE `id` = ? AND `_grant` = ?"),
+                         {newKey, id, oldKey});
             conn.execute(QStringLiteral("UPDATE `documents` SET `_grant` = ? WHERE TRIM(`_grant`) = ?"),
                          {newKey, oldKey});
             conn.execute(QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ? WHERE TRIM(`Grant`) = ?"),

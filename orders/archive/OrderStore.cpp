@@ -131,7 +131,8 @@ std::optional<HandOver> readHandOver(db::Connection &c, qint64 nom)
     if (rs.eof())
         return std::nullopt;
     HandOver h;
-    h.coml = rs.value(0).isNull() ? 0 : rs.value(0).toInt();
+    h.stored = rs.value(0);
+    h.coml = h.stored.isNull() ? 0 : h.stored.toInt();
     h.cisObj = rs.text(QStringLiteral("Cis_obj"));
     return h;
 }
@@ -144,14 +145,16 @@ QString handOverQuestion(const HandOver &h)
     return QStringLiteral("Opravdu chcete objednávku číslo: ") + h.cisObj + QStringLiteral("\r\n předat do Lékárny?");
 }
 
-bool writeHandOver(db::Connection &c, qint64 nom, int value)
+HandOverSave writeHandOver(db::Connection &c, qint64 nom, const HandOver &shown, const core::WriteCheck &check)
 {
+    HandOverSave out;
+    out.coml = shown.coml == 1 ? 0 : 1;
     if (nom <= 0)
-        return false;
-    if (c.execute(QStringLiteral("UPDATE `ArchObj` SET `coml` = ? WHERE `nom` = ?"), {value, nom}) > 0)
-        return true;
-    // The server counts changed rows only: an unchanged row still exists.
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE `nom` = ?"), {nom}).toInt() > 0;
+        return out;
+    db::RowChanges change;
+    change.columns.push_back({QStringLiteral("coml"), shown.stored, out.coml});
+    out.saved = saveChecked(c, nom, change, check);
+    return out;
 }
 
 } // namespace tv::orders

@@ -66,12 +66,21 @@ DeleteResult deleteOrder(db::Connection &c, qint64 nom, const core::Actor &actor
 // Pharmacy hand-over mark of an order.
 struct HandOver {
     int coml = 0;     // NULL counts 0
+    QVariant stored;  // coml as read (NULL kept): the guard of the toggle
     QString cisObj;
 };
 std::optional<HandOver> readHandOver(db::Connection &c, qint64 nom);
 // The question before the toggle.
 QString handOverQuestion(const HandOver &h);
-// Writes coml; false when the order is gone.
-bool writeHandOver(db::Connection &c, qint64 nom, int value);
+// The toggle: coml := 0 when it was 1, else 1, written when coml still
+// holds what `shown` read, as saveRecord saves (Changed: another PC toggled
+// it meanwhile; Gone: no such order). `check` runs first in the writing
+// transaction: archiveWriteCheck(actor, false), as the pharmacy and the
+// order manager only browse. Returns the outcome and the value written.
+struct HandOverSave {
+    db::RowSave saved = db::RowSave::Gone;
+    int coml = 0;
+};
+HandOverSave writeHandOver(db::Connection &c, qint64 nom, const HandOver &shown, const core::WriteCheck &check = {});
 
 } // namespace tv::orders

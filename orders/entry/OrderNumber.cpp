@@ -3,11 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
-
-#include <chrono>
-#include <thread>
 
 namespace tv::orders {
 namespace {
@@ -90,15 +86,15 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &d
                 throw;
             if (const auto holder = uncountedHolder(connection, number, counter))
                 throw reserveError(*holder, e.sqlState(), e.nativeError());
-            if (attempt < kReserveAttempts) {
+            if (attempt < kReserveRetry.attempts) {
                 // Windows that met on one number part at random, so that
                 // the next reads see each other's rows.
-                std::this_thread::sleep_for(std::chrono::milliseconds(
-                    QRandomGenerator::global()->bounded(1, 2 + 3 * attempt)));
+                tv::db::waitBeforeRetry(kReserveRetry, attempt + 1);
                 continue;
             }
-            throw reserveError(QStringLiteral("Číslo objednávky bylo %1krát obsazeno jiným oknem.").arg(kReserveAttempts),
-                               e.sqlState(), e.nativeError());
+            throw reserveError(
+                QStringLiteral("Číslo objednávky bylo %1krát obsazeno jiným oknem.").arg(kReserveRetry.attempts),
+                e.sqlState(), e.nativeError());
         }
     }
 }

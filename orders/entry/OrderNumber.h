@@ -3,6 +3,8 @@
 // shared by orders and letters.
 #pragma once
 
+#include "platform/db/RetryPolicy.h"
+
 #include <QDate>
 #include <QString>
 
@@ -38,9 +40,13 @@ struct ReservedOrder {
     QString cisObj;
 };
 
-// How many times a reservation reads the counter again after a refused
-// insert (a number taken meanwhile, a deadlock, a conflicting commit).
-inline constexpr int kReserveAttempts = 20;
+// How a reservation reads the counter again after a refused insert (a
+// number taken meanwhile, a deadlock, a conflicting commit): up to 20
+// attempts, each after a random wait that grows, so that windows that met
+// on one number (on one server or on the nodes of a cluster) spread out.
+inline constexpr tv::db::RetryPolicy kReserveRetry{.attempts = 20,
+                                                   .firstWait = std::chrono::milliseconds(2),
+                                                   .longestWait = std::chrono::milliseconds(250)};
 
 // Makes the next number for `date` and inserts the ArchObj row that holds
 // only it. The unique index on Cis_obj refuses a number taken by another

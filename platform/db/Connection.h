@@ -8,6 +8,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RetryPolicy.h"
 #include "platform/db/SqlText.h"
 
 #include <QString>
@@ -110,11 +111,14 @@ private:
 bool isTransactionConflict(const DbError &error);
 
 // Runs `work` in a transaction and commits it; returns what `work` returns.
-// A deadlock or a conflicting commit rolls back and runs `work` again, up to
-// `attempts` runs in all; after that, and for any other error, the error is
-// thrown. `work` may run more than once: it reads what it needs inside.
+// A deadlock or a conflicting commit rolls back and runs `work` again after
+// the policy's wait, up to its attempts in all; after that the conflict is
+// thrown as conflictPersisted (a Czech message, the driver's text as its
+// detail), and any other error at once. `work` may run more than once: it
+// reads what it needs inside.
 template <class Work>
-auto inTransaction(Connection &connection, Work &&work, int attempts = 3) -> decltype(work())
+auto inTransaction(Connection &connection, Work &&work, const RetryPolicy &policy = kWriteRetry)
+    -> decltype(work())
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -129,9 +133,12 @@ auto inTransaction(Connection &connection, Work &&work, int attempts = 3) -> dec
                 return result;
             }
         } catch (const DbError &e) {
-            if (attempt >= attempts || !isTransactionConflict(e))
+            if (!isTransactionConflict(e))
                 throw;
+            if (attempt >= policy.attempts)
+                throw conflictPersisted(e, attempt);
         }
+        waitBeforeRetry(policy, attempt + 1);
     }
 }
 

@@ -1,6 +1,7 @@
 // ODBC handles, diagnostics, parameter binding and the connection pool.
 #include "platform/db/OdbcSession.h"
 
+#include "platform/db/ConnectLock.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ParamValue.h"
@@ -8,6 +9,7 @@
 #include "platform/db/ReaderQuery.h"
 
 #include <QHash>
+
 #include <mutex>
 
 namespace tv::db::odbc {
@@ -92,8 +94,12 @@ Session::Session(const QString &driverString, const QString &label) : m_label(la
         throwDiagnostic(SQL_HANDLE_ENV, environment(), QStringLiteral("Připojení k ") + label);
     SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
     QByteArray text = driverString.toUtf8();
-    const SQLRETURN rc = SQLDriverConnectA(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(text.data()),
-                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc;
+    {
+        const auto one = connectLock();
+        rc = SQLDriverConnectA(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(text.data()), SQL_NTS, nullptr, 0,
+                               nullptr, SQL_DRIVER_NOPROMPT);
+    }
     text.fill('\0'); // the string may hold a password from the data source text
     if (!SQL_SUCCEEDED(rc)) {
         const Diagnostic d = diagnostic(SQL_HANDLE_DBC, m_dbc);

@@ -1,6 +1,7 @@
 // The reader's Connector/C connection from the data source's settings.
 #include "platform/db/ReaderConnection.h"
 
+#include "platform/db/ConnectLock.h"
 #include "platform/db/ConnectionString.h"
 
 #include <mysql.h>
@@ -131,6 +132,8 @@ std::unique_ptr<ReaderConnection> ReaderConnection::open(const QString &driverSt
 {
     static std::once_flag libraryStarted;
     std::call_once(libraryStarted, [] { mysql_library_init(0, nullptr, nullptr); });
+    // The data source's settings and the connect itself, one thread at a time.
+    const auto one = connectLock();
     Settings settings;
     if (!readSettings(driverString, settings))
         return nullptr;

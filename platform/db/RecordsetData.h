@@ -65,7 +65,8 @@ struct Recordset::Data
     void resync(int row, const QStringList &only = {}); // re-reads one row (those columns) by key
     void rowChangedAt(int row);    // tells the listeners that row id `row` changed
     // Runs `write` (the statements of one write-back) after writeCheck, both
-    // in one transaction; a failure rolls back what it began.
+    // in one transaction (the caller's, else one of its own, run again on a
+    // conflict); a failure rolls back what it began.
     void checkedWrite(const std::function<void()> &write);
 
     template <typename F> void notify(F &&f)

@@ -250,25 +250,19 @@ void Recordset::Data::checkedWrite(const std::function<void()> &write)
         write();
         return;
     }
-    const bool own = !session->inTransaction();
-    if (own)
-        session->beginTransaction();
-    try {
-        Connection conn = Connection::attach(session);
+    Connection conn = Connection::attach(session);
+    if (session->inTransaction()) {
+        // The caller's transaction: its owner runs it again.
         writeCheck(conn);
         write();
-        if (own)
-            session->endTransaction(true);
-    } catch (...) {
-        if (own && session->inTransaction()) {
-            try {
-                session->endTransaction(false);
-            } catch (const DbError &) {
-                // The first failure is the one reported.
-            }
-        }
-        throw;
+        return;
     }
+    // A transaction of its own, run again on a deadlock or a conflicting
+    // commit as every other write is; `write` sets all it reports anew.
+    inTransaction(conn, [&] {
+        writeCheck(conn);
+        write();
+    });
 }
 
 void Recordset::setWriteCheck(std::function<void(Connection &)> check)

@@ -6,6 +6,7 @@
 #include "AdminTestDb.h"
 #include "admin/UserStore.h"
 #include "core/Connections.h"
+#include "core/commands/UserRights.h"
 #include "protocols/PatientProtocols.h"
 #include "protocols/PatientStore.h"
 
@@ -128,6 +129,37 @@ TEST_F(GuardedRules, TwoAdministratorsDeletingEachOtherLeaveOne)
         exec("INSERT INTO sys_users (`login`, `jmeno`, `typ`, `filtr_grant`, `code_stredisko`) VALUES (?, 'X', 2, '0', 'P001')",
              {gone});
     }
+}
+
+// Two PCs edit other columns of one row in grids whose writes carry a
+// rights check: on a cluster the later commit is refused as a conflict and
+// run again, so both edits are stored.
+TEST_F(GuardedRules, TwoGridsChangingOtherColumnsOfOneRowStoreBoth)
+{
+    exec("CREATE TABLE grid_row (id INT AUTO_INCREMENT PRIMARY KEY, a VARCHAR(20), b VARCHAR(20))");
+    exec("INSERT INTO grid_row (a, b) VALUES ('', '')");
+    const tv::core::WriteCheck check =
+        tv::core::rightsWriteCheck({2, key("admin")}, [](int type) { return type == 2; });
+    const auto edit = [&](const QString &cs, const QString &column, const QString &value) {
+        tv::db::Connection c(cs);
+        tv::db::Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM grid_row"));
+        rs.setWriteCheck(check);
+        rs.setValue(column, value);
+        rs.update();
+    };
+    const bool cluster = !qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2");
+    if (cluster)
+        exec("SET SESSION wsrep_sync_wait = 1"); // the reads below see the other node's commit
+    for (int round = 1; round <= kRounds; ++round) {
+        exec("UPDATE grid_row SET a = '', b = ''");
+        syncSecondNode(sys_);
+        const QString a = QStringLiteral("a%1").arg(round), b = QStringLiteral("b%1").arg(round);
+        atOnce([&] { edit(sys_, QStringLiteral("a"), a); },
+               [&] { edit(onSecondNode(sys_), QStringLiteral("b"), b); });
+        ASSERT_EQ(text("SELECT CONCAT(a, '|', b) FROM grid_row", {}), a + u'|' + b) << "round " << round;
+    }
+    if (cluster)
+        exec("SET SESSION wsrep_sync_wait = 0");
 }
 
 TEST_F(GuardedRules, OneLoginGivenToTwoUsersAtOnceGoesToOne)

@@ -251,6 +251,7 @@ TEST_F(FileCheckTest, DefinitionWindowsSaveOnCloseAndReadSamples)
         frmDefinFieldsExp w;
         w.load();
         w.show();
+        EXPECT_EQ(w.cmdFile()->toolTip(), QString::fromUtf8("Nahrat pozice TAB  pole dle jeho názvy"));
         ui_.clear();
         ui_.answerText(sample.fileName());
         QTest::mouseClick(w.cmdFile(), Qt::LeftButton);
@@ -268,6 +269,7 @@ TEST_F(FileCheckTest, DefinitionWindowsSaveOnCloseAndReadSamples)
         DefinFieldsExport w;
         w.load();
         w.show();
+        EXPECT_EQ(w.cmdFile()->toolTip(), QString::fromUtf8("Nahrat pozice TAB pole dle jeho názvy"));
         EXPECT_FALSE(w.cmdFile()->isEnabled());
         EXPECT_TRUE(w.txtCod(0)->isReadOnly());
         w.txtCod(0)->setText("3");

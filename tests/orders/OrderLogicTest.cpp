@@ -13,6 +13,7 @@
 
 #include <QDate>
 
+#include <latch>
 #include <set>
 #include <thread>
 
@@ -123,29 +124,43 @@ TEST_F(OrdersTestDb, NumberHeldByARowTheCounterSkipsIsNamedAndTheLastCounterStop
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 1);
 }
 
+// Eight windows reserving at once, half of them through a second node of a
+// cluster when TARVIDO_DB_PORT2 names its port (scripts/test-galera.sh):
+// every reservation gets a number of its own, none is refused.
 TEST_F(OrdersTestDb, ReservationsAtOnceGetDistinctNumbers)
 {
+    constexpr int kThreads = 8;
     constexpr int perThread = 25;
-    std::vector<QString> numbers[2];
-    std::exception_ptr failures[2];
+    QString secondNode = workConnection();
+    if (const QString port2 = qEnvironmentVariable("TARVIDO_DB_PORT2"); !port2.isEmpty())
+        secondNode.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"),
+                           QStringLiteral("PORT=") + port2);
+    std::vector<QString> numbers[kThreads];
+    QString failures[kThreads];
+    std::latch start(kThreads);
     auto run = [&](int t) {
+        start.arrive_and_wait();
         try {
             for (int i = 0; i < perThread; ++i)
-                numbers[t].push_back(ReserveOrderNumber(workConnection(), QDate(2026, 1, 2)).cisObj);
-        } catch (...) {
-            failures[t] = std::current_exception();
+                numbers[t].push_back(
+                    ReserveOrderNumber(t % 2 ? secondNode : workConnection(), QDate(2026, 1, 2)).cisObj);
+        } catch (const std::exception &e) {
+            failures[t] = QString::fromUtf8(e.what());
         }
     };
-    std::thread a(run, 0), b(run, 1);
-    a.join();
-    b.join();
-    ASSERT_FALSE(failures[0]);
-    ASSERT_FALSE(failures[1]);
-    std::set<QString> all(numbers[0].begin(), numbers[0].end());
-    all.insert(numbers[1].begin(), numbers[1].end());
-    EXPECT_EQ(all.size(), size_t(2 * perThread));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 2 * perThread);
-    EXPECT_EQ(*all.rbegin(), QStringLiteral("0050/02012026"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(run, t);
+    for (std::thread &t : threads)
+        t.join();
+    std::set<QString> all;
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[t], QString()) << t;
+        all.insert(numbers[t].begin(), numbers[t].end());
+    }
+    EXPECT_EQ(all.size(), size_t(kThreads * perThread));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), kThreads * perThread);
+    EXPECT_EQ(*all.rbegin(), QStringLiteral("0200/02012026"));
 }
 
 TEST_F(OrdersTestDb, ReservationOnAMissingDatabaseIsReported)

@@ -102,14 +102,11 @@ bool frmGranty::load()
     try {
         const QString cs = connectionString.isEmpty() ? core::ConnStrGranty() : connectionString;
         conn_.open(cs);
-        conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE `Poskytnute` IS NULL"));
-        conn_.execute(QStringLiteral("UPDATE `GrantyPlan` SET `archiv` = '0' WHERE `archiv` IS NULL OR `archiv` = ''"));
-        if (conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan`")).toLongLong() == 0)
+        const GrantSources sources = OpenGrantSources(conn_);
+        if (sources.grants == 0)
             ui::MsgBoxPos(QStringLiteral("Není vytvořen seznam GRANTU s rozpočtovýma částkama!"), 64, QString());
-        db::Recordset period = conn_.openRecordset(
-            QStringLiteral("SELECT MIN(`Datum`) AS od, MAX(`Datum`) AS do_ FROM `ImportUctyCastky`"));
-        label("lblDatOd")->setText(period.text(QStringLiteral("od")));
-        label("lblDatDo")->setText(period.text(QStringLiteral("do_")));
+        label("lblDatOd")->setText(sources.from);
+        label("lblDatDo")->setText(sources.to);
         levels_.open(cs);
         grantOrder_ = QStringLiteral("`stredisko`, `_grant`");
         groupOrder_ = QStringLiteral("`Ucet`");
@@ -199,7 +196,7 @@ void frmGranty::grantRowChanged()
     // The groups of the new grant, sorted by Ucet again.
     groupOrder_ = QStringLiteral("`Ucet`");
     try {
-        openGroups(g);
+        SyncSkupUctuGrant(g, true);
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
     }
@@ -546,12 +543,12 @@ QString frmGranty::CalkulRowUctu() const
     return groupRowFigures(optField(groups_, "Castka_plan"), optField(groups_, "Castka_cerpani")).joined();
 }
 
-QString frmGranty::SumCastkaImport(bool, const QString &grant, const QString &plan)
+std::optional<QString> frmGranty::SumCastkaImport(bool, const QString &grant)
 {
-    QString balance;
+    std::optional<QString> balance;
     const int pos = grants_.isOpen() ? grants_.absolutePosition() : 1;
     try {
-        balance = storeGrantBalance(conn_, grant, plan);
+        balance = saveGrantBalance(conn_, drawingWriteCheck(core::loggedInActor()), grant);
         openGrantList(pos > 0 ? pos : 1);
         showListTotals();
     } catch (const db::DbError &e) {
@@ -561,40 +558,24 @@ QString frmGranty::SumCastkaImport(bool, const QString &grant, const QString &pl
 }
 
 // The group view always shows its totals.
-void frmGranty::SyncSkupUctuGrant(const QString &grant, bool, bool check)
+void frmGranty::SyncSkupUctuGrant(const QString &grant, bool)
 {
-    try {
-        if (check)
-            syncGrantGroups(conn_, grant);
-        openGroups(grant);
-    } catch (const db::DbError &e) {
-        ui::MsgBoxPos(e.text(), 48, QString());
-    }
+    openGroups(grant);
 }
 
-void frmGranty::RefreshSkupUcty(const QString &grant, bool)
+bool frmGranty::RefreshSkupUcty(const QString &grant, bool)
 {
     if (!grants_.hasCurrentRow())
-        return;
+        return false;
     ui::HourglassGuard hourglass;
     try {
-        refreshGrantGroups(conn_, grant);
-        openGroups(grant);
-    } catch (const db::DbError &e) {
-        ui::MsgBoxPos(e.text(), 48, QString());
-    }
-}
-
-bool frmGranty::CheckSkupUctuGrant(const QString &, const QString &, const QString &grant)
-{
-    try {
-        const bool deleted = !syncGrantGroups(conn_, grant).deleted.isEmpty();
-        openGroups(currentGrant());
-        return deleted;
+        refreshGrantGroups(conn_, grant, drawingWriteCheck(core::loggedInActor()));
+        SyncSkupUctuGrant(grant, true);
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
         return false;
     }
+    return true;
 }
 
 void frmGranty::cmdRefresh_Click()
@@ -603,11 +584,12 @@ void frmGranty::cmdRefresh_Click()
         return;
     ui::HourglassGuard hourglass;
     const int pos = grants_.absolutePosition();
+    if (grants_.hasCurrentRow()) {
+        const QString grant = currentGrant();
+        if (RefreshSkupUcty(grant, true))
+            SumCastkaImport(false, grant);
+    }
     try {
-        if (grants_.hasCurrentRow()) {
-            refreshGrant(conn_, drawingWriteCheck(core::loggedInActor()), currentGrant(),
-                         optField(grants_, "Castka1"));
-        }
         grantOrder_ = QStringLiteral("`stredisko`, `_grant`");
         openGrantList(pos > 0 ? pos : 1);
         showListTotals();

@@ -73,18 +73,19 @@ public:
     void FindGrant();
     // Plan, balance and percent of the current group row joined by "/".
     QString CalkulRowUctu() const;
-    // Castka3 of `grant` := plan less its level-1 drawing; the list is read
-    // again at its position. Returns the balance stored (flag not read).
-    QString SumCastkaImport(bool flag, const QString &grant, const QString &plan);
-    // The grant's group rows in step with the definitions (check: add and
-    // remove rows; without it nothing is written), then shown with their
-    // totals (always).
-    void SyncSkupUctuGrant(const QString &grant, bool ShowTotals, bool check);
-    // The grant's group rows recalculated from the postings, then shown.
-    void RefreshSkupUcty(const QString &grant, bool ShowTotals);
-    // Brings the grant's rows in step with the definitions; true when a row
-    // was deleted (its definition no longer exists).
-    bool CheckSkupUctuGrant(const QString &ucet, const QString &nazev, const QString &grant);
+    // Castka3 of `grant` := its plan as stored now less its level-1
+    // drawing, under the right read again; the list is read again at its
+    // position. Returns the balance stored (flag not read; nullopt: not
+    // stored, the reason shown).
+    std::optional<QString> SumCastkaImport(bool flag, const QString &grant);
+    // The grant's group rows shown with their totals (always); writes
+    // nothing.
+    void SyncSkupUctuGrant(const QString &grant, bool ShowTotals);
+    // The grant's group rows in step with the definitions (missing groups
+    // added, groups of removed definitions deleted) and their drawing
+    // recalculated from the postings, under the right read again; then
+    // shown. False when nothing was written (the reason shown).
+    bool RefreshSkupUcty(const QString &grant, bool ShowTotals);
 
     // Event handlers (public for the window's tests).
     void grantRowChanged();

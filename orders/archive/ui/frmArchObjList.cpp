@@ -403,20 +403,22 @@ void frmArchObj::handOverToggle(int row)
             const int answer = ui::MsgBox(handOverQuestion(*h), ui::mb::OKCancel | ui::mb::Exclamation,
                                           QStringLiteral("Informace"));
             if (answer == ui::vb::OK) {
-                const int value = h->coml == 1 ? 0 : 1;
-                if (writeHandOver(c, nom, value)) {
+                const HandOverSave s = writeHandOver(c, nom, *h, saveCheck(false));
+                if (s.saved == db::RowSave::Saved) {
                     // Only the mark: the panel's other columns stay as shown.
                     if (row == grid_->row() && shownNom() == nom)
-                        currentOrder_->insert(QStringLiteral("coml"), value);
+                        currentOrder_->insert(QStringLiteral("coml"), s.coml);
                     BusyScope busy(mRsDrawNot);
                     grid_->setCellPicture(row, 7,
-                                          handOverIcon(value == 1 ? HandOverPicture::HandedOver
-                                                                  : HandOverPicture::NotHandedOver));
+                                          handOverIcon(s.coml == 1 ? HandOverPicture::HandedOver
+                                                                   : HandOverPicture::NotHandedOver));
+                } else {
+                    afterSave(s.saved, nom);
                 }
             }
         }
     } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Předání do Lékárny nelze uložit."), e);
+        saveFailed(QStringLiteral("Předání do Lékárny nelze uložit."), e, nom);
     }
     BusyScope busy(mRsDrawNot);
     grid_->setCol(0);

@@ -79,7 +79,6 @@ TEST(CommandTableTest, SpecialStepsOfSomeActions)
 {
     EXPECT_EQ(actionRequest(Action::GroupUpdate).call, "ActualSkupUctu");
     EXPECT_TRUE(actionRequest(Action::GrantDrawing).normalState);
-    EXPECT_TRUE(actionRequest(Action::OrderArchive).bringToFront);
     EXPECT_TRUE(actionRequest(Action::Stores).clearStoreFromOrder);
     EXPECT_FALSE(actionRequest(Action::Suppliers).clearStoreFromOrder);
 }

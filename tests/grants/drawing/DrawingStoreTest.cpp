@@ -57,6 +57,24 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Runs fn on a connection of its own in a thread; the error text, if any.
+std::thread recalcThread(const QString &cs, QString &error,
+                         const std::function<void(Connection &)> &fn)
+{
+    return std::thread([cs, &error, fn] {
+        try {
+            Connection c(cs);
+            fn(c);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+}
+
+} // namespace
+
 TEST_F(DrawingStoreTest, RefreshOneGrantAddsRowsAndDraws)
 {
     Connection c(conn_);
@@ -81,13 +99,59 @@ TEST_F(DrawingStoreTest, RefreshOneGrantAddsRowsAndDraws)
     EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "3");
 }
 
-TEST_F(DrawingStoreTest, GrantBalance)
+TEST_F(DrawingStoreTest, GrantBalanceFromThePlanAsStored)
 {
     Connection c(conn_);
-    EXPECT_EQ(storeGrantBalance(c, "12", QString("1 000,00")), "649,50");
-    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '12'"), "649,50");
-    // No level-1 accounts: the balance is the plan.
-    EXPECT_EQ(storeGrantBalance(c, "14", QString("300,00")), "300,00");
+    c.execute("INSERT INTO GrantyPlan (_grant, Castka1) VALUES ('15', NULL)");
+    c.execute("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES ('15', '501', '40,00')");
+    const struct {
+        const char *grant;
+        std::optional<QString> balance;
+    } cases[] = {
+        {"12", QString("649,50")},  // 1 000,00 - 250,50 - 100
+        {"14", QString("300,00")},  // no level-1 accounts: the plan
+        {"15", QString("-40,00")},  // a NULL plan counts as 0,00
+        {"99", std::nullopt},       // no such grant: nothing written
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.grant);
+        tv::db::Transaction t(c);
+        EXPECT_EQ(storeGrantBalance(c, k.grant), k.balance);
+        t.commit();
+        if (k.balance)
+            EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = ?", {k.grant}), *k.balance);
+    }
+}
+
+TEST_F(DrawingStoreTest, OpenGrantSourcesRepairsOnlyWhatNeedsIt)
+{
+    Connection c(conn_);
+    const GrantSources s = OpenGrantSources(c);
+    EXPECT_EQ(s.grants, 4);
+    EXPECT_EQ(s.from, "05.01.2024");
+    EXPECT_EQ(s.to, "11.01.2024");
+    EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', _grant, Poskytnute, archiv) ORDER BY _grant) FROM GrantyPlan"),
+              "12|1 500,00|0,123|0,00|0,13|200,00|1,14|300,00|0");
+
+    // Another PC holds a grant row in an open transaction: a load with
+    // nothing to repair neither writes nor waits for it.
+    Connection other(conn_);
+    tv::db::Transaction holding(other);
+    other.execute("UPDATE GrantyPlan SET Castka1 = '7,00' WHERE _grant = '12'");
+    c.execute("SET SESSION innodb_lock_wait_timeout = 1");
+    EXPECT_EQ(OpenGrantSources(c).grants, 4);
+    holding.commit();
+
+    // Two loads at once, each with a row to repair: both go on, the row repaired once.
+    c.execute("UPDATE GrantyPlan SET Poskytnute = NULL, archiv = '' WHERE _grant = '13'");
+    QString error1, error2;
+    std::thread a = recalcThread(conn_, error1, [](Connection &x) { OpenGrantSources(x); });
+    std::thread b = recalcThread(conn_, error2, [](Connection &x) { OpenGrantSources(x); });
+    a.join();
+    b.join();
+    EXPECT_EQ(error1, QString());
+    EXPECT_EQ(error2, QString());
+    EXPECT_EQ(cell("SELECT CONCAT_WS('|', Poskytnute, archiv) FROM GrantyPlan WHERE _grant = '13'"), "0,00|0");
 }
 
 TEST_F(DrawingStoreTest, RecalcAllWithinGrantFilter)
@@ -178,23 +242,6 @@ TEST_F(DrawingStoreTest, RecalcAllWritesInBatchesAcrossManyGrants)
               "20,00|0,00");
 }
 
-namespace {
-
-// Runs fn on a connection of its own in a thread; the error text, if any.
-std::thread recalcThread(const QString &cs, QString &error,
-                         const std::function<void(Connection &)> &fn)
-{
-    return std::thread([cs, &error, fn] {
-        try {
-            Connection c(cs);
-            fn(c);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        }
-    });
-}
-
-} // namespace
 
 TEST_F(DrawingStoreTest, TwoRecalculationsAtOnceKeepOneRowPerGroupAndAPlanTypedMeanwhile)
 {
@@ -239,6 +286,32 @@ TEST_F(DrawingStoreTest, TwoRecalculationsAtOnceKeepOneRowPerGroupAndAPlanTypedM
     EXPECT_EQ(error3, QString());
     EXPECT_EQ(error4, QString());
     EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '77'"), "3");
+}
+
+TEST_F(DrawingStoreTest, BalanceWaitsForAPlanBeingSavedAndTakesIt)
+{
+    Connection c(conn_);
+    // Another PC saves the plan of grant 12 and has not committed yet.
+    Connection other(conn_);
+    tv::db::Transaction saving(other);
+    other.execute("UPDATE GrantyPlan SET Castka1 = '5 000,00' WHERE _grant = '12'");
+    QString error;
+    std::optional<QString> balance;
+    std::thread refresh = recalcThread(conn_, error, [&](Connection &x) {
+        balance = tv::db::inTransaction(x, [&] { return storeGrantBalance(x, "12"); });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (c.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                    "AND DB = DATABASE() AND INFO LIKE '%FOR UPDATE%'")
+                   .toInt() < 1
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the balance never waited for the plan";
+    saving.commit();
+    refresh.join();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(balance, QString("4 649,50"));
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '12'"), "4 649,50");
 }
 
 TEST_F(DrawingStoreTest, LargePostingsReadInPagesOverSeveralConnectionsSumEveryRowOnce)

@@ -67,7 +67,7 @@ TEST_F(DrawingWrites, EveryWriteReadsTheUsersTypeStoredNow)
                  groups.setValue("Castka_plan", "99,00");
                  groups.update();
              }},
-            {"one grant", [&] { refreshGrant(*conn_, check, "12", QString("1 000,00")); }},
+            {"one grant", [&] { refreshGrant(*conn_, check, "12"); }},
             {"all grants", [&] { recalcAllGrants(*conn_, "0", check); }},
         };
         tv::test::expectEachRefused(c, writes);
@@ -78,6 +78,6 @@ TEST_F(DrawingWrites, EveryWriteReadsTheUsersTypeStoredNow)
     // A user who still has the right writes.
     const tv::core::WriteCheck check = drawingWriteCheck({2, tv::test::addTestUser(2, "admin")});
     EXPECT_EQ(saveGrantAmount(*conn_, check, "12", "Castka1", "1 000,00", "2 000,00"), tv::db::RowSave::Saved);
-    EXPECT_EQ(refreshGrant(*conn_, check, "12", QString("2 000,00")), "1 749,50");
+    EXPECT_EQ(refreshGrant(*conn_, check, "12"), QString("1 749,50"));
     EXPECT_EQ(recalcAllGrants(*conn_, "0", check).grants, 2);
 }

@@ -220,6 +220,20 @@ TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
     EXPECT_EQ(ui_.calls().size(), 0) << "no message";
 }
 
+TEST_F(FrmGrantyTest, RefreshTakesThePlanAnotherPcSaved)
+{
+    frmGranty w;
+    open(w);
+    ASSERT_EQ(w.grants().text("Castka1"), "1 000,00");
+    Connection c(cs_);
+    c.execute("UPDATE GrantyPlan SET Castka1 = '5 000,00' WHERE _grant = '12'");
+    QTest::mouseClick(w.button("cmdRefresh"), Qt::LeftButton);
+    // 5 000,00 less the level-1 drawing (1 + 2).
+    EXPECT_EQ(c.scalar("SELECT Castka3 FROM GrantyPlan WHERE _grant = '12'").toString(), "4 997,00");
+    EXPECT_EQ(w.grants().text("Castka3"), "4 997,00");
+    EXPECT_EQ(ui_.calls().size(), 0) << "no message";
+}
+
 TEST_F(FrmGrantyTest, RightsWhereTheActionRuns)
 {
     tv::core::globals().UserType = 1;
@@ -389,20 +403,22 @@ TEST_F(FrmGrantyTest, PublicOperationsForOtherWindows)
     open(w);
     w.groupGrid().setRecordRow(1); // 501: plan 400, drawn 200
     EXPECT_EQ(w.CalkulRowUctu(), "400,00/200,00/50,00");
-    // Plan less the level-1 drawing (1 + 2), stored and shown.
-    EXPECT_EQ(w.SumCastkaImport(false, "12", "2 000,00"), "1 997,00");
+    // Another PC saves the plan 2 000,00; the balance comes from it, not
+    // from the plan the list showed: less the level-1 drawing (1 + 2).
+    Connection c(cs_);
+    c.execute("UPDATE GrantyPlan SET Castka1 = '2 000,00' WHERE _grant = '12'");
+    EXPECT_EQ(w.SumCastkaImport(false, "12"), QString("1 997,00"));
     EXPECT_EQ(w.grants().text("Castka3"), "1 997,00");
     EXPECT_EQ(w.txtCelkem(4)->text(), "1 997,00");
-    // A new definition: the sync adds its row, a removed one goes.
-    Connection c(cs_);
+    // A new definition: the view writes nothing, the recalculation adds its
+    // row; a removed definition's row goes.
     c.execute(QString::fromUtf8("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('521', 'Mzdy')"));
-    w.SyncSkupUctuGrant("12", true, false);
-    EXPECT_EQ(w.groups().recordCount(), 3); // without the check nothing is written
-    w.SyncSkupUctuGrant("12", true, true);
+    w.SyncSkupUctuGrant("12", true);
+    EXPECT_EQ(w.groups().recordCount(), 3);
+    EXPECT_TRUE(w.RefreshSkupUcty("12", true));
     EXPECT_EQ(w.groups().recordCount(), 4);
-    EXPECT_FALSE(w.CheckSkupUctuGrant("521", QString::fromUtf8("Mzdy"), "12"));
     c.execute("DELETE FROM SkupUctu WHERE Ucet = '521'");
-    EXPECT_TRUE(w.CheckSkupUctuGrant("521", QString::fromUtf8("Mzdy"), "12"));
+    EXPECT_TRUE(w.RefreshSkupUcty("12", true));
     EXPECT_EQ(w.groups().recordCount(), 3);
     // Found by the beginning of its number.
     ui_.answerText("13");

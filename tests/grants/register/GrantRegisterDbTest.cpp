@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace tv::grants;
 
@@ -166,6 +168,45 @@ TEST_F(GrantRegisterDb, RenumberingMovesDocumentsAndAccountGroups)
 
     // The old number is gone meanwhile: nothing changes.
     EXPECT_EQ(reg.renumber(conn(), "999", "998").kind, CommandOutcome::NotFound);
+}
+
+TEST_F(GrantRegisterDb, RenumberingWaitsForAnotherPcsRenumberingOfTheGrant)
+{
+    // Another PC renumbers 100 to 300 and has not committed yet.
+    tv::db::Connection other(connectionString());
+    tv::db::Transaction renumbering(other);
+    other.execute("UPDATE GrantyPlan SET _grant = '300' WHERE _grant = '100'");
+    other.execute("UPDATE documents SET _grant = '300' WHERE TRIM(_grant) = '100'");
+    other.execute("UPDATE SkupUctuGrant SET `Grant` = '300' WHERE TRIM(`Grant`) = '100'");
+    // This PC renumbers 100 to 400: it waits for the other's row.
+    const tv::core::Actor me = actor(2);
+    GrantChange result = GrantChange::Done;
+    QString error;
+    std::thread mine([&] {
+        try {
+            tv::db::Connection c(connectionString());
+            result = renumberGrant(c, me, "100", "400");
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (count("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                 "AND DB = DATABASE() AND INFO LIKE '%GrantyPlan%FOR UPDATE%'")
+               < 1
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the renumbering never waited";
+    renumbering.commit();
+    mine.join();
+    EXPECT_EQ(error, QString());
+    // 100 is gone when its turn comes: everything stays under 300.
+    EXPECT_EQ(result, GrantChange::NotFound);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant IN ('300', '400')"), 1);
+    EXPECT_EQ(text("SELECT _grant FROM GrantyPlan WHERE _grant IN ('300', '400')"), "300");
+    EXPECT_EQ(countDocuments(conn(), "300"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '300'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '400'") + countDocuments(conn(), "400"), 0);
 }
 
 TEST_F(GrantRegisterDb, DeletingRemovesDocumentsAndAccountGroups)

@@ -320,11 +320,41 @@ TEST_F(ArchiveStoreTest, DeleteAndHandOver)
     const auto h = readHandOver(c, b);
     ASSERT_TRUE(h);
     EXPECT_EQ(handOverQuestion(*h), "Opravdu chcete zrušyt předání objednávky číslo: 0002/01012026\r\n do Lékárny?");
-    EXPECT_TRUE(writeHandOver(c, b, 0));
+    // Two PCs read the mark 1; the first toggles it to 0, the second's
+    // toggle is refused instead of writing 0 over it again or flipping it.
+    Connection other(work_);
+    const auto seenThere = readHandOver(other, b);
+    ASSERT_TRUE(seenThere);
+    const auto hander = [](int type) {
+        return tv::core::Actor{type, tv::test::addTestUser(type, QStringLiteral("hand%1").arg(type))};
+    };
+    const tv::core::WriteCheck office = archiveWriteCheck(hander(2), false);
+    const HandOverSave first = writeHandOver(c, b, *h, office);
+    EXPECT_EQ(first.saved, tv::db::RowSave::Saved);
+    EXPECT_EQ(first.coml, 0);
     EXPECT_EQ(column(b, "coml").toInt(), 0);
-    EXPECT_TRUE(writeHandOver(c, b, 0)); // unchanged, still there
+    EXPECT_EQ(writeHandOver(c, b, *h, office).saved, tv::db::RowSave::Saved) << "already 0: nothing to refuse";
+    c.execute("UPDATE ArchObj SET coml = NULL WHERE nom = ?", {b});
+    EXPECT_EQ(writeHandOver(other, b, *seenThere, office).saved, tv::db::RowSave::Changed);
+    EXPECT_TRUE(column(b, "coml").isNull());
+    // NULL reads as 0 and hands over; the pharmacy and the order manager
+    // only browse, also when the window still shows another type.
+    const auto fresh = readHandOver(c, b);
+    ASSERT_TRUE(fresh);
+    for (int type : {3, 5}) {
+        SCOPED_TRACE(type);
+        try {
+            writeHandOver(c, b, *fresh, archiveWriteCheck(tv::core::Actor{2, hander(type).key}, false));
+            ADD_FAILURE() << "written";
+        } catch (const tv::db::DbError &e) {
+            EXPECT_TRUE(tv::core::isRightsRefusal(e)) << e.what();
+        }
+    }
+    EXPECT_TRUE(column(b, "coml").isNull());
+    EXPECT_EQ(writeHandOver(c, b, *fresh, office).coml, 1);
+    EXPECT_EQ(column(b, "coml").toInt(), 1);
     EXPECT_FALSE(readHandOver(c, a));
-    EXPECT_FALSE(writeHandOver(c, a, 1));
+    EXPECT_EQ(writeHandOver(c, a, HandOver{}, office).saved, tv::db::RowSave::Gone);
 }
 
 TEST_F(ArchiveStoreTest, PaidFromListSeededOnceByTwoConnections)

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace tv::db;
@@ -114,6 +115,27 @@ static const char *const RefuseAsDeadlock =
     "BEGIN NOT ATOMIC SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
     "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'; END";
 
+TEST(RetryPolicy, WaitsGrowAtRandomUpToTheLongest)
+{
+    const RetryPolicy p{.attempts = 8, .firstWait = std::chrono::milliseconds(4),
+                        .longestWait = std::chrono::milliseconds(40)};
+    // Ceilings 4, 8, 16, 32, 40, 40: each wait lies between half of its
+    // ceiling and the ceiling, and varies.
+    const int ceilings[] = {4, 8, 16, 32, 40, 40};
+    for (int next = 2; next < 8; ++next) {
+        SCOPED_TRACE(next);
+        const int ceiling = ceilings[next - 2];
+        QSet<qint64> seen;
+        for (int i = 0; i < 200; ++i) {
+            const qint64 w = retryWait(p, next).count();
+            EXPECT_GE(w, ceiling / 2);
+            EXPECT_LE(w, ceiling);
+            seen.insert(w);
+        }
+        EXPECT_GT(seen.size(), 1);
+    }
+}
+
 TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
 {
     Connection c(createTestDatabase(QStringLiteral("tvdb_retry")));
@@ -131,7 +153,8 @@ TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT id FROM t")).toLongLong(), id);
-    // Refused every time: reported after the third run, nothing stored.
+    // Refused every time: reported after the policy's last run, in Czech
+    // with the driver's text as its detail; nothing stored.
     runs = 0;
     try {
         inTransaction(c, [&] {
@@ -143,8 +166,11 @@ TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
     } catch (const DbError &e) {
         EXPECT_TRUE(isTransactionConflict(e)) << e.what();
         EXPECT_EQ(e.nativeError(), 1213);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zápis se %1krát střetl").arg(kWriteRetry.attempts)))
+            << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String("Deadlock found"))) << e.what();
     }
-    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(runs, kWriteRetry.attempts);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = 'b'")).toInt(), 0);
     // Any other error is reported at once.
     runs = 0;

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace tv::db;
 
@@ -304,4 +307,33 @@ TEST_F(ReaderPath, StreamLeftEarlyLeavesTheReaderFreeForTheNextRead)
         ASSERT_GT(threadRunning(watcher, marker), 0);
     }
     EXPECT_TRUE(nextReadStreams(c));
+}
+
+// Threads that connect at the same moment each get a working session and
+// reader (the connects themselves take turns).
+TEST_F(ReaderPath, ThreadsConnectingAtOnceAllRead)
+{
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<QString> errors(kThreads);
+    std::vector<int> rows(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            try {
+                Connection c(cs);
+                RowStream s(c, QStringLiteral("SELECT s FROM v ORDER BY id"));
+                while (s.next())
+                    ++rows[size_t(i)];
+            } catch (const std::exception &e) {
+                errors[size_t(i)] = QString::fromUtf8(e.what());
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(errors[size_t(i)], QString()) << i;
+        EXPECT_EQ(rows[size_t(i)], 3) << i;
+    }
 }

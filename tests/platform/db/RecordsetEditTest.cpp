@@ -276,3 +276,53 @@ TEST_F(RecordsetEdit, DataControlAndModelShareTheRecordset)
     EXPECT_THROW(dc.refresh(), DbError);
     dc.close();
 }
+
+// A checked write that the server refuses as a deadlock (or a cluster's
+// conflicting commit) is run again; refused every time, it reports a Czech
+// message with the driver's text as its detail and stores nothing.
+TEST_F(RecordsetEdit, CheckedWritesAreRunAgainAfterAConflict)
+{
+    static const QString refuse = QStringLiteral(
+        "BEGIN NOT ATOMIC SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
+        "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'; END");
+    Connection c(cs);
+    const struct {
+        const char *what;
+        int refusals; // runs refused before one goes through
+        bool stored;
+    } cases[] = {{"once", 1, true}, {"every time", 1000, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        int runs = 0;
+        Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM documents ORDER BY id_grant"));
+        rs.setWriteCheck([&](Connection &x) {
+            if (++runs <= k.refusals)
+                x.execute(refuse);
+        });
+        const QString value = QStringLiteral("r") + QString::fromUtf8(k.what).left(4);
+        rs.setValue(QStringLiteral("param1"), value);
+        try {
+            rs.update();
+            EXPECT_TRUE(k.stored);
+        } catch (const DbError &e) {
+            EXPECT_FALSE(k.stored) << e.what();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zápis se"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String("Deadlock found"))) << "the detail is attached";
+            rs.cancelUpdate();
+        }
+        EXPECT_EQ(runs, k.stored ? 2 : kWriteRetry.attempts);
+        EXPECT_EQ(serverValue(QStringLiteral("param1"), keys[0]).toString() == value, k.stored);
+        // An insert and a deletion take the same path.
+        if (k.stored) {
+            runs = 0;
+            rs.addNew();
+            rs.setValue(QStringLiteral("_grant"), QStringLiteral("77"));
+            rs.update();
+            EXPECT_EQ(runs, 2);
+            runs = 0;
+            rs.deleteCurrent();
+            EXPECT_EQ(runs, 2);
+            EXPECT_EQ(count(QStringLiteral("WHERE _grant = '77'")), 0);
+        }
+    }
+}

@@ -1,0 +1,36 @@
+// How a write that met another PC's write is run again: a few attempts, with
+// a random wait that grows from one to the next, so that writers that met
+// once (two PCs, or two nodes of a cluster certifying against each other)
+// spread out instead of meeting again at the same moment.
+#pragma once
+
+#include "platform/db/DbError.h"
+
+#include <QString>
+
+#include <chrono>
+
+namespace tv::db {
+
+struct RetryPolicy {
+    int attempts = 5;                       // runs in all
+    std::chrono::milliseconds firstWait{4}; // the longest wait before the second run
+    std::chrono::milliseconds longestWait{400};
+};
+
+// The policy of the transactions of every window (inTransaction).
+inline constexpr RetryPolicy kWriteRetry{};
+
+// The wait before run `next` (2 for the first retry): half of
+// min(longestWait, firstWait * 2^(next - 2)) plus a random part of the
+// other half.
+std::chrono::milliseconds retryWait(const RetryPolicy &policy, int next);
+// Sleeps retryWait(policy, next).
+void waitBeforeRetry(const RetryPolicy &policy, int next);
+
+// The error reported when every run of a write met another PC's write: a
+// Czech message for the user with the driver's text as its detail; kind,
+// SQLSTATE and native code stay those of `last`.
+DbError conflictPersisted(const DbError &last, int attempts);
+
+} // namespace tv::db
