@@ -34,27 +34,28 @@ void SaveLetter(const QString &connectionString, qint64 nom, const LetterContent
     const int letterKind = c.language == 1 ? kind::EnglishLetter : kind::CzechLetter;
 
     tv::db::Connection connection(connectionString);
-    tv::db::Transaction transaction(connection);
-    if (check)
-        check(connection);
-    lockOrderRow(connection, nom, c.cisObj);
-    connection.execute(
-        QStringLiteral("UPDATE `ArchObj` SET `Firma` = ?, `Pobocka` = ?, `Adres` = ?, `PSC` = ?, `Mesto` = ?, "
-                       "`Tel` = '', `Fax` = '', `Dat_obj` = ?, `LineRec1` = ?, `LineRec2` = ?, `LineRec3` = ?, "
-                       "`LineRec4` = ?, `LineRec5` = ?, `LineRec9` = ?, `LineRec10` = ?, `Text` = ?, `paticka` = ?, "
-                       "`coml` = COALESCE(`coml`, 0), `file_html_text` = ?, `Typ` = ?, `Poc9` = ? WHERE `nom` = ?"),
-        {c.letterhead[0], c.kodFiltr, c.letterhead[1], c.letterhead[2], c.letterhead[3], when, c.lines[0],
-         c.lines[1], c.lines[2], c.lines[3], c.lines[4], author.name, author.extension,
-         QStringLiteral("F") + c.cisObj + QStringLiteral(".txt"), author.footerType, c.html,
-         QString::number(letterKind),
-         c.language == 1 ? tv::core::recordItem(author.phoneEng) + QLatin1Char('~') + tv::core::recordItem(author.email)
-                         : author.phone,
-         nom});
-    if (footerOfLetter)
-        connection.execute(QStringLiteral("UPDATE `ArchObj` SET `file_paticka` = ? WHERE `nom` = ?"),
-                           {footerHtml, nom});
-    tv::documents::SaveOrderFooter(connection, c.cisObj, letterKind);
-    transaction.commit();
+    // Run again from the start on a deadlock or a cluster's conflicting commit.
+    tv::db::inTransaction(connection, [&] {
+        if (check)
+            check(connection);
+        lockOrderRow(connection, nom, c.cisObj);
+        connection.execute(
+            QStringLiteral("UPDATE `ArchObj` SET `Firma` = ?, `Pobocka` = ?, `Adres` = ?, `PSC` = ?, `Mesto` = ?, "
+                           "`Tel` = '', `Fax` = '', `Dat_obj` = ?, `LineRec1` = ?, `LineRec2` = ?, `LineRec3` = ?, "
+                           "`LineRec4` = ?, `LineRec5` = ?, `LineRec9` = ?, `LineRec10` = ?, `Text` = ?, `paticka` = ?, "
+                           "`coml` = COALESCE(`coml`, 0), `file_html_text` = ?, `Typ` = ?, `Poc9` = ? WHERE `nom` = ?"),
+            {c.letterhead[0], c.kodFiltr, c.letterhead[1], c.letterhead[2], c.letterhead[3], when, c.lines[0],
+             c.lines[1], c.lines[2], c.lines[3], c.lines[4], author.name, author.extension,
+             QStringLiteral("F") + c.cisObj + QStringLiteral(".txt"), author.footerType, c.html,
+             QString::number(letterKind),
+             c.language == 1 ? tv::core::recordItem(author.phoneEng) + QLatin1Char('~') + tv::core::recordItem(author.email)
+                             : author.phone,
+             nom});
+        if (footerOfLetter)
+            connection.execute(QStringLiteral("UPDATE `ArchObj` SET `file_paticka` = ? WHERE `nom` = ?"),
+                               {footerHtml, nom});
+        tv::documents::SaveOrderFooter(connection, c.cisObj, letterKind);
+    });
 }
 
 } // namespace tv::orders

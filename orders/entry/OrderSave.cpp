@@ -60,46 +60,47 @@ void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &
     const QString footerHtml = tv::documents::GetFooterHtml(author.footerType.toInt() + 1);
 
     tv::db::Connection connection(connectionString);
-    tv::db::Transaction transaction(connection);
-    if (check)
-        check(connection);
-    lockOrderRow(connection, nom, c.cisObj);
+    // Run again from the start on a deadlock or a cluster's conflicting commit.
+    tv::db::inTransaction(connection, [&] {
+        if (check)
+            check(connection);
+        lockOrderRow(connection, nom, c.cisObj);
 
-    connection.execute(
-        QStringLiteral("UPDATE `ArchObj` SET `Firma` = ?, `Pobocka` = ?, `Adres` = ?, `PSC` = ?, `Mesto` = ?, "
-                       "`Tel` = ?, `Fax` = ?, `Dat_obj` = ?, `Autor` = ?, `Prikazce` = ?, `Text1` = ?, `Typ` = ?, "
-                       "`LineRec9` = ?, `Poc9` = ?, `LineRec10` = ?, `objWF` = COALESCE(`objWF`, ' '), "
-                       "`coml` = COALESCE(`coml`, 0), `zkatalog` = COALESCE(`zkatalog`, ' '), `Poc10` = ?, "
-                       "`objZauct` = COALESCE(`objZauct`, ' '), `paticka` = ?, `file_paticka` = ? WHERE `nom` = ?"),
-        {c.supplier[0], c.supplier[1], c.supplier[2], c.supplier[3], c.supplier[4], c.supplier[5], c.supplier[6],
-         when, c.stredisko,
-         QLatin1Char('#') + tv::core::subFieldItem(c.hrazeno.trimmed()) + QLatin1Char('#')
-             + tv::core::subFieldItem(c.note.left(35)),
-         tv::core::subFieldItem(c.note),
-         QString::number(c.kind), author.name, author.phone, author.extension, tv::core::FormatCastka(c.price, 0),
-         author.footerType, footerHtml, nom});
-
-    if (c.kind == kind::Store) {
-        QString sql = QStringLiteral("UPDATE `ArchObj` SET ");
-        tv::db::Params params;
-        for (int i = 0; i < 8; ++i) {
-            const OrderItem &item = c.items[size_t(i)];
-            sql += QStringLiteral("`LineRec%1` = ?, `Poc%1` = ?, ").arg(i + 1);
-            params << tv::core::subFieldItem(item.name) + QLatin1Char('#') + tv::core::subFieldItem(item.price)
-                          + QLatin1Char('#') + tv::core::subFieldItem(item.unit)
-                   << item.quantity;
-        }
-        sql += QStringLiteral("`GRANT` = ?, `Text` = '' WHERE `nom` = ?");
-        params << c.grants << nom;
-        connection.execute(sql, params);
-    } else if (c.kind == kind::Text || c.kind == kind::Services) {
         connection.execute(
-            QStringLiteral("UPDATE `ArchObj` SET `GRANT` = ?, `Text` = ?, `file_html_text` = ? WHERE `nom` = ?"),
-            {c.grants, QStringLiteral("F") + c.cisObj + QStringLiteral(".txt"),
-             c.kind == kind::Text ? c.html : servicesHtml(c.servicesText), nom});
-    }
-    tv::documents::SaveOrderFooter(connection, c.cisObj, c.kind);
-    transaction.commit();
+            QStringLiteral("UPDATE `ArchObj` SET `Firma` = ?, `Pobocka` = ?, `Adres` = ?, `PSC` = ?, `Mesto` = ?, "
+                           "`Tel` = ?, `Fax` = ?, `Dat_obj` = ?, `Autor` = ?, `Prikazce` = ?, `Text1` = ?, `Typ` = ?, "
+                           "`LineRec9` = ?, `Poc9` = ?, `LineRec10` = ?, `objWF` = COALESCE(`objWF`, ' '), "
+                           "`coml` = COALESCE(`coml`, 0), `zkatalog` = COALESCE(`zkatalog`, ' '), `Poc10` = ?, "
+                           "`objZauct` = COALESCE(`objZauct`, ' '), `paticka` = ?, `file_paticka` = ? WHERE `nom` = ?"),
+            {c.supplier[0], c.supplier[1], c.supplier[2], c.supplier[3], c.supplier[4], c.supplier[5], c.supplier[6],
+             when, c.stredisko,
+             QLatin1Char('#') + tv::core::subFieldItem(c.hrazeno.trimmed()) + QLatin1Char('#')
+                 + tv::core::subFieldItem(c.note.left(35)),
+             tv::core::subFieldItem(c.note),
+             QString::number(c.kind), author.name, author.phone, author.extension, tv::core::FormatCastka(c.price, 0),
+             author.footerType, footerHtml, nom});
+
+        if (c.kind == kind::Store) {
+            QString sql = QStringLiteral("UPDATE `ArchObj` SET ");
+            tv::db::Params params;
+            for (int i = 0; i < 8; ++i) {
+                const OrderItem &item = c.items[size_t(i)];
+                sql += QStringLiteral("`LineRec%1` = ?, `Poc%1` = ?, ").arg(i + 1);
+                params << tv::core::subFieldItem(item.name) + QLatin1Char('#') + tv::core::subFieldItem(item.price)
+                              + QLatin1Char('#') + tv::core::subFieldItem(item.unit)
+                       << item.quantity;
+            }
+            sql += QStringLiteral("`GRANT` = ?, `Text` = '' WHERE `nom` = ?");
+            params << c.grants << nom;
+            connection.execute(sql, params);
+        } else if (c.kind == kind::Text || c.kind == kind::Services) {
+            connection.execute(
+                QStringLiteral("UPDATE `ArchObj` SET `GRANT` = ?, `Text` = ?, `file_html_text` = ? WHERE `nom` = ?"),
+                {c.grants, QStringLiteral("F") + c.cisObj + QStringLiteral(".txt"),
+                 c.kind == kind::Text ? c.html : servicesHtml(c.servicesText), nom});
+        }
+        tv::documents::SaveOrderFooter(connection, c.cisObj, c.kind);
+    });
 }
 
 QString saveFailedMessage(const QString &what, const QString &reason)
