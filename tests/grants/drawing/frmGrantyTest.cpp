@@ -220,6 +220,23 @@ TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
     EXPECT_EQ(ui_.calls().size(), 0) << "no message";
 }
 
+TEST_F(FrmGrantyTest, LoadRepairsMissingAmountsAndArchiveMarksForEveryUser)
+{
+    Connection c(cs_);
+    c.execute("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, stredisko, archiv) VALUES "
+              "('14', '10,00', NULL, '2', NULL), ('15', '20,00', '5,00', '2', '')");
+    tv::core::globals().UserType = 1; // may not recalculate
+    frmGranty w;
+    open(w);
+    EXPECT_EQ(c.scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', _grant, Poskytnute, archiv) ORDER BY _grant) "
+                       "FROM GrantyPlan").toString(),
+              "12|1 500,00|0,13|1 000,00|0,14|0,00|0,15|5,00|0");
+    // Both repaired grants are listed as not archived.
+    EXPECT_EQ(w.grants().recordCount(), 4);
+    EXPECT_EQ(w.label("lblDatOd")->text(), "05.01.2024");
+    EXPECT_EQ(w.label("lblDatDo")->text(), "08.03.2024");
+}
+
 TEST_F(FrmGrantyTest, RefreshTakesThePlanAnotherPcSaved)
 {
     frmGranty w;
