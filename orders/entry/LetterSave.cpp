@@ -33,12 +33,7 @@ void SaveLetter(const QString &connectionString, qint64 nom, const LetterContent
     const QString footerHtml = footerOfLetter ? tv::documents::GetFooterHtml(4) : QString();
     const int letterKind = c.language == 1 ? kind::EnglishLetter : kind::CzechLetter;
 
-    tv::db::Connection connection(connectionString);
-    // Run again from the start on a deadlock or a cluster's conflicting commit.
-    tv::db::inTransaction(connection, [&] {
-        if (check)
-            check(connection);
-        lockOrderRow(connection, nom, c.cisObj);
+    writeOrderRow(connectionString, nom, c.cisObj, check, [&](tv::db::Connection &connection) {
         connection.execute(
             QStringLiteral("UPDATE `ArchObj` SET `Firma` = ?, `Pobocka` = ?, `Adres` = ?, `PSC` = ?, `Mesto` = ?, "
                            "`Tel` = '', `Fax` = '', `Dat_obj` = ?, `LineRec1` = ?, `LineRec2` = ?, `LineRec3` = ?, "

@@ -14,4 +14,17 @@ void lockOrderRow(tv::db::Connection &connection, qint64 nom, const QString &cis
                               QStringLiteral("Objednávka %1 už v archivu není (byla mezitím smazána).").arg(cisObj));
 }
 
+void writeOrderRow(const QString &connectionString, qint64 nom, const QString &cisObj,
+                   const std::function<void(tv::db::Connection &)> &check,
+                   const std::function<void(tv::db::Connection &)> &write)
+{
+    tv::db::Connection connection(connectionString);
+    tv::db::inTransaction(connection, [&] {
+        if (check)
+            check(connection);
+        lockOrderRow(connection, nom, cisObj);
+        write(connection);
+    });
+}
+
 } // namespace tv::orders

@@ -59,13 +59,7 @@ void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &
     // The footer HTML comes from the system database, before the transaction.
     const QString footerHtml = tv::documents::GetFooterHtml(author.footerType.toInt() + 1);
 
-    tv::db::Connection connection(connectionString);
-    // Run again from the start on a deadlock or a cluster's conflicting commit.
-    tv::db::inTransaction(connection, [&] {
-        if (check)
-            check(connection);
-        lockOrderRow(connection, nom, c.cisObj);
-
+    writeOrderRow(connectionString, nom, c.cisObj, check, [&](tv::db::Connection &connection) {
         connection.execute(
             QStringLiteral("UPDATE `ArchObj` SET `Firma` = ?, `Pobocka` = ?, `Adres` = ?, `PSC` = ?, `Mesto` = ?, "
                            "`Tel` = ?, `Fax` = ?, `Dat_obj` = ?, `Autor` = ?, `Prikazce` = ?, `Text1` = ?, `Typ` = ?, "
