@@ -318,10 +318,10 @@ GrantSources OpenGrantSources(Connection &conn)
     }
     GrantSources out;
     out.grants = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan`")).toLongLong();
-    const Recordset period =
-        conn.openRecordset(QStringLiteral("SELECT MIN(`Datum`), MAX(`Datum`) FROM `ImportUctyCastky`"));
-    out.from = period.text(0);
-    out.to = period.text(1);
+    const Recordset period = conn.openRecordset(
+        QStringLiteral("SELECT MIN(`Datum`) AS `od`, MAX(`Datum`) AS `do_` FROM `ImportUctyCastky`"));
+    out.from = period.text(QStringLiteral("od"));
+    out.to = period.text(QStringLiteral("do_"));
     return out;
 }
 
