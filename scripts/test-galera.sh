@@ -11,7 +11,9 @@
 #   2. the two-connection tests of the guarded rules and of the order
 #      numbers with their second connections on node 2 (TARVIDO_DB_PORT2).
 # Stops every server it started. Run as root. Arguments go to the suite's
-# ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs.
+# ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs;
+# TARVIDO_GALERA_AS_BUILT=1 runs the tests of build/ as they are (no
+# install, no build).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/db-settings.sh"
@@ -26,8 +28,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-bash "$ROOT/scripts/install-deps.sh"
-bash "$ROOT/scripts/build.sh"
+if [ -z "${TARVIDO_GALERA_AS_BUILT:-}" ]; then
+  bash "$ROOT/scripts/install-deps.sh"
+  bash "$ROOT/scripts/build.sh"
+fi
 
 BASE="$ROOT/build/galera"
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
