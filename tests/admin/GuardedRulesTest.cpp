@@ -41,7 +41,8 @@ void syncSecondNode(const QString &connectionString)
         return;
     tv::db::Connection c(onSecondNode(connectionString));
     c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    c.scalar(QStringLiteral("SELECT 1"));
+    // A read of a table: a statement without one does not wait.
+    c.scalar(QStringLiteral("SELECT COUNT(*) FROM `sys_users`"));
     c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
 }
 
@@ -138,6 +139,7 @@ TEST_F(GuardedRules, TwoGridsChangingOtherColumnsOfOneRowStoreBoth)
 {
     exec("CREATE TABLE grid_row (id INT AUTO_INCREMENT PRIMARY KEY, a VARCHAR(20), b VARCHAR(20))");
     exec("INSERT INTO grid_row (a, b) VALUES ('', '')");
+    syncSecondNode(sys_); // the new table too
     const tv::core::WriteCheck check =
         tv::core::rightsWriteCheck({2, key("admin")}, [](int type) { return type == 2; });
     const auto edit = [&](const QString &cs, const QString &column, const QString &value) {
