@@ -6,6 +6,8 @@
 #include "platform/db/SqlText.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 #include <QFile>
 #include <stdexcept>
 
@@ -176,6 +178,21 @@ QString DbTest::createSystemDatabases(SystemDatabases which)
         createDatabase(testGrantyDatabase(), {QStringLiteral("tarvido_granty.sql")});
     }
     return testConnectionString(which == SystemDatabases::Granty ? testGrantyDatabase() : testSysDatabase());
+}
+
+bool seenRunning(tv::db::Connection &c, const QString &pattern, int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (c.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                                   "AND DB = DATABASE() AND INFO LIKE ?"),
+                    {pattern})
+               .toInt()
+           < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 } // namespace tv::test

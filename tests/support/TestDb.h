@@ -63,6 +63,11 @@ qint64 addTestUser(int type, const QString &login);
 // gives him `type`, or deletes his row (nullopt).
 void changeTestUser(qint64 key, std::optional<int> type);
 
+// Whether `count` other connections to the database of `c` are seen running
+// a statement whose text is LIKE `pattern` (a writer waiting on a lock, for
+// instance); polls the server's process list, without sleeping, for up to 20 s.
+bool seenRunning(tv::db::Connection &c, const QString &pattern, int count = 1);
+
 // Runs a script's statements in a database.
 void runScript(const QString &database, const QString &script);
 void dropDatabase(const QString &database);

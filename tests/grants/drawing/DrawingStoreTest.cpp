@@ -300,13 +300,7 @@ TEST_F(DrawingStoreTest, BalanceWaitsForAPlanBeingSavedAndTakesIt)
     std::thread refresh = recalcThread(conn_, error, [&](Connection &x) {
         balance = tv::db::inTransaction(x, [&] { return storeGrantBalance(x, "12"); });
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (c.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                    "AND DB = DATABASE() AND INFO LIKE '%FOR UPDATE%'")
-                   .toInt() < 1
-           && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the balance never waited for the plan";
+    EXPECT_TRUE(tv::test::seenRunning(c, "%FOR UPDATE%")) << "the balance never waited for the plan";
     saving.commit();
     refresh.join();
     EXPECT_EQ(error, QString());

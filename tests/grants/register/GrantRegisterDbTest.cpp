@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -190,13 +189,7 @@ TEST_F(GrantRegisterDb, RenumberingWaitsForAnotherPcsRenumberingOfTheGrant)
             error = QString::fromUtf8(e.what());
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (count("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                 "AND DB = DATABASE() AND INFO LIKE '%GrantyPlan%FOR UPDATE%'")
-               < 1
-           && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the renumbering never waited";
+    EXPECT_TRUE(tv::test::seenRunning(conn(), "%GrantyPlan%FOR UPDATE%")) << "the renumbering never waited";
     renumbering.commit();
     mine.join();
     EXPECT_EQ(error, QString());
