@@ -54,6 +54,14 @@ QString trimBlanks(const QString &s)
     return s.mid(a, b - a);
 }
 
+QString trimLeading(const QString &s, QChar c)
+{
+    qsizetype a = 0;
+    while (a < s.size() && s[a] == c)
+        ++a;
+    return s.mid(a);
+}
+
 QString CutAtCtrlChar(const QString &s)
 {
     // n: the length without leading and trailing blanks.

@@ -37,6 +37,9 @@ QString CutAtCtrlChar(const QString &s);
 // always trimmed; tabs and line breaks stay).
 QString trimBlanks(const QString &s);
 
+// `s` without the characters `c` it starts with.
+QString trimLeading(const QString &s, QChar c);
+
 // `s` up to its first NUL.
 QString CutAtNull(const QString &s);
 

@@ -54,9 +54,12 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
 
 QList<EnglishItemLine> englishItemLines(const QString &letterText)
 {
-    QString text = letterText;
-    while (text.contains(QStringLiteral("  ")))
-        text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    // Every run of blanks as one blank.
+    QString text;
+    text.reserve(letterText.size());
+    for (const QChar c : letterText)
+        if (c != QLatin1Char(' ') || !text.endsWith(QLatin1Char(' ')))
+            text += c;
     text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
     const QStringList cells = text.split(QLatin1Char('#'));
     QList<EnglishItemLine> lines;

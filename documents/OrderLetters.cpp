@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
 #include "documents/HtmlDocument.h"
+#include "documents/RefreshMeta.h"
 #include "documents/OrderRecord.h"
 
 namespace tv::documents {
@@ -40,8 +41,9 @@ QString letterheadValue(const QString &field)
 
 enum class Language { Czech, English };
 
-void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &body)
+void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &storedBody)
 {
+    const QString body = withoutRefreshMeta(storedBody);
     const bool en = lang == Language::English;
     const auto &g = core::globals();
     const QString fs = fontSize();

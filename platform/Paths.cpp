@@ -223,10 +223,10 @@ QString safeFileName(const QString &name)
     // After the characters that go: ".\x01." would otherwise become "..".
     out.replace("..", "");
     // Blanks before a dot would otherwise hide it (" .txt", ". .").
-    out = out.trimmed();
-    while (out.startsWith('.'))
-        out = out.mid(1).trimmed();
-    return out;
+    qsizetype from = 0;
+    while (from < out.size() && (out[from] == '.' || out[from].isSpace()))
+        ++from;
+    return out.mid(from).trimmed();
 }
 
 bool isDocumentType(const QString &fileName)

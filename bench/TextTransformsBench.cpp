@@ -1,0 +1,199 @@
+// Transforms of a stored order body at 1, 4 and 16 MB (the argument): the
+// "~" line wrapper, the HTML escaping, the refresh meta removal, the plain
+// text of a body, the English letter's item lines, and the order documents
+// built from the body (both letters and the PDF preview of a letter and of a
+// requisition). Each body has the shape that made the transform slow; the
+// floor is one copy of the same text. A run checks its result.
+#include "bench/CoreBenchMain.h"
+#include "documents/HtmlDocument.h"
+#include "documents/HtmlToPlainText.h"
+#include "documents/OrderLetterPdf.h"
+#include "documents/OrderLetters.h"
+#include "documents/OrderPdfCommand.h"
+#include "documents/RefreshMeta.h"
+#include "documents/RequisitionPdf.h"
+#include "documents/WrapTildeText.h"
+#include "platform/Paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+namespace {
+
+constexpr qsizetype kMB = 1024 * 1024;
+
+// `piece` repeated to about `mb` MB of characters (whole pieces).
+QString body(const QString &piece, qint64 mb)
+{
+    return piece.repeated(std::max<qsizetype>(1, mb * kMB / piece.size()));
+}
+
+// One long line of words: every cut used to copy the rest of the line.
+QString words(qint64 mb) { return body(QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy "), mb); }
+
+// A Word body: paragraphs, entities and a "&" in the text.
+QString wordBody(qint64 mb)
+{
+    return body(QStringLiteral("<p class=MsoNormal>Aceton p.a. &amp; ethanol 2&nbsp;l, cena 1 234,50 Kč & DPH"
+                               "<o:p></o:p></p>\r\n"),
+                mb);
+}
+
+// Each removed tag used to uncover the next one.
+QString nestedRefresh(qint64 mb)
+{
+    const QString open = QStringLiteral("<me");
+    const QString rest = QStringLiteral("ta http-equiv=refresh content=0>");
+    const qsizetype k = mb * kMB / (open.size() + rest.size());
+    return open.repeated(k) + QStringLiteral("<meta http-equiv=refresh content=0>") + rest.repeated(k);
+}
+
+QString record()
+{
+    QStringList fields;
+    for (int i = 0; i < 42; ++i)
+        fields << QStringLiteral("Pole %1").arg(i);
+    fields[0] = QStringLiteral("77/2024");
+    return fields.join(QLatin1Char('~'));
+}
+
+QString benchFile(const char *name) { return tv::paths::tempFolder() + QLatin1Char('/') + QLatin1String(name); }
+
+void setBytes(benchmark::State &state, qsizetype chars)
+{
+    state.SetBytesProcessed(qint64(state.iterations()) * chars * qint64(sizeof(QChar)));
+}
+
+void BM_Floor_Copy(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    for (auto _ : state) {
+        QString copy(text.constData(), text.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    setBytes(state, text.size());
+}
+
+void BM_WrapTildeText(benchmark::State &state)
+{
+    const QString text = words(state.range(0));
+    QString out;
+    for (auto _ : state)
+        out = tv::documents::WrapTildeText(text, 95);
+    // No line longer than the width, and only blanks at the cuts lost.
+    qsizetype longest = 0, letters = 0;
+    for (QStringView line : QStringView(out).split(u'~'))
+        longest = std::max(longest, line.size());
+    for (QChar c : out)
+        letters += c != u' ' && c != u'~';
+    if (longest > 95 || letters != text.size() - text.count(u' '))
+        state.SkipWithError("the wrapped text is wrong");
+    setBytes(state, text.size());
+}
+
+void BM_htmlText(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    QString out;
+    for (auto _ : state)
+        out = tv::documents::htmlText(text);
+    if (out.contains(u'<') || out.count(QStringLiteral("&amp;")) != text.count(QStringLiteral("&amp;")) + text.count(QStringLiteral(" & ")))
+        state.SkipWithError("the escaped text is wrong");
+    setBytes(state, text.size());
+}
+
+void BM_withoutRefreshMeta(benchmark::State &state)
+{
+    const QString text = nestedRefresh(state.range(0));
+    QString out;
+    for (auto _ : state)
+        out = tv::documents::withoutRefreshMeta(text);
+    if (out.contains(u'<') || !out.startsWith(QStringLiteral("ta http-equiv")))
+        state.SkipWithError("a tag is left");
+    setBytes(state, text.size());
+}
+
+void BM_withoutRefreshMeta_WordBody(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    QString out;
+    for (auto _ : state)
+        out = tv::documents::withoutRefreshMeta(text);
+    if (out != text)
+        state.SkipWithError("a body without refresh tags changed");
+    setBytes(state, text.size());
+}
+
+void BM_HtmlToPlainText(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    QString out;
+    for (auto _ : state)
+        out = tv::documents::HtmlToPlainText(text);
+    if (out.contains(u'<') || out.count(u'~') != text.count(QStringLiteral("<o:p>")))
+        state.SkipWithError("the plain text is wrong");
+    setBytes(state, text.size());
+}
+
+void BM_englishItemLines(benchmark::State &state)
+{
+    const QString text = body(QStringLiteral("Acetone     p.a.#2  l#A-100#"), state.range(0));
+    QList<tv::documents::EnglishItemLine> lines;
+    for (auto _ : state)
+        lines = tv::documents::englishItemLines(text);
+    if (lines.isEmpty() || lines.first().material.contains(QStringLiteral("  ")))
+        state.SkipWithError("the item lines are wrong");
+    setBytes(state, text.size());
+}
+
+// The Czech letter's HTML document from the stored body.
+void BM_LetterDocument(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0)) + QStringLiteral("<meta http-equiv=refresh content=0>");
+    const QString file = benchFile("bench_letter.html");
+    for (auto _ : state)
+        tv::documents::GeneratorFormularCZ(file, record(), text);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < text.size() || f.readAll().contains("refresh"))
+        state.SkipWithError("the letter document is wrong");
+    setBytes(state, text.size());
+}
+
+// "Náhled v PDF" of a Czech letter and of a requisition: the plain text of
+// the body, wrapped and drawn.
+void pdfPreview(benchmark::State &state, const QString &typ)
+{
+    const QString text = wordBody(state.range(0));
+    const QString file = benchFile("bench_order.pdf");
+    tv::documents::PdfOutcome outcome;
+    for (auto _ : state) {
+        const QString plain = tv::documents::orderPlainBody(text, typ);
+        outcome = typ == QStringLiteral("3")
+                      ? tv::documents::writeOrderLetterPdfCz(file, record(), plain, {})
+                      : tv::documents::writeRequisitionPdf(file, record(), QString(),
+                                                           tv::documents::withoutBlankPairs(plain), {});
+    }
+    if (!outcome.ok() || QFile(file).size() < text.size() / 4)
+        state.SkipWithError("the PDF was not written");
+    setBytes(state, text.size());
+}
+
+void BM_LetterPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("3")); }
+void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("2")); }
+
+#define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Floor_Copy) TEXT_SIZES;
+BENCHMARK(BM_WrapTildeText) TEXT_SIZES;
+BENCHMARK(BM_htmlText) TEXT_SIZES;
+BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
+BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
+BENCHMARK(BM_englishItemLines) TEXT_SIZES;
+BENCHMARK(BM_LetterDocument) TEXT_SIZES;
+BENCHMARK(BM_LetterPdfPreview) TEXT_SIZES;
+BENCHMARK(BM_RequisitionPdfPreview) TEXT_SIZES;
+
+} // namespace
+
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }
