@@ -1,14 +1,14 @@
 // Transforms of a stored order body at 1, 4 and 16 MB (the argument): the
 // "~" line wrapper, the HTML escaping, the refresh meta removal, the plain
-// text of a body, the English letter's item lines, and the order documents
-// built from the body (both letters and the PDF preview of a letter and of a
-// requisition). Each body has the shape that made the transform slow; the
-// floor is one copy of the same text. A run checks its result.
+// text of a body, the English letter's item lines, and the PDF previews of
+// a letter and of a requisition drawn from the body (the stored orders'
+// documents are in OrderDocumentBench.cpp). Each body has the shape that
+// made the transform slow; the floor is one copy of the same text. A run
+// checks its result.
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
 #include "documents/OrderLetterPdf.h"
-#include "documents/OrderLetters.h"
 #include "documents/OrderPdfCommand.h"
 #include "documents/RefreshMeta.h"
 #include "documents/RequisitionPdf.h"
@@ -147,19 +147,6 @@ void BM_englishItemLines(benchmark::State &state)
     setBytes(state, text.size());
 }
 
-// The Czech letter's HTML document from the stored body.
-void BM_LetterDocument(benchmark::State &state)
-{
-    const QString text = wordBody(state.range(0)) + QStringLiteral("<meta http-equiv=refresh content=0>");
-    const QString file = benchFile("bench_letter.html");
-    for (auto _ : state)
-        tv::documents::GeneratorFormularCZ(file, record(), text);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < text.size() || f.readAll().contains("refresh"))
-        state.SkipWithError("the letter document is wrong");
-    setBytes(state, text.size());
-}
-
 // "Náhled v PDF" of a Czech letter and of a requisition: the plain text of
 // the body, wrapped and drawn.
 void pdfPreview(benchmark::State &state, const QString &typ)
@@ -190,7 +177,6 @@ BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
 BENCHMARK(BM_englishItemLines) TEXT_SIZES;
-BENCHMARK(BM_LetterDocument) TEXT_SIZES;
 BENCHMARK(BM_LetterPdfPreview) TEXT_SIZES;
 BENCHMARK(BM_RequisitionPdfPreview) TEXT_SIZES;
 

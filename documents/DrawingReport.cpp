@@ -31,7 +31,7 @@ QString shownAmount(const QString &raw)
     if (raw.trimmed().isEmpty())
         return kNbsp;
     QString v = htmlText(raw);
-    v.replace(QLatin1Char(' '), kNbsp);
+    core::replaceAll(v, u" ", kNbsp);
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "documents/OrderLetterPdf.h"
 
+#include "core/TextHelpers.h"
 #include "documents/FooterBlock.h"
 #include "documents/OrderRecord.h"
 #include "documents/WrapTildeText.h"
@@ -60,7 +61,7 @@ QList<EnglishItemLine> englishItemLines(const QString &letterText)
     for (const QChar c : letterText)
         if (c != QLatin1Char(' ') || !text.endsWith(QLatin1Char(' ')))
             text += c;
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    core::replaceAll(text, u"&nbsp;", u" ");
     const QStringList cells = text.split(QLatin1Char('#'));
     QList<EnglishItemLine> lines;
     if (cells.size() < 2)

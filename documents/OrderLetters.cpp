@@ -35,7 +35,7 @@ QString letterheadValue(const QString &field)
     if (core::trimBlanks(field).isEmpty())
         return kNbsp;
     QString v = htmlText(field);
-    v.replace(QLatin1Char(' '), kNbsp);
+    core::replaceAll(v, u" ", kNbsp);
     return v;
 }
 
@@ -180,7 +180,7 @@ QString addresseeLine(const QString &field)
         return kNbsp;
     // "#" goes before the escape, which writes "&#39;" for "'".
     QString line = htmlText(bare);
-    line.replace(QLatin1Char(' '), kNbsp);
+    core::replaceAll(line, u" ", kNbsp);
     return line;
 }
 

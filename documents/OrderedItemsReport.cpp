@@ -114,7 +114,7 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
             any = true;
             const bool textOrder = !storeOrderType(o.typ);
             QString grant = orBlank(o.grant);
-            grant.replace(QLatin1Char(','), QStringLiteral(", "));
+            core::replaceAll(grant, u",", u", ");
             const QString quantity = orBlank(s.quantity);
             const QString amount = s.price.trimmed().isEmpty()
                 ? kNbsp

@@ -246,8 +246,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
     if (pictureFooter) {
         QString cleaned = footer;
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
-        cleaned.replace(QStringLiteral("<p class=MsoNormal><o:p>&nbsp;</o:p><BR>"),
-                        QStringLiteral("<p class=MsoNormal><o:p>&nbsp;</o:p>"));
+        core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
         out << cleaned + QStringLiteral("</td></tr>") << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
         out << footer + QStringLiteral("</td></tr>")

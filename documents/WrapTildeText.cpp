@@ -1,5 +1,7 @@
 #include "documents/WrapTildeText.h"
 
+#include "core/TextHelpers.h"
+
 namespace tv::documents {
 
 QString WrapTildeText(const QString &text, int maxLen)
@@ -51,8 +53,8 @@ QString WrapTildeText(const QString &text, int maxLen)
     }
     if (result.startsWith(QLatin1Char('~')))
         result.remove(0, 1);
-    result.replace(QStringLiteral(" ~"), QStringLiteral("~"));
-    result.replace(QStringLiteral("~ "), QStringLiteral("~"));
+    core::replaceAll(result, u" ~", u"~");
+    core::replaceAll(result, u"~ ", u"~");
     return result;
 }
 
