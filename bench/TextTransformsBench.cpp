@@ -75,76 +75,81 @@ void BM_Floor_Copy(benchmark::State &state)
     setBytes(state, text.size());
 }
 
+// Runs `transform` over `text` as the benchmark's loop and returns its last
+// result, or skips the run with `wrong` when `right` refuses that result.
+template <typename Transform, typename Check>
+void transformRun(benchmark::State &state, const QString &text, Transform transform, Check right, const char *wrong)
+{
+    decltype(transform(text)) out{};
+    for (auto _ : state)
+        out = transform(text);
+    if (!right(out))
+        state.SkipWithError(wrong);
+    setBytes(state, text.size());
+}
+
 void BM_WrapTildeText(benchmark::State &state)
 {
     const QString text = words(state.range(0));
-    QString out;
-    for (auto _ : state)
-        out = tv::documents::WrapTildeText(text, 95);
     // No line longer than the width, and only blanks at the cuts lost.
-    qsizetype longest = 0, letters = 0;
-    for (QStringView line : QStringView(out).split(u'~'))
-        longest = std::max(longest, line.size());
-    for (QChar c : out)
-        letters += c != u' ' && c != u'~';
-    if (longest > 95 || letters != text.size() - text.count(u' '))
-        state.SkipWithError("the wrapped text is wrong");
-    setBytes(state, text.size());
+    transformRun(
+        state, text, [](const QString &t) { return tv::documents::WrapTildeText(t, 95); },
+        [&](const QString &out) {
+            qsizetype longest = 0, letters = 0;
+            for (QStringView line : QStringView(out).split(u'~'))
+                longest = std::max(longest, line.size());
+            for (QChar c : out)
+                letters += c != u' ' && c != u'~';
+            return longest <= 95 && letters == text.size() - text.count(u' ');
+        },
+        "the wrapped text is wrong");
 }
 
 void BM_htmlText(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
-    QString out;
-    for (auto _ : state)
-        out = tv::documents::htmlText(text);
-    if (out.contains(u'<') || out.count(QStringLiteral("&amp;")) != text.count(QStringLiteral("&amp;")) + text.count(QStringLiteral(" & ")))
-        state.SkipWithError("the escaped text is wrong");
-    setBytes(state, text.size());
+    transformRun(
+        state, text, tv::documents::htmlText,
+        [&](const QString &out) {
+            return !out.contains(u'<')
+                   && out.count(QStringLiteral("&amp;")) == text.count(QStringLiteral("&amp;")) + text.count(QStringLiteral(" & "));
+        },
+        "the escaped text is wrong");
 }
 
 void BM_withoutRefreshMeta(benchmark::State &state)
 {
-    const QString text = nestedRefresh(state.range(0));
-    QString out;
-    for (auto _ : state)
-        out = tv::documents::withoutRefreshMeta(text);
-    if (out.contains(u'<') || !out.startsWith(QStringLiteral("ta http-equiv")))
-        state.SkipWithError("a tag is left");
-    setBytes(state, text.size());
+    transformRun(
+        state, nestedRefresh(state.range(0)), tv::documents::withoutRefreshMeta,
+        [](const QString &out) { return !out.contains(u'<') && out.startsWith(QStringLiteral("ta http-equiv")); },
+        "a tag is left");
 }
 
 void BM_withoutRefreshMeta_WordBody(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
-    QString out;
-    for (auto _ : state)
-        out = tv::documents::withoutRefreshMeta(text);
-    if (out != text)
-        state.SkipWithError("a body without refresh tags changed");
-    setBytes(state, text.size());
+    transformRun(
+        state, text, tv::documents::withoutRefreshMeta, [&](const QString &out) { return out == text; },
+        "a body without refresh tags changed");
 }
 
 void BM_HtmlToPlainText(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
-    QString out;
-    for (auto _ : state)
-        out = tv::documents::HtmlToPlainText(text);
-    if (out.contains(u'<') || out.count(u'~') != text.count(QStringLiteral("<o:p>")))
-        state.SkipWithError("the plain text is wrong");
-    setBytes(state, text.size());
+    transformRun(
+        state, text, tv::documents::HtmlToPlainText,
+        [&](const QString &out) { return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")); },
+        "the plain text is wrong");
 }
 
 void BM_englishItemLines(benchmark::State &state)
 {
-    const QString text = body(QStringLiteral("Acetone     p.a.#2  l#A-100#"), state.range(0));
-    QList<tv::documents::EnglishItemLine> lines;
-    for (auto _ : state)
-        lines = tv::documents::englishItemLines(text);
-    if (lines.isEmpty() || lines.first().material.contains(QStringLiteral("  ")))
-        state.SkipWithError("the item lines are wrong");
-    setBytes(state, text.size());
+    transformRun(
+        state, body(QStringLiteral("Acetone     p.a.#2  l#A-100#"), state.range(0)), tv::documents::englishItemLines,
+        [](const QList<tv::documents::EnglishItemLine> &lines) {
+            return !lines.isEmpty() && !lines.first().material.contains(QStringLiteral("  "));
+        },
+        "the item lines are wrong");
 }
 
 // "Náhled v PDF" of a Czech letter and of a requisition: the plain text of

@@ -83,6 +83,12 @@ Tag readTag(const QString &html, qsizetype from, qsizetype &budget)
         name.clear();
         value.clear();
     };
+    // The tag ends at html[at] (a ">").
+    auto closed = [&](qsizetype at) {
+        finish();
+        tag.end = at + 1;
+        return tag;
+    };
     auto start = [&](QChar c) {
         finish();
         name = c;
@@ -95,10 +101,8 @@ Tag readTag(const QString &html, qsizetype from, qsizetype &budget)
         const QChar c = html[i];
         if (i == from + 5) {
             // The character that ended the name "meta".
-            if (c == u'>') {
-                tag.end = i + 1;
-                return tag;
-            }
+            if (c == u'>')
+                return closed(i);
             state = c == u'/' ? SelfClosing : BeforeName;
             continue;
         }
@@ -108,11 +112,9 @@ Tag readTag(const QString &html, qsizetype from, qsizetype &budget)
                 break;
             if (c == u'/')
                 state = SelfClosing;
-            else if (c == u'>') {
-                finish();
-                tag.end = i + 1;
-                return tag;
-            } else
+            else if (c == u'>')
+                return closed(i);
+            else
                 start(c);
             break;
         case Name:
@@ -132,11 +134,9 @@ Tag readTag(const QString &html, qsizetype from, qsizetype &budget)
                 state = SelfClosing;
             else if (c == u'=')
                 state = BeforeValue;
-            else if (c == u'>') {
-                finish();
-                tag.end = i + 1;
-                return tag;
-            } else
+            else if (c == u'>')
+                return closed(i);
+            else
                 start(c);
             break;
         case BeforeValue:
@@ -146,11 +146,9 @@ Tag readTag(const QString &html, qsizetype from, qsizetype &budget)
                 state = Double;
             else if (c == u'\'')
                 state = Single;
-            else if (c == u'>') {
-                finish();
-                tag.end = i + 1;
-                return tag;
-            } else {
+            else if (c == u'>')
+                return closed(i);
+            else {
                 value = c;
                 state = Bare;
             }
@@ -166,20 +164,15 @@ Tag readTag(const QString &html, qsizetype from, qsizetype &budget)
             if (blank(c)) {
                 state = BeforeName;
             } else if (c == u'>') {
-                finish();
-                tag.end = i + 1;
-                return tag;
+                return closed(i);
             } else {
                 value += c;
             }
             break;
         case AfterQuoted:
         case SelfClosing:
-            if (c == u'>') {
-                finish();
-                tag.end = i + 1;
-                return tag;
-            }
+            if (c == u'>')
+                return closed(i);
             if (c == u'/') {
                 state = SelfClosing;
                 break;

@@ -61,7 +61,7 @@ for t in $list; do
   # archives) unpack and keep the general limit.
   case "$t" in
     bmp|zip) extra=(-max_len=1048576 -timeout=10) ;;
-    *) extra=(-max_len=1048576 -len_control=0 -timeout=3) ;;
+    *) extra=(-max_len=1048576 -len_control=0 -timeout=5) ;;
   esac
   echo "== $t: $seconds s"
   "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \

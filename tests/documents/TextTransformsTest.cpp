@@ -49,12 +49,15 @@ TEST(TextTransforms, EscapingGivesTheLiteralResult)
 
 TEST(TextTransforms, LongTextsInOnePass)
 {
-    // One line of 4 million characters, and as many "&" that open no entity
-    // (a pass over the rest per cut or per "&" takes hours here).
+    // One line of 4 million characters, a line cut after every character,
+    // and 2 million "&" that open no entity (a pass over the rest per cut or
+    // per "&" takes hours here).
     const QString words = QStringLiteral("slovo ").repeated(700000);
     const QString wrapped = WrapTildeText(words, 95);
     EXPECT_EQ(wrapped.count(u'~'), 700000 / 16 - 1 + (700000 % 16 != 0));
     EXPECT_TRUE(wrapped.startsWith(QStringLiteral("slovo ").repeated(15) + QStringLiteral("slovo~slovo")));
+    EXPECT_EQ(WrapTildeText(QStringLiteral("ab ").repeated(1000000), 1),
+              QStringLiteral("a~b~").repeated(1000000).chopped(1));
     const QString amps = QStringLiteral("&a").repeated(2000000);
     EXPECT_EQ(htmlText(amps), QStringLiteral("&amp;a").repeated(2000000));
 }
