@@ -54,6 +54,34 @@ QString trimBlanks(const QString &s)
     return s.mid(a, b - a);
 }
 
+QString &replaceAll(QString &text, QStringView before, QStringView after)
+{
+    if (before.isEmpty())
+        return text;
+    qsizetype hit = text.indexOf(before);
+    if (hit < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (; hit >= 0; hit = text.indexOf(before, from)) {
+        out += QStringView(text).mid(from, hit - from);
+        out += after;
+        from = hit + before.size();
+    }
+    out += QStringView(text).mid(from);
+    text = std::move(out);
+    return text;
+}
+
+QString trimLeading(const QString &s, QChar c)
+{
+    qsizetype a = 0;
+    while (a < s.size() && s[a] == c)
+        ++a;
+    return s.mid(a);
+}
+
 QString CutAtCtrlChar(const QString &s)
 {
     // n: the length without leading and trailing blanks.

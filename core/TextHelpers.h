@@ -37,6 +37,15 @@ QString CutAtCtrlChar(const QString &s);
 // always trimmed; tabs and line breaks stay).
 QString trimBlanks(const QString &s);
 
+// Replaces every `before` in `text` by `after`, left to right without
+// overlap, in one pass (Qt's own replace moves the rest of the text once per
+// 1,024 matches when the lengths differ). An empty `before` changes nothing.
+// Returns `text`.
+QString &replaceAll(QString &text, QStringView before, QStringView after);
+
+// `s` without the characters `c` it starts with.
+QString trimLeading(const QString &s, QChar c);
+
 // `s` up to its first NUL.
 QString CutAtNull(const QString &s);
 

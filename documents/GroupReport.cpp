@@ -1,5 +1,6 @@
 #include "documents/GroupReport.h"
 
+#include "core/TextHelpers.h"
 #include "documents/BuildObjLJ.h"
 #include "documents/HtmlDocument.h"
 #include "documents/ListReport.h"
@@ -49,7 +50,7 @@ HtmlLines groupReport(BuildObjLJ &builder, const GroupReportOwner &owner, const 
     out << QStringLiteral("<body bgcolor=#FFFFFF topmargin=0>") << QStringLiteral("<TABLE border=0 width=100%>");
     writeLabelRow(out, &builder);
     QString accounts = htmlText(owner.accounts);
-    accounts.replace(QLatin1Char(','), QStringLiteral(", "));
+    core::replaceAll(accounts, u",", u", ");
     const std::pair<QString, QString> info[] = {{QStringLiteral("GRANT : "), htmlText(owner.grant)},
                                                 {QStringLiteral("Název : "), htmlText(owner.name)},
                                                 {QStringLiteral("Skupina účtů : "), accounts}};

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace tv::documents {
@@ -68,9 +67,44 @@ QString pagePolicyMeta()
                           "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">");
 }
 
+namespace {
+
+bool asciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool asciiLetter(QChar c) { return (c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'z'; }
+bool asciiHexDigit(QChar c) { return asciiDigit(c) || ((c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'f'); }
+
+// True when text[at] ("&") opens an entity: "&#" digits, "&#x" hex digits or
+// "&" a letter and letters or digits, then ";". Reads only the entity's own
+// characters, so a text full of "&" is still one pass.
+bool opensEntity(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 1;
+    const qsizetype n = text.size();
+    auto run = [&](auto accepts) {
+        const qsizetype from = i;
+        while (i < n && accepts(text[i]))
+            ++i;
+        return i > from;
+    };
+    bool body = false;
+    if (i < n && text[i] == QLatin1Char('#')) {
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'))) {
+            ++i;
+            body = run(asciiHexDigit);
+        } else {
+            body = run(asciiDigit);
+        }
+    } else if (i < n && asciiLetter(text[i])) {
+        body = run([](QChar c) { return asciiLetter(c) || asciiDigit(c); });
+    }
+    return body && i < n && text[i] == QLatin1Char(';');
+}
+
+} // namespace
+
 QString htmlText(const QString &plain)
 {
-    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
     QString out;
     out.reserve(plain.size() + 8);
     for (qsizetype i = 0; i < plain.size(); ++i) {
@@ -80,12 +114,7 @@ QString htmlText(const QString &plain)
         case '>': out += QStringLiteral("&gt;"); break;
         case '"': out += QStringLiteral("&quot;"); break;
         case '\'': out += QStringLiteral("&#39;"); break;
-        case '&':
-            if (entity.match(plain, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
-                out += c;
-            else
-                out += QStringLiteral("&amp;");
-            break;
+        case '&': out += opensEntity(plain, i) ? QStringLiteral("&") : QStringLiteral("&amp;"); break;
         default: out += c;
         }
     }

@@ -1,5 +1,7 @@
 #include "documents/HtmlToPlainText.h"
 
+#include "core/TextHelpers.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -176,7 +178,7 @@ QString HtmlToPlainText(const QString &html)
     QString text = html;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.remove(QLatin1Char('\r'));
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    core::replaceAll(text, u"&nbsp;", u" ");
     return Scanner(std::move(text)).run();
 }
 

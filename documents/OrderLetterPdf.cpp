@@ -1,5 +1,6 @@
 #include "documents/OrderLetterPdf.h"
 
+#include "core/TextHelpers.h"
 #include "documents/FooterBlock.h"
 #include "documents/OrderRecord.h"
 #include "documents/WrapTildeText.h"
@@ -54,10 +55,13 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
 
 QList<EnglishItemLine> englishItemLines(const QString &letterText)
 {
-    QString text = letterText;
-    while (text.contains(QStringLiteral("  ")))
-        text.replace(QStringLiteral("  "), QStringLiteral(" "));
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    // Every run of blanks as one blank.
+    QString text;
+    text.reserve(letterText.size());
+    for (const QChar c : letterText)
+        if (c != QLatin1Char(' ') || !text.endsWith(QLatin1Char(' ')))
+            text += c;
+    core::replaceAll(text, u"&nbsp;", u" ");
     const QStringList cells = text.split(QLatin1Char('#'));
     QList<EnglishItemLine> lines;
     if (cells.size() < 2)

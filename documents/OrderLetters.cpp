@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
 #include "documents/HtmlDocument.h"
+#include "documents/RefreshMeta.h"
 #include "documents/OrderRecord.h"
 
 namespace tv::documents {
@@ -34,14 +35,15 @@ QString letterheadValue(const QString &field)
     if (core::trimBlanks(field).isEmpty())
         return kNbsp;
     QString v = htmlText(field);
-    v.replace(QLatin1Char(' '), kNbsp);
+    core::replaceAll(v, u" ", kNbsp);
     return v;
 }
 
 enum class Language { Czech, English };
 
-void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &body)
+void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &storedBody)
 {
+    const QString body = withoutRefreshMeta(storedBody);
     const bool en = lang == Language::English;
     const auto &g = core::globals();
     const QString fs = fontSize();
@@ -178,7 +180,7 @@ QString addresseeLine(const QString &field)
         return kNbsp;
     // "#" goes before the escape, which writes "&#39;" for "'".
     QString line = htmlText(bare);
-    line.replace(QLatin1Char(' '), kNbsp);
+    core::replaceAll(line, u" ", kNbsp);
     return line;
 }
 

@@ -7,7 +7,8 @@
 
 namespace tv::documents {
 
-// `body` is the letter's HTML and is written unchanged. Throw db::DbError or
+// `body` is the letter's HTML and is written without its refresh meta tags
+// (withoutRefreshMeta), otherwise unchanged. Throw db::DbError or
 // DocumentError; the file is then not written.
 void GeneratorFormularCZ(const QString &fileName, const QString &record, const QString &body);
 void GeneratorFormularAN(const QString &fileName, const QString &record, const QString &body);

@@ -22,13 +22,12 @@ QString orderPlainBody(const QString &html, const QString &typ)
     // its "#" as the end of a cell.
     QString body = typ == QStringLiteral("4") ? core::subFieldItem(html) : core::recordItem(html);
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
-        body.replace(QStringLiteral("<BR>"), QStringLiteral("~")).replace(QStringLiteral("<br>"), QStringLiteral("~"));
+        core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
         body.remove(QLatin1Char('\n'));
         body.replace(QLatin1Char('\r'), QLatin1Char('~'));
     } else {
         // One "#" per cell, whichever case the tag has.
-        body.replace(QStringLiteral("</td>"), QStringLiteral("#</td>")).replace(QStringLiteral("</TD>"),
-                                                                                 QStringLiteral("#</TD>"));
+        core::replaceAll(core::replaceAll(body, u"</td>", u"#</td>"), u"</TD>", u"#</TD>");
     }
     return HtmlToPlainText(body);
 }
@@ -62,7 +61,7 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
         r.body = plain;
     } else {
         QString footer = core::recordItem(GetOrderFooterText(connectionString, cisObj));
-        footer.replace(QStringLiteral("<TD"), QStringLiteral("#<TD"));
+        core::replaceAll(footer, u"<TD", u"#<TD");
         r.footer = withoutBlankPairs(HtmlToPlainText(footer));
         r.body = withoutBlankPairs(plain);
     }

@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "documents/DrawingReport.h"
 #include "documents/HtmlDocument.h"
+#include "documents/RefreshMeta.h"
 #include "documents/MultiMatcher.h"
 #include "documents/Quantity.h"
 #include "platform/db/Connection.h"
@@ -102,7 +103,7 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
                 if (m.lines & (1u << k))
                     shown.append({core::GetField(o.lineRec[k], 0), core::GetField(o.lineRec[k], 1), o.poc[k]});
         } else {
-            shown.append({o.html, {}, {}});
+            shown.append({withoutRefreshMeta(o.html), {}, {}});
         }
         bool first = true;
         for (const Shown &s : shown) {
@@ -113,7 +114,7 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
             any = true;
             const bool textOrder = !storeOrderType(o.typ);
             QString grant = orBlank(o.grant);
-            grant.replace(QLatin1Char(','), QStringLiteral(", "));
+            core::replaceAll(grant, u",", u", ");
             const QString quantity = orBlank(s.quantity);
             const QString amount = s.price.trimmed().isEmpty()
                 ? kNbsp

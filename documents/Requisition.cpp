@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "documents/HtmlDocument.h"
+#include "documents/RefreshMeta.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderRecord.h"
 #include "documents/OrderSettings.h"
@@ -70,10 +71,7 @@ void writeItemsTable(HtmlLines &out, const QString &record, const QString &fontS
         const QString quantity = core::trimBlanks(f(record, 18 + 2 * k));
         const QString unit = core::GetField(line, 2);
         QString label = QStringLiteral("&nbsp;&nbsp;");
-        QString leftTrimmed = item;
-        while (leftTrimmed.startsWith(QLatin1Char(' ')))
-            leftTrimmed.remove(0, 1);
-        if (leftTrimmed != kNbsp && !quantity.isEmpty())
+        if (core::trimLeading(item, u' ') != kNbsp && !quantity.isEmpty())
             label = QString::number(++counter) + QLatin1Char('.');
         out << QStringLiteral("  <tr>");
         if (!quantity.isEmpty() && quantity.toUpper() != QStringLiteral("&NBSP;"))
@@ -94,9 +92,10 @@ void writeItemsTable(HtmlLines &out, const QString &record, const QString &fontS
     out << QStringLiteral("</table>");
 }
 
-void BuildFormObj2(const QString &fileName, const QString &record, const QString &htmlBody,
+void BuildFormObj2(const QString &fileName, const QString &record, const QString &storedBody,
                    const QString &connectionString)
 {
+    const QString htmlBody = withoutRefreshMeta(storedBody);
     const auto &g = core::globals();
     const PrintValues pv = PrintValues::read();
     const QString &fs = pv.fontSize;
@@ -106,7 +105,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
     const bool institution = !requisition && g.UserTypeLogin != 3 && typeNumber == 1;
     const QString footerChoice = f(record, 39);
     const bool pictureFooter = leadingNumber(footerChoice) == 3;
-    const QString footer = GetOrderFooterText(connectionString, f(record, 0));
+    const QString footer = withoutRefreshMeta(GetOrderFooterText(connectionString, f(record, 0)));
     const QString picture = pictureFooter ? FooterPicturesHtml(QString()) : QString();
     const QString issuing = institution ? htmlText(g.InstFirma + QStringLiteral(", ") + g.InstAdresa + QStringLiteral(", ")
                                                    + g.InstPSC + QStringLiteral(" ") + g.InstMesto)
@@ -247,8 +246,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
     if (pictureFooter) {
         QString cleaned = footer;
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
-        cleaned.replace(QStringLiteral("<p class=MsoNormal><o:p>&nbsp;</o:p><BR>"),
-                        QStringLiteral("<p class=MsoNormal><o:p>&nbsp;</o:p>"));
+        core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
         out << cleaned + QStringLiteral("</td></tr>") << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
         out << footer + QStringLiteral("</td></tr>")

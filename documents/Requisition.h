@@ -12,7 +12,8 @@ class HtmlLines;
 
 // Writes the document of the order record string `record` (see
 // OrderRecord.h) to `fileName`. `htmlText` (the order's own HTML) is used
-// for orders that are not store orders; `connectionString` names the working
+// for orders that are not store orders; it and the stored footer lose their
+// refresh meta tags (withoutRefreshMeta); `connectionString` names the working
 // database that holds the order's stored footer. Throws db::DbError or
 // DocumentError; the file is then not written.
 void BuildFormObj2(const QString &fileName, const QString &record, const QString &htmlText,

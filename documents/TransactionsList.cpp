@@ -45,7 +45,7 @@ QString headingCell(const QString &attributes, const QString &align, const QStri
 void writeAccountEnd(HtmlLines &out, const QString &s, Castka total)
 {
     QString sum = total.text();
-    sum.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    core::replaceAll(sum, u" ", u"&nbsp;");
     out << QStringLiteral("  <tr>") << QStringLiteral("    <td></td>") << QStringLiteral("    <td colspan=20></td>")
         << QStringLiteral("    <td colspan=30></td>") << QStringLiteral("    <td colspan=60></td>")
         << cell(QStringLiteral(" align=right colspan=120"), s, QStringLiteral("<strong>----------------</strong>"))
@@ -105,7 +105,7 @@ HtmlLines generatorList(BuildObjLJ &builder, const QString &record, QList<ListPo
     writeLabelRow(out, &builder);
 
     QString accounts = field(7);
-    accounts.replace(QLatin1Char(','), QStringLiteral(", "));
+    core::replaceAll(accounts, u",", u", ");
     out << QStringLiteral("   <tr>") << headerCell(QStringLiteral(" colspan=3"), s, QStringLiteral("GRANT : "), field(0));
     if (core::GetField(record, 1, 126) == core::GetField(record, 6, 126))
         out << QStringLiteral("       <td width=200 colspan=2></td>");

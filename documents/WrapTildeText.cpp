@@ -1,6 +1,6 @@
 #include "documents/WrapTildeText.h"
 
-#include <QStringList>
+#include "core/TextHelpers.h"
 
 namespace tv::documents {
 
@@ -8,39 +8,53 @@ QString WrapTildeText(const QString &text, int maxLen)
 {
     maxLen = std::max(1, maxLen);
     const QChar blank(QLatin1Char(' '));
+    const QStringView all(text);
     QString result;
-    auto append = [&](const QString &piece) {
+    result.reserve(text.size() + text.size() / maxLen + 1);
+    auto append = [&](QStringView piece) {
         if (!result.isEmpty())
             result += QLatin1Char('~');
         result += piece;
     };
-    for (QString line : text.split(QLatin1Char('~'))) {
+    // Each line is cut at offsets into the text: the rest of a line is never
+    // copied, so the work is one pass whatever the length.
+    qsizetype lineStart = 0;
+    for (;;) {
+        qsizetype lineEnd = text.indexOf(QLatin1Char('~'), lineStart);
+        const bool lastLine = lineEnd < 0;
+        if (lastLine)
+            lineEnd = text.size();
+        QStringView line = all.mid(lineStart, lineEnd - lineStart);
         if (line.size() <= maxLen) {
-            result += QLatin1Char('~') + line;
-            continue;
-        }
-        while (line.size() > maxLen) {
-            qsizetype cut = maxLen;
-            const bool blankAtCut = line.at(maxLen - 1) == blank || line.at(maxLen) == blank;
-            if (!blankAtCut) {
-                const qsizetype lastBlank = line.lastIndexOf(blank, maxLen - 1);
-                if (lastBlank >= 0)
-                    cut = lastBlank + 1;
+            result += QLatin1Char('~');
+            result += line;
+        } else {
+            while (line.size() > maxLen) {
+                qsizetype cut = maxLen;
+                const bool blankAtCut = line.at(maxLen - 1) == blank || line.at(maxLen) == blank;
+                if (!blankAtCut) {
+                    const qsizetype lastBlank = line.left(maxLen).lastIndexOf(blank);
+                    if (lastBlank >= 0)
+                        cut = lastBlank + 1;
+                }
+                append(line.left(cut));
+                line = line.mid(cut);
+                qsizetype lead = 0;
+                while (lead < line.size() && line.at(lead) == blank)
+                    ++lead;
+                line = line.mid(lead);
             }
-            append(line.left(cut));
-            line = line.mid(cut);
-            qsizetype lead = 0;
-            while (lead < line.size() && line.at(lead) == blank)
-                ++lead;
-            line.remove(0, lead);
+            if (!line.trimmed().isEmpty())
+                append(line);
         }
-        if (!line.trimmed().isEmpty())
-            append(line);
+        if (lastLine)
+            break;
+        lineStart = lineEnd + 1;
     }
     if (result.startsWith(QLatin1Char('~')))
         result.remove(0, 1);
-    result.replace(QStringLiteral(" ~"), QStringLiteral("~"));
-    result.replace(QStringLiteral("~ "), QStringLiteral("~"));
+    core::replaceAll(result, u" ~", u"~");
+    core::replaceAll(result, u"~ ", u"~");
     return result;
 }
 

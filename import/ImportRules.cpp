@@ -77,9 +77,7 @@ QString importGrantText(const QString &grant, bool numericValue)
 {
     const QString g = grant.trimmed();
     QString test = g;
-    QString out = core::IsNumberText(test) ? (numericValue ? numberAsText(g) : g) : kErrorMark;
-    while (out.startsWith(u'0'))
-        out.remove(0, 1);
+    QString out = core::trimLeading(core::IsNumberText(test) ? (numericValue ? numberAsText(g) : g) : kErrorMark, u'0');
     if (out.trimmed().isEmpty())
         out = QStringLiteral("0");
     return out;

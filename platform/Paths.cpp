@@ -199,11 +199,13 @@ QString FixPath(const QString &path)
     QString p = path;
     p.replace('\\', '/');
     const bool unc = p.startsWith("//");
-    while (p.contains("//"))
-        p.replace("//", "/");
-    if (unc)
-        p.prepend('/');
-    return p;
+    // Each run of separators as one.
+    QString out = unc ? QStringLiteral("/") : QString();
+    out.reserve(p.size() + 1);
+    for (const QChar c : p)
+        if (c != '/' || !out.endsWith('/') || (unc && out.size() == 1))
+            out += c;
+    return out;
 }
 
 QString fileNamePart(const QString &path)
@@ -221,12 +223,12 @@ QString safeFileName(const QString &name)
         if (c.unicode() >= 32 && !bad.contains(c))
             out.append(c);
     // After the characters that go: ".\x01." would otherwise become "..".
-    out.replace("..", "");
+    out.remove(QStringLiteral(".."));
     // Blanks before a dot would otherwise hide it (" .txt", ". .").
-    out = out.trimmed();
-    while (out.startsWith('.'))
-        out = out.mid(1).trimmed();
-    return out;
+    qsizetype from = 0;
+    while (from < out.size() && (out[from] == '.' || out[from].isSpace()))
+        ++from;
+    return out.mid(from).trimmed();
 }
 
 bool isDocumentType(const QString &fileName)

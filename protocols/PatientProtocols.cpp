@@ -1,5 +1,6 @@
 #include "protocols/PatientProtocols.h"
 
+#include "core/TextHelpers.h"
 #include "core/RuleGuard.h"
 #include "documents/ProtocolPage.h"
 #include "platform/db/Connection.h"
@@ -185,7 +186,7 @@ QList<PreviewField> previewFields(const QStringList &dataFields, const QStringLi
         f.label = type == 1;
         f.text = dataFields.value(i - 1);
         if (type == 3)
-            f.text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            core::replaceAll(f.text, u"\r\n", u" ");
         f.color = type == 1 ? 0x000040u : 0x000080u;
         f.rect = QRect(int(std::lround(px(v(1)) - 10)), int(std::lround(px(v(0)) - 30)),
                        int(std::lround(px(v(3)) + 3)), int(std::lround(px(v(2)) - 1)));

@@ -1,5 +1,6 @@
 #include "protocols/PatientStore.h"
 
+#include "core/TextHelpers.h"
 #include "core/RuleGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowChanges.h"
@@ -58,7 +59,8 @@ QList<PatientRow> readPatients(const QString &connectionString, const QString &s
                QStringLiteral(", `key` ASC");
         // "%" and "_" stay the user's wildcards; "!" escapes only itself, so
         // that a "\" is an ordinary character.
-        params << QString(search).replace(QLatin1Char('!'), QStringLiteral("!!")) + QLatin1Char('%');
+        QString pattern = search;
+        params << core::replaceAll(pattern, u"!", u"!!") + QLatin1Char('%');
     }
     db::Connection c(connectionString);
     db::Recordset rs = c.openRecordset(sql, params);

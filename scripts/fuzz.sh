@@ -54,9 +54,16 @@ else
 fi
 for t in $list; do
   mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
-  # Export readers: inputs long enough to pass the 64 KB bound on a line.
-  case "$t" in importtext|importheader) extra=(-max_len=140000) ;; *) extra=() ;; esac
+  # Inputs of up to 1 MB from the first run on (a stored text may be that
+  # long and more), and a time limit per input that a pass over the whole
+  # text per character or per tag exceeds: one pass over 1 MB takes well
+  # under a second even with the sanitizers. The binary readers (pictures,
+  # archives) unpack and keep the general limit.
+  case "$t" in
+    bmp|zip) extra=(-max_len=1048576 -timeout=10) ;;
+    *) extra=(-max_len=1048576 -len_control=0 -timeout=5) ;;
+  esac
   echo "== $t: $seconds s"
-  "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
     "${extra[@]}" -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
 done

@@ -11,9 +11,7 @@ DocumentKind documentKind(const QVariant &typ)
 {
     if (typ.isNull())
         return DocumentKind::Store;
-    QString t = typ.toString();
-    while (t.startsWith(QLatin1Char(' ')))
-        t.remove(0, 1);
+    const QString t = core::trimLeading(typ.toString(), u' ');
     if (t == u"2" || t == u"5")
         return DocumentKind::Text;
     if (t == u"3" || t == u"4")

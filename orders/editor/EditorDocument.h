@@ -1,13 +1,12 @@
 // What the order editor does to a document before it shows it.
 #pragma once
 
-#include <QString>
+#include "documents/RefreshMeta.h"
 
 namespace tv::orders::editor {
 
-// The HTML without its <meta http-equiv="refresh"> tags (any letter case,
-// quoted or bare attribute values), so that a stored document cannot move
-// the editor to another page. Everything else stays as it was.
-QString withoutRefreshMeta(const QString &html);
+// A stored document cannot move the editor to another page: its refresh
+// meta tags go, however they are written.
+using documents::withoutRefreshMeta;
 
 } // namespace tv::orders::editor

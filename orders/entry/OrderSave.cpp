@@ -46,9 +46,9 @@ QString requireOrderDateTime(const QString &dateText, const QTime &time, const Q
 QString servicesHtml(const QString &text)
 {
     QString s = text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    s.replace(QLatin1Char('\r'), QLatin1String("<br>"));
-    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    core::replaceAll(s, u"\r\n", u"<br>");
+    core::replaceAll(s, u"\r", u"<br>");
+    core::replaceAll(s, u"\n", u"<br>");
     return s;
 }
 

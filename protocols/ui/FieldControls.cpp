@@ -33,8 +33,10 @@ QString controlValue(const QWidget *control)
         return l->text();
     if (auto *e = qobject_cast<const QLineEdit *>(control))
         return e->text();
-    if (auto *m = qobject_cast<const QPlainTextEdit *>(control))
-        return m->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(control)) {
+        QString text = m->toPlainText();
+        return core::replaceAll(text, u"\n", u"\r\n");
+    }
     if (auto *c = qobject_cast<const QComboBox *>(control))
         return c->currentText();
     return {};
@@ -49,7 +51,7 @@ void setControlValue(QWidget *control, const QString &value)
     } else if (auto *e = qobject_cast<QLineEdit *>(control)) {
         e->setText(v);
     } else if (auto *m = qobject_cast<QPlainTextEdit *>(control)) {
-        m->setPlainText(v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m->setPlainText(core::replaceAll(v, u"\r\n", u"\n"));
     } else if (auto *c = qobject_cast<QComboBox *>(control)) {
         c->setCurrentText(v);
     }

@@ -124,3 +124,33 @@ TEST(EncodeText, RoundTripLosesOnlyBlanks)
     EXPECT_EQ(DecodeText(code + "~~99"), QStringLiteral("Hesločř1"));
     EXPECT_EQ(DecodeText(QString()), QString());
 }
+
+TEST(ReplaceAll, LikeQtReplaceInOnePass)
+{
+    const struct {
+        const char *text, *before, *after, *out;
+    } cases[] = {
+        {"a<BR>b<BR>", "<BR>", "~", "a~b~"},          {"</td></td>", "</td>", "#</td>", "#</td>#</td>"},
+        {"aaa", "aa", "b", "ba"},                     {"x y  z", " ", "&nbsp;", "x&nbsp;y&nbsp;&nbsp;z"},
+        {"none", "<BR>", "~", "none"},                {"abc", "", "x", "abc"},
+        {"", "a", "b", ""},                           {"a\r\nb\rc", "\r\n", "<br>", "a<br>b\rc"},
+    };
+    for (const auto &c : cases) {
+        QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(tv::core::replaceAll(text, QString::fromUtf8(c.before), QString::fromUtf8(c.after)),
+                  QString::fromUtf8(c.out))
+            << c.text;
+    }
+    // Four million matches: Qt's replace moves the rest of the text once per
+    // 1,024 of them.
+    QString many = QStringLiteral("ab<BR>").repeated(4000000);
+    tv::core::replaceAll(many, u"<BR>", u"~");
+    EXPECT_EQ(many, QStringLiteral("ab~").repeated(4000000));
+}
+
+TEST(TrimLeading, OnlyAtTheStart)
+{
+    EXPECT_EQ(tv::core::trimLeading(QStringLiteral("  a b "), u' '), QStringLiteral("a b "));
+    EXPECT_EQ(tv::core::trimLeading(QStringLiteral("000"), u'0'), QString());
+    EXPECT_EQ(tv::core::trimLeading(QString(' ').repeated(3000000) + 'x', u' '), QStringLiteral("x"));
+}

@@ -13,6 +13,7 @@
 #include "documents/OrderPdfCommand.h"
 #include "documents/OrderRecord.h"
 #include "documents/OrderSettings.h"
+#include "documents/RefreshMeta.h"
 #include "documents/Requisition.h"
 #include "documents/ui/DocumentCommands.h"
 #include "platform/Cp1250.h"
@@ -209,6 +210,34 @@ TEST_F(OrderDocumentsTest, BodyOnlyWithATextMarkerInTheViewAsInThePdf)
         const auto pdf = prepareOrderPdf(work_, nom);
         ASSERT_TRUE(pdf.has_value());
         EXPECT_EQ(pdf->body.contains("Tělo dopisu"), r.body);
+    }
+}
+
+TEST_F(OrderDocumentsTest, StoredRefreshMetasNeverReachAPage)
+{
+    // Bodies and a footer written on another PC: plain, by references, and
+    // one that the text around a removed tag would make again.
+    const QString body = QStringLiteral(
+        "<HTML><BODY><meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/\"><p>Začátek</p>"
+        "<meta http-equiv='&#114;efresh' content=0;url=//127.0.0.1:9/>"
+        "<me<meta http-equiv=refresh>ta http-equiv=refresh content=0><p>Konec</p></BODY></HTML>");
+    addFooters();
+    const struct {
+        const char *cis;
+        const char *typ;
+    } rows[] = {{"70/2024", "2"}, {"71/2024", "3"}, {"72/2024", "4"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.cis);
+        addOrder({{"Cis_obj", r.cis}, {"Typ", r.typ}, {"Text", "F.txt"}, {"paticka", "1"}, {"file_html_text", body}});
+        SaveOrderFooter(work_, r.cis, 1);
+        work().execute("UPDATE objedn_footer SET text = CONCAT('<META HTTP-EQUIV=REFRESH CONTENT=0>', text) "
+                       "WHERE cis_obj = ?", {QString::fromUtf8(r.cis)});
+        for (const QString &path : {writeOrderDocument(order(r.cis), work_), writeLetterDocument(order(r.cis), work_)}) {
+            const QString page = tv::cp1250::decode(readFile(path));
+            EXPECT_EQ(withoutRefreshMeta(page), page) << "no refresh meta in " << path.toStdString();
+            EXPECT_FALSE(page.contains("<meta http-equiv=refresh", Qt::CaseInsensitive));
+            EXPECT_TRUE(page.contains("Začátek") && page.contains("Konec"));
+        }
     }
 }
 

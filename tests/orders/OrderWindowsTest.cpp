@@ -4,7 +4,6 @@
 
 #include "documents/FooterFiles.h"
 #include "orders/editor/EditorCommands.h"
-#include "orders/editor/EditorDocument.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "orders/entry/ui/frmFirmy.h"
 #include "orders/entry/ui/frmObjSablona.h"
@@ -626,30 +625,6 @@ TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
     EXPECT_EQ(panel.BodyHTML(), body);
     EXPECT_EQ(panel.view()->page()->url(), shown);
     QFile::remove(secret);
-}
-
-TEST(EditorPanel, RefreshTagsAreTakenOutOfADocument)
-{
-    using tv::orders::editor::withoutRefreshMeta;
-    const struct {
-        const char *what;
-        const char *in;
-        const char *out;
-    } cases[] = {
-        {"quoted", "<head><meta http-equiv=\"refresh\" content=\"0;url=x\"><title>t</title></head>",
-         "<head><title>t</title></head>"},
-        {"capitals, bare values", "<META HTTP-EQUIV=Refresh CONTENT=5>x", "x"},
-        {"a \">\" inside a value before it", "<meta content=\"0;url=a>b\" http-equiv='refresh'>x", "x"},
-        {"blanks around the sign", "<meta  http-equiv = ' refresh ' >y", "y"},
-        {"other meta tags stay", "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html\">",
-         "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html\">"},
-        {"text about refresh stays", "<p>meta http-equiv=refresh</p>", "<p>meta http-equiv=refresh</p>"},
-        {"an unclosed tag", "<meta http-equiv=refresh", ""},
-        {"a tag made of the text around a removed one", "<met<meta http-equiv=refresh>a http-equiv=refresh>x", "x"},
-        {"nested twice", "<me<me<meta http-equiv=refresh>ta http-equiv=refresh>ta http-equiv=refresh>y", "y"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(withoutRefreshMeta(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
 }
 
 TEST_F(OrderWindows, RecordBoxesRefuseTheSeparators)

@@ -1,0 +1,141 @@
+// The documents of an order whose stored body is 1, 4 or 16 MB (the
+// argument) of crafted HTML: Word paragraphs with "&", one long line, and
+// refresh meta tags that each removal used to uncover anew. The HTML
+// document ("Zobrazit") and the PDF preview ("Náhled v PDF") of a
+// requisition and of a Czech letter, read from the database as the archive
+// reads them, beside the read of the same body alone (private server).
+#include "bench/BenchDatabase.h"
+#include "bench/CoreBenchMain.h"
+#include "platform/ProfileFile.h"
+#include "documents/OrderDocument.h"
+#include "documents/OrderLetterPdf.h"
+#include "documents/OrderPdfCommand.h"
+#include "documents/RequisitionPdf.h"
+#include "platform/Cp1250.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr qsizetype kMB = 1024 * 1024;
+
+QString craftedBody(qint64 mb)
+{
+    const QString word = QStringLiteral("<p class=MsoNormal>Aceton p.a. &amp; ethanol 2&nbsp;l & DPH<o:p></o:p></p>\r\n");
+    const QString line = QStringLiteral("slovo ").repeated(20000);
+    const QString open = QStringLiteral("<me");
+    const QString rest = QStringLiteral("ta http-equiv=refresh content=0>");
+    const qsizetype third = mb * kMB / 3;
+    return QStringLiteral("<HTML><BODY>") + word.repeated(third / word.size()) + line.repeated(third / line.size())
+           + open.repeated(third / 35) + QStringLiteral("<meta http-equiv=refresh content=0>")
+           + rest.repeated(third / 35) + QStringLiteral("</BODY></HTML>");
+}
+
+struct Orders {
+    QString work;
+    QTemporaryDir folder;
+};
+
+// One requisition (Typ 2) and one Czech letter (Typ 3) per size, nom = size
+// and size + 100.
+Orders &orders()
+{
+    static Orders o = [] {
+        Orders d;
+        tv::test::writeServerSettings();
+        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
+        d.work = tv::bench::createBenchDatabase(tv::test::uniqueDatabaseName("bench_docs"), {"workdb.sql"});
+        return d;
+    }();
+    static bool filled = [] {
+        tv::settings::settingsFile().write(QStringLiteral("NASTAVENI"), QStringLiteral("ZADANKY_SAVE"), o.folder.path());
+        tv::db::Connection c(o.work);
+        for (int mb : {1, 4, 16}) {
+            const QString body = craftedBody(mb);
+            for (int typ : {2, 3})
+                c.execute(QStringLiteral("INSERT INTO ArchObj (nom, Cis_obj, Typ, Text, file_html_text) VALUES (?, ?, ?, 'F.txt', ?)"),
+                          {qint64(mb + (typ == 3 ? 100 : 0)), QStringLiteral("%1/%2").arg(mb).arg(typ), QString::number(typ), body});
+        }
+        return true;
+    }();
+    (void)filled;
+    return o;
+}
+
+tv::db::Recordset order(qint64 nom)
+{
+    return tv::db::Connection(orders().work).openRecordset(QStringLiteral("SELECT * FROM ArchObj WHERE nom = ?"), {nom});
+}
+
+void setBytes(benchmark::State &state)
+{
+    state.SetBytesProcessed(qint64(state.iterations()) * state.range(0) * kMB);
+}
+
+void BM_Floor_ReadBody(benchmark::State &state)
+{
+    orders();
+    qsizetype size = 0;
+    for (auto _ : state)
+        size = tv::db::Connection(orders().work)
+                   .scalar(QStringLiteral("SELECT file_html_text FROM ArchObj WHERE nom = ?"), {qint64(state.range(0))})
+                   .toString()
+                   .size();
+    if (size < state.range(0) * kMB * 3 / 4)
+        state.SkipWithError("the body was not read");
+    setBytes(state);
+}
+
+void document(benchmark::State &state, qint64 nom)
+{
+    orders();
+    QString path;
+    for (auto _ : state)
+        path = tv::documents::writeOrderDocument(order(nom), orders().work);
+    QFile f(path);
+    const QByteArray page = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (page.size() < state.range(0) * kMB * 3 / 4 || page.contains("<meta http-equiv=refresh"))
+        state.SkipWithError("the document is wrong");
+    setBytes(state);
+}
+
+void pdfPreview(benchmark::State &state, qint64 nom)
+{
+    orders();
+    tv::documents::PdfOutcome outcome;
+    for (auto _ : state) {
+        const auto request = tv::documents::prepareOrderPdf(orders().work, nom);
+        if (!request) {
+            state.SkipWithError("no order");
+            return;
+        }
+        outcome = request->builder == tv::documents::OrderPdfRequest::Builder::LetterCz
+                      ? tv::documents::writeOrderLetterPdfCz(request->file, request->record, request->body, {})
+                      : tv::documents::writeRequisitionPdf(request->file, request->record, request->footer,
+                                                           request->body, {});
+    }
+    if (!outcome.ok() || QFile(outcome.file).size() < state.range(0) * kMB / 4)
+        state.SkipWithError("the PDF is wrong");
+    setBytes(state);
+}
+
+void BM_RequisitionDocument(benchmark::State &state) { document(state, state.range(0)); }
+void BM_LetterDocument(benchmark::State &state) { document(state, state.range(0) + 100); }
+void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, state.range(0)); }
+void BM_LetterPdfPreview(benchmark::State &state) { pdfPreview(state, state.range(0) + 100); }
+
+#define BODY_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK(BM_Floor_ReadBody) BODY_SIZES;
+BENCHMARK(BM_RequisitionDocument) BODY_SIZES;
+BENCHMARK(BM_LetterDocument) BODY_SIZES;
+BENCHMARK(BM_RequisitionPdfPreview) BODY_SIZES;
+BENCHMARK(BM_LetterPdfPreview) BODY_SIZES;
+
+} // namespace
+
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

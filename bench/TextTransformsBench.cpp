@@ -1,0 +1,190 @@
+// Transforms of a stored order body at 1, 4 and 16 MB (the argument): the
+// "~" line wrapper, the HTML escaping, the refresh meta removal, the plain
+// text of a body, the English letter's item lines, and the PDF previews of
+// a letter and of a requisition drawn from the body (the stored orders'
+// documents are in OrderDocumentBench.cpp). Each body has the shape that
+// made the transform slow; the floor is one copy of the same text. A run
+// checks its result.
+#include "bench/CoreBenchMain.h"
+#include "documents/HtmlDocument.h"
+#include "documents/HtmlToPlainText.h"
+#include "documents/OrderLetterPdf.h"
+#include "documents/OrderPdfCommand.h"
+#include "documents/RefreshMeta.h"
+#include "documents/RequisitionPdf.h"
+#include "documents/WrapTildeText.h"
+#include "platform/Paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+namespace {
+
+constexpr qsizetype kMB = 1024 * 1024;
+
+// `piece` repeated to about `mb` MB of characters (whole pieces).
+QString body(const QString &piece, qint64 mb)
+{
+    return piece.repeated(std::max<qsizetype>(1, mb * kMB / piece.size()));
+}
+
+// One long line of words: every cut used to copy the rest of the line.
+QString words(qint64 mb) { return body(QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy "), mb); }
+
+// A Word body: paragraphs, entities and a "&" in the text.
+QString wordBody(qint64 mb)
+{
+    return body(QStringLiteral("<p class=MsoNormal>Aceton p.a. &amp; ethanol 2&nbsp;l, cena 1 234,50 Kč & DPH"
+                               "<o:p></o:p></p>\r\n"),
+                mb);
+}
+
+// Each removed tag used to uncover the next one.
+QString nestedRefresh(qint64 mb)
+{
+    const QString open = QStringLiteral("<me");
+    const QString rest = QStringLiteral("ta http-equiv=refresh content=0>");
+    const qsizetype k = mb * kMB / (open.size() + rest.size());
+    return open.repeated(k) + QStringLiteral("<meta http-equiv=refresh content=0>") + rest.repeated(k);
+}
+
+QString record()
+{
+    QStringList fields;
+    for (int i = 0; i < 42; ++i)
+        fields << QStringLiteral("Pole %1").arg(i);
+    fields[0] = QStringLiteral("77/2024");
+    return fields.join(QLatin1Char('~'));
+}
+
+QString benchFile(const char *name) { return tv::paths::tempFolder() + QLatin1Char('/') + QLatin1String(name); }
+
+void setBytes(benchmark::State &state, qsizetype chars)
+{
+    state.SetBytesProcessed(qint64(state.iterations()) * chars * qint64(sizeof(QChar)));
+}
+
+void BM_Floor_Copy(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    for (auto _ : state) {
+        QString copy(text.constData(), text.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    setBytes(state, text.size());
+}
+
+// Runs `transform` over `text` as the benchmark's loop and returns its last
+// result, or skips the run with `wrong` when `right` refuses that result.
+template <typename Transform, typename Check>
+void transformRun(benchmark::State &state, const QString &text, Transform transform, Check right, const char *wrong)
+{
+    decltype(transform(text)) out{};
+    for (auto _ : state)
+        out = transform(text);
+    if (!right(out))
+        state.SkipWithError(wrong);
+    setBytes(state, text.size());
+}
+
+void BM_WrapTildeText(benchmark::State &state)
+{
+    const QString text = words(state.range(0));
+    // No line longer than the width, and only blanks at the cuts lost.
+    transformRun(
+        state, text, [](const QString &t) { return tv::documents::WrapTildeText(t, 95); },
+        [&](const QString &out) {
+            qsizetype longest = 0, letters = 0;
+            for (QStringView line : QStringView(out).split(u'~'))
+                longest = std::max(longest, line.size());
+            for (QChar c : out)
+                letters += c != u' ' && c != u'~';
+            return longest <= 95 && letters == text.size() - text.count(u' ');
+        },
+        "the wrapped text is wrong");
+}
+
+void BM_htmlText(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    transformRun(
+        state, text, tv::documents::htmlText,
+        [&](const QString &out) {
+            return !out.contains(u'<')
+                   && out.count(QStringLiteral("&amp;")) == text.count(QStringLiteral("&amp;")) + text.count(QStringLiteral(" & "));
+        },
+        "the escaped text is wrong");
+}
+
+void BM_withoutRefreshMeta(benchmark::State &state)
+{
+    transformRun(
+        state, nestedRefresh(state.range(0)), tv::documents::withoutRefreshMeta,
+        [](const QString &out) { return !out.contains(u'<') && out.startsWith(QStringLiteral("ta http-equiv")); },
+        "a tag is left");
+}
+
+void BM_withoutRefreshMeta_WordBody(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    transformRun(
+        state, text, tv::documents::withoutRefreshMeta, [&](const QString &out) { return out == text; },
+        "a body without refresh tags changed");
+}
+
+void BM_HtmlToPlainText(benchmark::State &state)
+{
+    const QString text = wordBody(state.range(0));
+    transformRun(
+        state, text, tv::documents::HtmlToPlainText,
+        [&](const QString &out) { return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")); },
+        "the plain text is wrong");
+}
+
+void BM_englishItemLines(benchmark::State &state)
+{
+    transformRun(
+        state, body(QStringLiteral("Acetone     p.a.#2  l#A-100#"), state.range(0)), tv::documents::englishItemLines,
+        [](const QList<tv::documents::EnglishItemLine> &lines) {
+            return !lines.isEmpty() && !lines.first().material.contains(QStringLiteral("  "));
+        },
+        "the item lines are wrong");
+}
+
+// "Náhled v PDF" of a Czech letter and of a requisition: the plain text of
+// the body, wrapped and drawn.
+void pdfPreview(benchmark::State &state, const QString &typ)
+{
+    const QString text = wordBody(state.range(0));
+    const QString file = benchFile("bench_order.pdf");
+    tv::documents::PdfOutcome outcome;
+    for (auto _ : state) {
+        const QString plain = tv::documents::orderPlainBody(text, typ);
+        outcome = typ == QStringLiteral("3")
+                      ? tv::documents::writeOrderLetterPdfCz(file, record(), plain, {})
+                      : tv::documents::writeRequisitionPdf(file, record(), QString(),
+                                                           tv::documents::withoutBlankPairs(plain), {});
+    }
+    if (!outcome.ok() || QFile(file).size() < text.size() / 4)
+        state.SkipWithError("the PDF was not written");
+    setBytes(state, text.size());
+}
+
+void BM_LetterPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("3")); }
+void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("2")); }
+
+#define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Floor_Copy) TEXT_SIZES;
+BENCHMARK(BM_WrapTildeText) TEXT_SIZES;
+BENCHMARK(BM_htmlText) TEXT_SIZES;
+BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
+BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
+BENCHMARK(BM_englishItemLines) TEXT_SIZES;
+BENCHMARK(BM_LetterPdfPreview) TEXT_SIZES;
+BENCHMARK(BM_RequisitionPdfPreview) TEXT_SIZES;
+
+} // namespace
+
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }
