@@ -11,6 +11,8 @@ namespace tv::store {
 namespace {
 
 constexpr int kAttempts = 5;
+// The width of the balance column (KUS_PR).
+constexpr int kBalanceWidth = 30;
 
 bool retryable(const db::DbError &e)
 {
@@ -36,6 +38,10 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
             if (rs.eof())
                 return {Outcome::refused(QStringLiteral("Položka již neexistuje.")), {}};
             const QString balance = change(c, readBalance(rs.value(0))).text();
+            if (balance.size() > kBalanceWidth)
+                return {Outcome::refused(QStringLiteral("Stav položky by byl mimo rozsah, který program umí "
+                                                        "uložit.")),
+                        {}}; // rolled back: nothing booked
             c.execute(QStringLiteral("UPDATE ") + ident + QStringLiteral(" SET `KUS_PR` = ? WHERE `nom` = ?"),
                       {balance, nom});
             tx.commit();

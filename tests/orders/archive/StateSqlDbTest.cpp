@@ -127,16 +127,16 @@ TEST_F(StateSqlTest, SummaryCountsAndTotalsAsThePageFill)
     const GridPage page = layOutPage(reader.read(all, 0, count), 0, 2, {});
     const ListSummary s = summariseList(c, listCondition(all));
     EXPECT_EQ(s.count, count);
-    EXPECT_EQ(s.actual, page.totalActual) << s.actual.text().toStdString() << " / " << page.totalActual.text().toStdString();
-    EXPECT_EQ(s.booked, page.totalBooked) << s.booked.text().toStdString() << " / " << page.totalBooked.text().toStdString();
-    EXPECT_NE(page.totalActual, tv::core::Castka());
-    EXPECT_NE(page.totalBooked, tv::core::Castka());
+    EXPECT_EQ(s.actual.text(), page.totalActual.text());
+    EXPECT_EQ(s.booked.text(), page.totalBooked.text());
+    EXPECT_NE(page.totalActual.sum(), tv::core::Castka());
+    EXPECT_NE(page.totalBooked.sum(), tv::core::Castka());
 
     // A condition that selects nothing: no orders, zero totals.
     const ListSummary none = summariseList(c, {"`nom` < 0", {}});
     EXPECT_EQ(none.count, 0);
-    EXPECT_TRUE(none.actual.isZero());
-    EXPECT_TRUE(none.booked.isZero());
+    EXPECT_TRUE(none.actual.sum().isZero());
+    EXPECT_TRUE(none.booked.sum().isZero());
 }
 
 TEST_F(StateSqlTest, StateChoiceCountsPagesAndTotalsItsOwnOrders)
