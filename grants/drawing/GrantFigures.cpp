@@ -65,7 +65,7 @@ QString grantDrawnText(const GrantAmounts &grant)
 {
     if (!grant.castka3 || grant.castka3->trimmed() == QLatin1String("0,00"))
         return QStringLiteral("0,00");
-    return (amountOf(grant.castka1) - Castka::parse(*grant.castka3)).text();
+    return figure([&] { return (amountOf(grant.castka1) - Castka::parse(*grant.castka3)).text(); });
 }
 
 GroupRowFigures groupRowFigures(const std::optional<QString> &plan,

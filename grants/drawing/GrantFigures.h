@@ -44,7 +44,8 @@ GrantLine grantLine(const std::optional<GrantAmounts> &grant);
 QString grantDifferenceText(const QString &plan, const QString &granted);
 
 // The drawn total of the list row (txtCelkem 3): "0,00" when the balance is
-// NULL or "0,00", otherwise plan less balance; an empty balance gives the plan.
+// NULL or "0,00", otherwise plan less balance; an empty balance gives the plan;
+// "" for an amount beyond the range.
 QString grantDrawnText(const GrantAmounts &grant);
 
 // Plan, balance and percent of a group row (the three parts joined by "/"):

@@ -813,6 +813,9 @@ QString frmGranty::BuildListHtm(int index)
     } catch (const paths::PathError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
         return {};
+    } catch (const core::AmountError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString()); // a stored amount beyond the range
+        return {};
     }
     groupGrid_->view()->setFocus();
     if (viewHtml)
