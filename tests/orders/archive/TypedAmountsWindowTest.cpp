@@ -7,6 +7,7 @@
 #include "tests/support/GuiKeys.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -125,9 +126,11 @@ TEST_F(TypedAmountsTest, ThePanelsAmountBoxesTakeOnlyACleanCzechAmount)
 
 TEST_F(TypedAmountsTest, AnAmountStoredBeyondTheRangeIsListedAndLeftOutOfTheTotal)
 {
-    const qint64 huge = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Castka", "99 999 999 999 999 999,00##"}});
-    addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Castka", "10,00#2,50#"}});
-    const qint64 last = addOrder({{"Cis_obj", number(3)}, {"Typ", "1"}, {"Castka", "5,00##"}});
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd 12:00:00");
+    const qint64 huge = addOrder(
+        {{"Cis_obj", number(1)}, {"Typ", "1"}, {"Castka", "99 999 999 999 999 999,00##"}, {"Dat_obj", today}});
+    addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Castka", "10,00#2,50#"}, {"Dat_obj", today}});
+    const qint64 last = addOrder({{"Cis_obj", number(3)}, {"Typ", "1"}, {"Castka", "5,00##"}, {"Dat_obj", today}});
     auto w = open();
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
     ASSERT_EQ(w->grid().rows(), 4);
