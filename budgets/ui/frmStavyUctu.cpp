@@ -84,12 +84,8 @@ void frmStavyUctu::buildUi()
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &cancel) { cancel = !gridValidate(); });
     // A typed amount follows the one rule; a refused one is said and the cell keeps the stored amount.
     connect(grid_, &tv::ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
-        if (col != ColCastka)
-            return;
-        if (const std::optional<QString> t = core::ui::typedAmountCell(grid_->text(), stored))
-            grid_->setText(*t);
-        else
-            cancel = true;
+        if (col == ColCastka)
+            core::ui::takeTypedAmountCell(*grid_, stored, cancel);
     });
     resize(760, 480);
 }

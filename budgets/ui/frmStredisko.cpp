@@ -78,12 +78,8 @@ void frmStredisko::buildUi()
     connect(grid_, &tv::ui::DataGrid::Click, this, &frmStredisko::formatPlanCell);
     // A typed amount follows the one rule; a refused one is said and the cell keeps the stored amount.
     connect(grid_, &tv::ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
-        if (col != ColPlan)
-            return;
-        if (const std::optional<QString> t = core::ui::typedAmountCell(grid_->text(), stored))
-            grid_->setText(*t);
-        else
-            cancel = true;
+        if (col == ColPlan)
+            core::ui::takeTypedAmountCell(*grid_, stored, cancel);
     });
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &) {
         grid_->commitEdit();

@@ -229,11 +229,7 @@ void frmREDORE::beforeColUpdate(int col, const QString &old, bool &cancel)
     }
     const QString typed = grid_->text();
     if (col == ColCena) {
-        // A refused amount is said and the cell keeps the stored one.
-        if (const std::optional<QString> t = core::ui::typedAmountCell(typed, old))
-            grid_->setText(*t);
-        else
-            cancel = true;
+        core::ui::takeTypedAmountCell(*grid_, old, cancel); // refused: the cell keeps the stored price
     } else if (col == ColDatObj || col == 16 || col == 17 || col == 18) {
         if (!dateBoxValue(typed)) {
             say(QStringLiteral("Špatný formát datumu."));

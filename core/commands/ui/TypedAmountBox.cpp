@@ -1,5 +1,6 @@
 #include "core/commands/ui/TypedAmountBox.h"
 
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/UiService.h"
 
 #include <QLineEdit>
@@ -40,6 +41,14 @@ std::optional<QString> typedAmountCell(const QString &typed, const QString &stor
         return FormatCastka(typed, width);
     const std::optional<Castka> c = checkTypedAmount(typed);
     return c ? std::optional<QString>(FormatCastka(c->plainText(), width)) : std::nullopt;
+}
+
+void takeTypedAmountCell(tv::ui::DataGrid &grid, const QString &stored, bool &cancel)
+{
+    if (const std::optional<QString> t = typedAmountCell(grid.text().trimmed(), stored))
+        grid.setText(*t);
+    else
+        cancel = true;
 }
 
 bool takeTypedAmount(QLineEdit *box, const QString &stored, int width)

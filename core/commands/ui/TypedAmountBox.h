@@ -8,6 +8,9 @@
 #include <optional>
 
 class QLineEdit;
+namespace tv::ui {
+class DataGrid;
+}
 
 namespace tv::core::ui {
 
@@ -19,6 +22,10 @@ std::optional<TypedNumber> checkTypedQuantity(const QString &typed);
 // `width`); a text equal to `stored` (outer blanks aside) is only formatted.
 // Refused: the message is shown and nothing returned (the cell keeps `stored`).
 std::optional<QString> typedAmountCell(const QString &typed, const QString &stored, int width = 0);
+
+// A DataGrid's BeforeColUpdate on an amount column: the cell's text as
+// typedAmountCell writes it, or refused (`cancel` set).
+void takeTypedAmountCell(tv::ui::DataGrid &grid, const QString &stored, bool &cancel);
 
 // An amount box left: a text that differs from `stored` (outer blanks aside)
 // is checked, then the box shows the amount as FormatCastka with `width`

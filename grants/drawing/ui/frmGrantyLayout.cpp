@@ -205,26 +205,18 @@ void frmGranty::buildUi()
     grantGrid_->attachValidation(*validation_);
     groupGrid_->attachValidation(*validation_);
     // A refused amount is said and the cell keeps the stored one.
-    const auto typedAmount = [](ui::DataGrid *grid, const QString &stored, bool &cancel) {
-        if (const std::optional<QString> t = core::ui::typedAmountCell(grid->text().trimmed(), stored))
-            grid->setText(*t);
-        else
-            cancel = true;
-    };
-    connect(grantGrid_, &ui::DataGrid::BeforeColUpdate, this,
-            [this, typedAmount](int col, const QString &stored, bool &cancel) {
-                if (col == 1 || col == 2)
-                    typedAmount(grantGrid_, stored, cancel);
-            });
+    connect(grantGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
+        if (col == 1 || col == 2)
+            core::ui::takeTypedAmountCell(*grantGrid_, stored, cancel);
+    });
     connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int) { showListTotals(); });
     connect(grantGrid_, &ui::DataGrid::Validate, this,
             [this](bool &) { storeGrantAmount(grantGrid_->col(), grantGrid_->text()); });
     connect(groupGrid_, &ui::DataGrid::Change, this, &frmGranty::groupCellChanged);
-    connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this,
-            [this, typedAmount](int col, const QString &stored, bool &cancel) {
-                if (col == 3)
-                    typedAmount(groupGrid_, stored, cancel);
-            });
+    connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
+        if (col == 3)
+            core::ui::takeTypedAmountCell(*groupGrid_, stored, cancel);
+    });
     connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) { formatPlanCell(); });
     connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {
         if (key == 13)
