@@ -307,8 +307,9 @@ TEST_F(FrmGrantyTest, TypedGrantAmountsAreFormattedAndStored)
         EXPECT_EQ(w.txtCelkem(8)->text(), r.total) << r.typed;
         const auto shown = ui_.callsOf(UiCallKind::MsgBox);
         EXPECT_EQ(shown.size(), r.message ? 1 : 0) << r.typed;
-        if (r.message && !shown.isEmpty())
+        if (r.message && !shown.isEmpty()) {
             EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+        }
         EXPECT_EQ(w.grants().text("_grant"), "12");
         EXPECT_TRUE(w.isVisible());
     }
