@@ -84,7 +84,9 @@ void frmStavyUctu::buildUi()
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &cancel) { cancel = !gridValidate(); });
     // A typed amount follows the one rule; a refused one is said and the cell keeps the stored amount.
     connect(grid_, &tv::ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
-        if (col == ColCastka)
+        // "" and "0" stay as typed: leaving the grid writes them at once.
+        const QString typed = grid_->text().trimmed();
+        if (col == ColCastka && !typed.isEmpty() && typed != u"0")
             core::ui::takeTypedAmountCell(*grid_, stored, cancel);
     });
     resize(760, 480);

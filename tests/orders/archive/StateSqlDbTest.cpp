@@ -108,7 +108,8 @@ TEST_F(StateSqlTest, SummaryCountsAndTotalsAsThePageFill)
     const QVariant castka[] = {
         null, "", "1 234,56#2,50#", "12 Kč#3", "abc#x", "#", "5", "1,005#0,125", "-7,5#+3", " ,5 #- ,25",
         "1e3#2e-1", "\t5#\n6", "99 999 999 999 999,99#0", "1234567890123456#1", "5,#,5", "-#-", "+,#+",
-        "0,005#0,015", "1.5#2.5", "\u0663#\uFF11", "10,00#2,50#Lab", "  3,10 # 4 # x", "0,00##"};
+        "0,005#0,015", "1.5#2.5", "\u0663#\uFF11", "10,00#2,50#Lab", "  3,10 # 4 # x", "0,00##",
+        "99 999 999 999 999 999,00##", "90 000 000 000 000 000#1"}; // beyond the range: left out, counted
     const QVariant grants[] = {null, "12", "12,13", " 12 ", ","};
     QList<QVariantList> rows;
     int n = 0;

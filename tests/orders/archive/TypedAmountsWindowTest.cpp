@@ -6,7 +6,6 @@
 #include "tests/orders/archive/ArchiveTestDb.h"
 #include "tests/support/GuiKeys.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,18 +137,8 @@ TEST_F(TypedAmountsTest, AnAmountStoredBeyondTheRangeIsListedAndLeftOutOfTheTota
     EXPECT_EQ(w->label("Label20")->text(), "15,00 (nesečteno: 1)");
     EXPECT_EQ(w->label("Label21")->text(), "2,50");
 
-    // The state's list is totalled over all its orders the same way.
-    QComboBox *states = w->combo("Combo2");
-    states->setFocus();
-    while (states->currentIndex() < 3)
-        QTest::keyClick(states, Qt::Key_Down);
-    // (the second order is booked: not of the invoiced state)
-    ASSERT_EQ(w->grid().rows(), 3);
-    EXPECT_EQ(w->label("Label20")->text(), "5,00 (nesečteno: 1)");
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
-
     // The window is not left busy: an edit typed now is saved, also on the huge row.
-    select(*w, 2);
+    select(*w, 3);
     typeAndLeave(w->field("txtCena"), "12");
     EXPECT_EQ(column(last, "Poc10").toString(), "12,00");
     select(*w, 1);
