@@ -27,9 +27,9 @@ RowFigures CalkulRowUctu(const std::optional<QString> &plan, const std::optional
 
 void BudgetTotals::add(const QString &p, const QString &c, const QString &z)
 {
-    plan += Castka::parse(p);
-    cerpani += Castka::parse(c);
-    zustatek += Castka::parse(z);
+    plan.add(p);
+    cerpani.add(c);
+    zustatek.add(z);
 }
 
 QString planTotalAfterEdit(const QString &total, const QString &planBefore, const QString &planAfter)

@@ -29,11 +29,12 @@ struct RowFigures {
 // 100. 1 000,00 / 250,00 -> 1 000,00 / 750,00 / 75,00.
 RowFigures CalkulRowUctu(const std::optional<QString> &plan, const std::optional<QString> &cerpani);
 
-// Totals of plan, drawn and balance.
+// Totals of plan, drawn and balance; an amount beyond the range is left out
+// of its total and counted there.
 struct BudgetTotals {
-    core::Castka plan;
-    core::Castka cerpani;
-    core::Castka zustatek;
+    core::CastkaTotal plan;
+    core::CastkaTotal cerpani;
+    core::CastkaTotal zustatek;
     void add(const QString &p, const QString &c, const QString &z);
 };
 

@@ -1,6 +1,7 @@
 // Amount and number texts: the amount reader and formatter, the leading
 // number of a text, quantities of order lines and of the store, the import's
-// amount texts and the stored amounts of postings. A formatted amount reads
+// amount texts, the stored amounts of postings and typed amounts and
+// quantities. A formatted amount reads
 // back as the amount it came from, and the quick readers of common forms
 // give what the general readers give.
 #include "fuzz/FuzzInput.h"
@@ -15,6 +16,7 @@
 
 #include <QVariant>
 
+#include <limits>
 #include <optional>
 
 using namespace tv;
@@ -93,6 +95,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const AmountError &) {
         }
     }
+
+    // A typed amount or quantity: accepted within the range, and its own text
+    // is taken as the same value; a total of stored amounts never throws.
+    QString refusal;
+    if (const std::optional<Castka> typed = core::typedAmount(text, refusal)) {
+        fuzz::require(typed->hundredths() <= core::kMaxTypedHundredths
+                          && typed->hundredths() >= -core::kMaxTypedHundredths,
+                      "a typed amount beyond the range", text);
+        fuzz::require(core::typedAmount(typed->text(), refusal) == typed, "a typed amount's text reads otherwise",
+                      text);
+    } else {
+        fuzz::require(!refusal.isEmpty(), "a typed amount refused without a word", text);
+    }
+    if (const std::optional<core::TypedNumber> q = core::typedQuantity(text, refusal)) {
+        const std::optional<core::TypedNumber> again = core::typedQuantity(q->text(), refusal);
+        fuzz::require(again && again->text() == q->text(), "a typed quantity's text reads otherwise", text);
+    }
+    core::CastkaTotal total;
+    total.add(text);
+    total.add(Castka::fromHundredths(std::numeric_limits<qint64>::max()));
+    total.text();
 
     // The quick reading of stored posting amounts agrees with the general one.
     bool outOfRange = false;

@@ -10,6 +10,9 @@ namespace tv::store {
 
 namespace {
 
+// The width of the balance column (KUS_PR).
+constexpr int kBalanceWidth = 30;
+
 bool retryable(const db::DbError &e)
 {
     // Deadlock (1213, SQLSTATE 40001) and lock wait timeout (1205).
@@ -34,6 +37,10 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
             if (rs.eof())
                 return {Outcome::refused(QStringLiteral("Položka již neexistuje.")), {}};
             const QString balance = change(c, readBalance(rs.value(0))).text();
+            if (balance.size() > kBalanceWidth)
+                return {Outcome::refused(QStringLiteral("Stav položky by byl mimo rozsah, který program umí "
+                                                        "uložit.")),
+                        {}}; // rolled back: nothing booked
             c.execute(QStringLiteral("UPDATE ") + ident + QStringLiteral(" SET `KUS_PR` = ? WHERE `nom` = ?"),
                       {balance, nom});
             tx.commit();

@@ -7,6 +7,7 @@
 #include "core/Castka.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "core/TextHelpers.h"
 #include "import/ui/frmImportPohyb.h"
 #include "platform/db/DbError.h"
@@ -81,6 +82,13 @@ void frmStavyUctu::buildUi()
         }
     });
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &cancel) { cancel = !gridValidate(); });
+    // A typed amount follows the one rule; a refused one is said and the cell keeps the stored amount.
+    connect(grid_, &tv::ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
+        // "" and "0" stay as typed: leaving the grid writes them at once.
+        const QString typed = grid_->text().trimmed();
+        if (col == ColCastka && !typed.isEmpty() && typed != u"0")
+            core::ui::takeTypedAmountCell(*grid_, stored, cancel);
+    });
     resize(760, 480);
 }
 

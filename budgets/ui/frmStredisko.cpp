@@ -8,6 +8,7 @@
 #include "core/Castka.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "documents/ui/DocumentCommands.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
@@ -75,6 +76,11 @@ void frmStredisko::buildUi()
     connect(grid_, &tv::ui::DataGrid::RowColChange, this, [this](int, int) { rowColChanged(); });
     connect(grid_, &tv::ui::DataGrid::HeadClick, this, &frmStredisko::headClick);
     connect(grid_, &tv::ui::DataGrid::Click, this, &frmStredisko::formatPlanCell);
+    // A typed amount follows the one rule; a refused one is said and the cell keeps the stored amount.
+    connect(grid_, &tv::ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
+        if (col == ColPlan)
+            core::ui::takeTypedAmountCell(*grid_, stored, cancel);
+    });
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &) {
         grid_->commitEdit();
         formatPlanCell();

@@ -35,7 +35,8 @@ struct GrantLine {
     bool grantRed = false;   // drawn amount below 0
     bool balanceRed = false; // balance below 0 (else blue)
 };
-// No grant: empty grant text and "0,00" everywhere.
+// No grant: empty grant text and "0,00" everywhere. A stored amount beyond
+// the range leaves the drawn amount and the percent empty.
 GrantLine grantLine(const std::optional<GrantAmounts> &grant);
 
 // Granted less planned with an explicit sign (Label34): "- 500,00" when less
@@ -43,7 +44,8 @@ GrantLine grantLine(const std::optional<GrantAmounts> &grant);
 QString grantDifferenceText(const QString &plan, const QString &granted);
 
 // The drawn total of the list row (txtCelkem 3): "0,00" when the balance is
-// NULL or "0,00", otherwise plan less balance; an empty balance gives the plan.
+// NULL or "0,00", otherwise plan less balance; an empty balance gives the plan;
+// "" for an amount beyond the range.
 QString grantDrawnText(const GrantAmounts &grant);
 
 // Plan, balance and percent of a group row (the three parts joined by "/"):
@@ -60,10 +62,11 @@ GroupRowFigures groupRowFigures(const std::optional<QString> &plan,
 
 // Sums of plan, drawn and balance over group rows, and the grant's actual
 // balance: granted less the drawn sum.
+// An amount beyond the range is left out of its total and counted there.
 struct GroupTotals {
-    core::Castka plan;
-    core::Castka cerpani;
-    core::Castka zustatek;
+    core::CastkaTotal plan;
+    core::CastkaTotal cerpani;
+    core::CastkaTotal zustatek;
     void add(const std::optional<QString> &p, const std::optional<QString> &c,
              const std::optional<QString> &z);
     QString actualBalance(const std::optional<QString> &poskytnute) const;

@@ -142,7 +142,13 @@ void frmImportPohyb::BuildFiltr()
                      rs_.text(QStringLiteral("Castka")), rs_.text(QStringLiteral("MD/DAL"))});
     if (rs_.recordCount() > 0)
         rs_.moveFirst();
-    Cerpani = drawingOf(rows, filter, GrantActiv).text();
+    try {
+        Cerpani = drawingOf(rows, filter, GrantActiv).text();
+    } catch (const core::AmountError &e) {
+        // A stored amount beyond the range: the postings are listed without their total.
+        Cerpani.clear();
+        ui::MsgBoxPos(e.text(), 48, QString());
+    }
     txtCelkem_->setText(Cerpani);
     model_->setRecordset(rs_);
     std::vector<db::RecordsetModel::Column> cols;
@@ -157,14 +163,19 @@ void frmImportPohyb::layoutGroup()
 {
     // The group's opening amount less the drawing, and that balance in percent.
     const QString opening = CastkaSelect.trimmed().isEmpty() ? QStringLiteral("0,00") : CastkaSelect;
-    const core::Castka a = core::Castka::parse(opening);
-    const core::Castka balance = a - core::Castka::parse(txtCelkem_->text());
-    Zustatek = balance.text();
-    const core::Castka base = (CastkaSelect == QLatin1String("0") || CastkaSelect == QLatin1String("0,00")
-                               || a.isZero())
-        ? core::Castka::fromHundredths(10000)
-        : a;
-    ProcentAll = core::percentOf(balance, base, 2).text();
+    try {
+        const core::Castka a = core::Castka::parse(opening);
+        const core::Castka balance = a - core::Castka::parse(txtCelkem_->text());
+        Zustatek = balance.text();
+        const core::Castka base = (CastkaSelect == QLatin1String("0") || CastkaSelect == QLatin1String("0,00")
+                                   || a.isZero())
+            ? core::Castka::fromHundredths(10000)
+            : a;
+        ProcentAll = core::percentOf(balance, base, 2).text();
+    } catch (const core::AmountError &) {
+        Zustatek.clear(); // a stored amount beyond the range: no balance worked out
+        ProcentAll.clear();
+    }
     info_->setText(QStringLiteral("Název skupiny účtů - %1\nÚčty   - %2\nPočat. stáv,  Kč  - %3\n"
                                   "Zůst.  Kč  - %4      Čerp. v %  %5")
                        .arg(NazevActiv, SkupUctu, CastkaSelect.trimmed(), Zustatek, ProcentAll));

@@ -58,8 +58,8 @@ GridPage layOutPage(const QList<ListRow> &rows, int stateIndex, int userType,
         line.cells[8] = QString::number(r.nom);
         line.selected = selected && selected(line.cells[1]);
         if (!line.cells[3].contains(QLatin1Char(','))) {
-            page.totalActual += core::Castka::parse(line.cells[5]);
-            page.totalBooked += core::Castka::parse(line.cells[6]);
+            page.totalActual.add(line.cells[5]);
+            page.totalBooked.add(line.cells[6]);
         }
         page.lines.append(line);
     }

@@ -29,8 +29,9 @@ struct GridLine {
 
 struct GridPage {
     QList<GridLine> lines;
-    core::Castka totalActual; // under "Skut. Kč"
-    core::Castka totalBooked; // under "Zaúčt. Kč"
+    // Under "Skut. Kč" and "Zaúčt. Kč"; an amount beyond the range is left out.
+    core::CastkaTotal totalActual;
+    core::CastkaTotal totalBooked;
 };
 
 // The grid text of column 0 (nom with "." grouping of thousands).

@@ -12,8 +12,9 @@ const QString kActualNonZero = QStringLiteral(R"(^[ \t\n]*([-+][ \t\n]*)?[0 \t\n
 const QString kBookedNonZero = QStringLiteral(R"(^[^#]*#[ \t\n]*([-+][ \t\n]*)?[0 \t\n]*([.,][0 \t\n]*)?[1-9])");
 
 // A field in Castka::parse's plain form: blanks anywhere, a sign first, up to
-// 15 digits, a decimal "," or "." and up to 2 digits.
-const QString kPlainAmount = QStringLiteral(R"(^ *([-+] *)?([0-9] *){0,15}([.,] *([0-9] *){0,2})?\z)");
+// 12 digits (so that the server's sum stays within the range), a decimal ","
+// or "." and up to 2 digits.
+const QString kPlainAmount = QStringLiteral(R"(^ *([-+] *)?([0-9] *){0,12}([.,] *([0-9] *){0,2})?\z)");
 
 const QString kCastka = QStringLiteral("COALESCE(`Castka`, '') REGEXP ?");
 
@@ -30,10 +31,6 @@ QString plainValue(const char *field)
         .arg(QLatin1String(field));
 }
 
-core::Castka sumText(const QVariant &v)
-{
-    return v.isNull() ? core::Castka() : core::Castka::parse(v.toString());
-}
 
 } // namespace
 
@@ -84,8 +81,9 @@ ListSummary summariseList(db::Connection &c, const ListCondition &where)
     if (rs.eof())
         return s;
     s.count = rs.value(0).toInt();
-    s.actual = sumText(rs.value(1));
-    s.booked = sumText(rs.value(2));
+    for (const auto &[total, column] : {std::pair{&s.actual, 1}, std::pair{&s.booked, 2}})
+        if (!rs.value(column).isNull())
+            total->add(rs.value(column).toString());
     if (rs.value(3).toLongLong() > 0) {
         // Fields the server does not read as plain amounts: read here.
         db::Params oddParams = where.params;
@@ -99,8 +97,8 @@ ListSummary summariseList(db::Connection &c, const ListCondition &where)
                                              oddParams);
         for (; !rows.eof(); rows.moveNext()) {
             const QString t = rows.value(0).toString();
-            s.actual += core::Castka::parse(core::GetField(t, 0));
-            s.booked += core::Castka::parse(core::GetField(t, 1));
+            s.actual.add(core::GetField(t, 0));
+            s.booked.add(core::GetField(t, 1));
         }
     }
     return s;

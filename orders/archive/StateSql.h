@@ -26,13 +26,13 @@ ListCondition stateColourCondition(RowColour colour);
 // The number of orders `where` selects and the two totals the page fill
 // adds up for them: column 5 (field 0 of the trimmed Castka, only when it
 // holds "#") and column 6 (field 1), of orders whose GRANT holds no ",".
-// Fields in Castka::parse's plain form are summed by the server; the few
-// others are read and parsed here. A total beyond the amount range throws
-// core::AmountError.
+// Fields in Castka::parse's plain form (up to 12 integer digits) are summed
+// by the server; the few others are read and parsed here. An amount beyond
+// the range is left out of the total and counted there.
 struct ListSummary {
     int count = 0;
-    core::Castka actual;
-    core::Castka booked;
+    core::CastkaTotal actual;
+    core::CastkaTotal booked;
 };
 ListSummary summariseList(db::Connection &c, const ListCondition &where);
 // The statement summariseList runs first: one row of the count, the two

@@ -65,7 +65,8 @@ tv::core::Castka RecalcOrderPrice(const QList<OrderItem> &lines)
     const Int rest = a % unit;
     if (rest * 2 > unit || (rest * 2 == unit && (h % 2) == 1))
         ++h;
-    if (h > Int(std::numeric_limits<qint64>::max()))
+    // The price box holds what the sums hold.
+    if (h > Int(tv::core::kMaxTypedHundredths))
         throw tv::core::AmountError(QStringLiteral("Cena objednávky je příliš velká."));
     return tv::core::Castka::fromHundredths(negative ? -qint64(h) : qint64(h));
 }

@@ -14,7 +14,7 @@ namespace tv::orders {
 // hundredths (half to even). Quantity and price are read as leading
 // numbers with "," or "." as the decimal mark ("1,5", "3 ks", "1 234,50");
 // a text without a number counts 0. Throws tv::core::AmountError when the
-// sum does not fit.
+// sum is beyond what an amount box takes (core::kMaxTypedHundredths).
 tv::core::Castka RecalcOrderPrice(const QList<OrderItem> &lines);
 
 // The price box's text for a total: FormatCastka with the width 10.

@@ -3,6 +3,7 @@
 #include "store/ui/frmREDORE.h"
 
 #include "core/Castka.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
@@ -387,7 +388,7 @@ void frmREDORE::connectControls()
         b->installEventFilter(this);
     validation_->setValidator(Text3, [this] { return validateDate(); });
     validation_->setValidator(Text9, [this] {
-        Text9->setText(core::FormatCastka(Text9->text(), 0));
+        core::ui::takeTypedAmount(Text9, shownItem_.cena); // refused: the stored price again
         return true;
     });
     validation_->setValidator(TypBal1, [this] {
@@ -421,7 +422,9 @@ bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
             box->selectAll();
         }
     } else if (e->type() == QEvent::FocusOut && (box == TypBal1 || box == TypBal2)) {
-        box->setText(core::FormatCastka(box->text(), 0));
+        // A refused quantity is said and the box shows "0,00" again.
+        if (core::ui::takeTypedQuantity(box, QStringLiteral("0,00")))
+            box->setText(core::FormatCastka(box->text(), 0));
     } else if (e->type() == QEvent::MouseButtonRelease && box == Text7) {
         openUnitList();
     } else if (e->type() == QEvent::KeyPress) {

@@ -2,6 +2,7 @@
 #include "store/ui/frmREDORE.h"
 
 #include "core/Castka.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
@@ -41,6 +42,10 @@ void frmREDORE::cmdOk_Click()
 
 void frmREDORE::completeReceipt()
 {
+    // A refused quantity is said and its box shows "0,00" again; nothing is booked.
+    for (QLineEdit *b : {TypBal1, TypBal2})
+        if (!core::ui::takeTypedQuantity(b, QStringLiteral("0,00")))
+            return;
     TypBal2->setText(core::FormatCastka(TypBal2->text(), 0));
     const qint64 key = receiptKey_ != 0 ? receiptKey_ : currentKey();
     if (key != 0) {
@@ -96,6 +101,16 @@ void frmREDORE::cmdSaveVydej_Click()
 {
     if (issueKey_ == 0)
         return;
+    // The quantities follow the one rule; a refused one is said and the panel stays to mend it.
+    for (QLineEdit *b : {Text10, Text11}) {
+        const std::optional<core::TypedNumber> q = core::ui::checkTypedQuantity(b->text());
+        if (!q) {
+            b->setFocus();
+            return;
+        }
+        if (b->text().trimmed() != u"0,00")
+            b->setText(q->text());
+    }
     txtMnoz->setText(issueQuantityText(Text10->text(), Text11->text()));
     const IssueInput issue{txtNazevVydej->text(), txtKatalVydej->text(), txtKomuVydej->text(), txtMira->text(),
                            txtDatVyd->text(),     Text10->text(),        Text11->text(),       table_};

@@ -4,6 +4,7 @@
 #include "store/ui/frmREDORE.h"
 
 #include "core/Castka.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -219,7 +220,7 @@ void frmREDORE::gridClick()
         ChangeCena = cellText(ColCena);
 }
 
-void frmREDORE::beforeColUpdate(int col, const QString &, bool &cancel)
+void frmREDORE::beforeColUpdate(int col, const QString &old, bool &cancel)
 {
     if (const auto refusal = storeRightRefusal()) {
         say(*refusal);
@@ -228,20 +229,19 @@ void frmREDORE::beforeColUpdate(int col, const QString &, bool &cancel)
     }
     const QString typed = grid_->text();
     if (col == ColCena) {
-        grid_->setText(core::FormatCastka(typed, 0));
+        core::ui::takeTypedAmountCell(*grid_, old, cancel); // refused: the cell keeps the stored price
     } else if (col == ColDatObj || col == 16 || col == 17 || col == 18) {
         if (!dateBoxValue(typed)) {
             say(QStringLiteral("Špatný formát datumu."));
             cancel = true;
         }
     } else if (col == ColKusPr) {
-        const auto q = parseQuantity(typed);
-        if (!q) {
-            say(QStringLiteral("Množství musí být číslo."));
+        const auto typedQ = core::ui::checkTypedQuantity(typed);
+        const auto q = typedQ ? parseQuantity(typedQ->text()) : std::nullopt;
+        if (!q)
             cancel = true;
-        } else {
+        else
             grid_->setText(q->text());
-        }
     }
 }
 

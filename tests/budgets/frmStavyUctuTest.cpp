@@ -60,7 +60,7 @@ TEST_F(StavyUctu, AmountTypedThenEnterOrLeft)
     EXPECT_EQ(w->grid().col(), 3);
     EXPECT_EQ(w->groups().text("Zustatek"), "5,00");
 
-    // Leaving the grid with "0" stores "0,00" at once; "12a" shows "0,00".
+    // Leaving the grid with "0" stores "0,00" at once; "12a" is refused and the stored "0,00" stays.
     w->grid().setRecordRow(1);
     EXPECT_EQ(value("SELECT Castka FROM SkupUctu WHERE Ucet = '501,502'"), "1 234,50"); // written on the row move
     w->grid().setCol(2);
@@ -71,7 +71,8 @@ TEST_F(StavyUctu, AmountTypedThenEnterOrLeft)
     typeIntoCell(w->grid(), "12a", Qt::Key_unknown);
     userClick(w->TextBox());
     EXPECT_EQ(w->groups().text("Castka"), "0,00");
-    EXPECT_TRUE(ui_.calls().isEmpty());
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_TRUE(ui_.last().prompt.contains(QString::fromUtf8("nelze přečíst"))) << ui_.last().prompt.toStdString();
 }
 
 TEST_F(StavyUctu, AccountColumnKeysAndPicks)

@@ -174,17 +174,18 @@ TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
     w->grid().setCol(3);
     // An amount beyond the range the program sums: a message, nothing written.
     typeIntoCell(w->grid(), "123456789012345678901234567890123");
-    auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].prompt.contains("mimo rozsah")) << boxes[0].prompt.toStdString();
+    const auto said = ui_.callsOf(UiCallKind::MsgBox);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].prompt.contains("mimo rozsah")) << said[0].prompt.toStdString();
     EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+    EXPECT_EQ(w->rows().text("Castka_plan"), "1 000,00");
 
     // The server refuses the row: the driver's text, the row keeps the plan typed.
     exec("ALTER TABLE SkupUctuGrant MODIFY Castka_plan VARCHAR(8)");
     typeIntoCell(w->grid(), "15000");
-    boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[1].prompt.contains("22001")) << boxes[1].prompt.toStdString();
+    auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.contains("22001")) << boxes[0].prompt.toStdString();
     EXPECT_EQ(w->rows().text("Castka_plan"), "15 000,00");
     EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
     // The first close keeps the window for a correction, the second drops the edit.
@@ -192,8 +193,39 @@ TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
     EXPECT_TRUE(w->isVisible());
     w->close();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 4);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 3);
     EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
+}
+
+TEST_F(Stredisko, TypedPlansFollowTheAmountRule)
+{
+    auto w = open(2);
+    w->grid().setCol(3);
+    // typed, the stored plan afterwards, a part of the message (nullptr: none).
+    const struct {
+        const char16_t *typed;
+        const char *stored;
+        const char *message;
+    } rows[] = {
+        {u"1.000.000", "1 000 000,00", nullptr},
+        {u"1.234", "1 000 000,00", "1 234 nebo 1,234"},
+        {u"abc", "1 000 000,00", "nelze přečíst"},
+        {u"1,234.56", "1 000 000,00", "nelze přečíst"},
+        {u"1 234,56 Kč", "1 234,56", nullptr},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(QString::fromUtf16(r.typed).toStdString());
+        ui_.clear();
+        typeIntoCell(w->grid(), QString::fromUtf16(r.typed));
+        EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), r.stored);
+        const auto shown = ui_.callsOf(UiCallKind::MsgBox);
+        if (r.message) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
+    }
 }
 
 TEST_F(Stredisko, WritesOfAUserDemotedOrDeletedMeanwhileAreRefused)

@@ -175,3 +175,114 @@ TEST(VbNumber, RoundHalfEven)
     EXPECT_DOUBLE_EQ(RoundHalfEven(-2.5), -2.0);
     EXPECT_DOUBLE_EQ(RoundHalfEven(1024.0 * 1440 / 96 / 31 - 130), 365.0);
 }
+
+namespace {
+
+// What an amount box makes of a typed text: the stored CastkaText, or
+// nullptr when refused (the message then holds `refusalHas`).
+struct TypedRow {
+    const char16_t *typed;
+    const char *stored;
+    const char *refusalHas;
+};
+
+const TypedRow kTypedRows[] = {
+    {u"", "0,00", nullptr},
+    {u"1234,5", "1 234,50", nullptr},
+    {u"1 234,56", "1 234,56", nullptr},
+    {u"1\u00a0234,56", "1 234,56", nullptr},
+    {u"1\u2009234\u202f567,8", "1 234 567,80", nullptr},
+    {u"1.000.000", "1 000 000,00", nullptr},
+    {u"1.234,56", "1 234,56", nullptr},
+    {u"12.5", "12,50", nullptr},
+    {u"0.125", "0,12", nullptr},
+    {u"1234.567", "1 234,57", nullptr},
+    {u"1 234.5", "1 234,50", nullptr},
+    {u" 12 Kč ", "12,00", nullptr},
+    {u"1\u00a0234,50\u00a0Kč", "1 234,50", nullptr},
+    {u"-1 234,5", "-1 234,50", nullptr},
+    {u"-0,00", "0,00", nullptr},
+    {u",5", "0,50", nullptr},
+    {u"12,", "12,00", nullptr},
+    {u"999 999 999 999,99", "999 999 999 999,99", nullptr},
+    {u"1.234", nullptr, "1 234 nebo 1,234"},
+    {u"1.234 Kč", nullptr, "1 234 nebo 1,234"},
+    {u"-999.999", nullptr, "999 999 nebo 999,999"},
+    {u"1,234.56", nullptr, "nelze přečíst"},
+    {u"1.2.3", nullptr, "nelze přečíst"},
+    {u"abc", nullptr, "nelze přečíst"},
+    {u"12 ks", nullptr, "nelze přečíst"},
+    {u"Kč", nullptr, "nelze přečíst"},
+    {u"1 2345", nullptr, "nelze přečíst"},
+    {u"1  234", nullptr, "nelze přečíst"},
+    {u"1.234 567", nullptr, "nelze přečíst"},
+    {u"1,2,3", nullptr, "nelze přečíst"},
+    {u"1e5", nullptr, "nelze přečíst"},
+    {u"+5", nullptr, "nelze přečíst"},
+    {u"99999999999999999", nullptr, "mimo rozsah"},
+    {u"999 999 999 999,995", nullptr, "mimo rozsah"},
+    {u"99999999999999999999999999999999999999", nullptr, "mimo rozsah"},
+};
+
+TEST(TypedAmount, OneRuleForEveryBox)
+{
+    for (const TypedRow &row : kTypedRows) {
+        const QString typed = QString::fromUtf16(row.typed);
+        QString refusal;
+        const std::optional<Castka> c = typedAmount(typed, refusal);
+        if (row.stored) {
+            ASSERT_TRUE(c.has_value()) << typed.toStdString() << ": " << refusal.toStdString();
+            EXPECT_EQ(c->text(), QString::fromUtf8(row.stored)) << typed.toStdString();
+        } else {
+            EXPECT_FALSE(c.has_value()) << typed.toStdString();
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(row.refusalHas))) << typed.toStdString() << ": "
+                                                                             << refusal.toStdString();
+        }
+    }
+}
+
+TEST(TypedAmount, QuantitiesKeepTheirDecimalsWithinTheRange)
+{
+    const struct {
+        const char16_t *typed;
+        const char *text;
+    } rows[] = {
+        {u"1.000", nullptr},          // reads both ways
+        {u"1 000", "1000"},
+        {u"0,125", "0,125"},
+        {u"0.125", "0,125"},
+        {u"-2,5", "-2,5"},
+        {u"007", "7"},
+        {u"12 Kč", nullptr},          // a quantity is no amount
+        {u"1,1234567", nullptr},      // seven decimals
+        {u"99999999999999999999", nullptr},
+        {u"999 999 999 999,5", "999999999999,5"},
+    };
+    for (const auto &row : rows) {
+        QString refusal;
+        const auto q = typedQuantity(QString::fromUtf16(row.typed), refusal);
+        if (row.text) {
+            ASSERT_TRUE(q.has_value()) << refusal.toStdString();
+            EXPECT_EQ(q->text(), QString::fromUtf8(row.text));
+        } else {
+            EXPECT_FALSE(q.has_value()) << QString::fromUtf16(row.typed).toStdString();
+            EXPECT_FALSE(refusal.isEmpty());
+        }
+    }
+}
+
+TEST(CastkaTotal, LeavesOutWhatItCannotAddAndSaysSo)
+{
+    CastkaTotal t;
+    t.add(QStringLiteral("1 000,50"));
+    t.add(QStringLiteral("99 999 999 999 999 999,00"));
+    t.add(QStringLiteral("90 000 000 000 000 000,00"));
+    t.add(QStringLiteral("90 000 000 000 000 000,00")); // fits alone, not in the total
+    t.add(QStringLiteral("-0,50"));
+    EXPECT_EQ(t.leftOut(), 2);
+    EXPECT_EQ(t.sum(), Castka::parse(QStringLiteral("90 000 000 000 001 000,00")));
+    EXPECT_EQ(t.text(), QStringLiteral("90 000 000 000 001 000,00 (nesečteno: 2)"));
+    EXPECT_EQ(CastkaTotal().text(), QStringLiteral("0,00"));
+}
+
+} // namespace

@@ -714,3 +714,83 @@ TEST_F(OrderWindows, SupplierRegisterTabOrderAndLook)
     EXPECT_EQ(w.box(8)->text(), QStringLiteral("x.cz/~a#b"));
     userClick(w.closeButton());
 }
+
+TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh~12,50~l"); };
+    auto w = openOrder(1);
+    const qint64 nom = w->nom();
+    w->chooseStore();
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    auto *qty = child<QLineEdit>(w.get(), "Text1");
+    // typed, the row's quantity afterwards, a part of the message (nullptr: none).
+    const struct {
+        const char16_t *typed;
+        const char *quantity;
+        const char *message;
+    } rows[] = {
+        {u"2", "2", nullptr},
+        {u"99999999999999999999", "2", "mimo rozsah"},
+        {u"1.000", "2", "1 000 nebo 1,000"},
+        {u"3 ks", "2", "nelze přečíst"},
+        {u"1\u00a0000", "1000", nullptr},
+        {u"0.125", "1000", nullptr}, // a whole part of 0 goes nowhere, as ever
+        {u"1,5", "1,5", nullptr},
+    };
+    for (const auto &r : rows) {
+        const QString typed = QString::fromUtf16(r.typed);
+        SCOPED_TRACE(typed.toStdString());
+        ui_.clear();
+        userClick(qty);
+        qty->selectAll();
+        typeText(qty, typed);
+        userClick(child<QToolButton>(w.get(), "cmdAddRow"));
+        EXPECT_EQ(w->grid()->textMatrix(1, 1), QString::fromUtf8(r.quantity));
+        EXPECT_EQ(column(nom, "Poc1").toString(), QString::fromUtf8(r.quantity));
+        const auto shown = ui_.callsOf(UiCallKind::MsgBox);
+        if (r.message) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+            EXPECT_EQ(qty->text(), typed); // kept to be mended
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
+    }
+    EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("18,75"));
+}
+
+TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
+{
+    auto w = openOrder(5);
+    const qint64 nom = w->nom();
+    auto *price = child<QLineEdit>(w.get(), "txtCena");
+    const struct {
+        const char16_t *typed;
+        const char *stored;
+        const char *message;
+    } rows[] = {
+        {u"1.000.000", "1 000 000,00", nullptr},
+        {u"abc", "1 000 000,00", "nelze přečíst"},
+        {u"1.234 Kč", "1 000 000,00", "1 234 nebo 1,234"},
+        {u"99999999999999999", "1 000 000,00", "mimo rozsah"},
+        {u"1\u2009234,5 Kč", "1 234,50", nullptr},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(QString::fromUtf16(r.typed).toStdString());
+        ui_.clear();
+        userClick(price);
+        price->selectAll();
+        typeText(price, QString::fromUtf16(r.typed));
+        userClick(child<QLineEdit>(w.get(), "txtPozn"));
+        EXPECT_EQ(column(nom, "Poc10").toString(), QString::fromUtf8(r.stored));
+        EXPECT_EQ(price->text().trimmed(), QString::fromUtf8(r.stored));
+        const auto shown = ui_.callsOf(UiCallKind::MsgBox);
+        if (r.message) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
+    }
+}

@@ -270,14 +270,19 @@ TEST_F(StorePick, CellEditsSaveOrAreRefused)
     w->grid().setCol(frmREDORE::ColKusPr);
     tv::test::typeIntoCell(view, "2x");
     key(Qt::Key_Return);
-    EXPECT_EQ(ui_.last().prompt, "Množství musí být číslo.");
+    EXPECT_TRUE(ui_.last().prompt.startsWith(QString::fromUtf8("Množství nelze přečíst."))) << ui_.last().prompt.toStdString();
+    EXPECT_EQ(cell("KUS_PR", aceton_), "12.5");
+    tv::test::typeIntoCell(view, "1.000");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(ui_.last().prompt.contains("1 000 nebo 1,000")) << ui_.last().prompt.toStdString();
     EXPECT_EQ(cell("KUS_PR", aceton_), "12.5");
 
-    // A price the column cannot hold: the driver's text, the stored value stays.
+    // A price beyond the range the sums hold: said, the stored value stays.
     w->grid().setCol(frmREDORE::ColCena);
     tv::test::typeIntoCell(view, "1234567890123456789012345678");
     key(Qt::Key_Return);
     EXPECT_EQ(ui_.last().kind, UiCallKind::MsgBox);
+    EXPECT_TRUE(ui_.last().prompt.contains("mimo rozsah")) << ui_.last().prompt.toStdString();
     EXPECT_EQ(cell("CENA", aceton_), "1 234,50");
     EXPECT_EQ(w->grid().text(), "1 234,50");
 }

@@ -274,6 +274,57 @@ TEST_F(StoreWindow, ReceiptTypedIntoTheBoxes)
     EXPECT_FALSE(w->cmdOk->isEnabled());
 }
 
+TEST_F(StoreWindow, ReceiptAndIssueQuantitiesFollowTheAmountRule)
+{
+    auto w = open(); // Aceton, 12.5
+    // pieces typed into the receipt, the balance afterwards, a part of the message (nullptr: none).
+    const struct {
+        const char16_t *pieces;
+        const char *balance;
+        const char *message;
+    } rows[] = {
+        {u"1 000 000 000 000 000,00", "12.5", "mimo rozsah"},
+        {u"1.234", "12.5", "1 234 nebo 1,234"},
+        {u"2 x", "12.5", "nelze přečíst"},
+        {u"1 000", "1012.5", nullptr},
+        {u"1.000.000", "1001012.5", nullptr},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(QString::fromUtf16(r.pieces).toStdString());
+        ui_.clear();
+        userClick(w->cmdPrijem);
+        type("1");
+        key(Qt::Key_Return);
+        type(QString::fromUtf16(r.pieces));
+        key(Qt::Key_Return);
+        EXPECT_EQ(balance(aceton_), r.balance);
+        const auto shown = ui_.callsOf(UiCallKind::MsgBox);
+        if (r.message) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
+    }
+
+    // An issue of an ambiguous quantity books nothing and keeps the panel to mend it.
+    userClick(w->cmdVydej);
+    type("Laboratoř 2");
+    retype(w->Text10, "1.000");
+    retype(w->Text11, "1");
+    ui_.clear();
+    userClick(w->cmdSaveVydej);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_TRUE(ui_.last().prompt.contains("1 000 nebo 1,000"));
+    EXPECT_TRUE(w->Frame5->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 0);
+    retype(w->Text10, "1 000");
+    userClick(w->cmdSaveVydej);
+    EXPECT_FALSE(w->Frame5->isVisible());
+    EXPECT_EQ(balance(aceton_), "1000012.5");
+    EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD"), "1000 x 1");
+}
+
 TEST_F(StoreWindow, IssueFromThePanel)
 {
     auto w = open();
@@ -289,7 +340,7 @@ TEST_F(StoreWindow, IssueFromThePanel)
     retype(w->Text10, "2a");
     retype(w->Text11, "5");
     userClick(w->cmdSaveVydej);
-    EXPECT_EQ(ui_.last().prompt, "Množství musí být číslo.");
+    EXPECT_TRUE(ui_.last().prompt.startsWith(QString::fromUtf8("Množství nelze přečíst."))) << ui_.last().prompt.toStdString();
     EXPECT_TRUE(w->Frame5->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 0);
 

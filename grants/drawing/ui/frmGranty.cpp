@@ -376,11 +376,11 @@ void frmGranty::ShowGrantLine()
 
 void frmGranty::showListTotals()
 {
-    Castka s1, sp, s3;
+    core::CastkaTotal s1, sp, s3;
     for (int i = 0; i < grants_.recordCount(); ++i) {
-        s1 += Castka::parse(grants_.valueAt(i, grants_.fieldIndex("Castka1")).toString());
-        sp += Castka::parse(grants_.valueAt(i, grants_.fieldIndex("Poskytnute")).toString());
-        s3 += Castka::parse(grants_.valueAt(i, grants_.fieldIndex("Castka3")).toString());
+        s1.add(grants_.valueAt(i, grants_.fieldIndex("Castka1")).toString());
+        sp.add(grants_.valueAt(i, grants_.fieldIndex("Poskytnute")).toString());
+        s3.add(grants_.valueAt(i, grants_.fieldIndex("Castka3")).toString());
     }
     txtCelkem(8)->setText(s1.text());
     txtCelkem(9)->setText(sp.text());
@@ -466,9 +466,16 @@ void frmGranty::groupKeyDown(int keyCode, int shiftMask)
             ui::MsgBoxPos(e.text(), 48, QString());
             return;
         }
-        const PlanEditResult r = planEntered(txtCelkem(5)->text(), OldPlan, groups_.text("Castka_plan"),
-                                             txtCelkem(6)->text(), optField(grants_, "Castka1"),
-                                             currentGrant());
+        PlanEditResult r;
+        try {
+            r = planEntered(txtCelkem(5)->text(), OldPlan, groups_.text("Castka_plan"), txtCelkem(6)->text(),
+                            optField(grants_, "Castka1"), currentGrant());
+        } catch (const core::AmountError &e) {
+            // A stored amount beyond the range: the plan is stored, the totals stay.
+            ui::MsgBoxPos(e.text(), 48, QString());
+            OldPlan = groups_.text("Castka_plan");
+            return;
+        }
         txtCelkem(5)->setText(r.planTotal);
         txtCelkem(7)->setText(r.balanceTotal);
         OldPlan = groups_.text("Castka_plan");
@@ -787,6 +794,9 @@ QString frmGranty::BuildListHtm(int index)
         return {};
     } catch (const paths::PathError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
+        return {};
+    } catch (const core::AmountError &e) {
+        ui::MsgBoxPos(e.text(), 48, QString()); // a stored amount beyond the range
         return {};
     }
     groupGrid_->view()->setFocus();

@@ -4,6 +4,7 @@
 
 #include "core/Castka.h"
 #include "core/Globals.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "documents/ui/frmSysPageSetup.h"
 #include "platform/db/RecordsetModel.h"
@@ -203,17 +204,18 @@ void frmGranty::buildUi()
     validation_ = new ui::FieldValidation(this);
     grantGrid_->attachValidation(*validation_);
     groupGrid_->attachValidation(*validation_);
-    connect(grantGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &, bool &) {
+    // A refused amount is said and the cell keeps the stored one.
+    connect(grantGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
         if (col == 1 || col == 2)
-            grantGrid_->setText(core::FormatCastka(grantGrid_->text().trimmed()));
+            core::ui::takeTypedAmountCell(*grantGrid_, stored, cancel);
     });
     connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int) { showListTotals(); });
     connect(grantGrid_, &ui::DataGrid::Validate, this,
             [this](bool &) { storeGrantAmount(grantGrid_->col(), grantGrid_->text()); });
     connect(groupGrid_, &ui::DataGrid::Change, this, &frmGranty::groupCellChanged);
-    connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &, bool &) {
+    connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
         if (col == 3)
-            groupGrid_->setText(core::FormatCastka(groupGrid_->text()));
+            core::ui::takeTypedAmountCell(*groupGrid_, stored, cancel);
     });
     connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) { formatPlanCell(); });
     connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {

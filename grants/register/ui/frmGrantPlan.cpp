@@ -2,6 +2,7 @@
 #include "grants/register/ui/frmGrantPlan.h"
 
 #include "core/Castka.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "core/Connections.h"
 #include "core/commands/UserRights.h"
 #include "core/Globals.h"
@@ -542,8 +543,14 @@ void frmGrantPlan::formatAmountBox(QLineEdit *box)
 {
     if (box->isReadOnly())
         return;
-    const QString t = box->text().trimmed().isEmpty() ? QStringLiteral("0,00") : box->text();
-    box->setText(tv::core::FormatCastka(t, 0));
+    if (box->text().trimmed().isEmpty())
+        box->setText(QStringLiteral("0,00"));
+    // A refused amount is said and the box shows the grant's stored amount again.
+    const int row = grid_->row();
+    const QString stored = row >= 1 && row < grid_->rows()
+                               ? grid_->textMatrix(row, box == Text8 ? ColCastka1 : ColPoskytnute)
+                               : QString();
+    tv::core::ui::takeTypedAmount(box, stored);
 }
 
 void frmGrantPlan::Command2_Click()

@@ -125,45 +125,45 @@ bool frmArchObj::fetchOrder(qint64 nom, std::optional<QVariantHash> &order) cons
 bool frmArchObj::load()
 {
     ui::HourglassGuard hourglass;
-    mRsDrawNot = true;
-    try {
-        db::Connection sys(core::ConnStrSys());
-        const QStringList types = seedAndReadHrazeno(sys);
-        QComboBox *combo4 = combo(QStringLiteral("Combo4"));
-        combo4->clear();
-        combo4->addItems(types);
-    } catch (const std::exception &e) {
-        showDbError(QStringLiteral("Seznam zdrojů úhrady nelze načíst."), e);
-    }
-    CreateComboRok();
-    GetDataStrediska(QStringLiteral("mysql_db"), core::GetDbName().trimmed());
-    CreateComboRozpocet();
-    CreateComboStrediska();
-
-    listCs_ = core::ConnStrDb();
-    listFilter_ = filterFromCombos();
-    if (!FillGridPage(0)) {
-        mRsDrawNot = false;
-        return false;
-    }
-    CurrentPage = pageWindow(listCount_, 0).pages;
-    editor_->FillFontLists();
     qint64 nom = 0;
-    if (hasDataRow() || grid_->rows() > 1) {
-        grid_->setRow(grid_->rows() - 1);
-        nom = currentNom();
+    {
+        // Busy while the list and the panel are filled, however the opening ends.
+        BusyScope busy(mRsDrawNot);
+        try {
+            db::Connection sys(core::ConnStrSys());
+            const QStringList types = seedAndReadHrazeno(sys);
+            QComboBox *combo4 = combo(QStringLiteral("Combo4"));
+            combo4->clear();
+            combo4->addItems(types);
+        } catch (const std::exception &e) {
+            showDbError(QStringLiteral("Seznam zdrojů úhrady nelze načíst."), e);
+        }
+        CreateComboRok();
+        GetDataStrediska(QStringLiteral("mysql_db"), core::GetDbName().trimmed());
+        CreateComboRozpocet();
+        CreateComboStrediska();
+
+        listCs_ = core::ConnStrDb();
+        listFilter_ = filterFromCombos();
+        if (!FillGridPage(0))
+            return false;
+        CurrentPage = pageWindow(listCount_, 0).pages;
+        editor_->FillFontLists();
+        if (hasDataRow() || grid_->rows() > 1) {
+            grid_->setRow(grid_->rows() - 1);
+            nom = currentNom();
+        }
+        LoadDataGrant(nom);
+        if (nom == 0) {
+            for (const char *b : {"cmdDown", "cmdUp", "cmdTop", "cmdBot"})
+                button(QLatin1String(b))->setEnabled(false);
+            EnableRecordPanel(false);
+        }
+        setListButtons(nom != 0);
+        SetCtlForm();
+        selected_.clear();
+        applyRights();
     }
-    LoadDataGrant(nom);
-    if (nom == 0) {
-        for (const char *b : {"cmdDown", "cmdUp", "cmdTop", "cmdBot"})
-            button(QLatin1String(b))->setEnabled(false);
-        EnableRecordPanel(false);
-    }
-    setListButtons(nom != 0);
-    SetCtlForm();
-    selected_.clear();
-    applyRights();
-    mRsDrawNot = false;
     ShowDocument(nom);
     combo(QStringLiteral("cmbStrediska"))->setEditText(label(QStringLiteral("lblSelStredisko"))->text());
     {

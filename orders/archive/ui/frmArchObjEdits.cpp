@@ -7,6 +7,7 @@
 #include "core/Castka.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "core/commands/ui/frmKalendar.h"
 #include "orders/archive/PanelEdits.h"
 #include "orders/editor/HtmlEditorPanel.h"
@@ -32,6 +33,14 @@ bool isUnitPrice(int index)
 {
     for (const ItemLineControls &c : kItemLines)
         if (c.unitPrice == index)
+            return true;
+    return false;
+}
+
+bool isQuantity(int index)
+{
+    for (const ItemLineControls &c : kItemLines)
+        if (c.quantity == index)
             return true;
     return false;
 }
@@ -107,15 +116,14 @@ void frmArchObj::connectPanelHandlers()
         connect(txtFields_[kItemLines[k].goods], &QLineEdit::textChanged, this, [this, k] { itemTextChanged(k); });
         connect(cmdSklad_[k], &QPushButton::clicked, this, [this, k] { cmdSklad_Click(k); });
     }
-    connect(field(QStringLiteral("txtCena")), &QLineEdit::returnPressed, this, [this] {
-        QLineEdit *e = field(QStringLiteral("txtCena"));
-        e->setText(core::FormatCastka(e->text(), 0));
-    });
+    connect(field(QStringLiteral("txtCena")), &QLineEdit::returnPressed, this,
+            [this] { core::ui::takeTypedAmount(field(QStringLiteral("txtCena")), shownPanel_.txtCena); });
     for (const char *name : {"txtCastka", "txtZauct"})
         connect(field(QLatin1String(name)), &QLineEdit::returnPressed, this, [this, name] {
             QLineEdit *e = field(QLatin1String(name));
-            e->setText(core::FormatCastka(e->text(), 0));
-            rebuildCastka();
+            if (core::ui::takeTypedAmount(e, qstrcmp(name, "txtCastka") == 0 ? shownPanel_.txtCastka
+                                                                              : shownPanel_.txtZauct))
+                rebuildCastka();
         });
     connect(combo(QStringLiteral("Combo4")), &QComboBox::activated, this, &frmArchObj::Combo4_Click);
     const struct {
@@ -211,15 +219,14 @@ void frmArchObj::fieldLeft(QWidget *f)
             saveByLogin();
         }
     } else if (name == u"txtCena") {
-        if (rows) {
-            e->setText(core::FormatCastka(e->text(), 0));
+        if (rows && core::ui::takeTypedAmount(e, shownPanel_.txtCena))
             saveByLogin();
-        }
     } else if (name == u"txtCastka" || name == u"txtZauct") {
         const bool castka = name == u"txtCastka";
         SaveResult r = SaveResult::Skipped;
         if (rows) {
-            e->setText(core::FormatCastka(e->text(), castka ? 10 : 0));
+            // A refused amount keeps the stored one, which the save then leaves alone.
+            core::ui::takeTypedAmount(e, castka ? shownPanel_.txtCastka : shownPanel_.txtZauct, castka ? 10 : 0);
             rebuildCastka();
             r = saveByLogin();
         }
@@ -239,8 +246,11 @@ void frmArchObj::fieldLeft(QWidget *f)
 void frmArchObj::itemFieldLeft(int index)
 {
     QLineEdit *e = txtFields_[index];
+    // A refused amount or quantity shows the stored one again, which the save leaves alone.
     if (isUnitPrice(index) && !e->text().isEmpty())
-        e->setText(core::FormatCastka(e->text(), 0));
+        core::ui::takeTypedAmount(e, shownPanel_.txtFields[index]);
+    else if (isQuantity(index))
+        core::ui::takeTypedQuantity(e, shownPanel_.txtFields[index]);
     // The prices are recalculated before the one save, so that it writes the new total.
     if (index > 7)
         RecalcPrices(false);

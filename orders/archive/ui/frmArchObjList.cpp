@@ -101,7 +101,7 @@ bool frmArchObj::FillGridPage(int page)
         showDbError(QStringLiteral("Seznam objednávek nelze načíst."), e);
         return false;
     }
-    mRsDrawNot = true;
+    BusyScope busy(mRsDrawNot);
     listCount_ = count;
     grid_->setRows(1);
     label(QStringLiteral("Label20"))->setText(core::FormatCastka(QString(), 0));
@@ -123,6 +123,7 @@ bool frmArchObj::FillGridPage(int page)
         for (int i = 0; i < gp.lines.size(); ++i)
             paintLine(i + 1, gp.lines[i]);
     }
+    // An amount beyond the range is listed, and the total says it left it out.
     label(QStringLiteral("Label20"))->setText((whole ? whole->actual : gp.totalActual).text());
     label(QStringLiteral("Label21"))->setText((whole ? whole->booked : gp.totalBooked).text());
     return true;
@@ -164,10 +165,8 @@ bool frmArchObj::refreshList(const QString &cs)
         return false;
     if (!bindAndFill(cs, filterFromCombos(), 0))
         return false;
-    mRsDrawNot = true;
     const PageWindow w = pageWindow(listCount_, 0);
     if (listCount_ <= 0) {
-        mRsDrawNot = false;
         LoadDataGrant(0);
         field(QStringLiteral("txtPage"))->setText(QStringLiteral("1"));
         field(QStringLiteral("txtPages"))->setText(QStringLiteral("1"));
@@ -182,13 +181,15 @@ bool frmArchObj::refreshList(const QString &cs)
         button(QStringLiteral("cmdUp"))->setEnabled(false);
         button(QStringLiteral("cmdTop"))->setEnabled(false);
         setListButtons(true);
-        mRsDrawNot = true;
-        grid_->setRow(grid_->rows() - 1);
-        grid_->setTopRow(grid_->rows() - 1);
-        grid_->setCol(0);
-        const qint64 nom = currentNom();
-        LoadDataGrant(nom);
-        mRsDrawNot = false;
+        qint64 nom = 0;
+        {
+            BusyScope busy(mRsDrawNot);
+            grid_->setRow(grid_->rows() - 1);
+            grid_->setTopRow(grid_->rows() - 1);
+            grid_->setCol(0);
+            nom = currentNom();
+            LoadDataGrant(nom);
+        }
         ShowDocument(nom);
         FocusGridRow();
     }

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
 #include "core/commands/CommandTable.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/commands/ui/frmKalendar.h"
 #include "documents/ui/frmSysPageSetup.h"
@@ -420,8 +421,8 @@ void frmTvorObj::RecalcOrderPrice()
 
 void frmTvorObj::priceLeft()
 {
-    txtCena->setText(tv::core::FormatCastka(txtCena->text(), 10));
-    SaveOrder();
+    if (tv::core::ui::takeTypedAmount(txtCena, priceShown_, 10))
+        SaveOrder();
 }
 
 void frmTvorObj::saveAndClose()
@@ -501,11 +502,25 @@ void frmTvorObj::pickItem()
     Text1->setFocus();
 }
 
+bool frmTvorObj::putQuantity()
+{
+    const std::optional<tv::core::TypedNumber> q = tv::core::ui::checkTypedQuantity(Text1->text());
+    if (!q) {
+        // Refused: the row keeps its quantity, the box the typed text to mend.
+        Text1->setFocus();
+        Text1->selectAll();
+        return false;
+    }
+    if (quantityAccepted(q->text()))
+        grid_->setTextMatrix(CurrentRow, 1, q->text());
+    return true;
+}
+
 void frmTvorObj::transferQuantity()
 {
     CurrentRow = grid_->row();
-    if (quantityAccepted(Text1->text()))
-        grid_->setTextMatrix(CurrentRow, 1, Text1->text().trimmed());
+    if (!putQuantity())
+        return;
     MSHFlexGrid1->setFocus();
     RecalcOrderPrice();
     SaveOrder();
@@ -577,6 +592,7 @@ bool frmTvorObj::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == txtCena && type == QEvent::FocusIn) {
+        priceShown_ = txtCena->text();
         txtCena->setText(txtCena->text().trimmed());
         txtCena->selectAll();
         return false;
@@ -593,9 +609,8 @@ bool frmTvorObj::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == Text2->viewport() && type == QEvent::MouseButtonDblClick) {
-        if (quantityAccepted(Text1->text()))
-            grid_->setTextMatrix(CurrentRow, 1, Text1->text().trimmed());
-        MSHFlexGrid1->setFocus();
+        if (putQuantity())
+            MSHFlexGrid1->setFocus();
         return false;
     }
     if (watched == txtField[0] && type == QEvent::MouseButtonDblClick) {

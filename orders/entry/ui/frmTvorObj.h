@@ -85,6 +85,9 @@ public:
     void chooseStore();
     void pickItem();
     void transferQuantity();
+    // The quantity box's number into the current row (see quantityAccepted);
+    // false when the text was refused.
+    bool putQuantity();
     void clearRow();
     void pickDate();
     // The window became active: the editor's font and size choices.
@@ -108,6 +111,7 @@ private:
     bool IsLoading = false;
     tv::core::StoreRef CurrentStore;
     QString lastDate_;
+    QString priceShown_; // the price box's text when it took the focus
     bool saved_ = false;
 
     QLineEdit *txtObjCislo;

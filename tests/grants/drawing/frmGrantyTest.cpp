@@ -317,20 +317,30 @@ TEST_F(FrmGrantyTest, TypedGrantAmountsAreFormattedAndStored)
     tv::test::focusInto(&w, view);
     Connection c(cs_);
     auto plan12 = [&] { return c.scalar("SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'").toString(); };
+    // A refused amount is said and the stored one stays (message: a part of it).
     const struct {
-        const char *typed, *stored, *total;
+        const char *typed, *stored, *total, *message;
     } rows[] = {
-        {"1234.5", "1 234,50", "2 734,50"},
-        {"abc", "0,00", "1 500,00"},
-        {"-12", "-12,00", "1 488,00"},
+        {"1234.5", "1 234,50", "2 734,50", nullptr},
+        {"abc", "1 234,50", "2 734,50", "nelze přečíst"},
+        {"1.234", "1 234,50", "2 734,50", "1 234 nebo 1,234"},
+        {"1.000.000", "1 000 000,00", "1 001 500,00", nullptr},
+        {"99999999999999999", "1 000 000,00", "1 001 500,00", "mimo rozsah"},
+        {"-12", "-12,00", "1 488,00", nullptr},
     };
     for (const auto &r : rows) {
         w.grantGrid().setRecordRow(0);
         w.grantGrid().setCol(1);
+        ui_.clear();
         tv::test::typeIntoCell(view, QString::fromUtf8(r.typed));
         tv::test::pressKey(view, Qt::Key_Return);
         EXPECT_EQ(plan12(), r.stored) << r.typed;
         EXPECT_EQ(w.txtCelkem(8)->text(), r.total) << r.typed;
+        const auto shown = ui_.callsOf(UiCallKind::MsgBox);
+        EXPECT_EQ(shown.size(), r.message ? 1 : 0) << r.typed;
+        if (r.message && !shown.isEmpty()) {
+            EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+        }
         EXPECT_EQ(w.grants().text("_grant"), "12");
         EXPECT_TRUE(w.isVisible());
     }
@@ -373,6 +383,16 @@ TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
     typePlan(1, "150.5", Qt::Key_Tab);
     EXPECT_EQ(w.groups().valueAt(1, w.groups().fieldIndex("Castka_plan")).toString(), "150,50");
     EXPECT_TRUE(w.isVisible());
+    // A plan that is no amount is said; the stored plan, its balance and the totals stay.
+    const QString balance = w.groups().valueAt(0, w.groups().fieldIndex("Zustatek")).toString();
+    ui_.clear();
+    typePlan(0, "abc", Qt::Key_Return);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox)[0].prompt.contains(QString::fromUtf8("nelze přečíst")));
+    EXPECT_EQ(c.scalar("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' ORDER BY Ucet LIMIT 1").toString(),
+              "200,01");
+    EXPECT_EQ(w.groups().valueAt(0, w.groups().fieldIndex("Zustatek")).toString(), balance);
+    EXPECT_EQ(w.txtCelkem(5)->text(), "1 000,01");
 }
 
 // Another PC makes the user a plain user while the window is open: what he

@@ -180,7 +180,6 @@ TEST_F(RecordPanelTest, EachFieldSavesAndRepaintsItsListCell)
         {"txtCastka", "1250", "Castka", "1 250,00##", RowColour::LightRed},
         {"txtZauct", "12", "Castka", "#12,00#", RowColour::Silver},
         {"txtCena", "1234,5", "Poc10", "1 234,50", RowColour::None},
-        {"txtCena", "nevím", "Poc10", "0,00", RowColour::None},
         {"txtGrant", " 12 ", "GRANT", "12", RowColour::None},
         {"txtPrijemce", "Lab 5", "Castka", "##Lab 5", RowColour::None},
         {"Text9", "", "objZauct", "", RowColour::None},

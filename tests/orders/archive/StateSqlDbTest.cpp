@@ -108,7 +108,8 @@ TEST_F(StateSqlTest, SummaryCountsAndTotalsAsThePageFill)
     const QVariant castka[] = {
         null, "", "1 234,56#2,50#", "12 Kč#3", "abc#x", "#", "5", "1,005#0,125", "-7,5#+3", " ,5 #- ,25",
         "1e3#2e-1", "\t5#\n6", "99 999 999 999 999,99#0", "1234567890123456#1", "5,#,5", "-#-", "+,#+",
-        "0,005#0,015", "1.5#2.5", "\u0663#\uFF11", "10,00#2,50#Lab", "  3,10 # 4 # x", "0,00##"};
+        "0,005#0,015", "1.5#2.5", "\u0663#\uFF11", "10,00#2,50#Lab", "  3,10 # 4 # x", "0,00##",
+        "99 999 999 999 999 999,00##"}; // beyond the range: left out, counted
     const QVariant grants[] = {null, "12", "12,13", " 12 ", ","};
     QList<QVariantList> rows;
     int n = 0;
@@ -127,16 +128,17 @@ TEST_F(StateSqlTest, SummaryCountsAndTotalsAsThePageFill)
     const GridPage page = layOutPage(reader.read(all, 0, count), 0, 2, {});
     const ListSummary s = summariseList(c, listCondition(all));
     EXPECT_EQ(s.count, count);
-    EXPECT_EQ(s.actual, page.totalActual) << s.actual.text().toStdString() << " / " << page.totalActual.text().toStdString();
-    EXPECT_EQ(s.booked, page.totalBooked) << s.booked.text().toStdString() << " / " << page.totalBooked.text().toStdString();
-    EXPECT_NE(page.totalActual, tv::core::Castka());
-    EXPECT_NE(page.totalBooked, tv::core::Castka());
+    EXPECT_EQ(page.totalActual.leftOut(), 3); // the order beyond the range, of each grant without ","
+    EXPECT_EQ(s.actual.text(), page.totalActual.text());
+    EXPECT_EQ(s.booked.text(), page.totalBooked.text());
+    EXPECT_NE(page.totalActual.sum(), tv::core::Castka());
+    EXPECT_NE(page.totalBooked.sum(), tv::core::Castka());
 
     // A condition that selects nothing: no orders, zero totals.
     const ListSummary none = summariseList(c, {"`nom` < 0", {}});
     EXPECT_EQ(none.count, 0);
-    EXPECT_TRUE(none.actual.isZero());
-    EXPECT_TRUE(none.booked.isZero());
+    EXPECT_TRUE(none.actual.sum().isZero());
+    EXPECT_TRUE(none.booked.sum().isZero());
 }
 
 TEST_F(StateSqlTest, StateChoiceCountsPagesAndTotalsItsOwnOrders)

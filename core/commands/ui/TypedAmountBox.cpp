@@ -1,0 +1,74 @@
+#include "core/commands/ui/TypedAmountBox.h"
+
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/UiService.h"
+
+#include <QLineEdit>
+
+namespace tv::core::ui {
+namespace {
+
+template <typename T>
+std::optional<T> said(std::optional<T> value, const QString &refusal)
+{
+    if (!value)
+        tv::ui::MsgBox(refusal, tv::ui::mb::Exclamation, QStringLiteral("Informace"));
+    return value;
+}
+
+bool unchanged(const QString &typed, const QString &stored)
+{
+    return typed.trimmed() == stored.trimmed();
+}
+
+} // namespace
+
+std::optional<Castka> checkTypedAmount(const QString &typed)
+{
+    QString refusal;
+    return said(typedAmount(typed, refusal), refusal);
+}
+
+std::optional<TypedNumber> checkTypedQuantity(const QString &typed)
+{
+    QString refusal;
+    return said(typedQuantity(typed, refusal), refusal);
+}
+
+std::optional<QString> typedAmountCell(const QString &typed, const QString &stored, int width)
+{
+    if (unchanged(typed, stored))
+        return FormatCastka(typed, width);
+    const std::optional<Castka> c = checkTypedAmount(typed);
+    return c ? std::optional<QString>(FormatCastka(c->plainText(), width)) : std::nullopt;
+}
+
+void takeTypedAmountCell(tv::ui::DataGrid &grid, const QString &stored, bool &cancel)
+{
+    if (const std::optional<QString> t = typedAmountCell(grid.text().trimmed(), stored))
+        grid.setText(*t);
+    else
+        cancel = true;
+}
+
+bool takeTypedAmount(QLineEdit *box, const QString &stored, int width)
+{
+    const std::optional<QString> text = typedAmountCell(box->text(), stored, width);
+    box->setText(text.value_or(stored));
+    return text.has_value();
+}
+
+bool takeTypedQuantity(QLineEdit *box, const QString &stored)
+{
+    if (unchanged(box->text(), stored))
+        return true;
+    if (box->text().trimmed().isEmpty()) {
+        box->clear();
+        return true;
+    }
+    const std::optional<TypedNumber> q = checkTypedQuantity(box->text());
+    box->setText(q ? q->text() : stored);
+    return q.has_value();
+}
+
+} // namespace tv::core::ui

@@ -1,0 +1,148 @@
+// Amounts typed into the archive's record panel follow one rule, and an
+// amount stored beyond the range does not keep the archive from opening.
+#include "orders/archive/ui/frmArchObj.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/orders/archive/ArchiveTestDb.h"
+#include "tests/support/GuiKeys.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace tv::orders;
+using tv::ui::UiCallKind;
+
+namespace {
+
+class TypedAmountsTest : public tv::test::ArchiveDbTest {
+protected:
+    std::unique_ptr<frmArchObj> open()
+    {
+        auto w = std::make_unique<frmArchObj>();
+        w->resize(1600, 1000);
+        tv::test::showActive(w.get());
+        EXPECT_TRUE(w->load());
+        return w;
+    }
+
+    static void select(frmArchObj &w, int row)
+    {
+        QTableWidget *t = w.grid().table();
+        const QRect r = t->visualRect(t->model()->index(row - 1, 1));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    static void typeAndLeave(QLineEdit *e, const QString &text)
+    {
+        tv::test::userClick(e);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        tv::test::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+
+    // The messages shown since the last clear.
+    QStringList messages() const
+    {
+        QStringList m;
+        for (const auto &call : ui_.callsOf(UiCallKind::MsgBox))
+            m << call.prompt;
+        return m;
+    }
+
+    tv::ui::RecordingUiService ui_;
+    tv::ui::ScopedUiService scope_{ui_};
+};
+
+QString number(int i)
+{
+    return QString("%1/01012026").arg(i, 4, 10, QChar('0'));
+}
+
+} // namespace
+
+TEST_F(TypedAmountsTest, ThePanelsAmountBoxesTakeOnlyACleanCzechAmount)
+{
+    // field, typed, the column and what it holds afterwards, a part of the
+    // message (nullptr: none shown).
+    const struct {
+        const char *field;
+        const char16_t *typed;
+        const char *column;
+        const char *stored;
+        const char *message;
+    } rows[] = {
+        {"txtCastka", u"1.000.000", "Castka", "1 000 000,00##", nullptr},
+        {"txtCastka", u"1\u00a0234,56", "Castka", "1 234,56##", nullptr},
+        {"txtCastka", u"12.5", "Castka", "12,50##", nullptr},
+        {"txtCastka", u"1.234", "Castka", "7,00##", "1 234 nebo 1,234"},
+        {"txtCastka", u"1.234 Kč", "Castka", "7,00##", "1 234 nebo 1,234"},
+        {"txtCastka", u"1,234.56", "Castka", "7,00##", "nelze přečíst"},
+        {"txtCastka", u"1.2.3", "Castka", "7,00##", "nelze přečíst"},
+        {"txtCastka", u"99999999999999999", "Castka", "7,00##", "mimo rozsah"},
+        {"txtZauct", u"abc", "Castka", "7,00##", "nelze přečíst"},
+        {"txtZauct", u"2\u202f500 Kč", "Castka", "7,00#2 500,00#", nullptr},
+        {"txtCena", u"1.000.000", "Poc10", "1 000 000,00", nullptr},
+        {"txtCena", u"nevím", "Poc10", "8,00", "nelze přečíst"},
+        {"txtFields(8)", u"1.234", "LineRec1", "Zboží#4,00", "1 234 nebo 1,234"},
+        {"txtFields(8)", u"1 234,5", "LineRec1", "Zboží#1 234,50", nullptr},
+        {"txtFields(35)", u"99999999999999999999", "Poc1", "2", "mimo rozsah"},
+        {"txtFields(35)", u"1.000", "Poc1", "2", "1 000 nebo 1,000"},
+        {"txtFields(35)", u"1 000", "Poc1", "1000", nullptr},
+    };
+    const int n = int(std::size(rows));
+    QList<qint64> noms;
+    for (int i = 1; i <= n; ++i)
+        noms << addOrder({{"Cis_obj", number(i)}, {"Typ", "1"}, {"Castka", "7,00##"}, {"Poc10", "8,00"},
+                          {"LineRec1", "Zboží#4,00"}, {"Poc1", "2"}});
+    auto w = open();
+    for (int i = 0; i < n; ++i) {
+        const auto &r = rows[i];
+        const QString typed = QString::fromUtf16(r.typed);
+        SCOPED_TRACE(QString("%1 <- %2").arg(r.field, typed).toStdString());
+        select(*w, i + 1);
+        ui_.clear();
+        QLineEdit *e = w->field(r.field);
+        ASSERT_TRUE(e->isEnabled());
+        const QString before = e->text();
+        typeAndLeave(e, typed);
+        EXPECT_EQ(column(noms[i], r.column).toString(), QString::fromUtf8(r.stored));
+        const QStringList shown = messages();
+        if (r.message) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains(QString::fromUtf8(r.message))) << shown[0].toStdString();
+            EXPECT_EQ(e->text().trimmed(), before.trimmed()); // the stored value is shown again
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        }
+    }
+}
+
+TEST_F(TypedAmountsTest, AnAmountStoredBeyondTheRangeIsListedAndLeftOutOfTheTotal)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd 12:00:00");
+    const qint64 huge = addOrder(
+        {{"Cis_obj", number(1)}, {"Typ", "1"}, {"Castka", "99 999 999 999 999 999,00##"}, {"Dat_obj", today}});
+    addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Castka", "10,00#2,50#"}, {"Dat_obj", today}});
+    const qint64 last = addOrder({{"Cis_obj", number(3)}, {"Typ", "1"}, {"Castka", "5,00##"}, {"Dat_obj", today}});
+    auto w = open();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    ASSERT_EQ(w->grid().rows(), 4);
+    EXPECT_EQ(w->grid().textMatrix(1, 5), "99 999 999 999 999 999,00");
+    EXPECT_EQ(w->label("Label20")->text(), "15,00 (nesečteno: 1)");
+    EXPECT_EQ(w->label("Label21")->text(), "2,50");
+
+    // The window is not left busy: an edit typed now is saved, also on the huge row.
+    select(*w, 3);
+    typeAndLeave(w->field("txtCena"), "12");
+    EXPECT_EQ(column(last, "Poc10").toString(), "12,00");
+    select(*w, 1);
+    typeAndLeave(w->field("txtCastka"), "100");
+    EXPECT_EQ(column(huge, "Castka").toString(), "100,00##");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+}
