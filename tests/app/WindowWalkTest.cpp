@@ -11,6 +11,7 @@
 #include "core/commands/ui/MainCommands.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "admin/ui/frmKontakty.h"
 #include "admin/ui/frmSeznamUs.h"
@@ -28,6 +29,7 @@
 #include "store/ui/frmREDORE.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
