@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "platform/Cp1250.h"
 
 #include <stdexcept>
 
@@ -11,12 +12,29 @@ secret::SecretBox contactKeyBox() { return secret::SecretBox(core::GetContactKey
 
 QString unreadablePasswordText() { return QStringLiteral("(nečitelné)"); }
 
+namespace {
+
+// A password kept the old way in scrambled form: numbers joined by "~", or
+// for one character its number alone (a printable character of the old code
+// page, written as the scrambler writes it).
+bool isScrambled(const QString &text)
+{
+    if (text.contains(QLatin1Char('~')))
+        return true;
+    const QString number = text.trimmed();
+    const QString one = core::DecodeText(number);
+    return one.size() == 1 && one[0].isPrint() && cp1250::toByte(one[0].unicode())
+           && core::EncodeText(one) == number;
+}
+
+} // namespace
+
 std::optional<QString> openContactPassword(const QVariant &stored, const secret::SecretBox &box,
                                            const secret::SecretBox &legacy)
 {
     const QString text = stored.isNull() ? QString() : stored.toString();
     if (!secret::SecretBox::isSealed(text))
-        return text.contains(QLatin1Char('~')) ? core::DecodeText(text.trimmed()) : text;
+        return isScrambled(text) ? core::DecodeText(text.trimmed()) : text;
     secret::SecretResult opened = box.open(text);
     if (!opened.ok())
         opened = legacy.open(text);

@@ -18,8 +18,9 @@ secret::SecretBox contactKeyBox();
 
 // The text the window shows for a stored password: "" for NULL or ""; a
 // sealed value opened with `box`, else with `legacy` (the per-user key of
-// earlier versions); an old scrambled value (with "~") decoded; any other
-// text as it stands. Nothing when a sealed value opens with neither key.
+// earlier versions); an old scrambled value (with "~", or the one number of
+// a one-character password) decoded; any other text as it stands. Nothing
+// when a sealed value opens with neither key.
 std::optional<QString> openContactPassword(const QVariant &stored, const secret::SecretBox &box,
                                            const secret::SecretBox &legacy);
 
@@ -27,7 +28,7 @@ std::optional<QString> openContactPassword(const QVariant &stored, const secret:
 QString unreadablePasswordText();
 
 // Reseals with `box` the passwords still stored the old way (a scrambled
-// value with "~" is decoded, any other text taken as it stands; a value of
+// value is decoded, any other text taken as it stands; a value of
 // blanks only is no password, NULL) and those sealed with `legacy` that open
 // with it. A value that opens with neither key stays as it is. Each row is
 // updated only while it still holds the value read. Returns the rows

@@ -1,6 +1,7 @@
 #include "core/FileHelpers.h"
 
 #include "platform/SystemInfo.h"
+#include "platform/WholeFile.h"
 #include "platform/Zip.h"
 
 #include <QDir>
@@ -61,15 +62,12 @@ bool Unzip(QString &zipPath, const QString &destFolder, QString *error)
     return r.ok();
 }
 
-QByteArray ReadFileBytes(const QString &fileName, bool textMode)
+QByteArray ReadFileBytes(const QString &fileName, qint64 maxBytes, bool textMode)
 {
-    QFile f(fileName);
-    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    QByteArray bytes = files::readWholeFile(fileName, maxBytes).bytes;
     if (textMode)
-        mode |= QIODevice::Text;
-    if (!f.open(mode))
-        return {};
-    return f.readAll();
+        bytes.replace("\r\n", "\n");
+    return bytes;
 }
 
 QString windowsVersionFromLine(const QString &line)

@@ -31,9 +31,10 @@ bool Unzip(QString &zipPath, const QString &destFolder, QString *error = nullptr
 // Kept for the callers' form: the archive work holds nothing between calls.
 inline void ReleaseShellObjects() {}
 
-// The whole file as bytes, "" when it does not exist or cannot be read.
-// With textMode, CR LF line ends are read as LF.
-QByteArray ReadFileBytes(const QString &fileName, bool textMode = false);
+// The whole file as bytes, "" when it does not exist, cannot be read, is no
+// regular file or holds more than maxBytes. With textMode, CR LF line ends
+// are read as LF.
+QByteArray ReadFileBytes(const QString &fileName, qint64 maxBytes, bool textMode = false);
 
 // The version text of one line of the system's version report:
 // "Microsoft Windows [Version 6.1.7601]" -> "Windows 7 Version 6.1.7601";

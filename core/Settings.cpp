@@ -105,8 +105,11 @@ QString GetExeDir()
 QString GetContactKeyFile()
 {
     const QString set = readIniValue(kNastaveni, QStringLiteral("KLIC_HESEL"), {}, kWholePath);
-    if (!set.isEmpty())
-        return set;
+    if (!set.isEmpty()) {
+        // A relative name is beside the settings file, wherever the program runs.
+        const QString path = paths::FixPath(set);
+        return QDir::isAbsolutePath(path) ? path : QFileInfo(iniPath()).absoluteDir().filePath(path);
+    }
     const QString odbcIni = qEnvironmentVariable("ODBCINI");
     const QString folder = odbcIni.isEmpty() ? QStringLiteral("/etc") : QFileInfo(odbcIni).absolutePath();
     return folder + QStringLiteral("/tarvido-hesla.key");

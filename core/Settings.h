@@ -34,7 +34,8 @@ QString GetSysDbName();
 QString GetGrantyDbName();
 
 // NASTAVENI KLIC_HESEL (settings file only, never cut): the installation's
-// key file of the contact passwords. When empty, "tarvido-hesla.key" in the
+// key file of the contact passwords; a relative name is taken from the
+// folder of the settings file. When empty, "tarvido-hesla.key" in the
 // folder of the ODBC data source file ($ODBCINI, else /etc/odbc.ini).
 QString GetContactKeyFile();
 

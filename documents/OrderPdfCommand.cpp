@@ -3,11 +3,14 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "documents/HtmlDocument.h"
+#include "documents/HtmlEntities.h"
 #include "documents/HtmlToPlainText.h"
 #include "documents/OrderDocument.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderRecord.h"
 #include "platform/db/Connection.h"
+
+#include <algorithm>
 
 namespace tv::documents {
 
@@ -16,11 +19,29 @@ QString orderPdfPath(const QString &cisObj)
     return orderFilePath(cisObj, QStringLiteral(".pdf"), QStringLiteral("Objednávka nemá číslo, PDF nelze uložit."));
 }
 
+namespace {
+
+// `html` whose own `separators` are "-": the text's "~" would read as a line
+// mark, and in an English letter its "#" as the end of a cell. A character
+// reference ("&#39;") stays whole: it is decoded afterwards.
+QString withoutSeparators(const QString &html, QStringView separators)
+{
+    QString out = html;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i] == u'&')
+            i += std::max<qsizetype>(referenceLength(QStringView(out).mid(i)) - 1, 0);
+        else if (separators.contains(out[i]))
+            out[i] = u'-';
+    }
+    return out;
+}
+
+} // namespace
+
 QString orderPlainBody(const QString &html, const QString &typ)
 {
-    // The text's own "~" would read as a line mark, and in an English letter
-    // its "#" as the end of a cell.
-    QString body = typ == QStringLiteral("4") ? core::subFieldItem(html) : core::recordItem(html);
+    const QStringView separators = typ == QStringLiteral("4") ? QStringView(u"~#") : QStringView(u"~");
+    QString body = withoutSeparators(html, separators);
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
         core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
         body.remove(QLatin1Char('\n'));
@@ -29,7 +50,7 @@ QString orderPlainBody(const QString &html, const QString &typ)
         // One "#" per cell, whichever case the tag has.
         core::replaceAll(core::replaceAll(body, u"</td>", u"#</td>"), u"</TD>", u"#</TD>");
     }
-    return HtmlToPlainText(body);
+    return decodeEntities(HtmlToPlainText(body), separators);
 }
 
 QString withoutBlankPairs(const QString &text)
@@ -62,7 +83,7 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
     } else {
         QString footer = core::recordItem(GetOrderFooterText(connectionString, cisObj));
         core::replaceAll(footer, u"<TD", u"#<TD");
-        r.footer = withoutBlankPairs(HtmlToPlainText(footer));
+        r.footer = withoutBlankPairs(decodeEntities(HtmlToPlainText(footer), u"~#"));
         r.body = withoutBlankPairs(plain);
     }
     return r;

@@ -25,9 +25,11 @@ QString orderPdfPath(const QString &cisObj);
 
 // The body prepared by Typ ("2" and "5": "<BR>", "<br>" and carriage returns
 // as "~", line feeds removed; others: "</TD>", "</td>" as "#</td>") and
-// turned into plain text. A "~" of the body itself becomes "-" first, and for
-// an English letter ("4") a "#" too, so that only these marks separate lines
-// and cells; a "~" of the footer likewise.
+// turned into plain text, its character references decoded. A "~" of the
+// body itself becomes "-" first, and for an English letter ("4") a "#" too
+// (not the "#" of a character reference such as "&#39;"), so that only these
+// marks separate lines and cells; a "~" of the footer likewise, and a decoded
+// reference never makes a mark.
 QString orderPlainBody(const QString &html, const QString &typ);
 
 // "&nbsp;" removed, then every pair of blanks removed (one pass).

@@ -20,6 +20,11 @@ void PdfPen::text(float x, float y, const QString &text, const QString &font, fl
     bytes_ += pdf_.DrawBinaryText(x, y, text, font, size, 0, 0, measure_);
 }
 
+float PdfPen::width(const QString &text, const QString &font, float size) const
+{
+    return pdf_.Length(text, font, size);
+}
+
 void PdfPen::rectangle(float x, float y, float w, float h)
 {
     bytes_ += pdf_.Rectangle(x, y, w, h, 1, 0, measure_);

@@ -37,6 +37,8 @@ public:
     PdfPen(pdf::clsPDFCreator &pdf, bool measure) : pdf_(pdf), measure_(measure) {}
 
     void text(float x, float y, const QString &text, const QString &font, float size);
+    // The width of `text` as text() draws it.
+    float width(const QString &text, const QString &font, float size) const;
     void rectangle(float x, float y, float w, float h);
     void moveTo(float x, float y);
     void lineTo(float x, float y);

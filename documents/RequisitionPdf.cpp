@@ -10,11 +10,18 @@
 #include "documents/Requisition.h"
 #include "documents/WrapTildeText.h"
 
+#include <algorithm>
+
 namespace tv::documents {
 namespace {
 
 const QString kRegular = QStringLiteral("Fnt1a");
 const QString kBold = QStringLiteral("Fnt1b");
+// The frame's right edge (where the lines across the page end; the writer
+// draws a rectangle one unit wider than asked), and the room a text keeps
+// from it.
+constexpr float kFrameRight = 20.2f;
+constexpr float kFramePadding = 0.2f;
 
 // A block of "~" lines without "#" at x 3 from y down by 0.5.
 void drawBlock(PdfPen &pen, const QString &text, float y)
@@ -121,7 +128,9 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         }
         pen.text(3, 8.5f, QStringLiteral("Hrazeno z"), kRegular, 12);
         pen.text(5.5f, 8.5f, payment, kRegular, 12);
-        pen.text(15, 8.5f, placeAndDate, kRegular, 12);
+        // At 15, or further left so that it ends inside the frame.
+        const float dateX = std::min(15.0f, kFrameRight - kFramePadding - pen.width(placeAndDate, kRegular, 12));
+        pen.text(dateX, 8.5f, placeAndDate, kRegular, 12);
         drawHandlingPerson(pen, record);
         if (!footerText.isEmpty())
             drawBlock(pen, footerText, 7.45f);

@@ -1,6 +1,7 @@
 #include "BmpReader.h"
 
-#include <QFile>
+#include "platform/WholeFile.h"
+
 
 #include <cmath>
 
@@ -30,11 +31,10 @@ std::uint8_t greyLevel(int red, int green, int blue)
 
 bool readBmp(const QString &fileName, std::int32_t grey, BmpData &out)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    const tv::files::WholeFile file = tv::files::readWholeFile(fileName, kMaxFileSize);
+    if (!file.ok())
         return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray &bytes = file.bytes;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const qint64 size = bytes.size();
 

@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "Paths.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@ namespace tv::settings {
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+// A settings file is a few kilobytes; a larger one is not read.
+constexpr qint64 kMaxProfileBytes = qint64(16) << 20;
 
 // The file split into lines, with what is needed to write it back alike.
 struct Document
@@ -55,15 +58,15 @@ Document parseDocument(const QByteArray &bytes)
 
 Document load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const files::WholeFile file = files::readWholeFile(path, kMaxProfileBytes);
+    if (file.problem == files::WholeFileProblem::Missing)
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.ok()) {
         Document doc;
         doc.readable = false;
         return doc;
     }
-    return parseDocument(file.readAll());
+    return parseDocument(file.bytes);
 }
 
 bool sameName(const QString &a, const QString &b)

@@ -1,6 +1,7 @@
 #include "SecretBox.h"
 
 #include "Paths.h"
+#include "WholeFile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -35,24 +36,36 @@ Key loadKey(const QString &path)
         return key;
     }
     const QString shown = QDir::toNativeSeparators(path);
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (path.isEmpty() || ::stat(name.constData(), &st) != 0) {
+    files::WholeFile file = files::readWholeFile(path, crypto_secretbox_KEYBYTES);
+    switch (file.problem) {
+    case files::WholeFileProblem::None:
+        break;
+    case files::WholeFileProblem::Missing:
         key.error = QStringLiteral("Klíč hesel %1 nebyl nalezen. Hesla nelze zobrazit ani uložit, "
                                    "obraťte se prosím na Administrátora.").arg(shown);
         return key;
+    case files::WholeFileProblem::TooLarge:
+        key.error = QStringLiteral("Klíč hesel %1 je poškozený.").arg(shown);
+        return key;
+    case files::WholeFileProblem::NotRegular:
+        key.error = QStringLiteral("Klíč hesel %1 není obyčejný soubor, program ho nepoužije. "
+                                   "Obraťte se prosím na Administrátora.").arg(shown);
+        return key;
+    case files::WholeFileProblem::Unreadable:
+        key.error = QStringLiteral("Klíč hesel %1 nelze přečíst: %2").arg(shown, file.reason);
+        return key;
     }
-    if ((st.st_mode & S_IROTH) != 0) {
+    key.bytes = std::move(file.bytes);
+    if ((file.mode & S_IROTH) != 0) {
         key.error = QStringLiteral("Klíč hesel %1 mohou číst všichni uživatelé počítače, program ho nepoužije. "
                                    "Obraťte se prosím na Administrátora.").arg(shown);
         return key;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        key.error = QStringLiteral("Klíč hesel %1 nelze přečíst: %2").arg(shown, file.errorString());
+    if ((file.mode & S_IWOTH) != 0) {
+        key.error = QStringLiteral("Klíč hesel %1 mohou přepsat všichni uživatelé počítače, program ho nepoužije. "
+                                   "Obraťte se prosím na Administrátora.").arg(shown);
         return key;
     }
-    key.bytes = file.read(crypto_secretbox_KEYBYTES + 1);
     if (key.bytes.size() != crypto_secretbox_KEYBYTES)
         key.error = QStringLiteral("Klíč hesel %1 je poškozený.").arg(shown);
     return key;

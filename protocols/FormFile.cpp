@@ -4,11 +4,11 @@
 #include "protocols/FormStore.h"
 #include "protocols/ParamStrings.h"
 #include "platform/ProfileFile.h"
+#include "platform/WholeFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 namespace tv::protocols {
@@ -150,15 +150,16 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
 
 FormFileRead readFormFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+    const files::WholeFile file = files::readWholeFile(fileName, kMaxFileBytes);
+    if (!file.ok()) {
         FormFileRead out;
-        out.error = file.isOpen() ? QStringLiteral("Soubor %1 je na formulář příliš velký; nic nebylo importováno.")
-                                        .arg(QDir::toNativeSeparators(fileName))
-                                  : QStringLiteral("Soubor %1 nelze přečíst.").arg(QDir::toNativeSeparators(fileName));
+        out.error = file.problem == files::WholeFileProblem::TooLarge
+                        ? QStringLiteral("Soubor %1 je na formulář příliš velký; nic nebylo importováno.")
+                              .arg(QDir::toNativeSeparators(fileName))
+                        : files::wholeFileMessage(file, fileName) + QStringLiteral(" Nic nebylo importováno.");
         return out;
     }
-    return parseFormFile(file.readAll(), fileName);
+    return parseFormFile(file.bytes, fileName);
 }
 
 QString ExportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,

@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "core/RuleGuard.h"
+#include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowChanges.h"
 
@@ -102,8 +103,10 @@ qint64 addPatient(const QString &connectionString)
 
 QString extraFieldList(const PatientRecord &r)
 {
-    return QStringList{r.titul, r.adresa1, r.adresa2, r.adresa3, r.telefon, r.poznamka}.join(QLatin1Char('~')) +
-           QStringLiteral("~~~");
+    QString record;
+    for (const QString *box : {&r.titul, &r.adresa1, &r.adresa2, &r.adresa3, &r.telefon, &r.poznamka})
+        record += core::recordItem(*box) + QLatin1Char('~');
+    return record + QStringLiteral("~~");
 }
 
 QString storedBiopsyNumber(const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; }
@@ -135,7 +138,7 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
     const QStringList stored = shown.datapacient.split(QLatin1Char('~'));
     const QStringList now = extraFieldList(r).split(QLatin1Char('~'));
     for (int i = 0; i < 6; ++i) {
-        const QString boxWas = i < 5 ? stored.value(i) : shown.poznamka;
+        const QString boxWas = i < 5 ? stored.value(i) : core::recordItem(shown.poznamka);
         if (boxWas.trimmed() != now[i].trimmed())
             changes.parts.push_back({QStringLiteral("datapacient"), i, stored.value(i), now[i], QLatin1Char('~'),
                                      int(now.size()), db::Shown::Text});

@@ -25,6 +25,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
+#include "platform/WholeFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -367,10 +368,15 @@ bool frmSYS::SelectFolder(int index)
 void frmSYS::cmdFile_Click(int index)
 {
     const QString path = core::commands::ui::OpenDocumentDialog(short(index));
-    if (!path.isEmpty()) {
+    // A picture of the letterhead or a footer: what one row of the server takes.
+    constexpr qint64 kMaxFooterFileBytes = qint64(15) << 20;
+    const files::WholeFile file = path.isEmpty() ? files::WholeFile() : files::readWholeFile(path, kMaxFooterFileBytes);
+    if (!file.ok()) {
+        tv::ui::MsgBoxPos(files::wholeFileMessage(file, path), tv::ui::mb::Critical);
+    } else if (!path.isEmpty()) {
         const QString before = txtFile[index]->text();
         txtFile[index]->setText(path);
-        const QByteArray bytes = core::ReadFileBytes(path);
+        const QByteArray &bytes = file.bytes;
         tv::ui::HourglassGuard hourglass;
         FooterOutcome outcome;
         const bool connected = withConnection([&](db::Connection &conn) {

@@ -296,7 +296,8 @@ void frmGraph::draw()
     const int seriesCount = shownValues_.isEmpty() ? 0 : int(shownValues_.first().size());
     const QStringList categories = distinctCategories(shownLabels_);
     auto *axisX = new QBarCategoryAxis;
-    axisX->append(categories);
+    for (const QString &c : categories)
+        axisX->append(tv::ui::plainChartText(c));
     // Grant numbers and group names whole, turned when they are many.
     axisX->setTruncateLabels(false);
     if (categories.size() > 5)
@@ -317,7 +318,7 @@ void frmGraph::draw()
     const double below = (scale.ticks.size() > 1 ? scale.ticks[1] - scale.ticks[0] : 1.0) / 1000;
     axisY->setStartValue(scale.lo - below);
     for (int i = 0; i < scale.ticks.size(); ++i)
-        axisY->append(scale.labels[i], scale.ticks[i]);
+        axisY->append(tv::ui::plainChartText(scale.labels[i]), scale.ticks[i]);
     axisY->setRange(scale.lo, scale.hi);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);

@@ -4,6 +4,7 @@
 #include "grants/register/DocumentRules.h"
 #include "grants/register/RegisterMode.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "platform/Zip.h"
 #include "platform/db/Connection.h"
 
@@ -14,6 +15,12 @@
 #include <algorithm>
 
 namespace tv::grants {
+namespace {
+
+// The packed document goes into one row of the server.
+constexpr qint64 kMaxArchiveBytes = qint64(512) << 20;
+
+} // namespace
 
 using tv::db::Connection;
 
@@ -116,17 +123,17 @@ StoreResult saveDocument(Connection &conn, const tv::core::Actor &actor, qint64 
     }
     const QString zipPath = folder + u'/' + tv::paths::safeFileName(name) + QStringLiteral(".zip");
     const tv::zip::Result zipped = tv::zip::createWithFile(zipPath, source);
-    QByteArray archive;
-    if (zipped.ok()) {
-        QFile f(zipPath);
-        if (f.open(QIODevice::ReadOnly))
-            archive = f.readAll();
-    }
+    tv::files::WholeFile packed;
+    if (zipped.ok())
+        packed = tv::files::readWholeFile(zipPath, kMaxArchiveBytes);
     tv::paths::removeFolder(folder);
-    if (!zipped.ok() || archive.isEmpty()) {
-        r.detail = zipped.ok() ? QStringLiteral("Archiv nelze přečíst.") : zipped.error;
+    if (!zipped.ok() || !packed.ok() || packed.bytes.isEmpty()) {
+        r.detail = !zipped.ok()  ? zipped.error
+                   : packed.ok() ? QStringLiteral("Archiv nelze přečíst.")
+                                 : tv::files::wholeFileMessage(packed, zipPath);
         return r;
     }
+    const QByteArray &archive = packed.bytes;
 
     r.fileName = name;
     r.size = sizeInKb(info.size());

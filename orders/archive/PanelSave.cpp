@@ -23,11 +23,12 @@ public:
         if (was != now)
             changes_.columns.push_back({name, row_.value(name.toLower()), now});
     }
+    // A sub-field as written: its "#" and "~" replaced, so that it stays one part.
     void part(const QString &name, int index, const QString &was, const QString &now, int minParts = 0)
     {
         if (was != now)
-            changes_.parts.push_back({name, index, db::partOf(textOf(row_, name), index), now, QLatin1Char('#'),
-                                      minParts});
+            changes_.parts.push_back({name, index, db::partOf(textOf(row_, name), index), core::subFieldItem(now),
+                                      QLatin1Char('#'), minParts});
     }
     db::RowChanges take() { return std::move(changes_); }
 
@@ -71,8 +72,8 @@ db::RowChanges panelChanges(const QVariantHash &row, const PanelValues &shown, c
     const std::optional<int> typ = typNumber(row.value(QStringLiteral("typ")));
     if (typ && (*typ == 3 || *typ == 4)) {
         for (int i = 0; i < 5; ++i)
-            c.column(numbered("LineRec", i), shown.letterLines[i] + QLatin1Char('#'),
-                     now.letterLines[i] + QLatin1Char('#'));
+            c.column(numbered("LineRec", i), core::subFieldItem(shown.letterLines[i]) + QLatin1Char('#'),
+                     core::subFieldItem(now.letterLines[i]) + QLatin1Char('#'));
     } else {
         for (int k = 0; k < 8; ++k) {
             const ItemLineControls &l = kItemLines[k];

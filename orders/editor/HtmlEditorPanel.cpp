@@ -4,6 +4,7 @@
 #include "orders/editor/EditorCommands.h"
 #include "orders/editor/EditorDocument.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/LocalPageGuard.h"
 #include "platform/ui/UiService.h"
 
@@ -35,6 +36,11 @@
 
 namespace tv::orders::editor {
 namespace {
+
+// A document the panel wrote for itself (a stored body of 16 M characters in
+// UTF-8 at most), and a picture put into a document.
+constexpr qint64 kMaxDocumentBytes = qint64(64) << 20;
+constexpr qint64 kMaxPictureBytes = qint64(8) << 20;
 
 // Buttons in the order of the tool bar, with their captions.
 struct ButtonDef {
@@ -299,10 +305,10 @@ bool HtmlEditorPanel::setDocumentHtml(const QString &html)
 
 bool HtmlEditorPanel::LoadDocument(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const files::WholeFile file = files::readWholeFile(path, kMaxDocumentBytes);
+    if (!file.ok())
         return false;
-    return setDocumentHtml(QString::fromUtf8(file.readAll()));
+    return setDocumentHtml(QString::fromUtf8(file.bytes));
 }
 
 void HtmlEditorPanel::startLoad(std::unique_ptr<QTemporaryFile> file)
@@ -567,15 +573,15 @@ void HtmlEditorPanel::insertImage()
         ExecCommand(decmd::Image, QUrl::fromLocalFile(*file).toString());
         return;
     }
-    QFile f(*file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        tv::ui::MsgBoxPos(QStringLiteral("Obrázek nelze načíst: ") + *file, 48);
+    const files::WholeFile picture = files::readWholeFile(*file, kMaxPictureBytes);
+    if (!picture.ok()) {
+        tv::ui::MsgBoxPos(QStringLiteral("Obrázek nelze načíst: ") + files::wholeFileMessage(picture, *file), 48);
         return;
     }
     // The picture travels inside the document, so no file outside is needed.
     const QString mime = QMimeDatabase().mimeTypeForFile(*file).name();
     ExecCommand(decmd::Image,
-                QStringLiteral("data:%1;base64,%2").arg(mime, QString::fromLatin1(f.readAll().toBase64())));
+                QStringLiteral("data:%1;base64,%2").arg(mime, QString::fromLatin1(picture.bytes.toBase64())));
 }
 
 } // namespace tv::orders::editor

@@ -30,4 +30,9 @@ QString plainToolTip(const QString &text)
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
+QString plainChartText(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
 } // namespace tv::ui

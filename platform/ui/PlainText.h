@@ -22,4 +22,9 @@ QLabel *plainLabel(const QString &text, QWidget *parent);
 // text when they look like markup).
 QString plainToolTip(const QString &text);
 
+// A chart's text (axis label, title, legend or series name) that shows
+// `text` as typed: the charts draw every such text as rich text, with no
+// plain-text mode, so the text goes in escaped.
+QString plainChartText(const QString &text);
+
 } // namespace tv::ui

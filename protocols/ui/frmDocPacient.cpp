@@ -9,6 +9,7 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/ui/StudioMessages.h"
@@ -254,6 +255,11 @@ void frmDocPacient::buildRecordArea(QWidget *f)
     for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
                        static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4)})
         w->hide();
+    // These boxes are items of the patient's "~" record.
+    for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
+                       static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4),
+                       static_cast<QWidget *>(txtPoznamka)})
+        tv::ui::refuseSeparators(w, tv::ui::Separators::Tilde);
 
     for (QWidget *w : {static_cast<QWidget *>(txtPrijmeni), static_cast<QWidget *>(txtJmeno),
                        static_cast<QWidget *>(txtRC), static_cast<QWidget *>(txtTitul),

@@ -427,8 +427,10 @@ TEST_F(AdminDb, ContactPasswordsOpenWithTheInstallationKeyAndOldFormsAreResealed
     const tv::secret::SecretBox other(writeKeyFile(dir.filePath("jina.key")));
     const QString foreign = other.seal("cizí").text;
     exec("INSERT INTO sys_kontakty (Email, `User`, Heslo) VALUES ('a@x.cz', 'A', ?), ('b@x.cz', 'B', 'x'), "
-         "('c@x.cz', 'C', NULL), ('d@x.cz', 'D', ' '), ('e@x.cz', 'E', ?), ('f@x.cz', 'F', ?), ('g@x.cz', 'G', ?)",
-         {tv::core::EncodeText("tajne heslo"), legacy.seal("staré").text, foreign, box.seal("nové").text});
+         "('c@x.cz', 'C', NULL), ('d@x.cz', 'D', ' '), ('e@x.cz', 'E', ?), ('f@x.cz', 'F', ?), ('g@x.cz', 'G', ?), "
+         "('h@x.cz', 'H', ?), ('i@x.cz', 'I', '1234')",
+         {tv::core::EncodeText("tajne heslo"), legacy.seal("staré").text, foreign, box.seal("nové").text,
+          tv::core::EncodeText("ř")});
     const auto stored = [&](const char *email) {
         return conn().scalar("SELECT Heslo FROM sys_kontakty WHERE Email = ?", {QString::fromLatin1(email)});
     };
@@ -438,8 +440,10 @@ TEST_F(AdminDb, ContactPasswordsOpenWithTheInstallationKeyAndOldFormsAreResealed
     EXPECT_EQ(openContactPassword(stored("e@x.cz"), box, legacy), QString("staré"));
     EXPECT_EQ(openContactPassword(stored("c@x.cz"), box, legacy), QString());
     EXPECT_FALSE(openContactPassword(stored("f@x.cz"), box, legacy)) << "sealed with a key this PC lacks";
+    EXPECT_EQ(openContactPassword(stored("h@x.cz"), box, legacy), QString("ř")) << "one character: one number";
+    EXPECT_EQ(openContactPassword(stored("i@x.cz"), box, legacy), QString("1234")) << "no character of the old code page";
 
-    EXPECT_EQ(ResealContacts(conn(), box, legacy), 4) << "a, b, d and e";
+    EXPECT_EQ(ResealContacts(conn(), box, legacy), 6) << "a, b, d, e, h and i";
     EXPECT_EQ(ResealContacts(conn(), box, legacy), 0) << "sealed values are left alone";
     // Every value now opens with the installation's key alone, on any PC that has it.
     const tv::secret::SecretBox nobody(dir.filePath("zadny.key"));
@@ -447,7 +451,8 @@ TEST_F(AdminDb, ContactPasswordsOpenWithTheInstallationKeyAndOldFormsAreResealed
         const char *email;
         const char *plain;
     };
-    for (const Row &r : {Row{"a@x.cz", "tajneheslo"}, Row{"b@x.cz", "x"}, Row{"e@x.cz", "staré"}, Row{"g@x.cz", "nové"}}) {
+    for (const Row &r : {Row{"a@x.cz", "tajneheslo"}, Row{"b@x.cz", "x"}, Row{"e@x.cz", "staré"}, Row{"g@x.cz", "nové"},
+                        Row{"h@x.cz", "ř"}, Row{"i@x.cz", "1234"}}) {
         EXPECT_TRUE(tv::secret::SecretBox::isSealed(stored(r.email).toString())) << r.email;
         EXPECT_EQ(openContactPassword(stored(r.email), box, nobody), QString::fromUtf8(r.plain)) << r.email;
     }

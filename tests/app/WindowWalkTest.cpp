@@ -11,10 +11,12 @@
 #include "core/commands/ui/MainCommands.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "admin/ui/frmKontakty.h"
 #include "admin/ui/frmSeznamUs.h"
 #include "admin/ui/frmSeznamUz.h"
+#include "budgets/ui/frmGraph.h"
 #include "core/commands/ui/frmListDir.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmZast.h"
@@ -27,6 +29,7 @@
 #include "store/ui/frmREDORE.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,9 +124,12 @@ protected:
         if (w->window()->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey())
             faults << nameOf(w) + QStringLiteral(" has an icon of its own");
         // The values that look like markup show as they are.
+        QStringList texts = tv::test::chartTexts(w);
         for (const QLabel *l : w->findChildren<QLabel *>())
+            texts << l->text();
+        for (const QString &t : texts)
             for (const QString &m : markup())
-                if (l->text().contains(m))
+                if (t.contains(m))
                     markupShown_ << nameOf(w);
         return faults;
     }
@@ -339,6 +345,38 @@ TEST_F(WindowWalk, PatientRegisterShowsValuesAsTypedAndOpensTheCanvasInFront)
     ASSERT_TRUE(active && active->widget());
     EXPECT_EQ(active->widget()->objectName(), "frmDocDesignForm");
     EXPECT_TRUE(active->widget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The chart of a grant whose number looks like markup: the number under its
+// bars shows as typed (drawn as rich text, it would read /dev/zero).
+TEST_F(WindowWalk, ChartShowsGrantNumbersAsTyped)
+{
+    tv::db::Connection granty(tv::test::testConnectionString(tv::test::testGrantyDatabase()));
+    granty.execute("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, stredisko) VALUES (?, ?, ?, ?, ?)",
+                   {markup().at(0), QStringLiteral("1 000,00"), QStringLiteral("800,00"), QStringLiteral("200,00"),
+                    QStringLiteral("P000")});
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    bool picked = false;
+    ModalCloser closer([&](QWidget *w) {
+        if (auto *chart = qobject_cast<tv::budgets::ui::frmGraph *>(w)) {
+            QAbstractItemModel *grants = chart->grantGrid().view()->model();
+            for (int r = 0; r < grants->rowCount(); ++r)
+                if (grants->index(r, 0).data().toString() == markup().at(0)) {
+                    chart->grantGrid().setRecordRow(r);
+                    chart->button(QStringLiteral("cmdSelect"))->click();
+                    picked = true;
+                }
+            QApplication::processEvents();
+            chart->chartView()->grab();
+        }
+        check(w);
+    });
+    tv::core::commands::ui::runAction(Action::Charts);
+    QApplication::processEvents();
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(markupShown_.contains(QStringLiteral("frmGraph")));
 }
 
 // The windows the commands reach only through other windows, opened as

@@ -5,6 +5,7 @@
 
 #include "BudgetWindowsFixture.h"
 #include "platform/ui/FlexGrid.h"
+#include "tests/support/WindowChecks.h"
 #include "tipmora/TipmoraCmd.h"
 
 #include <QCategoryAxis>
@@ -211,4 +212,27 @@ TEST_F(Graph, WithoutAccountGroupsNothingIsDrawn)
     QTest::mouseClick(w->tabStrip(), Qt::LeftButton, {}, w->tabStrip()->tabRect(1).center());
     EXPECT_EQ(w->tabStrip()->currentIndex(), 0);
     EXPECT_TRUE(w->chartValues().isEmpty());
+}
+
+// A grant number that looks like markup: the axis draws it as typed and loads
+// nothing (as rich text the picture would read /dev/zero until memory ends).
+TEST_F(Graph, GrantNumbersUnderTheBarsAsTyped)
+{
+    const QStringList numbers = {QStringLiteral("<img src=/dev/zero>"), QStringLiteral("A&amp;B <b>x</b>")};
+    for (const QString &n : numbers)
+        conn_.execute(QStringLiteral("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, stredisko)"
+                                     " VALUES (?, '5,00', '1,00', '1,00', '0')"),
+                      {n});
+    auto w = open();
+    for (int r = 0; r < w->grants().recordCount(); ++r)
+        if (numbers.contains(w->grantGrid().view()->model()->index(r, 0).data().toString()))
+            doubleClickRow(*w, r);
+    QStringList picked = w->chartLabels().mid(0, 2);
+    picked.sort();
+    ASSERT_EQ(picked, numbers);
+    QApplication::processEvents();
+    w->chartView()->grab();
+    const QStringList drawn = tv::test::chartTexts(w.get());
+    for (const QString &n : numbers)
+        EXPECT_TRUE(drawn.contains(n)) << n.toStdString() << " in " << drawn.join(u'|').toStdString();
 }

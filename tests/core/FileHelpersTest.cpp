@@ -94,14 +94,15 @@ TEST(Unzip, ReportsAMissingArchive)
 TEST(ReadFileBytes, Table)
 {
     QTemporaryDir tmp;
-    EXPECT_TRUE(ReadFileBytes(tmp.path() + "/missing").isEmpty());
+    EXPECT_TRUE(ReadFileBytes(tmp.path() + "/missing", 10).isEmpty());
     writeFile(tmp.path() + "/empty", {});
-    EXPECT_TRUE(ReadFileBytes(tmp.path() + "/empty").isEmpty());
+    EXPECT_TRUE(ReadFileBytes(tmp.path() + "/empty", 10).isEmpty());
     writeFile(tmp.path() + "/three", QByteArray("\x00\xff\x0a", 3));
-    EXPECT_EQ(ReadFileBytes(tmp.path() + "/three"), QByteArray("\x00\xff\x0a", 3));
+    EXPECT_EQ(ReadFileBytes(tmp.path() + "/three", 3), QByteArray("\x00\xff\x0a", 3));
+    EXPECT_TRUE(ReadFileBytes(tmp.path() + "/three", 2).isEmpty()) << "over the bound";
     writeFile(tmp.path() + "/text", "a\r\nb");
-    EXPECT_EQ(ReadFileBytes(tmp.path() + "/text", true), "a\nb");
-    EXPECT_EQ(ReadFileBytes(tmp.path() + "/text", false), "a\r\nb");
+    EXPECT_EQ(ReadFileBytes(tmp.path() + "/text", 10, true), "a\nb");
+    EXPECT_EQ(ReadFileBytes(tmp.path() + "/text", 10, false), "a\r\nb");
 }
 
 TEST(WindowsVersion, FromTheVersionLine)

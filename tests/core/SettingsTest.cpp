@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace tv::core;
 
@@ -120,6 +121,23 @@ TEST_F(SettingsTest, PathsAreNeverCut)
     EXPECT_EQ(GetUctyNotControl(), accounts);
     ini().write("ROZPOCET", "Filtr pro UctyRozp", accounts);
     EXPECT_EQ(GetFiltrUctyRozp(), accounts);
+}
+
+// The contact key file: a relative name lies beside the settings file, not in
+// the folder the program happens to run in.
+TEST_F(SettingsTest, ContactKeyFileBesideTheSettingsFile)
+{
+    const QString folder = QFileInfo(ini().path()).absolutePath();
+    struct Case {
+        const char *set;
+        QString expected;
+    };
+    for (const Case &c : {Case{"/srv/klice/hesla.key", "/srv/klice/hesla.key"},
+                          Case{"hesla.key", folder + "/hesla.key"},
+                          Case{"klice\\hesla.key", folder + "/klice/hesla.key"}}) {
+        ini().write("NASTAVENI", "KLIC_HESEL", QString::fromLatin1(c.set));
+        EXPECT_EQ(GetContactKeyFile(), c.expected) << c.set;
+    }
 }
 
 TEST_F(SettingsTest, ExeDirFallsBackToTheProgramFolder)

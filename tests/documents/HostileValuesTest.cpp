@@ -183,7 +183,8 @@ TEST_F(HostileValuesTest, LettersAndTheirPdf)
         EXPECT_TRUE(onOneLine(czPdf, "Telefon:", recordItem(h))) << what << "\n" << czPdf.toStdString();
         EXPECT_TRUE(onOneLine(czPdf, "Linka:", recordItem("11" + h))) << what;
         EXPECT_TRUE(onOneLine(czPdf, "Datum:", "06.03.2024")) << what;
-        EXPECT_TRUE(czPdf.contains(recordItem("Věc " + htmlText(h)).trimmed())) << what << ": the body is one line";
+        // The body's character references print as the characters typed.
+        EXPECT_TRUE(czPdf.contains(recordItem("Věc " + h).trimmed())) << what << ": the body is one line";
 
         // The English letter keeps its phone and e-mail apart: 42 items.
         const qint64 en = saveLetter(QStringLiteral("E%1/2024").arg(n), h, 1);
@@ -199,7 +200,7 @@ TEST_F(HostileValuesTest, LettersAndTheirPdf)
         const QString enPdf = pdfText(ui::showOrderPdf(work_, en));
         EXPECT_TRUE(onOneLine(enPdf, "phone number", recordItem("+420 " + h))) << what << "\n" << enPdf.toStdString();
         EXPECT_TRUE(onOneLine(enPdf, "e-mail address", recordItem("jana" + h + "@x.cz"))) << what;
-        EXPECT_TRUE(onOneLine(enPdf, subFieldItem("Acetone " + htmlText(h)).trimmed(), "2"))
+        EXPECT_TRUE(onOneLine(enPdf, subFieldItem("Acetone " + h).trimmed(), "2"))
             << what << ": the item row\n" << enPdf.toStdString();
         EXPECT_TRUE(onOneLine(enPdf, "2", "A-1")) << what;
     }

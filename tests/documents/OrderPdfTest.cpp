@@ -335,13 +335,14 @@ TEST_F(OrderPdfTest, EnglishLetterFromTheArchiveCommand)
          {"PSC", "166 28"}, {"Mesto", "Prague"},
          {"file_html_text", "<p>Dear Sir,</p><table><tr><td>Material</td><td>Quantity</td><td>Cat.number</td></tr>"
                             "<tr><td>" + material + "</td><td>2 l</td><td>A-100</td></tr>"
-                            "<tr><td>Ethanol</td><td>5</td><td>E-2</td></tr></table><p>Best regards</p>"},
+                            "<tr><td>Ethanol</td><td>5</td><td>E-2</td></tr></table>"
+                            "<p>Best regards, O&#39;Hara &amp; Co. &#35;5</p>"},
          {"LineRec1", "Sigma"}, {"LineRec9", "Jana Malá"}, {"Poc9", "TELEFON-ENG~EMAIL"}, {"LineRec10", "111"}});
     const QString file = command(nom);
     ASSERT_EQ(file, folder() + "/0003-12122026.pdf");
     expectCleanPdf(file);
     const QString text = pdfText(file);
-    for (const char *s : {"To", "Material", "Quantity", "Cat.number", "Ethanol", "Best regards", "Jana Malá"})
+    for (const char *s : {"To", "Material", "Quantity", "Cat.number", "Ethanol", "O'Hara & Co. -5", "Jana Malá"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     EXPECT_FALSE(text.contains("Dear Sir")) << "the text before the table is not printed";
     EXPECT_FALSE(text.contains("IČO")) << "no footer block";
@@ -353,7 +354,7 @@ TEST_F(OrderPdfTest, EnglishLetterFromTheArchiveCommand)
                   {"Quantity", "Fnt1a", 10, 16, 19.5}, {"Cat.number", "Fnt1a", 10, 17.75, 19.5},
                   {"Acetone for HPLC,", "Fnt1a", 12, 3, 18.7}, {"2 l", "Fnt1a", 12, 16, 18.7},
                   {"A-100", "Fnt1a", 12, 17.75, 18.7}, {"Ethanol", "Fnt1a", 12, 3, 17.7},
-                  {"5", "Fnt1a", 12, 16, 17.7}, {"Best regards", "Fnt1a", 12, 3, 17.2},
+                  {"5", "Fnt1a", 12, 16, 17.7}, {"Best regards, O'Hara & Co. -5", "Fnt1a", 12, 3, 17.2},
                   {"Date:", "Fnt1a", 12, 3, 3.5}, {"Corresponding person", "Fnt1a", 12, 3, 2.5},
                   {"Jana Malá", "Fnt1a", 12, 7.5, 2.5}, {"phone number", "Fnt1a", 12, 13, 3.5},
                   {"TELEFON-ENG", "Fnt1a", 12, 17, 3.5}, {"e-mail address", "Fnt1a", 12, 12, 2.5},
@@ -361,6 +362,32 @@ TEST_F(OrderPdfTest, EnglishLetterFromTheArchiveCommand)
                  "English letter");
     expectPlaced(texts, {{QString(60, 'x').toLatin1().constData(), "Fnt1a", 12, 3, 18.2}}, "wrapped material");
     EXPECT_FALSE(hasText(texts, "111")) << "the extension is not printed";
+}
+
+// The body as the PDF prints it: the text's own marks replaced, character
+// references decoded (never into a mark), whatever the letter's kind.
+TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
+{
+    struct Case {
+        const char *what;
+        const char *typ;
+        const char *html;
+        const char *plain;
+    };
+    const Case cases[] = {
+        {"a reference in an English cell", "4", "<td>O&#39;Brien</td><td>2 l</td>", "O'Brien#2 l#"},
+        {"a \"#\" of the English text", "4", "<td>Kyselina #5 HCl</td>", "Kyselina -5 HCl#"},
+        {"a reference to \"#\" and \"~\"", "4", "<td>a&#35;b&#x7E;c</td>", "a-b-c#"},
+        {"no reference: its \"#\" goes", "4", "<td>&#xZZ; &#; &#39</td>", "&-xZZ; &-; &-39#"},
+        {"named references in a Czech letter", "3", "<p>A &amp; B &lt;C&gt; &quot;D&quot; &scaron;</p>",
+         "A & B <C> \"D\" š"},
+        {"a Czech letter keeps its \"#\"", "3", "Č. #5 &#35;6", "Č. #5 #6"},
+        {"a free-text order's line marks", "2", "a&#126;b<br>c~d", "a-b~c-d"},
+        {"a tag after a decoded \"<\" stays text", "2", "&lt;b&gt;x", "<b>x"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(orderPlainBody(QString::fromUtf8(c.html), QString::fromLatin1(c.typ)), QString::fromUtf8(c.plain))
+            << c.what;
 }
 
 namespace {
@@ -418,9 +445,21 @@ TEST_F(OrderPdfTest, RequisitionTitleAndItemsByTypeAndMode)
                       {"Dodat do 14 dnů", "Fnt1a", 12, 3, 12},
                       {"Předpokládaná cena s DPH:", "Fnt1a", 12, 3, 9}, {"1 250,00 Kč", "Fnt1b", 12, 8.5, 9},
                       {"Hrazeno z", "Fnt1a", 12, 3, 8.5}, {"GRANTu: GA-17", "Fnt1a", 12, 5.5, 8.5},
-                      {"V Praze, dne: 12.12.2026 10:15:00", "Fnt1a", 12, 15, 8.5},
                       {"Vyřizuje:", "Fnt1a", 12, 3, 2.5}, {"Linka:", "Fnt1a", 12, 15, 2.5}},
                      c.what);
+        // The place and date end inside the frame (its right edge at 20.2 cm),
+        // right of the payment.
+        const PdfText date = findText(texts, QStringLiteral("V Praze, dne: 12.12.2026 10:15:00"));
+        EXPECT_EQ(date.y, 8.5) << c.what;
+        const QList<PdfWord> dateLine = wordLine(pdfWords(file), QStringLiteral("Praze,"));
+        ASSERT_FALSE(dateLine.isEmpty()) << c.what;
+        EXPECT_EQ(dateLine.last().text, "10:15:00") << c.what;
+        EXPECT_LE(dateLine.last().right, 20.2 / 2.54 * 72 - 3) << c.what;
+        const auto grantu = std::find_if(dateLine.begin(), dateLine.end(),
+                                         [](const PdfWord &w) { return w.text == u"GA-17"; });
+        ASSERT_NE(grantu, dateLine.end()) << c.what;
+        const auto v = std::find_if(dateLine.begin(), dateLine.end(), [](const PdfWord &w) { return w.text == u"Praze,"; });
+        EXPECT_GT(v->x, grantu->right) << c.what;
         EXPECT_EQ(hasText(texts, "Objednáváme z katalogu: Katalog 2026"), c.catalogue) << c.what;
         EXPECT_FALSE(hasText(texts, "4.")) << c.what;
         if (c.department)

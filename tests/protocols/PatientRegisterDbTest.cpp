@@ -106,6 +106,53 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan") << "a refused save writes nothing";
 }
 
+// A "~" in a box (typed, or set by the program from an older value) never
+// moves the items after it: the record keeps its nine items, and the next
+// save of another box finds every item where it was.
+TEST_F(PatientStoreDb, SeparatorsInTheBoxesStayInTheirItem)
+{
+    struct Case {
+        const char *what;
+        PatientRecord boxes;
+        const char *stored;
+    };
+    auto record = [](const char *titul, const char *telefon, const char *poznamka) {
+        PatientRecord r;
+        r.titul = QString::fromUtf8(titul);
+        r.adresa1 = QStringLiteral("Dlouhá 1");
+        r.telefon = QString::fromUtf8(telefon);
+        r.poznamka = QString::fromUtf8(poznamka);
+        return r;
+    };
+    const Case cases[] = {
+        {"a note with a tilde", record("", "777", "pozn~x"), "~Dlouhá 1~~~777~pozn-x~~~"},
+        {"a note of separators only", record("", "777", "~#~#~"), "~Dlouhá 1~~~777~-#-#-~~~"},
+        {"a title with a tilde", record("Ing.~Bc.", "777", ""), "Ing.-Bc.~Dlouhá 1~~~777~~~~"},
+        {"a phone with a tilde", record("", "777~888", "x"), "~Dlouhá 1~~~777-888~x~~~"},
+    };
+    for (const Case &c : cases) {
+        const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());
+        PatientRow shown = readPatients(tv::core::ConnStrDb(), QString::number(key), PatientSearch::RegCislo).first();
+        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, c.boxes).problem, "") << c.what;
+        const QString data = patientValue(key, "datapacient").toString();
+        EXPECT_EQ(data, QString::fromUtf8(c.stored)) << c.what;
+        EXPECT_EQ(data.split(QLatin1Char('~')).size(), 9) << c.what;
+        EXPECT_EQ(shown.datapacient, data) << c.what;
+        EXPECT_EQ(patientValue(key, "poznamka").toString(), c.boxes.poznamka) << c.what << ": the note's own column as typed";
+
+        // The same boxes again, then another box: saved, items in place.
+        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, c.boxes).problem, "") << c.what;
+        EXPECT_EQ(patientValue(key, "datapacient").toString(), data) << c.what;
+        PatientRecord next = c.boxes;
+        next.adresa2 = QStringLiteral("Praha");
+        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, next).problem, "") << c.what;
+        const QStringList items = patientValue(key, "datapacient").toString().split(QLatin1Char('~'));
+        EXPECT_EQ(items.value(1), "Dlouhá 1") << c.what;
+        EXPECT_EQ(items.value(2), "Praha") << c.what;
+        EXPECT_EQ(items.value(4), QString(c.boxes.telefon).replace(QLatin1Char('~'), QLatin1Char('-'))) << c.what;
+    }
+}
+
 TEST_F(PatientStoreDb, TwoWindowsOnOnePatient)
 {
     const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());

@@ -4,6 +4,7 @@
 // type, locking, corrections, the preview and the new protocol's question.
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "protocols/ui/FieldControls.h"
 #include "protocols/ui/frmDocDesignForm.h"
 #include "protocols/ui/frmDocPacient.h"
@@ -240,6 +241,16 @@ TEST_F(RegisterWindow, NewPatientTypedInAndDeleted)
     EXPECT_EQ(patientValue(key, "prijmcislo").toString(), " ");
     EXPECT_EQ(patientValue(key, "datapacient").toString().split(QLatin1Char('~')).size(), 9);
     EXPECT_EQ(w->MSFlexGrid1->textMatrix(rowOf(key), 1), "Řezníček");
+
+    // The note is an item of the patient's "~" record: the box refuses "~".
+    w->txtPoznamka->setFocus();
+    tv::test::typeText(w->txtPoznamka, QStringLiteral("pozn~x"));
+    EXPECT_EQ(w->txtPoznamka->toPlainText(), "poznx");
+    ASSERT_FALSE(ui.calls().isEmpty());
+    EXPECT_EQ(ui.last().prompt, tv::ui::separatorRefusedMessage(u'~'));
+    QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    EXPECT_EQ(patientValue(key, "poznamka").toString(), "poznx");
+    EXPECT_EQ(patientValue(key, "datapacient").toString(), "~~~~~poznx~~~");
 
     // The calendar fills the date and saves; cancelling keeps it.
     frmDocPacient::datePicker = [](const QString &) { return QStringLiteral("03.04.2025"); };

@@ -6,6 +6,9 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -298,6 +301,19 @@ QStringList richTextLabels(const QWidget *root)
     for (const QLabel *l : labels)
         if (l->textFormat() != Qt::PlainText)
             out << QStringLiteral("%1 (%2)").arg(widgetPath(l), l->textFormat() == Qt::RichText ? "rich text" : "auto text");
+    return out;
+}
+
+QStringList chartTexts(const QWidget *root)
+{
+    QStringList out;
+    for (const QGraphicsView *v : root->findChildren<QGraphicsView *>()) {
+        if (!v->scene())
+            continue;
+        for (const QGraphicsItem *item : v->scene()->items())
+            if (auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item))
+                out << text->toPlainText();
+    }
     return out;
 }
 

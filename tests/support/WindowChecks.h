@@ -19,6 +19,10 @@ QString widgetPath(const QWidget *w);
 // so that a value looking like markup would be rendered or loaded.
 QStringList richTextLabels(const QWidget *root);
 
+// The texts drawn in the charts under `root` (axis labels, titles, legends),
+// as a user reads them.
+QStringList chartTexts(const QWidget *root);
+
 // Visible texts under `root` that do not fit the room their widget gives them
 // (measured in the widget's font): labels (also those a sibling covers),
 // buttons, check and option buttons, group-box titles, column headings.

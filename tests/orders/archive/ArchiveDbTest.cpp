@@ -183,6 +183,58 @@ TEST_F(ArchiveStoreTest, SaveRecordStoresTextsAsTyped)
     EXPECT_EQ(column(store, "Firma").toString(), "O'Brien \\ Ústí");
 }
 
+// A name picked from the store (or typed into a letter line) that holds "#"
+// or "~" stays one sub-field: the item's price and unit keep their parts, the
+// guard of the next save finds the row as written, and no save is refused.
+TEST_F(ArchiveStoreTest, SeparatorsInPickedNamesStayInTheirSubField)
+{
+    struct Case {
+        const char *what;
+        const char *typ;
+        const char *storedLine;
+        const char *typed;
+        const char *written;
+        const char *shownAgain;
+    };
+    const Case cases[] = {
+        {"an older store item with \"#\"", "1", "Stará#10,00#l", "Kyselina #5 HCl", "Kyselina -5 HCl#12,50#l",
+         "Kyselina -5 HCl"},
+        {"an item with \"~\"", "1", "Stará#10,00#l", "Líh ~96 %", "Líh -96 %#12,50#l", "Líh -96 %"},
+        {"a letter line with both", " 3", "#", "Č. #5 ~ a", "Č. -5 - a#", "Č. -5 - a"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const bool letter = QString::fromLatin1(c.typ).trimmed() == u"3";
+        const qint64 nom = addOrder({{"Cis_obj", QString("%1/2026").arg(++n)}, {"Typ", c.typ},
+                                     {"LineRec1", QString::fromUtf8(c.storedLine)}});
+        Connection conn(work_);
+        QVariantHash row = *readOrder(conn, nom);
+        PanelValues shown = panelFromOrder(&row);
+        PanelValues p = shown;
+        if (letter) {
+            p.letterLines[0] = QString::fromUtf8(c.typed);
+        } else {
+            p.txtFields[0] = QString::fromUtf8(c.typed);
+            p.txtFields[8] = "12,50";
+        }
+        EXPECT_EQ(saveRecord(conn, nom, row, shown, p), tv::db::RowSave::Saved) << c.what;
+        EXPECT_EQ(column(nom, "LineRec1").toString(), QString::fromUtf8(c.written)) << c.what;
+        // The next save, as the window makes it after the first.
+        if (letter)
+            p.letterLines[1] = "Dobrý den";
+        else
+            p.txtFields[8] = "13,00";
+        EXPECT_EQ(saveRecord(conn, nom, row, shown, p), tv::db::RowSave::Saved) << c.what;
+        const QString again = letter ? QString::fromUtf8(c.written)
+                                     : QString::fromUtf8(c.written).replace("12,50", "13,00");
+        EXPECT_EQ(column(nom, "LineRec1").toString(), again) << c.what;
+        // Read anew, the panel shows the name in one box.
+        QVariantHash fresh = *readOrder(conn, nom);
+        const PanelValues reread = panelFromOrder(&fresh);
+        EXPECT_EQ(letter ? reread.letterLines[0] : reread.txtFields[0], QString::fromUtf8(c.shownAgain)) << c.what;
+    }
+}
+
 TEST_F(ArchiveStoreTest, TwoWindowsOnOneOrderKeepEachOthersEdits)
 {
     const qint64 nom = addOrder({{"Cis_obj", "0001/01012026"}, {"Typ", "2"}, {"Castka", "0,00#0,00#"},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 using tv::secret::SecretBox;
 
@@ -78,8 +79,19 @@ TEST(SecretBox, MissingOpenOrDamagedKeyFileIsRefusedAndLeftAsItIs)
     shortKey.write("short");
     shortKey.close();
     shortKey.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    makeKey(dir.filePath("writable.key"), QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther);
+    makeKey(dir.filePath("long.key"));
+    QFile longKey(dir.filePath("long.key"));
+    ASSERT_TRUE(longKey.open(QIODevice::Append));
+    longKey.write("x");
+    longKey.close();
+    // A FIFO hangs no check, and a device behind a link is not read.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.key")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.key")));
     for (const Row &r : {Row{"missing.key", "nebyl nalezen"}, Row{"open.key", "mohou číst všichni"},
-                         Row{"short.key", "je poškozený"}}) {
+                         Row{"writable.key", "mohou přepsat všichni"}, Row{"short.key", "je poškozený"},
+                         Row{"long.key", "je poškozený"}, Row{"fifo.key", "není obyčejný soubor"},
+                         Row{"zero.key", "není obyčejný soubor"}}) {
         const SecretBox box(dir.filePath(r.name));
         EXPECT_TRUE(box.check().contains(QString::fromUtf8(r.reason))) << r.name << ": " << box.check().toStdString();
         EXPECT_FALSE(box.seal("y").ok()) << r.name;
