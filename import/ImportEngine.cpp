@@ -326,6 +326,8 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
             walk.emplace(progress, 1, reader.lines(), 0);
         if (!b.chunkTime.isEmpty())
             progress.setChunkTime(b.chunkTime);
+        if (result.prepared.isEmpty())
+            result.prepared = firstChunkTime(folder);
         inserter.addRows(b.rows, b.lines);
         result.rows += b.lines.size();
         result.linesNoDate += b.noDate;
