@@ -555,6 +555,8 @@ void frmDocPanelForm::importClicked()
         return;
     }
     emit m_canvas->documentTypesChanged();
+    if (!out.cut.isEmpty())
+        showProblem(cutKeysMessage(out.cut));
     showInformation(QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + *name);
 }
 
