@@ -153,7 +153,7 @@ public:
         const QString m = lineField(text, 1);
         const QString g = lineField(text, 2);
         const QPair<QString, QString> pair{g, a};
-        if (!groups_.matches(a.trimmed())) {
+        if (!groups_.IsAccountInGroups(a.trimmed())) {
             ++out.noGroup;
             return;
         }
