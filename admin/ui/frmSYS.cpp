@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QShowEvent>
 #include <QTimer>
@@ -176,6 +177,7 @@ bool frmSYS::load()
 
         const QList<Centre> centres = LoadCentres(conn, core::GetDbName(), core::GetIpServer());
         conn.close();
+        SetupCentreGrid();
         LoadCentreGrid(centres);
 
         txtDNS->setText(core::GetDbName());
@@ -399,9 +401,9 @@ void frmSYS::centreRowChange()
     gridBusy_ = false;
 }
 
-void frmSYS::LoadCentreGrid(const QList<Centre> &centres)
+void frmSYS::SetupCentreGrid()
 {
-    gridBusy_ = true;
+    const QScopedValueRollback busy(gridBusy_, true);
     grid_->setRow(0);
     grid_->setCols(6);
     grid_->setFixedRows(1);
@@ -409,6 +411,11 @@ void frmSYS::LoadCentreGrid(const QList<Centre> &centres)
         grid_->setTextMatrix(0, c, kCentreCaptions[c]);
         grid_->setColWidth(c, kCentreWidths[c]);
     }
+}
+
+void frmSYS::LoadCentreGrid(const QList<Centre> &centres)
+{
+    gridBusy_ = true;
     grid_->setRows(int(centres.size()) + 1);
     for (int n = 1; n <= centres.size(); ++n) {
         const Centre &c = centres[n - 1];
