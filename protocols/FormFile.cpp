@@ -244,7 +244,7 @@ ImportOutcome ImportFormFile(const QString &connectionString, const QString &fil
 {
     const FormFileRead file = readFormFile(fileName);
     if (!file.error.isEmpty())
-        return {0, file.error};
+        return {0, file.error, {}};
     const FormFileContent &c = file.content;
     try {
         db::Connection conn(connectionString);
@@ -272,7 +272,7 @@ ImportOutcome ImportFormFile(const QString &connectionString, const QString &fil
         t.commit();
         return {id, {}, file.cut};
     } catch (const db::DbError &e) {
-        return {0, QStringLiteral("Formulář nebyl importován: ") + e.text()};
+        return {0, QStringLiteral("Formulář nebyl importován: ") + e.text(), {}};
     }
 }
 
