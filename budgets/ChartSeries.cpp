@@ -56,7 +56,7 @@ void GrantPicks::clear()
     rows_ = {};
 }
 
-QList<std::array<double, 4>> GrantPicks::series() const
+QList<std::array<double, 4>> GrantPicks::GrantSeries() const
 {
     auto value = [](const QString &cell) {
         const double v = chartNumber(cell);

@@ -49,7 +49,7 @@ public:
 
     // 10 rows x 4 series: 1 balance, 2 drawn, 3 granted, 4 planned; empty
     // or negative cells count 0.
-    QList<std::array<double, 4>> series() const;
+    QList<std::array<double, 4>> GrantSeries() const;
     // Row labels: the grant of each row.
     QStringList labels() const;
 

@@ -29,8 +29,8 @@ double pageScaleOf(const QStringList &formParam)
 
 std::pair<float, float> pagePosition(double left, double top, double scale)
 {
-    const double x = std::clamp(core::RoundHalfEven(left / scale + 0.5, 2), 0.0, 21.0);
-    const double y = std::clamp(core::RoundHalfEven(27 - top / scale, 2), 0.0, 29.7);
+    const double x = std::clamp(core::RoundHalfEven(left / scale + 0.5, 2), -kMaxPagePositionCm, kMaxPagePositionCm);
+    const double y = std::clamp(core::RoundHalfEven(27 - top / scale, 2), -kMaxPagePositionCm, kMaxPagePositionCm);
     return {float(x), float(y)};
 }
 

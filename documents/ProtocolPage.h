@@ -42,8 +42,11 @@ double itemNumberIn(const QString &item, double lo, double hi);
 double pageScaleOf(const QStringList &formParam);
 
 // The page position of a field in cm: x = Left / scale + 0.5, y = 27 - Top /
-// scale, rounded half to even to two decimals (scale = twips per cm) and
-// kept on the A4 sheet (x 0 to 21, y 0 to 29.7).
+// scale, rounded half to even to two decimals (scale = twips per cm). A
+// position off the A4 sheet stays there (the field is not seen); only
+// magnitudes beyond kMaxPagePositionCm, which a PDF number cannot carry with
+// its two decimals, are held at that limit.
+inline constexpr double kMaxPagePositionCm = 1000;
 std::pair<float, float> pagePosition(double left, double top, double scale);
 
 // Loads the fonts "Fnt1a" (Times New Roman 8) and "Fnt1b" (bold 12), then

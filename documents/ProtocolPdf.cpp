@@ -99,7 +99,7 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
         if (type == 0)
             continue;
         const QStringList pos = s.positions.value(i).split(QLatin1Char('~'));
-        // Stored values place nothing beyond the sheet.
+        // Stored values are held to what a form may hold.
         const auto [x, y] = pagePosition(itemNumberIn(pos.value(1), -kMaxFormTwips, kMaxFormTwips),
                                          itemNumberIn(pos.value(0), -kMaxFormTwips, kMaxFormTwips), scale);
         const QString font = itemNumber(s.bolds.value(i)) == 1 ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a");

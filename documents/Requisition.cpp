@@ -51,7 +51,7 @@ int itemAreaHeight(const QString &lineCount, const QString &windowOffset, const 
     return int(std::nearbyint(value - 4));
 }
 
-void writeItemsTable(HtmlLines &out, const QString &record, const QString &fontSmaller)
+void BuildObjItemsTable(HtmlLines &out, const QString &record, const QString &fontSmaller)
 {
     out << QStringLiteral("<table border=0 width=100%>") << QStringLiteral("          <tr>")
         << QStringLiteral("              <td align=right bgcolor=#C0C0C0 width=20><font size=4>&nbsp;</font></td>")
@@ -198,7 +198,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
     out.repeat(QStringLiteral("<BR>"), itemAreaHeight(pv.lineCount, pv.windowOffset, footerChoice));
     out << QStringLiteral("          </td>") << QStringLiteral("          <td valign='top' width='100%'>");
     if (typeNumber == 1) {
-        writeItemsTable(out, record, fs1);
+        BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
         out << htmlBody + QStringLiteral("</td>");

@@ -27,6 +27,6 @@ int orderTypeNumber(const QString &typ);
 int itemAreaHeight(const QString &lineCount, const QString &windowOffset, const QString &footerChoice);
 
 // The items table of a store order (eight rows) from the record string.
-void writeItemsTable(HtmlLines &out, const QString &record, const QString &fontSmaller);
+void BuildObjItemsTable(HtmlLines &out, const QString &record, const QString &fontSmaller);
 
 } // namespace tv::documents

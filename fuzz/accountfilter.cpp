@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     g.matches(account);
     g.sign(account, QStringLiteral("DAL"));
     const import::ImportGroupFilter ig = import::ImportGroupFilter::fromGroupTexts(list.split(u'|'));
-    ig.matches(account);
+    ig.IsAccountInGroups(account);
     const import::BudgetAccountFilter bf = import::BudgetAccountFilter::parse(list);
     fuzz::require(!bf.all || bf.admits(account), "an open filter refuses an account");
     for (const QString &p : import::exemptionPrefixes(list))

@@ -183,12 +183,12 @@ void frmBubleTop::LoadHelp(const QString &StringAllKey, const QString &StringAll
                                 return measureLabel(text, width, keyFont);
                             });
     for (int i = 0; i < layout_.rows.size(); ++i)
-        applyRow(i, layout_.rows.at(i));
+        AddHelpRow(i, layout_.rows.at(i));
     resize(TwipsToPixels(layout_.width), TwipsToPixels(layout_.height));
     centreTitle();
 }
 
-void frmBubleTop::applyRow(int index, const RowLayout &row)
+void frmBubleTop::AddHelpRow(int index, const RowLayout &row)
 {
     const QString suffix = QStringLiteral("(%1)").arg(index);
 

@@ -3,9 +3,11 @@
 #include "core/Globals.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
+#include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,6 +23,12 @@ void RemoveChunkFiles(const QString &folder)
 {
     for (qint64 n = 1; QFile::exists(chunkFilePath(folder, n)); ++n)
         QFile::remove(chunkFilePath(folder, n));
+}
+
+QString firstChunkTime(const QString &folder)
+{
+    const QFileInfo first(chunkFilePath(folder, 1));
+    return first.isFile() ? db::dateTimeToText(first.lastModified()) : QString();
 }
 
 QString chunkFilePath(const QString &folder, qint64 n)

@@ -49,6 +49,10 @@ QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 // throws ends the split.
 using ChunkLineHandler = std::function<void(QByteArrayView line, double partRead)>;
 
+// The last change of the first chunk file of `folder` as "DD.MM.YYYY
+// HH:MM:SS": when its file was prepared. "" when there is none.
+QString firstChunkTime(const QString &folder);
+
 // Removes the chunk files 1, 2, ... of `folder` up to the first missing one.
 void RemoveChunkFiles(const QString &folder);
 

@@ -242,6 +242,7 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
         }
     }
     if (lines > 0) {
+        result.prepared = firstChunkTime(folder);
         qint64 last = 1;
         while (QFile::exists(chunkFilePath(folder, last + 1)))
             ++last;

@@ -31,6 +31,7 @@ struct FileCheckResult {
     core::Castka md;
     core::Castka dal;
     qint64 linesNoDate = 0; // data lines whose date is not a date (skipped)
+    QString prepared;       // when the file's chunks were written (firstChunkTime)
 };
 
 struct FileCheckRequest {

@@ -153,7 +153,7 @@ public:
         const QString m = lineField(text, 1);
         const QString g = lineField(text, 2);
         const QPair<QString, QString> pair{g, a};
-        if (!groups_.matches(a.trimmed())) {
+        if (!groups_.IsAccountInGroups(a.trimmed())) {
             ++out.noGroup;
             return;
         }
@@ -326,6 +326,8 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
             walk.emplace(progress, 1, reader.lines(), 0);
         if (!b.chunkTime.isEmpty())
             progress.setChunkTime(b.chunkTime);
+        if (result.prepared.isEmpty())
+            result.prepared = firstChunkTime(folder);
         inserter.addRows(b.rows, b.lines);
         result.rows += b.lines.size();
         result.linesNoDate += b.noDate;

@@ -47,6 +47,7 @@ struct ImportResult {
     qint64 linesLongKey = 0;  // data lines with an account or grant too long for its
                               // column, stored as "  Error !"
     QStringList errors;       // type 2: error entries
+    QString prepared;         // when the file's chunks were written (firstChunkTime)
 };
 
 // The messages of the statuses.

@@ -130,7 +130,7 @@ ImportGroupFilter ImportGroupFilter::fromGroupTexts(const QStringList &ucetTexts
     return f;
 }
 
-bool ImportGroupFilter::matches(const QString &account) const
+bool ImportGroupFilter::IsAccountInGroups(const QString &account) const
 {
     if (account.isEmpty())
         return false;

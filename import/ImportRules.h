@@ -64,7 +64,7 @@ public:
     // Number of entries that can match (blank-only items not counted).
     int size() const { return int(entries_.size()); }
     bool isEmpty() const { return entries_.isEmpty(); }
-    bool matches(const QString &account) const;
+    bool IsAccountInGroups(const QString &account) const;
 
 private:
     QStringList entries_;

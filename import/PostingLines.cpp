@@ -45,7 +45,7 @@ PostingLineResult postingLineRows(const QString &line, const PostingsLayout &lay
             ++out.emptyAccounts;
             return;
         }
-        if (!groups.matches(account))
+        if (!groups.IsAccountInGroups(account))
             return;
         PostingImportRow r;
         r.datum = *date;

@@ -116,6 +116,20 @@ void storeImportMarks(const FileMarks &marks)
     store.write(kVer, QStringLiteral("ParamFile_4"), marks.modified);
 }
 
+QString lastFilePreparation(const QString &folder)
+{
+    const QString chunks = firstChunkTime(folder);
+    if (!chunks.isEmpty())
+        return chunks;
+    return settings::userStore().value(kVer, QStringLiteral("ImportFileDate")).value_or(QString()).trimmed();
+}
+
+void storeFilePreparation(const QString &time)
+{
+    if (!time.isEmpty())
+        settings::userStore().write(kVer, QStringLiteral("ImportFileDate"), time);
+}
+
 QString importStartDir()
 {
     const settings::ProfileFile store = settings::userStore();

@@ -4,6 +4,7 @@
 // file kept in the per-user settings.
 #pragma once
 
+#include "import/ChunkFiles.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -55,6 +56,13 @@ FileMarks fileMarks(const QString &path);
 bool importedBefore(const FileMarks &marks);
 // Stores the marks as "ParamFile_3" and "ParamFile_4".
 void storeImportMarks(const FileMarks &marks);
+
+// The time of the last file preparation: the first chunk file's while one
+// exists, else the one stored when the last import or check ended ("Ver
+// 2.4.1" "ImportFileDate"); "" when none.
+QString lastFilePreparation(const QString &folder = importTempFolder());
+// Stores that time; an empty one is not stored.
+void storeFilePreparation(const QString &time);
 
 // The start of the file dialog: "Ver 2.4.1" "LastDir" (trimmed), else the
 // NASTAVENI "Last Dir" of the per-user store, else of the settings file;

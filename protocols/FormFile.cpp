@@ -86,27 +86,28 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     const settings::ProfileSnapshot ini = settings::ProfileSnapshot::parse(bytes);
     auto refuse = [&](const QString &key, const QString &why) {
         out.content = {};
-        out.problem = FormFileProblem{key, ini.line(kSection, key), why};
+        const QString reason = out.cut.contains(key)
+            ? why + QStringLiteral(" (hodnota zkrácena na %1 znaků)").arg(bufferOf(key) - 1)
+            : why;
+        out.problem = FormFileProblem{key, ini.line(kSection, key), reason};
         out.error = importMessage(shownName, *out.problem);
         return out;
     };
-    // The value up to its first control character ("" when missing); false
-    // when it is longer than its buffer.
-    auto read = [&](const QString &key, QString &value) {
-        value = ini.value(kSection, key).value_or(QString());
-        const int buffer = bufferOf(key);
-        if (value.size() > buffer - 1) {
-            refuse(key, QStringLiteral("je delší než %1 znaků").arg(buffer - 1));
-            return false;
-        }
+    // The value up to its first control character ("" when missing), cut
+    // to its buffer.
+    auto read = [&](const QString &key) {
+        QString value = ini.value(kSection, key).value_or(QString());
         if (const qsizetype cut = controlCharAt(value); cut >= 0)
             value.truncate(cut);
-        return true;
+        const int buffer = bufferOf(key);
+        if (value.size() > buffer - 1) {
+            value.truncate(buffer - 1);
+            out.cut.append(key);
+        }
+        return value;
     };
 
-    QString dokument;
-    if (!read(QStringLiteral("DOKUMENT"), dokument))
-        return out;
+    const QString dokument = read(QStringLiteral("DOKUMENT"));
     const QStringList doc = dokument.trimmed().split(QLatin1Char('#'));
     if (doc.size() == 1 && doc.first().isEmpty())
         return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("chybí"));
@@ -119,18 +120,17 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     out.content.name = doc.at(0);
     out.content.formParam = doc.at(2);
 
-    QString max;
-    if (!read(QStringLiteral("POLE_MAX"), max))
-        return out;
+    const QString max = read(QStringLiteral("POLE_MAX"));
     if (!isWhole(max, false))
         return refuse(QStringLiteral("POLE_MAX"), QStringLiteral("chybí nebo není celé číslo"));
     const int count = max.trimmed().toInt();
     for (int n = 1; n <= count; ++n) {
         FormFileField f;
-        QString type, id, razeni;
-        if (!read(poleKey(n, "TYPE"), type) || !read(poleKey(n, "ID"), id) || !read(poleKey(n, "RAZENI"), razeni) ||
-            !read(poleKey(n, "PARAM_FIELDS"), f.param) || !read(poleKey(n, "PAC_FIELDS"), f.pacField))
-            return out;
+        const QString type = read(poleKey(n, "TYPE"));
+        const QString id = read(poleKey(n, "ID"));
+        const QString razeni = read(poleKey(n, "RAZENI"));
+        f.param = read(poleKey(n, "PARAM_FIELDS"));
+        f.pacField = read(poleKey(n, "PAC_FIELDS"));
         f.type = isWhole(type, false) ? type.trimmed().toInt() : 0;
         if (f.type < 1 || f.type > 4)
             return refuse(poleKey(n, "TYPE"), QStringLiteral("chybí nebo neurčuje typ pole 1 až 4"));
@@ -146,6 +146,14 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
         out.content.fields.append(f);
     }
     return out;
+}
+
+QString cutKeysMessage(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return {};
+    return QStringLiteral("Hodnoty klíčů %1 byly delší, než import načte, a byly zkráceny.")
+        .arg(keys.join(QStringLiteral(", ")));
 }
 
 FormFileRead readFormFile(const QString &fileName)
@@ -237,7 +245,7 @@ ImportOutcome ImportFormFile(const QString &connectionString, const QString &fil
 {
     const FormFileRead file = readFormFile(fileName);
     if (!file.error.isEmpty())
-        return {0, file.error};
+        return {0, file.error, {}};
     const FormFileContent &c = file.content;
     try {
         db::Connection conn(connectionString);
@@ -263,9 +271,9 @@ ImportOutcome ImportFormFile(const QString &connectionString, const QString &fil
             conn.execute(sql, params);
         }
         t.commit();
-        return {id, {}};
+        return {id, {}, file.cut};
     } catch (const db::DbError &e) {
-        return {0, QStringLiteral("Formulář nebyl importován: ") + e.text()};
+        return {0, QStringLiteral("Formulář nebyl importován: ") + e.text(), {}};
     }
 }
 

@@ -48,10 +48,10 @@ struct FormFileProblem {
 };
 
 // Reads and checks a form file. Values are read up to their first control
-// character; a value longer than its buffer less one (DOKUMENT and POLE_MAX
-// 149 characters, TYPE, ID and RAZENI 9, PARAM_FIELDS 199, PAC_FIELDS 49) is
-// refused, not cut. Refused as well: DOKUMENT missing, fewer than three "#"
-// parts, an empty name or a form parameter string that checkFormParam
+// character and cut to their buffer less one (DOKUMENT and POLE_MAX 149
+// characters, TYPE, ID and RAZENI 9, PARAM_FIELDS 199, PAC_FIELDS 49); the
+// keys cut are listed, and the checks below apply to the cut values.
+// Refused: DOKUMENT missing, fewer than three "#" parts, an empty name or a form parameter string that checkFormParam
 // refuses; POLE_MAX missing or no whole number; a field without TYPE 1-4,
 // with an ID or RAZENI that is no whole number, or with a parameter string
 // that checkFieldParam refuses. The name keeps its blanks except leading
@@ -60,6 +60,7 @@ struct FormFileRead {
     FormFileContent content;
     std::optional<FormFileProblem> problem;
     QString error; // the Czech message of the problem, "" when read
+    QStringList cut; // keys whose values were cut, in file order
 };
 // The file's bytes as read from `shownName` (used in the message only).
 FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName);
@@ -70,8 +71,11 @@ FormFileRead readFormFile(const QString &fileName);
 struct ImportOutcome {
     qint64 idForm = 0; // the new document type (its id is its key)
     QString error;
+    QStringList cut; // keys whose values were cut (FormFileRead::cut)
     bool ok() const { return error.isEmpty(); }
 };
+// The note on the keys an import cut; "" when none.
+QString cutKeysMessage(const QStringList &keys);
 // Reads the file and adds it in one transaction through the system database
 // connection: a documents row (id = key), then every field. Nothing is
 // written when the file is refused or the database fails (the message holds

@@ -16,13 +16,13 @@ documents::PdfOutcome BuildFormPreviewPdf(const QString &title, const QStringLis
                                           const clsDocument &fields, const QString &logoFile)
 {
     const QString file = documents::documentsTempFolder() + QStringLiteral("/formular.pdf");
-    const double scale = documents::pageScaleOf(formParam);
+    const double FormPreviewScale = documents::pageScaleOf(formParam);
     documents::PageTexts texts;
     for (const clsField &f : fields) {
         const QString text = f.Typ == 1 ? f.Caption : (f.Typ == 2 || f.Typ == 4) ? f.Data : QString();
         if (text.isEmpty())
             continue;
-        const auto [x, y] = pagePosition(f.Left, f.Top, scale);
+        const auto [x, y] = pagePosition(f.Left, f.Top, FormPreviewScale);
         texts.append({x, y, text, f.Bold ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a"),
                       float(core::RoundHalfEven(f.Font, 0))});
     }

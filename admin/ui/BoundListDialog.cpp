@@ -20,16 +20,16 @@
 
 namespace tv::admin::ui {
 
-BoundListDialog::BoundListDialog(QWidget *parent, db::RecordsetModel *model)
-    : QDialog(parent), model_(model)
+BoundListDialog::BoundListDialog(QWidget *parent, db::RecordsetModel *model, bool refusesTilde)
+    : QDialog(parent), model_(model), refusesTilde_(refusesTilde)
 {
     model_->setParent(this);
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("DataGrid"));
     grid_ = new tv::ui::DataGrid(view_);
     view_->installEventFilter(this);
-    // The persons' names, phones and e-mails go into the "~" records of orders.
-    tv::ui::refuseSeparatorsInCells(view_, tv::ui::Separators::Tilde);
+    if (refusesTilde_)
+        tv::ui::refuseSeparatorsInCells(view_, tv::ui::Separators::Tilde);
     connect(grid_, &tv::ui::DataGrid::DblClick, this, [this] { doubleClicked(); });
     connect(model_, &db::RecordsetModel::errorOccurred, this,
             [](const QString &text) { tv::ui::MsgBoxPos(text, tv::ui::mb::Critical); });
@@ -103,6 +103,11 @@ bool BoundListDialog::openList(const QString &table, const QString &sort,
     return true;
 }
 
+bool BoundListDialog::refusedAnswer(const QString &answer) const
+{
+    return refusesTilde_ && tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde);
+}
+
 bool BoundListDialog::mayWrite()
 {
     if (writable_)
@@ -114,7 +119,7 @@ bool BoundListDialog::mayWrite()
 QString BoundListDialog::askNewValue(const QString &prompt)
 {
     const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Přidat položku"));
-    if (answer.isEmpty() || tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde))
+    if (answer.isEmpty() || refusedAnswer(answer))
         return {};
     if (duplicates_.contains(answer)) {
         tv::ui::MsgBoxPos(core::CheckDuplicateMessage(answer), tv::ui::mb::Information);
@@ -179,7 +184,7 @@ void BoundListDialog::renameCurrentRow(const QString &prompt)
     db::Recordset rs = data_.recordset();
     const QString old = rs.text(keyField_);
     const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Editovat položku"), old);
-    if (answer.isEmpty() || tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde))
+    if (answer.isEmpty() || refusedAnswer(answer))
         return;
     if (duplicates_.contains(answer)) {
         tv::ui::MsgBoxPos(core::CheckDuplicateMessage(answer), tv::ui::mb::Information);

@@ -44,7 +44,9 @@ public:
     QLabel *Label1 = nullptr;
 
 protected:
-    BoundListDialog(QWidget *parent, db::RecordsetModel *model);
+    // refusesTilde: the values go into "~" records (the person lists), so
+    // typed cells and answers refuse "~".
+    BoundListDialog(QWidget *parent, db::RecordsetModel *model, bool refusesTilde = true);
 
     // The window's name and title, the heading above the grid and the three
     // buttons below it (delete, add, close); the close button accepts the
@@ -93,6 +95,11 @@ protected:
     bool writable_ = false;
     // The contact list keeps a deleted address as taken until it closes.
     bool deletedStayTaken_ = false;
+
+private:
+    bool refusedAnswer(const QString &answer) const;
+
+    bool refusesTilde_;
 };
 
 } // namespace tv::admin::ui

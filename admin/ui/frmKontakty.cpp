@@ -76,7 +76,7 @@ private:
 } // namespace
 
 frmKontakty::frmKontakty(QWidget *parent)
-    : BoundListDialog(parent, new ContactModel)
+    : BoundListDialog(parent, new ContactModel, false) // contact values go into no "~" record
 {
     setUpWindow(QStringLiteral("frmKontakty"), QStringLiteral("Kontakty"), QStringLiteral("Seznam e-mailovych adres"),
                 QStringLiteral("F5-&Přidat"), QStringLiteral("F8-&Smazat"), QStringLiteral("&Ok"), true);

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QShowEvent>
 #include <QTimer>
@@ -177,6 +178,7 @@ bool frmSYS::load()
 
         const QList<Centre> centres = LoadCentres(conn, core::GetDbName(), core::GetIpServer());
         conn.close();
+        SetupCentreGrid();
         LoadCentreGrid(centres);
 
         txtDNS->setText(core::GetDbName());
@@ -405,9 +407,9 @@ void frmSYS::centreRowChange()
     gridBusy_ = false;
 }
 
-void frmSYS::LoadCentreGrid(const QList<Centre> &centres)
+void frmSYS::SetupCentreGrid()
 {
-    gridBusy_ = true;
+    const QScopedValueRollback busy(gridBusy_, true);
     grid_->setRow(0);
     grid_->setCols(6);
     grid_->setFixedRows(1);
@@ -415,6 +417,11 @@ void frmSYS::LoadCentreGrid(const QList<Centre> &centres)
         grid_->setTextMatrix(0, c, kCentreCaptions[c]);
         grid_->setColWidth(c, kCentreWidths[c]);
     }
+}
+
+void frmSYS::LoadCentreGrid(const QList<Centre> &centres)
+{
+    gridBusy_ = true;
     grid_->setRows(int(centres.size()) + 1);
     for (int n = 1; n <= centres.size(); ++n) {
         const Centre &c = centres[n - 1];

@@ -97,6 +97,8 @@ private:
     void applyRights();
     void fillPickLists();
     void refillPickList(QComboBox *combo, const QString &table, const QString &column, const QString &sort);
+    // The grid's six columns with their captions and widths.
+    void SetupCentreGrid();
     void LoadCentreGrid(const QList<Centre> &centres);
     void centreRowChange();
     void SelectCentreRow();

@@ -360,7 +360,7 @@ void frmGraph::draw()
 void frmGraph::DrawGrantChart()
 {
     shownValues_.clear();
-    for (const auto &row : picks_.series())
+    for (const auto &row : picks_.GrantSeries())
         shownValues_.append({row[0], row[1], row[2], row[3]});
     draw();
 }

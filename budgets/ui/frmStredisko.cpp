@@ -106,9 +106,7 @@ QString frmStredisko::userList() const
 bool frmStredisko::load()
 {
     try {
-        openConnection();
-        plansEmpty_ = grantPlansEmpty(conn_);
-        openRows();
+        OpenGroupBudgetSources();
     } catch (const db::DbError &e) {
         showError(e.text());
         return false;
@@ -118,6 +116,13 @@ bool frmStredisko::load()
     button("cmdCompare")->setEnabled(may);
     tv::ui::setHourglass(false);
     return true;
+}
+
+void frmStredisko::OpenGroupBudgetSources()
+{
+    openConnection();
+    plansEmpty_ = grantPlansEmpty(conn_);
+    openRows();
 }
 
 void frmStredisko::openRows(const QString &order)
@@ -248,7 +253,7 @@ void frmStredisko::gridKeyDown(int keyCode)
         return;
     }
     if (keyCode == 118) {
-        cmdFind_Click();
+        FindBudgetGrant();
         return;
     }
     if (mayEdit() && rs_.hasCurrentRow()) {
@@ -306,10 +311,10 @@ void frmStredisko::cmdCompare_Click()
 {
     if (!mayEdit())
         return;
-    std::optional<QString> text;
+    std::optional<QString> CompareText;
     try {
         rs_.update();
-        text = compareGrantPlans(conn_, userList());
+        CompareText = compareGrantPlans(conn_, userList());
     } catch (const db::DbError &e) {
         showError(e.text());
         return;
@@ -317,11 +322,11 @@ void frmStredisko::cmdCompare_Click()
         showError(e.text());
         return;
     }
-    if (text)
-        tv::ui::MsgBox(*text, 64, QString());
+    if (CompareText)
+        tv::ui::MsgBox(*CompareText, 64, QString());
 }
 
-void frmStredisko::cmdFind_Click()
+void frmStredisko::FindBudgetGrant()
 {
     if (!rs_.hasCurrentRow())
         return;

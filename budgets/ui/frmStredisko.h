@@ -37,7 +37,7 @@ public:
     // The account groups of every grant as a list report (List.htm); the
     // list keeps its row.
     void cmdPrint_Click();
-    void cmdFind_Click();
+    void cmdFind_Click() { FindBudgetGrant(); }
     void headClick(int col);
 
     db::Recordset rows() const { return rs_; }
@@ -51,7 +51,11 @@ protected:
 private:
     void buildUi();
     bool mayEdit() const;
+    // The connection, the empty-plans flag and the rows of the load.
+    void OpenGroupBudgetSources();
     void openRows(const QString &order = {});
+    // Sorts by grant and moves to the first grant that begins with the answer.
+    void FindBudgetGrant();
     void ShowTotals();
     void rowColChanged();
     void formatPlanCell();

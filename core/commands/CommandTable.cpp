@@ -44,6 +44,13 @@ WindowRequest window(const char *name, Instance instance, Showing showing, bool 
     return r;
 }
 
+// A new letterhead editor of the type (0 Czech, 1 English), modeless, with
+// the hourglass while it opens.
+WindowRequest OpenHeaderTemplate(int typeObjedn)
+{
+    return window("frmObjSablona", Instance::New, Showing::Modeless, true, {{"TypeObjedn", typeObjedn}});
+}
+
 } // namespace
 
 QString actionName(Action a)
@@ -117,8 +124,8 @@ WindowRequest actionRequest(Action a)
     case A::StoreOrder: return window("frmTvorObj", N, L, true, {{"TypObjedn", 1}});
     case A::TextOrder: return window("frmTvorObj", N, L, true, {{"TypObjedn", 2}});
     case A::ServicesOrder: return window("frmTvorObj", N, L, true, {{"TypObjedn", 5}});
-    case A::CzechLetterhead: return window("frmObjSablona", N, L, true, {{"TypeObjedn", 0}});
-    case A::EnglishLetterhead: return window("frmObjSablona", N, L, true, {{"TypeObjedn", 1}});
+    case A::CzechLetterhead: return OpenHeaderTemplate(0);
+    case A::EnglishLetterhead: return OpenHeaderTemplate(1);
     case A::OrderArchive: return window("frmArchObj", S, L, false);
     case A::IssueArchive: return window("frmVydeji", S, M, false);
     case A::Stores: {

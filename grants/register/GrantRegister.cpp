@@ -11,6 +11,12 @@ QString grantChangedMessage()
     return QStringLiteral("GRANT mezitím změnil jiný uživatel. Změna nebyla uložena, seznam je načten znovu.");
 }
 
+QString grantGoneMessage(const QString &number)
+{
+    return QStringLiteral("GRANT %1 mezitím smazal jiný uživatel. Seznam je načten znovu.")
+        .arg(number.trimmed());
+}
+
 GrantRegister::GrantRegister(QString grantActiv, tv::core::Actor actor, QString userFilter)
     : grantActiv_(std::move(grantActiv))
     , actor_(actor)
@@ -82,6 +88,7 @@ CommandOutcome GrantRegister::newGrant(tv::db::Connection &conn, const QString &
         return {CommandOutcome::Duplicate, tv::core::CheckDuplicateMessage(answer)};
     numbers_.append(answer.trimmed());
     newGrantPending_ = true;
+    newGrantRow_ = readGrantRow(conn, answer);
     reload(conn);
     return {};
 }
@@ -101,7 +108,7 @@ CommandOutcome GrantRegister::renumber(tv::db::Connection &conn, const QString &
     case GrantChange::NotFound:
     case GrantChange::Changed:
         reload(conn);
-        return {CommandOutcome::NotFound, {}};
+        return {CommandOutcome::NotFound, grantGoneMessage(oldNumber)};
     case GrantChange::Done:
         break;
     }
@@ -122,20 +129,24 @@ CommandOutcome GrantRegister::save(tv::db::Connection &conn, const GrantValues &
         return refuseWithoutRights();
     if (values.grant.trimmed().isEmpty())
         return {CommandOutcome::Ignored, {}};
-    // The row the boxes were filled from.
+    // The row the boxes were filled from: a listed one, or the new grant as
+    // read after its insert (the archive view's filter may not list it).
     GrantRow shown;
     for (const GrantRow &r : std::as_const(rows_))
         if (r.grant.trimmed() == values.grant.trimmed())
             shown = r;
+    if (shown.id == 0 && newGrantPending_ && newGrantRow_.grant.trimmed() == values.grant.trimmed())
+        shown = newGrantRow_;
     if (shown.id == 0) {
         reload(conn);
-        return {CommandOutcome::NotFound, {}};
+        return {CommandOutcome::NotFound, grantGoneMessage(values.grant)};
     }
     const GrantChange change = saveGrant(conn, actor_, shown, values);
     reload(conn);
     newGrantPending_ = false;
+    newGrantRow_ = {};
     if (change == GrantChange::NotFound)
-        return {CommandOutcome::NotFound, {}};
+        return {CommandOutcome::NotFound, grantGoneMessage(values.grant)};
     if (change == GrantChange::Changed)
         return {CommandOutcome::Changed, grantChangedMessage()};
     return {};
@@ -150,7 +161,7 @@ CommandOutcome GrantRegister::remove(tv::db::Connection &conn, const QString &nu
     const GrantChange change = deleteGrant(conn, actor_, number);
     numbers_.removeIf([&](const QString &n) { return n.trimmed() == number.trimmed(); });
     reload(conn);
-    return change == GrantChange::NotFound ? CommandOutcome{CommandOutcome::NotFound, {}}
+    return change == GrantChange::NotFound ? CommandOutcome{CommandOutcome::NotFound, grantGoneMessage(number)}
                                            : CommandOutcome{};
 }
 

@@ -18,6 +18,8 @@ namespace tv::grants {
 
 // The refusal of a save when the grant changed on another PC meanwhile.
 QString grantChangedMessage();
+// The refusal of a command on a grant that is no longer stored.
+QString grantGoneMessage(const QString &number);
 
 struct CommandOutcome {
     enum Kind {
@@ -29,7 +31,7 @@ struct CommandOutcome {
         Changed    // another PC changed the grant meanwhile: nothing written, the rows read anew
     };
     Kind kind = Done;
-    QString message; // what to show (Duplicate, NoRights); "" otherwise
+    QString message; // what to show; "" for Done and Ignored
     bool ok() const { return kind == Done; }
 };
 
@@ -93,6 +95,9 @@ private:
     bool hideArchived_ = false;
     bool hideEnded_ = false;
     bool newGrantPending_ = false;
+    // The new grant's row as read after its insert: the guard of its first
+    // save, also when the user's filter keeps it out of the list.
+    GrantRow newGrantRow_;
 };
 
 } // namespace tv::grants

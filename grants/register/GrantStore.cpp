@@ -73,6 +73,14 @@ QList<GrantRow> readGrantRows(Connection &conn, const GrantQuery &query)
     return rows;
 }
 
+GrantRow readGrantRow(Connection &conn, const QString &number)
+{
+    tv::db::Recordset rs = conn.openRecordset(
+        QStringLiteral("SELECT * FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1"), {number.trimmed()});
+    rs.moveFirst();
+    return rs.eof() ? GrantRow{} : rowFrom(rs);
+}
+
 bool grantNumberTaken(Connection &conn, const QString &number, qint64 exceptId)
 {
     return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan` WHERE `_grant` = ? AND `id` <> ?"),

@@ -32,6 +32,10 @@ void repairNullPoskytnute(tv::db::Connection &conn);
 // begin with one of the filter's items; otherwise all rows.
 QList<GrantRow> readGrantRows(tv::db::Connection &conn, const GrantQuery &query);
 
+// The stored row of the grant with this number (trimmed), whatever the
+// register lists; a row with id 0 when none is stored.
+GrantRow readGrantRow(tv::db::Connection &conn, const QString &number);
+
 // True when a grant with this number (trimmed) is stored, other than the row
 // `exceptId` (0 = none). Numbers compare as the table's unique key does.
 bool grantNumberTaken(tv::db::Connection &conn, const QString &number, qint64 exceptId = 0);

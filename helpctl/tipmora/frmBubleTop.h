@@ -80,7 +80,8 @@ private:
 
     QLabel *addLabel(const QString &name, const QFont &font);
     int measureLabel(const QString &text, int widthTwips, bool keyFont) const;
-    void applyRow(int index, const RowLayout &row);
+    // Creates row `index`'s key, description and picture as laid out.
+    void AddHelpRow(int index, const RowLayout &row);
     void centreTitle();
     void keepBubbleInPlace();
     void DragBuble(const QPoint &globalPos);

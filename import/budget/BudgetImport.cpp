@@ -110,10 +110,20 @@ bool SumBudgetToPlan(db::Connection &conn, const BudgetAccountFilter &filter,
     return true;
 }
 
+namespace {
+
+// Empties the budget lines of the previous import.
+void ClearBudgetTable(db::Connection &conn)
+{
+    TruncateTable(conn, QStringLiteral("RozpocetFakt"));
+}
+
+} // namespace
+
 bool importBudget(db::Connection &conn, const ImportRequest &request, const BudgetAccountFilter &filter,
                   const std::optional<QSet<QString>> &grants, ImportProgress &progress, ImportResult *importResult)
 {
-    TruncateTable(conn, QStringLiteral("RozpocetFakt"));
+    ClearBudgetTable(conn);
     ImportRequest budget = request;
     budget.type = ImportType::Budget;
     const ImportResult result = ImportTextFile(conn, budget, progress);

@@ -28,6 +28,33 @@ QString emptyPostingsMessage()
                           "      - Export souboru MD/DAL. ");
 }
 
+namespace {
+
+// The inserters of the four level tables of one build.
+struct TreeTables {
+    RowInserter &main;
+    RowInserter &level2;
+    RowInserter &level3;
+    RowInserter &level4;
+};
+
+// One account into the table of its level: level 1 into GrantTabl_Main with
+// its amount as the imported one, deeper levels into Grant_devize_1 to 3.
+void AddTreeRow(TreeTables &t, int level, const QString &grant, const QString &ucet, const QString &nazev,
+                const QString &amount)
+{
+    switch (level) {
+    case 1:
+        t.main.add({grant, ucet, nazev, QStringLiteral("0,00"), amount, QStringLiteral("0,00"), QString()});
+        break;
+    case 2: t.level2.add({grant, ucet, nazev, amount}); break;
+    case 3: t.level3.add({grant, ucet, nazev, amount}); break;
+    default: t.level4.add({grant, ucet, nazev, amount}); break;
+    }
+}
+
+} // namespace
+
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
 {
     TreeBuildResult result;
@@ -55,6 +82,7 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
     RowInserter level3(conn, QStringLiteral("Grant_devize_2"), devizeColumns, Batch);
     RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns, Batch);
 
+    TreeTables tables{main, level2, level3, level4};
     ProgressWalk walk(progress, 1, n, 1);
     readByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
               [&](const db::RowStream &rs) {
@@ -62,15 +90,7 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
                   const QString ucet = rs.text(2);
                   const QString nazev = rs.text(3).trimmed();
                   const QString amount = treeAmount(rs.text(4));
-                  switch (treeLevel(ucet)) {
-                  case 1:
-                      main.add({grant, ucet, nazev, QStringLiteral("0,00"), amount, QStringLiteral("0,00"),
-                                QString()});
-                      break;
-                  case 2: level2.add({grant, ucet, nazev, amount}); break;
-                  case 3: level3.add({grant, ucet, nazev, amount}); break;
-                  default: level4.add({grant, ucet, nazev, amount}); break;
-                  }
+                  AddTreeRow(tables, treeLevel(ucet), grant, ucet, nazev, amount);
                   ++result.rows;
                   walk.step();
               });

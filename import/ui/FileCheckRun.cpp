@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "import/FileCheck.h"
+#include "import/PostingsStore.h"
 #include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmErrControl.h"
 #include "import/ui/frmProgressBuildTree.h"
@@ -36,6 +37,7 @@ bool runFileCheck(QWidget *parent, db::Connection &conn, const QString &fileName
     case FileCheckResult::Status::Done:
         break;
     }
+    storeFilePreparation(result.prepared);
     if (result.linesNoDate > 0)
         ui::MsgBoxPos(checkSkippedDatesMessage(result.linesNoDate), ui::mb::Exclamation);
     ui::setHourglass(false);

@@ -226,9 +226,9 @@ void frmImportBegin::showRecordNumber()
 
 void frmImportBegin::CrateFileTmp()
 {
-    const QFileInfo chunk(chunkFilePath(importTempFolder(), 1));
-    if (chunk.isFile())
-        label(QStringLiteral("fileDateTime"))->setText(db::dateTimeToText(chunk.lastModified()));
+    const QString prepared = lastFilePreparation();
+    if (!prepared.isEmpty())
+        label(QStringLiteral("fileDateTime"))->setText(prepared);
 }
 
 void frmImportBegin::cmdOpenFile_Click()
@@ -293,6 +293,7 @@ void frmImportBegin::cmdImportAct_Click()
     if (!showImportOutcome(build, result,
                            QStringLiteral("Soubor neobsahuje žádné položky k importu, data zůstala beze změny.")))
         return;
+    storeFilePreparation(result.prepared);
     try {
         refreshList();
     } catch (const db::DbError &e) {

@@ -209,9 +209,9 @@ void frmImportPohyb::refreshImportView()
 
 void frmImportPohyb::ShowImportFileDate()
 {
-    const QFileInfo first(chunkFilePath(importTempFolder(), 1));
-    if (first.exists())
-        importLabel(QStringLiteral("filDateTime"))->setText(db::dateTimeToText(first.lastModified()));
+    const QString prepared = lastFilePreparation();
+    if (!prepared.isEmpty())
+        importLabel(QStringLiteral("filDateTime"))->setText(prepared);
 }
 
 bool frmImportPohyb::checkPeriodBox(QLineEdit *box)
@@ -445,6 +445,7 @@ void frmImportPohyb::runImport()
     }
     ui::MsgBoxPos(QStringLiteral("Akce byla úspěšně ukončena."), ui::mb::Information);
     storeImportMarks(fileMarks(ImportFileName));
+    storeFilePreparation(result.prepared);
 }
 
 void frmImportPohyb::changeEvent(QEvent *e)

@@ -230,6 +230,7 @@ void frmImportRozpocet::cmdImportAct_Click()
         return;
     }
     storeBudgetMarks(fileMarks(BudgetFileName));
+    storeFilePreparation(result.prepared);
     const QString skipped = skippedLinesMessage(result);
     if (!skipped.isEmpty())
         ui::MsgBoxPos(skipped, ui::mb::Exclamation);

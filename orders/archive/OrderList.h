@@ -37,7 +37,7 @@ struct ListFilter {
 // - a grant item: the trimmed GRANT equals the item, or the item is a member
 //   of GRANT's comma list;
 // - a state item (index 1..4), with or without a year: only the orders whose
-//   state colour (stateColour) is the state's;
+//   state colour (ColorRowsByState) is the state's;
 // - the pharmacy view: coml = 1 always.
 // A typed year with "- Vše -" or a state adds no year and no state clause.
 ListCondition listCondition(const ListFilter &f);

@@ -37,7 +37,7 @@ bool castkaFieldNonZero(const std::optional<QString> &castka, int index)
     return !core::readVal(field).isZero();
 }
 
-RowColour stateColour(const StateFields &f, RowColour preset)
+RowColour ColorRowsByState(const StateFields &f, RowColour preset)
 {
     RowColour c = firstRules(f, preset);
     if (!blank(f.cisGlobal) && f.castka && castkaFieldNonZero(f.castka, 1))

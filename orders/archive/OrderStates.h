@@ -30,7 +30,7 @@ bool castkaFieldNonZero(const std::optional<QString> &castka, int index);
 // The state colour of a list row, first rule from the top: invoiced light
 // red, delivered light green, being dealt with yellow; booked silver replaces
 // them. `preset` when no rule applies.
-RowColour stateColour(const StateFields &f, RowColour preset = RowColour::White);
+RowColour ColorRowsByState(const StateFields &f, RowColour preset = RowColour::White);
 
 // Created order: Cis_global and Dat_vyriz both NULL or blank.
 bool isCreatedOrder(const StateFields &f);

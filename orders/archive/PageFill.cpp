@@ -38,7 +38,7 @@ GridPage layOutPage(const QList<ListRow> &rows, int stateIndex, int userType,
     GridPage page;
     const RowColour wanted = colourOfStateIndex(stateIndex);
     for (const ListRow &r : rows) {
-        const RowColour colour = stateColour(r.state);
+        const RowColour colour = ColorRowsByState(r.state);
         if (wanted != RowColour::None && colour != wanted)
             continue;
         GridLine line;

@@ -1,5 +1,5 @@
 // The list's state rules on the server: a condition that selects exactly the
-// orders of one state colour (the same rule as stateColour), and the sums of
+// orders of one state colour (the same rule as ColorRowsByState), and the sums of
 // the totals under the grid over the orders a condition selects (the same
 // reading as the page fill), so that a state choice is counted, paged and
 // totalled without reading its orders.
@@ -19,7 +19,7 @@ struct ListCondition {
     db::Params params;
 };
 
-// True for the ArchObj rows whose stateColour (preset white) is `colour`:
+// True for the ArchObj rows whose ColorRowsByState (preset white) is `colour`:
 // Yellow, LightGreen, LightRed or Silver. Other colours give "".
 ListCondition stateColourCondition(RowColour colour);
 

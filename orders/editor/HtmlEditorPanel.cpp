@@ -242,6 +242,13 @@ void HtmlEditorPanel::FillFontLists()
         FontSizeCombo->addItem(QString::number(i));
     FontSizeCombo->setCurrentIndex(0);
     filling_ = false;
+    InitToolbarKeys();
+    InitEditorCommandIds();
+    ResetEditorToolbar();
+}
+
+void HtmlEditorPanel::InitToolbarKeys()
+{
     ToolbarKeys = {QStringLiteral("Bold"),    QStringLiteral("Italic"),      QStringLiteral("Underline"),
                    QStringLiteral("Numbers"), QStringLiteral("Bullets"),     QStringLiteral("Outdent"),
                    QStringLiteral("Indent"),  QStringLiteral("LeftJustify"), QStringLiteral("Center"),
@@ -249,8 +256,11 @@ void HtmlEditorPanel::FillFontLists()
     ToolbarCommands = {decmd::Bold,        decmd::Italic,        decmd::Underline,   decmd::OrderList,
                        decmd::UnorderList, decmd::Outdent,       decmd::Indent,      decmd::JustifyLeft,
                        decmd::JustifyCenter, decmd::JustifyRight, decmd::SetForeColor};
+}
+
+void HtmlEditorPanel::InitEditorCommandIds()
+{
     InsertCommands = {decmd::Image, decmd::Hyperlink};
-    ResetEditorToolbar();
 }
 
 void HtmlEditorPanel::ResetEditorToolbar()
@@ -483,7 +493,15 @@ void HtmlEditorPanel::applyStates(const QVariantMap &states)
         b->setEnabled(status >= decmdf::Enabled);
         b->setChecked(status == decmdf::Latched);
     }
-    // The font lists follow the insertion point; writing their text runs no command.
+    SyncFontCombos();
+    if (QueryStatus(decmd::GetBlockFmt) >= decmdf::Enabled)
+        (host_.statusBar ? host_.statusBar : StatusBar1)
+            ->showMessage(host_.statusPrefix + ExecCommand(decmd::GetBlockFmt).toString());
+}
+
+void HtmlEditorPanel::SyncFontCombos()
+{
+    // Writing the lists' text runs no command.
     const int nameStatus = QueryStatus(decmd::GetFontName);
     FontCombo->setCurrentIndex(-1);
     if (nameStatus == decmdf::Enabled || nameStatus == decmdf::Latched) {
@@ -503,9 +521,6 @@ void HtmlEditorPanel::applyStates(const QVariantMap &states)
     } else {
         FontSizeCombo->setEnabled(sizeStatus == decmdf::Ninched);
     }
-    if (QueryStatus(decmd::GetBlockFmt) >= decmdf::Enabled)
-        (host_.statusBar ? host_.statusBar : StatusBar1)
-            ->showMessage(host_.statusPrefix + ExecCommand(decmd::GetBlockFmt).toString());
 }
 
 QString HtmlEditorPanel::statusText() const

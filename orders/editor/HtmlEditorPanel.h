@@ -131,6 +131,11 @@ private:
     void insertImage();
     void documentLoaded(bool ok);
     void applyStates(const QVariantMap &states);
+    // The tool bar's keys with their commands, and the insert commands.
+    void InitToolbarKeys();
+    void InitEditorCommandIds();
+    // The font name and size at the insertion point into the two lists.
+    void SyncFontCombos();
 
     EditorHost host_;
     std::unique_ptr<QTemporaryFile> documentFile_; // what the page loads

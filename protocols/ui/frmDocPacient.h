@@ -108,6 +108,8 @@ private:
     void buildCorrectionsPage();
     QPushButton *pictureButton(QWidget *parent, const QString &name, const QString &tip, int style);
     DocPage makePage(int index);
+    // Places `ctl` on the rectangle of frmTabDoc(0).
+    void FitToTabFrame(QWidget *ctl);
 
     // The patient list.
     void SetupPatientGrid();

@@ -47,7 +47,7 @@ frmDocPacient::DocPage frmDocPacient::makePage(int index)
     const QString n = QStringLiteral("(%1)").arg(index);
     p.frmTabDoc = new QGroupBox(m_tabArea);
     p.frmTabDoc->setObjectName(QStringLiteral("frmTabDoc") + n);
-    place(p.frmTabDoc, 180, 690, 4230, 1965);
+    FitToTabFrame(p.frmTabDoc);
     auto *table = new QTableWidget(p.frmTabDoc);
     table->setObjectName(QStringLiteral("MSFlexGrid2") + n);
     place(table, 150, 240, 3945, 1215);
@@ -77,6 +77,14 @@ frmDocPacient::DocPage frmDocPacient::makePage(int index)
     connect(p.cmdAddDoc, &QPushButton::clicked, this, [this] { guarded([this] { addDocClicked(); }); });
     connect(p.cmdDelDoc, &QPushButton::clicked, this, [this] { guarded([this] { delDocClicked(); }); });
     return p;
+}
+
+void frmDocPacient::FitToTabFrame(QWidget *ctl)
+{
+    if (m_pages.empty())
+        place(ctl, 180, 690, 4230, 1965); // frmTabDoc(0) itself
+    else
+        ctl->setGeometry(m_pages.front().frmTabDoc->geometry());
 }
 
 void frmDocPacient::BuildDocumentTabs()

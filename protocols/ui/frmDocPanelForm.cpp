@@ -52,6 +52,33 @@ int arrayCount(const QWidget *sheet, const QString &prefix)
     return n;
 }
 
+// The lines of value list `listId`; nothing without its row, or after a
+// message when it cannot be read.
+std::optional<QStringList> valueListOrMessage(int listId)
+{
+    try {
+        return documents::valueListLines(listId);
+    } catch (const db::DbError &e) {
+        showProblem(QStringLiteral("Seznam hodnot nelze načíst: ") + e.text());
+        return std::nullopt;
+    }
+}
+
+// Empties the combo box and fills it with the lines of value list `listId`.
+void FillComboFromList(QComboBox *combo, int listId)
+{
+    combo->clear();
+    combo->addItems(valueListOrMessage(listId).value_or(QStringList()));
+}
+
+// Gives a text box the first line of value list `listId`; a list without its
+// row leaves the box as it is.
+void SetComboFromList(QWidget *box, int listId)
+{
+    if (const std::optional<QStringList> lines = valueListOrMessage(listId))
+        setControlValue(box, lines->value(0));
+}
+
 } // namespace
 
 frmDocPanelForm::frmDocPanelForm(frmDocDesignForm *canvas, QWidget *parent)
@@ -209,8 +236,7 @@ bool frmDocPanelForm::FillFieldTypeLists()
         cmbSezn->addItem(QString(), 0);
         for (const ListEntry &l : lists)
             cmbSezn->addItem(QString::number(l.id) + QStringLiteral(" - ") + l.name, l.id);
-        cmbMDB->clear();
-        cmbMDB->addItems(columns);
+        FillPatientColumns(columns);
         cmbPole->setCurrentIndex(0);
         cmbSezn->setCurrentIndex(0);
         PanelFilling = false;
@@ -220,6 +246,12 @@ bool frmDocPanelForm::FillFieldTypeLists()
         showProblem(QStringLiteral("Seznamy studia formuláře nelze načíst: ") + e.text());
         return false;
     }
+}
+
+void frmDocPanelForm::FillPatientColumns(const QStringList &columns)
+{
+    cmbMDB->clear();
+    cmbMDB->addItems(columns);
 }
 
 PanelValues frmDocPanelForm::values() const
@@ -298,14 +330,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
 
     QWidget *ctl = nullptr;
     QString display;
-    auto listLines = [](int id) {
-        try {
-            return documents::valueListLines(id).value_or(QStringList());
-        } catch (const db::DbError &e) {
-            showProblem(QStringLiteral("Seznam hodnot nelze načíst: ") + e.text());
-            return QStringList();
-        }
-    };
+    bool textFromList = false;
     const int editList = fromDocument ? f.EditList : cmbSezn->currentData().toInt();
     switch (typ) {
     case 1: {
@@ -323,7 +348,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
             c->setEditable(true);
             c->setObjectName(QStringLiteral("cmbFormCombo1(%1)").arg(arrayCount(sheet, QStringLiteral("cmbFormCombo1"))));
             if (editList != 0)
-                c->addItems(listLines(editList));
+                FillComboFromList(c, editList);
             c->setCurrentIndex(-1);
             ctl = c;
         } else if (typ == 3) {
@@ -339,8 +364,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
         if (mode == 1) {
             display = typeName;
         } else if (typ != 4 && editList != 0) {
-            const QStringList lines = listLines(editList);
-            display = lines.isEmpty() ? QString() : lines.first();
+            textFromList = true;
         }
         break;
     default:
@@ -402,6 +426,8 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
         l->setText(display);
     } else {
         setControlValue(ctl, display);
+        if (textFromList)
+            SetComboFromList(ctl, editList);
         if (mode == 2)
             setControlValue(ctl, storedValue);
         const bool access = fromDocument ? f.Access : chkAccess->isChecked();
@@ -555,6 +581,8 @@ void frmDocPanelForm::importClicked()
         return;
     }
     emit m_canvas->documentTypesChanged();
+    if (!out.cut.isEmpty())
+        showProblem(cutKeysMessage(out.cut));
     showInformation(QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + *name);
 }
 

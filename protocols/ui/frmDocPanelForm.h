@@ -52,6 +52,8 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
+    // cmbMDB: the empty entry, DATUMTVOR, CISLOPROT and the patient columns.
+    void FillPatientColumns(const QStringList &columns);
     void exportClicked();
     void importClicked();
     void pdfClicked();

@@ -4,6 +4,7 @@
 #include "AdminTestDb.h"
 
 #include "admin/CentreStore.h"
+#include "admin/ContactStore.h"
 #include "admin/FooterBitmaps.h"
 #include "admin/UserStore.h"
 #include "admin/ui/frmKontakty.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +356,41 @@ TEST_F(AdminWindows, ContactPasswordIsShownOpenedAndSealedHoweverTheWindowCloses
     const QString sealed = text("SELECT Heslo FROM sys_kontakty WHERE Email = ' b@x.cz '");
     ASSERT_TRUE(tv::secret::SecretBox::isSealed(sealed));
     EXPECT_EQ(tv::secret::SecretBox(key).open(sealed).text, "a b") << "blanks kept";
+}
+
+TEST_F(AdminWindows, ContactsTakeATildeWhereThePersonListsRefuseIt)
+{
+    tv::settings::settingsFile().write("NASTAVENI", "KLIC_HESEL", writeKeyFile(temp_.filePath("hesla.key")));
+    {
+        frmKontakty w;
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        QTableView *view = w.grid().view();
+        view->setFocus();
+        ui_.answerText("ab~c@x.cz");
+        QTest::keyClick(view, Qt::Key_F5);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sys_kontakty WHERE Email = 'ab~c@x.cz'"), 1);
+        view->setCurrentIndex(view->model()->index(w.recordset().currentPosition(), 4));
+        typeText(view, "p");
+        ASSERT_NE(QApplication::focusWidget(), view) << "the cell editor is open";
+        typeText(QApplication::focusWidget(), "a~ss");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        userClick(w.cmdClose);
+        EXPECT_EQ(lastMessage(), QString());
+    }
+    const QString sealed = text("SELECT Heslo FROM sys_kontakty WHERE Email = 'ab~c@x.cz'");
+    EXPECT_EQ(tv::admin::contactKeyBox().open(sealed).text, "pa~ss");
+
+    // The handling persons go into the "~" records of orders: refused.
+    frmSeznamUz persons;
+    ASSERT_TRUE(persons.load());
+    showActive(&persons);
+    QTableView *view = persons.grid().view();
+    view->setFocus();
+    ui_.answerText("Dvo~řák");
+    QTest::keyClick(view, Qt::Key_F7);
+    EXPECT_EQ(lastMessage(), tv::ui::separatorRefusedMessage(u'~'));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_nastaveniobj WHERE Vyrizuje LIKE '%~%'"), 0);
 }
 
 TEST_F(AdminWindows, NameListAddsRefusesDuplicatesAndRenames)

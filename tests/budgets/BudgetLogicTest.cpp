@@ -128,7 +128,7 @@ TEST(ChartSeries, PicksOfGrants)
     EXPECT_EQ(picks.toggle(g12, &row), GrantPicks::Outcome::Added);
     EXPECT_EQ(row, 0);
     EXPECT_EQ(picks.row(0), (GrantGridRow{"12", "1 000,00", "900,00", " 250,00", "750,00"}));
-    auto s = picks.series();
+    auto s = picks.GrantSeries();
     ASSERT_EQ(s.size(), 10);
     EXPECT_EQ(s[0], (std::array<double, 4>{750, 250, 900, 1000}));
     EXPECT_EQ(s[1], (std::array<double, 4>{0, 0, 0, 0}));
@@ -136,7 +136,7 @@ TEST(ChartSeries, PicksOfGrants)
     // NULL amounts show empty and count 0; an overdrawn balance counts 0.
     EXPECT_EQ(picks.toggle({"13", std::nullopt, std::nullopt, "-5,00"}, &row), GrantPicks::Outcome::Added);
     EXPECT_EQ(picks.row(1), (GrantGridRow{"13", "", "", " 5,00", "-5,00"}));
-    EXPECT_EQ(picks.series()[1], (std::array<double, 4>{0, 5, 0, 0}));
+    EXPECT_EQ(picks.GrantSeries()[1], (std::array<double, 4>{0, 5, 0, 0}));
 
     // The second pick of a grant takes it out; its row is free again.
     EXPECT_EQ(picks.toggle(g12, &row), GrantPicks::Outcome::Removed);

@@ -10,6 +10,8 @@
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
+#include "import/ChunkFiles.h"
+#include "platform/db/DateText.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/RightsCases.h"
 
@@ -100,6 +102,7 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     EXPECT_EQ(messages(), QStringList{"Import byl přerušen, data zůstala beze změny."});
     EXPECT_EQ(list(), before);
     EXPECT_EQ(rows("SELECT `Grant` FROM GrantTabl_Main"), QStringList{"7"});
+    EXPECT_FALSE(tv::settings::userStore().value("Ver 2.4.1", "ImportFileDate").has_value());
     EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
     EXPECT_TRUE(w.button("cmdOpenFile")->isEnabled());
 
@@ -117,6 +120,16 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     EXPECT_EQ(list(), QStringList({"123|5011|  Materiál", "  Error !|5012|  Služby"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM GrantTabl_Main WHERE `Grant` = '7'"), QStringList{"0"});
     EXPECT_EQ(w.list().recordCount(), 2);
+
+    // The chunk files are gone; the window opened anew shows when they were written.
+    EXPECT_FALSE(QFile::exists(chunkFilePath(importTempFolder(), 1)));
+    const QString prepared = tv::settings::userStore().value("Ver 2.4.1", "ImportFileDate").value_or("");
+    EXPECT_TRUE(tv::db::parseDateText(prepared).has_value()) << prepared.toStdString();
+    {
+        frmImportBegin again;
+        open(again);
+        EXPECT_EQ(again.label("fileDateTime")->text(), prepared);
+    }
 
     // A file without a row the groups cover changes nothing.
     const QStringList imported = list();

@@ -26,11 +26,11 @@ TEST(ImportGroupFilter, Matches)
         {{"  ", ""}, "5", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ImportGroupFilter::fromGroupTexts(c.groups).matches(c.account), c.match)
+        EXPECT_EQ(ImportGroupFilter::fromGroupTexts(c.groups).IsAccountInGroups(c.account), c.match)
             << c.groups.join('|').toStdString() << " / " << c.account;
     EXPECT_TRUE(ImportGroupFilter::fromGroupTexts({"", "  "}).isEmpty());
     EXPECT_TRUE(ImportGroupFilter::fromGroupTexts({}).isEmpty());
-    EXPECT_FALSE(ImportGroupFilter::fromGroupTexts({"501"}).matches(""));
+    EXPECT_FALSE(ImportGroupFilter::fromGroupTexts({"501"}).IsAccountInGroups(""));
 }
 
 TEST(ImportRules, FormatImportAmount)

@@ -8,6 +8,8 @@
 
 #include "import/ui/frmImportPohyb.h"
 #include "import/ui/frmProgressBuildTree.h"
+#include "import/ChunkFiles.h"
+#include "platform/db/DateText.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/RightsCases.h"
 
@@ -145,8 +147,16 @@ TEST_F(ImportWindowsTest, ImportReplacesTheSideOfThePeriodAndUpdatesTheAmounts)
     EXPECT_EQ(store.value("Ver 2.4.1", "LastDir").value_or(""), file_);
     EXPECT_EQ(store.value("NASTAVENI", "Last Dir").value_or(""), file_);
     EXPECT_EQ(w.importLabel("lblOpenFile")->text(), file_.toLower());
-    EXPECT_FALSE(w.importLabel("filDateTime")->text().isEmpty());
     EXPECT_EQ(w.counter(2)->text(), "5");
+    // The chunk files are gone; the window opened anew shows when they were written.
+    const QString prepared = w.importLabel("filDateTime")->text();
+    EXPECT_TRUE(tv::db::parseDateText(prepared).has_value()) << prepared.toStdString();
+    EXPECT_FALSE(QFile::exists(chunkFilePath(importTempFolder(), 1)));
+    {
+        frmImportPohyb again;
+        open(again);
+        EXPECT_EQ(again.importLabel("filDateTime")->text(), prepared);
+    }
     EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
     EXPECT_TRUE(w.button("cmdOpenFile")->isEnabled());
 
@@ -172,6 +182,7 @@ TEST_F(ImportWindowsTest, CancelledUpdateAndZeroRowFileLeaveEverythingAsBefore)
     EXPECT_EQ(messages().last(), "Import byl přerušen, data zůstala beze změny.");
     EXPECT_EQ(state(), before);
     EXPECT_FALSE(tv::settings::userStore().value("Ver 2.4.1", "ParamFile_3").has_value());
+    EXPECT_FALSE(tv::settings::userStore().value("Ver 2.4.1", "ImportFileDate").has_value());
 
     cancelUpdate_ = false;
     ui_.clear();

@@ -181,8 +181,6 @@ TEST_F(FormFileDb, DamagedParameterStringsRefuseTheWholeFile)
         {"semicolons", "POLE_2_PARAM_FIELDS=195;2000;10;10;8;0;;0;Pole", "devět položek"},
         {"a huge number", "POLE_2_PARAM_FIELDS=195~2000~99999999999999999999~10~8~0~~0~Pole", "Pozice TOP"},
         {"an exponent", "POLE_2_PARAM_FIELDS=195~1e308~10~10~8~0~~0~Pole", "Šířka (W)"},
-        {"a 10 MB line", "POLE_2_PARAM_FIELDS=195~2000~10~10~8~0~~0~" + QByteArray(10 << 20, 'x'),
-         "delší než 199 znaků"},
         {"no parameter string", "POLE_2_RAZENI=3", "devět položek"},
         {"an id of words", "POLE_2_ID=dvě", "není celé číslo"},
     };
@@ -210,6 +208,56 @@ TEST_F(FormFileDb, DamagedParameterStringsRefuseTheWholeFile)
     EXPECT_EQ(f.Item(2).Height, 195.5);
     EXPECT_EQ(f.Item(2).Width, 2000.25);
     EXPECT_EQ(f.Item(2).Font, 8.25);
+}
+
+TEST_F(FormFileDb, LongValuesAreCutToWhatTheImportReadsAndNamed)
+{
+    const QByteArray formParam = " 0~ 0~ 10935~ 6000~0~0~0~0~0~7600"; // 33 characters
+    const QByteArray field1 = "POLE_1_TYPE=1\nPOLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~";
+    const struct {
+        const char *what;
+        QByteArray text;
+        QStringList cut;
+        QString name;
+        QString formParam;
+        QString caption; // of field 1
+    } cases[] = {
+        {"a caption of 180 characters", "[FORMULAR]\nDOKUMENT=Forma#1#" + formParam + "\nPOLE_MAX=1\n" + field1
+                                            + QByteArray(180, 'c') + "\n",
+         {"POLE_1_PARAM_FIELDS"}, "Forma", QString::fromLatin1(formParam), QString(177, u'c')},
+        {"a 10 MB line", "[FORMULAR]\nDOKUMENT=Forma#1#" + formParam + "\nPOLE_MAX=1\n" + field1
+                             + QByteArray(10 << 20, 'x') + "\n",
+         {"POLE_1_PARAM_FIELDS"}, "Forma", QString::fromLatin1(formParam), QString(177, u'x')},
+        {"a name that leaves 149 characters to the last form digits",
+         "[FORMULAR]\nDOKUMENT=" + QByteArray(115, 'N') + "#1#" + formParam + "\nPOLE_MAX=1\n" + field1 + "Pole\n",
+         {"DOKUMENT"}, QString(115, u'N'), QString::fromLatin1(formParam).chopped(2), "Pole"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("dlouhy%1.form").arg(++n), c.text);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.left(300).toStdString();
+        EXPECT_EQ(out.cut, c.cut) << c.what;
+        EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents WHERE `id` = ?"), {out.idForm}).toString(),
+                  c.name) << c.what;
+        EXPECT_EQ(sysScalar(QStringLiteral("SELECT `form_param` FROM documents WHERE `id` = ?"), {out.idForm})
+                      .toString(),
+                  c.formParam) << c.what;
+        const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+        ASSERT_EQ(f.Count(), 1) << c.what;
+        EXPECT_EQ(f.Item(1).Caption, c.caption) << c.what;
+    }
+    EXPECT_EQ(cutKeysMessage({"DOKUMENT", "POLE_3_PARAM_FIELDS"}),
+              "Hodnoty klíčů DOKUMENT, POLE_3_PARAM_FIELDS byly delší, než import načte, a byly zkráceny.");
+
+    // A cut that breaks the form parameters is refused, and says it was cut.
+    const QString broken = writeFile(QStringLiteral("zlomeny.form"), "[FORMULAR]\nDOKUMENT=" + QByteArray(130, 'N')
+                                                                          + "#1#" + formParam + "\nPOLE_MAX=0\n");
+    const ImportOutcome out = ImportFormFile(sys, broken);
+    EXPECT_FALSE(out.ok());
+    EXPECT_TRUE(out.error.contains(QStringLiteral("(hodnota zkrácena na 149 znaků)"))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.endsWith(QStringLiteral("nic nebylo importováno."))) << out.error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("documents")), 3);
 }
 
 TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)

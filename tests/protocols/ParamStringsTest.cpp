@@ -167,12 +167,10 @@ TEST(ParamStrings, StoredNumbersPlaceNothingBeyondTheLimits)
     EXPECT_EQ(g.left, 0);
     EXPECT_EQ(g.width, kMaxFormTwips);
     EXPECT_EQ(g.height, kMaxFormTwips);
-    // A tiny or huge form width gives the default scale; positions stay on the sheet.
+    // A tiny or huge form width gives the default scale.
     const double fallback = 10935.0 / 21;
     EXPECT_EQ(tv::documents::pageScaleOf(QStringLiteral("0~0~1e-300~0").split('~')), fallback);
     EXPECT_EQ(tv::documents::pageScaleOf(QStringLiteral("0~0~1e300~0").split('~')), fallback);
-    EXPECT_EQ(pagePosition(kMaxFormTwips, -kMaxFormTwips, fallback), std::make_pair(21.0f, 29.7f));
-    EXPECT_EQ(pagePosition(-kMaxFormTwips, kMaxFormTwips, fallback), std::make_pair(0.0f, 0.0f));
 }
 
 TEST(ParamStrings, NumbersInTheLocaleForm)
@@ -214,6 +212,26 @@ TEST(ParamStrings, PagePositionsOfFields)
     const auto [x, y] = pagePosition(5207, 2603.5, scale); // 10 cm and 5 cm on the page
     EXPECT_FLOAT_EQ(x, 10.5f);
     EXPECT_FLOAT_EQ(y, 22.0f);
+
+    // Off the sheet a field keeps the formula's place, each its own; only
+    // what a PDF number cannot carry is held at the limit.
+    using tv::documents::kMaxPagePositionCm;
+    const struct {
+        const char *what;
+        double left, top, scale;
+        float x, y;
+    } cases[] = {
+        {"left of and below the sheet", -3000, 16000, scale, -5.26f, -3.73f},
+        {"right of and above the sheet", 12000, -2000, scale, 23.55f, 30.84f},
+        {"the largest form values", kMaxFormTwips, -kMaxFormTwips, scale, 192.54f, 219.04f},
+        {"beyond what a PDF number carries", kMaxFormTwips, kMaxFormTwips, 1.0 / 21,
+         float(kMaxPagePositionCm), float(-kMaxPagePositionCm)},
+    };
+    for (const auto &c : cases) {
+        const auto [cx, cy] = pagePosition(c.left, c.top, c.scale);
+        EXPECT_FLOAT_EQ(cx, c.x) << c.what;
+        EXPECT_FLOAT_EQ(cy, c.y) << c.what;
+    }
 }
 
 TEST(WrapTildeText, LinesAreRewrapped)

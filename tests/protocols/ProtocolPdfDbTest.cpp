@@ -1,6 +1,7 @@
 // The protocol PDF and the form preview against the real server, checked with
 // qpdf, pdftotext and pdfinfo.
 #include "documents/ui/OpenProtocolPdf.h"
+#include "documents/ProtocolPage.h"
 #include "documents/ProtocolPdf.h"
 #include "platform/ProfileFile.h"
 #include "protocols/FormPreviewPdf.h"
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using tv::documents::BuildProtocolPdfFile;
 using tv::pdf::test::tool;
@@ -169,11 +172,29 @@ TEST_F(ProtocolPdfDb, FormPreviewShowsLabelsAndFilledFields)
     EXPECT_TRUE(bytes.contains("/Fnt1a 12")) << "11.5 points round to 12";
 }
 
+TEST_F(ProtocolPdfDb, FieldsOffTheSheetKeepTheirOwnPlaces)
+{
+    using namespace tv::protocols;
+    addField(doc, 1, 1, QStringLiteral("195~2000~16000~-3000~10~0~1~0~Vlevo dole~0"));
+    addField(doc, 1, 2, QStringLiteral("195~2000~-2000~12000~10~0~2~0~Vpravo nahoře~0"));
+    const auto result = BuildFormPreviewPdf(QStringLiteral("Protokoly Biopsie"),
+                                            QStringLiteral(" 0~ 0~ 10935~ 6000").split('~'),
+                                            loadFields(sys, doc, LinkContext{}), QString());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
+    // x -5.26 cm, y -3.73 cm and x 23.55 cm, y 30.84 cm, in points: off the
+    // sheet, not at its corner.
+    const QByteArray bytes = tv::pdf::test::readFile(result.file);
+    EXPECT_TRUE(bytes.contains("-149.1 -105.73 Td")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("667.56 874.2 Td")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains(" 0 0 Td"));
+}
+
 namespace {
 
-// Every text position of the file: within the A4 sheet (points), finite; and
-// no "inf" or "nan" anywhere in it.
-void expectTextOnTheSheet(const QString &file)
+// Every text position of the file: finite and within what the page
+// positions are held to (points); and no "inf" or "nan" anywhere in it.
+void expectTextWithinPdfBounds(const QString &file)
 {
     const QByteArray bytes = tv::pdf::test::readFile(file);
     const QString content = QString::fromLatin1(bytes);
@@ -187,14 +208,15 @@ void expectTextOnTheSheet(const QString &file)
         bool okX = false, okY = false;
         const double x = m.captured(1).toDouble(&okX), y = m.captured(2).toDouble(&okY);
         EXPECT_TRUE(okX && okY) << m.captured().toStdString();
-        EXPECT_TRUE(x >= 0 && x <= 595.3 && y >= 0 && y <= 842) << m.captured().toStdString();
+        const double limit = tv::documents::kMaxPagePositionCm * 72 / 2.54 + 0.01;
+        EXPECT_TRUE(std::abs(x) <= limit && std::abs(y) <= limit) << m.captured().toStdString();
     }
     EXPECT_GT(n, 0);
 }
 
 } // namespace
 
-TEST_F(ProtocolPdfDb, HugeStoredNumbersStayOnTheSheet)
+TEST_F(ProtocolPdfDb, HugeStoredNumbersStayWithinWhatAPdfCarries)
 {
     // A form width of nothing and fields far away, in giant fonts.
     sysExec(QStringLiteral("UPDATE documents SET `form_param` = '0~0~1e-300~0~0~0~0~0~0~0' WHERE `key` = ?"), {doc});
@@ -208,7 +230,7 @@ TEST_F(ProtocolPdfDb, HugeStoredNumbersStayOnTheSheet)
     const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"), QString());
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
-    expectTextOnTheSheet(result.file);
+    expectTextWithinPdfBounds(result.file);
     const QByteArray bytes = tv::pdf::test::readFile(result.file);
     EXPECT_TRUE(bytes.contains("/Fnt1a 400 Tf")) << "a giant font is held at 400 points";
 
@@ -220,5 +242,5 @@ TEST_F(ProtocolPdfDb, HugeStoredNumbersStayOnTheSheet)
                                              loadFields(sys, doc, LinkContext{}), QString());
     ASSERT_TRUE(preview.ok()) << preview.error.toStdString();
     tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), preview.file});
-    expectTextOnTheSheet(preview.file);
+    expectTextWithinPdfBounds(preview.file);
 }

@@ -3,6 +3,7 @@
 // filled, saved and opened again; the close box's question.
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/Twips.h"
+#include "protocols/FormFile.h"
 #include "protocols/ProtocolGlobals.h"
 #include "protocols/ui/FieldControls.h"
 #include "protocols/ui/frmDocDesignForm.h"
@@ -333,6 +334,19 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
     EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents ORDER BY `key` DESC LIMIT 1")).toString(),
               QStringLiteral("Cytologie"));
 
+    // A caption longer than the import reads: cut, and the user is told.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[FORMULAR]\nDOKUMENT=Dlouhý#3# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\nPOLE_MAX=1\nPOLE_1_TYPE=2\n"
+            "POLE_1_PARAM_FIELDS=285~3000~500~100~10~0~~0~" + QByteArray(180, 'c') + "\n");
+    f.close();
+    ui.clear();
+    ui.answerText(path);
+    QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
+    ASSERT_GE(ui.calls().size(), 2);
+    EXPECT_EQ(ui.calls().at(ui.calls().size() - 2).prompt, cutKeysMessage({"POLE_1_PARAM_FIELDS"}));
+    EXPECT_EQ(ui.last().prompt, QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + path);
+    EXPECT_EQ(changed, 2);
+
     // A cancelled dialog does nothing; a refused file says why.
     ui.answerCancel();
     QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
@@ -342,8 +356,8 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
     ui.answerText(path);
     QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
     EXPECT_TRUE(ui.last().prompt.contains(QStringLiteral("DOKUMENT"))) << ui.last().prompt.toStdString();
-    EXPECT_EQ(changed, 1);
-    EXPECT_EQ(count(QStringLiteral("documents")), 2); // the fixture's type and the one import
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(count(QStringLiteral("documents")), 3); // the fixture's type and the two imports
 }
 
 namespace {

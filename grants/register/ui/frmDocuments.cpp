@@ -224,10 +224,16 @@ void frmDocuments::SetupDocumentGrid()
     }
 }
 
+void frmDocuments::ResetDocumentGrid()
+{
+    grid_->setFixedCols(0);
+    grid_->setRows(1);
+}
+
 void frmDocuments::FillDocumentGrid()
 {
     gridLoading_ = true;
-    grid_->setRows(1);
+    ResetDocumentGrid();
     QList<DocumentRow> rows;
     withConnection([&](tv::db::Connection &c) { rows = readDocuments(c, GrantActiv); });
     {

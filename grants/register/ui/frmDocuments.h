@@ -64,6 +64,8 @@ private:
     void buildControls();
     void SetupDocumentGrid();
     void FillDocumentGrid();
+    // The header row alone, no fixed column: every data row goes.
+    void ResetDocumentGrid();
     void ShowDocumentFields(bool clear);
     void fileButtons();
     void FocusDocumentRow();

@@ -133,6 +133,9 @@ public:
     // (message shown, grid unchanged).
     bool FillGridPage(int page);
     void SetGridHeader();
+    // No fixed columns, 9 columns and the header row alone (widths and
+    // captions stay).
+    void ResetGrid();
     void FocusGridRow();
     void ToggleRowSelection();
 
@@ -198,7 +201,9 @@ private:
     void connectPanelHandlers();
     bool panelKey(QObject *watched, QEvent *event);
     void itemFieldLeft(int index);
-    void itemTextChanged(int index);
+    // The change handling of a goods field (txtFields 0 to 7, the item line):
+    // its store button, number box and row total follow its text.
+    void ItemFieldChanged(int index);
     void rebuildCastka();
     void leaveEditing();
     bool pickersRegistered() const;

@@ -113,7 +113,7 @@ void frmArchObj::connectPanelHandlers()
     field(QStringLiteral("Text7"))->setReadOnly(true);
     field(QStringLiteral("Text9"))->setReadOnly(true);
     for (int k = 0; k < 8; ++k) {
-        connect(txtFields_[kItemLines[k].goods], &QLineEdit::textChanged, this, [this, k] { itemTextChanged(k); });
+        connect(txtFields_[kItemLines[k].goods], &QLineEdit::textChanged, this, [this, k] { ItemFieldChanged(k); });
         connect(cmdSklad_[k], &QPushButton::clicked, this, [this, k] { cmdSklad_Click(k); });
     }
     connect(field(QStringLiteral("txtCena")), &QLineEdit::returnPressed, this,
@@ -271,7 +271,7 @@ void frmArchObj::itemFieldLeft(int index)
     }
 }
 
-void frmArchObj::itemTextChanged(int line)
+void frmArchObj::ItemFieldChanged(int line)
 {
     QLineEdit *goods = txtFields_[kItemLines[line].goods];
     const bool on = goods->text().size() >= 3 && goods->isEnabled();

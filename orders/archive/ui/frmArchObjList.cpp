@@ -45,6 +45,13 @@ const struct {
 
 } // namespace
 
+void frmArchObj::ResetGrid()
+{
+    grid_->setFixedCols(0);
+    grid_->setCols(9);
+    grid_->setRows(1);
+}
+
 void frmArchObj::SetGridHeader()
 {
     grid_->setCols(9);
@@ -103,7 +110,7 @@ bool frmArchObj::FillGridPage(int page)
     }
     BusyScope busy(mRsDrawNot);
     listCount_ = count;
-    grid_->setRows(1);
+    ResetGrid();
     label(QStringLiteral("Label20"))->setText(core::FormatCastka(QString(), 0));
     label(QStringLiteral("Label21"))->setText(core::FormatCastka(QString(), 0));
     if (count <= 0)

@@ -268,7 +268,9 @@ TEST_F(GrantRegisterDb, SaveWritesTheNineColumnsWithDefaults)
                    " IFNULL(stredisko, 'NULL'), IFNULL(agentura, 'NULL'), archiv) FROM GrantyPlan WHERE _grant = '100'"),
               "0,00|1 234,50|5,00| |01.02.2011| |P-1 'x'|NULL|NULL|1");
     v.grant = "nope";
-    EXPECT_EQ(reg.save(conn(), v).kind, CommandOutcome::NotFound);
+    const CommandOutcome gone = reg.save(conn(), v);
+    EXPECT_EQ(gone.kind, CommandOutcome::NotFound);
+    EXPECT_EQ(gone.message, grantGoneMessage("nope"));
 }
 
 TEST_F(GrantRegisterDb, EveryChangeReadsTheUsersTypeStoredNow)

@@ -139,6 +139,39 @@ TEST_F(RegisterWindows, NewSaveRenumberDelete)
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
 }
 
+TEST_F(RegisterWindows, GrantAddedInTheArchiveViewOutsideTheUsersFilterIsSaved)
+{
+    exec("DELETE FROM GrantyPlan WHERE _grant = '300'");
+    tv::core::globals().UserFiltrGrant = "10";
+    auto w = openPlan("999999", 2);
+    ASSERT_EQ(column(w->grid(), ColGrant), QStringList({"100", "101"}));
+    tv::test::showActive(w.get());
+    ui_.answerText("300");
+    tv::test::userClick(w->cmdNewRow);
+    EXPECT_EQ(w->Text4->text(), "300");
+    EXPECT_EQ(column(w->grid(), ColGrant), QStringList({"100", "101"})); // the filter does not list it
+    tv::test::typeIntoFocus(w.get(), "1500");
+    tv::test::userClick(w->Text5);
+    tv::test::typeIntoFocus(w.get(), "700");
+    tv::test::userClick(w->Text6);
+    tv::test::typeIntoFocus(w.get(), "Novák");
+    tv::test::userClick(w->cmdSave);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', Castka1, Poskytnute, Castka2, archiv) FROM GrantyPlan WHERE _grant = '300'"),
+              "1 500,00|700,00|Novák|0");
+
+    // A listed grant deleted on another PC: the save says so and writes nothing.
+    w->grid().setRow(1);
+    ASSERT_EQ(w->Text4->text(), "100");
+    exec("DELETE FROM GrantyPlan WHERE _grant = '100'");
+    tv::test::userClick(w->Text8);
+    tv::test::typeIntoFocus(w.get(), "5");
+    tv::test::userClick(w->cmdSave);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox)[0].prompt, grantGoneMessage("100"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '100'"), 0);
+}
+
 TEST_F(RegisterWindows, CalendarOpensAtTheFieldsDateAndCancelKeepsIt)
 {
     auto w = openPlan("", 2);

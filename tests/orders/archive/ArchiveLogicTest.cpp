@@ -40,7 +40,7 @@ TEST(OrderStates, ColoursByRule)
         {"all NULL", {N, N, N, N}, C::White, true},
     };
     for (const Row &r : rows) {
-        EXPECT_EQ(stateColour(r.f), r.colour) << r.what;
+        EXPECT_EQ(ColorRowsByState(r.f), r.colour) << r.what;
         EXPECT_EQ(isCreatedOrder(r.f), r.italic) << r.what;
     }
 }

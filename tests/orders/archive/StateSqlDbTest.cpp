@@ -86,7 +86,7 @@ TEST_F(StateSqlTest, ColourConditionSelectsTheOrdersOfThatColour)
         for (; !rs.eof(); rs.moveNext())
             selected.insert(rs.value(0).toLongLong());
         for (int i = 0; i < noms.size(); ++i) {
-            const bool program = stateColour(fields[i]) == colour;
+            const bool program = ColorRowsByState(fields[i]) == colour;
             seen[int(colour) % 5] += program;
             EXPECT_EQ(selected.contains(noms[i]), program)
                 << "colour " << int(colour) << ": Castka " << shown(rows[i][0]).toStdString() << ", Dat_vyriz "
@@ -171,5 +171,5 @@ TEST_F(StateSqlTest, StateChoiceCountsPagesAndTotalsItsOwnOrders)
     EXPECT_EQ(page.first().cisObj, "B0012");
     EXPECT_EQ(page.last().cisObj, "B0040");
     for (const ListRow &r : page)
-        EXPECT_EQ(stateColour(r.state), RowColour::Silver) << r.cisObj.toStdString();
+        EXPECT_EQ(ColorRowsByState(r.state), RowColour::Silver) << r.cisObj.toStdString();
 }
