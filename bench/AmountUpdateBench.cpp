@@ -105,8 +105,10 @@ void BM_AmountUpdate(benchmark::State &state)
         BuildGrantTree(c, progress);
         const int plans = SetCastka3FromTree(c);
         tx.commit();
-        if (rows < 30000 || plans != 1000)
+        if (rows < 30000 || plans != 1000) {
             state.SkipWithError("unexpected counts");
+            break;
+        }
         peak = std::max(peak, tv::bench::peakResidentBytes() - before);
     }
     Connection c(tv::test::testConnectionString(database(int(state.range(0)))));
@@ -115,6 +117,39 @@ void BM_AmountUpdate(benchmark::State &state)
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The update's read of the postings alone: counted, summed, classes named.
+void BM_ScanPostings(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
+    for (auto _ : state) {
+        Connection c(cs);
+        ImportProgress progress;
+        if (scanPostings(c, progress).count != 1000000) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The amounts alone from the postings read: the memImport rows locked, their amounts written.
+void BM_UpdateAmountsOnly(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
+    Connection c(cs);
+    ImportProgress progress;
+    const PostingsScan scan = scanPostings(c, progress);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'"));
+        state.ResumeTiming();
+        tv::db::Transaction tx(c);
+        UpdateImportAmounts(c, scan, progress);
+        tx.commit();
+    }
+}
+BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ClientReadFloor(benchmark::State &state)
 {

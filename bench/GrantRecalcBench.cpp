@@ -44,7 +44,7 @@ const QString &benchDatabase(int accounts)
         return db;
     db = tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench%1_").arg(accounts));
     tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
-    // Account: side digit, three digits of the account within the grant, the grant's last digit.
+    // Account: side digit, the group's two digits, two more digits, the grant's last digit.
     tv::test::runScript(db, QStringLiteral(
         "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
         "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_999;\n"
@@ -57,7 +57,8 @@ const QString &benchDatabase(int accounts)
         "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
         "SELECT DATE('2024-01-01') + INTERVAL seq % 365 DAY, seq, 'Položka', "
         "CONCAT(seq % 9973, ',', LPAD(seq % 100, 2, '0')), "
-        "CONCAT(IF(seq % 2, '5', '6'), LPAD(MOD(seq DIV 1000, %1) * (1000 DIV %1), 3, '0'), seq % 10), "
+        "CONCAT(IF(seq % 2, '5', '6'), LPAD(MOD(seq DIV 1000, %1) MOD 20, 2, '0'), "
+        "LPAD(MOD(seq DIV 1000, %1) DIV 20, 2, '0'), seq % 10), "
         "100000 + seq % 1000, 'Účet', IF(seq % 7 = 0, 'DAL', 'MD') FROM seq_0_to_999999;\n")
         .arg(accounts));
     return db;
@@ -108,8 +109,10 @@ void BM_RecalcAllGrants(benchmark::State &state)
         state.ResumeTiming();
         Connection c(cs);
         const auto stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
-        if (stats.grants != 1000 || stats.rowsWritten != 20000)
+        if (stats.grants != 1000 || stats.rowsWritten != 20000) {
             state.SkipWithError("unexpected counts");
+            break;
+        }
         peak = std::max(peak, tv::bench::peakResidentBytes() - before);
     }
     if (const int wrong = wrongGroupSums(cs))
@@ -117,6 +120,21 @@ void BM_RecalcAllGrants(benchmark::State &state)
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The recalculation's read of the postings alone, summed by grant and account.
+void BM_SumPostings(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(benchDatabase(int(state.range(0))));
+    for (auto _ : state) {
+        Connection c(cs);
+        const tv::import::PostingsScan sums = tv::grants::loadPostings(c, std::nullopt);
+        if (sums.count != 1000000 || sums.grants.size() != 1000) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StreamPostings(benchmark::State &state)
 {
@@ -129,8 +147,10 @@ void BM_StreamPostings(benchmark::State &state)
             for (int col = 0; col < 4; ++col)
                 bytes += rs.bytes(col).size();
         benchmark::DoNotOptimize(bytes);
-        if (rs.rowNumber() != 1000000)
+        if (rs.rowNumber() != 1000000) {
             state.SkipWithError("wrong row count");
+            break;
+        }
     }
 }
 BENCHMARK(BM_StreamPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -422,9 +422,9 @@ GroupRecalcResult syncGrantGroups(Connection &conn, const QString &grant)
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, const core::WriteCheck &check)
 {
-    // Inputs first, outside the transaction: the postings on connections of
-    // their own (they are read also while the transaction below locks its
-    // rows), definitions and level-1 accounts here.
+    // Inputs first, outside the transaction: the postings as one committed
+    // state on a connection of their own (read also while the transaction
+    // below locks its rows), definitions and level-1 accounts here.
     std::optional<import::PostingsScan> index;
     std::future<import::PostingsScan> reading;
     if (conn.connectionString().isEmpty()) {
