@@ -210,14 +210,14 @@ TEST_F(DrawingStoreTest, TwoRecalculationsAtOnceKeepOneRowPerGroupAndAPlanTypedM
     std::thread a = recalcThread(conn_, error1, [](Connection &x) { recalcAllGrants(x, "0"); });
     std::thread b = recalcThread(conn_, error2, [](Connection &x) { recalcAllGrants(x, "0"); });
     // Both recalculations wait on a lock: the first on the typed row, the
-    // second on the rows the first holds (no sleep: the server's list of
-    // transactions shows them).
+    // second on the rows the first holds. Neither locking read can end while
+    // the typed row stays locked, so both seen in one at once are both
+    // waiting (no sleep: the server's process list shows them).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool bothWaited = false;
     while (!bothWaited && std::chrono::steady_clock::now() < deadline) {
-        bothWaited = c.scalar("SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
-                              "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
-                              "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = DATABASE()")
+        bothWaited = c.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                              "AND DB = DATABASE() AND COMMAND <> 'Sleep' AND INFO LIKE '%FOR UPDATE'")
                          .toInt()
                      >= 2;
         std::this_thread::yield();
