@@ -145,7 +145,8 @@ core::Castka drawingOf(const PostingsScan &scan, const QString &grant, const Acc
     if (!byBytes) {
         // Letters compare without regard to case: account by account.
         for (qsizetype i = 0; i < qsizetype(g.accounts.size()); ++i) {
-            const QString account = QString::fromUtf8(g.accounts[size_t(i)].data(), qsizetype(g.accounts[size_t(i)].size()));
+            const std::string_view bytes = g.accounts[size_t(i)];
+            const QString account = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
             if (filter.matches(account))
                 total += filter.flips(account) ? -net(i) : net(i);
         }
