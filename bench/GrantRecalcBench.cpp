@@ -1,15 +1,19 @@
 // Recalculation of all grants against the private server (scripts/bench.sh):
-// 1,000 grants with 20 account groups each over 1,000,000 postings, every
-// group row rewritten in each run, and the streaming read of the postings'
-// four columns the recalculation needs. Beside them, the floors of the same
-// run: the server's own client reading those columns raw (targets: the
-// stream at most 1.1x, the recalculation at most 1.5x, its peak memory at
-// most 30 MB above what the process held before), and the client's GROUP BY
-// of grant x 3-digit account prefix with the amount conversion.
+// 1,000 grants with 20 account groups each over 1,000,000 postings, with 25,
+// 100 and 1,000 accounts per grant, every group row rewritten in each run,
+// and the streaming read of the postings' four columns the recalculation
+// needs. Beside them, the floors of the same run on the same rows: the
+// server's own client reading those columns raw (the recalculation reads on
+// one connection, so this is also the floor at its own parallelism; targets:
+// the stream at most 1.1x, the recalculation at most 1.5x, its peak memory at
+// most 30 MB above what the process held before at 25 and 100 accounts, 64 MB
+// at 1,000), and the client's GROUP BY of grant x 3-digit account prefix with
+// the amount conversion, against which the stored group sums are checked.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/CoreBenchMain.h"
 #include "grants/drawing/DrawingStore.h"
+#include "import/PostingsDrawing.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 
@@ -18,6 +22,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace tv::db;
 
@@ -25,39 +30,67 @@ namespace {
 
 const QString kPostingColumns = QStringLiteral(
     "SELECT `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky`");
+const QString kGroupByPrefix = QStringLiteral(
+    "SELECT `Grant`, LEFT(`Ucet`, 3), "
+    "CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
+    "* 100 AS SIGNED) FROM `ImportUctyCastky` GROUP BY `Grant`, LEFT(`Ucet`, 3)");
 
-QString benchDatabase()
+// The database with `accounts` accounts per grant (made once per process).
+const QString &benchDatabase(int accounts)
 {
-    return tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench"));
+    static std::map<int, QString> made;
+    QString &db = made[accounts];
+    if (!db.isEmpty())
+        return db;
+    db = tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench%1_").arg(accounts));
+    tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
+    // Account: side digit, the group's two digits, two more digits, the grant's last digit.
+    tv::test::runScript(db, QStringLiteral(
+        "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
+        "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_999;\n"
+        "INSERT INTO SkupUctu (Ucet, Nazev) "
+        "SELECT CONCAT('5', LPAD(seq, 2, '0'), ',6', LPAD(seq, 2, '0')), CONCAT('Skupina ', seq) "
+        "FROM seq_0_to_19;\n"
+        "INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) "
+        "SELECT 100000 + seq % 1000, CONCAT('5', seq DIV 1000), CONCAT(seq % 997, ',50') "
+        "FROM seq_0_to_4999;\n"
+        "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+        "SELECT DATE('2024-01-01') + INTERVAL seq % 365 DAY, seq, 'Položka', "
+        "CONCAT(seq % 9973, ',', LPAD(seq % 100, 2, '0')), "
+        "CONCAT(IF(seq % 2, '5', '6'), LPAD(MOD(seq DIV 1000, %1) MOD 20, 2, '0'), "
+        "LPAD(MOD(seq DIV 1000, %1) DIV 20, 2, '0'), seq % 10), "
+        "100000 + seq % 1000, 'Účet', IF(seq % 7 = 0, 'DAL', 'MD') FROM seq_0_to_999999;\n")
+        .arg(accounts));
+    return db;
 }
 
-const QString &benchConnection()
+// The stored group sums that differ from the server's GROUP BY of the same
+// postings (each group takes two 3-digit prefixes).
+int wrongGroupSums(const QString &cs)
 {
-    static const QString cs = [] {
-        const QString db = benchDatabase();
-        tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
-        tv::test::runScript(db, QStringLiteral(
-            "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
-            "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_999;\n"
-            "INSERT INTO SkupUctu (Ucet, Nazev) "
-            "SELECT CONCAT('5', LPAD(seq, 2, '0'), ',6', LPAD(seq, 2, '0')), CONCAT('Skupina ', seq) "
-            "FROM seq_0_to_19;\n"
-            "INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) "
-            "SELECT 100000 + seq % 1000, CONCAT('5', seq DIV 1000), CONCAT(seq % 997, ',50') "
-            "FROM seq_0_to_4999;\n"
-            "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-            "SELECT DATE('2024-01-01') + INTERVAL seq % 365 DAY, seq, 'Položka', "
-            "CONCAT(seq % 9973, ',', LPAD(seq % 100, 2, '0')), "
-            "CONCAT(IF(seq % 2, '5', '6'), LPAD((seq DIV 1000) % 25, 2, '0'), seq % 10), "
-            "100000 + seq % 1000, 'Účet', IF(seq % 7 = 0, 'DAL', 'MD') FROM seq_0_to_999999;\n"));
-        return tv::test::testConnectionString(db);
-    }();
-    return cs;
+    Connection c(cs);
+    std::map<std::pair<QString, QString>, qint64> byPrefix;
+    {
+        RowStream rs(c, kGroupByPrefix);
+        while (rs.next())
+            byPrefix[{rs.text(0), rs.text(1)}] = rs.value(2).toLongLong();
+    }
+    int wrong = 0;
+    RowStream rows(c, QStringLiteral("SELECT `Grant`, `Ucet`, `Castka_cerpani` FROM `SkupUctuGrant`"));
+    while (rows.next()) {
+        qint64 expected = 0;
+        for (const QString &prefix : rows.text(1).split(u','))
+            expected += byPrefix[{rows.text(0), prefix}];
+        const auto stored = tv::import::postingAmount(rows.text(2));
+        if (!stored || stored->hundredths() != expected)
+            ++wrong;
+    }
+    return wrong;
 }
 
 void BM_RecalcAllGrants(benchmark::State &state)
 {
-    const QString cs = benchConnection();
+    const QString cs = tv::test::testConnectionString(benchDatabase(int(state.range(0))));
     {
         Connection c(cs);
         tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the 20,000 group rows
@@ -76,17 +109,36 @@ void BM_RecalcAllGrants(benchmark::State &state)
         state.ResumeTiming();
         Connection c(cs);
         const auto stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
-        if (stats.grants != 1000 || stats.rowsWritten != 20000)
+        if (stats.grants != 1000 || stats.rowsWritten != 20000) {
             state.SkipWithError("unexpected counts");
+            break;
+        }
         peak = std::max(peak, tv::bench::peakResidentBytes() - before);
     }
+    if (const int wrong = wrongGroupSums(cs))
+        state.SkipWithError(QStringLiteral("%1 group sums differ from the GROUP BY").arg(wrong).toUtf8().constData());
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
-BENCHMARK(BM_RecalcAllGrants)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The recalculation's read of the postings alone, summed by grant and account.
+void BM_SumPostings(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(benchDatabase(int(state.range(0))));
+    for (auto _ : state) {
+        Connection c(cs);
+        const tv::import::PostingsScan sums = tv::grants::loadPostings(c, std::nullopt);
+        if (sums.count != 1000000 || sums.grants.size() != 1000) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StreamPostings(benchmark::State &state)
 {
-    const QString cs = benchConnection();
+    const QString cs = tv::test::testConnectionString(benchDatabase(int(state.range(0))));
     for (auto _ : state) {
         Connection c(cs);
         RowStream rs(c, kPostingColumns);
@@ -95,35 +147,28 @@ void BM_StreamPostings(benchmark::State &state)
             for (int col = 0; col < 4; ++col)
                 bytes += rs.bytes(col).size();
         benchmark::DoNotOptimize(bytes);
-        if (rs.rowNumber() != 1000000)
+        if (rs.rowNumber() != 1000000) {
             state.SkipWithError("wrong row count");
+            break;
+        }
     }
 }
-BENCHMARK(BM_StreamPostings)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void runClientFloor(benchmark::State &state, const QString &sql)
-{
-    benchConnection();
-    tv::bench::clientFloorLoop(state, benchDatabase(), sql);
-}
+BENCHMARK(BM_StreamPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Floor: the server's command-line client reads the same four columns raw.
 void BM_ClientRawReadFloor(benchmark::State &state)
 {
-    runClientFloor(state, kPostingColumns);
+    tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kPostingColumns);
 }
-BENCHMARK(BM_ClientRawReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClientRawReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Floor: what the recalculation sums, summed by the server (grant x 3-digit
-// account prefix, debit and credit apart, amounts converted from text).
+// account prefix, amounts converted from text).
 void BM_ClientGroupByPrefixFloor(benchmark::State &state)
 {
-    runClientFloor(state, QStringLiteral(
-        "SELECT `Grant`, LEFT(`Ucet`, 3), `MD/DAL`, "
-        "SUM(CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
-        "FROM `ImportUctyCastky` GROUP BY `Grant`, LEFT(`Ucet`, 3), `MD/DAL`"));
+    tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kGroupByPrefix);
 }
-BENCHMARK(BM_ClientGroupByPrefixFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientGroupByPrefixFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

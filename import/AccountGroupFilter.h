@@ -30,6 +30,8 @@ public:
 
     // True when the account is one of the untrimmed items of a list with "-".
     bool flips(const QString &ucet) const;
+    // Those items (none without a "-").
+    const QStringList &flipItems() const { return flipItems_; }
 
 private:
     QStringList prefixes_;

@@ -88,46 +88,4 @@ Castka drawingOf(const QList<PostingRow> &rows, const AccountGroupFilter &filter
     return total;
 }
 
-void PostingsIndex::add(const PostingRow &row)
-{
-    add(row.grant, row.ucet, row.castka, row.mdDal);
-}
-
-void PostingsIndex::add(const QString &grant, const QString &ucet, const QString &castka,
-                        const QString &mdDal)
-{
-    const auto amount = postingAmount(castka);
-    if (!amount)
-        return;
-    // Keyed by the trimmed grant, as drawing() looks it up.
-    AccountSums &sums = byGrant_[grant.trimmed()][ucet];
-    if (mdDal == QLatin1String("DAL"))
-        sums.credit += *amount;
-    else
-        sums.debit += *amount;
-}
-
-void PostingsIndex::addSums(const QString &grant, const QString &ucet, Castka debit, Castka credit)
-{
-    // Keyed by the trimmed grant, as drawing() looks it up.
-    AccountSums &sums = byGrant_[grant.trimmed()][ucet];
-    sums.debit += debit;
-    sums.credit += credit;
-}
-
-Castka PostingsIndex::drawing(const QString &grant, const AccountGroupFilter &filter) const
-{
-    const auto it = byGrant_.constFind(grant.trimmed());
-    if (it == byGrant_.cend() || filter.isEmpty())
-        return {};
-    Castka total;
-    for (auto acc = it->cbegin(); acc != it->cend(); ++acc) {
-        if (!filter.matches(acc.key()))
-            continue;
-        const Castka net = acc->debit - acc->credit;
-        total += filter.flips(acc.key()) ? -net : net;
-    }
-    return total;
-}
-
 } // namespace tv::import

@@ -1,7 +1,7 @@
 // The drawing of an account group: the signed total of a grant's imported
-// postings on the group's accounts. One function for a list of rows (the
-// viewer and the printed list) and an index that reads all postings once and
-// answers every grant and group from memory (the recalculation of grants).
+// postings on the group's accounts, for a list of rows (the viewer and the
+// printed list); PostingsRead.h sums every posting once for the
+// recalculation of grants.
 #pragma once
 
 #include "core/Castka.h"
@@ -44,28 +44,5 @@ bool postingSelected(const PostingRow &row, const AccountGroupFilter &filter,
 // Signed total of the rows that postingSelected admits.
 core::Castka drawingOf(const QList<PostingRow> &rows, const AccountGroupFilter &filter,
                        const QString &grant);
-
-// Postings summed per grant and account, debit and credit apart.
-class PostingsIndex {
-public:
-    void add(const PostingRow &row);
-    void add(const QString &grant, const QString &ucet, const QString &castka,
-             const QString &mdDal);
-    // Totals of an account's postings, debit and credit apart (for callers
-    // that sum raw rows themselves before).
-    void addSums(const QString &grant, const QString &ucet, core::Castka debit, core::Castka credit);
-
-    // The drawing of a group's account list for a grant (grant trimmed).
-    core::Castka drawing(const QString &grant, const AccountGroupFilter &filter) const;
-
-    qsizetype grantCount() const { return byGrant_.size(); }
-
-private:
-    struct AccountSums {
-        core::Castka debit;  // every row that is not "DAL"
-        core::Castka credit; // "DAL" rows
-    };
-    QHash<QString, QHash<QString, AccountSums>> byGrant_;
-};
 
 } // namespace tv::import

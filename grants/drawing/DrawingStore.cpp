@@ -284,7 +284,7 @@ private:
 // The drawing of a grant's groups; account lists are parsed once per text.
 class DrawingOf {
 public:
-    explicit DrawingOf(const import::PostingsIndex &index) : index_(index) {}
+    explicit DrawingOf(const import::PostingsScan &postings) : postings_(postings) {}
 
     std::function<core::Castka(const QString &)> forGrant(const QString &grant)
     {
@@ -292,12 +292,12 @@ public:
             auto it = filters_.constFind(ucet);
             if (it == filters_.cend())
                 it = filters_.insert(ucet, import::AccountGroupFilter::parse(ucet));
-            return index_.drawing(grant, *it);
+            return import::drawingOf(postings_, grant, *it);
         };
     }
 
 private:
-    const import::PostingsIndex &index_;
+    const import::PostingsScan &postings_;
     QHash<QString, import::AccountGroupFilter> filters_;
 };
 
@@ -323,6 +323,11 @@ GrantSources OpenGrantSources(Connection &conn)
     out.from = period.text(QStringLiteral("od"));
     out.to = period.text(QStringLiteral("do_"));
     return out;
+}
+
+import::PostingsScan loadPostings(Connection &conn, const std::optional<QString> &grant)
+{
+    return import::sumPostings(conn, grant);
 }
 
 Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QString &orderBy)
@@ -416,9 +421,9 @@ std::optional<QString> storeGrantBalance(Connection &conn, const QString &grant)
 GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, const core::WriteCheck &check)
 {
     const QList<GroupDefinition> defs = loadDefinitions(conn);
-    const import::PostingsIndex index = loadPostings(conn, grant);
+    const import::PostingsScan postings = loadPostings(conn, grant);
     ReadCommitted level(conn);
-    DrawingOf drawing(index);
+    DrawingOf drawing(postings);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
@@ -431,11 +436,11 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, con
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, const core::WriteCheck &check)
 {
-    // Inputs first, outside the transaction: the postings on connections of
-    // their own (they are read also while the transaction below locks its
-    // rows), definitions and level-1 accounts here.
-    std::optional<import::PostingsIndex> index;
-    std::future<import::PostingsIndex> reading;
+    // Inputs first, outside the transaction: the postings as one committed
+    // state on a connection of their own (read also while the transaction
+    // below locks its rows), definitions and level-1 accounts here.
+    std::optional<import::PostingsScan> index;
+    std::future<import::PostingsScan> reading;
     if (conn.connectionString().isEmpty()) {
         index = loadPostings(conn, std::nullopt);
     } else {

@@ -6,7 +6,7 @@
 
 #include "core/commands/UserRights.h"
 #include "grants/drawing/GroupRecalc.h"
-#include "import/PostingsDrawing.h"
+#include "import/PostingsRead.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -43,8 +43,9 @@ enum class RowLock { None, ForUpdate };
 QList<GroupRow> loadGroupRows(db::Connection &conn, const std::optional<QString> &grant,
                               RowLock lock = RowLock::None);
 
-// Postings of one grant (every grant for nullopt), streamed in pages by key.
-import::PostingsIndex loadPostings(db::Connection &conn, const std::optional<QString> &grant);
+// Postings of one grant, compared trimmed (every grant for nullopt), as one
+// committed state.
+import::PostingsScan loadPostings(db::Connection &conn, const std::optional<QString> &grant);
 
 // Writes a grant's recalculated rows: deletes, new rows and changed rows.
 void storeGroupRows(db::Connection &conn, const GroupRecalcResult &result);

@@ -4,46 +4,14 @@
 // grant plan set from the level-1 rows of the tree.
 #pragma once
 
-#include "import/ImportProgress.h"
-#include "core/Castka.h"
-#include "platform/db/Connection.h"
+#include "import/PostingsRead.h"
 
-#include <QHash>
 #include <QString>
-#include <QStringList>
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv::import {
-
-// The postings read once for the class rows and the amounts: the signed
-// sums per grant and account, and the first posting of every grant and
-// account class (first character of the trimmed account) in the order of
-// the walk (postings by grant, each grant's in table order). Postings
-// without an account, or with the grant "0" or none, give no class.
-struct PostingsScan {
-    struct ClassFirst {
-        QString grant;
-        QString cls;
-        QString name;
-        qint64 id = 0;
-    };
-    // One grant's accounts (UTF-8, sorted by their bytes) and the running
-    // totals of their net amounts (debit less credit): running[i] is the sum
-    // of the first i accounts' nets.
-    struct GrantAccounts {
-        std::vector<std::string> accounts;
-        std::vector<core::Castka> running{core::Castka()};
-    };
-    qint64 count = 0;
-    // By the trimmed grant.
-    QHash<QString, GrantAccounts> grants;
-    QList<ClassFirst> classFirsts;
-};
-
-// Reads the postings; bar 1 walks them (start 0) and ends at 0.
-PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
 
 // Adds, for every grant and account class (first character of the account)
 // of the postings, a memImport row with Ucet the class, Nazev "* " and the
@@ -59,7 +27,7 @@ int AddMissingClassRows(db::Connection &conn, ImportProgress &progress);
 // an account counts once when it begins with an item.
 // Returns the indexes of the ranges of `sortedAccounts` (UTF-8, sorted by
 // their bytes) that are taken, merged and in order (half-open [first, second)).
-QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string> &sortedAccounts,
+QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_view> &sortedAccounts,
                                                  const QString &ucet);
 
 // Sets Castka of every memImport row to the FormatCastka of the signed sum of

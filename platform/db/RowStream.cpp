@@ -5,8 +5,10 @@
 #include "platform/db/BlockCursor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ReaderConnection.h"
 #include "platform/db/ReaderQuery.h"
 #include "platform/db/ResultColumns.h"
+#include "platform/db/Snapshot.h"
 
 namespace tv::db {
 
@@ -67,6 +69,33 @@ RowStream::RowStream(Connection &connection, const QString &sql, const Params &p
         d.fields = d.reader->fields();
         return;
     }
+    openOnSession(sql, params);
+}
+
+RowStream::RowStream(Snapshot &snapshot, const QString &sql, const Params &params)
+    : m_impl(std::make_unique<Impl>())
+{
+    Impl &d = *m_impl;
+    d.context = QStringLiteral("Čtení dat (%1)").arg(sql.simplified().left(80));
+    if (native::ReaderConnection *reader = snapshot.reader()) {
+        if (!reader->usable() || reader->busy())
+            throw DbError(DbError::Kind::Usage, d.context,
+                          QStringLiteral("Čtení jednoho stavu dat už nemůže pokračovat."));
+        d.reader = std::make_unique<native::ReaderQuery>(*reader, sql, params, d.context);
+        d.fields = d.reader->fields();
+        return;
+    }
+    Connection &connection = snapshot.session();
+    if (!connection.isOpen())
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Čtení dat"),
+                      QStringLiteral("Připojení k databázi není otevřené."));
+    d.session = connection.session();
+    openOnSession(sql, params);
+}
+
+void RowStream::openOnSession(const QString &sql, const Params &params)
+{
+    Impl &d = *m_impl;
     d.statement = std::make_unique<odbc::Statement>(*d.session, odbc::Statement::Use::Read);
     d.statement->run(sql, params, d.context);
     d.fields = describeColumns(*d.statement, d.context);

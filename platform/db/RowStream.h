@@ -29,6 +29,7 @@
 namespace tv::db {
 
 class Connection;
+class Snapshot;
 
 class RowStream
 {
@@ -36,6 +37,8 @@ public:
     // Runs the query on the connection (which must stay open while the stream
     // is read). Throws DbError when the server refuses it.
     RowStream(Connection &connection, const QString &sql, const Params &params = {});
+    // Runs the query in the snapshot (see Snapshot.h), which must outlive the stream.
+    RowStream(Snapshot &snapshot, const QString &sql, const Params &params = {});
     ~RowStream();
     RowStream(RowStream &&) noexcept;
     RowStream &operator=(RowStream &&) noexcept;
@@ -65,6 +68,8 @@ public:
     QVariant value(int col) const;
 
 private:
+    void openOnSession(const QString &sql, const Params &params);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

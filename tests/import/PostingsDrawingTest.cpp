@@ -1,5 +1,6 @@
 // Account-group filter, sign rule and drawing of postings, by rows and by the
-// in-memory index.
+// postings' sums.
+#include "import/PostingSums.h"
 #include "import/PostingsDrawing.h"
 
 #include <gtest/gtest.h>
@@ -70,27 +71,45 @@ QList<PostingRow> fixture()
 }
 } // namespace
 
-TEST(PostingsDrawing, RowsAndIndexAgree)
+TEST(PostingsDrawing, RowsAndSumsAgree)
 {
-    PostingsIndex index;
-    for (const auto &r : fixture())
-        index.add(r);
+    QList<PostingRow> rows = fixture();
+    // Accounts with letters and prefixes that overlap.
+    rows += QList<PostingRow>{
+        {"123", "a501", "3,00", "MD"},
+        {"123", "A502", "5,00", "MD"},
+        {"123", "b1", "7,00", "MD"},
+        {"123", "5021", "0,01", "MD"},
+    };
+    PostingSums sums(2, false);
+    qint64 id = 0;
+    for (const PostingRow &r : rows) {
+        const QByteArray g = r.grant.toUtf8(), u = r.ucet.toUtf8(), c = r.castka.toUtf8(), m = r.mdDal.toUtf8();
+        sums.add(g, u, c, m, ++id);
+    }
+    PostingsScan scan;
+    sums.finish(scan);
     struct Case { const char *list; const char *grant; qint64 hundredths; };
     const Case cases[] = {
         {"501", "123", 120000},
-        {"501,502", "123", 126000},
-        {"501,-502", "123", 120000 - 6000}, // 502 counts the other way round
+        {"501,502", "123", 126001},
+        {"501,-502", "123", 120000 - 6000 + 1}, // 502 counts the other way round, 5021 not
+        {"50,501,5", "123", 124001},            // overlapping prefixes count once
+        {"-502,-502,502", "123", -6000 + 1},    // an account flips once
         {"511", "123", -2000},
-        {"5*", " 123 ", 124000},            // grant trimmed
+        {"5*", " 123 ", 124001},                // grant trimmed
         {"501", "124", 700010},
-        {"601", "123", 0},                  // no posting of the group
-        {"", "123", 0},                     // no accounts: nothing drawn
+        {"a", "123", 800},                      // letters without regard to case
+        {"A5,-a501", "123", 200},
+        {"b1,5021", "123", 701},
+        {"601", "123", 0},                      // no posting of the group
+        {"", "123", 0},                         // no accounts: nothing drawn
         {"501", "999", 0},
     };
     for (const auto &c : cases) {
         const auto f = AccountGroupFilter::parse(c.list);
-        EXPECT_EQ(drawingOf(fixture(), f, c.grant).hundredths(), c.hundredths) << c.list;
-        EXPECT_EQ(index.drawing(c.grant, f).hundredths(), c.hundredths) << c.list;
+        EXPECT_EQ(drawingOf(rows, f, c.grant).hundredths(), c.hundredths) << c.list;
+        EXPECT_EQ(drawingOf(scan, c.grant, f).hundredths(), c.hundredths) << c.list;
     }
 }
 

@@ -5,7 +5,8 @@
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
 #include "import/tree/AmountUpdate.h"
-#include "import/tree/PostingSums.h"
+#include "import/PostingSums.h"
+#include "import/PostingsDrawing.h"
 #include "import/tree/TreeBuild.h"
 
 using namespace tv::import;
@@ -202,7 +203,7 @@ QStringList scanText(const PostingsScan &s)
     QStringList out{QString::number(s.count)};
     for (auto it = s.grants.cbegin(); it != s.grants.cend(); ++it)
         for (size_t i = 0; i < it->accounts.size(); ++i)
-            out << it.key() + u'|' + QString::fromStdString(it->accounts[i]) + u'|'
+            out << it.key() + u'|' + QString::fromUtf8(it->accounts[i].data(), qsizetype(it->accounts[i].size())) + u'|'
                        + (it->running[i + 1] - it->running[i]).text();
     for (const PostingsScan::ClassFirst &c : s.classFirsts)
         out << c.grant + u'|' + c.cls + u'|' + c.name + u'|' + QString::number(c.id);
@@ -212,16 +213,16 @@ QStringList scanText(const PostingsScan &s)
 
 } // namespace
 
-TEST(PostingSumsTest, TheLowestIdIsTheFirstPostingWhateverTheFeedsOrder)
+TEST(PostingSumsTest, TheLowestIdIsTheFirstPostingWhateverTheRowsOrder)
 {
-    // The upper feed's full batch reaches the worker before the lower feed's
+    // A full batch of later postings reaches the worker before the earlier
     // rows, which come only at finish(); the class's first posting is still
-    // the lowest id of the account met in both.
-    PostingSums sums(1, 2);
+    // the lowest id of the account.
+    PostingSums sums(1);
     for (qint64 id = 1000; id < 1000 + 4096; ++id)
-        sums.add(1, "7", "5x", "1,00", "MD", id);
-    sums.add(0, "7", "5x", "1,00", "MD", 5);
-    sums.add(0, "7", "6y", "2,00", "DAL", 9);
+        sums.add("7", "5x", "1,00", "MD", id);
+    sums.add("7", "5x", "1,00", "MD", 5);
+    sums.add("7", "6y", "2,00", "DAL", 9);
     PostingsScan scan;
     sums.finish(scan);
     ASSERT_EQ(scan.classFirsts.size(), 2);
@@ -234,11 +235,11 @@ TEST(PostingSumsTest, TheLowestIdIsTheFirstPostingWhateverTheFeedsOrder)
     EXPECT_EQ(g.running.back().text(), "4 095,00");
 }
 
-TEST_F(TreeAndAmountsTest, LargeScanReadOnTwoConnectionsSumsAsOneRead)
+TEST_F(TreeAndAmountsTest, LargeScanStreamedOrReadInPagesSumsAlike)
 {
-    // Over 200,000 postings the upper half is read on a connection of its
-    // own; not once this connection's transaction has written, whose rows
-    // only it sees. Grants in blanks meet across the halves and workers.
+    // Over 200,000 postings: streamed in one statement, or in pages once this
+    // connection's transaction has written, whose rows only it sees. Grants
+    // in blanks meet across the workers.
     exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
          "SELECT CONCAT(seq % 997, ',', LPAD(seq % 100, 2, '0')), CONCAT(IF(seq % 3, '5', 'a'), seq % 37), "
          "IF(seq % 5, seq % 11, CONCAT(' ', seq % 11)), CONCAT('N', seq), IF(seq % 4, 'MD', 'DAL') "
@@ -261,4 +262,43 @@ TEST_F(TreeAndAmountsTest, LargeScanReadOnTwoConnectionsSumsAsOneRead)
     EXPECT_TRUE(own.contains("200101"));
     EXPECT_EQ(own.size(), scanText(split).size());
     EXPECT_NE(own, scanText(split)); // grant 3's account a1 moved by 1,00
+}
+
+TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDuringTheRead)
+{
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT '1,00', '518', '12', 'N', 'MD' FROM seq_1_to_3000");
+    account("12", "518");
+    account("12", "5");
+    const QString sum = "SELECT CAST(SUM(CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
+                        "FROM ImportUctyCastky WHERE `Grant` = '12'";
+    // Another PC re-imports a period: the 1,000 lowest-keyed postings go, 1,000 of 2,00 come.
+    const auto reimport = [this] {
+        tv::db::Connection other(cs_);
+        tv::db::Transaction t(other);
+        other.execute("DELETE FROM ImportUctyCastky ORDER BY id LIMIT 1000");
+        other.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                      "SELECT '2,00', '518', '12', 'N', 'MD' FROM seq_1_to_1000");
+        t.commit();
+    };
+    for (const qint64 moment : {0, 1024, 2048}) {
+        SCOPED_TRACE(moment);
+        const QString before = conn_.scalar(sum).toString();
+        bool committed = false;
+        setPostingsReadHook([&](qint64 rows) {
+            if (rows == moment) {
+                reimport();
+                committed = true;
+            }
+        });
+        updateImportedAmounts(conn_, bars_);
+        setPostingsReadHook({});
+        EXPECT_TRUE(committed);
+        const QString after = conn_.scalar(sum).toString();
+        EXPECT_NE(before, after);
+        for (const QString &amount : rows("SELECT Castka FROM memImport WHERE `Grant` = '12' AND Ucet IN ('518', '5')")) {
+            const QString stored = QString::number(postingAmount(amount)->hundredths());
+            EXPECT_TRUE(stored == before || stored == after) << stored.toStdString();
+        }
+    }
 }

@@ -256,15 +256,21 @@ TEST_F(DrawingStoreTest, TwoRecalculationsAtOnceKeepOneRowPerGroupAndAPlanTypedM
     QString error1, error2;
     std::thread a = recalcThread(conn_, error1, [](Connection &x) { recalcAllGrants(x, "0"); });
     std::thread b = recalcThread(conn_, error2, [](Connection &x) { recalcAllGrants(x, "0"); });
-    // Both recalculations stand in a statement on the rows they rewrite,
-    // waiting on a lock (no sleep: the server's process list shows them).
+    // Both recalculations wait on a lock: the first on the typed row, the
+    // second on the rows the first holds. Neither locking read can end while
+    // the typed row stays locked, so both seen in one at once are both
+    // waiting (no sleep: the server's process list shows them).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (c.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                    "AND DB = DATABASE() AND (INFO LIKE '%SkupUctuGrant%' OR INFO LIKE '%GrantyPlan%')")
-                   .toInt() < 2
-           && std::chrono::steady_clock::now() < deadline)
+    bool bothWaited = false;
+    while (!bothWaited && std::chrono::steady_clock::now() < deadline) {
+        bothWaited = c.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                              "AND DB = DATABASE() AND COMMAND <> 'Sleep' AND INFO LIKE '%FOR UPDATE'")
+                         .toInt()
+                     >= 2;
         std::this_thread::yield();
+    }
     typing.commit();
+    EXPECT_TRUE(bothWaited);
     a.join();
     b.join();
     EXPECT_EQ(error1, QString());
@@ -308,14 +314,14 @@ TEST_F(DrawingStoreTest, BalanceWaitsForAPlanBeingSavedAndTakesIt)
     EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '12'"), "4 649,50");
 }
 
-TEST_F(DrawingStoreTest, LargePostingsReadInPagesOverSeveralConnectionsSumEveryRowOnce)
+TEST_F(DrawingStoreTest, LargePostingsReadSumEveryRowOnce)
 {
     Connection c(conn_);
     // 300,000 postings more: pages of the read, every part of the split.
     c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
               "SELECT CONCAT(seq % 1000, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 4), "
               "CONCAT('S', seq % 3), IF(seq % 5 = 0, 'DAL', 'MD') FROM seq_1_to_300000");
-    const tv::import::PostingsIndex all = loadPostings(c, std::nullopt);
+    const tv::import::PostingsScan all = loadPostings(c, std::nullopt);
     for (const char *grant : {"S0", "S1", "S2", "12"}) {
         SCOPED_TRACE(grant);
         // The server's own sum of the same rows, in hundredths.
@@ -324,7 +330,63 @@ TEST_F(DrawingStoreTest, LargePostingsReadInPagesOverSeveralConnectionsSumEveryR
             "AS DECIMAL(18,2))) * 100 AS SIGNED) FROM ImportUctyCastky WHERE `Grant` = ? AND Ucet LIKE '50%'",
             {QString::fromLatin1(grant)}).toLongLong();
         const auto filter = tv::import::AccountGroupFilter::parse("50");
-        EXPECT_EQ(all.drawing(grant, filter).hundredths(), expected);
-        EXPECT_EQ(loadPostings(c, QString::fromLatin1(grant)).drawing(grant, filter).hundredths(), expected);
+        EXPECT_EQ(drawingOf(all, grant, filter).hundredths(), expected);
+        EXPECT_EQ(drawingOf(loadPostings(c, QString::fromLatin1(grant)), grant, filter).hundredths(), expected);
+    }
+}
+
+TEST_F(DrawingStoreTest, OneGrantAndAllGrantsCompareTheGrantTrimmed)
+{
+    Connection c(conn_);
+    // " 12 " is grant 12; "112" and "12x" are not.
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) VALUES "
+              "('5,00', '512', ' 12 ', 'MD'), ('1,00', '512', '112', 'MD'), ('2,00', '512', '12x', 'MD'), "
+              "('4,00', '512', '\t12', 'MD')");
+    const QString drawn = "SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '511,-512'";
+    const std::function<void()> runs[] = {
+        [&] { refreshGrantGroups(c, "12"); },
+        [&] { recalcAllGrants(c, "12"); },
+    };
+    for (const auto &run : runs) {
+        c.execute("UPDATE SkupUctuGrant SET Castka_cerpani = ''");
+        run();
+        EXPECT_EQ(cell(drawn), "-39,00"); // 30,00 + 5,00 + 4,00, the other way round
+    }
+}
+
+TEST_F(DrawingStoreTest, FiguresComeFromOneCommittedStateWhateverIsCommittedDuringTheRead)
+{
+    Connection c(conn_);
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
+              "SELECT '1,00', '518', '12', 'MD' FROM seq_1_to_3000");
+    const QString drawn = "SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '518'";
+    const QString sum = "SELECT CAST(SUM(CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
+                        "FROM ImportUctyCastky WHERE `Grant` = '12' AND Ucet = '518'";
+    // Another PC re-imports a period: the 1,000 lowest-keyed postings go, 1,000 of 2,00 come.
+    const auto reimport = [this] {
+        Connection other(conn_);
+        tv::db::Transaction t(other);
+        other.execute("DELETE FROM ImportUctyCastky WHERE Ucet = '518' ORDER BY id LIMIT 1000");
+        other.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
+                      "SELECT '2,00', '518', '12', 'MD' FROM seq_1_to_1000");
+        t.commit();
+    };
+    for (const qint64 moment : {0, 1024, 2048}) {
+        SCOPED_TRACE(moment);
+        const QString before = cell(sum);
+        bool committed = false;
+        tv::import::setPostingsReadHook([&](qint64 rows) {
+            if (rows == moment) {
+                reimport();
+                committed = true;
+            }
+        });
+        recalcAllGrants(c, "0");
+        tv::import::setPostingsReadHook({});
+        EXPECT_TRUE(committed);
+        const QString after = cell(sum);
+        EXPECT_NE(before, after);
+        const QString stored = QString::number(tv::import::postingAmount(cell(drawn))->hundredths());
+        EXPECT_TRUE(stored == before || stored == after) << stored.toStdString();
     }
 }

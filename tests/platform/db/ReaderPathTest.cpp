@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
+#include "platform/db/Snapshot.h"
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
@@ -336,4 +337,36 @@ TEST_F(ReaderPath, ThreadsConnectingAtOnceAllRead)
         EXPECT_EQ(errors[size_t(i)], QString()) << i;
         EXPECT_EQ(rows[size_t(i)], 3) << i;
     }
+}
+
+TEST_F(ReaderPath, SnapshotReadsOneCommittedStateOnEitherPath)
+{
+    // Streamed on the reader, or on the driver's path where the reader
+    // cannot reproduce the options: what another connection commits after
+    // the snapshot began is not seen, by any of its statements.
+    QString padded = cs;
+    padded.replace(QStringLiteral("OPTION=165932"), QStringLiteral("OPTION=166444"));
+    for (const QString &connectionString : {cs, padded}) {
+        Connection c(connectionString);
+        Snapshot snapshot(c);
+        EXPECT_EQ(snapshot.streams(), connectionString == cs);
+        const qint64 before = snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong();
+        Connection other(cs);
+        other.execute(QStringLiteral("INSERT INTO v (i) VALUES (7)"));
+        RowStream rows(snapshot, QStringLiteral("SELECT i FROM v"));
+        qint64 seen = 0;
+        while (rows.next())
+            ++seen;
+        EXPECT_EQ(seen, before);
+        EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), before);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), before + 1);
+    }
+    // A transaction that has written reads in itself, its own rows too.
+    Connection c(cs);
+    Transaction t(c);
+    c.execute(QStringLiteral("INSERT INTO v (i) VALUES (8)"));
+    const qint64 own = c.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong();
+    Snapshot snapshot(c);
+    EXPECT_FALSE(snapshot.streams());
+    EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), own);
 }

@@ -1,0 +1,73 @@
+// The postings (ImportUctyCastky) read once from one committed state and
+// summed per grant and account: one reader for the recalculation of the
+// drawn amounts and for the update of the imported amounts.
+#pragma once
+
+#include "core/Castka.h"
+#include "import/AccountGroupFilter.h"
+#include "import/ImportProgress.h"
+#include "platform/db/Connection.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::import {
+
+// The postings' sums: the signed sums per grant and account, and the first
+// posting of every grant and account class (first character of the trimmed
+// account) in the order of the walk (postings by grant, each grant's in
+// table order). Postings without an account, or with the grant "0" or none,
+// give no class.
+struct PostingsScan {
+    struct ClassFirst {
+        QString grant;
+        QString cls;
+        QString name;
+        qint64 id = 0;
+    };
+    // One grant's accounts (UTF-8, sorted by their bytes) and the running
+    // totals of their net amounts (debit less credit): running[i] is the sum
+    // of the first i accounts' nets.
+    struct GrantAccounts {
+        std::vector<std::string_view> accounts; // views of `texts` below
+        std::vector<core::Castka> running{core::Castka()};
+    };
+    qint64 count = 0;
+    // By the trimmed grant.
+    QHash<QString, GrantAccounts> grants;
+    QList<ClassFirst> classFirsts;
+    // The accounts' texts, each kept once.
+    std::vector<std::shared_ptr<const std::deque<std::string>>> texts;
+};
+
+// Reads every posting for the amount update: counted first (bar 1 walks
+// them from 0 and ends at 0), with the classes and their names.
+PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
+
+// Reads the postings for the drawing: of the grant compared trimmed (others
+// may come along), or of every grant; no classes.
+PostingsScan sumPostings(db::Connection &conn, const std::optional<QString> &grant);
+
+// The indexes [first, second) of the accounts (sorted by their bytes) that
+// begin with `prefix` (UTF-8).
+std::pair<qsizetype, qsizetype> prefixRange(const std::vector<std::string_view> &sortedAccounts,
+                                            std::string_view prefix);
+
+// The drawing of a group's account list for a grant (compared trimmed): the
+// nets of the accounts the filter admits, those it flips the other way round.
+core::Castka drawingOf(const PostingsScan &scan, const QString &grant, const AccountGroupFilter &filter);
+
+// For tests: called on the reading thread with the rows read so far, before
+// the first row and after every 1,024th.
+void setPostingsReadHook(std::function<void(qint64 rowsRead)> hook);
+
+} // namespace tv::import

@@ -1,0 +1,57 @@
+// One committed state of the database for a read of several statements: a
+// read-only transaction WITH CONSISTENT SNAPSHOT on a connection of its own,
+// so that every statement sees the tables as they were committed when the
+// snapshot began, whatever other connections commit meanwhile.
+//   Snapshot s(conn);
+//   const qint64 n = s.scalar("SELECT COUNT(*) FROM t").toLongLong();
+//   RowStream rows(s, "SELECT a, b FROM t");
+// Where the connection's transaction has written, the reads run in that
+// transaction instead (only it sees its rows; it keeps one state itself).
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace tv::db {
+
+namespace native {
+class ReaderConnection;
+}
+
+class Snapshot
+{
+public:
+    // Begins the snapshot. Throws DbError when the server refuses it.
+    explicit Snapshot(Connection &connection);
+    // Ends the read-only transaction.
+    ~Snapshot();
+    Snapshot(const Snapshot &) = delete;
+    Snapshot &operator=(const Snapshot &) = delete;
+
+    // True when a statement's rows stream from the server (only the current
+    // row held); otherwise the driver holds a whole result, and a large read
+    // is best split by key.
+    bool streams() const { return bool(m_reader); }
+
+    // The first column of the first row (a null QVariant when there is none).
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    // Internal (RowStream): the streaming connection, or the connection whose
+    // session runs the reads.
+    native::ReaderConnection *reader() const { return m_reader.get(); }
+    Connection &session() { return m_own.isOpen() ? m_own : m_borrowed; }
+
+private:
+    void begin(Connection &connection);
+
+    Connection &m_borrowed;
+    Connection m_own;                                 // when the driver's path reads
+    std::unique_ptr<native::ReaderConnection> m_reader; // when the rows stream
+    bool m_began = false;                             // a transaction begun here on a session
+};
+
+} // namespace tv::db
