@@ -113,7 +113,7 @@ bool BoundListDialog::mayWrite()
 
 QString BoundListDialog::askNewValue(const QString &prompt)
 {
-    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Přidat položku"));
+    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Přidat položku"), QString(), tv::ui::Separators::Tilde);
     if (answer.isEmpty() || tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde))
         return {};
     if (duplicates_.contains(answer)) {
@@ -178,7 +178,7 @@ void BoundListDialog::renameCurrentRow(const QString &prompt)
         return;
     db::Recordset rs = data_.recordset();
     const QString old = rs.text(keyField_);
-    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Editovat položku"), old);
+    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Editovat položku"), old, tv::ui::Separators::Tilde);
     if (answer.isEmpty() || tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde))
         return;
     if (duplicates_.contains(answer)) {

@@ -430,7 +430,7 @@ void frmGrantPlan::cmdNewRow_Click()
     if (!mayEdit())
         return;
     const QString answer = tv::ui::InputBox(QStringLiteral("Zadejte číslo noveho GRANTu: "),
-                                            QStringLiteral("Přidat položku"));
+                                            QStringLiteral("Přidat položku"), QString(), tv::ui::Separators::Tilde);
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->newGrant(c, answer); }))
         return;
@@ -453,7 +453,7 @@ void frmGrantPlan::cmdEdit_Click()
         return;
     const QString old = grid_->textMatrix(row, ColGrant);
     const QString answer = tv::ui::InputBox(QStringLiteral("Číslo GRANTu :"),
-                                            QStringLiteral("Editovat položku"), old);
+                                            QStringLiteral("Editovat položku"), old, tv::ui::Separators::Tilde);
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->renumber(c, old, answer); }))
         return;
