@@ -464,7 +464,7 @@ TEST_F(OrderWindows, EditorsTakeEnterAsANewLineAndSaveOnceBeforeClosing)
                 auto *l = new frmObjSablona(area);
                 l->setTypeObjedn(0);
                 ASSERT_TRUE(l->load());
-                connect(l, &frmObjSablona::letterSaved, [&] { savedAfter << int(ui_.calls().size()); });
+                QObject::connect(l, &frmObjSablona::letterSaved, [&] { savedAfter << int(ui_.calls().size()); });
                 w = l;
                 editor = l->editor();
                 nom = l->nom();
@@ -472,7 +472,7 @@ TEST_F(OrderWindows, EditorsTakeEnterAsANewLineAndSaveOnceBeforeClosing)
                 auto *o = new frmTvorObj(area);
                 o->setTypObjedn(2);
                 ASSERT_TRUE(o->load());
-                connect(o, &frmTvorObj::orderSaved, [&] { savedAfter << int(ui_.calls().size()); });
+                QObject::connect(o, &frmTvorObj::orderSaved, [&] { savedAfter << int(ui_.calls().size()); });
                 w = o;
                 editor = o->editor();
                 nom = o->nom();
