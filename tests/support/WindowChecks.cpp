@@ -302,14 +302,26 @@ QStringList richTextLabels(const QWidget *root)
     return out;
 }
 
+namespace {
+
+// `root` and the widgets under it that are shown.
+QList<const QWidget *> shownWidgets(const QWidget *root)
+{
+    QList<const QWidget *> out;
+    if (root->isVisible())
+        out << root;
+    for (const QWidget *w : root->findChildren<QWidget *>())
+        if (w->isVisible())
+            out << w;
+    return out;
+}
+
+} // namespace
+
 QStringList cutTexts(const QWidget *root)
 {
     QStringList out;
-    QList<QWidget *> all = root->findChildren<QWidget *>();
-    all.prepend(const_cast<QWidget *>(root));
-    for (const QWidget *w : all) {
-        if (!w->isVisible())
-            continue;
+    for (const QWidget *w : shownWidgets(root)) {
         if (auto *l = qobject_cast<const QLabel *>(w))
             checkLabel(l, out);
         else if (auto *b = qobject_cast<const QAbstractButton *>(w))
@@ -391,11 +403,7 @@ void checkCells(const QAbstractItemView *view, QStringList &out)
 QStringList cutValues(const QWidget *root)
 {
     QStringList out;
-    QList<QWidget *> all = root->findChildren<QWidget *>();
-    all.prepend(const_cast<QWidget *>(root));
-    for (const QWidget *w : all) {
-        if (!w->isVisible())
-            continue;
+    for (const QWidget *w : shownWidgets(root)) {
         if (auto *e = qobject_cast<const QLineEdit *>(w))
             checkLineEdit(e, out);
         else if (auto *v = qobject_cast<const QAbstractItemView *>(w))

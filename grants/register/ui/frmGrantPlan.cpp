@@ -16,6 +16,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/ValueWidth.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -297,6 +298,11 @@ void frmGrantPlan::setupGrantGrid()
         grid_->setCellFontBold(0, c, true);
         grid_->setColWidth(c, spec.widthTwips);
     }
+    // Amounts and dates show whole in the grid's font.
+    for (int c : {int(ColCastka1), int(ColPoskytnute)})
+        tv::ui::fitColumnTo(grid_->table(), c, tv::ui::sample::Amount);
+    for (int c : {int(ColZahajeni), int(ColUkonceni)})
+        tv::ui::fitColumnTo(grid_->table(), c, tv::ui::sample::Date);
 }
 
 void frmGrantPlan::FillGrantGrid()
