@@ -55,7 +55,7 @@ void frmArchObj::SetGridHeader()
     }
     // The number, the date and the amounts show whole in the window's font.
     ui::fitColumnTo(table_, 1, ui::sample::OrderNumber);
-    ui::fitColumnTo(table_, 2, ui::sample::Date);
+    ui::fitColumnTo(table_, 2, ui::sample::DateTime);
     ui::fitColumnTo(table_, 5, ui::sample::Amount);
     ui::fitColumnTo(table_, 6, ui::sample::Amount);
 }
