@@ -82,8 +82,6 @@ QString itemChangedMessage()
 Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const ItemDetail &shown,
                  const ItemDetail &detail)
 {
-    if (auto refusal = storeRightRefusal())
-        return Outcome::refused(*refusal);
     const auto t = [](const QString &s) { return core::trimBlanks(s); };
     const std::optional<QVariant> date = dateBoxValue(detail.datObj);
     if (!date)
@@ -105,10 +103,17 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
         changes.columns.push_back({QLatin1String(b.column), shown.*b.box, isDate ? *date : QVariant(now),
                                    db::Shown::Text});
     }
+    // Boxes left as they were write nothing and need no right (leaving the
+    // receipt box saves them before the receipt itself is booked).
+    const bool writes = !changes.columns.empty();
+    if (writes)
+        if (auto refusal = storeRightRefusal())
+            return Outcome::refused(*refusal);
     db::Connection c(connStr);
     return db::inTransaction(c, [&]() -> Outcome {
-        if (auto refusal = storeRightRefusal(c))
-            return Outcome::refused(*refusal);
+        if (writes)
+            if (auto refusal = storeRightRefusal(c))
+                return Outcome::refused(*refusal);
         switch (db::writeRowChanges(c, {table, QStringLiteral("nom"), nom}, changes)) {
         case db::RowSave::Gone:
             return Outcome::refused(QStringLiteral("Položka již neexistuje."));

@@ -3,7 +3,6 @@
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/SqlText.h"
 #include "store/StoreCommon.h"
 
 namespace tv::store {
@@ -13,10 +12,11 @@ QString findAllPattern(const QString &input)
     QString t = input;
     t.remove(QLatin1Char('\''));
     t.remove(QLatin1Char('"'));
-    QStringList literal = t.split(QLatin1Char('*'));
-    for (QString &part : literal)
-        part = db::escapeLike(part);
-    return literal.join(QLatin1Char('%'));
+    // "%" and "_" stay the server's wildcards; "!" escapes only itself, so
+    // that a "\" is an ordinary character.
+    t.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    t.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return t;
 }
 
 StoreHits findInAllStores(const QString &connStr, const QString &input)

@@ -10,8 +10,9 @@
 namespace tv::store {
 
 // The pattern of a search text for LIKE ... ESCAPE '!': "*" becomes the
-// wildcard "%", "'" and '"' are dropped, and every other character matches
-// itself ("%", "_", "!" are escaped; "\" is no escape).
+// wildcard "%", "'" and '"' are dropped, "%" and "_" are the server's
+// wildcards, and every other character matches itself ("!" is escaped;
+// "\" is no escape).
 QString findAllPattern(const QString &input);
 
 struct StoreHit {

@@ -103,6 +103,13 @@ bool BoundListDialog::openList(const QString &table, const QString &sort,
     return true;
 }
 
+QString BoundListDialog::askText(const QString &prompt, const QString &title, const QString &old) const
+{
+    // A list that refuses "~" refuses it already while it is typed.
+    return refusesTilde_ ? tv::ui::InputBox(prompt, title, old, tv::ui::Separators::Tilde)
+                         : tv::ui::InputBox(prompt, title, old);
+}
+
 bool BoundListDialog::refusedAnswer(const QString &answer) const
 {
     return refusesTilde_ && tv::ui::refusedForSeparators(answer, tv::ui::Separators::Tilde);
@@ -118,7 +125,7 @@ bool BoundListDialog::mayWrite()
 
 QString BoundListDialog::askNewValue(const QString &prompt)
 {
-    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Přidat položku"));
+    const QString answer = askText(prompt, QStringLiteral("Přidat položku"), QString());
     if (answer.isEmpty() || refusedAnswer(answer))
         return {};
     if (duplicates_.contains(answer)) {
@@ -183,7 +190,7 @@ void BoundListDialog::renameCurrentRow(const QString &prompt)
         return;
     db::Recordset rs = data_.recordset();
     const QString old = rs.text(keyField_);
-    const QString answer = tv::ui::InputBox(prompt, QStringLiteral("Editovat položku"), old);
+    const QString answer = askText(prompt, QStringLiteral("Editovat položku"), old);
     if (answer.isEmpty() || refusedAnswer(answer))
         return;
     if (duplicates_.contains(answer)) {

@@ -97,6 +97,7 @@ protected:
     bool deletedStayTaken_ = false;
 
 private:
+    QString askText(const QString &prompt, const QString &title, const QString &old) const;
     bool refusedAnswer(const QString &answer) const;
 
     bool refusesTilde_;

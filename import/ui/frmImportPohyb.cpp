@@ -14,6 +14,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ValueWidth.h"
 #include "platform/ui/UiService.h"
 
 #include <QGridLayout>
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace tv::import {
 
@@ -157,6 +160,17 @@ void frmImportPohyb::BuildFiltr()
     model_->setColumns(cols);
     model_->setAllowUpdate(false);
     grid_->setSourceModel(model_);
+    fitPostingColumns();
+}
+
+void frmImportPohyb::fitPostingColumns()
+{
+    QTableView *view = grid_->view();
+    ui::fitColumnTo(view, 0, ui::sample::Date);
+    ui::fitColumnTo(view, 3, ui::sample::Amount);
+    // The posting's text as wide as the rows show it, within a third of the window.
+    view->resizeColumnToContents(2);
+    view->setColumnWidth(2, std::min(view->columnWidth(2), std::max(width(), 900) / 3));
 }
 
 void frmImportPohyb::layoutGroup()

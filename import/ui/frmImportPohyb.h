@@ -121,6 +121,8 @@ private:
     void runImport();
 
     void showCounters();
+    // Date, amount and text columns wide enough for what they show.
+    void fitPostingColumns();
     void layoutGroup();
     void layoutGrant();
 

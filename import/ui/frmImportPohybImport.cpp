@@ -191,6 +191,7 @@ void frmImportPohyb::showPage(const QString &column, const QString &from, bool l
         cols.push_back({QString::fromUtf8(f), QString::fromUtf8(f), false, {}});
     model_->setColumns(cols);
     grid_->setSourceModel(model_);
+    fitPostingColumns();
     if (rs_.recordCount() > 0) {
         rs_.moveFirst();
         grid_->setRecordRow(0);

@@ -7,12 +7,14 @@
 #include "platform/WholeFile.h"
 #include "platform/ui/LocalPageGuard.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/ValueWidth.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -68,6 +70,8 @@ QString statusScript(const QString &name, bool valueCommand)
 // How long a read waits for a document still loading.
 constexpr int kLoadWaitMs = 30000;
 constexpr int kScriptWaitMs = 5000;
+// Lines of text the editor shows at least.
+constexpr int kShownLines = 8;
 
 bool sameFile(const QUrl &a, const QUrl &b)
 {
@@ -207,6 +211,8 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(Toolbar1);
     layout->addWidget(DHTMLEdit1, 1);
+    // Room for several lines of text whatever the host leaves it.
+    DHTMLEdit1->setMinimumHeight(kShownLines * DHTMLEdit1->fontMetrics().lineSpacing());
     layout->addWidget(StatusBar1);
 
     displayTimer_->setInterval(400);
@@ -215,7 +221,7 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
             DisplayChanged();
     });
     displayTimer_->start();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto inside = [this](QWidget *w) { return w && (w == DHTMLEdit1 || DHTMLEdit1->isAncestorOf(w)); };
         if (inside(old) && !inside(now))
             emit editorLeft();
@@ -225,6 +231,8 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
 
 HtmlEditorPanel::~HtmlEditorPanel()
 {
+    // The view's inner widgets lose the focus as they go: no signal then.
+    disconnect(focusWatch_);
     // The page goes before its profile.
     delete DHTMLEdit1->page();
 }
@@ -236,6 +244,12 @@ void HtmlEditorPanel::FillFontLists()
     fontNames_ = FontNameList() + host_.extraFonts;
     FontCombo->clear();
     FontCombo->addItems(fontNames_);
+    // Wide enough for the longest name offered (and a face the page reports).
+    QString longest = QStringLiteral("DejaVu Sans Mono");
+    for (const QString &name : std::as_const(fontNames_))
+        if (name.size() > longest.size())
+            longest = name;
+    tv::ui::fitBoxTo(FontCombo, longest);
     FontCombo->setCurrentIndex(2);
     FontSizeCombo->clear();
     for (int i = 1; i <= 7; ++i)
@@ -360,10 +374,12 @@ std::optional<QVariant> HtmlEditorPanel::runScript(const QString &script) const
             wait->loop->quit();
     });
     if (!wait->done) {
+        // Keys and clicks wait for the answer: none of them acts in the
+        // middle of a save (a click whose press started the save stays whole).
         QEventLoop loop;
         wait->loop = &loop;
         QTimer::singleShot(kScriptWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!wait->done)
         return std::nullopt;
@@ -379,7 +395,7 @@ std::optional<QString> HtmlEditorPanel::loadedPageHtml(const QString &expression
                 loop.quit();
         });
         QTimer::singleShot(kLoadWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (loadState_ != LoadState::Loaded) {
         if (loadState_ == LoadState::Loading)
@@ -507,6 +523,7 @@ void HtmlEditorPanel::SyncFontCombos()
     if (nameStatus == decmdf::Enabled || nameStatus == decmdf::Latched) {
         FontCombo->setEditable(true);
         FontCombo->setEditText(ExecCommand(decmd::GetFontName).toString().remove(QLatin1Char('"')));
+        FontCombo->lineEdit()->setCursorPosition(0); // the name's start shows, not its end
         FontCombo->setEnabled(true);
     } else {
         FontCombo->setEnabled(nameStatus == decmdf::Ninched);

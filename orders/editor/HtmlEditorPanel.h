@@ -151,6 +151,7 @@ private:
     QToolButton *cmdInpAppl;
     QStatusBar *StatusBar1;
     QTimer *displayTimer_;
+    QMetaObject::Connection focusWatch_;
     QHash<QString, QToolButton *> buttons_;
     QStringList ToolbarKeys;
     QList<int> ToolbarCommands;

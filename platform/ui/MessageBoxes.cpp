@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -52,6 +53,73 @@ QMessageBox::Icon qtIcon(int style)
     default: return QMessageBox::NoIcon;
     }
 }
+
+// The keys held down in a box while it runs.
+class HeldKeys : public QObject {
+public:
+    explicit HeldKeys(QWidget *box) : box_(box) { qApp->installEventFilter(this); }
+    ~HeldKeys() override { qApp->removeEventFilter(this); }
+    const QSet<int> &keys() const { return keys_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (!w || k->isAutoRepeat() || !(w == box_ || box_->isAncestorOf(w)))
+            return false;
+        if (e->type() == QEvent::KeyPress)
+            keys_.insert(k->key());
+        else
+            keys_.remove(k->key());
+        return false;
+    }
+
+private:
+    QWidget *box_;
+    QSet<int> keys_;
+};
+
+// The rest of the keystrokes that closed a box: the repeats and the release
+// of each key still held go nowhere. It ends with the last release or with
+// any new keystroke.
+class KeyTail : public QObject {
+public:
+    explicit KeyTail(QSet<int> keys) : QObject(qApp), keys_(std::move(keys)) { qApp->installEventFilter(this); }
+    ~KeyTail() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        const QEvent::Type type = e->type();
+        if (keys_.isEmpty()
+            || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (!keys_.contains(k->key()) || (type != QEvent::KeyRelease && !k->isAutoRepeat())) {
+            if (type == QEvent::KeyPress)
+                finish();
+            return false;
+        }
+        if (type == QEvent::KeyRelease && !k->isAutoRepeat()) {
+            keys_.remove(k->key());
+            if (keys_.isEmpty())
+                finish();
+        }
+        return true;
+    }
+
+private:
+    void finish()
+    {
+        keys_.clear();
+        deleteLater();
+    }
+
+    QSet<int> keys_;
+};
 
 } // namespace
 
@@ -120,7 +188,16 @@ int VbMessageBox::resultCode() const
 
 int VbMessageBox::run()
 {
-    exec();
+    QSet<int> held;
+    {
+        const HeldKeys keys(this);
+        exec();
+        held = keys.keys();
+    }
+    // The key that closed the box is the box's: its release (or its repeats)
+    // must not act in the window behind.
+    if (!held.isEmpty())
+        new KeyTail(std::move(held));
     return resultCode();
 }
 

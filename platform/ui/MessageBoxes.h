@@ -28,7 +28,8 @@ public:
     void requestClose();
     // vb:: code of the button that closed the box (valid after exec or a click).
     int resultCode() const;
-    // Runs the box modally and returns resultCode().
+    // Runs the box modally and returns resultCode(). The keystroke that
+    // closes the box ends in it: its release reaches no other window.
     int run();
 
     // The width a box needs for its whole title beside the title bar's icon

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -103,7 +104,7 @@ int QtUiService::msgBox(const QString &prompt, int style, const QString &title)
 }
 
 std::optional<QString> QtUiService::inputBox(const QString &prompt, const QString &title,
-                                             const QString &defaultText)
+                                             const QString &defaultText, std::optional<Separators> refused)
 {
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
@@ -111,6 +112,9 @@ std::optional<QString> QtUiService::inputBox(const QString &prompt, const QStrin
     plainTextLabels(&dialog);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    if (refused)
+        if (auto *line = dialog.findChild<QLineEdit *>())
+            refuseSeparators(line, *refused);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Storno"));
     if (dialog.exec() != QDialog::Accepted)

@@ -63,9 +63,21 @@ int RecordingUiService::msgBox(const QString &prompt, int style, const QString &
 }
 
 std::optional<QString> RecordingUiService::inputBox(const QString &prompt, const QString &title,
-                                                    const QString &defaultText)
+                                                    const QString &defaultText, std::optional<Separators> refused)
 {
-    return textAnswer({UiCallKind::InputBox, prompt, title, 0, defaultText, {}}, defaultText);
+    const std::optional<QString> answer =
+        textAnswer({UiCallKind::InputBox, prompt, title, 0, defaultText, {}}, defaultText);
+    if (!answer || !refused)
+        return answer;
+    const QString chars = separatorChars(*refused);
+    QString kept;
+    for (const QChar c : *answer) {
+        if (chars.contains(c))
+            calls_.append({UiCallKind::MsgBoxPos, separatorRefusedMessage(c), applicationTitle(), mb::Exclamation, {}, {}});
+        else
+            kept += c;
+    }
+    return kept;
 }
 
 std::optional<QString> RecordingUiService::openFileDialog(const FileDialogRequest &r)

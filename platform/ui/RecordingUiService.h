@@ -75,8 +75,10 @@ public:
 
     int msgBoxPos(const QString &prompt, int style, const QString &title) override;
     int msgBox(const QString &prompt, int style, const QString &title) override;
-    std::optional<QString> inputBox(const QString &prompt, const QString &title,
-                                    const QString &defaultText) override;
+    // An input box that refuses separators takes the scripted answer as
+    // typed: each separator is refused with its message, the rest stays.
+    std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                                    std::optional<Separators> refused = std::nullopt) override;
     std::optional<QString> openFileDialog(const FileDialogRequest &request) override;
     std::optional<QString> saveFileDialog(const FileDialogRequest &request) override;
     std::optional<QString> folderDialog(const QString &title, const QString &initialDir) override;

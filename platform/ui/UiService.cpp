@@ -97,4 +97,9 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     return service().inputBox(prompt, orAppTitle(title), defaultText).value_or(QString());
 }
 
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText, Separators refused)
+{
+    return service().inputBox(prompt, orAppTitle(title), defaultText, refused).value_or(QString());
+}
+
 } // namespace tv::ui

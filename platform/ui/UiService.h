@@ -4,6 +4,8 @@
 // shows Qt dialogs; tests install RecordingUiService (ScopedUiService).
 #pragma once
 
+#include "platform/ui/SeparatorGuard.h"
+
 #include <QColor>
 #include <QMarginsF>
 #include <QPoint>
@@ -112,9 +114,11 @@ public:
     virtual int msgBoxPos(const QString &prompt, int style, const QString &title) = 0;
     // Plain box: centred, never closes by itself. Returns a vb:: code.
     virtual int msgBox(const QString &prompt, int style, const QString &title) = 0;
-    // Input box; nullopt when cancelled.
+    // Input box; nullopt when cancelled. With `refused`, its line refuses
+    // the record's separators as they are typed (refuseSeparators).
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
-                                            const QString &defaultText) = 0;
+                                            const QString &defaultText,
+                                            std::optional<Separators> refused = std::nullopt) = 0;
     // File and folder dialogs; nullopt when cancelled.
     virtual std::optional<QString> openFileDialog(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFileDialog(const FileDialogRequest &request) = 0;
@@ -168,5 +172,8 @@ int MsgBoxPos(const QString &prompt, int style, const QString &title, int x, int
 int MsgBox(const QString &prompt, int style = 0, const QString &title = {});
 // "" on cancel (and on an empty answer); an empty title becomes the application title.
 QString InputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
+// The same for a value that goes into a record: the separators are refused
+// while the user types, and what he typed besides them stays in the box.
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText, Separators refused);
 
 } // namespace tv::ui

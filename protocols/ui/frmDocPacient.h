@@ -140,6 +140,9 @@ private:
     // Protocols.
     void BuildDocumentTabs();
     void SetupProtocolGrid(DocPage &page);
+    // Empties the protocol list of tab `index` (its columns set up afresh);
+    // an index without a tab does nothing.
+    void ClearProtocolGrid(int index);
     void LoadProtocolList(DocPage &page);
     // No protocol selected, no preview; the current tab's list loaded afresh.
     void freshProtocolList();

@@ -3,6 +3,7 @@
 #include "protocols/ui/frmDocPacient.h"
 
 #include "core/Connections.h"
+#include "platform/ui/ValueWidth.h"
 #include "platform/ui/FlexGrid.h"
 
 #include <QComboBox>
@@ -49,6 +50,9 @@ void frmDocPacient::SetupPatientGrid()
         MSFlexGrid1->setTextMatrix(0, c, m_headers.last());
         MSFlexGrid1->setColWidth(c, kPatientCols[c].width);
     }
+    // A birth number and a date show whole in the grid's font.
+    tv::ui::fitColumnTo(MSFlexGrid1->table(), 3, tv::ui::sample::BirthNumber);
+    tv::ui::fitColumnTo(MSFlexGrid1->table(), 13, tv::ui::sample::Date);
 }
 
 QString frmDocPacient::patientHeader(int col) const { return MSFlexGrid1->textMatrix(0, col); }

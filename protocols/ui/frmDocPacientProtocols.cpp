@@ -7,6 +7,7 @@
 #include "core/ui/frmMDIMain.h"
 #include "documents/ProtocolServices.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ValueWidth.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
@@ -22,6 +23,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace tv::protocols {
 
@@ -124,6 +127,13 @@ void frmDocPacient::SetupProtocolGrid(DocPage &page)
         g->setTextMatrix(0, c, headers[c]);
         g->setColWidth(c, widths[c]);
     }
+    tv::ui::fitColumnTo(g->table(), 2, tv::ui::sample::DateTime);
+}
+
+void frmDocPacient::ClearProtocolGrid(int index)
+{
+    if (index >= 0 && index < int(m_pages.size()))
+        SetupProtocolGrid(m_pages[size_t(index)]);
 }
 
 void frmDocPacient::LoadProtocolList(DocPage &page)
@@ -204,7 +214,7 @@ void frmDocPacient::freshProtocolList()
     Frame4->hide();
     txtKorekce->clear();
     lblProt->clear();
-    SetupProtocolGrid(page);
+    ClearProtocolGrid(std::max(0, TabSections->currentIndex()));
     LoadProtocolList(page);
     SetProtocolButtons(true);
 }
@@ -214,9 +224,10 @@ void frmDocPacient::ClearPatientSelection()
     ClearPatientRecord();
     if (m_pages.empty())
         return; // the opening builds the tabs later
-    for (DocPage &p : m_pages) {
+    for (int i = 0; i < int(m_pages.size()); ++i) {
+        DocPage &p = m_pages[size_t(i)];
         p.idDoc.reset();
-        SetupProtocolGrid(p);
+        ClearProtocolGrid(i);
         ProtocolButtons b = buttonsOf(p);
         setProtocolButtons(b, true, core::globals().UserType);
         applyButtons(p, b);
@@ -352,7 +363,9 @@ void frmDocPacient::addDocClicked()
         return;
     }
     const NewProtocolQuestion q = newProtocolQuestion(page.caption);
-    const std::optional<QString> answer = tv::ui::service().inputBox(q.prompt, q.title, q.defaultAnswer);
+    // The number is an item of the protocol's "~" record.
+    const std::optional<QString> answer =
+        tv::ui::service().inputBox(q.prompt, q.title, q.defaultAnswer, tv::ui::Separators::Tilde);
     if (!answer || answer->isEmpty())
         return;
     page.cmdPDFForm->setEnabled(false);

@@ -10,6 +10,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
+#include "platform/ui/ValueWidth.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/SeparatorGuard.h"
@@ -149,6 +150,8 @@ bool frmREDORE::load()
         const bool visible = shown.contains(c);
         grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, false, visible, {}});
     }
+    // A price shows whole in the grid's font.
+    tv::ui::fitColumnTo(grid_->view(), 6, tv::ui::sample::Amount);
     grid_->setAllowUpdate(true);
     selKeys_.clear();
     mSelRecords = QStringList(adodc1_->recordset().recordCount() + 1, QString());

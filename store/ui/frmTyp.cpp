@@ -202,7 +202,8 @@ void frmTyp::cmdAdd_Click()
                        QStringLiteral("Informace"))
         != tv::ui::vb::OK)
         return;
-    const QString name = tv::ui::InputBox(QStringLiteral("Zadejte název skladu"), QStringLiteral("New:"), QString());
+    const QString name = tv::ui::InputBox(QStringLiteral("Zadejte název skladu"), QStringLiteral("New:"), QString(),
+                                          tv::ui::Separators::Tilde);
     if (core::trimBlanks(name).isEmpty() || tv::ui::refusedForSeparators(name, tv::ui::Separators::Tilde)) {
         grid_->view()->setFocus();
         return;

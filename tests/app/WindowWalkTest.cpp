@@ -1,7 +1,8 @@
 // Every window the main window's commands open, looked at as a user meets it
 // on the demo's data with names that look like markup, on the screen the run
 // was given (screens-*.json: 1280x1024 or 1366x768, less a task bar): data
-// shows as typed, no text is cut, every control can be reached (also with an
+// shows as typed, no text is cut, no date, number or amount in a box or a
+// cell is cut, every control can be reached (also with an
 // MDI child maximised), every window carries the program's icon.
 #include "tests/app/DemoWorld.h"
 #include "tests/support/WindowChecks.h"
@@ -111,6 +112,8 @@ protected:
         for (const QString &f : tv::test::cutTexts(w))
             if (std::none_of(markup().begin(), markup().end(), [&f](const QString &m) { return f.contains(m); }))
                 faults << f;
+        // Dates, numbers and amounts in boxes and cells show whole.
+        faults << tv::test::cutValues(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
             frame->showMaximized();
             QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "orders/entry/ui/OrderWindowCommands.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/MdiChild.h"
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -423,6 +425,123 @@ TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
     ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
     EXPECT_EQ(ui_.last().prompt, QStringLiteral("Objednávka byla uložená"));
     EXPECT_EQ(column(nom, "LineRec2").toString(), QString(40, QLatin1Char('x')));
+}
+
+namespace {
+
+// The HTML between two texts of a stored document, "" when either is missing.
+QString between(const QString &html, const QString &first, const QString &second)
+{
+    const qsizetype a = html.indexOf(first);
+    const qsizetype b = html.indexOf(second);
+    return a < 0 || b < a ? QString() : html.mid(a + first.size(), b - a - first.size());
+}
+
+} // namespace
+
+// The text order and the letter as the program opens them (MDI children that
+// go when they close): two lines typed into the editor with Enter between
+// them, then "Uložit" by its key or by the mouse and OK. The question comes
+// once, the document is stored with both lines by one save after it, and the
+// window closes without another save or message.
+TEST_F(OrderWindows, EditorsTakeEnterAsANewLineAndSaveOnceBeforeClosing)
+{
+    for (const bool letter : {false, true}) {
+        for (const bool byMouse : {false, true}) {
+            SCOPED_TRACE((letter ? "letter" : "text order") + std::string(byMouse ? " by mouse" : " by keys"));
+            QWidget main;
+            main.resize(1200, 900);
+            auto *area = new QMdiArea(&main);
+            area->resize(1200, 900);
+            showActive(&main);
+            QPointer<QWidget> w;
+            tv::orders::editor::HtmlEditorPanel *editor = nullptr;
+            QPushButton *save = nullptr;
+            qint64 nom = 0;
+            QList<int> savedAfter; // the number of boxes shown at each save
+            if (letter) {
+                auto *l = new frmObjSablona(area);
+                l->setTypeObjedn(0);
+                ASSERT_TRUE(l->load());
+                QObject::connect(l, &frmObjSablona::letterSaved, [&] { savedAfter << int(ui_.calls().size()); });
+                w = l;
+                editor = l->editor();
+                nom = l->nom();
+            } else {
+                auto *o = new frmTvorObj(area);
+                o->setTypObjedn(2);
+                ASSERT_TRUE(o->load());
+                QObject::connect(o, &frmTvorObj::orderSaved, [&] { savedAfter << int(ui_.calls().size()); });
+                w = o;
+                editor = o->editor();
+                nom = o->nom();
+            }
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            QMdiSubWindow *frame = tv::ui::addMdiChild(area, w);
+            frame->resize(900, 800);
+            tv::ui::showInFront(frame);
+            QApplication::processEvents();
+            save = child<QPushButton>(w, "cmdSave");
+            // The editor shows several lines.
+            EXPECT_GE(editor->view()->height(), 6 * editor->view()->fontMetrics().lineSpacing());
+            if (!letter) {
+                auto *grants = child<QComboBox>(w, "Combo1");
+                grants->setCurrentIndex(0);
+                emit grants->activated(0);
+                auto *supplier = child<QLineEdit>(w, "txtField(0)");
+                userClick(supplier);
+                typeText(supplier, QStringLiteral("Dodavatel"));
+            } else {
+                QLineEdit *line = static_cast<frmObjSablona *>(w.data())->line(0);
+                userClick(line);
+                typeText(line, QStringLiteral("Dodavatel"));
+            }
+            QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
+            if (!editor->editorReady())
+                ASSERT_TRUE(ready.wait(20000));
+            userClick(editor->view());
+            QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
+            ASSERT_TRUE(input->hasFocus());
+            ui_.clear();
+            savedAfter.clear();
+            typeText(input, QStringLiteral("první"));
+            QTest::keyClick(input, Qt::Key_Return);
+            typeText(input, QStringLiteral("druhý"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("druhý"); }, 20000));
+            // Enter stayed in the editor: no question yet.
+            EXPECT_TRUE(ui_.calls().isEmpty());
+            EXPECT_TRUE(w->isVisible());
+
+            ui_.answerButton(tv::ui::vb::OK);
+            if (byMouse)
+                userClick(save);
+            else
+                QTest::keyClick(input, Qt::Key_U, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "the window closes";
+            for (int i = 0; i < 3; ++i) {
+                QApplication::processEvents();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            EXPECT_TRUE(w.isNull()) << "the window went";
+            EXPECT_TRUE(area->subWindowList().isEmpty());
+
+            QStringList shown;
+            for (const auto &call : ui_.calls())
+                shown << call.prompt;
+            QStringList expected{letter ? QStringLiteral("Opravdu si přejete uložit doklad?")
+                                        : QStringLiteral("Opravdu si přejete uložit objednávku?")};
+            if (letter)
+                expected << QStringLiteral("Objednávka byla uložená");
+            EXPECT_EQ(shown, expected);
+            // One save after the question (leaving the editor for the button
+            // may save before it); none after.
+            EXPECT_EQ(std::count_if(savedAfter.begin(), savedAfter.end(), [](int n) { return n >= 1; }), 1)
+                << savedAfter.size();
+            const QString stored = column(nom, "file_html_text").toString();
+            const QString gap = between(stored, QStringLiteral("první"), QStringLiteral("druhý"));
+            EXPECT_TRUE(gap.contains("<br") || gap.contains("<div") || gap.contains("<p")) << stored.toStdString();
+        }
+    }
 }
 
 // Another PC demotes or deletes the user while an order, a letter or the

@@ -119,7 +119,7 @@ TEST_F(PickCopySearch, FindAllPatternAndLengthRule)
 {
     EXPECT_EQ(findAllPattern("ab*c"), "ab%c");
     EXPECT_EQ(findAllPattern("a'b\"c*"), "abc%");
-    EXPECT_EQ(findAllPattern("50%_x!*"), "50!%!_x!!%") << "only \"*\" is a wildcard";
+    EXPECT_EQ(findAllPattern("50%_x!*"), "50%_x!!%") << "\"%\" and \"_\" are the server's wildcards";
     EXPECT_EQ(findAllPattern("C:\\temp"), "C:\\temp");
 
     makeItem(A, "abxc", "K1");
@@ -145,7 +145,7 @@ TEST_F(PickCopySearch, FindAllPatternAndLengthRule)
     EXPECT_EQ(names, QStringList({"abc", "abxc", "abycd", "abc long"}));
 }
 
-TEST_F(PickCopySearch, FindAllTakesTheTextLiterallyAndCountsCharacters)
+TEST_F(PickCopySearch, FindAllKeepsTheServersWildcardsAndCountsCharacters)
 {
     makeItem(A, "C:\\temp data", "K1");
     makeItem(A, "Ctemp", "K2");
@@ -160,8 +160,9 @@ TEST_F(PickCopySearch, FindAllTakesTheTextLiterallyAndCountsCharacters)
         QStringList names;
     } rows[] = {
         {"C:\\temp", {"C:\\temp data"}},
-        {"50%", {"50% roztok"}},
-        {"5_", {"5_x"}},
+        {"50%", {"50% roztok", "500 g"}},
+        {"5_x", {"55x", "5_x"}},
+        {"!", {}},
         {"😀 Ω", {"😀 Ω", "😀 Ωx"}}, // three characters as the server counts them
         {"😀 Ωxy", {}},
         {"5*x", {"55x", "5_x"}},

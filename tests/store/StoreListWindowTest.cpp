@@ -233,12 +233,6 @@ TEST_F(StoreListWindow, NamesHoldingATildeOpenAndBookTheirOwnTables)
 TEST_F(StoreListWindow, NewNameRefusesTheTilde)
 {
     auto w = open(true, false);
-    ui_.answerButton(tv::ui::vb::OK);
-    ui_.answerText("Evil~Skl1");
-    userClick(w->cmdAdd);
-    EXPECT_EQ(ui_.last().prompt, tv::ui::separatorRefusedMessage(u'~'));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM typ"), 2);
-
     // The name's cell refuses it as it is typed.
     key(Qt::Key_Down);
     userClick(w->cmdEdit);
@@ -250,4 +244,14 @@ TEST_F(StoreListWindow, NewNameRefusesTheTilde)
     EXPECT_EQ(ui_.last().prompt, tv::ui::separatorRefusedMessage(u'~'));
     key(Qt::Key_Return);
     EXPECT_EQ(text("SELECT Typ FROM typ WHERE File = 'Skl2'"), "Nové");
+
+    // So does the new store's prompt, which keeps the rest of the name.
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::OK);
+    ui_.answerText("Evil~Skl1");
+    userClick(w->cmdAdd);
+    ASSERT_EQ(ui_.callsOf(tv::ui::UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_EQ(ui_.callsOf(tv::ui::UiCallKind::MsgBoxPos).at(0).prompt, tv::ui::separatorRefusedMessage(u'~'));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM typ"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM typ WHERE Typ = 'EvilSkl1'"), 1);
 }

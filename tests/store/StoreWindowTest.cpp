@@ -373,10 +373,32 @@ TEST_F(StoreWindow, ChangesNeedTheStoreRight)
     EXPECT_EQ(ui_.last().prompt, tv::core::commands::rightsRefusedMessage());
     userClick(w->cmdPrijem);
     type("5");
+    ui_.clear();
     userClick(w->cmdOk);
+    ASSERT_EQ(ui_.calls().size(), 1) << "one message for one click";
     EXPECT_EQ(ui_.last().prompt, tv::core::commands::rightsRefusedMessage());
     EXPECT_EQ(balance(aceton_), "12.5");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Skl12122026210507"), 2);
+}
+
+// An administrator demoted on another PC while the store is open completes a
+// receipt with "Uložit": leaving the receipt box saves the unchanged item
+// without a word, and the receipt gets the one message.
+TEST_F(StoreWindow, DemotedUserHearsOnceForOneReceipt)
+{
+    auto w = open();
+    userClick(w->cmdPrijem);
+    type("5");
+    exec(QStringLiteral("UPDATE %1.sys_users SET typ = 1 WHERE `_key` = %2")
+             .arg(tv::test::testSysDatabase())
+             .arg(tv::core::globals().UserKey));
+    ui_.clear();
+    userClick(w->cmdOk);
+    QStringList shown;
+    for (const auto &call : ui_.calls())
+        shown << call.prompt;
+    EXPECT_EQ(shown, QStringList{tv::core::commands::rightsRefusedMessage()});
+    EXPECT_EQ(balance(aceton_), "12.5");
 }
 
 TEST_F(StoreWindow, VanishedItemIsNeverWrittenElsewhere)

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -317,14 +318,26 @@ QStringList chartTexts(const QWidget *root)
     return out;
 }
 
+namespace {
+
+// `root` and the widgets under it that are shown.
+QList<const QWidget *> shownWidgets(const QWidget *root)
+{
+    QList<const QWidget *> out;
+    if (root->isVisible())
+        out << root;
+    for (const QWidget *w : root->findChildren<QWidget *>())
+        if (w->isVisible())
+            out << w;
+    return out;
+}
+
+} // namespace
+
 QStringList cutTexts(const QWidget *root)
 {
     QStringList out;
-    QList<QWidget *> all = root->findChildren<QWidget *>();
-    all.prepend(const_cast<QWidget *>(root));
-    for (const QWidget *w : all) {
-        if (!w->isVisible())
-            continue;
+    for (const QWidget *w : shownWidgets(root)) {
         if (auto *l = qobject_cast<const QLabel *>(w))
             checkLabel(l, out);
         else if (auto *b = qobject_cast<const QAbstractButton *>(w))
@@ -333,6 +346,84 @@ QStringList cutTexts(const QWidget *root)
             checkGroupBox(g, out);
         else if (auto *h = qobject_cast<const QHeaderView *>(w))
             checkHeader(h, out);
+    }
+    return out;
+}
+
+namespace {
+
+// A date, a time, a number, an amount or a number of an order or a person.
+bool isStructuredValue(const QString &text)
+{
+    static const QRegularExpression value(
+        QStringLiteral("^[-+]?[0-9][0-9 \u00A0.,:/\-]*( ?Kč)?$"));
+    return value.match(text.trimmed()).hasMatch();
+}
+
+// Inside a line edit's frame the style leaves its frame and two pixels each
+// side of the text.
+int lineEditRoom(const QLineEdit *e)
+{
+    const QMargins tm = e->textMargins();
+    const int frame = e->hasFrame() ? 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    return e->contentsRect().width() - frame - 4 - tm.left() - tm.right();
+}
+
+void checkLineEdit(const QLineEdit *e, QStringList &out)
+{
+    const QString text = e->displayText();
+    if (e->echoMode() != QLineEdit::Normal || !isStructuredValue(text))
+        return;
+    const int needed = e->fontMetrics().horizontalAdvance(text);
+    if (needed > lineEditRoom(e) + kSlack)
+        out << cut(e, text, needed, lineEditRoom(e));
+}
+
+void checkCells(const QAbstractItemView *view, QStringList &out)
+{
+    const QAbstractItemModel *m = view->model();
+    const auto *table = qobject_cast<const QTableView *>(view);
+    if (!m || !table)
+        return;
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (table->isColumnHidden(c) || table->columnWidth(c) <= 0)
+            continue;
+        // The rows a user sees first are enough to meet the column's values.
+        for (int r = 0; r < std::min(m->rowCount(), 60); ++r) {
+            if (table->isRowHidden(r))
+                continue;
+            const QModelIndex i = m->index(r, c);
+            const QString text = i.data(Qt::DisplayRole).toString();
+            if (!isStructuredValue(text) || table->columnSpan(r, c) > 1)
+                continue;
+            const QVariant font = i.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view->font());
+            const int needed = fm.horizontalAdvance(text) + margin;
+            if (needed > table->columnWidth(c) + kSlack) {
+                out << QStringLiteral("%1: cell %2,%3 '%4' needs %5 px, has %6")
+                           .arg(widgetPath(view))
+                           .arg(r)
+                           .arg(c)
+                           .arg(shortText(text))
+                           .arg(needed)
+                           .arg(table->columnWidth(c));
+                break; // one cut cell says it for the column
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList cutValues(const QWidget *root)
+{
+    QStringList out;
+    for (const QWidget *w : shownWidgets(root)) {
+        if (auto *e = qobject_cast<const QLineEdit *>(w))
+            checkLineEdit(e, out);
+        else if (auto *v = qobject_cast<const QAbstractItemView *>(w))
+            checkCells(v, out);
     }
     return out;
 }

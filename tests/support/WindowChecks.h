@@ -28,6 +28,13 @@ QStringList chartTexts(const QWidget *root);
 // buttons, check and option buttons, group-box titles, column headings.
 QStringList cutTexts(const QWidget *root);
 
+// Values of the kinds boxes and cells hold (dates and times, numbers,
+// amounts, order and birth numbers: digits with their separators) that a
+// visible box, list box or grid cell under `root` shows cut, measured in its
+// font against the room inside the box or the column. Free text (names,
+// notes) may scroll and is not looked at.
+QStringList cutValues(const QWidget *root);
+
 // The enabled controls under `window` (shown) that the user cannot bring whole
 // into `area` (global coordinates): cut by an ancestor that shows only a part
 // of them, unless a scroll area on the way can scroll them in. A top-level

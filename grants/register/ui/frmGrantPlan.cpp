@@ -17,6 +17,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/ValueWidth.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -298,6 +299,11 @@ void frmGrantPlan::setupGrantGrid()
         grid_->setCellFontBold(0, c, true);
         grid_->setColWidth(c, spec.widthTwips);
     }
+    // Amounts and dates show whole in the grid's font.
+    for (int c : {int(ColCastka1), int(ColPoskytnute)})
+        tv::ui::fitColumnTo(grid_->table(), c, tv::ui::sample::Amount);
+    for (int c : {int(ColZahajeni), int(ColUkonceni)})
+        tv::ui::fitColumnTo(grid_->table(), c, tv::ui::sample::Date);
 }
 
 void frmGrantPlan::FillGrantGrid()
@@ -431,7 +437,7 @@ void frmGrantPlan::cmdNewRow_Click()
     if (!mayEdit())
         return;
     const QString answer = tv::ui::InputBox(QStringLiteral("Zadejte číslo noveho GRANTu: "),
-                                            QStringLiteral("Přidat položku"));
+                                            QStringLiteral("Přidat položku"), QString(), tv::ui::Separators::Tilde);
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->newGrant(c, answer); }))
         return;
@@ -454,7 +460,7 @@ void frmGrantPlan::cmdEdit_Click()
         return;
     const QString old = grid_->textMatrix(row, ColGrant);
     const QString answer = tv::ui::InputBox(QStringLiteral("Číslo GRANTu :"),
-                                            QStringLiteral("Editovat položku"), old);
+                                            QStringLiteral("Editovat položku"), old, tv::ui::Separators::Tilde);
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->renumber(c, old, answer); }))
         return;

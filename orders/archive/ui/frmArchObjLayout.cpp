@@ -8,6 +8,7 @@
 #include "orders/archive/ui/ArchivePictures.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/ValueWidth.h"
 #include "tipmora/TipmoraCmd.h"
 
 #include <QComboBox>
@@ -330,6 +331,9 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     auto *frame5 = new QFrame(panel);
     frame5->setObjectName(QStringLiteral("Frame5"));
     auto *form = new QGridLayout(frame5);
+    // The boxes take the room the captions leave.
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
     int row = 0;
     auto addField = [&](const QString &caption, QLineEdit *e, int column = 0) {
         form->addWidget(new QLabel(caption, frame5), row, column * 2);
@@ -345,20 +349,31 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     }
     if (row * 2 < 7)
         ++row;
+    // Each box with the longest value it usually shows (none for free text).
     const struct {
         const char *name;
         const char *caption;
+        const QString *sample;
     } orderFields[] = {
-        {"Text6", "Interni číslo objedn. :"}, {"txtDatObj", "Zapsáno dne:"},
-        {"Text2", "Objednáno přes:"},         {"Text8", "Číslo objednávky:"},
-        {"txtGrant", "Číslo GRANTU:"},        {"txtPrijemce", "Přijemce:"},
-        {"txtHrazeno", "Hrazeno z:"},         {"Text7", "Dodáno  dne:"},
-        {"Text9", "Zaúčtováno:"},             {"txtCena", "Předpokladaná cena s DPH, Kč:"},
-        {"txtCastka", "Skutečna cena, Kč:"},  {"txtZauct", "Zaúčtováno, Kč:"},
+        {"Text6", "Interni číslo objedn. :", &ui::sample::OrderNumber},
+        {"txtDatObj", "Zapsáno dne:", &ui::sample::Date},
+        {"Text2", "Objednáno přes:", nullptr},
+        {"Text8", "Číslo objednávky:", &ui::sample::Number9},
+        {"txtGrant", "Číslo GRANTU:", nullptr},
+        {"txtPrijemce", "Přijemce:", nullptr},
+        {"txtHrazeno", "Hrazeno z:", nullptr},
+        {"Text7", "Dodáno  dne:", &ui::sample::Date},
+        {"Text9", "Zaúčtováno:", &ui::sample::Date},
+        {"txtCena", "Předpokladaná cena s DPH, Kč:", &ui::sample::Amount},
+        {"txtCastka", "Skutečna cena, Kč:", &ui::sample::Amount},
+        {"txtZauct", "Zaúčtováno, Kč:", &ui::sample::Amount},
     };
     int column = 0;
     for (const auto &f : orderFields) {
-        addField(QString::fromUtf8(f.caption), addEdit(frame5, QLatin1String(f.name)), column);
+        QLineEdit *box = addEdit(frame5, QLatin1String(f.name));
+        if (f.sample)
+            ui::fitBoxTo(box, *f.sample);
+        addField(QString::fromUtf8(f.caption), box, column);
         column = 1 - column;
     }
     auto *combo4 = new QComboBox(frame5);

@@ -11,6 +11,7 @@
 #include "orders/archive/ui/BusyScope.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/ValueWidth.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -59,6 +60,11 @@ void frmArchObj::SetGridHeader()
         grid_->setTextMatrix(0, c, QString::fromUtf8(kColumns[c].caption));
         grid_->setColWidth(c, kColumns[c].width);
     }
+    // The number, the date and the amounts show whole in the window's font.
+    ui::fitColumnTo(table_, 1, ui::sample::OrderNumber);
+    ui::fitColumnTo(table_, 2, ui::sample::DateTime);
+    ui::fitColumnTo(table_, 5, ui::sample::Amount);
+    ui::fitColumnTo(table_, 6, ui::sample::Amount);
 }
 
 // --- the list ----------------------------------------------------------------

@@ -3,8 +3,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace tv::orders::ui {
+namespace {
+
+// A box of several lines, where Enter makes a new line: a text box or the
+// browser view of the rich-text editor (its input goes to an inner widget).
+bool inMultiLineEditor(const QWidget *w, const QWidget *window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+            || w->inherits("QWebEngineView"))
+            return true;
+    return false;
+}
+
+} // namespace
 
 EnterEscRouter::EnterEscRouter(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton)
     : QObject(window), window_(window), default_(defaultButton), cancel_(cancelButton)
@@ -30,6 +46,8 @@ bool EnterEscRouter::eventFilter(QObject *watched, QEvent *event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     if (!(enter && plain) && key->key() != Qt::Key_Escape)
+        return false;
+    if (enter && inMultiLineEditor(w, window_))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept(); // no shortcut takes the key away from the window

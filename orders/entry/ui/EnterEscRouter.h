@@ -1,7 +1,8 @@
 // Default and cancel buttons for a window that is not a dialog (an MDI
 // child): the plain Enter key presses the default button (or the button
 // that has the focus), Escape the cancel button. Enter with Shift or Ctrl
-// reaches the control with the focus.
+// reaches the control with the focus, and so does any Enter in a box of
+// several lines (a text box, the rich-text editor): there it makes a new line.
 #pragma once
 
 #include <QObject>

@@ -23,6 +23,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -197,6 +199,15 @@ bool frmObjSablona::load()
 
 bool frmObjSablona::SaveLetter()
 {
+    // A save asked for while one runs, or while the window closes, is none.
+    if (busy_ || closing_)
+        return false;
+    const QScopedValueRollback busy(busy_, true);
+    return writeLetter();
+}
+
+bool frmObjSablona::writeLetter()
+{
     if (nom_ == 0)
         return false;
     LetterContent c;
@@ -224,10 +235,24 @@ bool frmObjSablona::SaveLetter()
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), e.message()), tv::ui::mb::Exclamation);
         return false;
     }
+    emit letterSaved();
     return true;
 }
 
 void frmObjSablona::saveClicked()
+{
+    if (busy_ || closing_)
+        return;
+    {
+        const QScopedValueRollback busy(busy_, true);
+        if (!confirmedSave())
+            return; // the window stays with what the user typed
+    }
+    tv::ui::MsgBoxPos(QStringLiteral("Objednávka byla uložená"), tv::ui::mb::Information);
+    close();
+}
+
+bool frmObjSablona::confirmedSave()
 {
     QString lines;
     for (QLineEdit *e : Text1)
@@ -237,17 +262,22 @@ void frmObjSablona::saveClicked()
                                         : QStringLiteral("Opravdu si přejete uložit doklad?");
     if (tv::ui::MsgBox(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
         != tv::ui::vb::OK)
-        return; // back to editing
-    if (!SaveLetter())
-        return;
+        return false;
+    if (!writeLetter())
+        return false;
     cmdView->setEnabled(bool(documentView));
     cmdSave->setEnabled(false);
     editor_->imageButton()->setEnabled(false);
     for (QLineEdit *e : Text1)
         e->setEnabled(false);
     editor_->setBrowseMode(true);
-    tv::ui::MsgBoxPos(QStringLiteral("Objednávka byla uložená"), tv::ui::mb::Information);
-    close();
+    return true;
+}
+
+void frmObjSablona::closeEvent(QCloseEvent *event)
+{
+    closing_ = true;
+    QWidget::closeEvent(event);
 }
 
 void frmObjSablona::pickDate()

@@ -40,8 +40,11 @@ public:
     // (after the message) when no number can be reserved.
     bool load();
 
-    // Stores the letter in its row; false after a message.
+    // Stores the letter in its row; false after a message, and false
+    // without one while a save runs or the window closes.
     bool SaveLetter();
+    // The save question, the save, and the window closes; a failed save
+    // leaves it open.
     void saveClicked();
     void pickDate();
     void activated();
@@ -54,17 +57,26 @@ public:
     QLineEdit *field(int i) const { return txtField[size_t(i)]; }
     tv::orders::editor::HtmlEditorPanel *editor() const { return editor_; }
 
+signals:
+    // The letter's row holds what the window showed.
+    void letterSaved();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void build();
+    bool writeLetter();
+    bool confirmedSave();
 
     int typeObjedn_ = 0;
     qint64 nom_ = 0;
     QString connectionString_;
     QString kodFiltr_;
+    bool busy_ = false;
+    bool closing_ = false;
 
     QLineEdit *txtObjCislo;
     QLineEdit *datDatum;

@@ -26,6 +26,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,7 +67,12 @@ frmTvorObj::frmTvorObj(QWidget *parent) : QWidget(parent)
     tv::ui::plainTextLabels(this);
 }
 
-frmTvorObj::~frmTvorObj() = default;
+frmTvorObj::~frmTvorObj()
+{
+    // The editor's widgets lose the focus as they go: that saves nothing.
+    closing_ = true;
+    disconnect(editor_, nullptr, this, nullptr);
+}
 
 QPoint frmTvorObj::windowPosition(int mainWidthTwips, int ownWidthTwips)
 {
@@ -261,7 +268,8 @@ void frmTvorObj::build()
     });
     connect(grid_, &tv::ui::FlexGrid::DblClick, this, &frmTvorObj::pickItem);
     connect(editor_, &tv::orders::editor::HtmlEditorPanel::editorLeft, this, [this] {
-        if (typObjedn_ == kind::Text && nom_ != 0)
+        // Closing the window moves the focus too: that is no edit to save.
+        if (typObjedn_ == kind::Text && !closing_ && isVisible())
             SaveOrder();
     });
 }
@@ -375,6 +383,16 @@ OrderContent frmTvorObj::content() const
 
 bool frmTvorObj::SaveOrder()
 {
+    // A save asked for while one runs (the focus moving during its wait or
+    // its message) is the same save.
+    if (busy_)
+        return false;
+    const QScopedValueRollback busy(busy_, true);
+    return writeOrder();
+}
+
+bool frmTvorObj::writeOrder()
+{
     if (nom_ == 0)
         return false;
     OrderContent c = content();
@@ -404,6 +422,7 @@ bool frmTvorObj::SaveOrder()
     }
     saved_ = true;
     cmdView->setEnabled(bool(documentView));
+    emit orderSaved();
     return true;
 }
 
@@ -427,15 +446,26 @@ void frmTvorObj::priceLeft()
 
 void frmTvorObj::saveAndClose()
 {
+    if (busy_ || closing_)
+        return;
+    {
+        const QScopedValueRollback busy(busy_, true);
+        if (!confirmedSave())
+            return; // the window stays with what the user typed
+    }
+    close();
+}
+
+bool frmTvorObj::confirmedSave()
+{
     const bool incomplete = typObjedn_ != kind::Services
                             && (txtGrant->text().trimmed().isEmpty() || txtField[0]->text().trimmed().isEmpty());
     const QString question = incomplete ? QStringLiteral("Objednávka není kompletní. Chcete uložit objednávku?")
                                         : QStringLiteral("Opravdu si přejete uložit objednávku?");
     if (tv::ui::MsgBox(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
         != tv::ui::vb::OK)
-        return;
-    if (SaveOrder())
-        close();
+        return false;
+    return writeOrder();
 }
 
 void frmTvorObj::pickSupplier()
@@ -572,6 +602,12 @@ void frmTvorObj::paidFromChosen(int index)
 void frmTvorObj::activated()
 {
     editor_->activated();
+}
+
+void frmTvorObj::closeEvent(QCloseEvent *event)
+{
+    closing_ = true;
+    QWidget::closeEvent(event);
 }
 
 void frmTvorObj::changeEvent(QEvent *event)

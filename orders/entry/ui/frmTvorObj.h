@@ -49,7 +49,8 @@ public:
     // the message) when no number can be reserved: the window is not shown.
     bool load();
 
-    // Writes the window into the order's row; false after a message.
+    // Writes the window into the order's row; false after a message, and
+    // false without one when a save is already running.
     bool SaveOrder();
     void RecalcOrderPrice();
     // The boxes and the grid; the editor's text is added by SaveOrder.
@@ -80,6 +81,8 @@ public:
     QLineEdit *field(int i) const { return txtField[size_t(i)]; }
 
     // Commands (also the buttons' handlers).
+    // The save question, the save, and the window closes; a failed save
+    // leaves it open. Nothing while a save runs or the window closes.
     void saveAndClose();
     void pickSupplier();
     void chooseStore();
@@ -93,13 +96,20 @@ public:
     // The window became active: the editor's font and size choices.
     void activated();
 
+signals:
+    // The order's row holds what the window showed.
+    void orderSaved();
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void layoutByKind();
+    bool writeOrder();
+    bool confirmedSave();
     void grantChosen(int index);
     void paidFromChosen(int index);
     void priceLeft();
@@ -113,6 +123,8 @@ private:
     QString lastDate_;
     QString priceShown_; // the price box's text when it took the focus
     bool saved_ = false;
+    bool busy_ = false;    // a save (or its question) is running
+    bool closing_ = false; // the window is closing: nothing saves any more
 
     QLineEdit *txtObjCislo;
     QLineEdit *datDatum;

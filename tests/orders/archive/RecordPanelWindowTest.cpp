@@ -17,6 +17,7 @@
 #include "tests/support/GuiKeys.h"
 #include "tests/support/RightsCases.h"
 #include "tests/support/UnwritableTempFolder.h"
+#include "tests/support/WindowChecks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -164,6 +165,23 @@ TEST_F(RecordPanelTest, LayoutByOrderKindAndTheMissingTextWarning)
     EXPECT_EQ(w->label("lblZbor")->text(), "Formulář");
     EXPECT_TRUE(w->editor()->BrowseMode());
     EXPECT_FALSE(w->button("cmdSaveHTML")->isEnabled());
+}
+
+// The order's longest usual values in a window as wide as a 1280 px screen
+// gives it: the number, the dates and the price show whole in their boxes and
+// in the list's cells.
+TEST_F(RecordPanelTest, BoxesAndCellsShowTheirValuesWhole)
+{
+    addOrder({{"Cis_obj", "0888/28122026"}, {"Dat_obj", "2026-12-28 23:58:58"}, {"Dat_vyriz", "28.12.2026"},
+              {"poc10", "8 888 888 888 888,88"}, {"Typ", "1"}});
+    auto w = open();
+    w->resize(1270, 900);
+    QApplication::processEvents();
+    select(*w, 1);
+    EXPECT_EQ(w->field("Text6")->text(), "0888/28122026");
+    EXPECT_EQ(w->field("txtDatObj")->text(), "28.12.2026");
+    const QStringList cut = tv::test::cutValues(w.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(RecordPanelTest, EachFieldSavesAndRepaintsItsListCell)

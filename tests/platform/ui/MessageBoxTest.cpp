@@ -3,8 +3,11 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -101,6 +104,42 @@ TEST(PositionedBox, EarlierBoxCloseRequestNeverReachesTheNext)
     VbMessageBox second("Druhá", 1, "T");
     QTimer::singleShot(0, &second, [&] { buttonWithText(second, "OK")->click(); });
     EXPECT_EQ(second.run(), vb::OK);
+}
+
+// Enter closes the box on its press; the release and the repeats of that
+// keystroke reach no other window, the next keystroke does.
+TEST(PositionedBox, KeyThatClosesTheBoxStaysInIt)
+{
+    QLineEdit behind;
+    tv::test::showActive(&behind);
+    behind.setFocus();
+    QList<QEvent::Type> seen;
+    struct Spy : QObject {
+        QList<QEvent::Type> *seen;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+                seen->append(e->type());
+            return false;
+        }
+    } spy;
+    spy.seen = &seen;
+    behind.installEventFilter(&spy);
+
+    VbMessageBox box("Znak nelze zapsat", 48, "T");
+    QTimer::singleShot(0, &box, [&] {
+        // The press reaches the box's button, which acts on it.
+        QWidget *focus = box.focusWidget() ? box.focusWidget() : box.defaultButton();
+        QTest::keyPress(focus, Qt::Key_Return);
+        box.requestClose(); // never left open
+    });
+    EXPECT_EQ(box.run(), vb::OK);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(&behind, &repeat); // the held key repeats
+    QTest::keyRelease(&behind, Qt::Key_Return);
+    EXPECT_TRUE(seen.isEmpty()) << seen.size();
+    QTest::keyClick(&behind, Qt::Key_Return);
+    EXPECT_EQ(seen, (QList<QEvent::Type>{QEvent::KeyPress, QEvent::KeyRelease}));
 }
 
 TEST(PositionedBox, QtServicePlacesAndClosesTheBox)

@@ -1,13 +1,16 @@
 // Boxes that refuse the record separators "~" and "#": typing, pasting by
 // the keyboard and by the box's own paste, in line edits, editable lists,
 // multi-line boxes and grid cells; what the program sets passes.
+#include "platform/ui/QtUiService.h"
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QIntValidator>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -173,6 +176,31 @@ TEST_F(SeparatorGuardTest, CellEditorsOfAGridRefuseThem)
     ASSERT_NE(grid.item(0, 0), nullptr);
     EXPECT_EQ(grid.item(0, 0)->text(), "abc");
     EXPECT_EQ(messages(), kHashMessage + "\n" + kTildeMessage);
+}
+
+// The input box of a record's value refuses the separator as it is typed:
+// the message comes at once and the rest of the name stays for OK.
+TEST(SeparatorText, InputBoxRefusesWhileTyping)
+{
+    RecordingUiService ui;
+    ScopedUiService scoped{ui};
+    QtUiService qt;
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *line = dialog->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        typeText(line, "Sklad~A");
+        EXPECT_EQ(line->text(), "SkladA");
+        typed = true;
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    const std::optional<QString> answer = qt.inputBox("Zadejte název skladu", "New:", {}, Separators::Tilde);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(answer, QString("SkladA"));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.calls().at(0).prompt, separatorRefusedMessage(u'~'));
 }
 
 TEST(SeparatorText, AnswersOfInputBoxes)
