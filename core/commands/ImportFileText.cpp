@@ -30,21 +30,6 @@ const char *nextBreak(const char *p, const char *end)
     return cr ? cr : stop;
 }
 
-// The length of the run of ASCII bytes at the start of [p, end).
-qsizetype asciiRun(const char *p, const char *end)
-{
-    const char *q = p;
-    for (; end - q >= 8; q += 8) {
-        quint64 word;
-        std::memcpy(&word, q, 8);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (q != end && static_cast<unsigned char>(*q) < 0x80)
-        ++q;
-    return q - p;
-}
-
 // A byte that leaves a field empty in its chunk form or reads as a blank.
 bool blankByte(char c)
 {
@@ -179,74 +164,6 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
     }
 }
 
-void Utf8Check::bad()
-{
-    ++invalid_;
-    need_ = 0;
-    lo_ = 0x80;
-    hi_ = 0xBF;
-}
-
-void Utf8Check::feed(QByteArrayView block)
-{
-    const char *const end = block.data() + block.size();
-    for (const char *p = block.data(); p != end; ++p) {
-        if (need_ == 0) {
-            p += asciiRun(p, end);
-            if (p == end)
-                return;
-        }
-        const auto c = static_cast<unsigned char>(*p);
-        if (need_ > 0) {
-            if (c >= lo_ && c <= hi_) {
-                lo_ = 0x80;
-                hi_ = 0xBF;
-                if (--need_ == 0)
-                    ++multiByte_;
-                continue;
-            }
-            bad(); // the sequence is cut short: its byte is read again as a lead
-            if (c < 0x80)
-                continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) {
-            need_ = 1;
-        } else if (c == 0xE0) {
-            need_ = 2;
-            lo_ = 0xA0;
-        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-            need_ = 2;
-        } else if (c == 0xED) {
-            need_ = 2;
-            hi_ = 0x9F; // no surrogates
-        } else if (c == 0xF0) {
-            need_ = 3;
-            lo_ = 0x90;
-        } else if (c >= 0xF1 && c <= 0xF3) {
-            need_ = 3;
-        } else if (c == 0xF4) {
-            need_ = 3;
-            hi_ = 0x8F; // nothing past U+10FFFF
-        } else {
-            bad();
-        }
-    }
-}
-
-void Utf8Check::finish()
-{
-    if (need_ > 0)
-        bad();
-}
-
-bool isValidUtf8(QByteArrayView bytes)
-{
-    Utf8Check check;
-    check.feed(bytes);
-    check.finish();
-    return check.invalid() == 0;
-}
-
 void ImportFormatScanner::feed(QByteArrayView block)
 {
     utf8_.feed(block);
@@ -333,8 +250,7 @@ ImportFileFormat ImportFormatScanner::finish()
                 format.lineEnd = e;
                 break;
             }
-    const bool utf8 = utf8_.multiByte() > 0 && utf8_.multiByte() >= utf8_.invalid();
-    format.encoding = format.bom || utf8 ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
+    format.encoding = format.bom || utf8_.looksLikeUtf8() ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
     return format;
 }
 

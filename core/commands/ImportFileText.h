@@ -23,6 +23,8 @@
 // any size, so that they can be fed from a file, a buffer or a fuzzer alike.
 #pragma once
 
+#include "platform/Utf8Check.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -89,28 +91,6 @@ private:
     QByteArray line_;        // the part of a line that began in an earlier block
     qint64 lines_ = 0;
 };
-
-// Checks that bytes are UTF-8, handed in blocks; counts the valid sequences
-// of several bytes and the places UTF-8 cannot read.
-class Utf8Check {
-public:
-    void feed(QByteArrayView block);
-    // The end: a sequence cut short counts as a place UTF-8 cannot read.
-    void finish();
-    qint64 multiByte() const { return multiByte_; }
-    qint64 invalid() const { return invalid_; }
-
-private:
-    void bad();
-
-    int need_ = 0; // continuation bytes still due
-    unsigned char lo_ = 0x80, hi_ = 0xBF;
-    qint64 multiByte_ = 0;
-    qint64 invalid_ = 0;
-};
-
-// Whole bytes that UTF-8 reads.
-bool isValidUtf8(QByteArrayView bytes);
 
 // Learns the format of a file from all its bytes, handed in order. Throws
 // ImportLineTooLong(1) for a first line over the bound; the other lines are
