@@ -210,15 +210,6 @@ protected:
              "VALUES ('601', '  Starý', '12', '11 070 300,00  ', 'CZK')");
     }
 
-    QString write(const QByteArray &bytes)
-    {
-        const QString path = dir_.filePath(QStringLiteral("export%1.txt").arg(++files_));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-
     QStringList tables(Kind k)
     {
         switch (k) {
@@ -299,8 +290,6 @@ protected:
             out.tables = tables(k);
         return out;
     }
-
-    int files_ = 0;
 };
 
 } // namespace
@@ -310,7 +299,7 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
     for (const Kind k : {Kind::Postings, Kind::AccountList, Kind::Budget, Kind::Check}) {
         const QStringList lines = soundLines(k);
         // What the sound export stores and what it stores without its second row.
-        const auto undone = [&](const QByteArray &bytes) { return run(k, write(bytes)); };
+        const auto undone = [&](const QByteArray &bytes) { return run(k, bytesFile(bytes)); };
         const QStringList before = tables(k);
         Outcome sound = undone(damage(lines, Damage::None).bytes);
         ASSERT_TRUE(sound.refusal.isEmpty()) << kindName(k) << ": " << sound.refusal.toStdString();
@@ -323,7 +312,7 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
         for (const Shape &shape : kShapes) {
             SCOPED_TRACE(std::string(kindName(k)) + ": " + shape.what);
             const DamagedFile file = damage(lines, shape.damage);
-            const QString path = write(file.bytes);
+            const QString path = bytesFile(file.bytes);
             const tv::core::ImportFileScan scan = tv::core::scanImportFile(path);
             const Outcome got = run(k, path);
             EXPECT_EQ(got.refusal, scan.message) << "the import refuses what the file's scan refuses";
@@ -390,10 +379,10 @@ TEST_F(DamagedFilesTest, TheNotesNameWhatWasLeftOutAndTheHeaderCheckRefusesDamag
 
     // The header check refuses a damaged file with the damage, not with a
     // missing column; an empty file is named.
-    const QString bom = write(damage(soundLines(Kind::Postings), Damage::BomOnCp1250).bytes);
+    const QString bom = bytesFile(damage(soundLines(Kind::Postings), Damage::BomOnCp1250).bytes);
     const tv::core::ImportHeaderCheck header = tv::core::CheckImportHeader(bom, 0);
     EXPECT_FALSE(header.ok);
     EXPECT_TRUE(header.message.contains("řádek 2 není platný text v kódování UTF-8")) << header.message.toStdString();
-    const QString empty = write({});
+    const QString empty = bytesFile({});
     EXPECT_EQ(tv::core::CheckImportHeader(empty, 0).message, tv::core::importFileEmptyMessage(empty));
 }
