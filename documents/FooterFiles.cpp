@@ -4,9 +4,9 @@
 #include "core/Globals.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
+#include "platform/Utf8Check.h"
 #include "platform/db/Connection.h"
 
-#include <QStringDecoder>
 
 namespace tv::documents {
 namespace {
@@ -48,11 +48,7 @@ QString GetFooterHtml(int typ)
                                   "ORDER BY `id` LIMIT 1"),
                    {typ, core::globals().UserLogin})
             .toByteArray();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return cp1250::decode(bytes);
+    return decodeUtf8OrCp1250(bytes);
 }
 
 QByteArray StoredFooterPicture(const QString &login)

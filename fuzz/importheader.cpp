@@ -1,6 +1,7 @@
 // The header line of an export against the column definitions of the
 // settings file, and the positions the definition windows read from a
-// sample header. The file's check agrees with the check of its first line.
+// sample header. The file's check agrees with the check of its first line;
+// an empty file is named.
 #include "fuzz/FuzzInput.h"
 #include "core/Globals.h"
 #include "core/commands/ImportColumns.h"
@@ -40,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::require(read.line.has_value() == read.message.isEmpty(), "a header read without a line or a message");
     for (const int typ : {0, 1}) {
         const core::ImportHeaderCheck file = core::CheckImportHeader(path, typ);
-        if (read.line) {
+        if (read.line && bytes.isEmpty()) {
+            fuzz::require(!file.ok && file.message == core::importFileEmptyMessage(path), "an empty file passes",
+                          file.message);
+        } else if (read.line) {
             const core::ImportHeaderCheck line = core::checkImportHeaderLine(*read.line, typ);
             fuzz::require(file.ok == line.ok && file.message == line.message, "the file's check differs",
                           file.message);

@@ -1,8 +1,9 @@
 // Accounting exports as bytes: the format decision (encoding, line end), the
-// line splitter and the chunk files. The result does not depend on how the
-// bytes are handed in blocks; no line is longer than the bound or holds a
-// line end; UTF-8 is chosen only for a BOM or valid UTF-8 with a byte over
-// 0x7F; the file readers agree with the byte readers.
+// line splitter, the line check and the chunk files. The result does not
+// depend on how the bytes are handed in blocks; no line is longer than the
+// bound or holds a line end; a BOM or valid UTF-8 with a byte over 0x7F is
+// read as UTF-8, bytes without a BOM and without such a byte as
+// windows-1250; the file readers agree with the byte readers.
 #include "fuzz/FuzzInput.h"
 #include "core/commands/ImportFileText.h"
 #include "import/ChunkFiles.h"
@@ -85,10 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QString path = fuzz::scratchFile(QStringLiteral("export.txt"), bytes);
     const core::ImportFileScan fileScan = core::scanImportFile(path);
-    fuzz::require(fileScan.format == whole.format && fileScan.message.isEmpty() == whole.format.has_value(),
-                  "the file scan differs", fileScan.message);
-    if (!whole.format)
+    if (!whole.format) {
+        fuzz::require(!fileScan.format && fileScan.message == core::importLineTooLongMessage(whole.tooLongLine),
+                      "a long first line the file scan let through", fileScan.message);
         return 0;
+    }
     const ImportFileFormat format = *whole.format;
 
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
@@ -96,39 +98,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     bool nonAscii = false;
     for (const char c : bytes)
         nonAscii = nonAscii || static_cast<unsigned char>(c) > 0x7F;
-    fuzz::require((format.encoding == core::ImportEncoding::Utf8) == (bom || (nonAscii && validUtf8(bytes))),
-                  "the encoding decision");
+    const bool utf8 = format.encoding == core::ImportEncoding::Utf8;
+    fuzz::require(!bom || utf8, "a BOM read as windows-1250");
+    fuzz::require(!(nonAscii && validUtf8(bytes)) || utf8, "valid UTF-8 read as windows-1250");
+    fuzz::require(nonAscii || bom || !utf8, "ASCII read as UTF-8");
 
     const Lines lines = split(bytes, format, false);
     const Lines cut = split(bytes, format, true);
     fuzz::require(lines.lines == cut.lines && lines.tooLongLine == cut.tooLongLine, "the lines depend on the blocks");
-    fuzz::require(lines.tooLongLine == 0, "a line over the bound that the scan let through");
+    core::ImportLineCheck check(format);
+    bool damaged = false; // the scan stops at a damaged line
     for (const QByteArray &line : lines.lines) {
         fuzz::require(line.size() <= core::kMaxImportLineBytes, "a line over the bound");
         fuzz::require(!line.contains('\r') && !line.contains('\n'), "a line end inside a line");
+        damaged = check.line(line) == core::ImportLineFault::Damaged;
+        if (damaged)
+            break;
         core::decodeImportText(line, format.encoding);
         import::chunkLineText(line, format.encoding);
     }
+    const QString refusal = !damaged && lines.tooLongLine > 0 ? core::importLineTooLongMessage(lines.tooLongLine)
+                                                              : check.refusal(path);
+    fuzz::require(fileScan.message == refusal && fileScan.format.has_value() == refusal.isEmpty()
+                      && (!fileScan.format || *fileScan.format == format),
+                  "the file scan differs", fileScan.message);
     if (bom && !lines.lines.isEmpty())
         fuzz::require(!lines.lines.first().startsWith("\xEF\xBB\xBF") || bytes.mid(3).startsWith("\xEF\xBB\xBF"),
                       "the BOM in the first line");
+    if (lines.tooLongLine > 0 && lines.lines.isEmpty())
+        return 0;
 
     const QString first = lines.lines.isEmpty() ? QString() : core::decodeImportText(lines.lines.first(), format.encoding);
     fuzz::require(core::firstImportLine(bytes, format) == first, "the first line differs");
     const core::ImportHeaderRead header = core::readFirstImportLine(path, format);
     fuzz::require(header.line == first, "the file's first line differs", header.message);
+    if (!refusal.isEmpty())
+        return 0;
 
     // The chunk files: every line, in its chunk form.
     qsizetype n = 0;
     const qint64 written = import::SplitImportFile(
         path, fuzz::scratchFolder(),
-        [&](QByteArrayView chunkLine, double part) {
-            fuzz::require(n < lines.lines.size() && part >= 0 && part <= 1, "a chunk line too many or a wrong part");
+        [&](const import::ChunkLine &chunkLine) {
+            fuzz::require(n < lines.lines.size() && chunkLine.number == n + 1 && chunkLine.partRead >= 0
+                              && chunkLine.partRead <= 1,
+                          "a chunk line too many or a wrong part");
             QByteArray expected = lines.lines.at(n++);
             expected.replace(',', '.');
             expected.replace('"', QByteArray());
             expected.replace('\xFF', QByteArray());
-            fuzz::require(chunkLine == expected, "a chunk line differs");
+            fuzz::require(chunkLine.bytes == expected, "a chunk line differs");
         },
         format);
     fuzz::require(written == lines.lines.size() && n == written, "the chunks count other lines");

@@ -125,12 +125,16 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
 
     ChunkWriter writer(folder);
     core::ImportLineSplitter lines(fileFormat);
+    core::ImportLineCheck check(fileFormat);
     const qint64 size = source.size();
     double partRead = 0;
     const core::ImportLineSplitter::LineHandler write = [&](QByteArrayView line) {
+        const core::ImportLineFault fault = check.line(line);
+        if (fault == core::ImportLineFault::Damaged)
+            throw std::runtime_error(check.refusal(path).toStdString());
         const QByteArrayView written = writer.add(line);
         if (onLine)
-            onLine(written, partRead);
+            onLine({written, check.lines(), fault, partRead});
     };
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -145,6 +149,8 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
     partRead = 1.0;
     lines.finish(write);
     writer.close();
+    if (const QString refusal = check.refusal(path); !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     return lines.lines();
 }
 

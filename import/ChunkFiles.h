@@ -38,16 +38,24 @@ QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 
 // Deletes the chunk files of the previous import (1, 2, ... up to the first
 // missing one), then writes the chunks of `path`, read in `format` (decided
-// here by scanImportFile when not given). A CR or LF that is not the file's
-// line end is written as a blank; a blank line is copied and counted.
+// here by scanImportFile when not given). A CR or LF that is not a line end
+// is written as a blank; a blank line is copied and counted. Every line is
+// checked as it is read (core::ImportLineCheck).
 // Returns the number of lines read: 0 for a missing or empty file (no chunk
 // is left then). A file that exists but cannot be read, a line over the
-// bound (ImportLineTooLong, naming the line) or a chunk that cannot be
-// written throws std::runtime_error with a Czech message.
+// bound (ImportLineTooLong, naming the line), a damaged line (at once), a
+// file whose data lines mostly lack the header's columns (at its end) or a
+// chunk that cannot be written throws std::runtime_error with a Czech
+// message.
 // onLine, when set, receives each line in its chunk form (no line end) as it
-// is written, with the part of the file read so far (0 to 1); what it
-// throws ends the split.
-using ChunkLineHandler = std::function<void(QByteArrayView line, double partRead)>;
+// is written; what it throws ends the split.
+struct ChunkLine {
+    QByteArrayView bytes;      // the chunk form, without its end
+    qint64 number = 0;         // from 1
+    core::ImportLineFault fault = core::ImportLineFault::None; // only None or Fields reach onLine
+    double partRead = 0;       // the part of the file read so far, 0 to 1
+};
+using ChunkLineHandler = std::function<void(const ChunkLine &line)>;
 
 // The last change of the first chunk file of `folder` as "DD.MM.YYYY
 // HH:MM:SS": when its file was prepared. "" when there is none.

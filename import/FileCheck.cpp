@@ -147,6 +147,8 @@ class SplitPipe {
 public:
     struct Batch {
         QStringList lines;
+        qint64 badFields = 0;
+        QList<qint64> badFieldLines;
         double partRead = 0;
         bool last = false;
         qint64 total = 0;
@@ -177,12 +179,18 @@ private:
     {
         Batch batch;
         try {
-            batch.total = SplitImportFile(file_, folder_, [&](QByteArrayView bytes, double partRead) {
-                QString text = chunkLineText(bytes, format_.encoding);
+            batch.total = SplitImportFile(file_, folder_, [&](const ChunkLine &line) {
+                if (line.fault == core::ImportLineFault::Fields) {
+                    ++batch.badFields;
+                    if (++badFields_ <= core::ImportLineCheck::kListed)
+                        batch.badFieldLines << line.number;
+                    return;
+                }
+                QString text = chunkLineText(line.bytes, format_.encoding);
                 if (text.trimmed().isEmpty() || !isDataLine(text))
                     return;
                 batch.lines << std::move(text);
-                batch.partRead = partRead;
+                batch.partRead = line.partRead;
                 if (batch.lines.size() >= BatchLines && !queue_.push(batch))
                     throw Stopped{};
             }, format_);
@@ -198,6 +206,7 @@ private:
     QString file_;
     QString folder_;
     core::ImportFileFormat format_;
+    qint64 badFields_ = 0;
     BatchQueue<Batch> queue_{QueueBatches};
     std::thread thread_;
 };
@@ -231,6 +240,8 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
                 std::rethrow_exception(b.failure);
             for (const QString &text : std::as_const(b.lines))
                 checker.line(text);
+            result.linesBadFields += b.badFields;
+            result.badFieldLines += b.badFieldLines;
             const double value = 1.0 + 100.0 * b.partRead;
             if (value <= 100.0 && !b.lines.isEmpty())
                 progress.setBar(1, float(value));

@@ -32,6 +32,8 @@ struct FileCheckResult {
     core::Castka dal;
     qint64 linesNoDate = 0; // data lines whose date is not a date (skipped)
     QString prepared;       // when the file's chunks were written (firstChunkTime)
+    qint64 linesBadFields = 0;    // data lines without the header's columns (skipped)
+    QList<qint64> badFieldLines;  // the first of them
 };
 
 struct FileCheckRequest {
@@ -62,8 +64,7 @@ QString checkSkippedDatesMessage(qint64 lines);
 QString fileCheckTitle();
 
 // Runs the check. Throws ImportCancelled when the progress asks to stop and
-// std::runtime_error for a file that cannot be read or holds a line over
-// the bound.
+// std::runtime_error for a file that SplitImportFile refuses.
 FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress &progress);
 
 } // namespace tv::import

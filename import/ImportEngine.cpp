@@ -44,6 +44,8 @@ QString skippedLinesMessage(const ImportResult &r)
                          .arg(r.sidesNoAccount)
                          .arg(r.linesNoGroup);
     }
+    if (r.linesBadFields > 0)
+        parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
     if (r.linesLongKey > 0)
         parts << QStringLiteral("Řádky s účtem nebo GRANTem delším než %1 znaků (uloženo jako „Error !“): %2.")
                      .arg(kKeyColumnChars)
@@ -72,6 +74,8 @@ struct RowBatch {
     qint64 noAccount = 0;
     qint64 noGroup = 0;
     qint64 longKey = 0;
+    qint64 badFields = 0;
+    QList<qint64> badFieldLines;
     QStringList errors;
     QString chunkTime;        // set when a new chunk was opened
     bool last = false;        // the end of the file (or of the reading)
@@ -249,7 +253,13 @@ private:
     {
         RowBatch batch = freshBatch();
         try {
-            lines_ = SplitImportFile(file_, folder_, {}, format_);
+            // The lines without the header's columns, found by the split.
+            std::vector<qint64> badFields;
+            lines_ = SplitImportFile(file_, folder_, [&](const ChunkLine &line) {
+                if (line.fault == core::ImportLineFault::Fields)
+                    badFields.push_back(line.number);
+            }, format_);
+            auto nextBad = badFields.cbegin();
             qint64 lineNo = 0;
             for (qint64 n = 1;; ++n) {
                 QFile chunk(chunkFilePath(folder_, n));
@@ -259,6 +269,14 @@ private:
                 while (!chunk.atEnd()) {
                     QByteArray bytes = chunk.readLine();
                     ++lineNo;
+                    if (nextBad != badFields.cend() && *nextBad == lineNo) {
+                        if (nextBad - badFields.cbegin() < core::ImportLineCheck::kListed)
+                            batch.badFieldLines << lineNo;
+                        ++nextBad;
+                        ++batch.badFields;
+                        ++batch.dataLines;
+                        continue;
+                    }
                     while (bytes.endsWith('\n') || bytes.endsWith('\r'))
                         bytes.chop(1);
                     const QString text = chunkLineText(bytes, format_.encoding);
@@ -334,6 +352,8 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         result.sidesNoAccount += b.noAccount;
         result.linesNoGroup += b.noGroup;
         result.linesLongKey += b.longKey;
+        result.linesBadFields += b.badFields;
+        result.badFieldLines += b.badFieldLines;
         result.errors += b.errors;
         for (qint64 i = 0; i < b.dataLines; ++i)
             walk->step();

@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "Cp1250.h"
+#include "Utf8Check.h"
 #include "Paths.h"
 #include "WholeFile.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <functional>
 
@@ -34,11 +34,7 @@ QString decodeText(QByteArray bytes, bool &bom)
     bom = bytes.startsWith(kBom);
     if (bom)
         bytes.remove(0, kBom.size());
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return cp1250::decode(bytes);
-    return text;
+    return decodeUtf8OrCp1250(bytes);
 }
 
 Document parseDocument(const QByteArray &bytes)

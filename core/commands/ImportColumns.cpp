@@ -2,6 +2,8 @@
 
 #include "core/Settings.h"
 
+#include <QFileInfo>
+
 namespace tv::core {
 namespace {
 
@@ -94,6 +96,8 @@ ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ)
     const ImportFileScan scan = scanImportFile(fileName);
     if (!scan.format)
         return {false, scan.message, {}};
+    if (QFileInfo(fileName).size() == 0)
+        return {false, importFileEmptyMessage(fileName), {}};
     const ImportHeaderRead read = readFirstImportLine(fileName, *scan.format);
     if (!read.line)
         return {false, read.message, {}};

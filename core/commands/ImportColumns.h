@@ -82,8 +82,8 @@ ImportHeaderRead readImportHeaderLine(const QString &fileName);
 ImportHeaderCheck checkImportHeaderLine(const QString &line, int typ);
 
 // The check of the first line of `fileName`, read in the file's format. A
-// file that cannot be read or holds a line over the bound fails with a
-// message naming the file or the line.
+// file that scanImportFile refuses, or an empty one, fails with a message
+// naming the file or the line.
 ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ);
 
 } // namespace tv::core

@@ -3,7 +3,9 @@
 #include "platform/Cp1250.h"
 
 #include <QFile>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tv::core {
@@ -28,22 +30,36 @@ const char *nextBreak(const char *p, const char *end)
     return cr ? cr : stop;
 }
 
-// The length of the run of ASCII bytes at the start of [p, end).
-qsizetype asciiRun(const char *p, const char *end)
+// A byte that leaves a field empty in its chunk form or reads as a blank.
+bool blankByte(char c)
 {
-    const char *q = p;
-    for (; end - q >= 8; q += 8) {
-        quint64 word;
-        std::memcpy(&word, q, 8);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (q != end && static_cast<unsigned char>(*q) < 0x80)
-        ++q;
-    return q - p;
+    return c == ' ' || c == '"' || c == char(0xFF);
 }
 
-void ignoreLine(QByteArrayView) {}
+// The fields of a line: all of them, and those up to its last non-empty one.
+struct FieldCount {
+    int all = 1;
+    int filled = 0;
+};
+
+FieldCount countFields(QByteArrayView line)
+{
+    FieldCount n;
+    bool blank = true;
+    for (const char c : line) {
+        if (c == '\t') {
+            if (!blank)
+                n.filled = n.all;
+            ++n.all;
+            blank = true;
+        } else if (blank && !blankByte(c)) {
+            blank = false;
+        }
+    }
+    if (!blank)
+        n.filled = n.all;
+    return n;
+}
 
 } // namespace
 
@@ -77,6 +93,27 @@ void ImportLineSplitter::handOut(const LineHandler &onLine, QByteArrayView line)
     onLine(line);
 }
 
+bool ImportLineSplitter::endsLine(char lone) const
+{
+    // The first line ends at any break.
+    return lines_ == 0 || (lone == '\n' ? end_ == ImportLineEnd::Lf : end_ == ImportLineEnd::Cr);
+}
+
+void ImportLineSplitter::cut(const LineHandler &onLine, const char *from, const char *at, bool ends)
+{
+    if (!ends) {
+        append(from, at - from);
+        append(" ", 1);
+    } else if (line_.isEmpty()) {
+        // The whole line lies in this block: handed without a copy.
+        handOut(onLine, QByteArrayView(from, at - from));
+    } else {
+        append(from, at - from);
+        handOut(onLine, line_);
+        line_.resize(0);
+    }
+}
+
 void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
 {
     const char *p = block.data();
@@ -92,31 +129,21 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
                 line_.resize(0);
                 continue;
             }
-            append(" ", 1); // a lone CR is text
+            cut(onLine, p, p, endsLine('\r'));
         }
         const char *q = nextBreak(p, end);
         if (q == end) {
             append(p, q - p);
             break;
         }
-        const bool endsLine = end_ == ImportLineEnd::Lf ? *q == '\n'
-            : end_ == ImportLineEnd::Cr                 ? *q == '\r'
-                                                        : *q == '\r' && q + 1 != end && q[1] == '\n';
-        if (endsLine && line_.isEmpty()) {
-            // The whole line lies in this block: handed without a copy.
-            handOut(onLine, QByteArrayView(p, q - p));
-        } else if (endsLine) {
+        if (*q == '\r' && q + 1 == end) {
             append(p, q - p);
-            handOut(onLine, line_);
-            line_.resize(0);
-        } else {
-            append(p, q - p);
-            if (end_ == ImportLineEnd::CrLf && *q == '\r' && q + 1 == end)
-                pendingCr_ = true; // the LF may open the next block
-            else
-                append(" ", 1);
+            pendingCr_ = true; // the LF may open the next block
+            break;
         }
-        p = q + (endsLine && end_ == ImportLineEnd::CrLf ? 2 : 1);
+        const bool crLf = *q == '\r' && q[1] == '\n';
+        cut(onLine, p, q, crLf || endsLine(*q));
+        p = q + (crLf ? 2 : 1);
     }
 }
 
@@ -124,6 +151,11 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
 {
     if (pendingCr_) {
         pendingCr_ = false;
+        if (endsLine('\r')) {
+            handOut(onLine, line_);
+            line_.resize(0);
+            return;
+        }
         append(" ", 1);
     }
     if (!line_.isEmpty()) {
@@ -132,117 +164,220 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
     }
 }
 
-void ImportFormatScanner::checkUtf8(QByteArrayView block)
-{
-    const char *const end = block.data() + block.size();
-    for (const char *p = block.data(); p != end; ++p) {
-        if (need_ == 0) {
-            p += asciiRun(p, end);
-            if (p == end)
-                return;
-        }
-        const auto c = static_cast<unsigned char>(*p);
-        if (need_ > 0) {
-            if (c < lo_ || c > hi_) {
-                utf8Valid_ = false;
-                return;
-            }
-            lo_ = 0x80;
-            hi_ = 0xBF;
-            --need_;
-            continue;
-        }
-        nonAscii_ = true;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need_ = 1;
-        } else if (c == 0xE0) {
-            need_ = 2;
-            lo_ = 0xA0;
-        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-            need_ = 2;
-        } else if (c == 0xED) {
-            need_ = 2;
-            hi_ = 0x9F; // no surrogates
-        } else if (c == 0xF0) {
-            need_ = 3;
-            lo_ = 0x90;
-        } else if (c >= 0xF1 && c <= 0xF3) {
-            need_ = 3;
-        } else if (c == 0xF4) {
-            need_ = 3;
-            hi_ = 0x8F; // nothing past U+10FFFF
-        } else {
-            utf8Valid_ = false;
-            return;
-        }
-    }
-}
-
 void ImportFormatScanner::feed(QByteArrayView block)
 {
-    if (utf8Valid_)
-        checkUtf8(block);
-    if (lines_) {
-        lines_->feed(block, ignoreLine);
-        return;
-    }
-    head_.append(block.data(), block.size());
-    // The first line end decides; a CR at the end may still be followed by a LF.
-    qsizetype i = headSeen_;
-    while (i < head_.size() && head_[i] != '\r' && head_[i] != '\n')
-        ++i;
-    if (i == head_.size() || (head_[i] == '\r' && i + 1 == head_.size())) {
-        headSeen_ = i;
+    utf8_.feed(block);
+    const char *p = block.data();
+    const char *const end = p + block.size();
+    if (!headEnded_) {
+        const char *q = nextBreak(p, end);
+        head_.append(p, q - p);
         const qsizetype bom = startsWithBom(head_) ? kBomSize : 0;
-        if (i - bom > kMaxImportLineBytes)
+        if (head_.size() - bom > kMaxImportLineBytes)
             throw ImportLineTooLong(1);
-        return;
+        if (q == end)
+            return;
+        headEnded_ = true;
+        if (*q == '\n') {
+            headEnd_ = ImportLineEnd::Lf;
+        } else if (q + 1 == end) {
+            headEnd_ = ImportLineEnd::Cr;
+            pendingCr_ = true;
+            headCr_ = true;
+        } else if (q[1] == '\n') {
+            headEnd_ = ImportLineEnd::CrLf;
+            ++q;
+        } else {
+            headEnd_ = ImportLineEnd::Cr;
+        }
+        p = q + 1;
     }
-    format_.lineEnd = head_[i] == '\n' ? ImportLineEnd::Lf
-        : head_[i + 1] == '\n'         ? ImportLineEnd::CrLf
-                                       : ImportLineEnd::Cr;
-    startLines();
+    countBreaks(p, end);
 }
 
-void ImportFormatScanner::startLines()
+void ImportFormatScanner::countBreaks(const char *p, const char *end)
 {
-    format_.bom = startsWithBom(head_);
-    lines_.emplace(format_);
-    lines_->feed(head_, ignoreLine);
-    head_.clear();
+    while (p != end) {
+        if (pendingCr_) {
+            pendingCr_ = false;
+            const bool lf = *p == '\n';
+            if (lf)
+                ++p;
+            if (headCr_) {
+                headCr_ = false;
+                if (lf)
+                    headEnd_ = ImportLineEnd::CrLf;
+            } else {
+                ++(lf ? crLf_ : cr_);
+            }
+            continue;
+        }
+        const char *q = nextBreak(p, end);
+        if (q == end)
+            return;
+        if (*q == '\n') {
+            ++lf_;
+        } else if (q + 1 == end) {
+            pendingCr_ = true;
+        } else if (q[1] == '\n') {
+            ++crLf_;
+            ++q;
+        } else {
+            ++cr_;
+        }
+        p = q + 1;
+    }
 }
 
 ImportFileFormat ImportFormatScanner::finish()
 {
-    if (!lines_) {
-        // No line end but perhaps a last CR: the file is one line.
-        if (head_.endsWith('\r'))
-            format_.lineEnd = ImportLineEnd::Cr;
-        startLines();
-    }
-    lines_->finish(ignoreLine);
-    format_.encoding = format_.bom || (utf8Valid_ && need_ == 0 && nonAscii_) ? ImportEncoding::Utf8
-                                                                              : ImportEncoding::Cp1250;
-    return format_;
+    utf8_.finish();
+    if (pendingCr_ && !headCr_)
+        ++cr_;
+    pendingCr_ = headCr_ = false;
+    ImportFileFormat format;
+    format.bom = startsWithBom(head_);
+    format.fields = countFields(QByteArrayView(head_).sliced(format.bom ? kBomSize : 0)).filled;
+    // The data lines' end: the most frequent one; the header's on a tie.
+    const auto count = [&](ImportLineEnd e) {
+        return e == ImportLineEnd::CrLf ? crLf_ : e == ImportLineEnd::Lf ? lf_ : cr_;
+    };
+    const qint64 most = std::max({crLf_, lf_, cr_});
+    format.lineEnd = headEnd_;
+    if (count(headEnd_) != most)
+        for (const ImportLineEnd e : {ImportLineEnd::CrLf, ImportLineEnd::Lf, ImportLineEnd::Cr})
+            if (count(e) == most) {
+                format.lineEnd = e;
+                break;
+            }
+    format.encoding = format.bom || utf8_.looksLikeUtf8() ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
+    return format;
 }
+
+bool isImportDataLine(QByteArrayView line)
+{
+    const qsizetype tab = line.indexOf('\t');
+    qsizetype last = (tab < 0 ? line.size() : tab) - 1;
+    while (last >= 0 && (line[last] == '"' || line[last] == char(0xFF)))
+        --last;
+    return last >= 0 && line[last] >= '0' && line[last] <= '9';
+}
+
+ImportLineFault ImportLineCheck::line(QByteArrayView bytes)
+{
+    ++lines_;
+    const bool nul = !bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr;
+    if (nul || (format_.encoding == ImportEncoding::Utf8 && !isValidUtf8(bytes))) {
+        if (firstDamaged_ == 0) {
+            firstDamaged_ = lines_;
+            nul_ = nul;
+        }
+        return ImportLineFault::Damaged;
+    }
+    if (!isImportDataLine(bytes))
+        return ImportLineFault::None;
+    ++dataLines_;
+    if (format_.fields <= 0)
+        return ImportLineFault::None;
+    const FieldCount n = countFields(bytes);
+    if (n.all >= format_.fields && n.filled <= format_.fields)
+        return ImportLineFault::None;
+    ++fieldFaults_;
+    if (listed_.size() < kListed)
+        listed_ << lines_;
+    return ImportLineFault::Fields;
+}
+
+QString importLineNumbers(const QList<qint64> &lines, qint64 total)
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList numbers;
+    for (const qint64 n : lines)
+        numbers << QString::number(n);
+    return (lines.size() == 1 && total == 1 ? QStringLiteral(" (řádek ") : QStringLiteral(" (řádky "))
+        + numbers.join(QStringLiteral(", ")) + (total > lines.size() ? QStringLiteral(" …)") : QStringLiteral(")"));
+}
+
+QString importBadFieldsMessage(qint64 count, const QList<qint64> &first)
+{
+    return QStringLiteral("Řádky bez sloupců záhlaví souboru (vynechány): %1%2.")
+        .arg(count)
+        .arg(importLineNumbers(first, count));
+}
+
+QString ImportLineCheck::refusal(const QString &path) const
+{
+    if (firstDamaged_ > 0)
+        return (nul_ ? QStringLiteral("Importní soubor %1 je poškozený: řádek %2 obsahuje nulový bajt. ")
+                     : QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "
+                                      "(např. znak rozdělený na půl). "))
+                   .arg(path)
+                   .arg(firstDamaged_)
+            + QStringLiteral("Soubor nelze zpracovat, data zůstala beze změny.");
+    if (fieldFaults_ * 2 > dataLines_)
+        return QStringLiteral("Importní soubor %1 nelze zpracovat: %2 z %3 datových řádků nemá sloupce záhlaví "
+                              "souboru%4. Data zůstala beze změny.")
+            .arg(path)
+            .arg(fieldFaults_)
+            .arg(dataLines_)
+            .arg(importLineNumbers(listed_, fieldFaults_));
+    return {};
+}
+
+QString importFileEmptyMessage(const QString &path)
+{
+    return QStringLiteral("Importní soubor %1 je prázdný.").arg(path);
+}
+
+namespace {
+
+// Reads a file in blocks; false when it cannot be read.
+bool readBlocks(QFile &file, const std::function<bool(QByteArrayView)> &onBlock)
+{
+    QByteArray block(kReadBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(block.data(), kReadBlock);
+        if (got < 0)
+            return false;
+        if (got == 0 || !onBlock(QByteArrayView(block.constData(), got)))
+            return true;
+    }
+}
+
+} // namespace
 
 ImportFileScan scanImportFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path)};
-    ImportFormatScanner scanner;
-    QByteArray block(kReadBlock, Qt::Uninitialized);
+    const QString unreadable = QStringLiteral("Importní soubor %1 nelze číst.").arg(path);
     try {
-        for (;;) {
-            const qint64 got = file.read(block.data(), kReadBlock);
-            if (got < 0)
-                return {std::nullopt, QStringLiteral("Importní soubor %1 nelze číst.").arg(path)};
-            if (got == 0)
-                break;
-            scanner.feed(QByteArrayView(block.constData(), got));
-        }
-        return {scanner.finish(), {}};
+        // The format from all the bytes, then every line checked in it.
+        ImportFormatScanner scanner;
+        if (!readBlocks(file, [&](QByteArrayView b) {
+                scanner.feed(b);
+                return true;
+            }))
+            return {std::nullopt, unreadable};
+        const ImportFileFormat format = scanner.finish();
+        if (!file.seek(0))
+            return {std::nullopt, unreadable};
+        ImportLineSplitter splitter(format);
+        ImportLineCheck check(format);
+        const ImportLineSplitter::LineHandler take = [&](QByteArrayView line) { check.line(line); };
+        if (!readBlocks(file, [&](QByteArrayView b) {
+                splitter.feed(b, take);
+                return check.firstDamaged() == 0;
+            }))
+            return {std::nullopt, unreadable};
+        if (check.firstDamaged() == 0)
+            splitter.finish(take);
+        const QString refusal = check.refusal(path);
+        if (!refusal.isEmpty())
+            return {std::nullopt, refusal};
+        return {format, {}};
     } catch (const ImportLineTooLong &e) {
         return {std::nullopt, importLineTooLongMessage(e.line)};
     }

@@ -1,19 +1,33 @@
 // The text of an accounting export as every reader of it takes it: one
-// encoding for the whole file, the file's own line end and a bound on the
-// length of a line.
+// encoding for the whole file, the line end its data lines use, a bound on
+// the length of a line, and the lines that do not fit the file.
 //
-// Encoding: UTF-8 when the file starts with a UTF-8 BOM, or when the whole
-// file is valid UTF-8 and holds a byte over 0x7F; windows-1250 otherwise.
-// Line end: the file's first one (CR LF, CR or LF); a CR or LF that is not
-// the file's line end is part of the text and reads as a blank. A line (its
-// end not counted) holds at most kMaxImportLineBytes bytes.
+// Encoding: UTF-8 when the file starts with a UTF-8 BOM, or when its valid
+// UTF-8 sequences of several bytes are at least as many as its bytes that
+// UTF-8 cannot read (so one character cut in half does not turn a UTF-8
+// file into windows-1250); windows-1250 otherwise. A UTF-8 file that holds a
+// byte UTF-8 cannot read, and any file that holds a NUL byte, is damaged.
 //
-// The scanner and the splitter work on bytes handed in blocks of any size,
-// so that they can be fed from a file, a buffer or a fuzzer alike.
+// Line ends: the first line ends at its first CR LF, LF or CR (a header may
+// end unlike the rows); every later line ends at CR LF and at the lone LF or
+// lone CR when that is what the data lines use (ImportLineEnd: the most
+// frequent end after the first line). Any other CR or LF is part of the text
+// and reads as a blank. A line (its end not counted) holds at most
+// kMaxImportLineBytes bytes.
+//
+// Fields: a data line (column 1 ends in a digit) must have the header's
+// columns: at least as many fields as the first line names, and nothing
+// beyond them but empty fields. Other lines are not data and not checked.
+//
+// The scanner, the splitter and the check work on bytes handed in blocks of
+// any size, so that they can be fed from a file, a buffer or a fuzzer alike.
 #pragma once
+
+#include "platform/Utf8Check.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -27,8 +41,9 @@ enum class ImportLineEnd { CrLf, Cr, Lf };
 
 struct ImportFileFormat {
     ImportEncoding encoding = ImportEncoding::Cp1250;
-    ImportLineEnd lineEnd = ImportLineEnd::CrLf;
+    ImportLineEnd lineEnd = ImportLineEnd::CrLf; // the data lines' end
     bool bom = false; // the file starts with a UTF-8 BOM, which no line holds
+    int fields = 0;   // the first line's fields, empty ones at its end not counted; 0: none
 
     friend bool operator==(const ImportFileFormat &, const ImportFileFormat &) = default;
 };
@@ -65,45 +80,99 @@ public:
 private:
     void append(const char *data, qsizetype n);
     void handOut(const LineHandler &onLine, QByteArrayView line);
+    // Whether a lone CR or LF ends the line (else it is a blank in it).
+    bool endsLine(char lone) const;
+    // The bytes [from, at) close the line at a break, or go on with a blank.
+    void cut(const LineHandler &onLine, const char *from, const char *at, bool ends);
 
     ImportLineEnd end_;
     qsizetype bomLeft_ = 0;
-    bool pendingCr_ = false; // CR LF lines: the last byte was a CR
+    bool pendingCr_ = false; // the last byte was a CR that a LF may follow
     QByteArray line_;        // the part of a line that began in an earlier block
     qint64 lines_ = 0;
 };
 
-// Learns the format of a file from all its bytes, handed in order, and
-// finds the first line over the bound: feed and finish throw
-// ImportLineTooLong for it.
+// Learns the format of a file from all its bytes, handed in order. Throws
+// ImportLineTooLong(1) for a first line over the bound; the other lines are
+// bounded by the check (ImportLineCheck).
 class ImportFormatScanner {
 public:
     void feed(QByteArrayView block);
     ImportFileFormat finish();
 
 private:
-    void checkUtf8(QByteArrayView block);
-    // The line end known: the splitter takes over, fed the head read so far.
-    void startLines();
+    void countBreaks(const char *p, const char *end);
 
-    QByteArray head_; // the bytes up to the first line end, while it is unknown
-    qsizetype headSeen_ = 0; // bytes of head_ known to hold no line end
-    std::optional<ImportLineSplitter> lines_; // once the line end is known
-    ImportFileFormat format_;
-    // UTF-8 check: continuation bytes still due and the range of the next one.
-    int need_ = 0;
-    unsigned char lo_ = 0x80, hi_ = 0xBF;
-    bool utf8Valid_ = true;
-    bool nonAscii_ = false;
+    QByteArray head_; // the first line's bytes
+    bool headEnded_ = false;
+    ImportLineEnd headEnd_ = ImportLineEnd::CrLf;
+    bool pendingCr_ = false; // the last byte was a CR that a LF may follow
+    bool headCr_ = false;    // ... and it ended the first line
+    qint64 crLf_ = 0, lf_ = 0, cr_ = 0; // line ends after the first line
+    Utf8Check utf8_;
 };
 
-// The format of a file, read whole; or the Czech message of a file that
-// cannot be read or holds a line over the bound.
+// What is wrong with one line of a file.
+enum class ImportLineFault {
+    None,
+    Damaged, // a NUL byte, or in a UTF-8 file a byte UTF-8 cannot read
+    Fields,  // a data line without the header's columns
+};
+
+// A data line: the last character of its column 1 (double quotes and bytes
+// 0xFF not counted) is a digit.
+bool isImportDataLine(QByteArrayView line);
+
+// The lines of one file as a reader meets them, one after another: their
+// faults counted, and the file's refusal when it holds a damaged line or
+// when more than half of its data lines lack the header's columns.
+class ImportLineCheck {
+public:
+    explicit ImportLineCheck(const ImportFileFormat &format) : format_(format) {}
+
+    // The fault of the next line; lines count from 1.
+    ImportLineFault line(QByteArrayView bytes);
+
+    qint64 lines() const { return lines_; }
+    qint64 dataLines() const { return dataLines_; }
+    qint64 fieldFaults() const { return fieldFaults_; }
+    qint64 firstDamaged() const { return firstDamaged_; }
+    // The first lines without the header's columns, at most kListed.
+    static constexpr int kListed = 10;
+    const QList<qint64> &fieldFaultLines() const { return listed_; }
+
+    // The Czech message that refuses the file (named by `path`), or "".
+    QString refusal(const QString &path) const;
+
+private:
+    ImportFileFormat format_;
+    qint64 lines_ = 0;
+    qint64 dataLines_ = 0;
+    qint64 fieldFaults_ = 0;
+    qint64 firstDamaged_ = 0;
+    bool nul_ = false;
+    QList<qint64> listed_;
+};
+
+// " (řádek 5)" / " (řádky 5, 9, 12 …)": the lines a message names, the
+// first of `total`.
+QString importLineNumbers(const QList<qint64> &lines, qint64 total);
+
+// The note on `count` data lines left out for lacking the header's columns,
+// naming the first of them.
+QString importBadFieldsMessage(qint64 count, const QList<qint64> &first);
+
+// The format of a file and the check of all its lines; or the Czech message
+// of a file that cannot be read, holds a line over the bound or a damaged
+// line, or whose data lines mostly lack the header's columns.
 struct ImportFileScan {
     std::optional<ImportFileFormat> format;
     QString message;
 };
 ImportFileScan scanImportFile(const QString &path);
+
+// "Importní soubor <path> je prázdný."
+QString importFileEmptyMessage(const QString &path);
 
 // The text of bytes in the file's encoding (an undecodable UTF-8 byte reads
 // as U+FFFD).

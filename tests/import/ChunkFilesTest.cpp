@@ -78,7 +78,7 @@ TEST_F(ChunkFilesTest, StaleMissingAndEmptyFiles)
 
 TEST_F(ChunkFilesTest, ReplacementsAndLineEnds)
 {
-    // Quotes and 0xFF go, commas become full stops; the file's first line end
+    // Quotes and 0xFF go, commas become full stops; the data lines' end
     // (here CR LF) ends lines, a lone LF or CR is a blank; blank lines are
     // copied and counted; the last line needs no end.
     const QByteArray source = "\"Ab, c\";\"1,50\"\r\nx\xFFy\rz\nw\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2";
@@ -97,7 +97,7 @@ TEST_F(ChunkFilesTest, UnicodeFilesKeepTheirBytesWithoutTheBom)
     EXPECT_EQ(format.encoding, tv::core::ImportEncoding::Utf8);
     QStringList texts;
     EXPECT_EQ(SplitImportFile(path, chunks_.path(),
-                              [&](QByteArrayView line, double) { texts << chunkLineText(line, format.encoding); }),
+                              [&](const ChunkLine &line) { texts << chunkLineText(line.bytes, format.encoding); }),
               1);
     EXPECT_EQ(chunk(1), QByteArray("  Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD.1\r\n"));
     EXPECT_EQ(texts, QStringList{"Vyúčtování.1"});
@@ -115,6 +115,33 @@ TEST_F(ChunkFilesTest, ALineOverTheBoundStopsTheSplit)
     // Told the format, the split finds the line itself.
     EXPECT_THROW(SplitImportFile(path, chunks_.path(), {}, tv::core::ImportFileFormat{}),
                  tv::core::ImportLineTooLong);
+}
+
+TEST_F(ChunkFilesTest, LinesAreCheckedAsTheyAreWritten)
+{
+    // A line without the header's columns reaches the reader marked.
+    QList<QPair<qint64, tv::core::ImportLineFault>> seen;
+    const auto note = [&](const ChunkLine &line) { seen.append({line.number, line.fault}); };
+    EXPECT_EQ(SplitImportFile(write("A\tB\r\n1\tx\r\n2\r\n3\ty\r\n"), chunks_.path(), note), 4);
+    using F = tv::core::ImportLineFault;
+    EXPECT_EQ(seen, (QList<QPair<qint64, F>>{{1, F::None}, {2, F::None}, {3, F::Fields}, {4, F::None}}));
+
+    // A damaged line stops the split at once; lines mostly without the
+    // header's columns refuse the file at its end.
+    const auto refusal = [&](const QByteArray &bytes, const tv::core::ImportFileFormat &format) {
+        seen.clear();
+        try {
+            SplitImportFile(write(bytes), chunks_.path(), note, format);
+        } catch (const std::runtime_error &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    const tv::core::ImportFileFormat utf8{tv::core::ImportEncoding::Utf8, tv::core::ImportLineEnd::CrLf, false, 2};
+    EXPECT_TRUE(refusal("A\tB\r\n1\t\xC4\r\n2\tx\r\n", utf8).contains("řádek 2 není platný text"));
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_TRUE(refusal("A\tB\r\n1\r\n2\r\n3\tx\r\n", utf8).contains("2 z 3 datových řádků"));
+    EXPECT_EQ(seen.size(), 4);
 }
 
 TEST(TruncateTable, OnlyImportTables)

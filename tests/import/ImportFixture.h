@@ -78,6 +78,16 @@ protected:
         return path;
     }
 
+    // A file of its own holding `bytes` as they are.
+    QString bytesFile(const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(QStringLiteral("bytes%1.txt").arg(++files_));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
     // Rows of a query, each its fields joined by "|".
     QStringList rows(const QString &sql)
     {
@@ -98,6 +108,7 @@ protected:
     QString cs_;
     db::Connection conn_;
     int users_ = 0;
+    int files_ = 0;
 };
 
 // A posting line of the test layout.

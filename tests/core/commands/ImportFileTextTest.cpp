@@ -1,6 +1,7 @@
-// The text of an import file: the one encoding of the whole file, its own
-// line end, lone CR and LF inside a line, the BOM, and the bound on a line;
-// the same results whatever blocks the bytes arrive in.
+// The text of an import file: the one encoding of the whole file, the line
+// end of its data lines, lone CR and LF inside a line, the BOM, the bound on
+// a line, damaged lines and lines without the header's columns; the same
+// results whatever blocks the bytes arrive in.
 #include "core/commands/ImportFileText.h"
 
 #include <QFile>
@@ -54,7 +55,11 @@ TEST(ImportFileText, OneEncodingForTheWholeFile)
         {"UTF-8 letters in a later line", "Datum\tText\r\n1.1.2024\tVy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD\r\n",
          ImportEncoding::Utf8},
         {"cp1250 letters", "Datum\tText\r\n1.1.2024\tVy\xFA\xE8tov\xE1n\xED\r\n", ImportEncoding::Cp1250},
-        {"UTF-8 header, one cp1250 byte at the end", "\xC3\x9A\xC4\x8D" "et\r\nx\xE8\r\n", ImportEncoding::Cp1250},
+        {"UTF-8 header, one cp1250 byte at the end (damaged)", "\xC3\x9A\xC4\x8D" "et\r\nx\xE8\r\n",
+         ImportEncoding::Utf8},
+        {"a UTF-8 character cut in half", "Vy\xC3\xBA\xC4tov\xC3\xA1n\xC3\xAD\r\n", ImportEncoding::Utf8},
+        {"cp1250 capitals that happen to form one UTF-8 pair", "K\xD8\xCD\x8E\tVy\xFA\xE8tov\xE1n\xED\r\n",
+         ImportEncoding::Cp1250},
         {"a BOM, even with a byte UTF-8 lacks", kBomBytes + "Datum\r\nx\xE8\r\n", ImportEncoding::Utf8},
         {"a BOM and ASCII", kBomBytes + "Datum\r\n", ImportEncoding::Utf8},
         {"a sequence cut at the end of the file", "abc\xC4", ImportEncoding::Cp1250},
@@ -72,7 +77,7 @@ TEST(ImportFileText, OneEncodingForTheWholeFile)
     EXPECT_EQ(decodeImportText("Vy\xFA\xE8tov\xE1n\xED", ImportEncoding::Cp1250), "Vyúčtování");
 }
 
-TEST(ImportFileText, TheFirstLineEndIsTheFilesAndOtherBreaksAreBlanks)
+TEST(ImportFileText, TheDataLinesEndDecidesAndOtherBreaksAreBlanks)
 {
     struct Case {
         const char *what;
@@ -83,11 +88,15 @@ TEST(ImportFileText, TheFirstLineEndIsTheFilesAndOtherBreaksAreBlanks)
     const QList<Case> cases{
         {"CR LF: a lone LF and a lone CR stay in the line", "a\r\nb\nc\rd\r\n\r\ne", ImportLineEnd::CrLf,
          {"a", "b c d", "", "e"}},
-        {"LF: a CR is text", "a\nb\r\nc\n", ImportLineEnd::Lf, {"a", "b ", "c"}},
-        {"CR: a LF is text", "a\rb\nc\r\r", ImportLineEnd::Cr, {"a", "b c", ""}},
+        {"a CR LF header over LF rows", "h\r\na\nb\nc", ImportLineEnd::Lf, {"h", "a", "b", "c"}},
+        {"an LF header over CR LF rows", "h\na\r\nb\r\n", ImportLineEnd::CrLf, {"h", "a", "b"}},
+        {"an LF header over CR rows", "h\na\rb\r", ImportLineEnd::Cr, {"h", "a", "b"}},
+        {"CR rows: a lone LF is text", "a\rb\nc\r\r", ImportLineEnd::Cr, {"a", "b c", ""}},
+        {"LF rows: a lone CR is text, a CR LF ends the line", "a\nb\rc\nd\r\ne\n", ImportLineEnd::Lf,
+         {"a", "b c", "d", "e"}},
+        {"a tie goes to the header's end", "a\nb\r\nc\n", ImportLineEnd::Lf, {"a", "b", "c"}},
         {"no line end: one line", "abc", ImportLineEnd::CrLf, {"abc"}},
         {"a last CR alone ends the only line", "abc\r", ImportLineEnd::Cr, {"abc"}},
-        {"CR LF with a CR at the very end", "a\r\nb\r", ImportLineEnd::CrLf, {"a", "b "}},
         {"the BOM is no part of the first line", kBomBytes + "Datum\r\nx\r\n", ImportLineEnd::CrLf,
          {"Datum", "x"}},
         {"a blank line is a line", "\r\n\r\nx", ImportLineEnd::CrLf, {"", "", "x"}},
@@ -121,9 +130,8 @@ TEST(ImportFileText, ALineOverTheBoundIsRefusedByNumber)
     for (const Case &c : cases) {
         for (const qsizetype block : {qsizetype(0), qsizetype(4096), qsizetype(7)}) {
             try {
-                const ImportFileFormat f = scan(c.bytes, block);
+                split(c.bytes, scan(c.bytes, block), block);
                 EXPECT_EQ(c.longLine, 0) << c.what;
-                EXPECT_NO_THROW(split(c.bytes, f, block)) << c.what;
             } catch (const ImportLineTooLong &e) {
                 EXPECT_EQ(e.line, c.longLine) << c.what << ", blocks of " << block;
             }
@@ -147,7 +155,7 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
     const QString utf8 = file("utf8.txt", kBomBytes + "Účet\tNázev\r\n5011\tMateriál\r\n");
     const ImportFileScan s = scanImportFile(utf8);
     ASSERT_TRUE(s.format.has_value());
-    EXPECT_EQ(*s.format, (ImportFileFormat{ImportEncoding::Utf8, ImportLineEnd::CrLf, true}));
+    EXPECT_EQ(*s.format, (ImportFileFormat{ImportEncoding::Utf8, ImportLineEnd::CrLf, true, 2}));
     EXPECT_EQ(readFirstImportLine(utf8, *s.format).line, "Účet\tNázev");
     EXPECT_EQ(firstImportLine("\xDA\xE8\x65t\rx", {ImportEncoding::Cp1250, ImportLineEnd::Cr, false}), "Účet");
 
@@ -160,4 +168,88 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
     const QString longHeader = file("header.txt", QByteArray(kMaxImportLineBytes + 1, 'x') + "\r\n");
     EXPECT_EQ(readFirstImportLine(longHeader, {}).message, importLineTooLongMessage(1));
     EXPECT_TRUE(scanImportFile(dir.filePath("missing.txt")).message.contains("missing.txt"));
+}
+
+TEST(ImportFileText, DataLinesNeedTheHeadersColumns)
+{
+    const ImportFileFormat format{ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 3};
+    struct Case {
+        const char *what;
+        QByteArray line;
+        ImportLineFault fault;
+    };
+    const QList<Case> cases{
+        {"the header's columns", "5011\tMat\t12", ImportLineFault::None},
+        {"empty fields after them", "5011\tMat\t12\t\t \t\"\"", ImportLineFault::None},
+        {"empty columns of its own", "5011\t\t", ImportLineFault::None},
+        {"a column too few", "5011\tMat", ImportLineFault::Fields},
+        {"a filled column too many", "5011\tMat\t12\t15,00", ImportLineFault::Fields},
+        {"two lines run together", "5011\tMat\t12 5012\tSluz\t13", ImportLineFault::Fields},
+        {"a quoted number in column 1", "\"5011\"\tMat", ImportLineFault::Fields},
+        {"not a data line", "Celkem\t1", ImportLineFault::None},
+        {"a blank line", "", ImportLineFault::None},
+        {"a NUL byte", QByteArray("50") + '\0' + "11\tMat\t12", ImportLineFault::Damaged},
+    };
+    ImportLineCheck check(format);
+    for (const Case &c : cases)
+        EXPECT_EQ(check.line(c.line), c.fault) << c.what;
+    EXPECT_EQ(check.lines(), cases.size());
+    EXPECT_EQ(check.dataLines(), 7);
+    EXPECT_EQ(check.fieldFaults(), 4);
+    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{4, 5, 6, 7}));
+    EXPECT_EQ(check.firstDamaged(), 10);
+
+    ImportLineCheck utf8({ImportEncoding::Utf8, ImportLineEnd::CrLf, false, 0});
+    EXPECT_EQ(utf8.line("Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD"), ImportLineFault::None);
+    EXPECT_EQ(utf8.line("Vy\xC3\xBA\xC4tov\xC3\xA1n\xC3\xAD"), ImportLineFault::Damaged);
+    EXPECT_EQ(utf8.line("Vy\xC3"), ImportLineFault::Damaged);
+    EXPECT_EQ(utf8.firstDamaged(), 2);
+}
+
+TEST(ImportFileText, DamagedOrMostlyFaultyFilesAreRefusedByLine)
+{
+    QTemporaryDir dir;
+    int files = 0;
+    auto scanOf = [&](const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::number(++files) + ".txt");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        return std::pair{path, scanImportFile(path)};
+    };
+    const QByteArray header = "\xC3\x9A\xC4\x8D" "et\tN\xC3\xA1zev\tGrant\r\n"; // "Účet", "Název" in UTF-8
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString message; // with %1 for the path; "" when the file is read
+    };
+    const QString utf8Damage = "Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "
+                               "(např. znak rozdělený na půl). Soubor nelze zpracovat, data zůstala beze změny.";
+    const QList<Case> cases{
+        {"a character cut at the start of a line", header + "\x8D" "1\tX\t1\r\n", utf8Damage.arg("%1", "2")},
+        {"a character cut in the middle", header + "501\tSpot\xC5" "eba\t1\r\n", utf8Damage.arg("%1", "2")},
+        {"a character cut at the end of the file", header + "501\tX\t1\r\n502\tY\xC5", utf8Damage.arg("%1", "3")},
+        {"a BOM on windows-1250", "\xEF\xBB\xBF" "Ucet\tNazev\tGrant\r\n501\tSpot\xF8" "eba\t1\r\n",
+         utf8Damage.arg("%1", "2")},
+        {"a NUL byte", QByteArray("Ucet\tNazev\tGrant\r\n501\tX\t1\r\n502\tY") + '\0' + "\t1\r\n",
+         "Importní soubor %1 je poškozený: řádek 3 obsahuje nulový bajt. Soubor nelze zpracovat, data zůstala beze "
+         "změny."},
+        {"UTF-16", QByteArray("\xFF\xFEU\0c\0\r\0\n\0", 10),
+         "Importní soubor %1 je poškozený: řádek 1 obsahuje nulový bajt. Soubor nelze zpracovat, data zůstala beze "
+         "změny."},
+        {"lines run together under a CR LF header", "Ucet\tNazev\tGrant\r\n501\tX\t1\r502\tY\t1\r\n",
+         "Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá sloupce záhlaví souboru (řádek 2). "
+         "Data zůstala beze změny."},
+        {"one line of three without the columns", "Ucet\tNazev\tGrant\n501\tX\t1\n502\tY\n503\tZ\t1\n", ""},
+        {"a header only", "Ucet\tNazev\tGrant\r\n", ""},
+        {"an empty file", "", ""},
+    };
+    for (const Case &c : cases) {
+        const auto [path, s] = scanOf(c.bytes);
+        EXPECT_EQ(s.message, c.message.isEmpty() ? QString() : c.message.arg(path)) << c.what;
+        EXPECT_EQ(s.format.has_value(), c.message.isEmpty()) << c.what;
+    }
+    EXPECT_EQ(importBadFieldsMessage(12, {3, 5}), "Řádky bez sloupců záhlaví souboru (vynechány): 12 (řádky 3, 5 …).");
+    EXPECT_EQ(importBadFieldsMessage(1, {7}), "Řádky bez sloupců záhlaví souboru (vynechány): 1 (řádek 7).");
 }
