@@ -23,7 +23,10 @@ PostingsQuery groupPostingsQuery(const QString &grant, const QString &skupUctu, 
 {
     const AccountGroupFilter filter = AccountGroupFilter::parse(skupUctu);
     PostingsQuery q;
-    q.sql = QStringLiteral("SELECT * FROM `ImportUctyCastky` WHERE `Grant` = ? AND ");
+    // The grant compared trimmed, as the drawing's sums compare it.
+    q.sql = QStringLiteral("SELECT * FROM `ImportUctyCastky` WHERE `Grant` LIKE ? ESCAPE '!' "
+                           "AND REGEXP_REPLACE(`Grant`, '^[[:space:]]+|[[:space:]]+$', '') = ? AND ");
+    q.params.append(QStringLiteral("%") + db::escapeLike(grant.trimmed()) + QStringLiteral("%"));
     q.params.append(grant.trimmed());
     if (filter.isEmpty()) {
         q.sql += QStringLiteral("1 = 0");

@@ -266,8 +266,9 @@ TEST_F(TreeAndAmountsTest, LargeScanStreamedOrReadInPagesSumsAlike)
 
 TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDuringTheRead)
 {
+    // More postings than one page of the driver's path: there the read takes several statements.
     exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-         "SELECT '1,00', '518', '12', 'N', 'MD' FROM seq_1_to_3000");
+         "SELECT '1,00', '518', '12', 'N', 'MD' FROM seq_1_to_201000");
     account("12", "518");
     account("12", "5");
     const QString sum = "SELECT CAST(SUM(CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
@@ -281,24 +282,30 @@ TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDu
                       "SELECT '2,00', '518', '12', 'N', 'MD' FROM seq_1_to_1000");
         t.commit();
     };
-    for (const qint64 moment : {0, 1024, 2048}) {
-        SCOPED_TRACE(moment);
-        const QString before = conn_.scalar(sum).toString();
-        bool committed = false;
-        setPostingsReadHook([&](qint64 rows) {
-            if (rows == moment) {
-                reimport();
-                committed = true;
-            }
-        });
-        updateImportedAmounts(conn_, bars_);
-        setPostingsReadHook({});
-        EXPECT_TRUE(committed);
-        const QString after = conn_.scalar(sum).toString();
-        EXPECT_NE(before, after);
-        for (const QString &amount : rows("SELECT Castka FROM memImport WHERE `Grant` = '12' AND Ucet IN ('518', '5')")) {
-            const QString stored = QString::number(postingAmount(amount)->hundredths());
-            EXPECT_TRUE(stored == before || stored == after) << stored.toStdString();
+    // Streamed, and on the driver's path (options the streaming reader does not take), in pages.
+    QString paged = cs_;
+    paged.replace("OPTION=165932", "OPTION=166444");
+    ASSERT_NE(paged, cs_);
+    for (const QString &cs : {cs_, paged}) {
+        for (const qint64 moment : {0, 1024, 200704}) { // the last one in the driver path's second page
+            SCOPED_TRACE(moment);
+            SCOPED_TRACE(cs.toStdString());
+            const QString before = conn_.scalar(sum).toString();
+            bool committed = false;
+            setPostingsReadHook([&](qint64 rows) {
+                if (rows == moment) {
+                    reimport();
+                    committed = true;
+                }
+            });
+            tv::db::Connection reading(cs);
+            updateImportedAmounts(reading, bars_);
+            setPostingsReadHook({});
+            EXPECT_TRUE(committed);
+            EXPECT_NE(before, conn_.scalar(sum).toString());
+            // The read's state began before the hook's commit.
+            for (const QString &amount : rows("SELECT Castka FROM memImport WHERE `Grant` = '12' AND Ucet IN ('518', '5')"))
+                EXPECT_EQ(QString::number(postingAmount(amount)->hundredths()), before);
         }
     }
 }

@@ -352,13 +352,20 @@ TEST_F(DrawingStoreTest, OneGrantAndAllGrantsCompareTheGrantTrimmed)
         run();
         EXPECT_EQ(cell(drawn), "-39,00"); // 30,00 + 5,00 + 4,00, the other way round
     }
+    // The drill-down lists the postings the figure counts.
+    QStringList listed;
+    for (tv::db::Recordset rs = tv::import::openGroupPostings(c, "12", "511,-512"); !rs.eof(); rs.moveNext())
+        listed << rs.text(QStringLiteral("Castka"));
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"30,00", "4,00", "5,00"}));
 }
 
 TEST_F(DrawingStoreTest, FiguresComeFromOneCommittedStateWhateverIsCommittedDuringTheRead)
 {
     Connection c(conn_);
+    // More postings than one page of the driver's path: there the read takes several statements.
     c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
-              "SELECT '1,00', '518', '12', 'MD' FROM seq_1_to_3000");
+              "SELECT '1,00', '518', '12', 'MD' FROM seq_1_to_201000");
     const QString drawn = "SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '518'";
     const QString sum = "SELECT CAST(SUM(CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
                         "FROM ImportUctyCastky WHERE `Grant` = '12' AND Ucet = '518'";
@@ -371,22 +378,29 @@ TEST_F(DrawingStoreTest, FiguresComeFromOneCommittedStateWhateverIsCommittedDuri
                       "SELECT '2,00', '518', '12', 'MD' FROM seq_1_to_1000");
         t.commit();
     };
-    for (const qint64 moment : {0, 1024, 2048}) {
-        SCOPED_TRACE(moment);
-        const QString before = cell(sum);
-        bool committed = false;
-        tv::import::setPostingsReadHook([&](qint64 rows) {
-            if (rows == moment) {
-                reimport();
-                committed = true;
-            }
-        });
-        recalcAllGrants(c, "0");
-        tv::import::setPostingsReadHook({});
-        EXPECT_TRUE(committed);
-        const QString after = cell(sum);
-        EXPECT_NE(before, after);
-        const QString stored = QString::number(tv::import::postingAmount(cell(drawn))->hundredths());
-        EXPECT_TRUE(stored == before || stored == after) << stored.toStdString();
+    // Streamed, and on the driver's path (options the streaming reader does not take), in pages.
+    QString paged = conn_;
+    paged.replace("OPTION=165932", "OPTION=166444");
+    ASSERT_NE(paged, conn_);
+    for (const QString &cs : {conn_, paged}) {
+        for (const qint64 moment : {0, 1024, 200704}) { // the last one in the driver path's second page
+            SCOPED_TRACE(moment);
+            SCOPED_TRACE(cs.toStdString());
+            const QString before = cell(sum);
+            bool committed = false;
+            tv::import::setPostingsReadHook([&](qint64 rows) {
+                if (rows == moment) {
+                    reimport();
+                    committed = true;
+                }
+            });
+            Connection reading(cs);
+            recalcAllGrants(reading, "0");
+            tv::import::setPostingsReadHook({});
+            EXPECT_TRUE(committed);
+            EXPECT_NE(before, cell(sum));
+            // The read's state began before the hook's commit.
+            EXPECT_EQ(QString::number(tv::import::postingAmount(cell(drawn))->hundredths()), before);
+        }
     }
 }
