@@ -1,9 +1,9 @@
 // Accounting exports as bytes: the format decision (encoding, line end), the
 // line splitter, the line check and the chunk files. The result does not
 // depend on how the bytes are handed in blocks; no line is longer than the
-// bound or holds a line end; a BOM or valid UTF-8 with a byte over 0x7F is
-// read as UTF-8, bytes without a BOM and without such a byte as
-// windows-1250; the file readers agree with the byte readers.
+// bound or holds a line end; a BOM or valid UTF-8 with a character of Czech
+// text over 0x7F is read as UTF-8, bytes without a BOM and without a byte
+// over 0x7F as windows-1250; the file readers agree with the byte readers.
 #include "fuzz/FuzzInput.h"
 #include "core/commands/ImportFileText.h"
 #include "import/ChunkFiles.h"
@@ -100,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         nonAscii = nonAscii || static_cast<unsigned char>(c) > 0x7F;
     const bool utf8 = format.encoding == core::ImportEncoding::Utf8;
     fuzz::require(!bom || utf8, "a BOM read as windows-1250");
-    fuzz::require(!(nonAscii && validUtf8(bytes)) || utf8, "valid UTF-8 read as windows-1250");
+    Utf8Check czech;
+    czech.feed(bytes);
+    czech.finish();
+    fuzz::require(!(czech.czech() > 0 && validUtf8(bytes)) || utf8, "valid UTF-8 read as windows-1250");
     fuzz::require(nonAscii || bom || !utf8, "ASCII read as UTF-8");
 
     const Lines lines = split(bytes, format, false);

@@ -47,14 +47,18 @@ void Utf8Check::feed(QByteArrayView block)
             if (c >= lo_ && c <= hi_) {
                 lo_ = 0x80;
                 hi_ = 0xBF;
-                if (--need_ == 0)
+                if (--need_ == 0) {
                     ++multiByte_;
+                    if (lead_ <= 0xC5 || lead_ >= 0xE0)
+                        ++czech_;
+                }
                 continue;
             }
             bad(); // the sequence is cut short: its byte is read again as a lead
             if (c < 0x80)
                 continue;
         }
+        lead_ = c;
         if (c >= 0xC2 && c <= 0xDF) {
             need_ = 1;
         } else if (c == 0xE0) {

@@ -15,19 +15,28 @@ public:
     // The end: a sequence cut short counts as a place UTF-8 cannot read.
     void finish();
     qint64 multiByte() const { return multiByte_; }
+    // Valid sequences that Czech UTF-8 text is made of: two bytes led by
+    // 0xC2..0xC5 (U+0080..U+017F: á, č, ř, ž, the no-break blank, §, °) or
+    // three and four bytes. A windows-1250 capital (Č, Í, Ř, Ý ... 0xC6..0xDF)
+    // followed by Š, Ž, š, ž, „ ... forms a valid pair of U+0180..U+07FF,
+    // which Czech text does not use.
+    qint64 czech() const { return czech_; }
     qint64 invalid() const { return invalid_; }
-    // UTF-8 text, perhaps damaged: its valid sequences of several bytes are
-    // at least as many as the places UTF-8 cannot read (one character cut in
-    // half does not make windows-1250 of it; windows-1250 text seldom holds a
-    // valid sequence and holds many bytes UTF-8 cannot read).
-    bool looksLikeUtf8() const { return multiByte_ > 0 && multiByte_ >= invalid_; }
+    // UTF-8 text, perhaps damaged: it holds a sequence of Czech UTF-8 text,
+    // and its valid sequences of several bytes are at least as many as the
+    // places UTF-8 cannot read (one character cut in half does not make
+    // windows-1250 of it; windows-1250 text seldom holds a valid sequence and
+    // holds many bytes UTF-8 cannot read).
+    bool looksLikeUtf8() const { return czech_ > 0 && multiByte_ >= invalid_; }
 
 private:
     void bad();
 
     int need_ = 0; // continuation bytes still due
     unsigned char lo_ = 0x80, hi_ = 0xBF;
+    unsigned char lead_ = 0; // the lead byte of the sequence being read
     qint64 multiByte_ = 0;
+    qint64 czech_ = 0;
     qint64 invalid_ = 0;
 };
 

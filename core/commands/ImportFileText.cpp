@@ -74,15 +74,41 @@ QString importLineTooLongMessage(qint64 line)
 }
 
 ImportLineSplitter::ImportLineSplitter(const ImportFileFormat &format)
-    : end_(format.lineEnd), bomLeft_(format.bom ? kBomSize : 0)
+    : end_(format.lineEnd), fields_(format.fields), bomLeft_(format.bom ? kBomSize : 0)
 {
 }
 
 void ImportLineSplitter::append(const char *data, qsizetype n)
 {
+    const qsizetype tabs = std::count(data, data + n, '\t');
+    if (tabs > 0 && rowEnd_ >= 0 && onLine_) {
+        // A data row after a whole row: the break before it ended a line;
+        // else it was a break in the text of the last column.
+        QByteArray rest = line_.sliced(rowEnd_ + 1);
+        const qsizetype firstTab = rest.size() + (static_cast<const char *>(std::memchr(data, '\t', size_t(n))) - data);
+        rest.append(data, n);
+        if (!isImportDataLine(QByteArrayView(rest).first(firstTab))) {
+            rowEnd_ = -1;
+        }
+    }
+    if (tabs > 0 && rowEnd_ >= 0 && onLine_) {
+        const QByteArray rest = line_.sliced(rowEnd_ + 1);
+        line_.truncate(rowEnd_);
+        handOut(*onLine_, line_);
+        line_ = rest;
+        tabs_ = std::count(rest.cbegin(), rest.cend(), '\t');
+    }
     if (line_.size() + n > kMaxImportLineBytes)
         throw ImportLineTooLong(lines_ + 1);
     line_.append(data, n);
+    tabs_ += tabs;
+}
+
+void ImportLineSplitter::blank()
+{
+    if (rowEnd_ < 0 && lines_ > 0 && fields_ > 0 && tabs_ >= fields_ - 1)
+        rowEnd_ = line_.size();
+    append(" ", 1);
 }
 
 void ImportLineSplitter::handOut(const LineHandler &onLine, QByteArrayView line)
@@ -90,6 +116,8 @@ void ImportLineSplitter::handOut(const LineHandler &onLine, QByteArrayView line)
     if (line.size() > kMaxImportLineBytes)
         throw ImportLineTooLong(lines_ + 1);
     ++lines_;
+    tabs_ = 0;
+    rowEnd_ = -1;
     onLine(line);
 }
 
@@ -103,7 +131,7 @@ void ImportLineSplitter::cut(const LineHandler &onLine, const char *from, const 
 {
     if (!ends) {
         append(from, at - from);
-        append(" ", 1);
+        blank();
     } else if (line_.isEmpty()) {
         // The whole line lies in this block: handed without a copy.
         handOut(onLine, QByteArrayView(from, at - from));
@@ -116,6 +144,10 @@ void ImportLineSplitter::cut(const LineHandler &onLine, const char *from, const 
 
 void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
 {
+    struct Handler {
+        const LineHandler *&at;
+        ~Handler() { at = nullptr; }
+    } handler{onLine_ = &onLine};
     const char *p = block.data();
     const char *const end = p + block.size();
     for (; bomLeft_ > 0 && p != end; --bomLeft_)
@@ -156,8 +188,10 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
             line_.resize(0);
             return;
         }
-        append(" ", 1);
+        blank();
     }
+    if (rowEnd_ >= 0 && rowEnd_ == line_.size() - 1)
+        line_.truncate(rowEnd_); // the break that ended the last whole row
     if (!line_.isEmpty()) {
         handOut(onLine, line_);
         line_.resize(0);

@@ -2,17 +2,22 @@
 // encoding for the whole file, the line end its data lines use, a bound on
 // the length of a line, and the lines that do not fit the file.
 //
-// Encoding: UTF-8 when the file starts with a UTF-8 BOM, or when its valid
-// UTF-8 sequences of several bytes are at least as many as its bytes that
-// UTF-8 cannot read (so one character cut in half does not turn a UTF-8
-// file into windows-1250); windows-1250 otherwise. A UTF-8 file that holds a
+// Encoding: UTF-8 when the file starts with a UTF-8 BOM, or when it holds a
+// UTF-8 sequence of Czech text and its valid UTF-8 sequences of several bytes
+// are at least as many as its bytes that UTF-8 cannot read (so one character
+// cut in half does not turn a UTF-8 file into windows-1250, and windows-1250
+// capitals that pair up as UTF-8, "ÍŽ", do not turn it into UTF-8; see
+// Utf8Check); windows-1250 otherwise. A UTF-8 file that holds a
 // byte UTF-8 cannot read, and any file that holds a NUL byte, is damaged.
 //
 // Line ends: the first line ends at its first CR LF, LF or CR (a header may
 // end unlike the rows); every later line ends at CR LF and at the lone LF or
 // lone CR when that is what the data lines use (ImportLineEnd: the most
 // frequent end after the first line). Any other CR or LF is part of the text
-// and reads as a blank. A line (its end not counted) holds at most
+// and reads as a blank, unless the line before it already holds all the
+// header's columns and a data line follows it (its column 1, up to a tab,
+// ends in a digit): then it ended a row of a file whose line ends are
+// mixed, and the row after it is a line of its own. A line (its end not counted) holds at most
 // kMaxImportLineBytes bytes.
 //
 // Fields: a data line (column 1 ends in a digit) must have the header's
@@ -79,6 +84,8 @@ public:
 
 private:
     void append(const char *data, qsizetype n);
+    // A lone CR or LF read as a blank at the end of line_.
+    void blank();
     void handOut(const LineHandler &onLine, QByteArrayView line);
     // Whether a lone CR or LF ends the line (else it is a blank in it).
     bool endsLine(char lone) const;
@@ -86,7 +93,11 @@ private:
     void cut(const LineHandler &onLine, const char *from, const char *at, bool ends);
 
     ImportLineEnd end_;
+    int fields_;
     qsizetype bomLeft_ = 0;
+    const LineHandler *onLine_ = nullptr; // while feed runs
+    qsizetype tabs_ = 0;         // the tabs in line_
+    qsizetype rowEnd_ = -1;      // the blank in line_ that may have ended a whole row
     bool pendingCr_ = false; // the last byte was a CR that a LF may follow
     QByteArray line_;        // the part of a line that began in an earlier block
     qint64 lines_ = 0;

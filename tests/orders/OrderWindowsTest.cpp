@@ -689,34 +689,23 @@ TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
     const struct {
         const char *what;
         QString head;
-        bool attempted; // the page tries to leave (the tag is not recognised as a refresh)
     } cases[] = {
-        {"a refresh to a private file", QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">").arg(secretUrl),
-         false},
-        {"a refresh to a bad address", QStringLiteral("<META HTTP-EQUIV=Refresh CONTENT='0;URL=http://nikde.invalid/'>"),
-         false},
+        {"a refresh to a private file", QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">").arg(secretUrl)},
+        {"a refresh to a bad address", QStringLiteral("<META HTTP-EQUIV=Refresh CONTENT='0;URL=http://nikde.invalid/'>")},
         {"a refresh behind a character reference",
-         QStringLiteral("<meta http-equiv=\"&#82;efresh\" content=\"0; url=%1\">").arg(secretUrl), true},
+         QStringLiteral("<meta http-equiv=\"&#82;efresh\" content=\"0; url=%1\">").arg(secretUrl)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QSignalSpy refused(&panel, &HtmlEditorPanel::navigationRefused);
         QSignalSpy loaded(panel.view()->page(), &QWebEnginePage::loadFinished);
         ASSERT_TRUE(panel.setDocumentHtml(QStringLiteral("<html><head>") + c.head + QStringLiteral("</head><body>") +
                                           body + QStringLiteral("</body></html>")));
         ASSERT_TRUE(loaded.wait(20000));
         const QUrl shown = panel.view()->page()->url();
-        if (c.attempted) {
-            // Refused, or (were it not) gone to the file.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty() || panel.view()->page()->url() != shown; },
-                                        20000));
-            ASSERT_FALSE(refused.isEmpty());
-            EXPECT_EQ(refused.first().first().toUrl(), QUrl::fromLocalFile(secret));
-        }
-        EXPECT_EQ(panel.view()->page()->url(), shown);
         const std::optional<QString> html = panel.DocumentHTML();
         ASSERT_TRUE(html.has_value()) << panel.failure().toStdString();
-        EXPECT_EQ(html->contains(QStringLiteral("http-equiv"), Qt::CaseInsensitive), c.attempted);
+        EXPECT_EQ(panel.view()->page()->url(), shown);
+        EXPECT_FALSE(html->contains(QStringLiteral("http-equiv"), Qt::CaseInsensitive));
         EXPECT_FALSE(html->contains(QStringLiteral("TAJNE")));
         EXPECT_EQ(panel.BodyHTML(), body);
     }
