@@ -105,7 +105,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
     const bool institution = !requisition && g.UserTypeLogin != 3 && typeNumber == 1;
     const QString footerChoice = f(record, 39);
     const bool pictureFooter = leadingNumber(footerChoice) == 3;
-    const QString footer = withoutRefreshMeta(GetOrderFooterText(connectionString, f(record, 0)));
+    const QString footer = GetOrderFooterText(connectionString, f(record, 0));
     const QString picture = pictureFooter ? FooterPicturesHtml(QString()) : QString();
     const QString issuing = institution ? htmlText(g.InstFirma + QStringLiteral(", ") + g.InstAdresa + QStringLiteral(", ")
                                                    + g.InstPSC + QStringLiteral(" ") + g.InstMesto)
@@ -247,9 +247,10 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
         QString cleaned = footer;
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
         core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
-        out << cleaned + QStringLiteral("</td></tr>") << QStringLiteral("<tr><td colspan=2>") + picture;
+        // Cleaned first: what the removals join is read as the page reads it.
+        out << withoutRefreshMeta(cleaned) + QStringLiteral("</td></tr>") << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
-        out << footer + QStringLiteral("</td></tr>")
+        out << withoutRefreshMeta(footer) + QStringLiteral("</td></tr>")
             << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
     }
     out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr>")

@@ -222,15 +222,20 @@ TEST_F(OrderDocumentsTest, StoredRefreshMetasNeverReachAPage)
         "<meta http-equiv='&#114;efresh' content=0;url=//127.0.0.1:9/>"
         "<me<meta http-equiv=refresh>ta http-equiv=refresh content=0><p>Konec</p></BODY></HTML>");
     addFooters();
+    // Footer choice 3 (a picture footer) has its text cleaned before it is
+    // written: a tag that the cleaning joins counts as well.
     const struct {
         const char *cis;
         const char *typ;
-    } rows[] = {{"70/2024", "2"}, {"71/2024", "3"}, {"72/2024", "4"}};
+        const char *footerChoice;
+    } rows[] = {{"70/2024", "2", "1"}, {"71/2024", "3", "1"}, {"72/2024", "4", "1"}, {"73/2024", "2", "3"}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.cis);
-        addOrder({{"Cis_obj", r.cis}, {"Typ", r.typ}, {"Text", "F.txt"}, {"paticka", "1"}, {"file_html_text", body}});
+        addOrder({{"Cis_obj", r.cis}, {"Typ", r.typ}, {"Text", "F.txt"}, {"paticka", r.footerChoice},
+                  {"file_html_text", body}});
         SaveOrderFooter(work_, r.cis, 1);
-        work().execute("UPDATE objedn_footer SET text = CONCAT('<META HTTP-EQUIV=REFRESH CONTENT=0>', text) "
+        work().execute("UPDATE objedn_footer SET text = CONCAT('<META HTTP-EQUIV=REFRESH CONTENT=0>', text, "
+                       "'<metanormal''><o:p>&nbsp;</o:p></span><BR> http-equiv=refresh content=0>') "
                        "WHERE cis_obj = ?", {QString::fromUtf8(r.cis)});
         for (const QString &path : {writeOrderDocument(order(r.cis), work_), writeLetterDocument(order(r.cis), work_)}) {
             const QString page = tv::cp1250::decode(readFile(path));
