@@ -35,13 +35,14 @@ QString onSecondNode(const QString &connectionString)
 
 // Waits until the second node has applied what the cluster committed before
 // (a causal read there), so that a round starts from the same rows on both.
-void syncSecondNode(const QString &connectionString)
+void syncSecondNode(const QString &connectionString, const char *table = "sys_users")
 {
     if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
         return;
     tv::db::Connection c(onSecondNode(connectionString));
+    // A causal read of a table: a statement without one does not wait.
     c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    c.scalar(QStringLiteral("SELECT 1"));
+    c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
     c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
 }
 
@@ -150,19 +151,9 @@ TEST_F(GuardedRules, TwoGridsChangingOtherColumnsOfOneRowStoreBoth)
     const bool cluster = !qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2");
     if (cluster)
         exec("SET SESSION wsrep_sync_wait = 1"); // the reads below see the other node's commit
-    // The second node has applied the table and the round's start (a causal
-    // read of the table itself: a statement without a table does not wait).
-    const auto syncGrid = [&] {
-        if (!cluster)
-            return;
-        tv::db::Connection c(onSecondNode(sys_));
-        c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-        c.scalar(QStringLiteral("SELECT COUNT(*) FROM grid_row"));
-        c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
-    };
     for (int round = 1; round <= kRounds; ++round) {
         exec("UPDATE grid_row SET a = '', b = ''");
-        syncGrid();
+        syncSecondNode(sys_, "grid_row");
         const QString a = QStringLiteral("a%1").arg(round), b = QStringLiteral("b%1").arg(round);
         atOnce([&] { edit(sys_, QStringLiteral("a"), a); },
                [&] { edit(onSecondNode(sys_), QStringLiteral("b"), b); });
