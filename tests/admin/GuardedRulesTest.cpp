@@ -193,7 +193,7 @@ TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
         exec("INSERT INTO archiv (`id_pac`, `id`, `cislo_prot`) VALUES (?, 1, 'B1')", {patient});
         const qint64 protocol = count("SELECT MAX(`key`) FROM archiv");
         QString locked, deleted;
-        syncSecondNode(work);
+        syncSecondNode(work, "archiv");
         atOnce([&] { locked = tv::protocols::LockProtocol(work, protocol, admin); },
                [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient); });
         const bool patientGone = count("SELECT COUNT(*) FROM pacients WHERE `key` = ?", {patient}) == 0;
