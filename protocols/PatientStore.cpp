@@ -1,6 +1,5 @@
 #include "protocols/PatientStore.h"
 
-#include "core/TextHelpers.h"
 #include "core/RuleGuard.h"
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
