@@ -9,6 +9,7 @@
 #include "platform/db/ReaderQuery.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <mutex>
 
@@ -108,6 +109,7 @@ Session::Session(const QString &driverString, const QString &label) : m_label(la
         throw DbError(DbError::Kind::Driver, QStringLiteral("Připojení k ") + label, d.message,
                       d.state, d.native);
     }
+    m_mark.emplace(m_dbc);
 }
 
 Session::~Session()
@@ -131,6 +133,21 @@ void Session::beginTransaction()
         throwDiagnostic(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Zahájení transakce"));
     m_inTransaction = true;
     m_transactionWrote = false;
+    m_mark->forget();
+}
+
+void Session::noteWrite()
+{
+    if (!m_inTransaction)
+        return;
+    m_transactionWrote = true;
+    noteLock();
+}
+
+void Session::noteLock()
+{
+    if (m_inTransaction)
+        m_mark->begin();
 }
 
 void Session::endTransaction(bool commit)
@@ -141,7 +158,9 @@ void Session::endTransaction(bool commit)
     const QString context = commit ? QStringLiteral("Potvrzení transakce")
                                    : QStringLiteral("Zrušení transakce");
     m_inTransaction = false;
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    // A transaction that is no longer the one begun is rolled back, never committed in part.
+    const bool whole = !commit || m_mark->beforeCommit();
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit && whole ? SQL_COMMIT : SQL_ROLLBACK);
     const bool ended = SQL_SUCCEEDED(rc);
     Diagnostic d;
     if (!ended) {
@@ -149,8 +168,12 @@ void Session::endTransaction(bool commit)
         m_healthy = false;
     }
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    const bool stored = !commit || !whole || !ended || m_mark->afterCommit();
+    m_mark->forget();
     if (!ended)
         throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
+    if (!whole || !stored)
+        throw CommitMark::lostTransaction();
 }
 
 bool Session::healthy() const
@@ -265,6 +288,10 @@ void Statement::fail(const QString &context)
 
 void Statement::prepare(const QString &sql, const QString &context)
 {
+    static const QRegularExpression locking(
+        QStringLiteral(R"(\bFOR\s+(UPDATE|SHARE)\b|\bLOCK\s+IN\s+SHARE\s+MODE\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    m_locks = m_use == Use::Read && m_session.inTransaction() && locking.match(sql).hasMatch();
     QByteArray text = sql.toUtf8();
     if (!SQL_SUCCEEDED(SQLPrepareA(m_stmt, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()))))
         fail(context);
@@ -331,6 +358,8 @@ bool Statement::execute(const QString &context)
 {
     if (m_use == Use::Write)
         m_session.noteWrite();
+    else if (m_locks)
+        m_session.noteLock();
     const SQLRETURN rc = SQLExecute(m_stmt);
     if (rc == SQL_NO_DATA)
         return false;

@@ -2,12 +2,14 @@
 // callers outside platform/db; they use Connection and Recordset.
 #pragma once
 
+#include "platform/db/CommitMark.h"
 #include "platform/db/SqlText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <sql.h>
@@ -55,7 +57,9 @@ public:
     void beginTransaction();
     void endTransaction(bool commit);
     // Notes a statement other than a read (Statement::execute does).
-    void noteWrite() { m_transactionWrote = m_transactionWrote || m_inTransaction; }
+    void noteWrite();
+    // Notes a read that locks rows (FOR UPDATE, LOCK IN SHARE MODE).
+    void noteLock();
     // True while the open transaction has written.
     bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
 
@@ -85,6 +89,7 @@ private:
     bool m_healthy = true;
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
+    std::optional<CommitMark> m_mark;
 };
 
 // A session for a system connection-string text, taken from the pool when
@@ -127,6 +132,7 @@ public:
 private:
     Session &m_session;
     Use m_use;
+    bool m_locks = false;
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     std::vector<QByteArray> m_buffers;
     std::vector<SQLLEN> m_indicators;

@@ -33,17 +33,24 @@ QString onSecondNode(const QString &connectionString)
     return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
 }
 
-// Waits until the second node has applied what the cluster committed before
-// (a causal read there), so that a round starts from the same rows on both.
-void syncSecondNode(const QString &connectionString, const char *table = "sys_users")
+// Waits until the node of connectionString has applied what the cluster
+// committed before: a causal read of a table there (a statement without one
+// does not wait), which names a session variable so that it runs on this
+// very connection and not on the streaming reader's.
+void syncNode(const QString &connectionString, const char *table)
 {
     if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
         return;
-    tv::db::Connection c(onSecondNode(connectionString));
-    // A causal read of a table: a statement without one does not wait.
+    tv::db::Connection c(connectionString);
     c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+    c.scalar(QStringLiteral("SELECT COUNT(*), @@wsrep_sync_wait FROM ") + QLatin1String(table));
     c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+}
+
+// The same for the second node, so that a round starts from the same rows on both.
+void syncSecondNode(const QString &connectionString, const char *table = "sys_users")
+{
+    syncNode(onSecondNode(connectionString), table);
 }
 
 // Runs both at once; an exception of either is rethrown here.
@@ -109,6 +116,7 @@ TEST_F(GuardedRules, TwoAdministratorsDemotingEachOtherLeaveOne)
         syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = SaveUser(c, demoteNovak, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = SaveUser(c, demoteAdmin, novak); });
+        syncNode(sys_, "sys_users");
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("demote", round, a, b);
         // One saved; the other found itself demoted, or the last administrator.
         ASSERT_NE(a.result == UserSaveResult::Saved, b.result == UserSaveResult::Saved) << message("demote", round, a, b);
@@ -123,6 +131,7 @@ TEST_F(GuardedRules, TwoAdministratorsDeletingEachOtherLeaveOne)
         syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = deleteUser(c, novak.key, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = deleteUser(c, admin.key, novak); });
+        syncNode(sys_, "sys_users");
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("delete", round, a, b);
         ASSERT_NE(a.result == UserSaveResult::Saved, b.result == UserSaveResult::Saved) << message("delete", round, a, b);
         // The deleted one comes back for the next round.
@@ -148,19 +157,15 @@ TEST_F(GuardedRules, TwoGridsChangingOtherColumnsOfOneRowStoreBoth)
         rs.setValue(column, value);
         rs.update();
     };
-    const bool cluster = !qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2");
-    if (cluster)
-        exec("SET SESSION wsrep_sync_wait = 1"); // the reads below see the other node's commit
     for (int round = 1; round <= kRounds; ++round) {
         exec("UPDATE grid_row SET a = '', b = ''");
         syncSecondNode(sys_, "grid_row");
         const QString a = QStringLiteral("a%1").arg(round), b = QStringLiteral("b%1").arg(round);
         atOnce([&] { edit(sys_, QStringLiteral("a"), a); },
                [&] { edit(onSecondNode(sys_), QStringLiteral("b"), b); });
+        syncNode(sys_, "grid_row");
         ASSERT_EQ(text("SELECT CONCAT(a, '|', b) FROM grid_row", {}), a + u'|' + b) << "round " << round;
     }
-    if (cluster)
-        exec("SET SESSION wsrep_sync_wait = 0");
 }
 
 TEST_F(GuardedRules, OneLoginGivenToTwoUsersAtOnceGoesToOne)
@@ -175,6 +180,7 @@ TEST_F(GuardedRules, OneLoginGivenToTwoUsersAtOnceGoesToOne)
         syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = SaveUser(c, first, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = SaveUser(c, second, novak); });
+        syncNode(sys_, "sys_users");
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE login = ?", {login}), 1) << message("login", round, a, b);
         // Back to the old logins for the next round.
         exec("UPDATE sys_users SET login = 'novak2' WHERE `_key` = ?", {first.key});
@@ -196,6 +202,7 @@ TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
         syncSecondNode(work, "archiv");
         atOnce([&] { locked = tv::protocols::LockProtocol(work, protocol, admin); },
                [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient); });
+        syncNode(work, "archiv");
         const bool patientGone = count("SELECT COUNT(*) FROM pacients WHERE `key` = ?", {patient}) == 0;
         const bool protocolLocked = count("SELECT COALESCE(`lock`, 0) FROM archiv WHERE `key` = ?", {protocol}) != 0;
         const std::string why = "round " + std::to_string(round) + ": " + locked.toStdString() + " / "
@@ -206,4 +213,46 @@ TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
         ASSERT_EQ(locked.isEmpty(), protocolLocked) << why;
         ASSERT_EQ(deleted.isEmpty(), patientGone) << why;
     }
+}
+
+// A transaction that a commit of the other node aborts while it runs is
+// refused as a conflict, or commits whole: never in part. (The server does
+// not always report such an abort to the statement after it, and the
+// statements that follow then run in a transaction of their own.)
+TEST_F(GuardedRules, TransactionAbortedByAnotherNodeCommitsWholeOrNothing)
+{
+    if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
+        GTEST_SKIP() << "needs a second cluster node (TARVIDO_DB_PORT2)";
+    exec("CREATE TABLE abort_row (id INT PRIMARY KEY, v INT)");
+    exec("INSERT INTO abort_row VALUES (1, 0), (2, 0), (3, 0)");
+    int refusals = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        exec("UPDATE abort_row SET v = 0");
+        syncSecondNode(sys_, "abort_row");
+        tv::db::Connection a(sys_);
+        bool refused = false;
+        std::thread other;
+        try {
+            tv::db::Transaction t(a);
+            a.execute(QStringLiteral("UPDATE abort_row SET v = 1 WHERE id IN (1, 3)"));
+            // The other node changes row 1 while this transaction goes on.
+            other = std::thread([&] {
+                tv::db::Connection(onSecondNode(sys_)).execute(QStringLiteral("UPDATE abort_row SET v = 2 WHERE id = 1"));
+            });
+            for (int i = 0; i < 40; ++i)
+                a.scalar(QStringLiteral("SELECT v FROM abort_row WHERE id = ?"), {1 + i % 3});
+            a.execute(QStringLiteral("UPDATE abort_row SET v = 1 WHERE id = ?"), {2});
+            t.commit();
+        } catch (const tv::db::DbError &e) {
+            refused = tv::db::isTransactionConflict(e);
+            if (!refused)
+                ADD_FAILURE() << e.what();
+        }
+        other.join();
+        refusals += refused;
+        syncNode(sys_, "abort_row");
+        const qint64 stored = count("SELECT COUNT(*) FROM abort_row WHERE id IN (2, 3) AND v = 1");
+        ASSERT_EQ(stored, refused ? 0 : 2) << "round " << round;
+    }
+    std::cerr << "refused " << refusals << " of " << kRounds << "\n";
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <optional>
 #ifdef TV_TEST_GUI
 #include <QApplication>
 using TestApp = QApplication;
@@ -19,9 +22,12 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Tests never touch the real user's settings or temporary files: HOME,
     // the settings folder and TMPDIR point into the build tree.
+    // ctest gives each test its own; a test run by hand gets one for the run,
+    // so that two runs at once never share a settings file.
     QString home = qEnvironmentVariable("TARVIDO_TEST_HOME");
+    std::optional<QTemporaryDir> ownHome;
     if (home.isEmpty())
-        home = QDir::tempPath() + "/tarvido-test-home";
+        home = ownHome.emplace(QDir::tempPath() + "/tarvido-test-home-XXXXXX").path();
     QDir().mkpath(home + "/windir");
     QDir().mkpath(home + "/tmp");
     qputenv("HOME", home.toUtf8());

@@ -1,0 +1,102 @@
+#include "platform/db/CommitMark.h"
+
+#include "platform/db/OdbcSession.h"
+
+#include <sqlext.h>
+
+#include <string>
+
+namespace tv::db::odbc {
+
+namespace {
+
+// One statement without a result on its own handle; the rows it changed, or
+// -1 when the server refused it (its diagnostic then in *refusal, if given).
+qint64 runDirect(SQLHDBC dbc, std::string sql, Diagnostic *refusal = nullptr)
+{
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) {
+        if (refusal)
+            *refusal = diagnostic(SQL_HANDLE_DBC, dbc);
+        return -1;
+    }
+    qint64 rows = -1;
+    if (SQL_SUCCEEDED(SQLExecDirectA(st, reinterpret_cast<SQLCHAR *>(sql.data()), SQLINTEGER(sql.size())))) {
+        SQLLEN n = 0;
+        rows = SQL_SUCCEEDED(SQLRowCount(st, &n)) ? qint64(n) : 0;
+    } else if (refusal) {
+        *refusal = diagnostic(SQL_HANDLE_STMT, st);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return rows;
+}
+
+bool clusterNode(SQLHDBC dbc)
+{
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st)))
+        return false;
+    SQLCHAR sql[] = "SELECT @@wsrep_on"; // an error on servers without it
+    SQLINTEGER on = 0;
+    SQLLEN ind = 0;
+    const bool node = SQL_SUCCEEDED(SQLExecDirectA(st, sql, SQL_NTS)) && SQL_SUCCEEDED(SQLFetch(st))
+        && SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_SLONG, &on, 0, &ind)) && ind != SQL_NULL_DATA && on == 1;
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return node;
+}
+
+} // namespace
+
+CommitMark::CommitMark(SQLHDBC dbc) : m_dbc(dbc)
+{
+    m_active = clusterNode(dbc)
+        && runDirect(dbc, "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
+                          "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB")
+               >= 0;
+}
+
+qint64 CommitMark::run(const char *sql)
+{
+    return runDirect(m_dbc, std::string(sql) + std::to_string(m_number));
+}
+
+void CommitMark::begin()
+{
+    if (!m_active || m_marked)
+        return;
+    ++m_number;
+    Diagnostic d;
+    if (runDirect(m_dbc, "REPLACE INTO `tv_commit_mark` (`id`, `n`) VALUES (1, " + std::to_string(m_number) + ")", &d)
+        < 0)
+        throw DbError(DbError::Kind::Driver, QStringLiteral("Zahájení transakce"), d.message, d.state, d.native);
+    m_marked = true;
+}
+
+bool CommitMark::beforeCommit()
+{
+    if (!m_marked)
+        return true;
+    // The row as this transaction wrote it, signed over to the commit.
+    if (run("UPDATE `tv_commit_mark` SET `n` = -`n` WHERE `id` = 1 AND `n` = ") == 1)
+        return true;
+    m_marked = false;
+    return false;
+}
+
+bool CommitMark::afterCommit()
+{
+    if (!m_marked)
+        return true;
+    m_marked = false;
+    // Not found only when the commit stored nothing; a failed look proves nothing.
+    return run("DELETE FROM `tv_commit_mark` WHERE `id` = 1 AND `n` = -") != 0;
+}
+
+DbError CommitMark::lostTransaction()
+{
+    return DbError(DbError::Kind::Driver, QStringLiteral("Potvrzení transakce"),
+                   QStringLiteral("Transakci mezitím zrušil zápis jiného uzlu clusteru."), QStringLiteral("40001"),
+                   1213);
+}
+
+} // namespace tv::db::odbc

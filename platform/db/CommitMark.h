@@ -1,0 +1,52 @@
+// Internal to platform/db: proof that a transaction on a Galera cluster
+// commits whole.
+//
+// A transaction that a commit of another node aborts while its client waits
+// between two statements is not always reported to the client: the next
+// statements then run in a new transaction, and COMMIT stores only them.
+// A row of the connection's own temporary table, written with the
+// transaction's first write or lock and checked just before and just after
+// COMMIT, shows whether the transaction that commits is the one begun and
+// whether its commit stored it. On a single server the mark does nothing.
+#pragma once
+
+#include "platform/db/DbError.h"
+
+#include <sql.h>
+
+namespace tv::db::odbc {
+
+class CommitMark
+{
+public:
+    // Looks once whether the connection's server is a cluster node and, if
+    // so, makes the temporary table (in the connection's database; without
+    // one there is no mark).
+    explicit CommitMark(SQLHDBC dbc);
+
+    bool active() const { return m_active; }
+    // With the transaction's first write or locking read. Throws DbError
+    // when the server refuses the mark (the transaction was aborted).
+    void begin();
+    // Just before COMMIT: false when the transaction is not the one begun
+    // (it must be rolled back and run again). Forgets the mark when false.
+    bool beforeCommit();
+    // Just after COMMIT: false only when the row shows that the commit
+    // stored nothing of the transaction.
+    bool afterCommit();
+    // The transaction ended without a commit.
+    void forget() { m_marked = false; }
+
+    // The conflict thrown for a transaction that was not committed whole.
+    static DbError lostTransaction();
+
+private:
+    qint64 run(const char *sql);
+
+    SQLHDBC m_dbc;
+    bool m_active = false;
+    bool m_marked = false;
+    qint64 m_number = 0;
+};
+
+} // namespace tv::db::odbc
