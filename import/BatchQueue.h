@@ -29,6 +29,34 @@ public:
         return true;
     }
 
+    // push() when there is room, without waiting: false (b kept) otherwise.
+    bool tryPush(Batch &b)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_ || queue_.size() >= capacity_)
+                return false;
+            queue_.push_back(std::move(b));
+            b = Batch();
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    // The next batch into b when one is queued, without waiting.
+    bool tryNext(Batch &b)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty())
+                return false;
+            b = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        changed_.notify_all();
+        return true;
+    }
+
     // The next batch (waits for it).
     Batch next()
     {

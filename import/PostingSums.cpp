@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <numeric>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -167,7 +168,7 @@ struct PostingSums::Batch {
         quint32 castka;
         bool credit;
     };
-    QByteArray bytes;
+    std::string bytes;
     std::vector<Row> rows;
 };
 
@@ -177,6 +178,9 @@ struct PostingSums::Shard {
     const bool classes;
     // An empty batch ends the input.
     BatchQueue<Batch> queue{QueueBatches};
+    // Batches done with, emptied, for the producer to fill again: fresh
+    // memory for each batch costs the producer more than the copying.
+    BatchQueue<Batch> spare{2};
     std::atomic<bool> cancelled = false;
     std::exception_ptr failure; // set by the worker before it stops the queue
     std::thread thread;
@@ -213,7 +217,8 @@ struct PostingSums::Shard {
     {
         if (!queue.push(filling))
             std::rethrow_exception(failure);
-        filling.rows.reserve(BatchRows);
+        if (!spare.tryNext(filling))
+            filling.rows.reserve(BatchRows);
     }
 
     // Sends the end of the input (false when the worker has failed).
@@ -260,10 +265,10 @@ struct PostingSums::Shard {
             std::string_view lastGrant;
             GrantSums *last = nullptr;
             for (;;) {
-                const Batch b = queue.next();
+                Batch b = queue.next();
                 if (b.rows.empty())
                     break;
-                const char *d = b.bytes.constData();
+                const char *d = b.bytes.data();
                 for (const Batch::Row &r : b.rows) {
                     const std::string_view grant(d + r.at, r.grant);
                     if (!last || grant != lastGrant) {
@@ -281,6 +286,9 @@ struct PostingSums::Shard {
                     if (classes && last->takesClasses && accounts[account].hasClass)
                         meetClass(last->classes, {accounts[account].folded, accounts[account].cls, r.id});
                 }
+                b.rows.clear();
+                b.bytes.clear();
+                spare.tryPush(b);
             }
             if (!cancelled)
                 build();
@@ -381,7 +389,9 @@ void PostingSums::add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView 
     Batch &b = filling_[shard];
     b.rows.push_back({id, quint32(b.bytes.size()), quint32(grant.size()), quint32(ucet.size()),
                       quint32(castka.size()), side == QByteArrayView("DAL")});
-    b.bytes.append(grant).append(ucet).append(castka);
+    b.bytes.append(grant.data(), size_t(grant.size()))
+        .append(ucet.data(), size_t(ucet.size()))
+        .append(castka.data(), size_t(castka.size()));
     if (b.rows.size() >= BatchRows)
         shards_[shard]->push(b);
 }

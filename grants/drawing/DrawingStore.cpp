@@ -486,6 +486,14 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
                     grants.append({g, optText(rs, 1), optText(rs, 2)});
             }
         }
+        // The balances need no postings: written while they are still read.
+        Params balances; // grant, balance
+        for (const Grant &g : grants) {
+            const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"), levelOne.value(g.number));
+            if (g.balance != balance)
+                balances << g.number << balance;
+        }
+        storeBalances(conn, balances);
         // One copy of each grant, account list and name: they repeat on every
         // grant or group, and the rows are held while the postings are read.
         QHash<QString, QList<GroupRow>> rowsByGrant;
@@ -508,22 +516,13 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
             index = reading.valid() ? reading.get() : loadPostings(conn, std::nullopt);
         DrawingOf drawing(*index);
         RecalcAllStats stats;
-        Params balances; // grant, balance
-        {
-            // The rows are written on a thread while the next grants are computed.
-            GroupRowWriterThread writer(conn);
-            for (const Grant &g : grants) {
-                writer.write(recalcGroupRows(g.number, defs, rowsByGrant.value(g.number),
-                                             drawing.forGrant(g.number)));
-                const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"),
-                                                     levelOne.value(g.number));
-                if (g.balance != balance)
-                    balances << g.number << balance;
-                ++stats.grants;
-            }
-            stats.rowsWritten = writer.finish();
+        // The rows are written on a thread while the next grants are computed.
+        GroupRowWriterThread writer(conn);
+        for (const Grant &g : grants) {
+            writer.write(recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawing.forGrant(g.number)));
+            ++stats.grants;
         }
-        storeBalances(conn, balances);
+        stats.rowsWritten = writer.finish();
         return stats;
     });
 }

@@ -69,6 +69,19 @@ QList<PostingRow> fixture()
         {" 124 ", "501001", "0,10", "MD"}, // the grant as stored with blanks: counted
     };
 }
+// The rows summed as the database's bytes, on two workers.
+PostingsScan sumsOf(const QList<PostingRow> &rows)
+{
+    PostingSums sums(2, false);
+    qint64 id = 0;
+    for (const PostingRow &r : rows) {
+        const QByteArray g = r.grant.toUtf8(), u = r.ucet.toUtf8(), c = r.castka.toUtf8(), m = r.mdDal.toUtf8();
+        sums.add(g, u, c, m, ++id);
+    }
+    PostingsScan scan;
+    sums.finish(scan);
+    return scan;
+}
 } // namespace
 
 TEST(PostingsDrawing, RowsAndSumsAgree)
@@ -81,14 +94,7 @@ TEST(PostingsDrawing, RowsAndSumsAgree)
         {"123", "b1", "7,00", "MD"},
         {"123", "5021", "0,01", "MD"},
     };
-    PostingSums sums(2, false);
-    qint64 id = 0;
-    for (const PostingRow &r : rows) {
-        const QByteArray g = r.grant.toUtf8(), u = r.ucet.toUtf8(), c = r.castka.toUtf8(), m = r.mdDal.toUtf8();
-        sums.add(g, u, c, m, ++id);
-    }
-    PostingsScan scan;
-    sums.finish(scan);
+    const PostingsScan scan = sumsOf(rows);
     struct Case { const char *list; const char *grant; qint64 hundredths; };
     const Case cases[] = {
         {"501", "123", 120000},
@@ -110,6 +116,24 @@ TEST(PostingsDrawing, RowsAndSumsAgree)
         const auto f = AccountGroupFilter::parse(c.list);
         EXPECT_EQ(drawingOf(rows, f, c.grant).hundredths(), c.hundredths) << c.list;
         EXPECT_EQ(drawingOf(scan, c.grant, f).hundredths(), c.hundredths) << c.list;
+    }
+}
+
+// Enough postings that each worker gets many batches, so batches it is done
+// with are filled again: amounts of varying lengths, grants interleaved.
+TEST(PostingsDrawing, SumsOverManyBatchesAgreeWithTheRows)
+{
+    QList<PostingRow> rows;
+    for (int i = 0; i < 60000; ++i)
+        rows.append({QString::number(100 + i % 7), QStringLiteral("5%1").arg(i % 13, 2, 10, QLatin1Char('0')),
+                     QStringLiteral("%1,%2").arg(i % 1009 * (i % 3 ? 1 : 1000)).arg(i % 100, 2, 10, QLatin1Char('0')),
+                     i % 5 ? QStringLiteral("MD") : QStringLiteral("DAL")});
+    const PostingsScan scan = sumsOf(rows);
+    for (const char *list : {"5", "500,507", "512,-503"}) {
+        const auto f = AccountGroupFilter::parse(list);
+        for (const char *grant : {"100", "103", "106"})
+            EXPECT_EQ(drawingOf(scan, grant, f).hundredths(), drawingOf(rows, f, grant).hundredths())
+                << list << " " << grant;
     }
 }
 
