@@ -381,8 +381,13 @@ TEST_F(RecordPanelTest, CopyRefusesMalformedAndTakenNumbers)
     ui_.answerButton(tv::ui::vb::OK);
     ui_.answerText(number(1));
     ui_.answerButton(tv::ui::vb::OK);
-    ui_.answerText(" 0005/01012026 ");
+    // The number goes into the order's "~" record: its prompt refuses a "~"
+    // as it is typed, and the rest of the number stays.
+    ui_.answerText(" 0005/0101~2026 ");
     tv::test::userClick(w->button("cmdCopy"));
+    const auto refusals = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0].prompt, tv::ui::separatorRefusedMessage(u'~'));
     const auto boxes = ui_.callsOf(UiCallKind::MsgBox);
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0].prompt, "Chcete opravdu kopirovat objednávku číslo 0001/01012026 ?");
