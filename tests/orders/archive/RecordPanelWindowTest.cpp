@@ -402,6 +402,26 @@ TEST_F(RecordPanelTest, CopyRefusesMalformedAndTakenNumbers)
     EXPECT_EQ(w->grid().rows() - 1, 2);
 }
 
+// The window opens within the main window on the common screens (1280x1024
+// and 1366x768, less the main window's bars): its layout asks no more room
+// than there is, and in that room every control is whole and reachable.
+TEST_F(RecordPanelTest, FitsTheCommonScreens)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
+    auto w = open();
+    select(*w, 1);
+    for (const QSize room : {QSize(1276, 851), QSize(1348, 595)}) {
+        SCOPED_TRACE(room.width());
+        EXPECT_LE(w->minimumSizeHint().width(), room.width());
+        EXPECT_LE(w->minimumSizeHint().height(), room.height());
+        w->resize(room);
+        QApplication::processEvents();
+        const QRect area(w->mapToGlobal(QPoint()), room);
+        EXPECT_EQ(tv::test::unreachableControls(w.get(), area).join(u'\n').toStdString(), "");
+        EXPECT_EQ(tv::test::cutTexts(w.get()).join(u'\n').toStdString(), "");
+    }
+}
+
 TEST_F(RecordPanelTest, StorePickWritesTheLineBack)
 {
     Connection c(work_);
