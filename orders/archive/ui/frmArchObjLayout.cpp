@@ -53,6 +53,20 @@ QLineEdit *addEdit(QWidget *parent, const QString &name)
     return e;
 }
 
+// A scroll area that asks for the height of its whole content: the window
+// opens as tall as the record panel and scrolls it only where it is lower.
+class WholePanelScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        QSize s = QScrollArea::sizeHint();
+        if (widget())
+            s.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
+        return s;
+    }
+};
+
 } // namespace
 
 void frmArchObj::buildLayout()
@@ -208,7 +222,7 @@ void frmArchObj::buildLayout()
 
     // The record panel scrolls up and down where the window is lower than it
     // (a 768 px screen), never sideways.
-    auto *panelScroll = new QScrollArea(this);
+    auto *panelScroll = new WholePanelScroll(this);
     panelScroll->setObjectName(QStringLiteral("PanelScroll"));
     panelScroll->setWidgetResizable(true);
     panelScroll->setFrameShape(QFrame::NoFrame);
@@ -221,9 +235,6 @@ void frmArchObj::buildLayout()
                                  + panelScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     main->addWidget(panelScroll, 2);
     buildMailFrame();
-    // Opened as tall as the whole panel; lower only where the room is less.
-    resize(sizeHint().width(),
-           sizeHint().height() - panelScroll->sizeHint().height() + panel->sizeHint().height());
 }
 
 void frmArchObj::buildEditorFrame(QWidget *panel)
