@@ -84,15 +84,20 @@ void frmArchObj::buildLayout()
     main->addLayout(left, 3);
 
     // Header bar: the shown centre, the centre switch, state and year.
+    // A long centre name neither widens the window: the caption takes the
+    // room there is, the switch shows the start of the names.
     auto *bar = new QHBoxLayout;
-    bar->addWidget(addLabel(this, "lblSelStredisko", QStringLiteral("P000 - Středisko")));
-    bar->addStretch();
+    QLabel *selected = addLabel(this, "lblSelStredisko", QStringLiteral("P000 - Středisko"));
+    selected->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(selected, 1);
     auto *lblStrediska = addLabel(this, "lblStrediska", QStringLiteral("Středisko:"));
     bar->addWidget(lblStrediska);
     auto *cmb = new QComboBox(this);
     cmb->setObjectName(QStringLiteral("cmbStrediska"));
     cmb->setEditable(true);
     cmb->setInsertPolicy(QComboBox::NoInsert);
+    cmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmb->setMinimumContentsLength(24);
     bar->addWidget(cmb);
     left->addLayout(bar);
 

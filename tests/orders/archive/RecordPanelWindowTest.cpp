@@ -410,15 +410,23 @@ TEST_F(RecordPanelTest, FitsTheCommonScreens)
     addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
     auto w = open();
     select(*w, 1);
+    // A centre with a long name.
+    const QString centre = QStringLiteral("P000 Demo středisko – výzkumná laboratoř molekulární biologie a genetiky");
+    w->findChild<QLabel *>("lblSelStredisko")->setText(centre);
+    w->findChild<QComboBox *>("cmbStrediska")->addItem(centre);
     for (const QSize room : {QSize(1276, 851), QSize(1348, 595)}) {
         SCOPED_TRACE(room.width());
+        EXPECT_LE(w->sizeHint().width(), room.width()); // the size it opens with
         EXPECT_LE(w->minimumSizeHint().width(), room.width());
         EXPECT_LE(w->minimumSizeHint().height(), room.height());
         w->resize(room);
         QApplication::processEvents();
         const QRect area(w->mapToGlobal(QPoint()), room);
         EXPECT_EQ(tv::test::unreachableControls(w.get(), area).join(u'\n').toStdString(), "");
-        EXPECT_EQ(tv::test::cutTexts(w.get()).join(u'\n').toStdString(), "");
+        // The program's own texts whole (the long name may be cut).
+        QStringList cut = tv::test::cutTexts(w.get());
+        cut.removeIf([](const QString &f) { return f.contains(QStringLiteral("P000 Demo")); });
+        EXPECT_EQ(cut.join(u'\n').toStdString(), "");
     }
 }
 
