@@ -9,6 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/ui/CzechLanguage.h"
 #include "platform/ui/HtmlWindow.h"
+#include "platform/ui/ModalReturn.h"
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     ui::setApplicationTitle(QString::fromLatin1(core::kProgramTitle));
     QApplication::setWindowIcon(ui::programIcon()); // also on the start-up messages
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
+    ui::returnToWindowAfterModals();
     const ui::CzechLanguage czech;
 
     ui::setHourglass(true);

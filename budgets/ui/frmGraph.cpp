@@ -298,10 +298,12 @@ void frmGraph::draw()
     auto *axisX = new QBarCategoryAxis;
     for (const QString &c : categories)
         axisX->append(tv::ui::plainChartText(c));
-    // Grant numbers and group names whole, turned when they are many.
+    // Grant numbers and group names whole, upright when they are many: a
+    // slanted label reaches past its category, and the axis leaves out one
+    // that reaches past the plot's edge (the first or the last).
     axisX->setTruncateLabels(false);
     if (categories.size() > 5)
-        axisX->setLabelsAngle(-60);
+        axisX->setLabelsAngle(-90);
     double lo = 0, hi = 0;
     for (const QList<double> &row : shownValues_)
         for (double v : row) {

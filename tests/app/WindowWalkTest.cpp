@@ -115,6 +115,10 @@ protected:
         // Dates, numbers and amounts in boxes and cells show whole.
         faults << tv::test::cutValues(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
+            // A child opens within the main window's width, not only by scrolling it.
+            const int room = frame->mdiArea()->viewport()->width();
+            if (frame->width() > room)
+                faults << QStringLiteral("%1 is %2 px wide in an area of %3").arg(nameOf(w)).arg(frame->width()).arg(room);
             frame->showMaximized();
             QApplication::processEvents();
             for (const QString &f : tv::test::unreachableControls(w, area))

@@ -11,6 +11,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -235,4 +236,34 @@ TEST_F(Graph, GrantNumbersUnderTheBarsAsTyped)
     const QStringList drawn = tv::test::chartTexts(w.get());
     for (const QString &n : numbers)
         EXPECT_TRUE(drawn.contains(n)) << n.toStdString() << " in " << drawn.join(u'|').toStdString();
+}
+
+// Long grant numbers are turned under the bars; each is drawn whole, the
+// first one at the left edge of the plot too, and none runs past the chart.
+TEST_F(Graph, LongGrantNumbersAllDrawn)
+{
+    const QStringList numbers = {QStringLiteral("GA-2026/0001-LONG-NUMBER"), QStringLiteral("GA-2026/0002-LONG-NUMBER"),
+                                 QStringLiteral("<img src=/dev/zero> 0003")};
+    for (const QString &n : numbers)
+        conn_.execute(QStringLiteral("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, stredisko)"
+                                     " VALUES (?, '5,00', '1,00', '1,00', '0')"),
+                      {n});
+    auto w = open();
+    for (const QString &n : numbers)
+        for (int r = 0; r < w->grants().recordCount(); ++r)
+            if (w->grantGrid().view()->model()->index(r, 0).data().toString() == n)
+                doubleClickRow(*w, r);
+    ASSERT_EQ(w->chartLabels().mid(0, 3), numbers);
+    QApplication::processEvents();
+    w->chartView()->grab();
+    const QRectF chartArea = w->chartView()->chart()->sceneBoundingRect();
+    QStringList shown;
+    for (const QGraphicsItem *item : w->chartView()->scene()->items())
+        if (auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item); text && text->isVisible()) {
+            shown << text->toPlainText();
+            if (numbers.contains(text->toPlainText()))
+                EXPECT_TRUE(chartArea.contains(text->sceneBoundingRect())) << text->toPlainText().toStdString();
+        }
+    for (const QString &n : numbers)
+        EXPECT_TRUE(shown.contains(n)) << n.toStdString() << " in " << shown.join(u'|').toStdString();
 }

@@ -154,8 +154,10 @@ void frmArchObj::cmdCopy_Click()
         ui::vb::OK) {
         QString offered = cisObj;
         for (;;) {
-            const std::optional<QString> typed = ui::service().inputBox(
-                QStringLiteral("Zadejte číslo objednávku"), QStringLiteral("Kopírovat objednávku:"), offered);
+            // The number goes into the order's "~" record.
+            const std::optional<QString> typed =
+                ui::service().inputBox(QStringLiteral("Zadejte číslo objednávku"),
+                                       QStringLiteral("Kopírovat objednávku:"), offered, ui::Separators::Tilde);
             if (!typed || typed->isEmpty())
                 break;
             const bool text = documentKind(currentOrder_->value(QStringLiteral("typ"))) != DocumentKind::Store;

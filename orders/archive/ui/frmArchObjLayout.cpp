@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -50,6 +53,20 @@ QLineEdit *addEdit(QWidget *parent, const QString &name)
     return e;
 }
 
+// A scroll area that asks for the height of its whole content: the window
+// opens as tall as the record panel and scrolls it only where it is lower.
+class WholePanelScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        QSize s = QScrollArea::sizeHint();
+        if (widget())
+            s.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
+        return s;
+    }
+};
+
 } // namespace
 
 void frmArchObj::buildLayout()
@@ -67,15 +84,20 @@ void frmArchObj::buildLayout()
     main->addLayout(left, 3);
 
     // Header bar: the shown centre, the centre switch, state and year.
+    // A long centre name neither widens the window: the caption takes the
+    // room there is, the switch shows the start of the names.
     auto *bar = new QHBoxLayout;
-    bar->addWidget(addLabel(this, "lblSelStredisko", QStringLiteral("P000 - Středisko")));
-    bar->addStretch();
+    QLabel *selected = addLabel(this, "lblSelStredisko", QStringLiteral("P000 - Středisko"));
+    selected->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(selected, 1);
     auto *lblStrediska = addLabel(this, "lblStrediska", QStringLiteral("Středisko:"));
     bar->addWidget(lblStrediska);
     auto *cmb = new QComboBox(this);
     cmb->setObjectName(QStringLiteral("cmbStrediska"));
     cmb->setEditable(true);
     cmb->setInsertPolicy(QComboBox::NoInsert);
+    cmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmb->setMinimumContentsLength(24);
     bar->addWidget(cmb);
     left->addLayout(bar);
 
@@ -107,15 +129,21 @@ void frmArchObj::buildLayout()
 
     // Paging strip and totals.
     auto *strip = new QHBoxLayout;
-    strip->addWidget(addButton(this, "cmdBot", QStringLiteral("|<"), QStringLiteral("Na začátek")));
-    strip->addWidget(addButton(this, "cmdDown", QStringLiteral("<"), QStringLiteral("Stranka dolů")));
+    // The arrows take the room of their text, not of a captioned button.
+    auto arrow = [this](const char *name, const char *text, const QString &tip) {
+        QPushButton *b = addButton(this, name, QLatin1String(text), tip);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
+        return b;
+    };
+    strip->addWidget(arrow("cmdBot", "|<", QStringLiteral("Na začátek")));
+    strip->addWidget(arrow("cmdDown", "<", QStringLiteral("Stranka dolů")));
     strip->addWidget(addLabel(this, "Label25", QStringLiteral("Stránka:")));
     auto *txtPage = addEdit(this, QStringLiteral("txtPage"));
     txtPage->setReadOnly(true);
     txtPage->setMaximumWidth(50);
     strip->addWidget(txtPage);
-    strip->addWidget(addButton(this, "cmdUp", QStringLiteral(">"), QStringLiteral("Stranka nahoru")));
-    strip->addWidget(addButton(this, "cmdTop", QStringLiteral(">|"), QStringLiteral("Na konec")));
+    strip->addWidget(arrow("cmdUp", ">", QStringLiteral("Stranka nahoru")));
+    strip->addWidget(arrow("cmdTop", ">|", QStringLiteral("Na konec")));
     strip->addWidget(addLabel(this, "Label26", QStringLiteral("Počet stránek:")));
     auto *txtPages = addEdit(this, QStringLiteral("txtPages"));
     txtPages->setReadOnly(true);
@@ -129,7 +157,8 @@ void frmArchObj::buildLayout()
     // Legend of the state colours.
     auto *legend = new QFrame(this);
     legend->setObjectName(QStringLiteral("Frame8"));
-    auto *legendLay = new QHBoxLayout(legend);
+    // Two rows of colours, so that the list keeps to its part of the window.
+    auto *legendLay = new QGridLayout(legend);
     const struct {
         QColor colour;
         const char *caption;
@@ -140,6 +169,8 @@ void frmArchObj::buildLayout()
         {QColor(128, 255, 128), "- dodáno", false},           {QColor(255, 128, 128), "- vyfakturována", false},
         {QColor(192, 192, 192), "- zaúčtována", false},
     };
+    constexpr int kLegendColumns = 4;
+    int at = 0;
     for (const auto &it : items) {
         auto *box = new QLabel(legend);
         box->setFixedSize(12, 12);
@@ -148,38 +179,43 @@ void frmArchObj::buildLayout()
         QFont f = caption->font();
         f.setItalic(it.italic);
         caption->setFont(f);
-        legendLay->addWidget(box);
-        legendLay->addWidget(caption);
+        legendLay->addWidget(box, at / kLegendColumns, 2 * (at % kLegendColumns));
+        legendLay->addWidget(caption, at / kLegendColumns, 2 * (at % kLegendColumns) + 1);
+        ++at;
     }
-    legendLay->addStretch();
+    legendLay->setColumnStretch(2 * kLegendColumns, 1);
     left->addWidget(legend);
 
-    // Commands.
-    auto *cmds = new QHBoxLayout;
-    cmds->addWidget(addButton(this, "cmdDelete", QStringLiteral("&Smazat")));
-    cmds->addWidget(addButton(this, "cmdCopy", QStringLiteral("&Kopírovat")));
+    // Commands, in rows: one row of all would make the window wider than a
+    // 1280 px screen.
     auto *archiv = addButton(this, "cmdArchiv", QStringLiteral("Archivy"));
     archiv->hide();
-    cmds->addWidget(archiv);
     auto *transfer = addButton(this, "cmdTransfer", QStringLiteral("&Přenest v archiv"));
     transfer->hide();
     transfer->setEnabled(false);
-    cmds->addWidget(transfer);
-    cmds->addWidget(addButton(this, "cmdRefresh", QStringLiteral("Refresh")));
-    cmds->addWidget(addButton(this, "cmdLekarna", QStringLiteral("Lékárna"), QStringLiteral("Objednávky na Lekárně")));
-    cmds->addWidget(addButton(this, "cmdView", QStringLiteral("&Zobrazit")));
-    cmds->addWidget(addButton(this, "cmdPDFForm", QStringLiteral("Náhled v PDF"), QStringLiteral("Náhled v PDF")));
-    cmds->addWidget(addButton(this, "cmdPageSetup", QStringLiteral("Nastavení tiskové stránky"),
-                                   QStringLiteral("Nastavení tiskové stránky")));
-    cmds->addWidget(addButton(this, "cmdCerpani", QStringLiteral("Čerpání")));
-    cmds->addWidget(addButton(this, "cmdRozpocet", QStringLiteral("Rozpočet")));
-    cmds->addWidget(addButton(this, "cmdSetup", QStringLiteral("Nastavení programu")));
-    cmds->addWidget(addButton(this, "cmdClose", QStringLiteral("Zavřít")));
     auto *help = new tipmora::TipmoraCmd(this);
     help->setObjectName(QStringLiteral("TipmoraCmd1"));
     help->setToolTip(QStringLiteral("Nápověda"));
-    cmds->addWidget(help);
-    left->addLayout(cmds);
+    const QList<QList<QWidget *>> commandRows = {
+        {addButton(this, "cmdDelete", QStringLiteral("&Smazat")), addButton(this, "cmdCopy", QStringLiteral("&Kopírovat")),
+         archiv, transfer, addButton(this, "cmdRefresh", QStringLiteral("Refresh")),
+         addButton(this, "cmdLekarna", QStringLiteral("Lékárna"), QStringLiteral("Objednávky na Lekárně")),
+         addButton(this, "cmdView", QStringLiteral("&Zobrazit"))},
+        {addButton(this, "cmdPDFForm", QStringLiteral("Náhled v PDF"), QStringLiteral("Náhled v PDF")),
+         addButton(this, "cmdPageSetup", QStringLiteral("Nastavení tiskové stránky"),
+                   QStringLiteral("Nastavení tiskové stránky")),
+         addButton(this, "cmdCerpani", QStringLiteral("Čerpání")),
+         addButton(this, "cmdRozpocet", QStringLiteral("Rozpočet"))},
+        {addButton(this, "cmdSetup", QStringLiteral("Nastavení programu")),
+         addButton(this, "cmdClose", QStringLiteral("Zavřít")), help},
+    };
+    for (const QList<QWidget *> &row : commandRows) {
+        auto *cmds = new QHBoxLayout;
+        for (QWidget *w : row)
+            cmds->addWidget(w);
+        cmds->addStretch();
+        left->addLayout(cmds);
+    }
     connect(button(QStringLiteral("cmdPDFForm")), &QPushButton::clicked, this, [this] {
         if (mRsDrawNot)
             return;
@@ -189,10 +225,20 @@ void frmArchObj::buildLayout()
     connect(button(QStringLiteral("cmdPageSetup")), &QPushButton::clicked, this,
             [this] { documents::ui::frmSysPageSetup::showPageSetup(this); });
 
-    auto *panel = new QFrame(this);
+    // The record panel scrolls up and down where the window is lower than it
+    // (a 768 px screen), never sideways.
+    auto *panelScroll = new WholePanelScroll(this);
+    panelScroll->setObjectName(QStringLiteral("PanelScroll"));
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *panel = new QFrame(panelScroll);
     panel->setObjectName(QStringLiteral("FramePanel"));
     buildRecordPanel(panel);
-    main->addWidget(panel, 2);
+    panelScroll->setWidget(panel);
+    panelScroll->setMinimumWidth(panel->minimumSizeHint().width()
+                                 + panelScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    main->addWidget(panelScroll, 2);
     buildMailFrame();
 }
 

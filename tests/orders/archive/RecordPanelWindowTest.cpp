@@ -381,8 +381,13 @@ TEST_F(RecordPanelTest, CopyRefusesMalformedAndTakenNumbers)
     ui_.answerButton(tv::ui::vb::OK);
     ui_.answerText(number(1));
     ui_.answerButton(tv::ui::vb::OK);
-    ui_.answerText(" 0005/01012026 ");
+    // The number goes into the order's "~" record: its prompt refuses a "~"
+    // as it is typed, and the rest of the number stays.
+    ui_.answerText(" 0005/0101~2026 ");
     tv::test::userClick(w->button("cmdCopy"));
+    const auto refusals = ui_.callsOf(UiCallKind::MsgBoxPos);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0].prompt, tv::ui::separatorRefusedMessage(u'~'));
     const auto boxes = ui_.callsOf(UiCallKind::MsgBox);
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0].prompt, "Chcete opravdu kopirovat objednávku číslo 0001/01012026 ?");
@@ -395,6 +400,34 @@ TEST_F(RecordPanelTest, CopyRefusesMalformedAndTakenNumbers)
     EXPECT_EQ(c.scalar("SELECT SpravceRozp FROM ArchObj WHERE Cis_obj = '0005/01012026'").toString(), "Novák ");
     EXPECT_EQ(w->listCount(), 2);
     EXPECT_EQ(w->grid().rows() - 1, 2);
+}
+
+// The window opens within the main window on the common screens (1280x1024
+// and 1366x768, less the main window's bars): its layout asks no more room
+// than there is, and in that room every control is whole and reachable.
+TEST_F(RecordPanelTest, FitsTheCommonScreens)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
+    auto w = open();
+    select(*w, 1);
+    // A centre with a long name.
+    const QString centre = QStringLiteral("P000 Demo středisko – výzkumná laboratoř molekulární biologie a genetiky");
+    w->findChild<QLabel *>("lblSelStredisko")->setText(centre);
+    w->findChild<QComboBox *>("cmbStrediska")->addItem(centre);
+    for (const QSize room : {QSize(1276, 851), QSize(1348, 595)}) {
+        SCOPED_TRACE(room.width());
+        EXPECT_LE(w->sizeHint().width(), room.width()); // the size it opens with
+        EXPECT_LE(w->minimumSizeHint().width(), room.width());
+        EXPECT_LE(w->minimumSizeHint().height(), room.height());
+        w->resize(room);
+        QApplication::processEvents();
+        const QRect area(w->mapToGlobal(QPoint()), room);
+        EXPECT_EQ(tv::test::unreachableControls(w.get(), area).join(u'\n').toStdString(), "");
+        // The program's own texts whole (the long name may be cut).
+        QStringList cut = tv::test::cutTexts(w.get());
+        cut.removeIf([](const QString &f) { return f.contains(QStringLiteral("P000 Demo")); });
+        EXPECT_EQ(cut.join(u'\n').toStdString(), "");
+    }
 }
 
 TEST_F(RecordPanelTest, StorePickWritesTheLineBack)

@@ -1,6 +1,7 @@
 // Positioned message box: placement, close request, result codes; the
 // short forms over the installed service.
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalReturn.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/GuiKeys.h"
@@ -8,6 +9,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -140,6 +144,37 @@ TEST(PositionedBox, KeyThatClosesTheBoxStaysInIt)
     EXPECT_TRUE(seen.isEmpty()) << seen.size();
     QTest::keyClick(&behind, Qt::Key_Return);
     EXPECT_EQ(seen, (QList<QEvent::Type>{QEvent::KeyPress, QEvent::KeyRelease}));
+}
+
+// A box answered "Storno" in a window of the main window's area: the next
+// accelerator acts in that window at once and types nothing into the box
+// that had the focus.
+TEST(PositionedBox, AcceleratorsWorkRightAfterTheBox)
+{
+    returnToWindowAfterModals();
+    QMdiArea main;
+    main.resize(600, 400);
+    auto *child = new QWidget;
+    auto *edit = new QLineEdit(child);
+    auto *save = new QPushButton(QStringLiteral("&Uložit"), child);
+    save->move(0, 40);
+    main.addSubWindow(child)->show();
+    tv::test::showActive(&main);
+    edit->setFocus();
+    int saves = 0;
+    QObject::connect(save, &QPushButton::pressed, [&] { ++saves; }); // the accelerator presses it at once
+    QTimer::singleShot(0, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(buttonWithText(*box, QStringLiteral("Storno")), Qt::LeftButton);
+    });
+    QtUiService qt;
+    EXPECT_EQ(qt.msgBox(QStringLiteral("Opravdu si přejete uložit objednávku?"), mb::OKCancel | mb::Question,
+                        QStringLiteral("Informace")),
+              vb::Cancel);
+    QApplication::processEvents(); // the window system reports the focus
+    QTest::keyClick(main.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(edit->text(), QString());
 }
 
 TEST(PositionedBox, QtServicePlacesAndClosesTheBox)

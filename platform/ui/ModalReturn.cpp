@@ -1,0 +1,71 @@
+#include "platform/ui/ModalReturn.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace tv::ui {
+namespace {
+
+class ModalWatch : public QObject {
+public:
+    explicit ModalWatch(QObject *parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+            // The window system left no window active after the dialog, or
+            // the closed dialog's own.
+            const QPointer<QWidget> back = std::exchange(returnTo_, nullptr);
+            if ((!now || !now->isVisible()) && back && back->isVisible() && !QApplication::activeModalWidget())
+                back->activateWindow();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) {
+            returnTo_ = nullptr; // the user acts before any change of focus
+            return false;
+        }
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !w->isWindow() || !w->isModal())
+            return false;
+        if (type == QEvent::Show) {
+            if (QWidget *active = QApplication::activeWindow(); active && active != w && !behind_.contains(w)) {
+                behind_.insert(w, active);
+                connect(w, &QObject::destroyed, this, [this, w] { behind_.remove(w); });
+            }
+            return false;
+        }
+        returnTo_ = behind_.take(w);
+        if (const QWindow *focus = QGuiApplication::focusWindow(); returnTo_ && (!focus || focus == w->windowHandle())) {
+            returnTo_->activateWindow();
+            returnTo_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QHash<QWidget *, QPointer<QWidget>> behind_;
+    QPointer<QWidget> returnTo_;
+};
+
+} // namespace
+
+void returnToWindowAfterModals()
+{
+    static QPointer<ModalWatch> watch;
+    if (!watch)
+        watch = new ModalWatch(qApp);
+}
+
+} // namespace tv::ui
