@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace tv::documents {
 namespace {
 
@@ -36,11 +38,28 @@ QByteArray HtmlLines::bytes() const
     return cp1250::encodeHtml(text_);
 }
 
+bool HtmlLines::writeEncoded(QIODevice &file) const
+{
+    // A large document is not encoded whole into a second buffer.
+    constexpr qsizetype kChunk = 64 * 1024;
+    const QStringView all(text_);
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype n = std::min(kChunk, all.size() - from);
+        // A surrogate pair stays in one chunk: it is one character.
+        if (from + n < all.size() && all[from + n - 1].isHighSurrogate())
+            --n;
+        const QByteArray data = cp1250::encodeHtml(all.mid(from, n));
+        if (file.write(data) != data.size())
+            return false;
+        from += n;
+    }
+    return true;
+}
+
 void HtmlLines::writeTo(const QString &path) const
 {
-    const QByteArray data = bytes();
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && writeEncoded(file) && file.commit())
         return;
     const QString reason = file.errorString();
     file.cancelWriting();
@@ -49,12 +68,11 @@ void HtmlLines::writeTo(const QString &path) const
 
 void HtmlLines::appendTo(const QString &path) const
 {
-    const QByteArray data = bytes();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw DocumentError(failure(path, file.errorString()));
     const qint64 before = file.size();
-    if (file.write(data) != data.size() || !file.flush()) {
+    if (!writeEncoded(file) || !file.flush()) {
         const QString reason = file.errorString();
         file.resize(before);
         throw DocumentError(failure(path, reason));

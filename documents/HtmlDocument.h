@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,16 @@ class HtmlLines {
 public:
     // One written piece; CR LF follows it.
     HtmlLines &operator<<(const QString &piece);
+    // One piece that `write` appends to the text it is given (a long body
+    // goes in without a copy of its own); CR LF follows it.
+    template <typename Write> HtmlLines &piece(Write &&write)
+    {
+        write(text_);
+        text_ += QStringLiteral("\r\n");
+        return *this;
+    }
+    // Room for a text of `size` characters, taken once.
+    void reserve(qsizetype size) { text_.reserve(size); }
     // `piece` `count` times, each as its own line.
     void repeat(const QString &piece, int count);
     void append(const HtmlLines &other) { text_ += other.text_; }
@@ -31,11 +42,15 @@ public:
     QByteArray bytes() const;
 
     // Replaces the file (a save file renamed over it after a complete write).
+    // The text is encoded piece by piece as it is written.
     void writeTo(const QString &path) const;
     // Adds the document to the end of the file (created when missing).
     void appendTo(const QString &path) const;
 
 private:
+    // Writes the encoded text to `file`; false when a write failed.
+    bool writeEncoded(QIODevice &file) const;
+
     QString text_;
 };
 

@@ -24,7 +24,7 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
                                  const OrderPdfImages &images)
 {
     const QStringList footer = FooterBlockLines();
-    const QStringList body = wrappedLines(letterText, 95);
+    const QString body = WrapTildeText(letterText, 95);
     auto f = [&](int i) { return orderField(record, i); };
     return writeOrderPdfPage(fileName, kTitle, {images.logo, {}}, [&](PdfPen &pen, const UsableImages &usable) {
         pen.rectangle(2, 2, 17.2f, 24);
@@ -43,10 +43,15 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
         pen.line(3, 19.9f, 3.7f, 19.9f);
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.stroke();
-        if (body.isEmpty())
+        if (body.isEmpty()) {
             pen.text(3, 19, QStringLiteral("   -"), kRegular, 12);
-        for (qsizetype i = 0; i < body.size(); ++i)
-            pen.text(3, 19 - 0.5f * float(i), body.at(i), kRegular, 12);
+        } else {
+            float y = 19;
+            forEachTildeLine(body, [&](const QString &line) {
+                pen.text(3, y, line, kRegular, 12);
+                y -= 0.5f;
+            });
+        }
         drawLabelledFields(pen, record, {{"Datum:", 3, 3.5f, 1, 5, 3.5f}});
         drawHandlingPerson(pen, record);
         drawLogo(pen, usable);

@@ -13,6 +13,8 @@ namespace {
 const QString kNbsp = QStringLiteral("&nbsp;");
 const QChar kQ = QLatin1Char('"');
 const QChar kNoBreak = QChar(0x00A0);
+// The letter's own text around the body, in characters.
+constexpr qsizetype kLetterRoom = 16 * 1024;
 
 QString fontSize()
 {
@@ -43,7 +45,6 @@ enum class Language { Czech, English };
 
 void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &storedBody)
 {
-    const QString body = withoutRefreshMeta(storedBody);
     const bool en = lang == Language::English;
     const auto &g = core::globals();
     const QString fs = fontSize();
@@ -51,6 +52,9 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
     auto field = [&](int i) { return orderField(record, i); };
 
     HtmlLines out;
+    // The body once, with the room of the letter around it.
+    out.reserve(storedBody.size() + kLetterRoom);
+    const auto body = [&](QString &text) { appendWithoutRefreshMeta(text, storedBody); };
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Language") + kQ + QStringLiteral(" content=")
                + kQ + QStringLiteral("cs") + kQ + QLatin1Char('>')
@@ -109,8 +113,9 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
             << QStringLiteral("<table border=0 width=100%>") << QStringLiteral("  <tr>")
             << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>");
         out.repeat(QStringLiteral("      <BR>"), height);
-        out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>") << body
-            << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
+        out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
+        out.piece(body);
+        out << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     } else {
         out << QStringLiteral("          <tr>") << QStringLiteral("              <td>&nbsp;</td>")
@@ -121,7 +126,9 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
         out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), height);
         out << QStringLiteral("      </td>")
             << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
-            << QStringLiteral("<font size=4><u>Věc</u></font>") << body << QStringLiteral("             </td>")
+            << QStringLiteral("<font size=4><u>Věc</u></font>");
+        out.piece(body);
+        out << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     }
 

@@ -33,7 +33,7 @@ QString orderPdfPath(const QString &cisObj);
 QString orderPlainBody(const QString &html, const QString &typ);
 
 // "&nbsp;" removed, then every pair of blanks removed (one pass).
-QString withoutBlankPairs(const QString &text);
+QString withoutBlankPairs(QString text);
 
 // The request for the order of key `nom` in the working database of
 // `connectionString`; nullopt when the order is not there. Throws

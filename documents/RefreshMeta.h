@@ -17,4 +17,7 @@ namespace tv::documents {
 // One pass: the work grows with the length of the text only.
 QString withoutRefreshMeta(const QString &html);
 
+// The same appended to `out` (a page being composed), without a copy of its own.
+void appendWithoutRefreshMeta(QString &out, QStringView html);
+
 } // namespace tv::documents

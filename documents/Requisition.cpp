@@ -17,6 +17,8 @@ namespace tv::documents {
 namespace {
 
 const QString kNbsp = QStringLiteral("&nbsp;");
+// The form's own text around the order's body and footer, in characters.
+constexpr qsizetype kFormRoom = 32 * 1024;
 
 QString f(const QString &record, int index) { return orderField(record, index); }
 QString h(const QString &record, int index) { return htmlText(orderField(record, index)); }
@@ -95,7 +97,6 @@ void BuildObjItemsTable(HtmlLines &out, const QString &record, const QString &fo
 void BuildFormObj2(const QString &fileName, const QString &record, const QString &storedBody,
                    const QString &connectionString)
 {
-    const QString htmlBody = withoutRefreshMeta(storedBody);
     const auto &g = core::globals();
     const PrintValues pv = PrintValues::read();
     const QString &fs = pv.fontSize;
@@ -112,6 +113,8 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
                                         : htmlText(orderingDepartment());
 
     HtmlLines out;
+    // The body and the footer once, with the room of the form around them.
+    out.reserve(storedBody.size() + footer.size() + picture.size() + kFormRoom);
     // Head and frame.
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
@@ -201,7 +204,10 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
         BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
-        out << htmlBody + QStringLiteral("</td>");
+        out.piece([&](QString &text) {
+            appendWithoutRefreshMeta(text, storedBody);
+            text += QStringLiteral("</td>");
+        });
     }
     out << QStringLiteral("      </tr>") << QStringLiteral("      <tr>")
         << QStringLiteral("              <td><BR><BR><BR><BR></td>")
@@ -248,10 +254,17 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
         core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
         // Cleaned first: what the removals join is read as the page reads it.
-        out << withoutRefreshMeta(cleaned) + QStringLiteral("</td></tr>") << QStringLiteral("<tr><td colspan=2>") + picture;
+        out.piece([&](QString &text) {
+            appendWithoutRefreshMeta(text, cleaned);
+            text += QStringLiteral("</td></tr>");
+        });
+        out << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
-        out << withoutRefreshMeta(footer) + QStringLiteral("</td></tr>")
-            << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
+        out.piece([&](QString &text) {
+            appendWithoutRefreshMeta(text, footer);
+            text += QStringLiteral("</td></tr>");
+        });
+        out << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
     }
     out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr>")
         << QStringLiteral("      <td valign=bottom><table") << QStringLiteral("      border=0>") << QStringLiteral("          <tr>")

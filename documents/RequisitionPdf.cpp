@@ -26,11 +26,11 @@ constexpr float kFramePadding = 0.2f;
 // A block of "~" lines without "#" at x 3 from y down by 0.5.
 void drawBlock(PdfPen &pen, const QString &text, float y)
 {
-    for (QString line : text.split(QLatin1Char('~'))) {
+    forEachTildeLine(text, [&](QString &line) {
         line.remove(QLatin1Char('#'));
         pen.text(3, y, line, kRegular, 12);
         y -= 0.5f;
-    }
+    });
 }
 
 void drawItemRows(PdfPen &pen, const QString &record, float y)
