@@ -30,6 +30,12 @@ public:
         QString out;
         out.reserve(src_.size()); // a tag gives way to one character at most
         for (;;) {
+            // Text before the next "<" holds no tag, every tag beginning with
+            // one: it goes out as it is, not through the segment buffer.
+            const qsizetype lt = src_.indexOf(QLatin1Char('<'), pos_);
+            const qsizetype plainEnd = lt < 0 ? src_.size() : lt;
+            out += QStringView(src_).mid(pos_, plainEnd - pos_);
+            pos_ = plainEnd;
             buf_.resize(0); // keeps its room
             if (nextSegment(int(replacements_.size()))) {
                 out += buf_; // no ">" left: a "<" here stays as text and ends the work

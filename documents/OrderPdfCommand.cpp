@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tv::documents {
 
@@ -24,25 +25,24 @@ namespace {
 // `html` whose own `separators` are "-": the text's "~" would read as a line
 // mark, and in an English letter its "#" as the end of a cell. A character
 // reference ("&#39;") stays whole: it is decoded afterwards.
-QString withoutSeparators(const QString &html, QStringView separators)
+QString withoutSeparators(QString html, QStringView separators)
 {
-    QString out = html; // shared until a separator is met
-    const QStringView in(html);
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == u'&')
-            i += std::max<qsizetype>(referenceLength(in.mid(i)) - 1, 0);
-        else if (separators.contains(in[i]))
-            out[i] = u'-';
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = std::as_const(html)[i]; // a shared text is copied only for a separator
+        if (c == u'&')
+            i += std::max<qsizetype>(referenceLength(QStringView(html).mid(i)) - 1, 0);
+        else if (separators.contains(c))
+            html[i] = u'-';
     }
-    return out;
+    return html;
 }
 
 } // namespace
 
-QString orderPlainBody(const QString &html, const QString &typ)
+QString orderPlainBody(QString html, const QString &typ)
 {
     const QStringView separators = typ == QStringLiteral("4") ? QStringView(u"~#") : QStringView(u"~");
-    QString body = withoutSeparators(html, separators);
+    QString body = withoutSeparators(std::move(html), separators);
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
         core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
         body.remove(QLatin1Char('\n'));
