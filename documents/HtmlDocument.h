@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace tv::documents {
 
@@ -24,21 +26,16 @@ class HtmlLines {
 public:
     // One written piece; CR LF follows it.
     HtmlLines &operator<<(const QString &piece);
-    // One piece that `write` appends to the text it is given (a long body
-    // goes in without a copy of its own); CR LF follows it.
-    template <typename Write> HtmlLines &piece(Write &&write)
-    {
-        write(text_);
-        text_ += QStringLiteral("\r\n");
-        return *this;
-    }
-    // Room for a text of `size` characters, taken once.
-    void reserve(qsizetype size) { text_.reserve(size); }
+    // Stored HTML (an order's body or footer) without its refresh meta tags
+    // (withoutRefreshMeta), then `tail`, as one piece; CR LF follows it. The
+    // HTML is filtered only as the document is written: a long body is never
+    // copied into the document's text.
+    HtmlLines &storedHtml(const QString &html, const QString &tail = {});
     // `piece` `count` times, each as its own line.
     void repeat(const QString &piece, int count);
-    void append(const HtmlLines &other) { text_ += other.text_; }
+    void append(const HtmlLines &other);
 
-    const QString &text() const { return text_; }
+    QString text() const;
     QByteArray bytes() const;
 
     // Replaces the file (a save file renamed over it after a complete write).
@@ -48,10 +45,17 @@ public:
     void appendTo(const QString &path) const;
 
 private:
+    // Hands the text to `take` piece by piece, the stored HTML filtered.
+    void forEachPiece(const std::function<void(QStringView)> &take) const;
     // Writes the encoded text to `file`; false when a write failed.
     bool writeEncoded(QIODevice &file) const;
 
+    struct StoredHtml {
+        qsizetype at; // where in text_ it stands
+        QString html;
+    };
     QString text_;
+    std::vector<StoredHtml> stored_;
 };
 
 // A plain-text value for HTML: "<", ">", "\"", "'" become entities, and "&"

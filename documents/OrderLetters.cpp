@@ -4,7 +4,6 @@
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
 #include "documents/HtmlDocument.h"
-#include "documents/RefreshMeta.h"
 #include "documents/OrderRecord.h"
 
 namespace tv::documents {
@@ -13,8 +12,6 @@ namespace {
 const QString kNbsp = QStringLiteral("&nbsp;");
 const QChar kQ = QLatin1Char('"');
 const QChar kNoBreak = QChar(0x00A0);
-// The letter's own text around the body, in characters.
-constexpr qsizetype kLetterRoom = 16 * 1024;
 
 QString fontSize()
 {
@@ -52,9 +49,6 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
     auto field = [&](int i) { return orderField(record, i); };
 
     HtmlLines out;
-    // The body once, with the room of the letter around it.
-    out.reserve(storedBody.size() + kLetterRoom);
-    const auto body = [&](QString &text) { appendWithoutRefreshMeta(text, storedBody); };
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Language") + kQ + QStringLiteral(" content=")
                + kQ + QStringLiteral("cs") + kQ + QLatin1Char('>')
@@ -114,7 +108,7 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
             << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>");
         out.repeat(QStringLiteral("      <BR>"), height);
         out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
-        out.piece(body);
+        out.storedHtml(storedBody);
         out << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     } else {
@@ -127,7 +121,7 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
         out << QStringLiteral("      </td>")
             << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
             << QStringLiteral("<font size=4><u>Věc</u></font>");
-        out.piece(body);
+        out.storedHtml(storedBody);
         out << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     }

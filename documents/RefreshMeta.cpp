@@ -1,6 +1,7 @@
 #include "documents/RefreshMeta.h"
 
 #include <array>
+#include <functional>
 
 namespace tv::documents {
 namespace {
@@ -136,12 +137,11 @@ enum Slot : int { Lt, LtM, LtMe, LtMet, LtMeta, BeforeName, Name, AfterName, Bef
 
 class Scan {
 public:
-    Scan(QStringView html, QString &out) : in_(html), out_(out) { starts_.fill(kNone); }
+    Scan(QStringView html, const std::function<void(QStringView)> &out) : in_(html), out_(out) { starts_.fill(kNone); }
 
     void run()
     {
         const qsizetype n = in_.size();
-        out_.reserve(out_.size() + n);
         for (qsizetype i = 0; i < n; ++i) {
             if (!open_) {
                 // Nothing open: on to the next "<".
@@ -153,7 +153,7 @@ public:
         }
         if (open_)
             cut(component_, n);
-        out_ += in_.mid(kept_);
+        out_(in_.mid(kept_));
     }
 
 private:
@@ -270,7 +270,7 @@ private:
     // Drops [from, to) and every tag being read.
     void cut(qsizetype from, qsizetype to)
     {
-        out_ += in_.mid(kept_, from - kept_);
+        out_(in_.mid(kept_, from - kept_));
         kept_ = to;
         starts_.fill(kNone);
         open_ = false;
@@ -278,7 +278,7 @@ private:
     }
 
     const QStringView in_;
-    QString &out_;
+    const std::function<void(QStringView)> &out_; // takes the kept text piece by piece
     qsizetype kept_ = 0;      // the text before it is written or dropped
     qsizetype component_ = 0; // where the tags being read began to overlap
     qsizetype lastDecided_ = kNone;
@@ -295,16 +295,22 @@ QString withoutRefreshMeta(const QString &html)
     if (!html.contains(QLatin1Char('<')))
         return html;
     QString out;
-    Scan(html, out).run();
+    appendWithoutRefreshMeta(out, html);
     return out;
 }
 
 void appendWithoutRefreshMeta(QString &out, QStringView html)
 {
+    out.reserve(out.size() + html.size());
+    withoutRefreshMetaInPieces(html, [&](QStringView kept) { out += kept; });
+}
+
+void withoutRefreshMetaInPieces(QStringView html, const std::function<void(QStringView)> &take)
+{
     if (!html.contains(QLatin1Char('<')))
-        out += html;
+        take(html);
     else
-        Scan(html, out).run();
+        Scan(html, take).run();
 }
 
 } // namespace tv::documents

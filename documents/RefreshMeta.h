@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tv::documents {
 
 // The HTML without any <meta> tag that mentions "refresh", however it is
@@ -19,5 +21,9 @@ QString withoutRefreshMeta(const QString &html);
 
 // The same appended to `out` (a page being composed), without a copy of its own.
 void appendWithoutRefreshMeta(QString &out, QStringView html);
+
+// The same handed to `take` piece by piece (a page being written), without
+// a copy of the whole.
+void withoutRefreshMetaInPieces(QStringView html, const std::function<void(QStringView)> &take);
 
 } // namespace tv::documents

@@ -5,7 +5,6 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "documents/HtmlDocument.h"
-#include "documents/RefreshMeta.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderRecord.h"
 #include "documents/OrderSettings.h"
@@ -17,8 +16,6 @@ namespace tv::documents {
 namespace {
 
 const QString kNbsp = QStringLiteral("&nbsp;");
-// The form's own text around the order's body and footer, in characters.
-constexpr qsizetype kFormRoom = 32 * 1024;
 
 QString f(const QString &record, int index) { return orderField(record, index); }
 QString h(const QString &record, int index) { return htmlText(orderField(record, index)); }
@@ -113,8 +110,6 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
                                         : htmlText(orderingDepartment());
 
     HtmlLines out;
-    // The body and the footer once, with the room of the form around them.
-    out.reserve(storedBody.size() + footer.size() + picture.size() + kFormRoom);
     // Head and frame.
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
@@ -204,10 +199,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
         BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
-        out.piece([&](QString &text) {
-            appendWithoutRefreshMeta(text, storedBody);
-            text += QStringLiteral("</td>");
-        });
+        out.storedHtml(storedBody, QStringLiteral("</td>"));
     }
     out << QStringLiteral("      </tr>") << QStringLiteral("      <tr>")
         << QStringLiteral("              <td><BR><BR><BR><BR></td>")
@@ -254,17 +246,10 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
         core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
         // Cleaned first: what the removals join is read as the page reads it.
-        out.piece([&](QString &text) {
-            appendWithoutRefreshMeta(text, cleaned);
-            text += QStringLiteral("</td></tr>");
-        });
-        out << QStringLiteral("<tr><td colspan=2>") + picture;
+        out.storedHtml(cleaned, QStringLiteral("</td></tr>")) << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
-        out.piece([&](QString &text) {
-            appendWithoutRefreshMeta(text, footer);
-            text += QStringLiteral("</td></tr>");
-        });
-        out << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
+        out.storedHtml(footer, QStringLiteral("</td></tr>"))
+            << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
     }
     out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr>")
         << QStringLiteral("      <td valign=bottom><table") << QStringLiteral("      border=0>") << QStringLiteral("          <tr>")
