@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tv::documents {
@@ -27,26 +28,28 @@ public:
 
     QString run()
     {
-        QString out;
-        out.reserve(src_.size()); // a tag gives way to one character at most
+        // The plain text is written over the text itself: a tag gives way to
+        // one character at most, so what is written stays behind what is
+        // still to be read.
+        out_ = src_.data();
         for (;;) {
             // Text before the next "<" holds no tag, every tag beginning with
             // one: it goes out as it is, not through the segment buffer.
             const qsizetype lt = src_.indexOf(QLatin1Char('<'), pos_);
             const qsizetype plainEnd = lt < 0 ? src_.size() : lt;
-            out += QStringView(src_).mid(pos_, plainEnd - pos_);
+            put(QStringView(src_).mid(pos_, plainEnd - pos_));
             pos_ = plainEnd;
             buf_.resize(0); // keeps its room
             if (nextSegment(int(replacements_.size()))) {
-                out += buf_; // no ">" left: a "<" here stays as text and ends the work
+                put(buf_); // no ">" left: a "<" here stays as text and ends the work
                 break;
             }
             const qsizetype open = buf_.indexOf(QLatin1Char('<'));
             if (open < 0) {
-                out += buf_;
+                put(buf_);
                 continue;
             }
-            out += QStringView(buf_).left(open);
+            put(QStringView(buf_).left(open));
             const QStringView tag = QStringView(buf_).mid(open);
             // Upper case only where it can matter: no letter turns into ":",
             // and "<HEAD>" comes of six characters at most.
@@ -55,14 +58,23 @@ public:
             const bool head = !lineMark && tag.size() <= 6 && tag.toString().toUpper() == QStringLiteral("<HEAD>");
             addTag(tag, lineMark ? QStringLiteral("~") : QString());
             if (lineMark)
-                out += QLatin1Char('~');
+                put(u"~");
             else if (head && dropToHeadEnd())
-                out.clear();
+                written_ = 0;
         }
-        return out;
+        src_.truncate(written_);
+        return std::move(src_);
     }
 
 private:
+    void put(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        std::memmove(out_ + written_, text.data(), size_t(text.size()) * sizeof(QChar));
+        written_ += text.size();
+    }
+
     struct Frame {
         qsizetype start; // where the segment's text begins in buf_
         int from;        // the first tag not yet applied to it
@@ -178,7 +190,9 @@ private:
         }
     }
 
-    const QString src_;
+    QString src_;
+    QChar *out_ = nullptr; // src_'s own characters, the plain text so far
+    qsizetype written_ = 0;
     qsizetype pos_ = 0;
     QString buf_;
     // Trie of the reversed tags: node 0 is the root, edges by (node, character);
