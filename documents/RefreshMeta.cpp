@@ -295,14 +295,9 @@ QString withoutRefreshMeta(const QString &html)
     if (!html.contains(QLatin1Char('<')))
         return html;
     QString out;
-    appendWithoutRefreshMeta(out, html);
-    return out;
-}
-
-void appendWithoutRefreshMeta(QString &out, QStringView html)
-{
-    out.reserve(out.size() + html.size());
+    out.reserve(html.size());
     withoutRefreshMetaInPieces(html, [&](QStringView kept) { out += kept; });
+    return out;
 }
 
 void withoutRefreshMetaInPieces(QStringView html, const std::function<void(QStringView)> &take)

@@ -19,9 +19,6 @@ namespace tv::documents {
 // One pass: the work grows with the length of the text only.
 QString withoutRefreshMeta(const QString &html);
 
-// The same appended to `out` (a page being composed), without a copy of its own.
-void appendWithoutRefreshMeta(QString &out, QStringView html);
-
 // The same handed to `take` piece by piece (a page being written), without
 // a copy of the whole.
 void withoutRefreshMetaInPieces(QStringView html, const std::function<void(QStringView)> &take);
