@@ -3,6 +3,9 @@
 #include "platform/Cp1250.h"
 #include "platform/db/RowChanges.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tv::core {
 namespace {
 
@@ -61,6 +64,23 @@ QString &replaceAll(QString &text, QStringView before, QStringView after)
     qsizetype hit = text.indexOf(before);
     if (hit < 0)
         return text;
+    if (after.size() <= before.size()) {
+        // Written over the text itself: what is written never reaches what
+        // is still to be searched.
+        QChar *d = text.data();
+        qsizetype written = hit;
+        qsizetype from = hit;
+        for (; hit >= 0; hit = text.indexOf(before, from)) {
+            std::memmove(d + written, d + from, size_t(hit - from) * sizeof(QChar));
+            written += hit - from;
+            std::copy(after.begin(), after.end(), d + written);
+            written += after.size();
+            from = hit + before.size();
+        }
+        std::memmove(d + written, d + from, size_t(text.size() - from) * sizeof(QChar));
+        text.truncate(written + text.size() - from);
+        return text;
+    }
     QString out;
     out.reserve(text.size());
     qsizetype from = 0;

@@ -40,7 +40,8 @@ QString trimBlanks(const QString &s);
 // Replaces every `before` in `text` by `after`, left to right without
 // overlap, in one pass (Qt's own replace moves the rest of the text once per
 // 1,024 matches when the lengths differ). An empty `before` changes nothing.
-// Returns `text`.
+// A replacement no longer than `before` is made inside the text itself.
+// Neither view may point into `text`. Returns `text`.
 QString &replaceAll(QString &text, QStringView before, QStringView after);
 
 // `s` without the characters `c` it starts with.

@@ -1,10 +1,13 @@
 #include "documents/HtmlDocument.h"
 
+#include "documents/RefreshMeta.h"
 #include "platform/Cp1250.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace tv::documents {
 namespace {
@@ -25,6 +28,39 @@ HtmlLines &HtmlLines::operator<<(const QString &piece)
     return *this;
 }
 
+HtmlLines &HtmlLines::storedHtml(const QString &html, const QString &tail)
+{
+    stored_.push_back({text_.size(), html});
+    return *this << tail;
+}
+
+void HtmlLines::append(const HtmlLines &other)
+{
+    for (const StoredHtml &s : other.stored_)
+        stored_.push_back({text_.size() + s.at, s.html});
+    text_ += other.text_;
+}
+
+void HtmlLines::forEachPiece(const std::function<void(QStringView)> &take) const
+{
+    qsizetype from = 0;
+    for (const StoredHtml &s : stored_) {
+        take(QStringView(text_).mid(from, s.at - from));
+        withoutRefreshMetaInPieces(s.html, take);
+        from = s.at;
+    }
+    take(QStringView(text_).mid(from));
+}
+
+QString HtmlLines::text() const
+{
+    if (stored_.empty())
+        return text_;
+    QString all;
+    forEachPiece([&](QStringView piece) { all += piece; });
+    return all;
+}
+
 void HtmlLines::repeat(const QString &piece, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -33,14 +69,66 @@ void HtmlLines::repeat(const QString &piece, int count)
 
 QByteArray HtmlLines::bytes() const
 {
-    return cp1250::encodeHtml(text_);
+    return cp1250::encodeHtml(text());
+}
+
+namespace {
+
+// Encodes text handed in pieces a chunk at a time and writes it: a large
+// document is not encoded whole into a second buffer.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(QIODevice &file) : file_(file) { chunk_.reserve(kChunk); }
+
+    void put(QStringView text)
+    {
+        while (!text.isEmpty()) {
+            const qsizetype n = std::min(text.size(), kChunk - chunk_.size());
+            chunk_ += text.left(n);
+            text = text.mid(n);
+            if (chunk_.size() == kChunk)
+                flush(false);
+        }
+    }
+
+    // False when a write failed.
+    bool finish()
+    {
+        flush(true);
+        return ok_;
+    }
+
+private:
+    void flush(bool last)
+    {
+        qsizetype n = chunk_.size();
+        // A surrogate pair is one character: its high half waits for the low one.
+        if (!last && n > 0 && chunk_.at(n - 1).isHighSurrogate())
+            --n;
+        const QByteArray data = cp1250::encodeHtml(QStringView(chunk_).left(n));
+        ok_ = ok_ && file_.write(data) == data.size();
+        chunk_.remove(0, n);
+    }
+
+    static constexpr qsizetype kChunk = 64 * 1024;
+    QIODevice &file_;
+    QString chunk_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+bool HtmlLines::writeEncoded(QIODevice &file) const
+{
+    ChunkWriter out(file);
+    forEachPiece([&](QStringView piece) { out.put(piece); });
+    return out.finish();
 }
 
 void HtmlLines::writeTo(const QString &path) const
 {
-    const QByteArray data = bytes();
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && writeEncoded(file) && file.commit())
         return;
     const QString reason = file.errorString();
     file.cancelWriting();
@@ -49,12 +137,11 @@ void HtmlLines::writeTo(const QString &path) const
 
 void HtmlLines::appendTo(const QString &path) const
 {
-    const QByteArray data = bytes();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw DocumentError(failure(path, file.errorString()));
     const qint64 before = file.size();
-    if (file.write(data) != data.size() || !file.flush()) {
+    if (!writeEncoded(file) || !file.flush()) {
         const QString reason = file.errorString();
         file.resize(before);
         throw DocumentError(failure(path, reason));

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace tv::documents {
 
@@ -23,20 +26,36 @@ class HtmlLines {
 public:
     // One written piece; CR LF follows it.
     HtmlLines &operator<<(const QString &piece);
+    // Stored HTML (an order's body or footer) without its refresh meta tags
+    // (withoutRefreshMeta), then `tail`, as one piece; CR LF follows it. The
+    // HTML is filtered only as the document is written: a long body is never
+    // copied into the document's text.
+    HtmlLines &storedHtml(const QString &html, const QString &tail = {});
     // `piece` `count` times, each as its own line.
     void repeat(const QString &piece, int count);
-    void append(const HtmlLines &other) { text_ += other.text_; }
+    void append(const HtmlLines &other);
 
-    const QString &text() const { return text_; }
+    QString text() const;
     QByteArray bytes() const;
 
     // Replaces the file (a save file renamed over it after a complete write).
+    // The text is encoded piece by piece as it is written.
     void writeTo(const QString &path) const;
     // Adds the document to the end of the file (created when missing).
     void appendTo(const QString &path) const;
 
 private:
+    // Hands the text to `take` piece by piece, the stored HTML filtered.
+    void forEachPiece(const std::function<void(QStringView)> &take) const;
+    // Writes the encoded text to `file`; false when a write failed.
+    bool writeEncoded(QIODevice &file) const;
+
+    struct StoredHtml {
+        qsizetype at; // where in text_ it stands
+        QString html;
+    };
     QString text_;
+    std::vector<StoredHtml> stored_;
 };
 
 // A plain-text value for HTML: "<", ">", "\"", "'" become entities, and "&"

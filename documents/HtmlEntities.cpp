@@ -86,23 +86,32 @@ qsizetype referenceLength(QStringView text)
     return referenceAt(text).second;
 }
 
-QString decodeEntities(QStringView text, QStringView separators)
+QString decodeEntities(QString text, QStringView separators)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const auto [ch, length] = referenceAt(text.mid(i));
+    qsizetype i = text.indexOf(u'&');
+    if (i < 0)
+        return text;
+    // Decoded in place: a character is never longer than its reference, so
+    // what is written stays behind what is still to be read.
+    const qsizetype n = text.size();
+    QChar *d = text.data();
+    qsizetype written = i;
+    while (i < n) {
+        const auto [ch, length] = referenceAt(QStringView(d + i, n - i));
         if (length == 0) {
-            out += text[i];
-            ++i;
+            d[written++] = d[i++];
             continue;
         }
-        const QString decoded = QString::fromUcs4(&ch, 1);
-        out += decoded.size() == 1 && separators.contains(decoded[0]) ? QStringLiteral("-") : decoded;
+        if (QChar::requiresSurrogates(ch)) {
+            d[written++] = QChar(QChar::highSurrogate(ch));
+            d[written++] = QChar(QChar::lowSurrogate(ch));
+        } else {
+            d[written++] = separators.contains(QChar(ch)) ? QChar(u'-') : QChar(ch);
+        }
         i += length;
     }
-    return out;
+    text.truncate(written);
+    return text;
 }
 
 } // namespace tv::documents

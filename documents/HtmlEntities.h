@@ -12,7 +12,7 @@ namespace tv::documents {
 // letters). A reference that names no character stays as written. A decoded
 // character that is one of `separators` becomes "-", so that a reference
 // never adds a mark that the text's reader splits at.
-QString decodeEntities(QStringView text, QStringView separators = {});
+QString decodeEntities(QString text, QStringView separators = {});
 
 // The length of the character reference `text` starts with ("&#39;" gives
 // 5), 0 when it starts with none that decodeEntities() decodes.

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tv::documents {
@@ -23,36 +24,57 @@ namespace {
 // tags after j. Tails are matched through a trie of the reversed tags.
 class Scanner {
 public:
-    explicit Scanner(QString text) : src_(std::move(text)), tagsAt_(1) {}
+    explicit Scanner(QString text) : src_(std::move(text)), endsAt_(1, kNoEnds) {}
 
     QString run()
     {
-        QString out;
+        // The plain text is written over the text itself: a tag gives way to
+        // one character at most, so what is written stays behind what is
+        // still to be read.
+        out_ = src_.data();
         for (;;) {
-            buf_.clear();
+            // Text before the next "<" holds no tag, every tag beginning with
+            // one: it goes out as it is, not through the segment buffer.
+            const qsizetype lt = src_.indexOf(QLatin1Char('<'), pos_);
+            const qsizetype plainEnd = lt < 0 ? src_.size() : lt;
+            put(QStringView(src_).mid(pos_, plainEnd - pos_));
+            pos_ = plainEnd;
+            buf_.resize(0); // keeps its room
             if (nextSegment(int(replacements_.size()))) {
-                out += buf_; // no ">" left: a "<" here stays as text and ends the work
+                put(buf_); // no ">" left: a "<" here stays as text and ends the work
                 break;
             }
             const qsizetype open = buf_.indexOf(QLatin1Char('<'));
             if (open < 0) {
-                out += buf_;
+                put(buf_);
                 continue;
             }
-            out += QStringView(buf_).left(open);
-            const QString tag = buf_.mid(open);
-            const QString upper = tag.toUpper();
-            const bool lineMark = upper.contains(QStringLiteral("<O:P>"));
+            put(QStringView(buf_).left(open));
+            const QStringView tag = QStringView(buf_).mid(open);
+            // Upper case only where it can matter: no letter turns into ":",
+            // and "<HEAD>" comes of six characters at most.
+            const bool lineMark =
+                tag.contains(QLatin1Char(':')) && tag.toString().toUpper().contains(QStringLiteral("<O:P>"));
+            const bool head = !lineMark && tag.size() <= 6 && tag.toString().toUpper() == QStringLiteral("<HEAD>");
             addTag(tag, lineMark ? QStringLiteral("~") : QString());
             if (lineMark)
-                out += QLatin1Char('~');
-            else if (upper == QStringLiteral("<HEAD>") && dropToHeadEnd())
-                out.clear();
+                put(u"~");
+            else if (head && dropToHeadEnd())
+                written_ = 0;
         }
-        return out;
+        src_.truncate(written_);
+        return std::move(src_);
     }
 
 private:
+    void put(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        std::memmove(out_ + written_, text.data(), size_t(text.size()) * sizeof(QChar));
+        written_ += text.size();
+    }
+
     struct Frame {
         qsizetype start; // where the segment's text begins in buf_
         int from;        // the first tag not yet applied to it
@@ -60,7 +82,7 @@ private:
         int joinedBy = 0;
     };
 
-    void addTag(const QString &tag, const QString &replacement)
+    void addTag(QStringView tag, const QString &replacement)
     {
         replacements_.push_back(replacement);
         const int number = int(replacements_.size());
@@ -69,15 +91,20 @@ private:
             const quint64 edge = edgeKey(node, tag.at(i));
             const auto it = edges_.constFind(edge);
             if (it == edges_.cend()) {
-                tagsAt_.emplace_back();
-                const int child = int(tagsAt_.size() - 1);
+                endsAt_.push_back(kNoEnds);
+                const int child = int(endsAt_.size() - 1);
                 edges_.insert(edge, child);
                 node = child;
             } else {
                 node = it.value();
             }
         }
-        tagsAt_[size_t(node)].push_back(number);
+        int &ends = endsAt_[size_t(node)];
+        if (ends == kNoEnds) {
+            ends = int(tagEnds_.size());
+            tagEnds_.emplace_back();
+        }
+        tagEnds_[size_t(ends)].push_back(number);
     }
 
     static quint64 edgeKey(int node, QChar c) { return (quint64(node) << 16) | c.unicode(); }
@@ -106,7 +133,10 @@ private:
             if (it == edges_.cend())
                 break;
             node = it.value();
-            const std::vector<int> &here = tagsAt_[size_t(node)];
+            const int ends = endsAt_[size_t(node)];
+            if (ends == kNoEnds)
+                continue;
+            const std::vector<int> &here = tagEnds_[size_t(ends)];
             const auto t = std::lower_bound(here.begin(), here.end(), from);
             if (t != here.end() && *t <= until && (best.first == 0 || *t < best.first))
                 best = {*t, buf_.size() - i};
@@ -149,7 +179,7 @@ private:
         const qsizetype from = pos_;
         const int until = int(replacements_.size());
         for (;;) {
-            buf_.clear();
+            buf_.resize(0); // keeps its room
             const bool last = nextSegment(until);
             if (!last && buf_.endsWith(QStringLiteral("</HEAD>"), Qt::CaseInsensitive))
                 return true;
@@ -160,22 +190,27 @@ private:
         }
     }
 
-    const QString src_;
+    QString src_;
+    QChar *out_ = nullptr; // src_'s own characters, the plain text so far
+    qsizetype written_ = 0;
     qsizetype pos_ = 0;
     QString buf_;
     // Trie of the reversed tags: node 0 is the root, edges by (node, character);
-    // tagsAt_ holds for each node the numbers of the tags ending there, ascending.
+    // endsAt_ gives for each node where in tagEnds_ the numbers of the tags
+    // ending there are (ascending), kNoEnds when none: a long tag makes many
+    // nodes and few ends.
     QHash<quint64, int> edges_;
-    std::vector<std::vector<int>> tagsAt_;
+    static constexpr int kNoEnds = -1;
+    std::vector<int> endsAt_;
+    std::vector<std::vector<int>> tagEnds_;
     std::vector<QString> replacements_; // of tag number i at i - 1
     std::vector<Frame> frames_;
 };
 
 } // namespace
 
-QString HtmlToPlainText(const QString &html)
+QString HtmlToPlainText(QString text)
 {
-    QString text = html;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.remove(QLatin1Char('\r'));
     core::replaceAll(text, u"&nbsp;", u" ");

@@ -12,6 +12,6 @@ namespace tv::documents {
 // also drops the text up to and including the first "</HEAD>" when there is
 // one. A "<" without a later ">" stays as text and ends the work; a ">"
 // before the first "<" stays as text.
-QString HtmlToPlainText(const QString &html);
+QString HtmlToPlainText(QString html);
 
 } // namespace tv::documents

@@ -64,15 +64,16 @@ QString writeLetterDocument(const db::Recordset &orders, const QString &connecti
 
 QString letterEditorBody(const QString &storedHtml)
 {
-    QString body = storedHtml;
-    const qsizetype start = body.indexOf(QStringLiteral("<BODY>"));
+    QStringView html(storedHtml);
+    const qsizetype start = html.indexOf(u"<BODY>");
     if (start >= 0)
-        body = body.mid(start + 6);
-    const qsizetype end = body.indexOf(QStringLiteral("</BODY>"));
+        html = html.mid(start + 6);
+    const qsizetype end = html.indexOf(u"</BODY>");
     if (end >= 0)
-        body.truncate(end);
-    body.replace(QStringLiteral("</p>"), QStringLiteral("<BR>"));
-    body.replace(QStringLiteral("</P>"), QStringLiteral("<BR>"));
+        html.truncate(end);
+    QString body = html.toString();
+    core::replaceAll(body, u"</p>", u"<BR>");
+    core::replaceAll(body, u"</P>", u"<BR>");
     return body;
 }
 

@@ -24,7 +24,6 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
                                  const OrderPdfImages &images)
 {
     const QStringList footer = FooterBlockLines();
-    const QStringList body = wrappedLines(letterText, 95);
     auto f = [&](int i) { return orderField(record, i); };
     return writeOrderPdfPage(fileName, kTitle, {images.logo, {}}, [&](PdfPen &pen, const UsableImages &usable) {
         pen.rectangle(2, 2, 17.2f, 24);
@@ -43,10 +42,28 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
         pen.line(3, 19.9f, 3.7f, 19.9f);
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.stroke();
-        if (body.isEmpty())
-            pen.text(3, 19, QStringLiteral("   -"), kRegular, 12);
-        for (qsizetype i = 0; i < body.size(); ++i)
-            pen.text(3, 19 - 0.5f * float(i), body.at(i), kRegular, 12);
+        // The first line waits for a second one: a body that wraps to
+        // nothing shows "   -".
+        float y = 19;
+        QString first;
+        int lines = 0;
+        QString line;
+        forEachWrappedLine(letterText, 95, [&](QStringView wrapped) {
+            if (++lines == 1) {
+                first = wrapped.toString();
+                return;
+            }
+            if (lines == 2) {
+                pen.text(3, y, first, kRegular, 12);
+                y -= 0.5f;
+            }
+            line.resize(0);
+            line += wrapped;
+            pen.text(3, y, line, kRegular, 12);
+            y -= 0.5f;
+        });
+        if (lines == 1)
+            pen.text(3, y, first.isEmpty() ? QStringLiteral("   -") : first, kRegular, 12);
         drawLabelledFields(pen, record, {{"Datum:", 3, 3.5f, 1, 5, 3.5f}});
         drawHandlingPerson(pen, record);
         drawLogo(pen, usable);

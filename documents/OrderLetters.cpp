@@ -4,7 +4,6 @@
 #include "core/TextHelpers.h"
 #include "core/commands/PrintParams.h"
 #include "documents/HtmlDocument.h"
-#include "documents/RefreshMeta.h"
 #include "documents/OrderRecord.h"
 
 namespace tv::documents {
@@ -43,7 +42,6 @@ enum class Language { Czech, English };
 
 void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &storedBody)
 {
-    const QString body = withoutRefreshMeta(storedBody);
     const bool en = lang == Language::English;
     const auto &g = core::globals();
     const QString fs = fontSize();
@@ -109,8 +107,9 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
             << QStringLiteral("<table border=0 width=100%>") << QStringLiteral("  <tr>")
             << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>");
         out.repeat(QStringLiteral("      <BR>"), height);
-        out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>") << body
-            << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
+        out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
+        out.storedHtml(storedBody);
+        out << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     } else {
         out << QStringLiteral("          <tr>") << QStringLiteral("              <td>&nbsp;</td>")
@@ -121,7 +120,9 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
         out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), height);
         out << QStringLiteral("      </td>")
             << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
-            << QStringLiteral("<font size=4><u>Věc</u></font>") << body << QStringLiteral("             </td>")
+            << QStringLiteral("<font size=4><u>Věc</u></font>");
+        out.storedHtml(storedBody);
+        out << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     }
 

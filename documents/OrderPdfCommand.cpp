@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tv::documents {
 
@@ -24,24 +25,24 @@ namespace {
 // `html` whose own `separators` are "-": the text's "~" would read as a line
 // mark, and in an English letter its "#" as the end of a cell. A character
 // reference ("&#39;") stays whole: it is decoded afterwards.
-QString withoutSeparators(const QString &html, QStringView separators)
+QString withoutSeparators(QString html, QStringView separators)
 {
-    QString out = html;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (out[i] == u'&')
-            i += std::max<qsizetype>(referenceLength(QStringView(out).mid(i)) - 1, 0);
-        else if (separators.contains(out[i]))
-            out[i] = u'-';
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = std::as_const(html)[i]; // a shared text is copied only for a separator
+        if (c == u'&')
+            i += std::max<qsizetype>(referenceLength(QStringView(html).mid(i)) - 1, 0);
+        else if (separators.contains(c))
+            html[i] = u'-';
     }
-    return out;
+    return html;
 }
 
 } // namespace
 
-QString orderPlainBody(const QString &html, const QString &typ)
+QString orderPlainBody(QString html, const QString &typ)
 {
     const QStringView separators = typ == QStringLiteral("4") ? QStringView(u"~#") : QStringView(u"~");
-    QString body = withoutSeparators(html, separators);
+    QString body = withoutSeparators(std::move(html), separators);
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
         core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
         body.remove(QLatin1Char('\n'));
@@ -50,15 +51,14 @@ QString orderPlainBody(const QString &html, const QString &typ)
         // One "#" per cell, whichever case the tag has.
         core::replaceAll(core::replaceAll(body, u"</td>", u"#</td>"), u"</TD>", u"#</TD>");
     }
-    return decodeEntities(HtmlToPlainText(body), separators);
+    return decodeEntities(HtmlToPlainText(std::move(body)), separators);
 }
 
-QString withoutBlankPairs(const QString &text)
+QString withoutBlankPairs(QString text)
 {
-    QString t = text;
-    t.remove(QStringLiteral("&nbsp;"));
-    t.remove(QStringLiteral("  "));
-    return t;
+    core::replaceAll(text, u"&nbsp;", u"");
+    core::replaceAll(text, u"  ", u"");
+    return text;
 }
 
 std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, qint64 nom)
@@ -71,20 +71,20 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
     OrderPdfRequest r;
     r.record = OrderRecordToString(order);
     const QString typ = order.text(QStringLiteral("Typ"));
-    const QString plain = orderPlainBody(orderBody(order), typ);
+    QString plain = orderPlainBody(orderBody(order), typ);
     const QString cisObj = order.text(QStringLiteral("CIS_OBJ"));
     r.file = orderPdfPath(cisObj);
     if (typ == QStringLiteral("3")) {
         r.builder = OrderPdfRequest::Builder::LetterCz;
-        r.body = plain;
+        r.body = std::move(plain);
     } else if (typ == QStringLiteral("4")) {
         r.builder = OrderPdfRequest::Builder::LetterEn;
-        r.body = plain;
+        r.body = std::move(plain);
     } else {
         QString footer = core::recordItem(GetOrderFooterText(connectionString, cisObj));
         core::replaceAll(footer, u"<TD", u"#<TD");
         r.footer = withoutBlankPairs(decodeEntities(HtmlToPlainText(footer), u"~#"));
-        r.body = withoutBlankPairs(plain);
+        r.body = withoutBlankPairs(std::move(plain));
     }
     return r;
 }

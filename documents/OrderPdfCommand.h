@@ -30,10 +30,10 @@ QString orderPdfPath(const QString &cisObj);
 // (not the "#" of a character reference such as "&#39;"), so that only these
 // marks separate lines and cells; a "~" of the footer likewise, and a decoded
 // reference never makes a mark.
-QString orderPlainBody(const QString &html, const QString &typ);
+QString orderPlainBody(QString html, const QString &typ);
 
 // "&nbsp;" removed, then every pair of blanks removed (one pass).
-QString withoutBlankPairs(const QString &text);
+QString withoutBlankPairs(QString text);
 
 // The request for the order of key `nom` in the working database of
 // `connectionString`; nullopt when the order is not there. Throws

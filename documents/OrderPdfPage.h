@@ -55,6 +55,22 @@ private:
     qint32 bytes_ = 0;
 };
 
+// Calls `draw` with each "~" line of `text` in turn, as split() gives them,
+// in one buffer that `draw` may change: a long body makes no list of lines.
+template <typename Draw> void forEachTildeLine(const QString &text, Draw &&draw)
+{
+    QString line;
+    for (qsizetype from = 0;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('~'), from);
+        line.resize(0); // keeps the room of the longest line so far
+        line += QStringView(text).mid(from, (end < 0 ? text.size() : end) - from);
+        draw(line);
+        if (end < 0)
+            return;
+        from = end + 1;
+    }
+}
+
 using PageDrawing = std::function<void(PdfPen &, const UsableImages &)>;
 
 // Writes the one-page document `fileName` titled `title` with the page that

@@ -1,6 +1,7 @@
 #include "documents/RefreshMeta.h"
 
 #include <array>
+#include <functional>
 
 namespace tv::documents {
 namespace {
@@ -136,12 +137,11 @@ enum Slot : int { Lt, LtM, LtMe, LtMet, LtMeta, BeforeName, Name, AfterName, Bef
 
 class Scan {
 public:
-    explicit Scan(const QString &html) : in_(html) { starts_.fill(kNone); }
+    Scan(QStringView html, const std::function<void(QStringView)> &out) : in_(html), out_(out) { starts_.fill(kNone); }
 
-    QString run()
+    void run()
     {
         const qsizetype n = in_.size();
-        out_.reserve(n);
         for (qsizetype i = 0; i < n; ++i) {
             if (!open_) {
                 // Nothing open: on to the next "<".
@@ -153,8 +153,7 @@ public:
         }
         if (open_)
             cut(component_, n);
-        out_ += QStringView(in_).mid(kept_);
-        return out_;
+        out_(in_.mid(kept_));
     }
 
 private:
@@ -271,15 +270,15 @@ private:
     // Drops [from, to) and every tag being read.
     void cut(qsizetype from, qsizetype to)
     {
-        out_ += QStringView(in_).mid(kept_, from - kept_);
+        out_(in_.mid(kept_, from - kept_));
         kept_ = to;
         starts_.fill(kNone);
         open_ = false;
         lastDecided_ = kNone;
     }
 
-    const QString &in_;
-    QString out_;
+    const QStringView in_;
+    const std::function<void(QStringView)> &out_; // takes the kept text piece by piece
     qsizetype kept_ = 0;      // the text before it is written or dropped
     qsizetype component_ = 0; // where the tags being read began to overlap
     qsizetype lastDecided_ = kNone;
@@ -295,7 +294,18 @@ QString withoutRefreshMeta(const QString &html)
 {
     if (!html.contains(QLatin1Char('<')))
         return html;
-    return Scan(html).run();
+    QString out;
+    out.reserve(html.size());
+    withoutRefreshMetaInPieces(html, [&](QStringView kept) { out += kept; });
+    return out;
+}
+
+void withoutRefreshMetaInPieces(QStringView html, const std::function<void(QStringView)> &take)
+{
+    if (!html.contains(QLatin1Char('<')))
+        take(html);
+    else
+        Scan(html, take).run();
 }
 
 } // namespace tv::documents

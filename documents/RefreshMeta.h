@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tv::documents {
 
 // The HTML without any <meta> tag that mentions "refresh", however it is
@@ -16,5 +18,9 @@ namespace tv::documents {
 // cannot join what a page puts after it. Everything else stays as it was.
 // One pass: the work grows with the length of the text only.
 QString withoutRefreshMeta(const QString &html);
+
+// The same handed to `take` piece by piece (a page being written), without
+// a copy of the whole.
+void withoutRefreshMetaInPieces(QStringView html, const std::function<void(QStringView)> &take);
 
 } // namespace tv::documents

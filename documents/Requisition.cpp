@@ -5,7 +5,6 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "documents/HtmlDocument.h"
-#include "documents/RefreshMeta.h"
 #include "documents/OrderFooters.h"
 #include "documents/OrderRecord.h"
 #include "documents/OrderSettings.h"
@@ -95,7 +94,6 @@ void BuildObjItemsTable(HtmlLines &out, const QString &record, const QString &fo
 void BuildFormObj2(const QString &fileName, const QString &record, const QString &storedBody,
                    const QString &connectionString)
 {
-    const QString htmlBody = withoutRefreshMeta(storedBody);
     const auto &g = core::globals();
     const PrintValues pv = PrintValues::read();
     const QString &fs = pv.fontSize;
@@ -201,7 +199,7 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
         BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
-        out << htmlBody + QStringLiteral("</td>");
+        out.storedHtml(storedBody, QStringLiteral("</td>"));
     }
     out << QStringLiteral("      </tr>") << QStringLiteral("      <tr>")
         << QStringLiteral("              <td><BR><BR><BR><BR></td>")
@@ -248,9 +246,9 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
         core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
         // Cleaned first: what the removals join is read as the page reads it.
-        out << withoutRefreshMeta(cleaned) + QStringLiteral("</td></tr>") << QStringLiteral("<tr><td colspan=2>") + picture;
+        out.storedHtml(cleaned, QStringLiteral("</td></tr>")) << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
-        out << withoutRefreshMeta(footer) + QStringLiteral("</td></tr>")
+        out.storedHtml(footer, QStringLiteral("</td></tr>"))
             << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
     }
     out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr>")

@@ -23,14 +23,29 @@ const QString kBold = QStringLiteral("Fnt1b");
 constexpr float kFrameRight = 20.2f;
 constexpr float kFramePadding = 0.2f;
 
+// A line without "#" at x 3, y; the next one 0.5 lower.
+void drawBlockLine(PdfPen &pen, QString &line, float &y)
+{
+    line.remove(QLatin1Char('#'));
+    pen.text(3, y, line, kRegular, 12);
+    y -= 0.5f;
+}
+
 // A block of "~" lines without "#" at x 3 from y down by 0.5.
 void drawBlock(PdfPen &pen, const QString &text, float y)
 {
-    for (QString line : text.split(QLatin1Char('~'))) {
-        line.remove(QLatin1Char('#'));
-        pen.text(3, y, line, kRegular, 12);
-        y -= 0.5f;
-    }
+    forEachTildeLine(text, [&](QString &line) { drawBlockLine(pen, line, y); });
+}
+
+// The same of the text wrapped to `maxLen` (WrapTildeText), line by line.
+void drawWrappedBlock(PdfPen &pen, const QString &text, int maxLen, float y)
+{
+    QString line;
+    forEachWrappedLine(text, maxLen, [&](QStringView wrapped) {
+        line.resize(0); // keeps the room of the longest line so far
+        line += wrapped;
+        drawBlockLine(pen, line, y);
+    });
 }
 
 void drawItemRows(PdfPen &pen, const QString &record, float y)
@@ -73,7 +88,6 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         ids += QString(10, QLatin1Char(' ')) + QStringLiteral("DIČ ") + g.InstDIC.trimmed();
     const QString department = orderingDepartment().toUpper();
     const QStringList footer = FooterBlockLines();
-    const QString body = WrapTildeText(bodyText, 85);
     const QString note = WrapTildeText(f(16), 90);
     const QString price = core::trimBlanks(f(38));
     const bool footerPicture = leadingNumber(f(39)) == 3;
@@ -112,7 +126,7 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         pen.line(2, 8, 20.2f, 8);
         if (!bodyText.isEmpty()) {
             pen.stroke();
-            drawBlock(pen, body, 19);
+            drawWrappedBlock(pen, bodyText, 85, 19);
         } else {
             pen.line(3, 19, 19.5f, 19);
             pen.line(3, 18.25f, 19.5f, 18.25f);

@@ -1,20 +1,31 @@
 #include "documents/WrapTildeText.h"
 
-#include "core/TextHelpers.h"
+#include <algorithm>
+#include <optional>
 
 namespace tv::documents {
 
-QString WrapTildeText(const QString &text, int maxLen)
+void forEachWrappedLine(const QString &text, int maxLen, const std::function<void(QStringView)> &take)
 {
     maxLen = std::max(1, maxLen);
     const QChar blank(QLatin1Char(' '));
     const QStringView all(text);
-    QString result;
-    result.reserve(text.size() + text.size() / maxLen + 1);
-    auto append = [&](QStringView piece) {
-        if (!result.isEmpty())
-            result += QLatin1Char('~');
-        result += piece;
+    // Each piece waits for the next one: a blank before a line mark goes
+    // from every line but the last, then one after it from every line but
+    // the first.
+    std::optional<QStringView> pending;
+    bool first = true;
+    auto piece = [&](QStringView next) {
+        if (pending) {
+            QStringView line = *pending;
+            if (line.endsWith(blank))
+                line.chop(1);
+            if (!first && line.startsWith(blank))
+                line = line.mid(1);
+            take(line);
+            first = false;
+        }
+        pending = next;
     };
     // Each line is cut at offsets into the text: the rest of a line is never
     // copied, so the work is one pass whatever the length.
@@ -26,8 +37,7 @@ QString WrapTildeText(const QString &text, int maxLen)
             lineEnd = text.size();
         QStringView line = all.mid(lineStart, lineEnd - lineStart);
         if (line.size() <= maxLen) {
-            result += QLatin1Char('~');
-            result += line;
+            piece(line);
         } else {
             while (line.size() > maxLen) {
                 qsizetype cut = maxLen;
@@ -37,7 +47,7 @@ QString WrapTildeText(const QString &text, int maxLen)
                     if (lastBlank >= 0)
                         cut = lastBlank + 1;
                 }
-                append(line.left(cut));
+                piece(line.left(cut));
                 line = line.mid(cut);
                 qsizetype lead = 0;
                 while (lead < line.size() && line.at(lead) == blank)
@@ -45,16 +55,33 @@ QString WrapTildeText(const QString &text, int maxLen)
                 line = line.mid(lead);
             }
             if (!line.trimmed().isEmpty())
-                append(line);
+                piece(line);
         }
         if (lastLine)
             break;
         lineStart = lineEnd + 1;
     }
-    if (result.startsWith(QLatin1Char('~')))
-        result.remove(0, 1);
-    core::replaceAll(result, u" ~", u"~");
-    core::replaceAll(result, u"~ ", u"~");
+    if (!pending) {
+        take(QStringView());
+        return;
+    }
+    QStringView line = *pending;
+    if (!first && line.startsWith(blank))
+        line = line.mid(1);
+    take(line);
+}
+
+QString WrapTildeText(const QString &text, int maxLen)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / std::max(1, maxLen) + 1);
+    bool first = true;
+    forEachWrappedLine(text, maxLen, [&](QStringView line) {
+        if (!first)
+            result += QLatin1Char('~');
+        first = false;
+        result += line;
+    });
     return result;
 }
 

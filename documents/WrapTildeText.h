@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tv::documents {
 
 // Text with lines separated by "~", rewrapped so that no line is longer than
@@ -12,5 +14,9 @@ namespace tv::documents {
 // its leading blanks. Blanks at the cuts are dropped. maxLen below 1 is
 // taken as 1.
 QString WrapTildeText(const QString &text, int maxLen);
+
+// The lines of WrapTildeText(text, maxLen) split at "~", one by one, without
+// the whole wrapped text: at least one line, perhaps empty.
+void forEachWrappedLine(const QString &text, int maxLen, const std::function<void(QStringView)> &line);
 
 } // namespace tv::documents

@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tv::pdf {
@@ -14,12 +15,13 @@ constexpr qsizetype kStreamWrittenDirectly = 4096;
 
 } // namespace
 
-void clsPDFCreator::LoadStrem(qint32)
+void clsPDFCreator::LoadStrem(qint32 length)
 {
     // The length given is the maker's estimate; the stream is collected and its
-    // real byte count written by EndStrem.
+    // real byte count written by EndStrem. The room for it is taken once.
     BeginObject();
     m_stream.resize(0); // keeps the capacity of the last page's stream
+    m_stream.reserve(std::max<qint32>(length, 0) + 64);
     m_bufferStream = true;
 }
 

@@ -73,7 +73,7 @@ QByteArray encode(const QString &text, char replacement)
     return out;
 }
 
-QByteArray encodeHtml(const QString &text)
+QByteArray encodeHtml(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char *o = out.data();

@@ -20,7 +20,7 @@ QByteArray encode(const QString &text, char replacement = '?');
 
 // Encodes text for an HTML document: a character outside cp1250 becomes a
 // numeric entity "&#NNNN;".
-QByteArray encodeHtml(const QString &text);
+QByteArray encodeHtml(QStringView text);
 
 QString decode(const QByteArray &bytes);
 

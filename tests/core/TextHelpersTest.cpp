@@ -141,6 +141,12 @@ TEST(ReplaceAll, LikeQtReplaceInOnePass)
                   QString::fromUtf8(c.out))
             << c.text;
     }
+    // Made inside the text: a copy that shares it keeps what it had.
+    const QString kept = QStringLiteral("a  b  ");
+    QString changed = kept;
+    tv::core::replaceAll(changed, u"  ", u" ");
+    EXPECT_EQ(changed, QStringLiteral("a b "));
+    EXPECT_EQ(kept, QStringLiteral("a  b  "));
     // Four million matches: Qt's replace moves the rest of the text once per
     // 1,024 of them.
     QString many = QStringLiteral("ab<BR>").repeated(4000000);

@@ -22,6 +22,7 @@
 #include "platform/ui/RecordingUiService.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -410,6 +411,34 @@ TEST(OrderDocumentRules, BankAccountSwitchesAfterItsMoment)
         EXPECT_EQ(bankAccount(now), c.account) << c.moment.toStdString();
     }
     tv::core::resetGlobals();
+}
+
+TEST(OrderDocumentRules, StoredHtmlIsWrittenWithoutRefreshMeta)
+{
+    // A body is filtered as the page is written, in chunks: a character
+    // outside the code page whose two halves meet a chunk's end is one entity.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString body = QStringLiteral("<me<meta http-equiv=refresh content=0>ta>Věc ") + emoji.repeated(70000);
+    for (qsizetype lead : {0, 1, 65535}) {
+        HtmlLines doc;
+        doc << QString(lead, QLatin1Char('a'));
+        doc.storedHtml(body, QStringLiteral("</td>"));
+        HtmlLines footer;
+        footer << QStringLiteral("<p>");
+        footer.storedHtml(QStringLiteral("<meta http-equiv=refresh content=0>Konec"));
+        doc.append(footer);
+        const QString page = QString(lead, QLatin1Char('a')) + QStringLiteral("\r\n") + withoutRefreshMeta(body)
+                             + QStringLiteral("</td>\r\n<p>\r\nKonec\r\n");
+        EXPECT_EQ(doc.text(), page) << lead;
+        QTemporaryDir dir;
+        doc.writeTo(dir.path() + "/page.html");
+        QFile file(dir.path() + "/page.html");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes, tv::cp1250::encodeHtml(page)) << lead;
+        EXPECT_EQ(bytes.count("&#128512;"), 70000) << lead;
+        EXPECT_FALSE(bytes.contains("refresh")) << lead;
+    }
 }
 
 TEST(OrderDocumentRules, UnwritableFileLeavesNothing)

@@ -8,6 +8,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 using tv::documents::htmlText;
 using tv::documents::WrapTildeText;
 using tv::documents::test::literalHtmlText;
@@ -34,6 +36,19 @@ TEST(TextTransforms, WrapGivesTheLiteralResult)
         const QString text = generated(random, pieces);
         const int width = 1 + int(random.bounded(12));
         ASSERT_EQ(WrapTildeText(text, width), literalWrap(text, width)) << width << " " << text.toStdString();
+    }
+}
+
+TEST(TextTransforms, WrappedLinesAreTheWrappedTextSplit)
+{
+    const QStringList pieces = {" ", "  ", "~", "a", "bb", "slovo ", "dlouhéslovobezmezer", " ~ ", "~ ~", "   "};
+    QRandomGenerator random(20261217);
+    for (int n = 0; n < 20000; ++n) {
+        const QString text = generated(random, pieces);
+        const int width = int(random.bounded(12));
+        QStringList lines;
+        tv::documents::forEachWrappedLine(text, width, [&](QStringView line) { lines << line.toString(); });
+        ASSERT_EQ(lines, literalWrap(text, std::max(1, width)).split(u'~')) << width << " " << text.toStdString();
     }
 }
 
