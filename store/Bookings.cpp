@@ -13,11 +13,9 @@ namespace {
 // The width of the balance column (KUS_PR).
 constexpr int kBalanceWidth = 30;
 
-bool retryable(const db::DbError &e)
-{
-    // Deadlock (1213, SQLSTATE 40001) and lock wait timeout (1205).
-    return e.sqlState() == QLatin1String("40001") || e.nativeError() == 1213 || e.nativeError() == 1205;
-}
+// Bookings of one item queue on its row: one whose lock wait ran out
+// behind the others joins the queue again.
+constexpr db::RetryPolicy kBookingRetry{.lockWaitTimeouts = true};
 
 // Runs `change` on the item's locked balance in one transaction; `change`
 // returns the new balance and may write more on the connection.
@@ -25,35 +23,29 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
                       const std::function<Quantity(db::Connection &, Quantity)> &change)
 {
     const QString ident = storeTableIdent(table);
-    for (int attempt = 1;; ++attempt) {
-        try {
-            db::Connection c(connStr);
-            db::Transaction tx(c);
+    db::Connection c(connStr);
+    const auto refused = [&c](const QString &message) -> Booking {
+        c.rollback(); // nothing booked
+        return {Outcome::refused(message), {}};
+    };
+    try {
+        return db::inTransaction(c, [&]() -> Booking {
             if (auto refusal = storeRightRefusal(c))
-                return {Outcome::refused(*refusal), {}};
+                return refused(*refusal);
             db::Recordset rs = c.openRecordset(QStringLiteral("SELECT `KUS_PR` FROM ") + ident
                                                    + QStringLiteral(" WHERE `nom` = ? FOR UPDATE"),
                                                {nom});
             if (rs.eof())
-                return {Outcome::refused(QStringLiteral("Položka již neexistuje.")), {}};
+                return refused(QStringLiteral("Položka již neexistuje."));
             const QString balance = change(c, readBalance(rs.value(0))).text();
             if (balance.size() > kBalanceWidth)
-                return {Outcome::refused(QStringLiteral("Stav položky by byl mimo rozsah, který program umí "
-                                                        "uložit.")),
-                        {}}; // rolled back: nothing booked
+                return refused(QStringLiteral("Stav položky by byl mimo rozsah, který program umí uložit."));
             c.execute(QStringLiteral("UPDATE ") + ident + QStringLiteral(" SET `KUS_PR` = ? WHERE `nom` = ?"),
                       {balance, nom});
-            tx.commit();
             return {Outcome::done(), balance};
-        } catch (const core::AmountError &e) {
-            return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
-        } catch (const db::DbError &e) {
-            if (!retryable(e))
-                throw;
-            if (attempt >= db::kWriteRetry.attempts)
-                throw db::conflictPersisted(e, attempt);
-        }
-        db::waitBeforeRetry(db::kWriteRetry, attempt + 1);
+        }, kBookingRetry);
+    } catch (const core::AmountError &e) {
+        return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
     }
 }
 

@@ -153,6 +153,12 @@ bool isTransactionConflict(const DbError &error)
         && (error.nativeError() == 1213 || error.sqlState() == QLatin1String("40001"));
 }
 
+bool isRetryable(const DbError &error, const RetryPolicy &policy)
+{
+    return isTransactionConflict(error)
+        || (policy.lockWaitTimeouts && error.kind() == DbError::Kind::Driver && error.nativeError() == 1205);
+}
+
 // ---------------------------------------------------------------- PreparedStatement
 
 struct PreparedStatement::Impl

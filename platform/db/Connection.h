@@ -110,12 +110,17 @@ private:
 // again from the start may succeed.
 bool isTransactionConflict(const DbError &error);
 
+// True for an error after which `policy` runs a transaction again: a
+// transaction conflict, and a lock wait timeout (1205) where the policy says.
+bool isRetryable(const DbError &error, const RetryPolicy &policy);
+
 // Runs `work` in a transaction and commits it; returns what `work` returns.
-// A deadlock or a conflicting commit rolls back and runs `work` again after
-// the policy's wait, up to its attempts in all; after that the conflict is
-// thrown as conflictPersisted (a Czech message, the driver's text as its
-// detail), and any other error at once. `work` may run more than once: it
-// reads what it needs inside.
+// A deadlock or a conflicting commit (isRetryable) rolls back and runs `work`
+// again after the policy's wait, up to its attempts in all; after that the
+// conflict is thrown as conflictPersisted (a Czech message, the driver's text
+// as its detail), and any other error at once. `work` may run more than once:
+// it reads what it needs inside. A refusal after a write rolls back itself
+// (connection.rollback()) and returns: nothing is committed then.
 template <class Work>
 auto inTransaction(Connection &connection, Work &&work, const RetryPolicy &policy = kWriteRetry)
     -> decltype(work())
@@ -125,15 +130,17 @@ auto inTransaction(Connection &connection, Work &&work, const RetryPolicy &polic
             Transaction t(connection);
             if constexpr (std::is_void_v<decltype(work())>) {
                 work();
-                t.commit();
+                if (connection.inTransaction())
+                    t.commit();
                 return;
             } else {
                 auto result = work();
-                t.commit();
+                if (connection.inTransaction())
+                    t.commit();
                 return result;
             }
         } catch (const DbError &e) {
-            if (!isTransactionConflict(e))
+            if (!isRetryable(e, policy))
                 throw;
             if (attempt >= policy.attempts)
                 throw conflictPersisted(e, attempt);

@@ -16,6 +16,9 @@ struct RetryPolicy {
     int attempts = 5;                       // runs in all
     std::chrono::milliseconds firstWait{4}; // the longest wait before the second run
     std::chrono::milliseconds longestWait{400};
+    // Also runs again after a lock wait timeout (1205): for writes that queue
+    // on one hot row, where the wait ran out behind the others.
+    bool lockWaitTimeouts = false;
 };
 
 // The policy of the transactions of every window (inTransaction).

@@ -106,6 +106,18 @@ TEST_F(Bookings, RefusedIssuesWriteNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD WHERE DAT_VYD IS NULL"), 1);
 }
 
+// An issue whose new balance the column cannot hold is refused after its
+// issue row was written: the row goes with the refusal.
+TEST_F(Bookings, IssueRefusedAfterItsRowWritesNothing)
+{
+    const QString balance = "-99999999999999999999999999999";
+    const qint64 nom = makeItem("Skl1", "Aceton", "A-1", balance);
+    const Booking b = bookIssue(connectionString(), "Skl1", nom, issue("1", "1"));
+    EXPECT_EQ(b.outcome.message.toStdString(), "Stav položky by byl mimo rozsah, který program umí uložit.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 0);
+    EXPECT_EQ(text("SELECT KUS_PR FROM Skl1"), balance);
+}
+
 TEST_F(Bookings, EightUsersLoseNothing)
 {
     const qint64 nom = makeItem("Skl1", "Aceton", "A-1", "1000");

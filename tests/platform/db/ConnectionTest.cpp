@@ -181,3 +181,48 @@ TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(c.inTransaction());
 }
+
+// A lock wait timeout, as the server reports it.
+static const char *const RefuseAsLockWait =
+    "BEGIN NOT ATOMIC SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1205, "
+    "MESSAGE_TEXT = 'Lock wait timeout exceeded; try restarting transaction'; END";
+
+TEST_F(ConnectionTest, LockWaitTimeoutIsRunAgainWhereThePolicySays)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_lockwait")));
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    const RetryPolicy queueing{.lockWaitTimeouts = true};
+    int runs = 0;
+    inTransaction(c, [&] {
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('a')"));
+        if (++runs < 2)
+            c.execute(QString::fromLatin1(RefuseAsLockWait));
+    }, queueing);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+    // Other transactions report it at once, their write rolled back.
+    runs = 0;
+    EXPECT_THROW(inTransaction(c, [&] {
+        ++runs;
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('b')"));
+        c.execute(QString::fromLatin1(RefuseAsLockWait));
+    }), DbError);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+// A refusal after a write rolls back and returns: nothing is committed, and
+// the connection is out of the transaction.
+TEST_F(ConnectionTest, WorkThatRollsBackReturnsWithoutCommit)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_refuse")));
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    const QString refusal = inTransaction(c, [&]() -> QString {
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('a')"));
+        c.rollback();
+        return QStringLiteral("refused");
+    });
+    EXPECT_EQ(refusal, QStringLiteral("refused"));
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+}

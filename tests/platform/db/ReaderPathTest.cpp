@@ -311,22 +311,30 @@ TEST_F(ReaderPath, StreamLeftEarlyLeavesTheReaderFreeForTheNextRead)
 }
 
 // Threads that connect at the same moment each get a working session and
-// reader (the connects themselves take turns).
+// reader (the connects themselves take turns); more threads than the pool
+// keeps, twice, so that sessions and snapshot readers close while others
+// connect.
 TEST_F(ReaderPath, ThreadsConnectingAtOnceAllRead)
 {
-    constexpr int kThreads = 8;
+    constexpr int kThreads = 12;
+    constexpr int kRounds = 2;
     std::latch start(kThreads);
     std::vector<QString> errors(kThreads);
     std::vector<int> rows(kThreads, 0);
+    std::vector<qint64> counted(kThreads, 0);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
             try {
-                Connection c(cs);
-                RowStream s(c, QStringLiteral("SELECT s FROM v ORDER BY id"));
-                while (s.next())
-                    ++rows[size_t(i)];
+                for (int round = 0; round < kRounds; ++round) {
+                    Connection c(cs);
+                    RowStream s(c, QStringLiteral("SELECT s FROM v ORDER BY id"));
+                    while (s.next())
+                        ++rows[size_t(i)];
+                    Snapshot snapshot(c);
+                    counted[size_t(i)] += snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong();
+                }
             } catch (const std::exception &e) {
                 errors[size_t(i)] = QString::fromUtf8(e.what());
             }
@@ -335,7 +343,8 @@ TEST_F(ReaderPath, ThreadsConnectingAtOnceAllRead)
         t.join();
     for (int i = 0; i < kThreads; ++i) {
         EXPECT_EQ(errors[size_t(i)], QString()) << i;
-        EXPECT_EQ(rows[size_t(i)], 3) << i;
+        EXPECT_EQ(rows[size_t(i)], 3 * kRounds) << i;
+        EXPECT_EQ(counted[size_t(i)], 3 * kRounds) << i;
     }
 }
 

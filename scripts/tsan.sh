@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the tests that run threads against the database (connects at once,
+# the drawing's reader and writer threads, the import's split thread, order
+# numbers, bookings, guarded rules) with clang and ThreadSanitizer into
+# build-tsan/ (ccache when present), starts a private database server there
+# and runs them. Any race report fails its test (ThreadSanitizer's exit code
+# 66); scripts/tsan.supp holds the suppressions. Not part of CI.
+# Arguments go to ctest (e.g. -R test_store_db); TARVIDO_JOBS limits the
+# parallel jobs of the build and of ctest.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build-tsan"
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+
+TESTS=(
+  test_platform_db            # eight threads connecting at once, the snapshot reader
+  test_grants_drawing_db      # recalculation: postings read beside the writing transaction
+  test_grants_drawing_window
+  test_grants_drawing_logic
+  documents_drawing_report_test
+  test_import_drawing         # the postings' sums on worker threads
+  test_import_db              # import: the split on a thread of its own
+  test_import_damaged
+  test_import_check
+  test_import_windows
+  test_import_budget
+  test_import_account_list
+  test_grants_register_db
+  orders_logic_test           # order numbers reserved at once
+  test_store_db               # eight users booking one item
+  test_guarded_rules          # two connections on the guarded rules
+)
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+ninja -C "$BUILD" ${TARVIDO_JOBS:+-j "$TARVIDO_JOBS"} "${TESTS[@]}"
+
+export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp}"
+DBDIR="$BUILD/testdb"
+eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
+trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
+cd "$BUILD"
+ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" -R "^($(IFS='|'; echo "${TESTS[*]}"))\$" "$@"
