@@ -10,8 +10,13 @@ namespace tv::db::odbc {
 
 namespace {
 
-// One statement without a result on its own handle; the rows it changed, or
-// -1 when the server refused it (its diagnostic then in *refusal, if given).
+// What runDirect returns for a statement that ran but whose count the
+// driver does not give: proof of nothing either way.
+constexpr qint64 kUnknownCount = -2;
+
+// One statement without a result on its own handle; the rows it changed,
+// kUnknownCount, or -1 when the server refused it (its diagnostic then in
+// *refusal, if given).
 qint64 runDirect(SQLHDBC dbc, std::string sql, Diagnostic *refusal = nullptr)
 {
     SQLHSTMT st = SQL_NULL_HSTMT;
@@ -21,9 +26,12 @@ qint64 runDirect(SQLHDBC dbc, std::string sql, Diagnostic *refusal = nullptr)
         return -1;
     }
     qint64 rows = -1;
-    if (SQL_SUCCEEDED(SQLExecDirectA(st, reinterpret_cast<SQLCHAR *>(sql.data()), SQLINTEGER(sql.size())))) {
+    const SQLRETURN rc = SQLExecDirectA(st, reinterpret_cast<SQLCHAR *>(sql.data()), SQLINTEGER(sql.size()));
+    if (rc == SQL_NO_DATA) {
+        rows = 0; // a searched UPDATE or DELETE that met no row
+    } else if (SQL_SUCCEEDED(rc)) {
         SQLLEN n = 0;
-        rows = SQL_SUCCEEDED(SQLRowCount(st, &n)) ? qint64(n) : 0;
+        rows = SQL_SUCCEEDED(SQLRowCount(st, &n)) ? qint64(n) : kUnknownCount;
     } else if (refusal) {
         *refusal = diagnostic(SQL_HANDLE_STMT, st);
     }
@@ -49,10 +57,21 @@ bool clusterNode(SQLHDBC dbc)
 
 CommitMark::CommitMark(SQLHDBC dbc) : m_dbc(dbc)
 {
-    m_active = clusterNode(dbc)
-        && runDirect(dbc, "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
-                          "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB")
-               >= 0;
+    if (!clusterNode(dbc))
+        return;
+    Diagnostic d;
+    m_active = runDirect(dbc, "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
+                              "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB",
+                         &d)
+        != -1;
+    // An account without the right to temporary tables: its write
+    // transactions could commit in part, so they are refused (reads go on).
+    if (!m_active && (d.native == 1044 || d.native == 1142))
+        m_refusal.emplace(DbError::Kind::Driver, QStringLiteral("Zahájení transakce"),
+                          QStringLiteral("Účet programu nemá v této databázi právo CREATE TEMPORARY TABLES, bez "
+                                         "kterého zápis na uzlu clusteru nelze bezpečně potvrdit; nic nebylo "
+                                         "uloženo."),
+                          d.state, d.native);
 }
 
 qint64 CommitMark::run(const char *sql)
@@ -62,12 +81,14 @@ qint64 CommitMark::run(const char *sql)
 
 void CommitMark::begin()
 {
+    if (m_refusal)
+        throw *m_refusal;
     if (!m_active || m_marked)
         return;
     ++m_number;
     Diagnostic d;
     if (runDirect(m_dbc, "REPLACE INTO `tv_commit_mark` (`id`, `n`) VALUES (1, " + std::to_string(m_number) + ")", &d)
-        < 0)
+        == -1)
         throw DbError(DbError::Kind::Driver, QStringLiteral("Zahájení transakce"), d.message, d.state, d.native);
     m_marked = true;
 }

@@ -14,6 +14,8 @@
 
 #include <sql.h>
 
+#include <optional>
+
 namespace tv::db::odbc {
 
 class CommitMark
@@ -21,12 +23,14 @@ class CommitMark
 public:
     // Looks once whether the connection's server is a cluster node and, if
     // so, makes the temporary table (in the connection's database; without
-    // one there is no mark).
+    // one there is no mark). An account that may not make it has every
+    // write transaction refused by begin().
     explicit CommitMark(SQLHDBC dbc);
 
     bool active() const { return m_active; }
     // With the transaction's first write or locking read. Throws DbError
-    // when the server refuses the mark (the transaction was aborted).
+    // when the server refuses the mark (the transaction was aborted), or
+    // the account may not make the mark's table.
     void begin();
     // Just before COMMIT: false when the transaction is not the one begun
     // (it must be rolled back and run again). Forgets the mark when false.
@@ -47,6 +51,7 @@ private:
     bool m_active = false;
     bool m_marked = false;
     qint64 m_number = 0;
+    std::optional<DbError> m_refusal;
 };
 
 } // namespace tv::db::odbc

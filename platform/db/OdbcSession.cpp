@@ -146,8 +146,18 @@ void Session::noteWrite()
 
 void Session::noteLock()
 {
-    if (m_inTransaction)
+    if (!m_inTransaction)
+        return;
+    try {
         m_mark->begin();
+    } catch (const DbError &e) {
+        // A lost connection, as Statement::fail reports it: the session
+        // does not go back to the pool.
+        if (!e.sqlState().startsWith(QLatin1String("08")) && e.nativeError() != 2006 && e.nativeError() != 2013)
+            throw;
+        m_healthy = false;
+        throw DbError(e.kind(), e.context(), connectionLostMessage(e.message()), e.sqlState(), e.nativeError());
+    }
 }
 
 void Session::endTransaction(bool commit)

@@ -18,6 +18,7 @@
 #include <thread>
 
 using namespace tv::admin;
+using tv::test::syncClusterNode;
 
 namespace {
 
@@ -33,24 +34,10 @@ QString onSecondNode(const QString &connectionString)
     return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
 }
 
-// Waits until the node of connectionString has applied what the cluster
-// committed before: a causal read of a table there (a statement without one
-// does not wait), which names a session variable so that it runs on this
-// very connection and not on the streaming reader's.
-void syncNode(const QString &connectionString, const char *table)
-{
-    if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
-        return;
-    tv::db::Connection c(connectionString);
-    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    c.scalar(QStringLiteral("SELECT COUNT(*), @@wsrep_sync_wait FROM ") + QLatin1String(table));
-    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
-}
-
 // The same for the second node, so that a round starts from the same rows on both.
 void syncSecondNode(const QString &connectionString, const char *table = "sys_users")
 {
-    syncNode(onSecondNode(connectionString), table);
+    syncClusterNode(onSecondNode(connectionString), table);
 }
 
 // Runs both at once; an exception of either is rethrown here.
@@ -116,7 +103,7 @@ TEST_F(GuardedRules, TwoAdministratorsDemotingEachOtherLeaveOne)
         syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = SaveUser(c, demoteNovak, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = SaveUser(c, demoteAdmin, novak); });
-        syncNode(sys_, "sys_users");
+        syncClusterNode(sys_, "sys_users");
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("demote", round, a, b);
         // One saved; the other found itself demoted, or the last administrator.
         ASSERT_NE(a.result == UserSaveResult::Saved, b.result == UserSaveResult::Saved) << message("demote", round, a, b);
@@ -131,7 +118,7 @@ TEST_F(GuardedRules, TwoAdministratorsDeletingEachOtherLeaveOne)
         syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = deleteUser(c, novak.key, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = deleteUser(c, admin.key, novak); });
-        syncNode(sys_, "sys_users");
+        syncClusterNode(sys_, "sys_users");
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE typ = 2"), 1) << message("delete", round, a, b);
         ASSERT_NE(a.result == UserSaveResult::Saved, b.result == UserSaveResult::Saved) << message("delete", round, a, b);
         // The deleted one comes back for the next round.
@@ -163,7 +150,7 @@ TEST_F(GuardedRules, TwoGridsChangingOtherColumnsOfOneRowStoreBoth)
         const QString a = QStringLiteral("a%1").arg(round), b = QStringLiteral("b%1").arg(round);
         atOnce([&] { edit(sys_, QStringLiteral("a"), a); },
                [&] { edit(onSecondNode(sys_), QStringLiteral("b"), b); });
-        syncNode(sys_, "grid_row");
+        syncClusterNode(sys_, "grid_row");
         ASSERT_EQ(text("SELECT CONCAT(a, '|', b) FROM grid_row", {}), a + u'|' + b) << "round " << round;
     }
 }
@@ -180,7 +167,7 @@ TEST_F(GuardedRules, OneLoginGivenToTwoUsersAtOnceGoesToOne)
         syncSecondNode(sys_);
         atOnce([&] { tv::db::Connection c(sys_); a = SaveUser(c, first, admin); },
                [&] { tv::db::Connection c(onSecondNode(sys_)); b = SaveUser(c, second, novak); });
-        syncNode(sys_, "sys_users");
+        syncClusterNode(sys_, "sys_users");
         ASSERT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE login = ?", {login}), 1) << message("login", round, a, b);
         // Back to the old logins for the next round.
         exec("UPDATE sys_users SET login = 'novak2' WHERE `_key` = ?", {first.key});
@@ -202,7 +189,7 @@ TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
         syncSecondNode(work, "archiv");
         atOnce([&] { locked = tv::protocols::LockProtocol(work, protocol, admin); },
                [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient); });
-        syncNode(work, "archiv");
+        syncClusterNode(work, "archiv");
         const bool patientGone = count("SELECT COUNT(*) FROM pacients WHERE `key` = ?", {patient}) == 0;
         const bool protocolLocked = count("SELECT COALESCE(`lock`, 0) FROM archiv WHERE `key` = ?", {protocol}) != 0;
         const std::string why = "round " + std::to_string(round) + ": " + locked.toStdString() + " / "
@@ -250,7 +237,7 @@ TEST_F(GuardedRules, TransactionAbortedByAnotherNodeCommitsWholeOrNothing)
         }
         other.join();
         refusals += refused;
-        syncNode(sys_, "abort_row");
+        syncClusterNode(sys_, "abort_row");
         const qint64 stored = count("SELECT COUNT(*) FROM abort_row WHERE id IN (2, 3) AND v = 1");
         ASSERT_EQ(stored, refused ? 0 : 2) << "round " << round;
     }

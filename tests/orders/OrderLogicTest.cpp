@@ -159,6 +159,8 @@ TEST_F(OrdersTestDb, ReservationsAtOnceGetDistinctNumbers)
         all.insert(numbers[t].begin(), numbers[t].end());
     }
     EXPECT_EQ(all.size(), size_t(kThreads * perThread));
+    // The second node's last rows reach this node a moment after their commit.
+    tv::test::syncClusterNode(workConnection(), "`ArchObj`");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), kThreads * perThread);
     EXPECT_EQ(*all.rbegin(), QStringLiteral("0200/02012026"));
 }

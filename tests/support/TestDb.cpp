@@ -180,6 +180,17 @@ QString DbTest::createSystemDatabases(SystemDatabases which)
     return testConnectionString(which == SystemDatabases::Granty ? testGrantyDatabase() : testSysDatabase());
 }
 
+void syncClusterNode(const QString &connectionString, const char *table)
+{
+    if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
+        return;
+    tv::db::Connection c(connectionString);
+    // The session variable in the read keeps it on this very connection, off the streaming reader.
+    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    c.scalar(QStringLiteral("SELECT COUNT(*), @@wsrep_sync_wait FROM ") + QLatin1String(table));
+    c.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+}
+
 bool seenRunning(tv::db::Connection &c, const QString &pattern, int count)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -68,6 +68,12 @@ void changeTestUser(qint64 key, std::optional<int> type);
 // instance); polls the server's process list, without sleeping, for up to 20 s.
 bool seenRunning(tv::db::Connection &c, const QString &pattern, int count = 1);
 
+// On a cluster (TARVIDO_DB_PORT2 names a second node's port): waits until
+// the node of connectionString has applied what the cluster committed
+// before, by a causal read of `table` there (a statement without a table
+// does not wait). Nothing on a single server.
+void syncClusterNode(const QString &connectionString, const char *table);
+
 // Runs a script's statements in a database.
 void runScript(const QString &database, const QString &script);
 void dropDatabase(const QString &database);
