@@ -34,7 +34,8 @@ QString onSecondNode(const QString &connectionString)
     return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
 }
 
-// The same for the second node, so that a round starts from the same rows on both.
+// Waits until the second node has applied what the cluster committed before,
+// so that a round starts from the same rows on both.
 void syncSecondNode(const QString &connectionString, const char *table = "sys_users")
 {
     syncClusterNode(onSecondNode(connectionString), table);
