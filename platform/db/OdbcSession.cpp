@@ -233,17 +233,22 @@ std::shared_ptr<Session> acquireSession(const QString &systemConnectionString)
 {
     const QString driverString = driverConnectionString(systemConnectionString);
     Session *session = nullptr;
-    {
-        Pool &p = pool();
-        std::lock_guard lock(p.mutex);
-        auto it = p.idle.find(driverString);
-        while (it != p.idle.end() && !it->empty() && !session) {
-            Session *candidate = it->back();
+    for (;;) {
+        std::unique_ptr<Session> candidate;
+        {
+            Pool &p = pool();
+            std::lock_guard lock(p.mutex);
+            auto it = p.idle.find(driverString);
+            if (it == p.idle.end() || it->empty())
+                break;
+            candidate.reset(it->back());
             it->pop_back();
-            if (candidate->alive())
-                session = candidate;
-            else
-                delete candidate;
+        }
+        // Asked outside the lock: a server slow to answer holds up no other
+        // thread's connection.
+        if (candidate->alive()) {
+            session = candidate.release();
+            break;
         }
     }
     if (!session) {

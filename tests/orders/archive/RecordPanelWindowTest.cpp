@@ -402,6 +402,28 @@ TEST_F(RecordPanelTest, CopyRefusesMalformedAndTakenNumbers)
     EXPECT_EQ(w->grid().rows() - 1, 2);
 }
 
+// Copied straight after the window opened: nothing left unread on a pooled
+// connection holds up the copy's own statements.
+TEST_F(RecordPanelTest, CopyRightAfterOpening)
+{
+    // A store order, a text order and a letter (whose text the editor gives).
+    for (const char *typ : {"1", "2", "3"}) {
+        SCOPED_TRACE(typ);
+        Connection(work_).execute("DELETE FROM ArchObj");
+        addOrder({{"Cis_obj", number(1)}, {"Typ", typ}, {"Firma", "Sigma"}, {"Text", "F0001.txt"},
+                  {"file_html_text", "<P>Text</P>"}});
+        auto w = open();
+        ui_.clear();
+        ui_.answerButton(tv::ui::vb::OK);
+        ui_.answerText(number(7));
+        tv::test::userClick(w->button("cmdCopy"));
+        EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+        Connection c(work_);
+        EXPECT_EQ(c.scalar("SELECT Firma FROM ArchObj WHERE Cis_obj = ?", {number(7)}).toString(), "Sigma");
+        EXPECT_EQ(w->listCount(), 2);
+    }
+}
+
 // The window opens within the main window on the common screens (1280x1024
 // and 1366x768, less the main window's bars): its layout asks no more room
 // than there is, and in that room every control is whole and reachable.

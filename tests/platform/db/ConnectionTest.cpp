@@ -1,9 +1,12 @@
 // Connections against the real server: errors, parameters, transactions.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
+#include "platform/db/Snapshot.h"
 #include "tests/support/TestDb.h"
 
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tv::db;
@@ -107,6 +110,71 @@ TEST_F(ConnectionTest, TransactionRollsBackUnlessCommitted)
     Connection again(cs);
     EXPECT_FALSE(again.inTransaction());
     EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 3);
+}
+
+// A connection goes back to the pool in step with the server whatever was
+// left unread on it: the next user of the same connection is answered at once.
+TEST_F(ConnectionTest, PooledConnectionIsInStepAfterRowsLeftUnread)
+{
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_step"));
+    {
+        Connection c(cs);
+        c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200), l LONGTEXT)"));
+        c.execute(QStringLiteral("INSERT INTO t (s, l) SELECT REPEAT('x', 200), REPEAT('y', 5000) FROM seq_1_to_2000"));
+        c.execute(QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT * FROM t; SELECT 1; END"));
+    }
+    const struct {
+        const char *what;
+        std::function<void(Connection &)> leave;
+    } cases[] = {
+        {"rows of execute", [](Connection &c) { c.execute(QStringLiteral("SELECT * FROM t")); }},
+        {"two results of execute", [](Connection &c) { c.execute(QStringLiteral("CALL two()")); }},
+        {"first row of two results", [](Connection &c) { c.scalar(QStringLiteral("CALL two()")); }},
+        {"prepared read",
+         [](Connection &c) {
+             PreparedStatement p = c.prepare(QStringLiteral("SELECT * FROM t WHERE id > ?"));
+             p.execute({1});
+             p.execute({2});
+         }},
+        {"stream on the reader",
+         [](Connection &c) {
+             RowStream s(c, QStringLiteral("SELECT * FROM t"));
+             s.next();
+         }},
+        {"stream on the session",
+         [](Connection &c) {
+             RowStream s(c, QStringLiteral("SELECT id, l FROM t FOR UPDATE"));
+             s.next();
+         }},
+        {"stream in a transaction that wrote",
+         [](Connection &c) {
+             Transaction t(c);
+             c.execute(QStringLiteral("UPDATE t SET s = 'a' WHERE id = 1"));
+             RowStream s(c, QStringLiteral("SELECT * FROM t"));
+             s.next();
+             s.next();
+         }},
+        {"snapshot stream",
+         [](Connection &c) {
+             Snapshot snap(c);
+             RowStream s(snap, QStringLiteral("SELECT * FROM t"));
+             s.next();
+         }},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const odbc::Session *used = nullptr;
+        {
+            Connection c(cs);
+            used = c.session().get();
+            k.leave(c);
+        }
+        Connection next(cs);
+        EXPECT_EQ(next.session().get(), used); // the same connection, from the pool
+        EXPECT_EQ(next.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE id > ?"), {1990}).toInt(), 10);
+        EXPECT_EQ(next.execute(QStringLiteral("UPDATE t SET s = 'b' WHERE id = 2")), 1);
+        next.execute(QStringLiteral("UPDATE t SET s = 'x' WHERE id IN (1, 2)"));
+    }
 }
 
 // A deadlock or a cluster's conflicting commit, as the server reports it,
