@@ -5,6 +5,7 @@
 #include "core/WindowNames.h"
 #include "core/ui/frmMDIMain.h"
 #include "core/ui/frmZast.h"
+#include "platform/MemoryUse.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/CzechLanguage.h"
@@ -43,6 +44,7 @@ public:
 int main(int argc, char *argv[])
 {
     using namespace tv;
+    memory::keepLargeBlocksInHeap();
     ui::prepareWebEngine();
     Application app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(core::kProgramTitle));

@@ -3,6 +3,7 @@
 // with an error) or an argument was not understood, else 0.
 #pragma once
 
+#include "platform/MemoryUse.h"
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -37,6 +38,7 @@ private:
 
 inline int runRegisteredBenchmarks(int &argc, char **argv)
 {
+    tv::memory::keepLargeBlocksInHeap(); // as the program keeps its memory
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
