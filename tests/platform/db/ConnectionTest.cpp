@@ -119,8 +119,9 @@ TEST_F(ConnectionTest, PooledConnectionIsInStepAfterRowsLeftUnread)
     const QString cs = createTestDatabase(QStringLiteral("tvdb_step"));
     {
         Connection c(cs);
-        c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200), l LONGTEXT)"));
-        c.execute(QStringLiteral("INSERT INTO t (s, l) SELECT REPEAT('x', 200), REPEAT('y', 5000) FROM seq_1_to_2000"));
+        // Keys 1 to 2000 as written, whatever step the server gives AUTO_INCREMENT keys.
+        c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(200), l LONGTEXT)"));
+        c.execute(QStringLiteral("INSERT INTO t (id, s, l) SELECT seq, REPEAT('x', 200), REPEAT('y', 5000) FROM seq_1_to_2000"));
         c.execute(QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT * FROM t; SELECT 1; END"));
     }
     const struct {
