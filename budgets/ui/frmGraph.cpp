@@ -23,6 +23,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -294,16 +295,24 @@ void frmGraph::draw()
     QChart *chart = new QChart;
     chart->legend()->hide();
     const int seriesCount = shownValues_.isEmpty() ? 0 : int(shownValues_.first().size());
-    const QStringList categories = distinctCategories(shownLabels_);
     auto *axisX = new QBarCategoryAxis;
-    for (const QString &c : categories)
-        axisX->append(tv::ui::plainChartText(c));
     // Grant numbers and group names whole, upright when they are many: a
     // slanted label reaches past its category, and the axis leaves out one
-    // that reaches past the plot's edge (the first or the last).
+    // that reaches past the plot's edge (the first or the last). An upright
+    // label longer than a third of the chart's height loses its middle: the
+    // chart gives the labels no more room and would cut off its start.
     axisX->setTruncateLabels(false);
-    if (categories.size() > 5)
+    const bool upright = shownLabels_.size() > 5;
+    QStringList labels = shownLabels_;
+    if (upright) {
         axisX->setLabelsAngle(-90);
+        const QFontMetrics metrics(axisX->labelsFont());
+        for (QString &l : labels)
+            l = metrics.elidedText(l, Qt::ElideMiddle, chartView_->height() / 3);
+    }
+    const QStringList categories = distinctCategories(labels);
+    for (const QString &c : categories)
+        axisX->append(tv::ui::plainChartText(c));
     double lo = 0, hi = 0;
     for (const QList<double> &row : shownValues_)
         for (double v : row) {

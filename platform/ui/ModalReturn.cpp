@@ -47,7 +47,12 @@ protected:
             return false;
         }
         returnTo_ = behind_.take(w);
-        if (const QWindow *focus = QGuiApplication::focusWindow(); returnTo_ && (!focus || focus == w->windowHandle())) {
+        const QWindow *focus = QGuiApplication::focusWindow();
+        // A box that closes by itself (a help balloon the pointer left) while
+        // the user works in another program: that program keeps the focus.
+        if (!focus && QGuiApplication::applicationState() != Qt::ApplicationActive)
+            returnTo_ = nullptr;
+        if (returnTo_ && (!focus || focus == w->windowHandle())) {
             returnTo_->activateWindow();
             returnTo_ = nullptr;
         }

@@ -238,12 +238,14 @@ TEST_F(Graph, GrantNumbersUnderTheBarsAsTyped)
         EXPECT_TRUE(drawn.contains(n)) << n.toStdString() << " in " << drawn.join(u'|').toStdString();
 }
 
-// Long grant numbers are turned under the bars; each is drawn whole, the
-// first one at the left edge of the plot too, and none runs past the chart.
+// Long grant numbers are turned under the bars; each is drawn, the first one
+// at the left edge of the plot too, and none runs past the chart.
 TEST_F(Graph, LongGrantNumbersAllDrawn)
 {
+    // The last one as long as the column takes.
     const QStringList numbers = {QStringLiteral("GA-2026/0001-LONG-NUMBER"), QStringLiteral("GA-2026/0002-LONG-NUMBER"),
-                                 QStringLiteral("<img src=/dev/zero> 0003")};
+                                 QStringLiteral("<img src=/dev/zero> 0003"),
+                                 QStringLiteral("START") + QString(40, u'W') + QStringLiteral("-END-")};
     for (const QString &n : numbers)
         conn_.execute(QStringLiteral("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, stredisko)"
                                      " VALUES (?, '5,00', '1,00', '1,00', '0')"),
@@ -253,17 +255,29 @@ TEST_F(Graph, LongGrantNumbersAllDrawn)
         for (int r = 0; r < w->grants().recordCount(); ++r)
             if (w->grantGrid().view()->model()->index(r, 0).data().toString() == n)
                 doubleClickRow(*w, r);
-    ASSERT_EQ(w->chartLabels().mid(0, 3), numbers);
+    ASSERT_EQ(w->chartLabels().mid(0, 4), numbers);
     QApplication::processEvents();
     w->chartView()->grab();
     const QRectF chartArea = w->chartView()->chart()->sceneBoundingRect();
+    // A number is drawn whole, or without its middle where the room below
+    // the plot is too short for it; either way inside the chart.
+    const QChar ellipsis(0x2026);
+    const auto drawnAs = [&](const QString &n, const QString &s) {
+        return s == n
+            || (s.count(ellipsis) == 1 && n.startsWith(s.section(ellipsis, 0, 0)) && n.endsWith(s.section(ellipsis, 1)));
+    };
     QStringList shown;
     for (const QGraphicsItem *item : w->chartView()->scene()->items())
-        if (auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item); text && text->isVisible()) {
+        if (auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
             shown << text->toPlainText();
-            if (numbers.contains(text->toPlainText()))
-                EXPECT_TRUE(chartArea.contains(text->sceneBoundingRect())) << text->toPlainText().toStdString();
-        }
-    for (const QString &n : numbers)
-        EXPECT_TRUE(shown.contains(n)) << n.toStdString() << " in " << shown.join(u'|').toStdString();
+    for (const QString &n : numbers) {
+        const QGraphicsTextItem *label = nullptr;
+        for (const QGraphicsItem *item : w->chartView()->scene()->items())
+            if (auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+                text && text->isVisible() && drawnAs(n, text->toPlainText()))
+                label = text;
+        ASSERT_NE(label, nullptr) << n.toStdString() << " in " << shown.join(u'|').toStdString();
+        EXPECT_TRUE(chartArea.contains(label->sceneBoundingRect())) << label->toPlainText().toStdString();
+    }
+    EXPECT_TRUE(shown.contains(numbers[0])) << "a number that has the room is drawn whole";
 }
