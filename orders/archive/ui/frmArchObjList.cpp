@@ -267,6 +267,8 @@ void frmArchObj::cmdRefresh_Click()
 {
     CurrentPage = pageWindow(listCount_, 0).pages;
     cmdTop_Click();
+    // The list may have filled or emptied since the window opened.
+    setListButtons(hasDataRow());
 }
 
 // --- the grid ------------------------------------------------------------------

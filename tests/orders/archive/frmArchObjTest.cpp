@@ -506,3 +506,22 @@ TEST_F(ArchiveWindowTest, UnreachableDatabaseLeavesListAndPanel)
     EXPECT_EQ(w->CurrentPage, 2);
     tv::test::createDatabase(workDb_, {"workdb.sql"}); // for the fixture's tear-down
 }
+
+// A list that was empty when the window opened: once orders of another PC
+// come in by Refresh, deleting and copying work without reopening the
+// window; emptied again, they stop.
+TEST_F(ArchiveWindowTest, RefreshTurnsTheListCommandsOnAndOff)
+{
+    auto w = open();
+    EXPECT_FALSE(enabled(*w, "cmdDelete"));
+    EXPECT_FALSE(enabled(*w, "cmdCopy"));
+    addOrders(3);
+    QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_EQ(w->grid().rows() - 1, 3);
+    EXPECT_TRUE(enabled(*w, "cmdDelete"));
+    EXPECT_TRUE(enabled(*w, "cmdCopy"));
+    Connection(work_).execute("DELETE FROM ArchObj");
+    QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_FALSE(enabled(*w, "cmdDelete"));
+    EXPECT_FALSE(enabled(*w, "cmdCopy"));
+}
