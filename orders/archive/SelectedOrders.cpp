@@ -40,6 +40,14 @@ QString SelectedOrders::line(const QString &key) const
     return i < 0 ? QString() : entries_[i].line;
 }
 
+QStringList SelectedOrders::keys() const
+{
+    QStringList k;
+    for (const Entry &e : entries_)
+        k << e.key;
+    return k;
+}
+
 QString selectionLine(const QVariantHash &row)
 {
     QStringList columns = {QStringLiteral("prikazce"), QStringLiteral("spravcerozp"), QStringLiteral("cis_obj"),

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantHash>
 
@@ -18,6 +19,7 @@ public:
     bool remove(const QString &key);
     int count() const { return int(entries_.size()); }
     QString line(const QString &key) const;
+    QStringList keys() const;
     void clear() { entries_.clear(); }
 
 private:

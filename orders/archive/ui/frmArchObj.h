@@ -232,6 +232,7 @@ private:
     void paintLine(int row, const orders::GridLine &line);
     void applyRights();
     void setListButtons(bool enabled);
+    void dropVanishedMarks();
     void pageButtonClick(int step, bool first, bool last);
     void handOverToggle(int row);
     void gridKeyDown(int key);

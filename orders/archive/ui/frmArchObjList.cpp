@@ -265,10 +265,28 @@ void frmArchObj::cmdTop_Click() { pageButtonClick(0, false, true); }
 
 void frmArchObj::cmdRefresh_Click()
 {
+    dropVanishedMarks();
     CurrentPage = pageWindow(listCount_, 0).pages;
     cmdTop_Click();
     // The list may have filled or emptied since the window opened.
     setListButtons(hasDataRow());
+}
+
+// A marked order that another PC deleted can no longer be unmarked in the
+// grid; left in the selection it would keep Copy disabled for good.
+void frmArchObj::dropVanishedMarks()
+{
+    if (selected_.count() == 0)
+        return;
+    try {
+        db::Connection c(listCs_);
+        for (const QString &key : selected_.keys())
+            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArchObj WHERE TRIM(COALESCE(Cis_obj, '')) = ?"), {key}).toInt() == 0)
+                selected_.remove(key);
+    } catch (const std::exception &) {
+        return; // the reload that follows reports the database
+    }
+    button(QStringLiteral("cmdTransfer"))->setEnabled(selected_.count() > 0);
 }
 
 // --- the grid ------------------------------------------------------------------

@@ -525,3 +525,34 @@ TEST_F(ArchiveWindowTest, RefreshTurnsTheListCommandsOnAndOff)
     EXPECT_FALSE(enabled(*w, "cmdDelete"));
     EXPECT_FALSE(enabled(*w, "cmdCopy"));
 }
+
+// Marks of orders another PC deleted go at Refresh; marks of orders that are
+// still there stay, painted, and keep Copy disabled.
+TEST_F(ArchiveWindowTest, RefreshDropsTheMarksOfDeletedOrders)
+{
+    addOrders(3);
+    auto w = open();
+    const QColor cyan(0, 255, 255);
+    for (int row : {1, 2}) {
+        clickCell(*w, row, 1);
+        key(*w, Qt::Key_Space);
+    }
+    ASSERT_EQ(w->selectedOrders().count(), 2);
+    const QString kept = w->grid().textMatrix(2, 1);
+    Connection(work_).execute("DELETE FROM ArchObj WHERE Cis_obj = ?", {w->grid().textMatrix(1, 1)});
+
+    QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_EQ(w->selectedOrders().count(), 1);
+    EXPECT_TRUE(w->selectedOrders().contains(kept));
+    EXPECT_EQ(w->grid().textMatrix(1, 1), kept);
+    EXPECT_EQ(w->grid().cellBackColor(1, 0), cyan);
+    EXPECT_FALSE(enabled(*w, "cmdCopy"));
+
+    Connection(work_).execute("DELETE FROM ArchObj");
+    QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_EQ(w->selectedOrders().count(), 0);
+    addOrders(2);
+    QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_TRUE(enabled(*w, "cmdDelete"));
+    EXPECT_TRUE(enabled(*w, "cmdCopy"));
+}
