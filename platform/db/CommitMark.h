@@ -27,7 +27,6 @@ public:
     // write transaction refused by begin().
     explicit CommitMark(SQLHDBC dbc);
 
-    bool active() const { return m_active; }
     // With the transaction's first write or locking read. Throws DbError
     // when the server refuses the mark (the transaction was aborted), or
     // the account may not make the mark's table.

@@ -9,8 +9,6 @@
 #include "platform/db/ReaderQuery.h"
 
 #include <QHash>
-#include <QRegularExpression>
-
 #include <mutex>
 
 namespace tv::db::odbc {
@@ -50,6 +48,12 @@ SQLHENV environment()
         return h;
     }();
     return env;
+}
+
+// Lost connections: SQLSTATE class 08, "server has gone away", "lost connection".
+bool lostConnection(const QString &state, int native)
+{
+    return state.startsWith(QLatin1String("08")) || native == 2006 || native == 2013;
 }
 
 QString fromDriver(const SQLCHAR *text, qsizetype length)
@@ -153,7 +157,7 @@ void Session::noteLock()
     } catch (const DbError &e) {
         // A lost connection, as Statement::fail reports it: the session
         // does not go back to the pool.
-        if (!e.sqlState().startsWith(QLatin1String("08")) && e.nativeError() != 2006 && e.nativeError() != 2013)
+        if (!lostConnection(e.sqlState(), e.nativeError()))
             throw;
         m_healthy = false;
         throw DbError(e.kind(), e.context(), connectionLostMessage(e.message()), e.sqlState(), e.nativeError());
@@ -293,8 +297,7 @@ Statement::~Statement()
 void Statement::fail(const QString &context)
 {
     const Diagnostic d = diagnostic(SQL_HANDLE_STMT, m_stmt);
-    // Lost connections: SQLSTATE class 08, "server has gone away", "lost connection".
-    if (d.state.startsWith(QLatin1String("08")) || d.native == 2006 || d.native == 2013) {
+    if (lostConnection(d.state, d.native)) {
         m_session.markBroken();
         throw DbError(DbError::Kind::Driver, context, connectionLostMessage(d.message), d.state, d.native);
     }
@@ -303,10 +306,7 @@ void Statement::fail(const QString &context)
 
 void Statement::prepare(const QString &sql, const QString &context)
 {
-    static const QRegularExpression locking(
-        QStringLiteral(R"(\bFOR\s+(UPDATE|SHARE)\b|\bLOCK\s+IN\s+SHARE\s+MODE\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    m_locks = m_use == Use::Read && m_session.inTransaction() && locking.match(sql).hasMatch();
+    m_locks = m_use == Use::Read && m_session.inTransaction() && native::locksRows(sql);
     QByteArray text = sql.toUtf8();
     if (!SQL_SUCCEEDED(SQLPrepareA(m_stmt, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()))))
         fail(context);

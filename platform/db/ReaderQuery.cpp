@@ -93,17 +93,25 @@ bool lostConnection(unsigned int error)
 
 } // namespace
 
+bool locksRows(const QString &sql)
+{
+    static const QRegularExpression locking(
+        QStringLiteral(R"(\bFOR\s+(UPDATE|SHARE)\b|\bLOCK\s+IN\s+SHARE\s+MODE\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return locking.match(sql).hasMatch();
+}
+
 bool readerMayRun(const QString &sql)
 {
     static const QRegularExpression select(QStringLiteral(R"(^[\s(]*SELECT\b)"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sessionBound(
-        QStringLiteral(R"([@;]|\bINTO\b|\bFOR\s+(UPDATE|SHARE)\b|\bLOCK\s+IN\s+SHARE\s+MODE\b|)"
+        QStringLiteral(R"([@;]|\bINTO\b|)"
                        R"(\b(LAST_INSERT_ID|CONNECTION_ID|FOUND_ROWS|ROW_COUNT|LASTVAL|NEXTVAL|SETVAL|)"
                        R"(GET_LOCK|RELEASE_LOCK|RELEASE_ALL_LOCKS|IS_FREE_LOCK|IS_USED_LOCK)\b|)"
                        R"(\b(NEXT|PREVIOUS)\s+VALUE\s+FOR\b)"),
         QRegularExpression::CaseInsensitiveOption);
-    return select.match(sql).hasMatch() && !sessionBound.match(sql).hasMatch();
+    return select.match(sql).hasMatch() && !locksRows(sql) && !sessionBound.match(sql).hasMatch();
 }
 
 struct ReaderQuery::Impl

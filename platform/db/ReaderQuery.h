@@ -25,6 +25,10 @@ class ReaderConnection;
 // such a word inside a quoted text keeps the query there too.
 bool readerMayRun(const QString &sql);
 
+// True when sql holds a locking read (FOR UPDATE, FOR SHARE, LOCK IN SHARE
+// MODE); like readerMayRun, a word inside a quoted text counts too.
+bool locksRows(const QString &sql);
+
 class ReaderQuery
 {
 public:
