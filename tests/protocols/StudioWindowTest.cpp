@@ -362,6 +362,40 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
 
 namespace {
 
+// A label longer than a form file's room for it, typed in the studio: the
+// form exports with a note, and imports again with only that caption cut.
+TEST_F(StudioWindows, LongLabelExportsAndImportsAgain)
+{
+    const qint64 label = addField(doc, 1, 1, QStringLiteral("195~2000~150~300~10~0~1~0~Nadpis~0"));
+    frmDocDesignForm *w = open(1);
+    frmDocPanelForm *panel = w->panel();
+    QTest::mouseClick(control(label), Qt::LeftButton);
+    const QString text = QStringLiteral("Výsledek vyšetření ").repeated(10).trimmed(); // 189 characters
+    replaceText(panel->txtPopis, text);
+    QTest::mouseClick(panel->cmdSave, Qt::LeftButton);
+    const QString stored = param(label);
+    ASSERT_EQ(stored.section('~', 8, 8), text) << stored.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dlouhy.form"));
+    ui.clear();
+    ui.answerText(path);
+    QTest::mouseClick(panel->cmdExport, Qt::LeftButton);
+    ASSERT_GE(ui.calls().size(), 2);
+    EXPECT_EQ(ui.calls().at(ui.calls().size() - 2).prompt, exportCutMessage({"POLE_1_PARAM_FIELDS"}));
+    EXPECT_EQ(ui.last().prompt, QStringLiteral("Formulář je úspěšně exportován do souboru: ") + path);
+
+    ui.clear();
+    ui.answerText(path);
+    QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
+    ASSERT_GE(ui.calls().size(), 2);
+    EXPECT_EQ(ui.calls().at(ui.calls().size() - 2).prompt, cutKeysMessage({"POLE_1_PARAM_FIELDS"}));
+    EXPECT_EQ(ui.last().prompt, QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + path);
+    const QString exported = stored.section('~', 0, 5) + QStringLiteral("~~0~") + text;
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `param_field` FROM formulars WHERE `document` <> ?"), {doc}).toString(),
+              exported.left(199));
+}
+
 TEST_F(StudioWindows, AnOpenedProtocolKeepsItsOwnPatient)
 {
     const qint64 novak = addPatient(QStringLiteral("Novák"), QStringLiteral("Jan"));
