@@ -171,6 +171,38 @@ TEST_F(FormFileDb, BlanksAndLocaleNumbersSurviveTheRoundTrip)
     EXPECT_EQ(back.Item(3).Caption, QStringLiteral(" \"v uvozovkách\" "));
 }
 
+// Captions in every script and with the signs the file format uses come
+// back from an exported file exactly, and so does the document's name.
+TEST_F(FormFileDb, CaptionsOfEveryScriptSurviveTheRoundTrip)
+{
+    const QStringList captions{
+        QStringLiteral("áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"), QStringLiteral("Фамилия пациента"),
+        QStringLiteral("患者の名前"),                     QStringLiteral("Výsledek 😀"),
+        QStringLiteral("ˇ˘˙˛˝"),                          QStringLiteral("\"Nález\""),
+        QStringLiteral("'Nález'"),                        QStringLiteral("a=b; [x] #1"),
+        QStringLiteral("  Jméno  "),                      QStringLiteral("\u00A0Kč\u00A0"),
+    };
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Skripty"), formParam);
+    for (int i = 0; i < captions.size(); ++i)
+        addField(doc, 1, i + 1, QStringLiteral("195~2000~%1~10~10~0~~0~").arg(100 * i) + captions.at(i)
+                                    + QStringLiteral("~0"));
+    const QString path = dir.filePath(QStringLiteral("skripty.form"));
+    const QString title = QStringLiteral("Протокол ˇ˘˙˛˝ \"Č\" 😀");
+    const ExportOutcome exported =
+        ExportFormFile(path, title, doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+    ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
+    EXPECT_EQ(exported.cut, QStringList());
+
+    const ImportOutcome out = ImportFormFile(sys, path);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents WHERE `id` = ?"), {out.idForm}).toString(), title);
+    const clsDocument back = loadFields(sys, out.idForm, LinkContext{});
+    ASSERT_EQ(back.Count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(back.Item(i + 1).Caption, captions.at(i)) << i;
+}
+
 TEST_F(FormFileDb, DamagedParameterStringsRefuseTheWholeFile)
 {
     const QByteArray head = "[FORMULAR]\nDOKUMENT=Forma#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\nPOLE_MAX=2\n"
