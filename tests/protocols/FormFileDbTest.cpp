@@ -146,6 +146,8 @@ TEST_F(FormFileDb, BlanksAndLocaleNumbersSurviveTheRoundTrip)
     addField(doc, 1, 1, QStringLiteral("195~2000.5~100~200~10.5~1~1~0~Jméno  ~1"));
     addField(doc, 2, 2, QStringLiteral("300~2500~400~250~8~0~2~0~  ~0"));
     addField(doc, 1, 3, QStringLiteral("195~2000~700~200~8~0~3~0~ \"v uvozovkách\" ~0"));
+    // A width with more digits than a double holds (found by fuzzing).
+    addField(doc, 2, 4, QStringLiteral("300~2500,444444444444444444444444445~400~10~8,25~0~~3~\" ~0"));
     const clsDocument fields = loadFields(sys, doc, LinkContext{});
     const QString path = dir.filePath(QStringLiteral("mezery.form"));
     const QString error =
@@ -163,12 +165,14 @@ TEST_F(FormFileDb, BlanksAndLocaleNumbersSurviveTheRoundTrip)
     EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents WHERE `id` = ?"), {out.idForm}).toString(),
               QStringLiteral("Protokoly Biopsie  "));
     const clsDocument back = loadFields(sys, out.idForm, LinkContext{});
-    ASSERT_EQ(back.Count(), 3);
+    ASSERT_EQ(back.Count(), 4);
     EXPECT_EQ(back.Item(1).Caption, QStringLiteral("Jméno  "));
     EXPECT_EQ(back.Item(1).Width, 2000.5);
     EXPECT_EQ(back.Item(1).Font, 10.5);
     EXPECT_EQ(back.Item(2).Caption, QStringLiteral("  "));
     EXPECT_EQ(back.Item(3).Caption, QStringLiteral(" \"v uvozovkách\" "));
+    EXPECT_EQ(back.Item(4).Width, fields.Item(4).Width);
+    EXPECT_EQ(back.Item(4).Caption, QStringLiteral("\" "));
 }
 
 // Captions in every script and with the signs the file format uses come
