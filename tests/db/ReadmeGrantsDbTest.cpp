@@ -248,6 +248,22 @@ TEST_F(ReadmeGrants, EveryWritingActionGoesThrough)
                  return refusal;
              });
          }},
+        {"an import table emptied in a transaction that is rolled back, then outside one",
+         [&] {
+             db::Connection conn(core::ConnStrGranty());
+             const auto budgetLines = [&] {
+                 return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `RozpocetFakt`")).toLongLong();
+             };
+             const qint64 lines = budgetLines();
+             {
+                 db::Transaction undone(conn);
+                 import::TruncateTable(conn, QStringLiteral("RozpocetFakt"));
+             }
+             if (budgetLines() != lines || lines == 0)
+                 return QStringLiteral("the rollback did not keep the %1 lines").arg(lines);
+             import::TruncateTable(conn, QStringLiteral("RozpocetFakt"));
+             return budgetLines() == 0 ? QString() : QStringLiteral("not emptied");
+         }},
         {"a new store",
          [&] {
              const store::CreatedStore made =
@@ -396,7 +412,7 @@ TEST_F(ReadmeGrants, EveryWritingActionGoesThrough)
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
-        EXPECT_EQ(failure, QString()) << a.what;
+        EXPECT_EQ(failure.toStdString(), "") << a.what;
         if (!failure.isEmpty() && actor.key == 0)
             return; // nothing goes without a login
     }
@@ -410,6 +426,7 @@ TEST_F(ReadmeGrants, EveryWritingActionGoesThrough)
     EXPECT_EQ(adminScalar(granty, QStringLiteral("SELECT Poskytnute FROM GrantyPlan WHERE _grant = '1001'")).toString(),
               QStringLiteral("1 500,00"))
         << "the budget was summed into the plan";
+    EXPECT_EQ(adminScalar(granty, QStringLiteral("SELECT COUNT(*) FROM RozpocetFakt")).toLongLong(), 0);
     EXPECT_EQ(adminScalar(work_, QStringLiteral("SELECT COUNT(*) FROM typ WHERE File = ?"), {store}).toLongLong(), 0);
     EXPECT_EQ(adminScalar(test::testSysDatabase(), QStringLiteral("SELECT Firma FROM sys_nastaveni ORDER BY id LIMIT 1"))
                   .toString(),
