@@ -66,6 +66,12 @@ Key loadKey(const QString &path)
                                    "Obraťte se prosím na Administrátora.").arg(shown);
         return key;
     }
+    // Readable by the program's group, written by its owner alone.
+    if ((file.mode & S_IWGRP) != 0) {
+        key.error = QStringLiteral("Klíč hesel %1 mohou přepsat i jiní uživatelé než jeho vlastník, program ho "
+                                   "nepoužije. Obraťte se prosím na Administrátora.").arg(shown);
+        return key;
+    }
     if (key.bytes.size() != crypto_secretbox_KEYBYTES)
         key.error = QStringLiteral("Klíč hesel %1 je poškozený.").arg(shown);
     return key;

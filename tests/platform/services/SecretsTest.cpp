@@ -102,6 +102,45 @@ TEST(SecretBox, MissingOpenOrDamagedKeyFileIsRefusedAndLeftAsItIs)
     EXPECT_EQ(QFileInfo(dir.filePath("short.key")).size(), 5);
 }
 
+// The key may be read by the program's group, but written by its owner alone.
+TEST(SecretBox, KeyFileWrittenByItsOwnerAloneIsUsed)
+{
+    QTemporaryDir dir;
+    const SecretBox maker(makeKey(dir.filePath("maker.key")));
+    const QString sealed = maker.seal("klíč").text;
+    struct Row {
+        mode_t mode;
+        const char *refusal; // nullptr: the key is used
+    };
+    const Row rows[] = {
+        {0600, nullptr},
+        {0640, nullptr},
+        {0440, nullptr},
+        {0400, nullptr},
+        {0620, "mohou přepsat i jiní uživatelé než jeho vlastník"},
+        {0660, "mohou přepsat i jiní uživatelé než jeho vlastník"},
+        {0420, "mohou přepsat i jiní uživatelé než jeho vlastník"},
+        {0602, "mohou přepsat všichni"},
+        {0622, "mohou přepsat všichni"},
+        {0644, "mohou číst všichni"},
+    };
+    for (const Row &r : rows) {
+        const QString path = dir.filePath(QStringLiteral("k%1.key").arg(r.mode, 0, 8));
+        ASSERT_TRUE(QFile::copy(maker.keyFile(), path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), r.mode), 0);
+        const SecretBox box(path);
+        if (!r.refusal) {
+            EXPECT_EQ(box.check(), QString()) << std::oct << r.mode;
+            EXPECT_EQ(box.open(sealed).text, QString("klíč")) << std::oct << r.mode;
+            continue;
+        }
+        EXPECT_TRUE(box.check().contains(QString::fromUtf8(r.refusal))) << std::oct << r.mode << ": "
+                                                                        << box.check().toStdString();
+        EXPECT_FALSE(box.open(sealed).ok()) << std::oct << r.mode;
+        EXPECT_FALSE(box.seal("y").ok()) << std::oct << r.mode;
+    }
+}
+
 TEST(PasswordHash, HashesVerifiesAndTellsHashesFromPlainPasswords)
 {
     const QString h = tv::password::hash("Žluťoučký kůň 1");
