@@ -902,3 +902,33 @@ TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
         }
     }
 }
+
+// A store item whose line (name, price and unit joined by "#") its column
+// cannot hold is refused at the pick with the room its name has, and the row
+// stays empty; an item that fits is stored whole. A supplier typed beyond its
+// column's 255 characters stops there with the box's name and limit.
+TEST_F(OrderWindows, ItemsAndBoxesTakeWhatTheirColumnsHold)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    const QString longName = QString(248, QLatin1Char('L')); // with "#12,50#l": 256 characters
+    QStringList picks = {longName + QStringLiteral("~12,50~l"), longName.left(243) + QStringLiteral("~1 234,50~ks")};
+    frmTvorObj::itemPicker = [&picks](tv::core::StoreRef &, QWidget *) { return picks.takeFirst(); };
+    auto w = openOrder(1);
+    const qint64 nom = w->nom();
+    w->chooseStore();
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Pole „Zboží“ pojme nejvýše 247 znaků. Delší text nelze zapsat."));
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), QString());
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), longName.left(243));
+    EXPECT_EQ(column(nom, "LineRec1").toString(), longName.left(243) + QStringLiteral("#1 234,50#ks"));
+
+    ui_.clear();
+    auto *firm = child<QLineEdit>(w.get(), "txtField(0)");
+    userClick(firm);
+    typeText(firm, QString(255, u'ř') + QStringLiteral("s"));
+    QCoreApplication::processEvents(); // the message comes once the box is done
+    EXPECT_EQ(firm->text(), QString(255, u'ř'));
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.calls()[0].prompt, QStringLiteral("Pole „Dodavátel“ pojme nejvýše 255 znaků. Delší text nelze zapsat."));
+}

@@ -51,6 +51,21 @@ TEST(SecretBox, SealsAndOpensUnderTheInstallationsKeyFile)
     EXPECT_EQ(SecretBox(dir.filePath("copy.key")).open(box.seal("sdílené").text).text, QString("sdílené"));
 }
 
+TEST(SecretBox, LongestPlainTextThatFitsAStoredColumn)
+{
+    QTemporaryDir dir;
+    const SecretBox box(makeKey(dir.filePath("secret.key")));
+    // "sb1:" and Base64 of 24 nonce, 16 MAC and n text bytes.
+    EXPECT_EQ(SecretBox::plainBytesWithin(512), 341);
+    EXPECT_EQ(SecretBox::plainBytesWithin(60), 2);
+    EXPECT_EQ(SecretBox::plainBytesWithin(40), 0);
+    for (qint64 column : {512, 100, 61}) {
+        const qint64 n = SecretBox::plainBytesWithin(column);
+        EXPECT_LE(box.seal(QString(int(n), u'x')).text.size(), column) << column;
+        EXPECT_GT(box.seal(QString(int(n) + 1, u'x')).text.size(), column) << column;
+    }
+}
+
 TEST(SecretBox, RefusesDamagedTextsAndOtherKeys)
 {
     QTemporaryDir dir;
