@@ -4,7 +4,8 @@
 // a letter and of a requisition drawn from the body (the stored orders'
 // documents are in OrderDocumentBench.cpp). Each body has the shape that
 // made the transform slow; the floor is one copy of the same text. A run
-// checks its result.
+// checks its result. The English items and letter run as a user's first
+// run (memory given back before each), with the load average beside them.
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -13,11 +14,14 @@
 #include "documents/RefreshMeta.h"
 #include "documents/RequisitionPdf.h"
 #include "documents/WrapTildeText.h"
+#include "platform/MemoryUse.h"
 #include "platform/Paths.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+
+#include <cstdlib>
 
 namespace {
 
@@ -142,14 +146,124 @@ void BM_HtmlToPlainText(benchmark::State &state)
         "the plain text is wrong");
 }
 
-void BM_englishItemLines(benchmark::State &state)
+// A body that is one long tag: a name of `mb` MB of letters, or as many
+// "<" before one ">".
+QString longTag(qint64 mb) { return QStringLiteral("<") + QString(mb * kMB, QLatin1Char('a')) + QStringLiteral(">"); }
+QString opens(qint64 mb) { return QString(mb * kMB, QLatin1Char('<')) + QStringLiteral(">"); }
+
+void BM_HtmlToPlainText_LongTag(benchmark::State &state)
 {
     transformRun(
-        state, body(QStringLiteral("Acetone     p.a.#2  l#A-100#"), state.range(0)), tv::documents::englishItemLines,
-        [](const QList<tv::documents::EnglishItemLine> &lines) {
-            return !lines.isEmpty() && !lines.first().material.contains(QStringLiteral("  "));
-        },
-        "the item lines are wrong");
+        state, longTag(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        "the tag is left");
+}
+
+void BM_HtmlToPlainText_Opens(benchmark::State &state)
+{
+    transformRun(
+        state, opens(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        "the tag is left");
+}
+
+// Tags that join segments in a chain as deep as the body allows, each level
+// of it with tags of its own still to apply, before a long tail that the
+// end of a long tag matches: d tags "<qi>", the long tag, the chain of the
+// d tags backwards, the tail (a letter more than the long tag holds). Each
+// level read the tail again once.
+QString nestedJoins(qint64 mb)
+{
+    const qsizetype half = mb * kMB / 2;
+    QString tags, chain;
+    int d = 0;
+    while (tags.size() + chain.size() < half) {
+        ++d;
+        tags += QStringLiteral("<q%1>").arg(d);
+        chain.prepend(QStringLiteral("<q%1>").arg(d));
+    }
+    const QString letters(half / 2, QLatin1Char('a'));
+    return tags + QStringLiteral("<") + letters + QStringLiteral(">") + chain + QStringLiteral("b") + letters
+           + QStringLiteral(">");
+}
+
+void BM_HtmlToPlainText_NestedJoins(benchmark::State &state)
+{
+    const QString text = nestedJoins(state.range(0));
+    const QString tail = text.mid(text.lastIndexOf(QLatin1Char('b')));
+    transformRun(
+        state, text, tv::documents::HtmlToPlainText, [&](const QString &out) { return out == tail; },
+        "the tail is wrong");
+}
+
+// Each run as a user's first one: the heap's free pages go back to the
+// system before it (a document command gives them back when it ends), so
+// the run's memory is touched afresh as in a new process.
+template <typename Run> void firstRuns(benchmark::State &state, Run run)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        tv::memory::returnFreeMemory();
+        state.ResumeTiming();
+        run();
+    }
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+}
+
+// The English items of a letter text: `piece` repeated, lines counted and
+// the first one checked.
+void englishItems(benchmark::State &state, const QString &piece, qsizetype lines, const QString &first)
+{
+    const QString text = body(piece, state.range(0));
+    const qsizetype pieces = text.size() / piece.size();
+    qsizetype count = 0;
+    QString material;
+    firstRuns(state, [&] {
+        count = 0;
+        tv::documents::forEachEnglishItemLine(tv::documents::englishItemText(text),
+                                              [&](QStringView m, QStringView, QStringView) {
+                                                  if (count++ == 0)
+                                                      material = m.toString();
+                                              });
+    });
+    if (count != lines * pieces - (lines ? 1 : 0) || (lines && material != first))
+        state.SkipWithError("the item lines are wrong");
+    setBytes(state, text.size());
+}
+
+void BM_englishItemLines(benchmark::State &state)
+{
+    englishItems(state, QStringLiteral("Acetone     p.a.#2  l#A-100#"), 1, QStringLiteral("Acetone p.a."));
+}
+
+// Only cell marks: 16 M "#" at 16 MB.
+void BM_englishItemLines_Marks(benchmark::State &state) { englishItems(state, QStringLiteral("#"), 0, QString()); }
+
+// "Náhled v PDF" of an English letter from its stored body, a table of
+// items or of empty cells, as a user's first one.
+void englishPreview(benchmark::State &state, const QString &row, qsizetype minimumSize)
+{
+    const QString text = QStringLiteral("<table>") + body(row, state.range(0)) + QStringLiteral("</table>");
+    const QString file = benchFile("bench_letter_en.pdf");
+    tv::documents::PdfOutcome outcome;
+    firstRuns(state, [&] {
+        outcome = tv::documents::writeOrderLetterPdfEn(file, record(),
+                                                       tv::documents::orderPlainBody(text, QStringLiteral("4")), {});
+    });
+    if (!outcome.ok() || QFile(file).size() < minimumSize)
+        state.SkipWithError("the PDF was not written");
+    setBytes(state, text.size());
+}
+
+void BM_EnglishLetterPdfPreview(benchmark::State &state)
+{
+    const QString row = QStringLiteral("<tr><td>Acetone p.a.</td><td>2 l</td><td>A-100</td></tr>");
+    englishPreview(state, row, state.range(0) * kMB / row.size() * 40);
+}
+
+void BM_EnglishLetterPdfPreview_EmptyCells(benchmark::State &state)
+{
+    englishPreview(state, QStringLiteral("<td></td>"), 1000);
 }
 
 // "Náhled v PDF" of a Czech letter and of a requisition: the plain text of
@@ -181,7 +295,13 @@ BENCHMARK(BM_htmlText) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_LongTag) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_Opens) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_NestedJoins) TEXT_SIZES;
 BENCHMARK(BM_englishItemLines) TEXT_SIZES;
+BENCHMARK(BM_englishItemLines_Marks) TEXT_SIZES;
+BENCHMARK(BM_EnglishLetterPdfPreview) TEXT_SIZES;
+BENCHMARK(BM_EnglishLetterPdfPreview_EmptyCells) TEXT_SIZES;
 BENCHMARK(BM_LetterPdfPreview) TEXT_SIZES;
 BENCHMARK(BM_RequisitionPdfPreview) TEXT_SIZES;
 
