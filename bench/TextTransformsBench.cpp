@@ -4,8 +4,9 @@
 // a letter and of a requisition drawn from the body (the stored orders'
 // documents are in OrderDocumentBench.cpp). Each body has the shape that
 // made the transform slow; the floor is one copy of the same text. A run
-// checks its result. The English items and letter run as a user's first
-// run (memory given back before each), with the load average beside them.
+// checks its result, and prints the load average beside its figures. The
+// English items and letter run as a user's first run (memory given back
+// before each).
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -64,9 +65,14 @@ QString record()
 
 QString benchFile(const char *name) { return tv::paths::tempFolder() + QLatin1Char('/') + QLatin1String(name); }
 
+// The bytes a run went through, and the load average of the machine at its
+// end beside its figures.
 void setBytes(benchmark::State &state, qsizetype chars)
 {
     state.SetBytesProcessed(qint64(state.iterations()) * chars * qint64(sizeof(QChar)));
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
 }
 
 void BM_Floor_Copy(benchmark::State &state)
@@ -205,9 +211,6 @@ template <typename Run> void firstRuns(benchmark::State &state, Run run)
         state.ResumeTiming();
         run();
     }
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
 }
 
 // The English items of a letter text: `piece` repeated, lines counted and

@@ -14,16 +14,25 @@ namespace tv::memory {
 namespace {
 
 #if defined(__GLIBC__)
-// The heap's free bytes after the last return, or the least since then:
-// pages freed before it are given back or in use again.
+// The heap grows by this much more than a block needs.
+constexpr int kTopPad = 64 << 20;
+
+// The heap's free bytes below its top after the last return, or the least
+// since then: pages freed before it are given back or in use again.
 std::atomic<std::size_t> freeAfterReturn{0};
 
-// Free bytes of the heap below its top: the top's own free room is mostly
-// pages never touched, and beyond 64 MB it goes back by itself.
-std::size_t heapFreeBytes()
+// Free bytes of the heap below its top (its top's free room apart: the room
+// it grew by is pages never touched).
+std::size_t freeBelowTop(const struct mallinfo2 &m) { return m.fordblks - m.keepcost; }
+
+void returnWhenMuchIsFree()
 {
     const struct mallinfo2 m = mallinfo2();
-    return m.fordblks - m.keepcost;
+    const std::size_t below = freeBelowTop(m);
+    if (below < freeAfterReturn)
+        freeAfterReturn = below;
+    if (below - freeAfterReturn > kIdleFreeBytes || m.keepcost > kIdleFreeBytes + std::size_t(kTopPad))
+        returnFreeMemory();
 }
 #endif
 
@@ -34,7 +43,7 @@ void keepLargeBlocksInHeap()
 #if defined(__GLIBC__)
     mallopt(M_MMAP_MAX, 0);               // no block mapped on its own
     mallopt(M_TRIM_THRESHOLD, 256 << 20); // free memory beyond 256 MB at the top goes back at once
-    mallopt(M_TOP_PAD, 64 << 20);         // the heap grows in steps of 64 MB
+    mallopt(M_TOP_PAD, kTopPad);          // the heap grows in steps of 64 MB
 #endif
 }
 
@@ -42,7 +51,7 @@ void returnFreeMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
-    freeAfterReturn = heapFreeBytes();
+    freeAfterReturn = freeBelowTop(mallinfo2());
 #endif
 }
 
@@ -52,14 +61,8 @@ void returnFreeMemoryWhenIdle()
     auto *dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
     if (!dispatcher)
         return;
-    freeAfterReturn = heapFreeBytes();
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
-        const std::size_t free = heapFreeBytes();
-        if (free < freeAfterReturn)
-            freeAfterReturn = free;
-        else if (free - freeAfterReturn > kIdleFreeBytes)
-            returnFreeMemory();
-    });
+    freeAfterReturn = freeBelowTop(mallinfo2());
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, &returnWhenMuchIsFree);
 #endif
 }
 

@@ -10,10 +10,10 @@
 namespace tv::memory {
 
 // Every block comes from the heap, none is mapped on its own. Free memory at
-// the heap's top beyond 64 MB goes back at once; free blocks that lie below
-// a live one go back only through returnFreeMemory(), which the document
-// commands call when they end and the idle hook (returnFreeMemoryWhenIdle)
-// calls when much was freed. Call once, first thing in main().
+// the heap's top beyond 256 MB goes back at once; free blocks below a live
+// one go back only through returnFreeMemory(), which the document commands
+// call when they end and the idle hook (returnFreeMemoryWhenIdle) calls when
+// much was freed. Call once, first thing in main().
 void keepLargeBlocksInHeap();
 
 // Gives every free page of the heap back to the system, wherever it lies:
@@ -21,16 +21,17 @@ void keepLargeBlocksInHeap();
 // pieces smaller than a page.
 void returnFreeMemory();
 
-// The freed memory the heap may hold, beyond what it held after the last
-// return, when the program waits for the user.
+// How much freed memory the idle hook lets the heap keep below its top
+// (counted from the last return); at its top it lets it keep this and the
+// 64 MB by which the heap grows.
 inline constexpr std::size_t kIdleFreeBytes = std::size_t(64) << 20;
 
 // From now on, whenever the main thread's event loop is about to wait and
-// the heap holds more than kIdleFreeBytes freed since the last return, the
-// free memory goes back (returnFreeMemory). With the document commands'
-// own returns this is the bound: between two pieces of work the process
-// keeps at most kIdleFreeBytes of freed memory. Needs the application
-// object; call once after it is made.
+// the heap keeps more freed memory than that, the free memory goes back
+// (returnFreeMemory). So when the program waits for the user it keeps at
+// most 64 MB of freed memory below the heap's top and 128 MB at its top,
+// and right after a document command none. Needs the application object;
+// call once after it is made.
 void returnFreeMemoryWhenIdle();
 
 // Returns the free memory when it goes out of scope: at the end of a

@@ -1,6 +1,7 @@
 // How the program keeps its memory (as main() sets it): freed blocks below a
 // live one stay until the free memory is returned, and then go back to the
-// system; the idle hook returns it once much was freed, not before.
+// system; the idle hook returns it once much was freed, below the heap's top
+// or at it, not before.
 #include "platform/MemoryUse.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,28 @@ TEST(MemoryUse, IdleReturnsMuchFreedMemoryOnly)
     idle();
     EXPECT_LT(resident(), before + qint64(16 * kMB));
     EXPECT_EQ(blocks.live[0], 2);
+}
+
+TEST(MemoryUse, IdleReturnsMuchFreedAtTheTop)
+{
+    tv::memory::keepLargeBlocksInHeap();
+    tv::memory::returnFreeMemoryWhenIdle();
+    tv::memory::returnFreeMemory();
+    const qint64 before = resident();
+
+    // 40 MB freed at the heap's top (nothing live above it): kept.
+    {
+        std::unique_ptr<char[]> block(new char[40 * kMB]);
+        std::memset(block.get(), 1, 40 * kMB);
+    }
+    idle();
+    EXPECT_GT(resident(), before + qint64(30 * kMB));
+
+    // 150 MB: given back when the loop waits.
+    {
+        std::unique_ptr<char[]> block(new char[150 * kMB]);
+        std::memset(block.get(), 1, 150 * kMB);
+    }
+    idle();
+    EXPECT_LT(resident(), before + qint64(16 * kMB));
 }
