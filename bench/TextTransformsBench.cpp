@@ -4,9 +4,8 @@
 // a letter and of a requisition drawn from the body (the stored orders'
 // documents are in OrderDocumentBench.cpp). Each body has the shape that
 // made the transform slow; the floor is one copy of the same text. A run
-// checks its result, and prints the load average beside its figures. The
-// English items and letter run as a user's first run (memory given back
-// before each).
+// checks its result, and prints the load average beside its figures. Every
+// run is measured as a user's first one (memory given back before it).
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -75,24 +74,47 @@ void setBytes(benchmark::State &state, qsizetype chars)
         state.counters["load1"] = load[0];
 }
 
+// Each run as a user's first one: what the last run left is dropped
+// (`drop`) and the heap's free pages go back to the system before it, as a
+// document command gives them back when it ends, so that the run touches its
+// memory afresh as in a new process.
+template <typename Run, typename Drop> void firstRuns(benchmark::State &state, Run run, Drop drop)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        drop();
+        tv::memory::returnFreeMemory();
+        state.ResumeTiming();
+        run();
+    }
+}
+template <typename Run> void firstRuns(benchmark::State &state, Run run)
+{
+    firstRuns(state, run, [] {});
+}
+
 void BM_Floor_Copy(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
-    for (auto _ : state) {
-        QString copy(text.constData(), text.size());
-        benchmark::DoNotOptimize(copy.data());
-    }
+    QString copy;
+    firstRuns(
+        state,
+        [&] {
+            copy = QString(text.constData(), text.size());
+            benchmark::DoNotOptimize(copy.data());
+        },
+        [&] { copy = QString(); });
     setBytes(state, text.size());
 }
 
-// Runs `transform` over `text` as the benchmark's loop and returns its last
-// result, or skips the run with `wrong` when `right` refuses that result.
+// Runs `transform` over `text` as the benchmark's loop, each run a first
+// one, and keeps its last result, or skips the run with `wrong` when `right`
+// refuses that result.
 template <typename Transform, typename Check>
 void transformRun(benchmark::State &state, const QString &text, Transform transform, Check right, const char *wrong)
 {
     decltype(transform(text)) out{};
-    for (auto _ : state)
-        out = transform(text);
+    firstRuns(state, [&] { out = transform(text); }, [&] { out = {}; });
     if (!right(out))
         state.SkipWithError(wrong);
     setBytes(state, text.size());
@@ -200,19 +222,6 @@ void BM_HtmlToPlainText_NestedJoins(benchmark::State &state)
         "the tail is wrong");
 }
 
-// Each run as a user's first one: the heap's free pages go back to the
-// system before it (a document command gives them back when it ends), so
-// the run's memory is touched afresh as in a new process.
-template <typename Run> void firstRuns(benchmark::State &state, Run run)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        tv::memory::returnFreeMemory();
-        state.ResumeTiming();
-        run();
-    }
-}
-
 // The English items of a letter text: `piece` repeated, lines counted and
 // the first one checked.
 void englishItems(benchmark::State &state, const QString &piece, qsizetype lines, const QString &first)
@@ -276,13 +285,13 @@ void pdfPreview(benchmark::State &state, const QString &typ)
     const QString text = wordBody(state.range(0));
     const QString file = benchFile("bench_order.pdf");
     tv::documents::PdfOutcome outcome;
-    for (auto _ : state) {
+    firstRuns(state, [&] {
         const QString plain = tv::documents::orderPlainBody(text, typ);
         outcome = typ == QStringLiteral("3")
                       ? tv::documents::writeOrderLetterPdfCz(file, record(), plain, {})
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
                                                            tv::documents::withoutBlankPairs(plain), {});
-    }
+    });
     if (!outcome.ok() || QFile(file).size() < text.size() / 4)
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());

@@ -80,13 +80,6 @@ private:
         int from;        // the first tag not yet applied to it
         int until;       // the last tag to apply
         int joinedBy = 0;
-        // The segment it joined last, done: where it begins and its walk,
-        // which goes on over this segment's text before it, so that no
-        // segment's text is walked again by each segment it is part of.
-        bool joined = false;
-        qsizetype joinedStart = 0;
-        SuffixTrie::Walk joinedWalk;
-        SuffixTrie::Passed joinedPassed;
     };
 
     void addTag(QStringView tag, const QString &replacement)
@@ -106,21 +99,25 @@ private:
         return close < 0;
     }
 
-    // Walks the text of segment `f` from its end (through the walk of the
-    // segment it joined last, when there is one): `passed.first` is the
-    // smallest tag of its range it ends with.
-    void walkSegment(const Frame &f, SuffixTrie::Walk &walk, SuffixTrie::Passed &passed) const
+    // Walks the text of segment `f` from its end: `passed.first` is the
+    // smallest tag of its range it ends with. When `joinedStart` is not -1,
+    // the segment it joined last begins there and is done, and `walk` and
+    // `passed` are that segment's: the walk goes on from where it left it,
+    // so that no text is walked again by each segment it is part of.
+    void walkSegment(const Frame &f, qsizetype joinedStart, SuffixTrie::Walk &walk, SuffixTrie::Passed &passed) const
     {
-        walk = {};
-        passed = {};
         qsizetype end = buf_.size();
-        if (f.joined) {
-            walk = f.joinedWalk;
+        if (joinedStart >= 0) {
             // Its tags above its own range (none of them in its range, or it
             // would have joined the next) come next here.
-            if (f.joinedPassed.above != 0)
-                passed.note(f.joinedPassed.above, f.joinedPassed.aboveLength, f.from, f.until);
-            end = f.joinedStart;
+            const SuffixTrie::Passed joined = passed;
+            passed = {};
+            if (joined.above != 0)
+                passed.note(joined.above, joined.aboveLength, f.from, f.until);
+            end = joinedStart;
+        } else {
+            walk = {};
+            passed = {};
         }
         tags_.walkBack(walk, QStringView(buf_).mid(f.start, end - f.start), f.from, f.until, passed);
     }
@@ -134,31 +131,27 @@ private:
         bool last = appendRawSegment();
         SuffixTrie::Walk walk;
         SuffixTrie::Passed passed;
+        qsizetype joinedStart = -1;
         while (!frames.empty()) {
             Frame &f = frames.back();
-            passed = {};
-            if (!last)
-                walkSegment(f, walk, passed);
+            if (last)
+                passed = {};
+            else
+                walkSegment(f, joinedStart, walk, passed);
             if (passed.first == 0) {
                 // This segment is done; the one it joined goes on after the
                 // tag that joined them, its walk on from this one's.
-                const qsizetype start = f.start;
+                joinedStart = f.start;
                 frames.pop_back();
-                if (!frames.empty()) {
-                    Frame &parent = frames.back();
-                    parent.from = parent.joinedBy + 1;
-                    parent.joined = true;
-                    parent.joinedStart = start;
-                    parent.joinedWalk = walk;
-                    parent.joinedPassed = passed;
-                }
+                if (!frames.empty())
+                    frames.back().from = frames.back().joinedBy + 1;
                 continue;
             }
             const int tag = passed.first;
             buf_.chop(passed.firstLength);
             buf_ += replacements_[size_t(tag - 1)];
             f.joinedBy = tag;
-            f.joined = false;
+            joinedStart = -1;
             frames.push_back({buf_.size(), 1, tag});
             last = appendRawSegment();
         }
