@@ -2,6 +2,7 @@
 // as the rules read literally on many generated texts, and large bodies.
 #include "documents/HtmlToPlainText.h"
 #include "HtmlToPlainTextLiteral.h"
+#include "tests/documents/GeneratedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,7 @@ TEST(HtmlToPlainText, SameResultAsTheLiteralReading)
                                 "aaa",   "<aaa>",  "<aa>",    "a>"};
     QRandomGenerator random(20261214);
     for (int n = 0; n < 20000; ++n) {
-        QString html;
-        const int count = int(random.bounded(16));
-        for (int k = 0; k < count; ++k)
-            html += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
+        const QString html = tv::documents::test::generated(random, pieces, 16);
         ASSERT_EQ(HtmlToPlainText(html), literalReading(html)) << html.toStdString();
     }
 }

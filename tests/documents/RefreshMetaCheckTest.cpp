@@ -3,6 +3,7 @@
 // generated texts, and crafted texts that kept the literal reading busy
 // beyond any budget found in one pass.
 #include "fuzz/RefreshMetaCheck.h"
+#include "tests/documents/GeneratedTexts.h"
 #include "tests/documents/RefreshMetaCheckLiteral.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +56,7 @@ TEST(RefreshMetaCheck, SameAnswerAsTheLiteralReading)
                                 "&", "&#", "&#x", "114", "72", ";", "&amp;", "&Tab;", "&nbsp", "&hyphen", "e", "x"};
     QRandomGenerator random(20261215);
     for (int n = 0; n < 30000; ++n) {
-        QString html;
-        const int count = int(random.bounded(20));
-        for (int k = 0; k < count; ++k)
-            html += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
+        const QString html = tv::documents::test::generated(random, pieces, 20);
         ASSERT_EQ(refreshMetaIn(html), literalRefreshMetaIn(html)) << html.toStdString();
     }
 }

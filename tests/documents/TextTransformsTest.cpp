@@ -3,6 +3,7 @@
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlEntities.h"
 #include "documents/WrapTildeText.h"
+#include "tests/documents/GeneratedTexts.h"
 #include "tests/documents/TextTransformsLiteral.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@ namespace {
 
 QString generated(QRandomGenerator &random, const QStringList &pieces)
 {
-    QString text;
-    const int count = int(random.bounded(24));
-    for (int k = 0; k < count; ++k)
-        text += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
-    return text;
+    return tv::documents::test::generated(random, pieces, 24);
 }
 
 } // namespace
