@@ -3,6 +3,7 @@
 #include "OrdersTestDb.h"
 
 #include "documents/FooterFiles.h"
+#include "documents/RefreshMeta.h"
 #include "orders/editor/EditorCommands.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "orders/entry/ui/frmFirmy.h"
@@ -733,6 +734,44 @@ TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
     EXPECT_EQ(panel.BodyHTML(), body);
     EXPECT_EQ(panel.view()->page()->url(), shown);
     QFile::remove(secret);
+}
+
+// What the engine writes back may hold a refresh meta that the loaded text
+// did not: it writes a "<" of a reference in an attribute as "<", and a page
+// that stores this and loads it again in another namespace reads it as a
+// tag. What the editor hands back holds none, also after a style inside
+// MathML; the rest of the text stays.
+TEST(EditorPanel, HandsBackNoRefreshMetaTheEngineWrote)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    HtmlEditorPanel panel({QStringLiteral("Formulář - "), false, true});
+    panel.FillFontLists();
+    tv::test::showActive(&panel);
+    const struct {
+        const char *what;
+        const char *body;
+    } cases[] = {
+        {"a reference in an attribute", "<p title=\"&lt;meta http-equiv=refresh content=0&gt;\">Objednávka</p>"},
+        {"a style inside MathML", "<math><mtext><table><mglyph><style><img title=\"&lt;/style&gt;&lt;meta "
+                              "http-equiv=refresh content=0&gt;\"></style></mglyph></table></mtext></math>"
+                              "<p>Objednávka</p>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString body = QString::fromUtf8(c.body);
+        ASSERT_FALSE(body.contains(QStringLiteral("<meta"), Qt::CaseInsensitive));
+        QSignalSpy loaded(panel.view()->page(), &QWebEnginePage::loadFinished);
+        ASSERT_TRUE(panel.setDocumentHtml(QStringLiteral("<html><head><title>t</title></head><body>") + body
+                                          + QStringLiteral("</body></html>")));
+        ASSERT_TRUE(loaded.wait(20000));
+        for (const std::optional<QString> &html : {panel.BodyHTML(), panel.DocumentHTML()}) {
+            ASSERT_TRUE(html.has_value()) << panel.failure().toStdString();
+            EXPECT_FALSE(html->contains(QStringLiteral("<meta http-equiv"), Qt::CaseInsensitive))
+                << html->toStdString();
+            EXPECT_EQ(tv::documents::withoutRefreshMeta(*html), *html) << html->toStdString();
+            EXPECT_TRUE(html->contains(QStringLiteral("Objednávka")));
+        }
+    }
 }
 
 TEST_F(OrderWindows, RecordBoxesRefuseTheSeparators)
