@@ -2,8 +2,6 @@
 
 #include "core/Castka.h"
 
-#include <QRegularExpression>
-
 #include <limits>
 
 namespace tv::store {
@@ -194,22 +192,12 @@ Quantity readBalance(const QVariant &stored)
     return Quantity::fromVal(core::readVal(stored.toString()));
 }
 
-std::optional<Quantity> parseQuantity(const QString &text)
+std::optional<Quantity> typedStoreQuantity(const QString &text, QString &refusal, core::TypedSign sign)
 {
-    static const QRegularExpression number(QStringLiteral("^-?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Quantity();
-    if (!number.match(t).hasMatch())
+    const std::optional<core::TypedNumber> n = core::typedQuantity(text, refusal, sign);
+    if (!n)
         return std::nullopt;
-    QString dotted = t;
-    dotted.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Quantity::fromVal(core::readVal(dotted));
-}
-
-Quantity receiptFactor(const QString &boxText)
-{
-    return Quantity::fromHundredths(core::Castka::parse(boxText).hundredths());
+    return Quantity::fromVal(n->value());
 }
 
 Quantity bookedAmount(Quantity packages, Quantity pieces)

@@ -29,10 +29,10 @@ std::optional<Castka> checkTypedAmount(const QString &typed)
     return said(typedAmount(typed, refusal), refusal);
 }
 
-std::optional<TypedNumber> checkTypedQuantity(const QString &typed)
+std::optional<TypedNumber> checkTypedQuantity(const QString &typed, TypedSign sign)
 {
     QString refusal;
-    return said(typedQuantity(typed, refusal), refusal);
+    return said(typedQuantity(typed, refusal, sign), refusal);
 }
 
 std::optional<QString> typedAmountCell(const QString &typed, const QString &stored, int width)
@@ -58,7 +58,7 @@ bool takeTypedAmount(QLineEdit *box, const QString &stored, int width)
     return text.has_value();
 }
 
-bool takeTypedQuantity(QLineEdit *box, const QString &stored)
+bool takeTypedQuantity(QLineEdit *box, const QString &stored, TypedSign sign)
 {
     if (unchanged(box->text(), stored))
         return true;
@@ -66,9 +66,10 @@ bool takeTypedQuantity(QLineEdit *box, const QString &stored)
         box->clear();
         return true;
     }
-    const std::optional<TypedNumber> q = checkTypedQuantity(box->text());
-    box->setText(q ? q->text() : stored);
-    return q.has_value();
+    if (checkTypedQuantity(box->text(), sign))
+        return true;
+    box->setText(stored);
+    return false;
 }
 
 } // namespace tv::core::ui

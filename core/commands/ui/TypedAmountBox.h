@@ -3,7 +3,7 @@
 // and the stored value stays.
 #pragma once
 
-#include "core/Castka.h"
+#include "core/TypedNumber.h"
 
 #include <optional>
 
@@ -16,7 +16,7 @@ namespace tv::core::ui {
 
 // The typed text checked; refused: the message is shown and nothing returned.
 std::optional<Castka> checkTypedAmount(const QString &typed);
-std::optional<TypedNumber> checkTypedQuantity(const QString &typed);
+std::optional<TypedNumber> checkTypedQuantity(const QString &typed, TypedSign sign = TypedSign::Any);
 
 // A grid cell's typed amount as it is to be written (FormatCastka with
 // `width`); a text equal to `stored` (outer blanks aside) is only formatted.
@@ -33,8 +33,8 @@ void takeTypedAmountCell(tv::ui::DataGrid &grid, const QString &stored, bool &ca
 // `stored` again and the result is false.
 bool takeTypedAmount(QLineEdit *box, const QString &stored, int width = 0);
 
-// A quantity box left: a changed text is checked and shown in its plain form
-// ("1000", "1,5"); a blank box is emptied; refused as above.
-bool takeTypedQuantity(QLineEdit *box, const QString &stored);
+// A quantity box left: a changed text is checked and stays as typed ("1 000",
+// "2,5 kg"); a blank box is emptied; refused as above.
+bool takeTypedQuantity(QLineEdit *box, const QString &stored, TypedSign sign = TypedSign::Any);
 
 } // namespace tv::core::ui
