@@ -258,16 +258,12 @@ std::optional<Castka> typedAmount(const QString &text, QString &refusal)
     return Castka::fromHundredths(n->negative ? -h : h);
 }
 
-std::optional<TypedNumber> typedQuantity(const QString &text, QString &refusal, TypedSign sign)
+std::optional<TypedNumber> typedQuantity(const QString &text, QString &refusal)
 {
     std::optional<TypedNumber> n = readTypedNumber(text, TypedKind::Quantity, refusal);
     if (n && (n->whole.size() > 12 || n->decimals.size() > 6)) {
         refusal = QStringLiteral("Množství je mimo rozsah, který program umí spočítat (nejvýše 999 999 999 999 "
                                  "a šest desetinných míst).");
-        return std::nullopt;
-    }
-    if (n && n->negative && sign == TypedSign::NotNegative) {
-        refusal = QStringLiteral("Množství nesmí být záporné.");
         return std::nullopt;
     }
     return n;

@@ -34,9 +34,6 @@ struct TypedNumber {
 };
 enum class TypedKind { Amount, Quantity };
 
-// Whether a quantity box takes a negative number.
-enum class TypedSign { Any, NotNegative };
-
 // The typed number, or nothing with the Czech message in `refusal`.
 std::optional<TypedNumber> readTypedNumber(const QString &text, TypedKind kind, QString &refusal);
 
@@ -44,9 +41,9 @@ std::optional<TypedNumber> readTypedNumber(const QString &text, TypedKind kind, 
 // kMaxTypedHundredths either way; refused: nothing and the message.
 std::optional<Castka> typedAmount(const QString &text, QString &refusal);
 
-// A typed quantity with at most 12 integer digits and 6 decimals (and not
-// below zero where `sign` says so); refused: nothing and the message.
-std::optional<TypedNumber> typedQuantity(const QString &text, QString &refusal, TypedSign sign = TypedSign::Any);
+// A typed quantity with at most 12 integer digits and 6 decimals, either
+// sign; refused: nothing and the message.
+std::optional<TypedNumber> typedQuantity(const QString &text, QString &refusal);
 
 // The number of a stored quantity text: what the rule reads for a text it
 // takes ("1 000 ks" 1000, "12,-" 12), otherwise the leading number with "," as

@@ -59,8 +59,8 @@ struct Movement {
 Movement movement(const QString &packages, const QString &pieces)
 {
     Movement m;
-    const auto p = typedStoreQuantity(packages, m.refusal, core::TypedSign::NotNegative);
-    const auto k = p ? typedStoreQuantity(pieces, m.refusal, core::TypedSign::NotNegative) : std::nullopt;
+    const auto p = typedStoreQuantity(packages, m.refusal);
+    const auto k = p ? typedStoreQuantity(pieces, m.refusal) : std::nullopt;
     if (!p || !k)
         return m;
     try {

@@ -1,6 +1,7 @@
 #include "store/Quantity.h"
 
 #include "core/Castka.h"
+#include "core/TypedNumber.h"
 
 #include <limits>
 
@@ -192,9 +193,9 @@ Quantity readBalance(const QVariant &stored)
     return Quantity::fromVal(core::readVal(stored.toString()));
 }
 
-std::optional<Quantity> typedStoreQuantity(const QString &text, QString &refusal, core::TypedSign sign)
+std::optional<Quantity> typedStoreQuantity(const QString &text, QString &refusal)
 {
-    const std::optional<core::TypedNumber> n = core::typedQuantity(text, refusal, sign);
+    const std::optional<core::TypedNumber> n = core::typedQuantity(text, refusal);
     if (!n)
         return std::nullopt;
     return Quantity::fromVal(n->value());

@@ -3,7 +3,6 @@
 // report. No binary floating point anywhere: 0.1 + 0.2 is 0.3.
 #pragma once
 
-#include "core/TypedNumber.h"
 #include "core/VbNumber.h"
 
 #include <QString>
@@ -49,10 +48,9 @@ Quantity readBalance(const QVariant &stored);
 
 // A quantity typed into a receipt or issue box or the balance cell, read by
 // the one rule of typed numbers (core/TypedNumber.h): "2,5", "1 000", "1,234",
-// "6 ks"; "" is 0. Refused ("1.234", "2a", beyond the range, below zero where
-// `sign` forbids it): nothing, and the Czech message in `refusal`.
-std::optional<Quantity> typedStoreQuantity(const QString &text, QString &refusal,
-                                           core::TypedSign sign = core::TypedSign::Any);
+// "6 ks", "-2"; "" is 0. Refused ("1.234", "2a", beyond the range): nothing,
+// and the Czech message in `refusal`.
+std::optional<Quantity> typedStoreQuantity(const QString &text, QString &refusal);
 
 // packages x pieces with the zero rule: both 0 give 0; otherwise a 0 counts as 1.
 Quantity bookedAmount(Quantity packages, Quantity pieces);

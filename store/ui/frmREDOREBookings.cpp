@@ -65,7 +65,7 @@ void frmREDORE::completeReceipt()
 
 bool frmREDORE::showReceiptQuantity(QLineEdit *box)
 {
-    const std::optional<core::TypedNumber> q = core::ui::checkTypedQuantity(box->text(), core::TypedSign::NotNegative);
+    const std::optional<core::TypedNumber> q = core::ui::checkTypedQuantity(box->text());
     // Grouped with at least two decimals, every decimal typed kept: "1 234,50", "1,234".
     box->setText(q ? q->grouped() : QStringLiteral("0,00"));
     return q.has_value();
@@ -110,7 +110,7 @@ void frmREDORE::cmdSaveVydej_Click()
     // The quantities follow the one rule and are recorded as typed; a refused
     // one is said and the panel stays to mend it.
     for (QLineEdit *b : {Text10, Text11}) {
-        if (!core::ui::checkTypedQuantity(b->text(), core::TypedSign::NotNegative)) {
+        if (!core::ui::checkTypedQuantity(b->text())) {
             b->setFocus();
             return;
         }

@@ -8,64 +8,60 @@ using namespace tv::core;
 
 namespace {
 
-// typed, the sign the box takes, then either the number (TypedNumber::text)
-// and unit it reads, or nullptr and a part of the refusal.
+// typed, then either the number (TypedNumber::text) and unit it reads, or
+// nullptr and a part of the refusal.
 struct QuantityRow {
     const char16_t *typed;
-    TypedSign sign;
     const char *number;
     const char *unit;
     const char *refusalHas;
 };
 
-constexpr TypedSign Any = TypedSign::Any;
-constexpr TypedSign NotNeg = TypedSign::NotNegative;
-
 const QuantityRow kQuantityRows[] = {
     // A number, optionally a blank and the unit.
-    {u"6 ks", NotNeg, "6", "ks", nullptr},
-    {u"12 ks", NotNeg, "12", "ks", nullptr},
-    {u"2,5 kg", NotNeg, "2,5", "kg", nullptr},
-    {u"0,125 l", NotNeg, "0,125", "l", nullptr},
-    {u"1.5 kg", NotNeg, "1,5", "kg", nullptr},
-    {u"3 m\u00b2", NotNeg, "3", "m\u00b2", nullptr},
-    {u"50 %", NotNeg, "50", "%", nullptr},
-    {u"10 bal. po deseti", NotNeg, "10", "bal. po deseti", nullptr},
-    {u" 4  ks ", NotNeg, "4", "ks", nullptr},
+    {u"6 ks", "6", "ks", nullptr},
+    {u"12 ks", "12", "ks", nullptr},
+    {u"2,5 kg", "2,5", "kg", nullptr},
+    {u"0,125 l", "0,125", "l", nullptr},
+    {u"1.5 kg", "1,5", "kg", nullptr},
+    {u"3 m\u00b2", "3", "m\u00b2", nullptr},
+    {u"50 %", "50", "%", nullptr},
+    {u"10 bal. po deseti", "10", "bal. po deseti", nullptr},
+    {u" 4  ks ", "4", "ks", nullptr},
     // Thousands by blanks, no-break blanks or points; stored as typed.
-    {u"1 000", NotNeg, "1000", "", nullptr},
-    {u"1 000 ks", NotNeg, "1000", "ks", nullptr},
-    {u"1\u00a0000\u00a0ks", NotNeg, "1000", "ks", nullptr},
-    {u"1.000.000 ks", NotNeg, "1000000", "ks", nullptr},
-    {u"1 234,5", NotNeg, "1234,5", "", nullptr},
+    {u"1 000", "1000", "", nullptr},
+    {u"1 000 ks", "1000", "ks", nullptr},
+    {u"1\u00a0000\u00a0ks", "1000", "ks", nullptr},
+    {u"1.000.000 ks", "1000000", "ks", nullptr},
+    {u"1 234,5", "1234,5", "", nullptr},
     // Whole numbers written as money, and signs as they are pasted.
-    {u"12,-", NotNeg, "12", "", nullptr},
-    {u"12,- ks", NotNeg, "12", "ks", nullptr},
-    {u"+5", NotNeg, "5", "", nullptr},
-    {u"\u221212", Any, "-12", "", nullptr},
-    {u"\u2013 12 ks", Any, "-12", "ks", nullptr},
-    {u"-2,5", Any, "-2,5", "", nullptr},
-    {u"-0", NotNeg, "0", "", nullptr},
-    {u"", NotNeg, "0", "", nullptr},
-    {u",5", NotNeg, "0,5", "", nullptr},
-    // Refused: what reads two ways, what is no number, what may not be negative.
-    {u"1.234", NotNeg, nullptr, nullptr, "1 234 nebo 1,234"},
-    {u"1.234 kg", NotNeg, nullptr, nullptr, "1 234 nebo 1,234"},
-    {u"2 x 10", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"2 x", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"2 bal. po 10 ks", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"6ks", NotNeg, nullptr, nullptr, "12 ks"},
-    {u"2a", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"ks", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"12 Kč", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"1e5", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"--5", Any, nullptr, nullptr, "Množství nelze přečíst"},
-    {u",-", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"1 2345 ks", NotNeg, nullptr, nullptr, "Množství nelze přečíst"},
-    {u"\u221212", NotNeg, nullptr, nullptr, "Množství nesmí být záporné."},
-    {u"-12 ks", NotNeg, nullptr, nullptr, "Množství nesmí být záporné."},
-    {u"1,1234567", NotNeg, nullptr, nullptr, "mimo rozsah"},
-    {u"1 000 000 000 000 ks", NotNeg, nullptr, nullptr, "mimo rozsah"},
+    {u"12,-", "12", "", nullptr},
+    {u"12,- ks", "12", "ks", nullptr},
+    {u"+5", "5", "", nullptr},
+    {u"\u221212", "-12", "", nullptr},
+    {u"\u2013 12 ks", "-12", "ks", nullptr},
+    {u"-2,5", "-2,5", "", nullptr},
+    {u"\u221212,5 kg", "-12,5", "kg", nullptr},
+    {u"-12 ks", "-12", "ks", nullptr},
+    {u"-0", "0", "", nullptr},
+    {u"", "0", "", nullptr},
+    {u",5", "0,5", "", nullptr},
+    // Refused: what reads two ways, what is no number.
+    {u"1.234", nullptr, nullptr, "1 234 nebo 1,234"},
+    {u"1.234 kg", nullptr, nullptr, "1 234 nebo 1,234"},
+    {u"2 x 10", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"2 x", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"2 bal. po 10 ks", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"6ks", nullptr, nullptr, "12 ks"},
+    {u"2a", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"ks", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"12 Kč", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"1e5", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"--5", nullptr, nullptr, "Množství nelze přečíst"},
+    {u",-", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"1 2345 ks", nullptr, nullptr, "Množství nelze přečíst"},
+    {u"1,1234567", nullptr, nullptr, "mimo rozsah"},
+    {u"1 000 000 000 000 ks", nullptr, nullptr, "mimo rozsah"},
 };
 
 TEST(TypedQuantity, ANumberWithItsUnitOrAClearRefusal)
@@ -74,7 +70,7 @@ TEST(TypedQuantity, ANumberWithItsUnitOrAClearRefusal)
         const QString typed = QString::fromUtf16(row.typed);
         SCOPED_TRACE(typed.toStdString());
         QString refusal;
-        const std::optional<TypedNumber> q = typedQuantity(typed, refusal, row.sign);
+        const std::optional<TypedNumber> q = typedQuantity(typed, refusal);
         if (row.number) {
             ASSERT_TRUE(q.has_value()) << refusal.toStdString();
             EXPECT_EQ(q->text(), QString::fromUtf8(row.number));
@@ -94,7 +90,7 @@ TEST(TypedQuantity, TheReceiptShowsEveryDecimalTyped)
     } rows[] = {
         {u"2", "2,00"},           {u"1,5", "1,50"},      {u"1,234", "1,234"}, {u"1 234,5", "1 234,50"},
         {u"6 ks", "6,00"},        {u"12,-", "12,00"},    {u"", "0,00"},       {u"0,125", "0,125"},
-        {u"1.000.000", "1 000 000,00"},
+        {u"1.000.000", "1 000 000,00"}, {u"\u22122", "-2,00"},
     };
     for (const auto &r : rows) {
         QString refusal;

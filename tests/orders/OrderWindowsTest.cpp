@@ -844,8 +844,9 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
         {u"99999999999999999999", u"2", "25,00", "mimo rozsah"},
         {u"1.000", u"2", "25,00", "1 000 nebo 1,000"},
         {u"6 ks", u"6 ks", "75,00", nullptr},
-        {u"\u221212", u"6 ks", "75,00", "nesmí být záporné"},
-        {u"6ks", u"6 ks", "75,00", "nelze přečíst"},
+        {u"-12", u"-12", "-150,00", nullptr},
+        {u"\u221212", u"\u221212", "-150,00", nullptr},
+        {u"6ks", u"\u221212", "-150,00", "nelze přečíst"},
         {u"2,5 kg", u"2,5 kg", "31,25", nullptr},
         {u"1\u00a0000", u"1\u00a0000", "12 500,00", nullptr},
         {u"0.125", u"1\u00a0000", "12 500,00", nullptr}, // a whole part of 0 goes nowhere, as ever

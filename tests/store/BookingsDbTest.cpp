@@ -37,6 +37,8 @@ TEST_F(Bookings, ReceiptsRaiseTheBalance)
         {"12.5", "1,00", "2,00", "14.5"}, {"10", "2,50", "4,00", "20"}, {"10", "3,00", "0,00", "13"},
         {"10", "0,00", "12,00", "22"},    {"10", "0,00", "0,00", "10"}, {QVariant(), "1", "1", "1"},
         {"", "1", "1", "1"},              {"12,5", "1", "1", "13"},
+        // A negative receipt lowers the balance.
+        {"10", "1", "\u2212" "2", "8"},     {"10", "-1,5", "0,00", "8.5"},
     };
     for (const Row &r : rows) {
         const qint64 nom = makeItem("Skl1", "Aceton", "A-1", r.before);
@@ -60,6 +62,9 @@ TEST_F(Bookings, IssuesLowerTheBalanceAndAreRecorded)
         {"2000", "1 000", "1", "1000", "1 000 x 1"},
         {"20", "2 bal", "5 ks", "10", "2 bal x 5 ks"},
         {"20", "12,-", "0,5", "14", "12,- x 0,5"},
+        // A negative issue, a return, raises the balance.
+        {"20", "2", "-5", "30", "2 x -5"},
+        {"20", "\u2212" "2", "", "22", "\u2212" "2 x "},
     };
     int n = 0;
     for (const Row &r : rows) {
@@ -85,7 +90,6 @@ TEST_F(Bookings, RefusedIssuesWriteNothing)
         {issue("2", "5b"), "Množství nelze přečíst."},
         {issue("1,2,3", "1"), "Množství nelze přečíst."},
         {issue("1.234", "1"), "1.234 lze číst jako 1 234 i jako 1,234."},
-        {issue("2", "-5"), "Množství nesmí být záporné."},
         {issue("2", "5", "31.02.2026"), "Špatný formát datumu."},
         {issue("2", "5", "zítra"), "Špatný formát datumu."},
     };
@@ -100,7 +104,6 @@ TEST_F(Bookings, RefusedIssuesWriteNothing)
         {"99999999999999999999", "1", "mimo rozsah"},
         {"1e30", "1", "nelze přečíst"},
         {"1.234", "1", "1 234 nebo 1,234"},
-        {"1", "\u2212" "2", "nesmí být záporné"},
     };
     for (const auto &r : receipts) {
         const Booking b = bookReceipt(connectionString(), "Skl1", nom, QString::fromUtf8(r.packages),

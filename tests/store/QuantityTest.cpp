@@ -53,7 +53,6 @@ TEST(Quantity, BeyondTheRangeIsAnErrorNotAWrap)
 
 TEST(Quantity, TypedQuantitiesChecked)
 {
-    using tv::core::TypedSign;
     // typed, the quantity read ("" when refused), a part of the refusal
     const struct {
         const char16_t *typed;
@@ -69,13 +68,13 @@ TEST(Quantity, TypedQuantitiesChecked)
         {u"1.2,3", "", "nelze přečíst"}, {u"--1", "", "nelze přečíst"}, {u"-", "", "nelze přečíst"},
         {u",", "", "nelze přečíst"},  {u"2-", "", "nelze přečíst"}, {u"x", "", "nelze přečíst"},
         {u"1e30", "", "nelze přečíst"}, {u"1.234", "", "1 234 nebo 1,234"},
-        {u"-2", "", "nesmí být záporné"}, {u"\u221212", "", "nesmí být záporné"},
+        {u"-2", "-2", nullptr},       {u"\u221212", "-12", nullptr},
         {u"99999999999999999999", "", "mimo rozsah"},
     };
     for (const auto &r : rows) {
         const QString typed = QString::fromUtf16(r.typed);
         QString refusal;
-        const std::optional<Quantity> read = typedStoreQuantity(typed, refusal, TypedSign::NotNegative);
+        const std::optional<Quantity> read = typedStoreQuantity(typed, refusal);
         if (*r.read) {
             ASSERT_TRUE(read.has_value()) << typed.toStdString() << ": " << refusal.toStdString();
             EXPECT_EQ(read->text(), QString::fromUtf8(r.read)) << typed.toStdString();

@@ -344,7 +344,8 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
         {u"+5", "5,00", "2065.968", nullptr},
         {u"1.5", "1,50", "2068.968", nullptr},
         {u"1.234", "0,00", nullptr, "1 234 nebo 1,234"},
-        {u"\u221212", "0,00", nullptr, "nesmí být záporné"},
+        {u"\u221212", "-12,00", "2044.968", nullptr}, // a negative receipt lowers the balance
+        {u"-12", "-12,00", "2020.968", nullptr},
         {u"6ks", "0,00", nullptr, "nelze přečíst"},
     };
     QString booked = "12.5";
@@ -381,18 +382,18 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
     userClick(w->cmdSaveVydej);
     EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
     EXPECT_FALSE(w->Frame5->isVisible());
-    EXPECT_EQ(balance(aceton_), "-431.032");
+    EXPECT_EQ(balance(aceton_), "-479.032");
     EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD"), "1 000 x 2,5 kg");
-    // A negative issue is refused: the panel stays and nothing is written.
+    // A negative issue, a return, raises the balance and is recorded as typed.
     userClick(w->cmdVydej);
     retype(w->Text10, "\u22122");
     retype(w->Text11, "1");
     userClick(w->cmdSaveVydej);
-    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
-    EXPECT_TRUE(ui_.last().prompt.contains("nesmí být záporné"));
-    EXPECT_TRUE(w->Frame5->isVisible());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 1);
-    EXPECT_EQ(balance(aceton_), "-431.032");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_FALSE(w->Frame5->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 2);
+    EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD ORDER BY NOM DESC LIMIT 1"), "\u2212" "2 x 1");
+    EXPECT_EQ(balance(aceton_), "-477.032");
 }
 
 TEST_F(StoreWindow, IssueFromThePanel)

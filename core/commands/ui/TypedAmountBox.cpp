@@ -29,10 +29,10 @@ std::optional<Castka> checkTypedAmount(const QString &typed)
     return said(typedAmount(typed, refusal), refusal);
 }
 
-std::optional<TypedNumber> checkTypedQuantity(const QString &typed, TypedSign sign)
+std::optional<TypedNumber> checkTypedQuantity(const QString &typed)
 {
     QString refusal;
-    return said(typedQuantity(typed, refusal, sign), refusal);
+    return said(typedQuantity(typed, refusal), refusal);
 }
 
 std::optional<QString> typedAmountCell(const QString &typed, const QString &stored, int width)
@@ -58,7 +58,7 @@ bool takeTypedAmount(QLineEdit *box, const QString &stored, int width)
     return text.has_value();
 }
 
-bool takeTypedQuantity(QLineEdit *box, const QString &stored, TypedSign sign)
+bool takeTypedQuantity(QLineEdit *box, const QString &stored)
 {
     if (unchanged(box->text(), stored))
         return true;
@@ -66,7 +66,7 @@ bool takeTypedQuantity(QLineEdit *box, const QString &stored, TypedSign sign)
         box->clear();
         return true;
     }
-    if (checkTypedQuantity(box->text(), sign))
+    if (checkTypedQuantity(box->text()))
         return true;
     box->setText(stored);
     return false;

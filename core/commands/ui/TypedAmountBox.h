@@ -16,7 +16,7 @@ namespace tv::core::ui {
 
 // The typed text checked; refused: the message is shown and nothing returned.
 std::optional<Castka> checkTypedAmount(const QString &typed);
-std::optional<TypedNumber> checkTypedQuantity(const QString &typed, TypedSign sign = TypedSign::Any);
+std::optional<TypedNumber> checkTypedQuantity(const QString &typed);
 
 // A grid cell's typed amount as it is to be written (FormatCastka with
 // `width`); a text equal to `stored` (outer blanks aside) is only formatted.
@@ -35,6 +35,6 @@ bool takeTypedAmount(QLineEdit *box, const QString &stored, int width = 0);
 
 // A quantity box left: a changed text is checked and stays as typed ("1 000",
 // "2,5 kg"); a blank box is emptied; refused as above.
-bool takeTypedQuantity(QLineEdit *box, const QString &stored, TypedSign sign = TypedSign::Any);
+bool takeTypedQuantity(QLineEdit *box, const QString &stored);
 
 } // namespace tv::core::ui

@@ -250,7 +250,7 @@ void frmArchObj::itemFieldLeft(int index)
     if (isUnitPrice(index) && !e->text().isEmpty())
         core::ui::takeTypedAmount(e, shownPanel_.txtFields[index]);
     else if (isQuantity(index))
-        core::ui::takeTypedQuantity(e, shownPanel_.txtFields[index], core::TypedSign::NotNegative);
+        core::ui::takeTypedQuantity(e, shownPanel_.txtFields[index]);
     // The prices are recalculated before the one save, so that it writes the new total.
     if (index > 7)
         RecalcPrices(false);

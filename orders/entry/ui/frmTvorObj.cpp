@@ -534,7 +534,7 @@ void frmTvorObj::pickItem()
 
 bool frmTvorObj::putQuantity()
 {
-    if (!tv::core::ui::checkTypedQuantity(Text1->text(), tv::core::TypedSign::NotNegative)) {
+    if (!tv::core::ui::checkTypedQuantity(Text1->text())) {
         // Refused: the row keeps its quantity, the box the typed text to mend.
         Text1->setFocus();
         Text1->selectAll();

@@ -143,7 +143,9 @@ TEST_F(TypedAmountsTest, QuantitiesAreStoredAsTypedAndPricedAsTheyRead)
         {u"+5", "+5", "20,00", "20,00", nullptr},
         {u"0,125 l", "0,125 l", "0,50", "0,50", nullptr},
         {u"1.234", "2", "8,00", "8,00", "1 234 nebo 1,234"},
-        {u"\u221212", "2", "8,00", "8,00", "nesmí být záporné"},
+        // A negative total keeps the blanks the price box puts after its sign.
+        {u"\u221212", "\u221212", "-48,00", "-       48,00", nullptr},
+        {u"-12", "-12", "-48,00", "-       48,00", nullptr},
         {u"6ks", "2", "8,00", "8,00", "nelze přečíst"},
         {u"2 x 10", "2", "8,00", "8,00", "nelze přečíst"},
     };
