@@ -62,6 +62,28 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
     }
 }
 
+// packages x pieces (zero rule) of the typed quantities, or the message
+// that refuses them.
+struct Movement {
+    std::optional<Quantity> amount;
+    QString refusal;
+};
+
+Movement movement(const QString &packages, const QString &pieces)
+{
+    Movement m;
+    const auto p = typedStoreQuantity(packages, m.refusal);
+    const auto k = p ? typedStoreQuantity(pieces, m.refusal) : std::nullopt;
+    if (!p || !k)
+        return m;
+    try {
+        m.amount = bookedAmount(*p, *k);
+    } catch (const core::AmountError &e) {
+        m.refusal = e.text(); // beyond any quantity
+    }
+    return m;
+}
+
 } // namespace
 
 Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, const QString &packages,
@@ -69,13 +91,10 @@ Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, co
 {
     if (auto refusal = storeRightRefusal())
         return {Outcome::refused(*refusal), {}};
-    Quantity amount;
-    try {
-        amount = bookedAmount(receiptFactor(packages), receiptFactor(pieces));
-    } catch (const core::AmountError &e) {
-        return {Outcome::refused(e.text()), {}}; // beyond any amount: nothing booked
-    }
-    return changeBalance(connStr, table, nom, [&](db::Connection &, Quantity balance) { return balance + amount; });
+    const Movement m = movement(packages, pieces);
+    if (!m.amount)
+        return {Outcome::refused(m.refusal), {}}; // nothing booked
+    return changeBalance(connStr, table, nom, [&](db::Connection &, Quantity balance) { return balance + *m.amount; });
 }
 
 QString issueQuantityText(const QString &packages, const QString &pieces)
@@ -87,26 +106,19 @@ Booking bookIssue(const QString &connStr, const QString &table, qint64 nom, cons
 {
     if (auto refusal = storeRightRefusal())
         return {Outcome::refused(*refusal), {}};
-    const auto packages = parseQuantity(issue.packages);
-    const auto pieces = parseQuantity(issue.pieces);
-    if (!packages || !pieces)
-        return {Outcome::refused(QStringLiteral("Množství musí být číslo.")), {}};
+    const Movement m = movement(issue.packages, issue.pieces);
+    if (!m.amount)
+        return {Outcome::refused(m.refusal), {}};
     const std::optional<QVariant> date = dateBoxValue(issue.date);
     if (!date)
         return {Outcome::refused(QStringLiteral("Špatný formát datumu.")), {}};
-    Quantity amount;
-    try {
-        amount = bookedAmount(*packages, *pieces);
-    } catch (const core::AmountError &e) {
-        return {Outcome::refused(e.text()), {}};
-    }
     const db::Params row{issue.name, issue.katal, issue.komu, issue.mira, *date,
                          issueQuantityText(issue.packages, issue.pieces), issue.sklad};
     return changeBalance(connStr, table, nom, [&](db::Connection &c, Quantity balance) {
         c.execute(QStringLiteral("INSERT INTO CHEM_VYD (`NAM_CHIM`, `KATAL`, `KOMU`, `MIRA`, `DAT_VYD`, `KUS_VY`, "
                                  "`sklad`) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   row);
-        return balance - amount;
+        return balance - *m.amount;
     });
 }
 

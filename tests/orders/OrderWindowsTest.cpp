@@ -871,19 +871,27 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
     w->chooseStore();
     userClick(child<QPushButton>(w.get(), "cmdSelect"));
     auto *qty = child<QLineEdit>(w.get(), "Text1");
-    // typed, the row's quantity afterwards, a part of the message (nullptr: none).
+    // typed, the row's quantity afterwards (as typed), the estimated price
+    // stored, a part of the message (nullptr: none).
     const struct {
         const char16_t *typed;
-        const char *quantity;
+        const char16_t *quantity;
+        const char *price;
         const char *message;
     } rows[] = {
-        {u"2", "2", nullptr},
-        {u"99999999999999999999", "2", "mimo rozsah"},
-        {u"1.000", "2", "1 000 nebo 1,000"},
-        {u"3 ks", "2", "nelze přečíst"},
-        {u"1\u00a0000", "1000", nullptr},
-        {u"0.125", "1000", nullptr}, // a whole part of 0 goes nowhere, as ever
-        {u"1,5", "1,5", nullptr},
+        {u"2", u"2", "25,00", nullptr},
+        {u"99999999999999999999", u"2", "25,00", "mimo rozsah"},
+        {u"1.000", u"2", "25,00", "1 000 nebo 1,000"},
+        {u"6 ks", u"6 ks", "75,00", nullptr},
+        {u"-12", u"-12", "-150,00", nullptr},
+        {u"\u221212", u"\u221212", "-150,00", nullptr},
+        {u"6ks", u"\u221212", "-150,00", "nelze přečíst"},
+        {u"2,5 kg", u"2,5 kg", "31,25", nullptr},
+        {u"1\u00a0000", u"1\u00a0000", "12 500,00", nullptr},
+        {u"0.125", u"1\u00a0000", "12 500,00", nullptr}, // a whole part of 0 goes nowhere, as ever
+        {u"12,-", u"12,-", "150,00", nullptr},
+        {u"+5", u"+5", "62,50", nullptr},
+        {u"1,5", u"1,5", "18,75", nullptr},
     };
     for (const auto &r : rows) {
         const QString typed = QString::fromUtf16(r.typed);
@@ -893,8 +901,9 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
         qty->selectAll();
         typeText(qty, typed);
         userClick(child<QToolButton>(w.get(), "cmdAddRow"));
-        EXPECT_EQ(w->grid()->textMatrix(1, 1), QString::fromUtf8(r.quantity));
-        EXPECT_EQ(column(nom, "Poc1").toString(), QString::fromUtf8(r.quantity));
+        EXPECT_EQ(w->grid()->textMatrix(1, 1), QString::fromUtf16(r.quantity));
+        EXPECT_EQ(column(nom, "Poc1").toString(), QString::fromUtf16(r.quantity));
+        EXPECT_EQ(column(nom, "Poc10").toString(), QString::fromUtf8(r.price));
         const auto shown = ui_.callsOf(UiCallKind::MsgBox);
         if (r.message) {
             ASSERT_EQ(shown.size(), 1);

@@ -38,6 +38,8 @@ TEST_F(Bookings, ReceiptsRaiseTheBalance)
         {"12.5", "1,00", "2,00", "14.5"}, {"10", "2,50", "4,00", "20"}, {"10", "3,00", "0,00", "13"},
         {"10", "0,00", "12,00", "22"},    {"10", "0,00", "0,00", "10"}, {QVariant(), "1", "1", "1"},
         {"", "1", "1", "1"},              {"12,5", "1", "1", "13"},
+        // A negative receipt lowers the balance.
+        {"10", "1", "\u2212" "2", "8"},     {"10", "-1,5", "0,00", "8.5"},
     };
     for (const Row &r : rows) {
         const qint64 nom = makeItem("Skl1", "Aceton", "A-1", r.before);
@@ -57,7 +59,13 @@ TEST_F(Bookings, IssuesLowerTheBalanceAndAreRecorded)
         {"20", "2", "", "18", "2 x "},
         {"20", "0,00", "0,00", "20", "0,00 x 0,00"},
         {"20", "2,5", "2", "15", "2,5 x 2"},
-        {"20", "1.5", "-2", "23", "1.5 x -2"},
+        {"20", "1.5", "2", "17", "1.5 x 2"},
+        {"2000", "1 000", "1", "1000", "1 000 x 1"},
+        {"20", "2 bal", "5 ks", "10", "2 bal x 5 ks"},
+        {"20", "12,-", "0,5", "14", "12,- x 0,5"},
+        // A negative issue, a return, raises the balance.
+        {"20", "2", "-5", "30", "2 x -5"},
+        {"20", "\u2212" "2", "", "22", "\u2212" "2 x "},
     };
     int n = 0;
     for (const Row &r : rows) {
@@ -79,20 +87,32 @@ TEST_F(Bookings, RefusedIssuesWriteNothing)
         IssueInput in;
         const char *message;
     } rows[] = {
-        {issue("2a", "5"), "Množství musí být číslo."},
-        {issue("2", "5b"), "Množství musí být číslo."},
-        {issue("1,2,3", "1"), "Množství musí být číslo."},
+        {issue("2a", "5"), "Množství nelze přečíst."},
+        {issue("2", "5b"), "Množství nelze přečíst."},
+        {issue("1,2,3", "1"), "Množství nelze přečíst."},
+        {issue("1.234", "1"), "1.234 lze číst jako 1 234 i jako 1,234."},
         {issue("2", "5", "31.02.2026"), "Špatný formát datumu."},
         {issue("2", "5", "zítra"), "Špatný formát datumu."},
     };
-    for (const Row &r : rows)
-        EXPECT_EQ(bookIssue(connectionString(), "Skl1", nom, r.in).outcome.message, r.message);
-    // A receipt beyond any amount is refused with the amount's message.
-    for (const char *huge : {"1e30", "99999999999999999999"}) {
-        const Booking b = bookReceipt(connectionString(), "Skl1", nom, huge, "1");
-        EXPECT_FALSE(b.outcome.ok) << huge;
-        EXPECT_TRUE(b.outcome.message.contains("mimo rozsah")) << b.outcome.message.toStdString();
+    for (const Row &r : rows) {
+        const QString message = bookIssue(connectionString(), "Skl1", nom, r.in).outcome.message;
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(r.message))) << message.toStdString();
     }
+    // A receipt the rule refuses, or beyond any quantity, books nothing and says why.
+    const struct {
+        const char *packages, *pieces, *message;
+    } receipts[] = {
+        {"99999999999999999999", "1", "mimo rozsah"},
+        {"1e30", "1", "nelze přečíst"},
+        {"1.234", "1", "1 234 nebo 1,234"},
+    };
+    for (const auto &r : receipts) {
+        const Booking b = bookReceipt(connectionString(), "Skl1", nom, QString::fromUtf8(r.packages),
+                                      QString::fromUtf8(r.pieces));
+        EXPECT_FALSE(b.outcome.ok) << r.packages;
+        EXPECT_TRUE(b.outcome.message.contains(QString::fromUtf8(r.message))) << b.outcome.message.toStdString();
+    }
+    EXPECT_EQ(text("SELECT KUS_PR FROM Skl1 WHERE nom = " + QString::number(nom)), "20");
     EXPECT_EQ(bookIssue(connectionString(), "Skl1", nom + 99, issue("1", "1")).outcome.message,
               "Položka již neexistuje.");
     tv::core::globals().UserType = 5;

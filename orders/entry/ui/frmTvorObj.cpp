@@ -559,15 +559,16 @@ void frmTvorObj::pickItem()
 
 bool frmTvorObj::putQuantity()
 {
-    const std::optional<tv::core::TypedNumber> q = tv::core::ui::checkTypedQuantity(Text1->text());
-    if (!q) {
+    if (!tv::core::ui::checkTypedQuantity(Text1->text())) {
         // Refused: the row keeps its quantity, the box the typed text to mend.
         Text1->setFocus();
         Text1->selectAll();
         return false;
     }
-    if (quantityAccepted(q->text()))
-        grid_->setTextMatrix(CurrentRow, 1, q->text());
+    // The quantity goes in as typed ("1 000", "2,5 kg").
+    const QString typed = Text1->text().trimmed();
+    if (quantityAccepted(typed))
+        grid_->setTextMatrix(CurrentRow, 1, typed);
     return true;
 }
 
