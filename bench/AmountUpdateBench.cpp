@@ -1,13 +1,15 @@
 // Update of the imported amounts against the private server: class rows,
 // amounts, tree and Castka3 over 1,000,000 postings with 25, 100 and 1,000
 // accounts per grant, 30,000 memImport rows and 1,000 plans, committed, its
-// amounts checked against the server's sums of the same postings. Beside it,
-// the floors of the same rows: the server's own client reading the postings
-// raw (the update reads on one connection, so this is also the floor at its
-// own parallelism; target: at most 1.5x), and a GROUP BY by grant and
-// account prefix.
+// amounts checked against the server's sums of the same postings and its
+// balances against the tree. Beside the job, round by round, its floor: the
+// server's own client reading the same postings raw plus writing the rows
+// the job wrote in one plain transaction (target: at most 2x). Parts of the
+// job alone, and the client's read and GROUP BY of the postings, for the
+// break-down.
 #include "bench/BenchDatabase.h"
-#include "BenchClient.h"
+#include "bench/BenchClient.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
 
 #include "import/ImportProgress.h"
@@ -86,37 +88,169 @@ int wrongAmounts(Connection &c)
     return wrong;
 }
 
+// Back to where the job starts in every round: the amounts as an account
+// list's import leaves them, no class rows of the job, no balances.
+void resetForJob(const QString &cs)
+{
+    Connection c(cs);
+    tv::db::Transaction t(c);
+    c.execute(QStringLiteral("DELETE FROM memImport WHERE Nazev LIKE '* %'"));
+    c.execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'"));
+    c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
+    t.commit();
+}
+
+// The rows of a query as SQL value lists "(...)" for the server's client.
+QList<QByteArray> valueLists(Connection &c, const QString &sql)
+{
+    QList<QByteArray> rows;
+    tv::db::RowStream rs(c, sql);
+    while (rs.next()) {
+        QByteArray row = "(";
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            if (i)
+                row += ", ";
+            row += tv::bench::sqlLiteral(rs.bytes(i).toByteArray(), rs.isNull(i));
+        }
+        rows.append(row + ')');
+    }
+    return rows;
+}
+
+// "INSERT INTO <head> VALUES" statements of 1,000 rows each (with `tail`).
+QByteArray inserts(const QByteArray &head, const QList<QByteArray> &rows, const QByteArray &tail = {})
+{
+    QByteArray out;
+    for (qsizetype first = 0; first < rows.size(); first += 1000) {
+        out += "INSERT INTO " + head + " VALUES ";
+        for (qsizetype i = first; i < std::min(rows.size(), first + 1000); ++i)
+            out += (i == first ? "" : ", ") + rows[i];
+        out += tail + ";\n";
+    }
+    return out;
+}
+
+// What the job wrote, as a plain script for the server's client: one
+// transaction that empties the tree, adds the class rows, sets the changed
+// amounts and balances by key and fills the tree with the same rows.
+QByteArray plainWriteOfTheJob(const QString &cs)
+{
+    Connection c(cs);
+    QByteArray script = "START TRANSACTION;\n";
+    for (const char *t : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3", "GrantySeznam"})
+        script += QByteArray("DELETE FROM ") + t + ";\n";
+    script += inserts("memImport (`Grant`, Ucet, Nazev, Castka)",
+                      valueLists(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport "
+                                                   "WHERE Nazev LIKE '* %' ORDER BY id")));
+    script += inserts("memImport (id, Castka)",
+                      valueLists(c, QStringLiteral("SELECT id, Castka FROM memImport "
+                                                   "WHERE Nazev NOT LIKE '* %' AND Castka <> '0,00' ORDER BY id")),
+                      " ON DUPLICATE KEY UPDATE Castka = VALUES(Castka)");
+    script += inserts("GrantyPlan (id, Castka3)",
+                      valueLists(c, QStringLiteral("SELECT id, Castka3 FROM GrantyPlan WHERE Castka3 <> '' ORDER BY id")),
+                      " ON DUPLICATE KEY UPDATE Castka3 = VALUES(Castka3)");
+    script += inserts("GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent)",
+                      valueLists(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka, Castka_import, "
+                                                   "Castka_zustatek, Procent FROM GrantTabl_Main ORDER BY id")));
+    for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+        script += inserts(QByteArray(t) + " (`Grant`, Ucet, Nazev, Castka)",
+                          valueLists(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM %1 ORDER BY id")
+                                            .arg(QString::fromLatin1(t))));
+    return script + "COMMIT";
+}
+
+// The plans whose Castka3 is not their plan less their level-1 drawing.
+int wrongBalances(Connection &c)
+{
+    std::map<QString, qint64> drawn;
+    {
+        tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(`Grant`), Castka_import FROM GrantTabl_Main"));
+        while (rs.next())
+            drawn[rs.text(0)] += postingAmount(rs.text(1)).value_or(tv::core::Castka()).hundredths();
+    }
+    int wrong = 0;
+    tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(_grant), Castka1, Castka3 FROM GrantyPlan"));
+    while (rs.next()) {
+        const auto plan = postingAmount(rs.text(1));
+        const auto balance = postingAmount(rs.text(2));
+        if (!plan || !balance || balance->hundredths() != plan->hundredths() - drawn[rs.text(0)])
+            ++wrong;
+    }
+    return wrong;
+}
+
+// The whole job (class rows, amounts, tree, balances) in one transaction,
+// round by round beside its floor: the client reading the postings the job
+// reads (`mariadb --batch --quick`) plus the client writing the rows the job
+// wrote, in one plain transaction. Target: at most 2x.
 void BM_AmountUpdate(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
+    const QString db = database(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::SideBySide rounds;
     qint64 peak = 0;
+    try {
+        tv::bench::ServerClient client(db);
+        for (auto _ : state) {
+            resetForJob(cs);
+            malloc_trim(0);
+            tv::bench::resetPeakResident();
+            const qint64 before = tv::bench::residentBytes();
+            qint64 rows = 0;
+            int plans = 0;
+            const double job = tv::bench::secondsOf([&] {
+                Connection c(cs);
+                ImportProgress progress;
+                tv::db::Transaction tx(c);
+                updateImportedAmounts(c, progress);
+                rows = BuildGrantTree(c, progress).rows;
+                plans = SetCastka3FromTree(c);
+                tx.commit();
+            });
+            peak = std::max(peak, tv::bench::peakResidentBytes() - before);
+            if (rows < 30000 || plans != 1000) {
+                state.SkipWithError("unexpected counts");
+                break;
+            }
+            const QByteArray write = plainWriteOfTheJob(cs);
+            resetForJob(cs);
+            const double floor = tv::bench::secondsOf([&] {
+                client.run(QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky"));
+                client.run(QString::fromUtf8(write));
+            });
+            state.SetIterationTime(job);
+            rounds.add(job, floor);
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Connection c(cs);
+    if (const int wrong = wrongAmounts(c))
+        state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
+    else if (const int wrongPlans = wrongBalances(c))
+        state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
+    rounds.report(state);
+    state.counters["peak_MB"] = double(peak) / 1e6;
+}
+BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The tree build alone, in a transaction of its own.
+void BM_TreeBuild(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
     for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        tv::bench::resetPeakResident();
-        const qint64 before = tv::bench::residentBytes();
-        state.ResumeTiming();
         Connection c(cs);
         ImportProgress progress;
         tv::db::Transaction tx(c);
-        const PostingsScan scan = scanPostings(c, progress);
-        AddMissingClassRows(c, scan);
-        const qint64 rows = UpdateImportAmounts(c, scan, progress);
-        BuildGrantTree(c, progress);
-        const int plans = SetCastka3FromTree(c);
-        tx.commit();
-        if (rows < 30000 || plans != 1000) {
+        if (BuildGrantTree(c, progress).rows < 30000) {
             state.SkipWithError("unexpected counts");
             break;
         }
-        peak = std::max(peak, tv::bench::peakResidentBytes() - before);
+        tx.commit();
     }
-    Connection c(tv::test::testConnectionString(database(int(state.range(0)))));
-    if (const int wrong = wrongAmounts(c))
-        state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
-    state.counters["peak_MB"] = double(peak) / 1e6;
 }
-BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The update's read of the postings alone: counted, summed, classes named.
 void BM_ScanPostings(benchmark::State &state)

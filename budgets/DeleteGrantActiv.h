@@ -2,6 +2,9 @@
 // the grant register deletes a grant.
 #pragma once
 
+#include "platform/db/SqlText.h"
+
+#include <QList>
 #include <QString>
 
 namespace tv::db {
@@ -16,5 +19,17 @@ namespace tv::budgets {
 // connection, so it belongs to the caller's transaction. An empty delGrant
 // deletes nothing. Returns the number of rows deleted; throws db::DbError.
 qint64 DeleteGrantActiv(tv::db::Connection &conn, const QString &delGrant);
+
+// The keys of a grant's SkupUctuGrant rows (compared as DeleteGrantActiv
+// compares), locked FOR UPDATE in the one order in which every job locks
+// these rows: by the unique key (Grant, Ucet). Inside the caller's
+// transaction.
+QList<qint64> lockGrantGroupRows(tv::db::Connection &conn, const QString &grant);
+
+// Runs `statement` (the program's own "UPDATE `SkupUctuGrant` SET ..." or
+// "DELETE FROM `SkupUctuGrant`", with `params` for its markers) on the rows
+// of `ids`, 500 a statement. Returns the rows changed.
+qint64 changeGroupRows(tv::db::Connection &conn, const QString &statement, const tv::db::Params &params,
+                       const QList<qint64> &ids);
 
 } // namespace tv::budgets

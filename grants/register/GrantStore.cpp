@@ -133,8 +133,8 @@ GrantChange renumberGrant(Connection &conn, const tv::core::Actor &actor, const 
                          {newKey, id, oldKey});
             conn.execute(QStringLiteral("UPDATE `documents` SET `_grant` = ? WHERE TRIM(`_grant`) = ?"),
                          {newKey, oldKey});
-            conn.execute(QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ? WHERE TRIM(`Grant`) = ?"),
-                         {newKey, oldKey});
+            tv::budgets::changeGroupRows(conn, QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ?"), {newKey},
+                                         tv::budgets::lockGrantGroupRows(conn, oldKey));
             return GrantChange::Done;
         });
     } catch (const tv::db::DbError &e) {

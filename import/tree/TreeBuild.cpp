@@ -1,7 +1,10 @@
 #include "import/tree/TreeBuild.h"
 
+#include "grants/drawing/GrantBalances.h"
+#include "grants/drawing/JobSteps.h"
 #include "import/ChunkFiles.h"
 #include "import/RowInserter.h"
+#include "import/tree/AccountListRows.h"
 
 namespace tv::import {
 
@@ -57,14 +60,21 @@ void AddTreeRow(TreeTables &t, int level, const QString &grant, const QString &u
 
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
 {
+    if (!conn.inTransaction())
+        return db::inTransaction(conn, [&] { return BuildGrantTree(conn, progress); });
     TreeBuildResult result;
-    const qint64 n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `memImport`")).toLongLong();
-    if (n == 0) {
+    // The list locked and read once: the tree is built from the rows that
+    // stay until the transaction ends.
+    const QList<AccountListRow> list = lockAccountList(conn);
+    grants::jobStep(grants::JobStep::MemImportLocked);
+    if (list.isEmpty()) {
         result.emptyList = true;
         return result;
     }
     result.emptyPostings =
         !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
+    // The plans before the tree: the order in which the balances lock them.
+    grants::lockPlans(conn);
 
     for (const char *t : {"GrantTabl_main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3", "GrantySeznam"})
         TruncateTable(conn, QString::fromLatin1(t));
@@ -83,20 +93,16 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
     RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns, Batch);
 
     TreeTables tables{main, level2, level3, level4};
-    ProgressWalk walk(progress, 1, n, 1);
-    readByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
-              [&](const db::RowStream &rs) {
-                  const QString grant = rs.text(1);
-                  const QString ucet = rs.text(2);
-                  const QString nazev = rs.text(3).trimmed();
-                  const QString amount = treeAmount(rs.text(4));
-                  AddTreeRow(tables, treeLevel(ucet), grant, ucet, nazev, amount);
-                  ++result.rows;
-                  walk.step();
-              });
+    ProgressWalk walk(progress, 1, list.size(), 1);
+    for (const AccountListRow &r : list) {
+        AddTreeRow(tables, treeLevel(r.ucet), r.grant, r.ucet, r.nazev.trimmed(), treeAmount(r.castka.value_or(QString())));
+        ++result.rows;
+        walk.step();
+    }
     for (RowInserter *w : {&main, &level2, &level3, &level4})
         w->flush();
     walk.finish();
+    grants::jobStep(grants::JobStep::TreeWritten);
     return result;
 }
 

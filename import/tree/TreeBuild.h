@@ -29,8 +29,11 @@ struct TreeBuildResult {
 QString emptyListMessage();
 QString emptyPostingsMessage();
 
-// BuildGrantTree. Moves bar 1 by the progress rule (start 1). Throws
-// ImportCancelled or DbError; the caller's transaction keeps it whole.
+// BuildGrantTree, in the caller's transaction (one of its own without):
+// memImport is locked and read, then the plans are locked (the balances'
+// lock order, see GrantBalances.h), then the tables are emptied and
+// refilled. Moves bar 1 by the progress rule (start 1). Throws
+// ImportCancelled or DbError; the transaction keeps it whole.
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress);
 
 } // namespace tv::import
