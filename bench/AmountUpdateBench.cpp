@@ -24,7 +24,9 @@
 
 #include <malloc.h>
 
+#include <iterator>
 #include <map>
+#include <vector>
 
 using namespace tv::import;
 using tv::db::Connection;
@@ -88,8 +90,9 @@ int wrongAmounts(Connection &c)
     return wrong;
 }
 
-// Back to where the job starts in every round: the amounts as an account
-// list's import leaves them, no class rows of the job, no balances.
+// Back to where the job starts in every round, as after a new period's
+// postings: every amount of the list, the tree and the balances to be set
+// again, no class rows of the job.
 void resetForJob(const QString &cs)
 {
     Connection c(cs);
@@ -97,24 +100,62 @@ void resetForJob(const QString &cs)
     c.execute(QStringLiteral("DELETE FROM memImport WHERE Nazev LIKE '* %'"));
     c.execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'"));
     c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
+    c.execute(QStringLiteral("UPDATE GrantTabl_Main SET Castka_import = '0,00'"));
+    for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+        c.execute(QStringLiteral("UPDATE %1 SET Castka = '0,00'").arg(QString::fromLatin1(t)));
     t.commit();
 }
 
-// The rows of a query as SQL value lists "(...)" for the server's client.
-QList<QByteArray> valueLists(Connection &c, const QString &sql)
+// A table the job writes: the columns of a row it adds, and those it sets.
+struct Written {
+    const char *table;
+    QList<QByteArray> columns; // the set ones first
+    int setColumns;
+};
+const Written kWritten[] = {
+    {"memImport", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+    {"GrantyPlan", {"Castka3"}, 1},
+    {"GrantTabl_Main", {"Castka", "Castka_import", "Castka_zustatek", "Procent", "`Grant`", "Ucet", "Nazev"}, 4},
+    {"Grant_devize_1", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+    {"Grant_devize_2", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+    {"Grant_devize_3", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+};
+
+// The rows of the written tables: by table, by key, the values as SQL literals.
+using TableRows = std::map<qint64, QList<QByteArray>>;
+std::vector<TableRows> writtenRows(const QString &cs)
 {
-    QList<QByteArray> rows;
-    tv::db::RowStream rs(c, sql);
-    while (rs.next()) {
-        QByteArray row = "(";
-        for (int i = 0; i < rs.fieldCount(); ++i) {
-            if (i)
-                row += ", ";
-            row += tv::bench::sqlLiteral(rs.bytes(i).toByteArray(), rs.isNull(i));
+    Connection c(cs);
+    std::vector<TableRows> tables;
+    for (const Written &w : kWritten) {
+        TableRows rows;
+        tv::db::RowStream rs(c, QStringLiteral("SELECT id, %1 FROM %2")
+                                    .arg(QString::fromLatin1(w.columns.join(", ")), QString::fromLatin1(w.table)));
+        while (rs.next()) {
+            QList<QByteArray> values;
+            for (int i = 1; i < rs.fieldCount(); ++i)
+                values << tv::bench::sqlLiteral(rs.bytes(i).toByteArray(), rs.isNull(i));
+            rows.emplace(rs.value(0).toLongLong(), std::move(values));
         }
-        rows.append(row + ')');
+        tables.push_back(std::move(rows));
     }
-    return rows;
+    return tables;
+}
+
+// The same rows in every table, whatever their keys.
+bool sameRows(const std::vector<TableRows> &a, const std::vector<TableRows> &b)
+{
+    const auto values = [](const TableRows &rows) {
+        std::vector<QList<QByteArray>> v;
+        for (const auto &[id, row] : rows)
+            v.push_back(row);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    for (size_t t = 0; t < a.size(); ++t)
+        if (values(a[t]) != values(b[t]))
+            return false;
+    return true;
 }
 
 // "INSERT INTO <head> VALUES" statements of 1,000 rows each (with `tail`).
@@ -130,32 +171,34 @@ QByteArray inserts(const QByteArray &head, const QList<QByteArray> &rows, const 
     return out;
 }
 
-// What the job wrote, as a plain script for the server's client: one
-// transaction that empties the tree, adds the class rows, sets the changed
-// amounts and balances by key and fills the tree with the same rows.
-QByteArray plainWriteOfTheJob(const QString &cs)
+// What the job wrote, from the rows before and after it, as a plain script
+// for the server's client: one transaction that deletes the rows it deleted,
+// sets by key the columns it set where they changed, and adds the rows it added.
+QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
 {
-    Connection c(cs);
     QByteArray script = "START TRANSACTION;\n";
-    for (const char *t : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3", "GrantySeznam"})
-        script += QByteArray("DELETE FROM ") + t + ";\n";
-    script += inserts("memImport (`Grant`, Ucet, Nazev, Castka)",
-                      valueLists(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport "
-                                                   "WHERE Nazev LIKE '* %' ORDER BY id")));
-    script += inserts("memImport (id, Castka)",
-                      valueLists(c, QStringLiteral("SELECT id, Castka FROM memImport "
-                                                   "WHERE Nazev NOT LIKE '* %' AND Castka <> '0,00' ORDER BY id")),
-                      " ON DUPLICATE KEY UPDATE Castka = VALUES(Castka)");
-    script += inserts("GrantyPlan (id, Castka3)",
-                      valueLists(c, QStringLiteral("SELECT id, Castka3 FROM GrantyPlan WHERE Castka3 <> '' ORDER BY id")),
-                      " ON DUPLICATE KEY UPDATE Castka3 = VALUES(Castka3)");
-    script += inserts("GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent)",
-                      valueLists(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka, Castka_import, "
-                                                   "Castka_zustatek, Procent FROM GrantTabl_Main ORDER BY id")));
-    for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
-        script += inserts(QByteArray(t) + " (`Grant`, Ucet, Nazev, Castka)",
-                          valueLists(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM %1 ORDER BY id")
-                                            .arg(QString::fromLatin1(t))));
+    for (size_t t = 0; t < std::size(kWritten); ++t) {
+        const Written &w = kWritten[t];
+        QList<QByteArray> gone, set, added;
+        for (const auto &[id, values] : before[t])
+            if (!after[t].count(id))
+                gone << QByteArray::number(id);
+        for (const auto &[id, values] : after[t]) {
+            const auto was = before[t].find(id);
+            if (was == before[t].end())
+                added << '(' + values.join(", ") + ')';
+            else if (was->second != values)
+                set << '(' + QByteArray::number(id) + ", " + values.mid(0, w.setColumns).join(", ") + ')';
+        }
+        for (qsizetype first = 0; first < gone.size(); first += 1000)
+            script += QByteArray("DELETE FROM ") + w.table + " WHERE id IN (" + gone.mid(first, 1000).join(", ") + ");\n";
+        QList<QByteArray> updates;
+        for (const QByteArray &c : w.columns.mid(0, w.setColumns))
+            updates << c + " = VALUES(" + c + ')';
+        script += inserts(QByteArray(w.table) + " (id, " + w.columns.mid(0, w.setColumns).join(", ") + ')', set,
+                          " ON DUPLICATE KEY UPDATE " + updates.join(", "));
+        script += inserts(QByteArray(w.table) + " (" + w.columns.join(", ") + ')', added);
+    }
     return script + "COMMIT";
 }
 
@@ -189,35 +232,47 @@ void BM_AmountUpdate(benchmark::State &state)
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::SideBySide rounds;
     qint64 peak = 0;
+    const auto runJob = [&cs](qint64 &rows, int &plans) {
+        Connection c(cs);
+        ImportProgress progress;
+        tv::db::Transaction tx(c);
+        updateImportedAmounts(c, progress);
+        rows = BuildGrantTree(c, progress).rows;
+        plans = SetCastka3FromTree(c);
+        tx.commit();
+    };
     try {
         tv::bench::ServerClient client(db);
-        for (auto _ : state) {
-            resetForJob(cs);
-            malloc_trim(0);
-            tv::bench::resetPeakResident();
-            const qint64 before = tv::bench::residentBytes();
+        {
             qint64 rows = 0;
             int plans = 0;
-            const double job = tv::bench::secondsOf([&] {
-                Connection c(cs);
-                ImportProgress progress;
-                tv::db::Transaction tx(c);
-                updateImportedAmounts(c, progress);
-                rows = BuildGrantTree(c, progress).rows;
-                plans = SetCastka3FromTree(c);
-                tx.commit();
-            });
-            peak = std::max(peak, tv::bench::peakResidentBytes() - before);
+            runJob(rows, plans); // the tree the rounds start from
+        }
+        for (auto _ : state) {
+            resetForJob(cs);
+            const std::vector<TableRows> before = writtenRows(cs);
+            malloc_trim(0);
+            tv::bench::resetPeakResident();
+            const qint64 resident = tv::bench::residentBytes();
+            qint64 rows = 0;
+            int plans = 0;
+            const double job = tv::bench::secondsOf([&] { runJob(rows, plans); });
+            peak = std::max(peak, tv::bench::peakResidentBytes() - resident);
             if (rows < 30000 || plans != 1000) {
                 state.SkipWithError("unexpected counts");
                 break;
             }
-            const QByteArray write = plainWriteOfTheJob(cs);
+            const std::vector<TableRows> after = writtenRows(cs);
+            const QByteArray write = plainWriteOfTheJob(before, after);
             resetForJob(cs);
             const double floor = tv::bench::secondsOf([&] {
                 client.run(QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky"));
                 client.run(QString::fromUtf8(write));
             });
+            if (!sameRows(writtenRows(cs), after)) {
+                state.SkipWithError("the floor's write did not give the job's rows");
+                break;
+            }
             state.SetIterationTime(job);
             rounds.add(job, floor);
         }

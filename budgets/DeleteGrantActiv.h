@@ -2,8 +2,6 @@
 // the grant register deletes a grant.
 #pragma once
 
-#include "platform/db/SqlText.h"
-
 #include <QList>
 #include <QString>
 
@@ -25,11 +23,5 @@ qint64 DeleteGrantActiv(tv::db::Connection &conn, const QString &delGrant);
 // these rows: by the unique key (Grant, Ucet). Inside the caller's
 // transaction.
 QList<qint64> lockGrantGroupRows(tv::db::Connection &conn, const QString &grant);
-
-// Runs `statement` (the program's own "UPDATE `SkupUctuGrant` SET ..." or
-// "DELETE FROM `SkupUctuGrant`", with `params` for its markers) on the rows
-// of `ids`, 500 a statement. Returns the rows changed.
-qint64 changeGroupRows(tv::db::Connection &conn, const QString &statement, const tv::db::Params &params,
-                       const QList<qint64> &ids);
 
 } // namespace tv::budgets

@@ -5,6 +5,7 @@
 
 #include "core/GrantFilter.h"
 #include "import/BatchQueue.h"
+#include "import/RowsByKey.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
@@ -126,19 +127,14 @@ private:
 
     void sendDeletes()
     {
-        for (qsizetype first = 0; first < deletes_.size(); first += Batch) {
-            const qsizetype n = std::min<qsizetype>(Batch, deletes_.size() - first);
-            conn_.execute(QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?")
-                              + QStringLiteral(", ?").repeated(n - 1) + u')',
-                          deletes_.mid(first, n));
-        }
+        import::runOnKeys(conn_, QStringLiteral("DELETE FROM `SkupUctuGrant`"), {}, deletes_);
         deletes_.clear();
     }
 
     Connection &conn_;
     db::BulkInserter inserts_;
     db::BulkInserter updates_;
-    Params deletes_;
+    QList<qint64> deletes_;
 };
 
 // A GroupRowWriter on a thread of its own: write() hands it a grant's rows

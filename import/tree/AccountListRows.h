@@ -19,10 +19,10 @@ struct AccountListRow {
     std::optional<QString> castka; // NULL as nullopt
 };
 
-// Every memImport row in key order, read with SELECT ... FOR UPDATE in pages
-// by key: the rows stay locked, and no row can be added, until the caller's
-// transaction ends. Inside a transaction the rows are the latest committed
-// ones whatever it read before; call it inside one.
+// Every memImport row in key order, read locked (readLockedByKey): the rows
+// stay locked, and at the default isolation level no row can be added, until
+// the caller's transaction ends; they are the latest committed ones whatever
+// the transaction read before. Call it inside one.
 QList<AccountListRow> lockAccountList(db::Connection &conn);
 
 } // namespace tv::import

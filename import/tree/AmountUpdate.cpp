@@ -100,7 +100,7 @@ qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<Acco
         walk.step();
     }
     insertRows(conn, added);
-    updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts);
+    updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 500);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
