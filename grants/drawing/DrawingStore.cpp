@@ -2,6 +2,7 @@
 
 #include "grants/drawing/GrantBalances.h"
 #include "grants/drawing/JobSteps.h"
+#include "grants/drawing/ReadCommitted.h"
 
 #include "core/GrantFilter.h"
 #include "import/BatchQueue.h"
@@ -219,40 +220,6 @@ private:
     std::atomic<bool> cancelled_ = false;
     std::exception_ptr failure_;
     std::thread thread_; // last: it starts when the members above are ready
-};
-
-// Read committed for the recalculation's transaction: its locking reads take
-// no gap locks, so two PCs that both add missing rows wait for each other on
-// the unique key instead of deadlocking. The session's level is restored
-// afterwards (the connection goes back to the pool). Declare it before the
-// Transaction so that it ends after it.
-class ReadCommitted {
-public:
-    explicit ReadCommitted(Connection &conn)
-        : conn_(conn),
-          previous_(conn.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString())
-    {
-        conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    }
-    ~ReadCommitted()
-    {
-        static const QStringList levels{QStringLiteral("READ-UNCOMMITTED"), QStringLiteral("READ-COMMITTED"),
-                                        QStringLiteral("REPEATABLE-READ"), QStringLiteral("SERIALIZABLE")};
-        if (!levels.contains(previous_) || !conn_.isOpen())
-            return;
-        try {
-            conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ")
-                          + QString(previous_).replace(u'-', u' '));
-        } catch (const db::DbError &) {
-            // A broken session does not go back to the pool.
-        }
-    }
-    ReadCommitted(const ReadCommitted &) = delete;
-    ReadCommitted &operator=(const ReadCommitted &) = delete;
-
-private:
-    Connection &conn_;
-    QString previous_;
 };
 
 // The drawing of a grant's groups; account lists are parsed once per text.

@@ -2,6 +2,7 @@
 
 #include "grants/drawing/GroupRecalc.h"
 #include "grants/drawing/JobSteps.h"
+#include "grants/drawing/ReadCommitted.h"
 #include "import/RowInserter.h"
 #include "platform/db/RowStream.h"
 
@@ -51,7 +52,10 @@ BalancesStored storeGrantBalances(db::Connection &conn, const PlanSelection &whi
 {
     const QList<LockedPlan> plans = lockPlans(conn, which);
 
-    // The level-1 drawn amounts by the trimmed grant, read after the locks.
+    // The level-1 drawn amounts by the trimmed grant, read after the locks:
+    // the latest committed rows by a plain read at READ COMMITTED, by a
+    // shared-locking read at a stricter level (whose plain reads may see an
+    // older state).
     QHash<QString, QList<std::optional<QString>>> drawn;
     {
         QString sql = QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`");
@@ -61,7 +65,9 @@ BalancesStored storeGrantBalances(db::Connection &conn, const PlanSelection &whi
             sql += QStringLiteral(" WHERE `Grant` LIKE ? ESCAPE '!'");
             params << QStringLiteral("%") + db::escapeLike(which.grant->trimmed()) + QStringLiteral("%");
         }
-        db::RowStream rs(conn, sql + QStringLiteral(" LOCK IN SHARE MODE"), params);
+        if (!readsCommitted(conn))
+            sql += QStringLiteral(" LOCK IN SHARE MODE");
+        db::RowStream rs(conn, sql, params);
         while (rs.next())
             drawn[rs.text(0).trimmed()].append(optText(rs, 1));
     }

@@ -54,11 +54,13 @@ QList<LockedPlan> lockPlans(db::Connection &conn, const PlanSelection &which = P
 
 // The balances of the selected plans with a grant number (a blank one is
 // passed over) written where Castka3 changes. Inside the caller's
-// transaction: the plans are locked first, then the level-1 rows are read
-// with a shared lock, so that they are the latest committed tree whatever
-// the transaction read before (a tree is written together with its
-// balances by another PC's import, and its import locks the plans before it
-// empties the tree). A retried transaction runs it again and reads again.
+// transaction: the plans are locked first, then the level-1 rows are read as
+// the latest committed ones (a plain read at READ COMMITTED, see
+// ReadCommitted.h; a shared-locking read at a stricter level), whatever the
+// transaction read before. Another PC's import writes a tree together with
+// its balances and holds the plans locked until it commits, so the rows read
+// are its whole tree or none of it. A retried transaction runs it again and
+// reads again.
 BalancesStored storeGrantBalances(db::Connection &conn, const PlanSelection &which = PlanSelection::all());
 
 } // namespace tv::grants

@@ -166,6 +166,40 @@ TEST_F(GrantJobsTest, EveryRoadGivesAGrantOneBalanceWithItsLevelOneRowsComparedT
     }
 }
 
+TEST_F(GrantJobsTest, BalanceReadsTheLatestCommittedTreeWhateverTheTransactionReadBefore)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1) VALUES ('12', '2 000,00')");
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES ('12', '5', '100,00')");
+    {
+        // A caller's transaction at the default level that has read the tree:
+        // its plain reads would still see 100,00.
+        Connection c(cs_);
+        tv::db::Transaction t(c);
+        c.execute("UPDATE GrantyPlan SET Castka2 = 'x' WHERE _grant = '12'");
+        EXPECT_EQ(c.scalar("SELECT Castka_import FROM GrantTabl_Main").toString(), "100,00");
+        exec("UPDATE GrantTabl_Main SET Castka_import = '700,00'"); // another PC, committed
+        EXPECT_EQ(storeGrantBalance(c, "12"), QString("1 300,00"));
+        t.commit();
+    }
+    {
+        // At READ COMMITTED the read takes the committed rows and waits for
+        // no tree another PC is writing (a wait would end in an error here).
+        Connection other(cs_);
+        tv::db::Transaction writing(other);
+        other.execute("UPDATE GrantTabl_Main SET Castka_import = '900,00'");
+        Connection c(cs_);
+        c.execute("SET SESSION innodb_lock_wait_timeout = 1");
+        QString error;
+        try {
+            EXPECT_EQ(saveGrantBalance(c, {}, "12"), QString("1 300,00"));
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        c.execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        EXPECT_EQ(error, QString());
+    }
+}
+
 TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
 {
     // Key order differs from the grant order, and so does the cost centres'.
