@@ -33,6 +33,9 @@ using tv::db::Connection;
 
 namespace {
 
+// The postings as the job reads them.
+const QString kPostingsRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky");
+
 // The database with `accounts` accounts per grant (made once per process).
 const QString &database(int accounts)
 {
@@ -266,7 +269,7 @@ void BM_AmountUpdate(benchmark::State &state)
             const QByteArray write = plainWriteOfTheJob(before, after);
             resetForJob(cs);
             const double floor = tv::bench::secondsOf([&] {
-                client.run(QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky"));
+                client.run(kPostingsRead);
                 client.run(QString::fromUtf8(write));
             });
             if (!sameRows(writtenRows(cs), after)) {
@@ -340,10 +343,10 @@ void BM_UpdateAmountsOnly(benchmark::State &state)
 }
 BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The client's read of the postings the job reads (the read part of its floor).
 void BM_ClientReadFloor(benchmark::State &state)
 {
-    tv::bench::clientFloorLoop(state, database(int(state.range(0))),
-                               QStringLiteral("SELECT `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky"));
+    tv::bench::clientFloorLoop(state, database(int(state.range(0))), kPostingsRead);
 }
 BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

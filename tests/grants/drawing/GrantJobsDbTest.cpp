@@ -106,6 +106,12 @@ private:
     QString error_;
 };
 
+// A job of a table of cases, run on a connection of its own.
+struct NamedJob {
+    const char *name;
+    std::function<void(Connection &)> run;
+};
+
 class GrantJobsTest : public tv::test::DbTest {
 protected:
     void SetUp() override
@@ -144,10 +150,7 @@ TEST_F(GrantJobsTest, EveryRoadGivesAGrantOneBalanceWithItsLevelOneRowsComparedT
          // Others that hold the number are no rows of these grants.
          "('11234', '5', '1,00'), ('1234x', '5', '2,00'), ('7 7', '5', '4,00')",
          {QStringLiteral("\t77")});
-    const struct {
-        const char *road;
-        std::function<void(Connection &)> run;
-    } roads[] = {
+    const NamedJob roads[] = {
         {"the tree build's SetCastka3FromTree", [](Connection &c) { tv::import::SetCastka3FromTree(c); }},
         {"the one-grant update",
          [](Connection &c) {
@@ -157,7 +160,7 @@ TEST_F(GrantJobsTest, EveryRoadGivesAGrantOneBalanceWithItsLevelOneRowsComparedT
         {"the recalculation of all grants", [](Connection &c) { recalcAllGrants(c, "0"); }},
     };
     for (const auto &road : roads) {
-        SCOPED_TRACE(road.road);
+        SCOPED_TRACE(road.name);
         exec("UPDATE GrantyPlan SET Castka3 = 'x'");
         Connection c(cs_);
         road.run(c);
@@ -240,10 +243,7 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
 
     const QString holdPlan = "SELECT id FROM GrantyPlan WHERE _grant = '30' FOR UPDATE";
     const QString freePlans = "SELECT _grant FROM GrantyPlan ORDER BY id FOR UPDATE SKIP LOCKED";
-    const struct {
-        const char *job;
-        std::function<void(Connection &)> run;
-    } planJobs[] = {
+    const NamedJob planJobs[] = {
         {"SetCastka3FromTree", [](Connection &c) { tv::import::SetCastka3FromTree(c); }},
         {"BuildGrantTree",
          [](Connection &c) {
@@ -253,24 +253,21 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
         {"recalcAllGrants", [](Connection &c) { recalcAllGrants(c, "0"); }},
     };
     for (const auto &job : planJobs) {
-        SCOPED_TRACE(job.job);
+        SCOPED_TRACE(job.name);
         // Waiting at 30, the job holds 10 and 20: the grant order.
         EXPECT_EQ(unlockedWhileWaiting(holdPlan, freePlans, job.run), QStringList{"40"});
     }
 
     const QString holdGroup = "SELECT id FROM SkupUctuGrant WHERE `Grant` = '10' AND Ucet = '511' FOR UPDATE";
     const QString freeGroups = "SELECT Ucet FROM SkupUctuGrant ORDER BY id FOR UPDATE SKIP LOCKED";
-    const struct {
-        const char *job;
-        std::function<void(Connection &)> run;
-    } groupJobs[] = {
+    const NamedJob groupJobs[] = {
         {"refreshGrantGroups", [](Connection &c) { refreshGrantGroups(c, "10"); }},
         {"recalcAllGrants", [](Connection &c) { recalcAllGrants(c, "0"); }},
         {"DeleteGrantActiv",
          [](Connection &c) { tv::db::inTransaction(c, [&] { tv::budgets::DeleteGrantActiv(c, "10"); }); }},
     };
     for (const auto &job : groupJobs) {
-        SCOPED_TRACE(job.job);
+        SCOPED_TRACE(job.name);
         exec("DELETE FROM SkupUctuGrant");
         exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev) VALUES ('10', '518', 'C'), ('10', '501', 'A'), "
              "('10', '511', 'B')");
