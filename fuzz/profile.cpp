@@ -1,7 +1,7 @@
 // Settings files ("Tarvido MySQL.ini", the per-user store, form files): the
 // input is the file. The parsed snapshot and the file reader agree on every
 // setting; a write of one value keeps every other setting as it was and
-// reads back as written.
+// reads back exactly as written, whatever characters it holds.
 #include "fuzz/FuzzInput.h"
 #include "platform/ProfileFile.h"
 
@@ -41,11 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString error;
     if (!file.write(section, key, value, &error))
         return 0;
-    const QString trimmed = value.trimmed();
-    const bool quoted = trimmed.size() >= 2 && trimmed.front() == trimmed.back()
-                        && (trimmed.front() == u'"' || trimmed.front() == u'\'');
-    fuzz::require(file.value(section, key) == (quoted ? trimmed.mid(1, trimmed.size() - 2) : trimmed),
-                  "a written value reads otherwise", value);
+    fuzz::require(file.value(section, key) == value, "a written value reads otherwise", value);
     for (const Setting &s : before)
         if (s.section.compare(section, Qt::CaseInsensitive) != 0 || s.key.compare(key, Qt::CaseInsensitive) != 0)
             fuzz::require(file.value(s.section, s.key) == s.value, "a write changed another setting",

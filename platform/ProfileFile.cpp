@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -17,6 +18,8 @@ namespace tv::settings {
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
 // A settings file is a few kilobytes; a larger one is not read.
 constexpr qint64 kMaxProfileBytes = qint64(16) << 20;
 
@@ -29,12 +32,53 @@ struct Document
     bool readable = true; // false: the file exists but could not be read
 };
 
+// windows-1250; a byte the code page leaves undefined keeps its own code
+// (U+0081 ...), so that a write keeps it rather than a replacement sign.
+QString decodeCp1250(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        const char32_t ch = cp1250::fromByte(b);
+        out.append(QChar(ch == 0xFFFD ? char16_t(b) : char16_t(ch)));
+    }
+    return out;
+}
+
+// The text of a settings file. A byte order mark decides UTF-16; otherwise
+// the file is UTF-8 when all of it reads as UTF-8 (every file the program
+// writes), else windows-1250 (an old installation's file). The whole file is
+// judged at once: one Czech letter of windows-1250 anywhere makes the file
+// invalid UTF-8.
 QString decodeText(QByteArray bytes, bool &bom)
 {
+    if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom)) {
+        bom = true;
+        const bool le = bytes.startsWith(kUtf16LeBom);
+        QString text;
+        text.reserve(bytes.size() / 2);
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+            text.append(QChar(le ? char16_t(a | b << 8) : char16_t(a << 8 | b)));
+        }
+        // Half a surrogate pair has no UTF-8 form: it becomes U+FFFD.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (text.at(i).isSurrogate())
+                text[i] = QChar::ReplacementCharacter;
+        }
+        return text;
+    }
     bom = bytes.startsWith(kBom);
     if (bom)
         bytes.remove(0, kBom.size());
-    return decodeUtf8OrCp1250(bytes);
+    if (!isValidUtf8(bytes))
+        return decodeCp1250(bytes);
+    // A second mark is text of the file's first line, not to be dropped.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
 }
 
 Document parseDocument(const QByteArray &bytes)
@@ -100,6 +144,16 @@ QString unquoted(const QString &raw)
         && (raw.front() == QLatin1Char('"') || raw.front() == QLatin1Char('\'')))
         return raw.mid(1, raw.size() - 2);
     return raw;
+}
+
+// A value as the file holds it: in double quotes when reading would
+// otherwise lose something (blanks at its ends, or a pair of quotes around
+// it), so that reading gives back exactly the value.
+QString fileText(const QString &value)
+{
+    if (unquoted(value.trimmed()) != value)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
 }
 
 // Calls visit(index, section, key, rawValue) for every setting line of the
@@ -176,6 +230,11 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 bool ProfileFile::exists() const
 {
     return QFileInfo(m_path).isFile();
+}
+
+QString ProfileFile::settingLine(const QString &key, const QString &value)
+{
+    return key.trimmed() + QLatin1Char('=') + fileText(value);
 }
 
 QString ProfileFile::cutToBuffer(const QString &text, int bufferSize)
@@ -291,6 +350,21 @@ bool ProfileFile::write(const QString &section, const QString &key, const QStrin
 
 bool ProfileFile::writeMany(const QString &section, const QList<std::pair<QString, QString>> &values,
                             QString *error)
+{
+    QList<std::pair<QString, QString>> lines;
+    lines.reserve(values.size());
+    for (const auto &[key, value] : values)
+        lines.append({key, fileText(value)});
+    return writeRawMany(section, lines, error);
+}
+
+bool ProfileFile::writeRaw(const QString &section, const QString &key, const QString &text, QString *error)
+{
+    return writeRawMany(section, {{key, text}}, error);
+}
+
+bool ProfileFile::writeRawMany(const QString &section, const QList<std::pair<QString, QString>> &values,
+                               QString *error)
 {
     for (const auto &[key, value] : values)
         if (refusedName(section, key, value))

@@ -1,6 +1,8 @@
 // Receipts and issues: each one transaction that locks the item's row, writes
 // its new balance (KUS_PR) and, for an issue, appends the CHEM_VYD row.
-// A deadlock or lock wait is retried a few times, then reported.
+// A deadlock is retried a few times, then reported; a row that another
+// session holds locked for more than a few seconds is refused at once:
+// "Položku právě mění jiný počítač. …".
 #pragma once
 
 #include "store/Quantity.h"

@@ -3,6 +3,7 @@
 #include "OrdersTestDb.h"
 
 #include "documents/FooterFiles.h"
+#include "documents/RefreshMeta.h"
 #include "orders/editor/EditorCommands.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "orders/entry/ui/frmFirmy.h"
@@ -735,6 +736,44 @@ TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
     QFile::remove(secret);
 }
 
+// What the engine writes back may hold a refresh meta that the loaded text
+// did not: it writes a "<" of a reference in an attribute as "<", and a page
+// that stores this and loads it again in another namespace reads it as a
+// tag. What the editor hands back holds none, also after a style inside
+// MathML; the rest of the text stays.
+TEST(EditorPanel, HandsBackNoRefreshMetaTheEngineWrote)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    HtmlEditorPanel panel({QStringLiteral("Formulář - "), false, true});
+    panel.FillFontLists();
+    tv::test::showActive(&panel);
+    const struct {
+        const char *what;
+        const char *body;
+    } cases[] = {
+        {"a reference in an attribute", "<p title=\"&lt;meta http-equiv=refresh content=0&gt;\">Objednávka</p>"},
+        {"a style inside MathML", "<math><mtext><table><mglyph><style><img title=\"&lt;/style&gt;&lt;meta "
+                              "http-equiv=refresh content=0&gt;\"></style></mglyph></table></mtext></math>"
+                              "<p>Objednávka</p>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString body = QString::fromUtf8(c.body);
+        ASSERT_FALSE(body.contains(QStringLiteral("<meta"), Qt::CaseInsensitive));
+        QSignalSpy loaded(panel.view()->page(), &QWebEnginePage::loadFinished);
+        ASSERT_TRUE(panel.setDocumentHtml(QStringLiteral("<html><head><title>t</title></head><body>") + body
+                                          + QStringLiteral("</body></html>")));
+        ASSERT_TRUE(loaded.wait(20000));
+        for (const std::optional<QString> &html : {panel.BodyHTML(), panel.DocumentHTML()}) {
+            ASSERT_TRUE(html.has_value()) << panel.failure().toStdString();
+            EXPECT_FALSE(html->contains(QStringLiteral("<meta http-equiv"), Qt::CaseInsensitive))
+                << html->toStdString();
+            EXPECT_EQ(tv::documents::withoutRefreshMeta(*html), *html) << html->toStdString();
+            EXPECT_TRUE(html->contains(QStringLiteral("Objednávka")));
+        }
+    }
+}
+
 TEST_F(OrderWindows, RecordBoxesRefuseTheSeparators)
 {
     auto w = openOrder(1);
@@ -901,4 +940,34 @@ TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
             EXPECT_TRUE(shown.isEmpty());
         }
     }
+}
+
+// A store item whose line (name, price and unit joined by "#") its column
+// cannot hold is refused at the pick with the room its name has, and the row
+// stays empty; an item that fits is stored whole. A supplier typed beyond its
+// column's 255 characters stops there with the box's name and limit.
+TEST_F(OrderWindows, ItemsAndBoxesTakeWhatTheirColumnsHold)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    const QString longName = QString(248, QLatin1Char('L')); // with "#12,50#l": 256 characters
+    QStringList picks = {longName + QStringLiteral("~12,50~l"), longName.left(243) + QStringLiteral("~1 234,50~ks")};
+    frmTvorObj::itemPicker = [&picks](tv::core::StoreRef &, QWidget *) { return picks.takeFirst(); };
+    auto w = openOrder(1);
+    const qint64 nom = w->nom();
+    w->chooseStore();
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Pole „Zboží“ pojme nejvýše 247 znaků. Delší text nelze zapsat."));
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), QString());
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), longName.left(243));
+    EXPECT_EQ(column(nom, "LineRec1").toString(), longName.left(243) + QStringLiteral("#1 234,50#ks"));
+
+    ui_.clear();
+    auto *firm = child<QLineEdit>(w.get(), "txtField(0)");
+    userClick(firm);
+    typeText(firm, QString(255, u'ř') + QStringLiteral("s"));
+    QCoreApplication::processEvents(); // the message comes once the box is done
+    EXPECT_EQ(firm->text(), QString(255, u'ř'));
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.calls()[0].prompt, QStringLiteral("Pole „Dodavátel“ pojme nejvýše 255 znaků. Delší text nelze zapsat."));
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <future>
 #include <thread>
 
 using namespace tv::store;
@@ -142,4 +143,48 @@ TEST_F(Bookings, EightUsersLoseNothing)
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(text("SELECT KUS_PR FROM Skl1"), "1400"); // 1000 + 800 - 400
     EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 400);
+}
+
+// Another PC holds the item's row locked (its own transaction): a booking
+// waits a moment, not the server's 50 s on each of its tries, and says the
+// item is in use; other items book meanwhile, and once the row is free the
+// same booking goes through. The pooled connection keeps the server's wait.
+TEST_F(Bookings, ItemHeldOnAnotherPcIsReportedAfterAShortWait)
+{
+    const qint64 held = makeItem("Skl1", "Aceton", "A-1", "20");
+    const qint64 free = makeItem("Skl1", "Ethanol", "E-1", "5");
+    const QString inUse = "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo zaúčtováno.";
+    {
+        tv::db::Connection other(connectionString());
+        tv::db::Transaction lock(other);
+        other.openRecordset("SELECT KUS_PR FROM Skl1 WHERE nom = ? FOR UPDATE", {held});
+
+        const Booking receipt = bookReceipt(connectionString(), "Skl1", held, "1", "1");
+        EXPECT_FALSE(receipt.outcome.ok);
+        EXPECT_EQ(receipt.outcome.message, inUse);
+        const Booking issued = bookIssue(connectionString(), "Skl1", held, issue("1", "1"));
+        EXPECT_EQ(issued.outcome.message, inUse);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 0);
+
+        const Booking other_item = bookReceipt(connectionString(), "Skl1", free, "1", "1");
+        EXPECT_TRUE(other_item.outcome.ok) << other_item.outcome.message.toStdString();
+        EXPECT_EQ(other_item.balance, "6");
+
+        // A booking that meets the lock while it is still held, and gets the
+        // row when the other PC commits.
+        auto waiting = std::async(std::launch::async, [&] {
+            return bookReceipt(connectionString(), "Skl1", held, "2", "1");
+        });
+        ASSERT_TRUE(tv::test::seenRunning(conn(), "SELECT%FOR UPDATE"));
+        lock.commit();
+        const Booking after = waiting.get();
+        EXPECT_TRUE(after.outcome.ok) << after.outcome.message.toStdString();
+        EXPECT_EQ(after.balance, "22");
+        // The session that booking used, back in the pool, waits as the server says.
+        tv::db::Connection pooled(connectionString());
+        EXPECT_EQ(pooled.scalar("SELECT @@SESSION.innodb_lock_wait_timeout = @@GLOBAL.innodb_lock_wait_timeout "
+                                "AND CONNECTION_ID() > 0").toInt(),
+                  1);
+    }
+    EXPECT_EQ(text("SELECT KUS_PR FROM Skl1 WHERE nom = " + QString::number(held)), "22");
 }

@@ -8,9 +8,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -417,4 +419,42 @@ TEST_F(StoreWindow, VanishedItemIsNeverWrittenElsewhere)
     ui_.clear();
     userClick(w->cmdSave);
     EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+// The longest name the column holds is saved whole, typed or pasted into the
+// detail box or a grid cell; one character more, or the 390 of the report,
+// is refused with the box's name and limit, and the server's words never
+// reach the user.
+TEST_F(StoreWindow, NameTakesWhatItsColumnHolds)
+{
+    const QString longest = QString(254, u'ž') + u'!';
+    const QString refused = "Pole „Název zboží“ pojme nejvýše 255 znaků. Delší text nelze zapsat.";
+    auto w = open();
+    userClick(w->Command2);
+    retype(w->Text4, longest);
+    type("x");
+    QApplication::processEvents(); // the message comes once the box is done
+    EXPECT_EQ(w->Text4->text(), longest);
+    QGuiApplication::clipboard()->setText(QString(390, u'N'));
+    w->Text4->selectAll();
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text4->text(), longest);
+    userClick(w->cmdSave);
+    EXPECT_EQ(text("SELECT Nazev FROM Skl12122026210507 WHERE nom = " + QString::number(aceton_)), longest);
+    QStringList said;
+    for (const auto &c : ui_.calls())
+        said << c.prompt;
+    EXPECT_EQ(said, QStringList({refused, refused}));
+
+    // A grid cell of the same column.
+    ui_.clear();
+    QTableView *view = w->grid().view();
+    view->setFocus();
+    w->grid().setCol(frmREDORE::ColNazev);
+    tv::test::typeIntoCell(view, QString(255, u'E') + "th");
+    key(Qt::Key_Return);
+    EXPECT_EQ(text("SELECT Nazev FROM Skl12122026210507 WHERE nom = " + QString::number(w->currentKey())),
+              QString(255, u'E'));
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.calls()[0].prompt, refused);
 }

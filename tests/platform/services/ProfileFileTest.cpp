@@ -215,3 +215,126 @@ TEST_F(ProfileFileTest, SnapshotReadsAsTheFileAndManyKeysWriteAtOnce)
     ASSERT_TRUE(out.writeMany("NOVA", {{"K", "v"}}));
     EXPECT_EQ(ini.read("nova", "k", "", 10), QString("v"));
 }
+
+namespace {
+
+// Values of every kind users keep in settings, per-user values and form
+// captions: scripts, signs the format itself uses, blanks at the ends.
+struct RoundTrip { const char *what; QString value; };
+const QList<RoundTrip> &roundTrips()
+{
+    static const QList<RoundTrip> rows{
+        {"every Czech letter", QStringLiteral("áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ")},
+        {"Czech capitals that pair as UTF-8 in windows-1250", QStringLiteral("ÍŽ ČŠ ÝŤ")},
+        {"a Cyrillic folder", QStringLiteral("/home/uživatel/Документы/выписка.txt")},
+        {"CJK", QStringLiteral("C:\\数据\\导入文件.txt")},
+        {"emoji", QStringLiteral("složka 😀🎉")},
+        {"caron, breve, dot, ogonek, double acute", QStringLiteral("ˇ˘˙˛˝")},
+        {"quotes around", QStringLiteral("\"v uvozovkách\"")},
+        {"single quotes around", QStringLiteral("'jednoduché'")},
+        {"one quote", QStringLiteral("\"")},
+        {"two quotes", QStringLiteral("\"\"")},
+        {"quotes inside", QStringLiteral("Firma \"Alfa\" s.r.o.")},
+        {"a quote at one end", QStringLiteral("\"začátek")},
+        {"equals signs", QStringLiteral("a=b==c=")},
+        {"an equals sign alone", QStringLiteral("=")},
+        {"blanks at both ends", QStringLiteral("  Novák  ")},
+        {"blanks only", QStringLiteral("   ")},
+        {"blanks and quotes", QStringLiteral("  \"Dvořák\"  ")},
+        {"a tab inside and at the end", QStringLiteral("a\tb\t")},
+        {"no-break blanks at the ends", QStringLiteral("\u00A0Kč\u00A0")},
+        {"an ideographic blank at the end", QStringLiteral("名前\u3000")},
+        {"a comment sign first", QStringLiteral(";není komentář")},
+        {"a section in brackets", QStringLiteral("[NASTAVENI]")},
+        {"a path ending in a backslash", QStringLiteral("C:\\Účetnictví\\Výpisy\\")},
+        {"the form separators", QStringLiteral("195~2000~10~10~8~0~~0~Jméno # 1")},
+        {"empty", QString()},
+    };
+    return rows;
+}
+
+} // namespace
+
+// What the program writes reads back exactly, in a new file and beside the
+// lines of an old one, through both readers, and after later writes.
+TEST_F(ProfileFileTest, EveryValueReadsBackExactlyAsWritten)
+{
+    writeBytes(path, "; old\r\n[NASTAVENI]\r\nSERVER_IP=10.0.0.1\r\n");
+    ProfileFile ini(path);
+    int n = 0;
+    for (const RoundTrip &r : roundTrips()) {
+        const QString key = QStringLiteral("K%1").arg(++n);
+        ASSERT_TRUE(ini.write("FORMULAR", key, r.value)) << r.what;
+        EXPECT_EQ(ini.value("FORMULAR", key), std::optional<QString>(r.value)) << r.what;
+    }
+    ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2"));
+    const auto snap = tv::settings::ProfileSnapshot::load(path);
+    n = 0;
+    for (const RoundTrip &r : roundTrips()) {
+        const QString key = QStringLiteral("K%1").arg(++n);
+        EXPECT_EQ(ProfileFile(path).value("formular", key), std::optional<QString>(r.value)) << r.what;
+        EXPECT_EQ(snap.value("FORMULAR", key), std::optional<QString>(r.value)) << r.what;
+    }
+    EXPECT_TRUE(readBytes(path).startsWith("; old\r\n[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n"));
+    // Plain values stay plain lines, as a hand-made file has them.
+    EXPECT_TRUE(readBytes(path).contains(QStringLiteral("\r\nK1=áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ\r\n").toUtf8()));
+    EXPECT_TRUE(readBytes(path).contains("\r\nK15=\"  Nov\xC3\xA1k  \"\r\n"));
+}
+
+// The per-user store keeps its values as given: not trimmed, quotes kept.
+TEST(ProfileFileStores, UserStoreValuesComeBackUnchanged)
+{
+    auto store = tv::settings::userStore();
+    for (const RoundTrip &r : roundTrips()) {
+        ASSERT_TRUE(store.write("FORMULAR", "VYRIZUJE", r.value)) << r.what;
+        EXPECT_EQ(tv::settings::userStore().value("FORMULAR", "VYRIZUJE"), std::optional<QString>(r.value))
+            << r.what;
+    }
+}
+
+// An old installation's windows-1250 file reads right, and so does every
+// line of it after the program's first write, which makes the file UTF-8.
+TEST_F(ProfileFileTest, OldCp1250FilesReadRightBeforeAndAfterAWrite)
+{
+    const struct {
+        const char *what;
+        QString value;
+        QByteArray bytes; // "" for the value in windows-1250
+    } cases[] = {
+        {"every Czech letter", QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"), {}},
+        {"only caron, breve, dot, ogonek, double acute", QStringLiteral("ˇ˘˙˛˝"), {}},
+        {"typographic signs", QStringLiteral("„uvozovky“ – § € ° ×"), {}},
+        {"a folder with a trailing backslash", QStringLiteral("C:\\Účetnictví\\Výpisy\\"), {}},
+        {"bytes windows-1250 leaves undefined", QStringLiteral("a\u0081b\u0098č"), "a\x81" "b\x98\xE8"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray value = c.bytes.isEmpty() ? tv::cp1250::encode(c.value) : c.bytes;
+        writeBytes(path, "[NASTAVENI]\r\nSERVER_IP=10.0.0.1\r\n[FORMULAR]\r\nVYRIZUJE=" + value + "\r\n");
+        ProfileFile ini(path);
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
+        ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2")) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
+        EXPECT_EQ(readBytes(path), ("[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n[FORMULAR]\r\nVYRIZUJE=" + c.value + "\r\n")
+                                       .toUtf8())
+            << c.what;
+    }
+}
+
+// A file saved as UTF-16 with its byte order mark reads right and is
+// written back as UTF-8 with a mark, every other line kept.
+TEST_F(ProfileFileTest, Utf16FileWithItsMarkReadsRight)
+{
+    const QString text = QStringLiteral("[FORMULAR]\r\nVYRIZUJE=Jiří Řehoř\r\nTELEFON=+420 777\r\n");
+    for (const bool le : {true, false}) {
+        QByteArray bytes = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar ch : text) {
+            const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+            bytes.append(le ? lo : hi).append(le ? hi : lo);
+        }
+        writeBytes(path, bytes);
+        ProfileFile ini(path);
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>("Jiří Řehoř")) << le;
+        ASSERT_TRUE(ini.write("FORMULAR", "LINKA", "123"));
+        EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF" + (text + "LINKA=123\r\n").toUtf8()) << le;
+    }
+}
