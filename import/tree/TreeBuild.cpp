@@ -180,10 +180,10 @@ void AddTreeRow(TreeTables &t, int level, const QString &grant, const QString &u
 
 } // namespace
 
-TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
+namespace {
+
+TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 {
-    if (!conn.inTransaction())
-        return db::inTransaction(conn, [&] { return BuildGrantTree(conn, progress); });
     TreeBuildResult result;
     // The list locked and read once: the tree is built from the rows that
     // stay until the transaction ends.
@@ -211,6 +211,13 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
     walk.finish();
     grants::jobStep(grants::JobStep::TreeWritten);
     return result;
+}
+
+} // namespace
+
+TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
+{
+    return db::joinOrBeginTransaction(conn, [&] { return buildTree(conn, progress); });
 }
 
 } // namespace tv::import
