@@ -15,16 +15,6 @@ namespace tv::import {
 
 namespace {
 
-// Runs `work` inside the caller's transaction, or in one of its own: the rows
-// read FOR UPDATE stay locked until the amounts written back by key commit.
-template <class Work>
-auto withinTransaction(db::Connection &conn, Work &&work) -> decltype(work())
-{
-    if (conn.inTransaction())
-        return work();
-    return db::inTransaction(conn, std::forward<Work>(work));
-}
-
 // The class rows that the postings call for and `rows` lack, in the order
 // of the walk (postings by grant, each grant's in table order).
 QList<AccountListRow> missingClassRows(const PostingsScan &postings, const QList<AccountListRow> &rows)
@@ -120,7 +110,7 @@ int AddMissingClassRows(db::Connection &conn, const PostingsScan &postings)
 {
     if (postings.classFirsts.isEmpty())
         return 0;
-    return withinTransaction(conn, [&] {
+    return db::joinOrBeginTransaction(conn, [&] {
         const QList<AccountListRow> missing = missingClassRows(postings, lockedAccountList(conn));
         insertRows(conn, missing);
         return int(missing.size());
@@ -163,7 +153,7 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_v
 
 qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
 {
-    return withinTransaction(conn, [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
+    return db::joinOrBeginTransaction(conn, [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
 }
 
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
@@ -176,7 +166,7 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
     const PostingsScan scan = scanPostings(conn, progress);
     if (scan.count == 0)
         return;
-    withinTransaction(conn, [&] {
+    db::joinOrBeginTransaction(conn, [&] {
         // One locked read of the list for the class rows and the amounts;
         // the class rows are added with their amounts.
         QList<AccountListRow> rows = lockedAccountList(conn);
@@ -187,7 +177,7 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
 
 int SetCastka3FromTree(db::Connection &conn)
 {
-    return withinTransaction(conn, [&] { return grants::storeGrantBalances(conn).written; });
+    return db::joinOrBeginTransaction(conn, [&] { return grants::storeGrantBalances(conn).written; });
 }
 
 } // namespace tv::import
