@@ -25,6 +25,7 @@ struct Document
     QString eol = QStringLiteral("\n");
     bool bom = false;
     bool readable = true; // false: the file exists but could not be read
+    QString problem;      // why it could not be read
     QString damage;       // SettingsText::damage() of its bytes
 };
 
@@ -54,6 +55,7 @@ Document load(const QString &path)
     if (!file.ok()) {
         Document doc;
         doc.readable = false;
+        doc.problem = files::wholeFileMessage(file, path);
         return doc;
     }
     return parseDocument(file.bytes);
@@ -146,7 +148,7 @@ bool save(const QString &path, const Document &doc, QString *error)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(error, QStringLiteral("Nastavení nelze uložit do souboru %1: %2")
+        return fail(error, QStringLiteral("Soubor %1 nelze uložit: %2; nic nebylo uloženo.")
                                .arg(QDir::toNativeSeparators(path), file.errorString()));
     return true;
 }
@@ -155,17 +157,24 @@ using Edit = std::function<bool(Document &)>; // returns whether anything change
 
 bool modify(const QString &path, const Edit &edit, QString *error)
 {
-    // Another writer holds the file: wait, try once more after clearing a lock
-    // its crashed owner left, then give up rather than write over it.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(1000) && !(lock.removeStaleLockFile() && lock.tryLock(1000)) && !lock.tryLock(1000))
-        return fail(error, QStringLiteral("Soubor nastavení %1 právě zapisuje jiný program; nastavení nebylo uloženo.")
-                               .arg(QDir::toNativeSeparators(path)));
+    if (!lock.tryLock(1000)) {
+        // No lock file can be made beside the file: the folder is missing
+        // and cannot be made, or it is not writable.
+        if (lock.error() != QLockFile::LockFailedError)
+            return fail(error, QStringLiteral("Soubor %1 nelze uložit: do složky %2 nelze zapisovat; nic nebylo uloženo.")
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+        // Another writer holds the file: try once more after clearing a lock
+        // its crashed owner left, then give up rather than write over it.
+        if (!(lock.removeStaleLockFile() && lock.tryLock(1000)) && !lock.tryLock(1000))
+            return fail(error, QStringLiteral("Soubor %1 právě zapisuje jiný program; nic nebylo uloženo.")
+                                   .arg(QDir::toNativeSeparators(path)));
+    }
     Document doc = load(path);
     if (!doc.readable)
-        return fail(error, QStringLiteral("Soubor nastavení %1 nelze přečíst.")
-                               .arg(QDir::toNativeSeparators(path)));
+        return fail(error, doc.problem + QStringLiteral(" Nic nebylo uloženo."));
     if (!edit(doc))
         return true;
     return save(path, doc, error);

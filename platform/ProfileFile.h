@@ -57,9 +57,11 @@ public:
     // spelling; a new key goes after the section's last setting. value()
     // reads the value back unchanged.
     // Refused (false, nothing written): a name or value with a line break,
-    // an empty key, a key with "=", a section name with "]"; a file that
-    // exists but cannot be read; a file another writer keeps locked (after
-    // about three seconds of waiting). `error` receives a Czech message.
+    // an empty key, a key with "=", a section name with "]"; a folder that
+    // cannot be made or written (at once); a name that is no regular file, a
+    // file larger than 16 MB or one that cannot be read; a file another
+    // writer keeps locked (after about three seconds of waiting). `error`
+    // receives a Czech message saying which.
     bool write(const QString &section, const QString &key, const QString &value,
                QString *error = nullptr);
 

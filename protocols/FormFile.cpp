@@ -279,7 +279,7 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
     QString error;
     settings::ProfileFile file(fileName);
     if (!file.writeMany(kSection, values, &error))
-        return {error, {}};
+        return {QStringLiteral("Formulář nebyl exportován: ") + error, {}};
     return {{}, back.cut};
 }
 

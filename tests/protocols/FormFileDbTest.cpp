@@ -6,9 +6,13 @@
 #include "protocols/FormStore.h"
 #include "tests/protocols/ProtocolTestDb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace tv::protocols;
 
@@ -600,4 +604,36 @@ TEST_F(FormFileDb, SoundTextOfEveryEncodingImportsExactly)
     const ImportOutcome out = ImportFormFile(sys, path);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
     EXPECT_EQ(loadFields(sys, out.idForm, LinkContext{}).Item(1).Caption, QStringLiteral("ȚARA P\uD69Dala"));
+}
+
+// An export to a place that cannot hold the file says so as a refused
+// export, with the reason, and leaves what is there alone.
+TEST_F(FormFileDb, ExportWhereNoFileCanBeWrittenSaysWhy)
+{
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Biopsie"), formParam);
+    addField(doc, 1, 1, QStringLiteral("195~2000~100~200~10~0~1~0~Popis~0"));
+    writeFile(QStringLiteral("soubor"), "obsah");
+    QDir(dir.path()).mkdir(QStringLiteral("slozka.form"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fronta.form"))).constData(), 0600), 0);
+    const struct {
+        const char *what;
+        QString name;
+        const char *reason;
+    } cases[] = {
+        {"a folder below a file", QStringLiteral("soubor/formulare/biopsie.form"), "nelze zapisovat"},
+        {"a folder named .form", QStringLiteral("slozka.form"), "není obyčejný soubor"},
+        {"a FIFO named .form", QStringLiteral("fronta.form"), "není obyčejný soubor"},
+    };
+    for (const auto &c : cases) {
+        const ExportOutcome out = ExportFormFile(dir.filePath(c.name), QStringLiteral("Biopsie"), doc,
+                                                 formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Formulář nebyl exportován: "))) << c.what << ": "
+                                                                                        << out.error.toStdString();
+        EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << out.error.toStdString();
+    }
+    QFile kept(dir.filePath(QStringLiteral("soubor")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("obsah"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("slozka.form"))).isDir());
 }

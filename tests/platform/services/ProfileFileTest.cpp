@@ -2,10 +2,14 @@
 #include "platform/Cp1250.h"
 #include "platform/ProfileFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using tv::settings::ProfileFile;
 
@@ -405,4 +409,40 @@ TEST_F(ProfileFileTest, ValuesThatLookLikeWindows1250ReadBackExactly)
                   std::optional<QString>(c.value))
             << c.what;
     }
+}
+
+// A write that cannot happen says why, at once, and changes nothing: no
+// folder can be made for the file, the name is a folder or a FIFO, the file
+// is larger than a settings file can be. The lock held by another writer is
+// the only case told as one.
+TEST_F(ProfileFileTest, AWriteThatCannotHappenSaysWhy)
+{
+    writeBytes(dir.filePath("soubor"), "[A]\nk=v\n");
+    QDir(dir.path()).mkdir("slozka.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fronta.ini")).constData(), 0600), 0);
+    writeBytes(dir.filePath("velky.ini"), "[A]\nk=" + QByteArray(17 << 20, 'v') + "\n");
+    const struct {
+        const char *what;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"a folder below a file", dir.filePath("soubor/nastaveni/Tarvido MySQL.ini"),
+         QStringLiteral("nelze uložit: do složky %1 nelze zapisovat")
+             .arg(QDir::toNativeSeparators(dir.filePath("soubor/nastaveni")))},
+        {"a folder of the file's name", dir.filePath("slozka.ini"), QStringLiteral("není obyčejný soubor")},
+        {"a FIFO", dir.filePath("fronta.ini"), QStringLiteral("není obyčejný soubor")},
+        {"a file of 17 MB", dir.filePath("velky.ini"), QStringLiteral("je příliš velký")},
+    };
+    for (const auto &c : cases) {
+        ProfileFile ini(c.path);
+        QString error;
+        EXPECT_FALSE(ini.write("A", "k", "w", &error)) << c.what;
+        EXPECT_TRUE(error.contains(c.reason)) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("nic nebylo uloženo."), Qt::CaseInsensitive))
+            << c.what << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("jiný program"))) << c.what;
+    }
+    EXPECT_EQ(readBytes(dir.filePath("soubor")), QByteArray("[A]\nk=v\n"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("slozka.ini")).isDir());
+    EXPECT_EQ(QFileInfo(dir.filePath("velky.ini")).size(), qint64(17 << 20) + 7);
 }
