@@ -3,7 +3,6 @@
 #include "Cp1250.h"
 #include "Utf8Check.h"
 
-#include <QList>
 #include <QStringDecoder>
 
 #include <array>
@@ -33,7 +32,7 @@ bool czechCp1250Byte(unsigned char b)
 
 enum class Kind {
     Ascii,       // no byte above 127: the same text in every reading
-    Utf8,        // UTF-8, and no Czech text in windows-1250
+    Utf8,        // UTF-8 with a byte that Czech text in windows-1250 lacks
     LooksCp1250, // valid UTF-8 too, but its bytes are Czech letters in windows-1250
     NotUtf8,     // UTF-8 cannot read it
 };
@@ -77,17 +76,29 @@ bool endsInsideCzechUtf8(QByteArrayView line)
 
 // windows-1250; a byte the code page leaves undefined keeps its own code
 // (U+0081 ...), so that a write keeps it rather than a replacement sign.
-QString decodeCp1250(QByteArrayView bytes, bool &undefined)
+void appendCp1250(QString &out, QByteArrayView bytes, bool &undefined)
 {
-    QString out;
-    out.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         const char32_t ch = cp1250::fromByte(b);
         undefined = undefined || ch == 0xFFFD;
         out.append(QChar(ch == 0xFFFD ? char16_t(b) : char16_t(ch)));
     }
-    return out;
+}
+
+// Calls visit(line, number from 1) for each line of the bytes, the line end
+// "\n" left out; the text after the last line end is the last line.
+template <typename Visit>
+void forEachLine(QByteArrayView bytes, Visit visit)
+{
+    int number = 0;
+    for (qsizetype from = 0;;) {
+        const qsizetype end = bytes.indexOf('\n', from);
+        visit(bytes.sliced(from, (end < 0 ? bytes.size() : end) - from), ++number);
+        if (end < 0)
+            return;
+        from = end + 1;
+    }
 }
 
 SettingsText decodeUtf16(QByteArrayView bytes)
@@ -133,19 +144,14 @@ SettingsText decodeSettingsText(const QByteArray &bytes)
     if (out.bom)
         rest = rest.sliced(kUtf8Bom.size());
 
-    QList<QByteArrayView> lines;
-    QList<Kind> kinds;
+    // First the kinds of the lines decide the file's encoding, then each
+    // line is read.
     bool utf8 = out.bom, foreign = false;
-    for (qsizetype from = 0;;) {
-        const qsizetype end = rest.indexOf('\n', from);
-        lines.append(rest.sliced(from, (end < 0 ? rest.size() : end) - from));
-        kinds.append(kindOf(lines.last()));
-        utf8 = utf8 || kinds.last() == Kind::Utf8;
-        foreign = foreign || kinds.last() == Kind::NotUtf8;
-        if (end < 0)
-            break;
-        from = end + 1;
-    }
+    forEachLine(rest, [&](QByteArrayView line, int) {
+        const Kind kind = kindOf(line);
+        utf8 = utf8 || kind == Kind::Utf8;
+        foreign = foreign || kind == Kind::NotUtf8;
+    });
     // Where windows-1250 lines were added to a UTF-8 file, a line of Czech
     // letters in windows-1250 is one of them.
     auto readsAsUtf8 = [&](Kind kind) {
@@ -156,25 +162,30 @@ SettingsText decodeSettingsText(const QByteArray &bytes)
     QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString &text = out.text;
     text.reserve(rest.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
+    Kind kind = Kind::Ascii;
+    QByteArrayView line;
+    int lines = 0;
+    forEachLine(rest, [&](QByteArrayView l, int number) {
+        line = l;
+        lines = number;
+        kind = kindOf(line);
+        if (number > 1)
             text.append(QLatin1Char('\n'));
-        const int number = int(i) + 1;
-        if (readsAsUtf8(kinds[i])) {
-            text.append(fromUtf8.decode(lines[i]));
-            if (kinds[i] != Kind::Ascii && out.utf8Line == 0)
+        if (readsAsUtf8(kind)) {
+            text.append(fromUtf8.decode(line));
+            if (kind != Kind::Ascii && out.utf8Line == 0)
                 out.utf8Line = number;
-            continue;
+            return;
         }
         bool undefined = false;
-        text.append(decodeCp1250(lines[i], undefined));
+        appendCp1250(text, line, undefined);
         if (undefined && out.undefinedLine == 0)
             out.undefinedLine = number;
-        if (utf8 && kinds[i] == Kind::NotUtf8 && out.foreignLine == 0)
+        if (utf8 && kind == Kind::NotUtf8 && out.foreignLine == 0)
             out.foreignLine = number;
-    }
-    if (kinds.last() == Kind::NotUtf8 && endsInsideCzechUtf8(lines.last()))
-        out.cutLine = int(lines.size());
+    });
+    if (kind == Kind::NotUtf8 && endsInsideCzechUtf8(line))
+        out.cutLine = lines;
     return out;
 }
 
