@@ -1,9 +1,11 @@
 // Settings files ("Tarvido MySQL.ini", the per-user store, form files): the
 // input is the file. The parsed snapshot and the file reader agree on every
 // setting; a write of one value keeps every other setting as it was and
-// reads back exactly as written, whatever characters it holds.
+// reads back exactly as written, whatever characters it holds; the text of
+// the file, written as the program writes it, reads back as the same text.
 #include "fuzz/FuzzInput.h"
 #include "platform/ProfileFile.h"
+#include "platform/SettingsText.h"
 
 #include <QFile>
 
@@ -14,6 +16,10 @@ using settings::ProfileSnapshot;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
+    const settings::SettingsText decoded = settings::decodeSettingsText(bytes);
+    for (const bool bom : {false, true})
+        fuzz::require(settings::decodeSettingsText(settings::encodeSettingsText(decoded.text, bom)).text == decoded.text,
+                      "the text of a file written as the program writes it reads otherwise", decoded.text);
     const ProfileSnapshot snap = ProfileSnapshot::parse(bytes);
     const QString path = fuzz::scratchFile(QStringLiteral("profile.ini"), bytes);
     QFile::remove(path + QStringLiteral(".lock"));

@@ -1,8 +1,7 @@
 #include "ProfileFile.h"
 
-#include "Cp1250.h"
-#include "Utf8Check.h"
 #include "Paths.h"
+#include "SettingsText.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -10,16 +9,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <functional>
 
 namespace tv::settings {
 namespace {
 
-const QByteArray kBom("\xEF\xBB\xBF");
-const QByteArray kUtf16LeBom("\xFF\xFE");
-const QByteArray kUtf16BeBom("\xFE\xFF");
 // A settings file is a few kilobytes; a larger one is not read.
 constexpr qint64 kMaxProfileBytes = qint64(16) << 20;
 
@@ -30,61 +25,17 @@ struct Document
     QString eol = QStringLiteral("\n");
     bool bom = false;
     bool readable = true; // false: the file exists but could not be read
+    QString problem;      // why it could not be read
+    QString damage;       // SettingsText::damage() of its bytes
 };
-
-// windows-1250; a byte the code page leaves undefined keeps its own code
-// (U+0081 ...), so that a write keeps it rather than a replacement sign.
-QString decodeCp1250(QByteArrayView bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        const char32_t ch = cp1250::fromByte(b);
-        out.append(QChar(ch == 0xFFFD ? char16_t(b) : char16_t(ch)));
-    }
-    return out;
-}
-
-// The text of a settings file. A byte order mark decides UTF-16; otherwise
-// the file is UTF-8 when all of it reads as UTF-8 (every file the program
-// writes), else windows-1250 (an old installation's file). The whole file is
-// judged at once: one Czech letter of windows-1250 anywhere makes the file
-// invalid UTF-8.
-QString decodeText(QByteArray bytes, bool &bom)
-{
-    if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom)) {
-        bom = true;
-        const bool le = bytes.startsWith(kUtf16LeBom);
-        QString text;
-        text.reserve(bytes.size() / 2);
-        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-            text.append(QChar(le ? char16_t(a | b << 8) : char16_t(a << 8 | b)));
-        }
-        // Half a surrogate pair has no UTF-8 form: it becomes U+FFFD.
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                ++i;
-            else if (text.at(i).isSurrogate())
-                text[i] = QChar::ReplacementCharacter;
-        }
-        return text;
-    }
-    bom = bytes.startsWith(kBom);
-    if (bom)
-        bytes.remove(0, kBom.size());
-    if (!isValidUtf8(bytes))
-        return decodeCp1250(bytes);
-    // A second mark is text of the file's first line, not to be dropped.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return utf8.decode(bytes);
-}
 
 Document parseDocument(const QByteArray &bytes)
 {
     Document doc;
-    const QString text = decodeText(bytes, doc.bom);
+    SettingsText decoded = decodeSettingsText(bytes);
+    doc.bom = decoded.bom;
+    doc.damage = decoded.damage();
+    const QString text = std::move(decoded.text);
     if (text.contains(QLatin1String("\r\n")))
         doc.eol = QStringLiteral("\r\n");
     doc.lines = text.split(QLatin1Char('\n'));
@@ -104,6 +55,7 @@ Document load(const QString &path)
     if (!file.ok()) {
         Document doc;
         doc.readable = false;
+        doc.problem = files::wholeFileMessage(file, path);
         return doc;
     }
     return parseDocument(file.bytes);
@@ -192,13 +144,11 @@ bool save(const QString &path, const Document &doc, QString *error)
     QString text = doc.lines.join(doc.eol);
     if (!doc.lines.isEmpty())
         text += doc.eol;
-    QByteArray bytes = text.toUtf8();
-    if (doc.bom)
-        bytes.prepend(kBom);
+    const QByteArray bytes = encodeSettingsText(text, doc.bom);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(error, QStringLiteral("Nastavení nelze uložit do souboru %1: %2")
+        return fail(error, QStringLiteral("Soubor %1 nelze uložit: %2; nic nebylo uloženo.")
                                .arg(QDir::toNativeSeparators(path), file.errorString()));
     return true;
 }
@@ -207,17 +157,24 @@ using Edit = std::function<bool(Document &)>; // returns whether anything change
 
 bool modify(const QString &path, const Edit &edit, QString *error)
 {
-    // Another writer holds the file: wait, try once more after clearing a lock
-    // its crashed owner left, then give up rather than write over it.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(1000) && !(lock.removeStaleLockFile() && lock.tryLock(1000)) && !lock.tryLock(1000))
-        return fail(error, QStringLiteral("Soubor nastavení %1 právě zapisuje jiný program; nastavení nebylo uloženo.")
-                               .arg(QDir::toNativeSeparators(path)));
+    if (!lock.tryLock(1000)) {
+        // No lock file can be made beside the file: the folder is missing
+        // and cannot be made, or it is not writable.
+        if (lock.error() != QLockFile::LockFailedError)
+            return fail(error, QStringLiteral("Soubor %1 nelze uložit: do složky %2 nelze zapisovat; nic nebylo uloženo.")
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+        // Another writer holds the file: try once more after clearing a lock
+        // its crashed owner left, then give up rather than write over it.
+        if (!(lock.removeStaleLockFile() && lock.tryLock(1000)) && !lock.tryLock(1000))
+            return fail(error, QStringLiteral("Soubor %1 právě zapisuje jiný program; nic nebylo uloženo.")
+                                   .arg(QDir::toNativeSeparators(path)));
+    }
     Document doc = load(path);
     if (!doc.readable)
-        return fail(error, QStringLiteral("Soubor nastavení %1 nelze přečíst.")
-                               .arg(QDir::toNativeSeparators(path)));
+        return fail(error, doc.problem + QStringLiteral(" Nic nebylo uloženo."));
     if (!edit(doc))
         return true;
     return save(path, doc, error);
@@ -400,6 +357,7 @@ ProfileSnapshot ProfileSnapshot::load(const QString &path)
     snap.m_exists = QFileInfo(path).isFile();
     const Document doc = tv::settings::load(path);
     snap.m_readable = doc.readable;
+    snap.m_damage = doc.damage;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
@@ -408,7 +366,9 @@ ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes)
 {
     ProfileSnapshot snap;
     snap.m_exists = true;
-    collectSettings(parseDocument(bytes), snap.m_values, snap.m_lines);
+    const Document doc = parseDocument(bytes);
+    snap.m_damage = doc.damage;
+    collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
 

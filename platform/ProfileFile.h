@@ -24,12 +24,11 @@ namespace tv::settings {
 //   the Windows profile functions read it). write() puts a value in double
 //   quotes exactly when reading would otherwise lose something, so value()
 //   gives back what write() was given, whatever characters it holds.
-// - A file starting with a UTF-16 byte order mark is UTF-16. Otherwise the
-//   whole file is UTF-8 when it all reads as UTF-8 (every file the program
-//   writes does), else windows-1250 (an old installation's file); a byte
-//   that windows-1250 leaves undefined reads as the character of its code.
-//   The file is written as UTF-8, keeping its line ends (LF for a new file)
-//   and its byte order mark (a UTF-8 one for a UTF-16 file).
+// - The bytes are read as decodeSettingsText reads them (UTF-16 with its
+//   byte order mark; else UTF-8 lines, windows-1250 lines of an old
+//   installation or added by hand). The file is written as UTF-8 that reads
+//   back the same (encodeSettingsText), keeping its line ends (LF for a new
+//   file) and its byte order mark (a UTF-8 one for a UTF-16 file).
 class ProfileFile
 {
 public:
@@ -58,9 +57,11 @@ public:
     // spelling; a new key goes after the section's last setting. value()
     // reads the value back unchanged.
     // Refused (false, nothing written): a name or value with a line break,
-    // an empty key, a key with "=", a section name with "]"; a file that
-    // exists but cannot be read; a file another writer keeps locked (after
-    // about three seconds of waiting). `error` receives a Czech message.
+    // an empty key, a key with "=", a section name with "]"; a folder that
+    // cannot be made or written (at once); a name that is no regular file, a
+    // file larger than 16 MB or one that cannot be read; a file another
+    // writer keeps locked (after about three seconds of waiting). `error`
+    // receives a Czech message saying which.
     bool write(const QString &section, const QString &key, const QString &value,
                QString *error = nullptr);
 
@@ -117,6 +118,8 @@ public:
 
     bool exists() const { return m_exists; }
     bool readable() const { return m_readable; }
+    // SettingsText::damage() of the file: "" when its text is sound.
+    const QString &textDamage() const { return m_damage; }
 
     std::optional<QString> value(const QString &section, const QString &key) const;
     // As ProfileFile::read.
@@ -127,6 +130,7 @@ public:
 private:
     bool m_exists = false;
     bool m_readable = true;
+    QString m_damage;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
     QHash<QString, int> m_lines;      // the same keys -> line number
 };

@@ -4,6 +4,7 @@
 #include "protocols/FormStore.h"
 #include "protocols/ParamStrings.h"
 #include "platform/ProfileFile.h"
+#include "platform/SettingsText.h"
 #include "platform/WholeFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -64,6 +65,9 @@ bool isWhole(const QString &text, bool negative)
 
 QString importMessage(const QString &shownName, const FormFileProblem &p)
 {
+    if (p.key.isEmpty())
+        return QStringLiteral("Soubor %1 není platný formulář: %2; nic nebylo importováno.")
+            .arg(QDir::toNativeSeparators(shownName), p.reason);
     const QString key = p.line > 0 ? QStringLiteral("%1 na řádku %2").arg(p.key).arg(p.line) : p.key;
     return QStringLiteral("Soubor %1 není platný formulář: klíč %2 %3; nic nebylo importováno.")
         .arg(QDir::toNativeSeparators(shownName), key, p.reason);
@@ -85,6 +89,7 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     const settings::ProfileSnapshot ini = settings::ProfileSnapshot::parse(bytes);
     auto refuse = [&](const FormFileProblem &p) {
         out.content = {};
+        out.cut.clear();
         out.problem = p;
         out.error = importMessage(shownName, p);
         return out;
@@ -167,6 +172,10 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
         f.pacField = f.pacField.trimmed();
         out.content.fields.append(f);
     }
+    // Text read only by a guess (a UTF-8 file cut inside a character, lines
+    // of two encodings, bytes of neither) would be stored garbled.
+    if (const QString &damage = ini.textDamage(); !damage.isEmpty())
+        return refuse(FormFileProblem{QString(), 0, damage});
     return out;
 }
 
@@ -232,7 +241,7 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
 
     // Nothing the import would refuse or read otherwise is written; only a
     // caption may be longer than the import reads (the import cuts it).
-    QByteArray probe = "[FORMULAR]\n";
+    QString probe = QStringLiteral("[FORMULAR]\n");
     for (const auto &[key, value] : values) {
         if (controlCharAt(value) >= 0)
             return refuse(QStringLiteral("klíč %1 obsahuje řídicí znak (tabulátor nebo konec řádku)").arg(key));
@@ -247,9 +256,9 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
                                     .arg(key)
                                     .arg(value.size())
                                     .arg(buffer - 1));
-        probe += (settings::ProfileFile::settingLine(key, value) + QLatin1Char('\n')).toUtf8();
+        probe += settings::ProfileFile::settingLine(key, value) + QLatin1Char('\n');
     }
-    const FormFileRead back = parseFormFile(probe, fileName);
+    const FormFileRead back = parseFormFile(settings::encodeSettingsText(probe, false), fileName);
     if (back.problem)
         return refuse(QStringLiteral("klíč %1 %2").arg(back.problem->key, back.problem->reason));
     auto differs = [&](const QString &key) {
@@ -270,7 +279,7 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
     QString error;
     settings::ProfileFile file(fileName);
     if (!file.writeMany(kSection, values, &error))
-        return {error, {}};
+        return {QStringLiteral("Formulář nebyl exportován: ") + error, {}};
     return {{}, back.cut};
 }
 

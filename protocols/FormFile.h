@@ -49,7 +49,9 @@ struct FormFileContent {
     QList<FormFileField> fields;
 };
 
-// Why a file is refused: the key, its line (0 when missing) and the reason.
+// Why a file is refused: the key, its line (0 when missing) and the reason;
+// no key for text that cannot be read without a guess (the reason names the
+// lines).
 struct FormFileProblem {
     QString key;
     int line = 0;
@@ -66,8 +68,10 @@ struct FormFileProblem {
 // name or a form parameter string that checkFormParam refuses; POLE_MAX
 // missing or no whole number; a field without TYPE 1-4, with an ID or RAZENI
 // that is no whole number, or with a parameter string that checkFieldParam
-// refuses. The name keeps its blanks except leading ones; a missing ID or
-// RAZENI reads as 0.
+// refuses; a file whose text the settings reader takes only by a guess
+// (settings::SettingsText::damage(): a UTF-8 file cut inside a character,
+// UTF-8 and windows-1250 lines mixed, bytes of neither). The name keeps its
+// blanks except leading ones; a missing ID or RAZENI reads as 0.
 struct FormFileRead {
     FormFileContent content;
     std::optional<FormFileProblem> problem;

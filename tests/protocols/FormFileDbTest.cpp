@@ -6,9 +6,13 @@
 #include "protocols/FormStore.h"
 #include "tests/protocols/ProtocolTestDb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace tv::protocols;
 
@@ -478,4 +482,158 @@ TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
                               .error;
     EXPECT_TRUE(error.contains(QStringLiteral("DOKUMENT"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+namespace {
+
+// A form file of one field with this caption.
+QString oneFieldForm(const QString &caption, const QString &eol = QStringLiteral("\r\n"))
+{
+    return QStringLiteral("[FORMULAR]") + eol + QStringLiteral("DOKUMENT=Forma#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0") + eol
+           + QStringLiteral("POLE_MAX=1") + eol + QStringLiteral("POLE_1_TYPE=1") + eol
+           + QStringLiteral("POLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~") + caption + eol;
+}
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar ch : text) {
+        const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+        bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Text that reads only by a guess would be stored garbled: a UTF-8 export cut
+// inside a character, lines of two encodings, bytes of neither, half a UTF-16
+// character. The file is refused, naming the lines; nothing is written.
+TEST_F(FormFileDb, TextReadOnlyByAGuessRefusesTheFile)
+{
+    const QByteArray exported = QStringLiteral("[FORMULAR]\r\nDOKUMENT=Protokoly Čtení#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\r\n"
+                                               "POLE_MAX=2\r\nPOLE_1_TYPE=1\r\n"
+                                               "POLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~Příjmení\r\n"
+                                               "POLE_2_TYPE=1\r\nPOLE_2_PARAM_FIELDS=195~2000~300~10~8~0~~0~Nález\r\n")
+                                    .toUtf8();
+    QByteArray retyped = exported;
+    retyped.replace(QStringLiteral("Příjmení").toUtf8(), tv::cp1250::encode(QStringLiteral("Příjmení")));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"an export cut inside the last caption's \"á\"", exported.left(exported.indexOf("\xC3\xA1lez") + 1),
+         "řádek 2 je text v kódování UTF-8, ale řádek 7 v kódování UTF-8 přečíst nelze"},
+        {"an export with one caption retyped in windows-1250", retyped,
+         "řádek 2 je text v kódování UTF-8, ale řádek 5 v kódování UTF-8 přečíst nelze"},
+        {"a file marked as UTF-8 with a windows-1250 caption",
+         "\xEF\xBB\xBF" + tv::cp1250::encode(oneFieldForm(QStringLiteral("Nález"))),
+         "soubor je označen jako text v kódování UTF-8, ale řádek 5 v kódování UTF-8 přečíst nelze"},
+        {"a windows-1250 caption with a byte the code page leaves undefined",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Nález"))).replace("N\xE1lez", "N\xE1lez \x98"),
+         "řádek 5 obsahuje bajt, který není znakem kódování UTF-8 ani windows-1250"},
+        {"a file cut inside its only Czech letter", oneFieldForm(QStringLiteral("Popis")).toUtf8().chopped(2) + "\xC5",
+         "řádek 5 končí uprostřed znaku v kódování UTF-8"},
+        {"UTF-16 with half a surrogate pair", utf16(oneFieldForm(QStringLiteral("Výsledek \xD83D")), true),
+         "text v kódování UTF-16 je na řádku 5 poškozený"},
+        {"UTF-16 cut inside a character", utf16(oneFieldForm(QStringLiteral("Výsledek")), false).chopped(9),
+         "text v kódování UTF-16 je na řádku 5 poškozený"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("kodovani%1.form").arg(++n), c.bytes);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        ASSERT_FALSE(out.ok()) << c.what;
+        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Soubor %1 není platný formulář: %2")
+                                             .arg(path, QString::fromUtf8(c.reason))))
+            << c.what << ": " << out.error.toStdString();
+        EXPECT_TRUE(out.error.endsWith(QStringLiteral("; nic nebylo importováno."))) << c.what;
+    }
+    EXPECT_EQ(count(QStringLiteral("documents")), 0);
+    EXPECT_EQ(count(QStringLiteral("formulars")), 0);
+}
+
+// The other side: files whose text reads one way only import exactly, also
+// where windows-1250 letters form valid UTF-8 too or the last line has no
+// line end; and a form holding only characters whose UTF-8 bytes look like
+// windows-1250 letters exports and imports again unchanged.
+TEST_F(FormFileDb, SoundTextOfEveryEncodingImportsExactly)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString caption;
+    } cases[] = {
+        {"windows-1250 whose only letters form a UTF-8 sequence (í, š, ť)",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Píšťala"))), QStringLiteral("Píšťala")},
+        {"windows-1250 capitals that pair as UTF-8", tv::cp1250::encode(oneFieldForm(QStringLiteral("ÍŽ ČŠ ÝŤ"))),
+         QStringLiteral("ÍŽ ČŠ ÝŤ")},
+        {"windows-1250, LF, no line end after a final \"č\"",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Vyšetřil: č"), QStringLiteral("\n"))).chopped(1),
+         QStringLiteral("Vyšetřil: č")},
+        {"windows-1250, its only letter a final \"á\" with no line end",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Ano/Ne: á"))).chopped(2), QStringLiteral("Ano/Ne: á")},
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + oneFieldForm(QStringLiteral("Příjmení")).toUtf8(),
+         QStringLiteral("Příjmení")},
+        {"UTF-8 with its mark, letters whose bytes look like windows-1250",
+         "\xEF\xBB\xBF" + oneFieldForm(QStringLiteral("ȚARA")).toUtf8(), QStringLiteral("ȚARA")},
+        {"UTF-8 without a final line end", oneFieldForm(QStringLiteral("Nález ž")).toUtf8().chopped(2),
+         QStringLiteral("Nález ž")},
+        {"UTF-16 LE with its mark", utf16(oneFieldForm(QStringLiteral("Příjmení 😀")), true),
+         QStringLiteral("Příjmení 😀")},
+        {"UTF-16 BE with its mark", utf16(oneFieldForm(QStringLiteral("Фамилия")), false), QStringLiteral("Фамилия")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("text%1.form").arg(++n), c.bytes);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.toStdString();
+        const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+        ASSERT_EQ(f.Count(), 1) << c.what;
+        EXPECT_EQ(f.Item(1).Caption, c.caption) << c.what;
+    }
+
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Forma"), formParam);
+    addField(doc, 1, 1, QStringLiteral("195~2000~10~10~8~0~1~0~ȚARA P\uD69Dala~0"));
+    const QString path = dir.filePath(QStringLiteral("podobne.form"));
+    const ExportOutcome exported =
+        ExportFormFile(path, QStringLiteral("Forma"), doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+    ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
+    const ImportOutcome out = ImportFormFile(sys, path);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(loadFields(sys, out.idForm, LinkContext{}).Item(1).Caption, QStringLiteral("ȚARA P\uD69Dala"));
+}
+
+// An export to a place that cannot hold the file says so as a refused
+// export, with the reason, and leaves what is there alone.
+TEST_F(FormFileDb, ExportWhereNoFileCanBeWrittenSaysWhy)
+{
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Biopsie"), formParam);
+    addField(doc, 1, 1, QStringLiteral("195~2000~100~200~10~0~1~0~Popis~0"));
+    writeFile(QStringLiteral("soubor"), "obsah");
+    QDir(dir.path()).mkdir(QStringLiteral("slozka.form"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fronta.form"))).constData(), 0600), 0);
+    const struct {
+        const char *what;
+        QString name;
+        const char *reason;
+    } cases[] = {
+        {"a folder below a file", QStringLiteral("soubor/formulare/biopsie.form"), "nelze zapisovat"},
+        {"a folder named .form", QStringLiteral("slozka.form"), "není obyčejný soubor"},
+        {"a FIFO named .form", QStringLiteral("fronta.form"), "není obyčejný soubor"},
+    };
+    for (const auto &c : cases) {
+        const ExportOutcome out = ExportFormFile(dir.filePath(c.name), QStringLiteral("Biopsie"), doc,
+                                                 formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Formulář nebyl exportován: "))) << c.what << ": "
+                                                                                        << out.error.toStdString();
+        EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << out.error.toStdString();
+    }
+    QFile kept(dir.filePath(QStringLiteral("soubor")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("obsah"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("slozka.form"))).isDir());
 }
