@@ -672,6 +672,29 @@ TEST(EditorPanel, FollowsTheSelectionAndRunsNoDocumentScript)
     EXPECT_FALSE(panel.button(QStringLiteral("Bold"))->isChecked());
 }
 
+// The waits for the page's answers run other events: a panel deleted during
+// one (its window closed) is not touched after it.
+TEST(EditorPanel, GoesSafelyWhileWaitingForThePage)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    for (const bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "command" : "display step");
+        auto *panel = new HtmlEditorPanel({QStringLiteral("Formulář - "), false, true});
+        panel->FillFontLists();
+        QSignalSpy ready(panel, &HtmlEditorPanel::documentReady);
+        panel->setDocumentHtml(QStringLiteral("<html><body><p>text</p></body></html>"));
+        tv::test::showActive(panel);
+        ASSERT_TRUE(ready.wait(20000));
+        QPointer<HtmlEditorPanel> alive(panel);
+        panel->deleteLater(); // goes in the first wait
+        if (byCommand)
+            panel->ExecCommand(tv::orders::editor::decmd::Bold);
+        else
+            panel->DisplayChanged();
+        EXPECT_TRUE(alive.isNull());
+    }
+}
+
 TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
 {
     using tv::orders::editor::HtmlEditorPanel;
