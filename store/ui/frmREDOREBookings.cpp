@@ -8,9 +8,11 @@
 #include "platform/ui/DataGrid.h"
 #include "store/Bookings.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 
 namespace tv::store::ui {
@@ -83,6 +85,11 @@ void frmREDORE::cmdVydej_Click()
     if (issueKey_ == 0)
         return;
     Frame5->show();
+    // Laid out now, so that the panel can be scrolled into view where the
+    // window is lower than the panels.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    sideScroll_->ensureWidgetVisible(Frame5, 0, 0);
     // The raised border stands behind the panel.
     Command3->setGeometry(Frame5->geometry().adjusted(-4, -4, 4, 4));
     Command3->lower();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -72,18 +73,23 @@ void frmREDORE::buildUi()
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view, 1, 0);
 
-    auto *side = new QVBoxLayout;
-    Text1 = box(this, "Text1");
+    // The item's panels beside the list scroll where the window is lower
+    // than they are (the issue panel opened on a 768 px screen).
+    auto *column = new QWidget(this);
+    column->setObjectName(QStringLiteral("SidePanel"));
+    auto *side = new QVBoxLayout(column);
+    side->setContentsMargins(0, 0, 0, 0);
+    Text1 = box(column, "Text1");
     Text1->setReadOnly(true);
     Text1->setText(QStringLiteral("0"));
     Text1->setMaximumWidth(70);
     Text1->setStyleSheet(QStringLiteral("background-color: #C0C0C0"));
     side->addWidget(Text1);
-    Frame3 = new QGroupBox(QStringLiteral("Informace o zboží"), this);
+    Frame3 = new QGroupBox(QStringLiteral("Informace o zboží"), column);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     buildDetailPanel(Frame3);
     side->addWidget(Frame3);
-    Frame5 = new QFrame(this);
+    Frame5 = new QFrame(column);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     Frame5->setFrameShape(QFrame::Panel);
     Frame5->setFrameShadow(QFrame::Raised);
@@ -91,7 +97,9 @@ void frmREDORE::buildUi()
     buildIssuePanel(Frame5);
     side->addWidget(Frame5);
     side->addStretch();
-    lay->addLayout(side, 1, 1);
+    sideScroll_ = tv::ui::columnScroll(column, this);
+    sideScroll_->setObjectName(QStringLiteral("SideScroll"));
+    lay->addWidget(sideScroll_, 1, 1);
     lay->addWidget(buildCommandPanel(this), 2, 0, 1, 2);
     lay->setColumnStretch(0, 3);
     lay->setColumnStretch(1, 2);
@@ -188,7 +196,7 @@ void frmREDORE::buildIssuePanel(QWidget *parent)
     bar->addWidget(Command4);
     g->addLayout(bar, 2, 0, 1, 3);
     // The raised border behind the panel: shown and hidden with it, no action.
-    Command3 = button(this, "Command3", "Command1");
+    Command3 = button(Frame5->parentWidget(), "Command3", "Command1");
     Command3->setEnabled(false);
     Command3->hide();
 }

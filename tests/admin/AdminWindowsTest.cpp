@@ -475,3 +475,67 @@ TEST_F(AdminWindows, HandlingPersonsCellEditIsWrittenWhenTheWindowCloses)
     w.reject();
     EXPECT_EQ(text("SELECT Telefon FROM sys_nastaveniobj WHERE Vyrizuje = 'Dvořák'"), "602");
 }
+
+// Another PC deletes the user shown: the save says so and the list shows who
+// is left. A type filter that lists nobody leaves the boxes empty and locked
+// (the filter itself stays open); a filter that lists users shows one.
+TEST_F(AdminWindows, AUserGoneMeanwhileIsSaidAndNobodyListedLocksTheBoxes)
+{
+    frmLoginUser w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    tv::ui::FlexGrid &g = w.grid();
+    int novak = -1;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 5) == "novak")
+            novak = r;
+    ASSERT_GT(novak, 0);
+    QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
+                      g.table()->visualRect(g.table()->model()->index(novak - 1, 3)).center());
+    ASSERT_EQ(w.txtUser->text(), "novak");
+    exec("DELETE FROM sys_users WHERE login = 'novak'");
+    retype(w.txtTitul, "Ing.");
+    ui_.clear();
+    userClick(w.cmdSave);
+    EXPECT_EQ(lastMessage(), "Uživatel již v seznamu není.");
+    for (int r = 1; r < g.rows(); ++r)
+        EXPECT_NE(g.textMatrix(r, 5), "novak");
+    EXPECT_NE(w.txtUser->text(), "novak");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE titul = 'Ing.'"), 0);
+
+    QWidget *record = w.findChild<QWidget *>("UserRecord");
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->isEnabled());
+    // "Lékárna": nobody of that type.
+    const int pharmacy = w.cmbTyp[1]->findText(QStringLiteral("Lékárna"));
+    ASSERT_GT(pharmacy, 0);
+    w.cmbTyp[1]->setCurrentIndex(pharmacy);
+    emit w.cmbTyp[1]->activated(pharmacy);
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(w.txtUser->text(), "");
+    EXPECT_FALSE(record->isEnabled());
+    EXPECT_FALSE(w.txtPrijmeni->isEnabled());
+    EXPECT_TRUE(w.cmbTyp[1]->isEnabled());
+    w.cmbTyp[1]->setCurrentIndex(0);
+    emit w.cmbTyp[1]->activated(0);
+    EXPECT_GT(g.rows(), 1);
+    EXPECT_TRUE(record->isEnabled());
+    EXPECT_FALSE(w.txtUser->text().isEmpty());
+}
+
+// A centre deleted on another PC while its fields are edited: the save says
+// so, the list shows the centres left and the fields one of them.
+TEST_F(AdminWindows, ACentreGoneMeanwhileIsSaid)
+{
+    auto w = openSettings();
+    QTableWidget *t = w->centreGrid().table();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 3)).center());
+    ASSERT_EQ(w->txtKodStred->text(), "A01");
+    exec("DELETE FROM sys_db_qel WHERE code_stredisko = 'A01'");
+    retype(w->txtStredisko, "Laboratoř");
+    EXPECT_EQ(lastMessage(), "Středisko již v seznamu není.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_db_qel WHERE name_stredisko = 'Laboratoř'"), 0);
+    EXPECT_EQ(w->centreGrid().rows(), 2);
+    EXPECT_EQ(w->centreGrid().textMatrix(1, 3), "B02");
+    EXPECT_EQ(w->txtKodStred->text(), "B02");
+}

@@ -618,3 +618,43 @@ TEST_F(RegisterWindow, AnEditedProtocolIsSavedWithItsOwnPatient)
 }
 
 } // namespace
+
+// Another PC deletes the patient shown: the save of what was typed says so,
+// the list is read again, and with no patient current the record's boxes are
+// empty and locked; choosing a patient opens them again.
+TEST_F(RegisterWindow, APatientGoneMeanwhileIsSaidAndLeavesTheRecordLocked)
+{
+    open();
+    selectPatient(novakAdam);
+    const QList<QWidget *> record{w->txtPrijmeni, w->txtJmeno, w->txtRC, w->txtPrijmCislo, w->txtPoznamka,
+                                  w->cmdKalendar};
+    for (QWidget *box : record)
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    sysExec(QStringLiteral("DELETE FROM pacients WHERE `key` = ?"), {novakAdam});
+    ui.clear();
+    tv::test::userClick(w->txtJmeno);
+    w->txtJmeno->selectAll();
+    tv::test::typeText(w->txtJmeno, QStringLiteral("Adéla"));
+    QTest::keyClick(w->txtJmeno, Qt::Key_Tab);
+    ASSERT_FALSE(ui.calls().isEmpty());
+    EXPECT_EQ(ui.calls().first().prompt, "Pacient již v seznamu není.");
+    EXPECT_EQ(rowOf(novakAdam), -1);
+    EXPECT_FALSE(w->currentPatient().has_value());
+    EXPECT_EQ(w->txtJmeno->text(), "");
+    for (QWidget *box : record)
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+
+    selectPatient(adam);
+    EXPECT_EQ(w->txtJmeno->text(), "Petr");
+    for (QWidget *box : record)
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+}
+
+// The cells of a patient's row stand on one line: every column centred in
+// the row's height, the biopsy number and the registration date too.
+TEST_F(RegisterWindow, ARowsCellsStandOnOneLine)
+{
+    open();
+    for (int c : {0, 1, 2, 3, 12, 13})
+        EXPECT_EQ(w->MSFlexGrid1->cellAlignment(1, c) & Qt::AlignVertical_Mask, Qt::AlignVCenter) << c;
+}
