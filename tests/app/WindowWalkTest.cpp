@@ -115,10 +115,12 @@ protected:
         // Dates, numbers and amounts in boxes and cells show whole.
         faults << tv::test::cutValues(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
-            // A child opens within the main window's width, not only by scrolling it.
-            const int room = frame->mdiArea()->viewport()->width();
-            if (frame->width() > room)
-                faults << QStringLiteral("%1 is %2 px wide in an area of %3").arg(nameOf(w)).arg(frame->width()).arg(room);
+            // A child opens within the main window's area, not only by scrolling it.
+            const QSize room = frame->mdiArea()->viewport()->size();
+            if (frame->width() > room.width())
+                faults << QStringLiteral("%1 is %2 px wide in an area of %3").arg(nameOf(w)).arg(frame->width()).arg(room.width());
+            if (frame->height() > room.height())
+                faults << QStringLiteral("%1 is %2 px high in an area of %3").arg(nameOf(w)).arg(frame->height()).arg(room.height());
             frame->showMaximized();
             QApplication::processEvents();
             for (const QString &f : tv::test::unreachableControls(w, area))
@@ -386,6 +388,33 @@ TEST_F(WindowWalk, ChartShowsGrantNumbersAsTyped)
     EXPECT_TRUE(markupShown_.contains(QStringLiteral("frmGraph")));
 }
 
+// The chart in each of its types (the 3-D one shows a caption under the
+// chart): the window stays within the screen with every control in reach.
+TEST_F(WindowWalk, EveryChartTypeFitsTheScreen)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    int looked = 0;
+    ModalCloser closer([&](QWidget *w) {
+        if (auto *chart = qobject_cast<tv::budgets::ui::frmGraph *>(w)) {
+            chart->grantGrid().setRecordRow(0);
+            chart->button(QStringLiteral("cmdSelect"))->click();
+            for (int type = 0; type < 3; ++type) {
+                chart->button(QStringLiteral("cmdTyp"))->click();
+                QApplication::processEvents();
+                SCOPED_TRACE(int(chart->chartType()));
+                check(w);
+                ++looked;
+            }
+        }
+    });
+    tv::core::commands::ui::runAction(Action::Charts);
+    QApplication::processEvents();
+    EXPECT_EQ(looked, 3);
+}
+
 // The windows the commands reach only through other windows, opened as
 // those open them, on the same screen and data.
 TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
@@ -405,6 +434,16 @@ TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
         tv::store::ui::frmREDORE store(&main); // the first store of the list
         ASSERT_TRUE(store.load());
         shown(&store);
+        // The panels the window opens: the receipt, and the issue beside it.
+        ASSERT_NE(store.currentKey(), 0);
+        const QSize before = store.size();
+        for (QPushButton *panel : {store.cmdPrijem, store.cmdVydej}) {
+            SCOPED_TRACE(panel->objectName().toStdString());
+            panel->click();
+            QApplication::processEvents();
+            EXPECT_EQ(store.size(), before);
+            check(&store);
+        }
     }
     {
         tv::store::ui::frmFindAll find(&main);

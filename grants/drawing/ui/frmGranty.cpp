@@ -369,7 +369,7 @@ void frmGranty::ShowGrantLine()
     flex_->setCellForeColor(1, 2, line.balanceRed ? red : blue);
     flex_->setCellForeColor(1, 3, line.balanceRed ? red : blue);
     for (int c = 1; c < 4; ++c)
-        flex_->setCellAlignment(1, c, Qt::AlignRight | Qt::AlignTop);
+        flex_->setCellAlignment(1, c, Qt::AlignRight | Qt::AlignVCenter);
     for (int c = 0; c < 4; ++c)
         flex_->setCellFontBold(1, c, true);
 }

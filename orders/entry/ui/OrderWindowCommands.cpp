@@ -26,6 +26,15 @@ void openSettingsChecked(QWidget *from)
     cmd::ui::openWindow(cmd::actionRequest(cmd::Action::Settings), from->window(), nullptr);
 }
 
+bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save)
+{
+    const int answer = tv::ui::MsgBox(what + QStringLiteral(" obsahuje neuložené změny. Chcete je uložit?"),
+                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Informace"));
+    if (answer == tv::ui::vb::No)
+        return true;
+    return answer == tv::ui::vb::Yes && save();
+}
+
 void pickDateInto(QLineEdit *box, QWidget *parent)
 {
     using tv::core::commands::ui::frmKalendar;

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QEvent;
+class QString;
 class QLineEdit;
 class QWidget;
 
@@ -21,6 +22,12 @@ void pickDateInto(QLineEdit *box, QWidget *parent);
 // one) 250 twips left of the main window's right edge, 300 twips from the
 // top (frmTvorObj::windowPosition).
 void placeOrderWindow(QWidget *shown, const QWidget *mainWindow);
+
+// The close of an order or letter window that shows what its last save did
+// not write: the question "<what> obsahuje neuložené změny. Chcete je
+// uložit?"; Ano saves (`save`), Ne closes without it, Storno stays. True
+// when the window may close (a failed save keeps it, with its message).
+bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save);
 
 // A window's state changes: `activated` when it becomes active; a minimised
 // window is no longer kept on top.

@@ -177,7 +177,7 @@ void frmTvorObj::build()
     Text2 = new QPlainTextEdit(Frame5);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *label12 = new QLabel(QStringLiteral("Nový řádek začnete klávesami Shift+Enter nebo Ctrl+Enter."), Frame5);
+    auto *label12 = new QLabel(QStringLiteral("Nový řádek začnete klávesou Enter."), Frame5);
     label12->setObjectName(QStringLiteral("Label12"));
     auto *services = new QVBoxLayout(Frame5);
     services->addWidget(Text2);
@@ -225,6 +225,10 @@ void frmTvorObj::build()
     validation_->setValidator(Text2, saveOnLeave);
     validation_->setValidator(Text3, saveOnLeave);
     validation_->setValidator(txtGrant, saveOnLeave);
+    // Every edit is saved: the supplier and the note as they are left too.
+    for (QLineEdit *e : {txtField[0], txtField[1], txtField[2], txtField[3], txtField[4], txtField[5], txtField[6],
+                         txtPozn})
+        validation_->setValidator(e, saveOnLeave);
     validation_->setValidator(txtCena, [this] {
         priceLeft();
         return true;
@@ -337,6 +341,7 @@ bool frmTvorObj::load()
     txtCena->clear();
 
     layoutByKind();
+    savedContent_ = content(); // what the reserved row holds, as far as the window shows it
     cmdView->setEnabled(false);
     cmdSklady->setEnabled(bool(storeChooser));
     cmdSelect->setEnabled(bool(itemPicker));
@@ -421,9 +426,27 @@ bool frmTvorObj::writeOrder()
         return false;
     }
     saved_ = true;
+    savedContent_ = c;
     cmdView->setEnabled(bool(documentView));
     emit orderSaved();
     return true;
+}
+
+bool frmTvorObj::unsavedChanges() const
+{
+    if (nom_ == 0)
+        return false;
+    OrderContent now = content();
+    now.html = savedContent_.html;
+    if (now != savedContent_)
+        return true;
+    if (typObjedn_ != kind::Text)
+        return false;
+    // The body: against the one last saved, or untouched since it was loaded.
+    if (!saved_)
+        return editor_->edited();
+    const std::optional<QString> html = editor_->DocumentHTML();
+    return !html || *html != savedContent_.html;
 }
 
 void frmTvorObj::RecalcOrderPrice()
@@ -606,7 +629,17 @@ void frmTvorObj::activated()
 
 void frmTvorObj::closeEvent(QCloseEvent *event)
 {
-    closing_ = true;
+    if (closing_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    closing_ = true; // the focus moving to the question saves nothing
+    // What was typed since the last save is not dropped without a word.
+    if (unsavedChanges() && !mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder(); })) {
+        closing_ = false;
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
