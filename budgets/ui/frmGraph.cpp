@@ -247,6 +247,9 @@ bool frmGraph::load()
     SetupGrantGrid();
     DrawGrantChart();
     SetChartLabels(1);
+    // The chosen grants' figures and headings whole beside the chart, where
+    // the screen has the room.
+    tv::ui::widenForColumns(this, flex_->table());
     return true;
 }
 

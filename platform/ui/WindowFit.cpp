@@ -13,7 +13,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -204,6 +206,28 @@ void setDesignSize(QWidget *window, QSize size)
     window->resize(withBars.boundedTo(room));
     if (frame)
         frame->resize(window->size() + decoration);
+}
+
+void widenForColumns(QWidget *window, const QAbstractItemView *view)
+{
+    auto *table = qobject_cast<const QTableView *>(view);
+    if (!table)
+        return;
+    const int room = screenRoom(window).width();
+    // The window's layout may give the view only a share of what it gains.
+    for (int pass = 0; pass < 8; ++pass) {
+        if (window->layout())
+            window->layout()->activate(); // the view's width at the window's size
+        // The columns against the view's inside, less a vertical scroll bar
+        // that a longer list shows.
+        int needed = table->horizontalHeader()->length();
+        if (!table->verticalScrollBar()->isVisible())
+            needed += table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int wanted = std::min(window->width() + needed - table->viewport()->width(), room);
+        if (wanted <= window->width())
+            return;
+        window->resize(wanted, window->height());
+    }
 }
 
 QScrollArea *columnScroll(QWidget *column, QWidget *parent)

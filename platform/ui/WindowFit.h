@@ -6,6 +6,7 @@
 
 #include <QSize>
 
+class QAbstractItemView;
 class QScrollArea;
 class QWidget;
 
@@ -31,6 +32,11 @@ QWidget *scrolledContent(QWidget *window);
 // takes that size, or the room it has (the screen's, or the MDI area's for a
 // child shown in one: mdiRoom) and scrolls. A child's frame follows.
 void setDesignSize(QWidget *window, QSize size);
+
+// A window with a list view that takes the width its layout leaves: made
+// wider, up to the screen's room, so that the view shows all its columns
+// without scrolling sideways (never narrower than it is).
+void widenForColumns(QWidget *window, const QAbstractItemView *view);
 
 // A column of controls beside a window's list: shown in a scroll area that
 // scrolls up and down where the window is lower than the column (a 768 px

@@ -16,6 +16,7 @@
 #include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
 #include "store/ui/StoreMessages.h"
@@ -150,8 +151,12 @@ bool frmREDORE::load()
         const bool visible = shown.contains(c);
         grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, false, visible, {}});
     }
-    // A price shows whole in the grid's font.
+    // A price shows whole in the grid's font; a unit takes no more than its heading.
     tv::ui::fitColumnTo(grid_->view(), 6, tv::ui::sample::Amount);
+    tv::ui::fitColumnToHeading(grid_->view(), ColMira, QStringLiteral("balení"));
+    // Wide enough for every shown column beside the item's panels, where the
+    // screen has the room.
+    tv::ui::widenForColumns(this, grid_->view());
     grid_->setAllowUpdate(true);
     selKeys_.clear();
     mSelRecords = QStringList(adodc1_->recordset().recordCount() + 1, QString());

@@ -48,6 +48,16 @@ QPushButton *button(QWidget *parent, const char *name, const char *text, const c
     return b;
 }
 
+// A picker's "..." button beside a box: as wide as its caption needs, so
+// that the item's panels leave the list its room.
+QPushButton *pickerButton(QWidget *parent, const char *name, const char *tip)
+{
+    QPushButton *b = button(parent, name, "...", tip);
+    const QFontMetrics fm(b->font());
+    b->setFixedWidth(fm.horizontalAdvance(b->text()) + 4 * fm.averageCharWidth());
+    return b;
+}
+
 } // namespace
 
 void frmREDORE::buildUi()
@@ -99,10 +109,13 @@ void frmREDORE::buildUi()
     side->addStretch();
     sideScroll_ = tv::ui::columnScroll(column, this);
     sideScroll_->setObjectName(QStringLiteral("SideScroll"));
+    sideScroll_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    sideScroll_->setMaximumWidth(sideScroll_->minimumWidth());
     lay->addWidget(sideScroll_, 1, 1);
     lay->addWidget(buildCommandPanel(this), 2, 0, 1, 2);
-    lay->setColumnStretch(0, 3);
-    lay->setColumnStretch(1, 2);
+    // The list takes the width the panels leave.
+    lay->setColumnStretch(0, 1);
+    lay->setColumnStretch(1, 0);
 
     validation_ = new tv::ui::FieldValidation(this);
     connectControls();
@@ -128,8 +141,8 @@ void frmREDORE::buildDetailPanel(QWidget *parent)
     }
     Text3->setAlignment(Qt::AlignCenter);
     Text9->setAlignment(Qt::AlignRight);
-    cmdFirmy = button(parent, "cmdFirmy", "...", "Kartotéka firem");
-    cmdKalendar = button(parent, "cmdKalendar", "...", "Kalendář");
+    cmdFirmy = pickerButton(parent, "cmdFirmy", "Kartotéka firem");
+    cmdKalendar = pickerButton(parent, "cmdKalendar", "Kalendář");
     g->addWidget(cmdFirmy, 0, 2);
     g->addWidget(cmdKalendar, 1, 2);
     Combo1 = new QComboBox(parent);
@@ -160,7 +173,7 @@ void frmREDORE::buildIssuePanel(QWidget *parent)
     g->addWidget(text12, 0, 0);
     txtDatVyd = box(parent, "txtDatVyd");
     g->addWidget(txtDatVyd, 0, 1);
-    cmdKalendar2 = button(parent, "cmdKalendar2", "...", "Kalendář");
+    cmdKalendar2 = pickerButton(parent, "cmdKalendar2", "Kalendář");
     g->addWidget(cmdKalendar2, 0, 2);
 
     auto *frame6 = new QFrame(parent);

@@ -22,6 +22,7 @@
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmZast.h"
 #include "documents/ui/frmSysPageSetup.h"
+#include "grants/drawing/ui/frmGranty.h"
 #include "grants/register/ui/frmDocuments.h"
 #include "import/ui/frmDefinFields.h"
 #include "import/ui/frmErrControl.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -40,6 +42,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -413,6 +416,44 @@ TEST_F(WindowWalk, EveryChartTypeFitsTheScreen)
     tv::core::commands::ui::runAction(Action::Charts);
     QApplication::processEvents();
     EXPECT_EQ(looked, 3);
+}
+
+// Lists of figures beside other panels show their figures whole within the
+// list's width on the common screens, no scrolling sideways: the drawing's
+// groups ("Zůstatek, Kč" and "V %") and the chart's chosen grants.
+TEST_F(WindowWalk, FigureListsShowAllTheirColumns)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    // Columns 0 to `last` end within the list's width.
+    auto whole = [](const QTableView *view, int last) {
+        const QHeaderView *h = view->horizontalHeader();
+        return h->sectionViewportPosition(last) + h->sectionSize(last) <= view->viewport()->width();
+    };
+    QStringList looked;
+    ModalCloser closer([&](QWidget *w) {
+        if (auto *drawing = qobject_cast<tv::grants::frmGranty *>(w)) {
+            const QTableView *groups = drawing->groupGrid().view();
+            EXPECT_GT(groups->model()->rowCount(), 0);
+            // Up to "V %"; the two spare texts after it may scroll.
+            EXPECT_TRUE(whole(groups, 6)) << groups->horizontalHeader()->length() << " in " << groups->viewport()->width();
+            looked << QStringLiteral("frmGranty");
+        } else if (auto *chart = qobject_cast<tv::budgets::ui::frmGraph *>(w)) {
+            chart->grantGrid().setRecordRow(0);
+            chart->button(QStringLiteral("cmdSelect"))->click();
+            QApplication::processEvents();
+            const QTableView *picks = chart->pickGrid().table();
+            EXPECT_TRUE(whole(picks, 5)) << picks->horizontalHeader()->length() << " in " << picks->viewport()->width();
+            looked << QStringLiteral("frmGraph");
+        }
+    });
+    tv::core::commands::ui::runAction(Action::GrantDrawing);
+    QApplication::processEvents();
+    tv::core::commands::ui::runAction(Action::Charts);
+    QApplication::processEvents();
+    EXPECT_EQ(looked, (QStringList{"frmGranty", "frmGraph"}));
 }
 
 // The windows the commands reach only through other windows, opened as

@@ -658,3 +658,20 @@ TEST_F(RegisterWindow, ARowsCellsStandOnOneLine)
     for (int c : {0, 1, 2, 3, 12, 13})
         EXPECT_EQ(w->MSFlexGrid1->cellAlignment(1, c) & Qt::AlignVertical_Mask, Qt::AlignVCenter) << c;
 }
+
+// The protocol list shows its number and creation date ("dd.mm.yyyy hh:mm")
+// whole inside its own width: no column reaches past the list's edge.
+TEST_F(RegisterWindow, TheProtocolListShowsNumbersAndDatesWithinItsWidth)
+{
+    open();
+    selectPatient(novakJan);
+    QTableWidget *t = page().MSFlexGrid2->table();
+    ASSERT_GT(t->rowCount(), 0);
+    const QFontMetrics fm(t->font());
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const QRect date = t->visualRect(t->model()->index(r, 2));
+        EXPECT_TRUE(date.left() >= 0 && date.right() < t->viewport()->width())
+            << "row " << r << ": the date column ends at " << date.right() << " in " << t->viewport()->width();
+        EXPECT_LT(fm.horizontalAdvance(page().MSFlexGrid2->textMatrix(r + 1, 2)), t->columnWidth(2)) << r;
+    }
+}

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -486,6 +488,11 @@ TEST_F(StoreWindow, TheIssuePanelOpensWithinTheScreen)
     auto w = open();
     const QSize before = w->size();
     EXPECT_LE(w->height() + titleBar, area.height());
+    // The list shows its columns whole, the price too, without scrolling.
+    QTableView *list = w->grid().view();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "window " << w->width() << ", list " << list->viewport()->width() << ", columns " << list->horizontalHeader()->length();
+    const QRect price = list->visualRect(list->model()->index(0, frmREDORE::ColCena));
+    EXPECT_TRUE(list->viewport()->rect().contains(price)) << price.x() << "+" << price.width();
     userClick(w->cmdVydej);
     QApplication::processEvents();
     ASSERT_TRUE(w->Frame5->isVisible());

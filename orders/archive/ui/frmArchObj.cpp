@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 
 namespace tv::orders {
@@ -211,6 +212,7 @@ void frmArchObj::showEmptyList()
     leaveEditing();
     editor_->setDocumentHtml(QString());
     editorShowsOrder_ = false;
+    statusBar_->clearMessage();
     field(QStringLiteral("txtRec"))->setText(QStringLiteral("0"));
     setOrderCommands(false);
     // A page without a row of the chosen state still pages to the others.
