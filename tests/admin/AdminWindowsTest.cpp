@@ -63,6 +63,20 @@ void retype(QLineEdit *field, const QString &text)
     QTest::keyClick(field, Qt::Key_Tab);
 }
 
+// Clicks the row of the user `login` in the user list; its row number, -1
+// when the list does not hold it.
+int clickUser(frmLoginUser &w, const QString &login)
+{
+    tv::ui::FlexGrid &g = w.grid();
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 5) == login) {
+            QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
+                              g.table()->visualRect(g.table()->model()->index(r - 1, 3)).center());
+            return r;
+        }
+    return -1;
+}
+
 QByteArray png(QRgb top, QRgb bottom)
 {
     QImage image(2, 2, QImage::Format_RGB32);
@@ -229,13 +243,8 @@ TEST_F(AdminWindows, AdministratorSetsAPasswordThatIsNeverShown)
     showActive(&w);
     tv::ui::FlexGrid &g = w.grid();
     ASSERT_EQ(g.rows(), 4);
-    int novak = -1;
-    for (int r = 1; r < g.rows(); ++r)
-        if (g.textMatrix(r, 5) == "novak")
-            novak = r;
+    const int novak = clickUser(w, "novak");
     ASSERT_GT(novak, 0);
-    QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
-                      g.table()->visualRect(g.table()->model()->index(novak - 1, 3)).center());
     EXPECT_EQ(w.txtUser->text(), "novak");
     EXPECT_TRUE(w.txtHeslo->text().isEmpty());
     retype(w.txtHeslo, "Šifra 1");
@@ -485,13 +494,7 @@ TEST_F(AdminWindows, AUserGoneMeanwhileIsSaidAndNobodyListedLocksTheBoxes)
     ASSERT_TRUE(w.load());
     showActive(&w);
     tv::ui::FlexGrid &g = w.grid();
-    int novak = -1;
-    for (int r = 1; r < g.rows(); ++r)
-        if (g.textMatrix(r, 5) == "novak")
-            novak = r;
-    ASSERT_GT(novak, 0);
-    QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
-                      g.table()->visualRect(g.table()->model()->index(novak - 1, 3)).center());
+    ASSERT_GT(clickUser(w, "novak"), 0);
     ASSERT_EQ(w.txtUser->text(), "novak");
     exec("DELETE FROM sys_users WHERE login = 'novak'");
     retype(w.txtTitul, "Ing.");

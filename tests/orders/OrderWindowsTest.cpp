@@ -929,58 +929,53 @@ TEST_F(OrderWindows, ServicesTextTakesEnterAsItsCaptionSays)
 TEST_F(OrderWindows, ClosingWithWhatTheLastSaveDidNotWriteAsks)
 {
     const QString question = QStringLiteral("Objednávka obsahuje neuložené změny. Chcete je uložit?");
-    for (int kind : {1, 2, 5}) {
-        SCOPED_TRACE(kind);
-        {
-            // Left: saved at once; the close asks nothing.
-            auto w = openOrder(kind);
-            auto *supplier = child<QLineEdit>(w.get(), "txtField(0)");
-            userClick(supplier);
-            typeText(supplier, QStringLiteral("Sigma"));
-            QTest::keyClick(supplier, Qt::Key_Tab);
-            EXPECT_EQ(column(w->nom(), "Firma").toString(), QStringLiteral("Sigma"));
-            ui_.clear();
-            userClick(child<QPushButton>(w.get(), "cmdClose"));
-            EXPECT_FALSE(w->isVisible());
-            EXPECT_TRUE(ui_.calls().isEmpty());
-        }
-        {
-            auto w = openOrder(kind);
-            const qint64 nom = w->nom();
-            auto *supplier = child<QLineEdit>(w.get(), "txtField(0)");
-            userClick(supplier);
-            typeText(supplier, QStringLiteral("Merck"));
-            ui_.clear();
-            ui_.answerButton(tv::ui::vb::Cancel);
-            userClick(child<QPushButton>(w.get(), "cmdClose"));
-            ASSERT_EQ(ui_.calls().size(), 1);
-            EXPECT_EQ(ui_.last().prompt, question);
-            EXPECT_EQ(ui_.last().title, QStringLiteral("Informace"));
-            EXPECT_TRUE(w->isVisible());
-            EXPECT_EQ(supplier->text(), QStringLiteral("Merck"));
-            EXPECT_TRUE(column(nom, "Firma").isNull());
-
-            ui_.answerButton(tv::ui::vb::Yes);
-            QTest::keyClick(supplier, Qt::Key_Escape);
-            EXPECT_EQ(ui_.last().prompt, question);
-            EXPECT_FALSE(w->isVisible());
-            EXPECT_EQ(column(nom, "Firma").toString(), QStringLiteral("Merck"));
-        }
-        {
+    const struct {
+        const char *what, *box, *typed;
+        bool left;          // the box left with Tab before the close
+        int answer;         // to the question; 0: none asked
+        bool byEscape;      // Escape, else "Zavřít"
+        bool stays;         // the window still open
+        const char *stored; // Firma after the close; nullptr: nothing saved
+    } cases[] = {
+        {"left: saved at once", "txtField(0)", "Sigma", true, 0, false, false, "Sigma"},
+        {"Storno keeps the window", "txtField(0)", "Merck", false, tv::ui::vb::Cancel, false, true, nullptr},
+        {"Ano saves and closes", "txtField(0)", "Merck", false, tv::ui::vb::Yes, true, false, "Merck"},
+        {"Ne closes without it", "txtPozn", "Spěchá", false, tv::ui::vb::No, true, false, nullptr},
+    };
+    for (int kind : {1, 2, 5})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind).arg(QString::fromUtf8(c.what)).toStdString());
             auto w = openOrder(kind);
             const qint64 nom = w->nom();
-            auto *note = child<QLineEdit>(w.get(), "txtPozn");
-            userClick(note);
-            typeText(note, QStringLiteral("Spěchá"));
+            auto *box = child<QLineEdit>(w.get(), QString::fromLatin1(c.box));
+            userClick(box);
+            typeText(box, QString::fromUtf8(c.typed));
+            if (c.left)
+                QTest::keyClick(box, Qt::Key_Tab);
             ui_.clear();
-            ui_.answerButton(tv::ui::vb::No);
-            QTest::keyClick(note, Qt::Key_Escape);
-            ASSERT_EQ(ui_.calls().size(), 1);
-            EXPECT_EQ(ui_.last().prompt, question);
-            EXPECT_FALSE(w->isVisible());
-            EXPECT_TRUE(column(nom, "Dat_obj").isNull()) << "nothing saved";
+            if (c.answer)
+                ui_.answerButton(c.answer);
+            if (c.byEscape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                userClick(child<QPushButton>(w.get(), "cmdClose"));
+            QStringList asked;
+            for (const auto &call : ui_.calls())
+                asked << call.prompt;
+            EXPECT_EQ(asked, c.answer ? QStringList{question} : QStringList{});
+            if (c.answer) {
+                EXPECT_EQ(ui_.last().title, QStringLiteral("Informace"));
+            }
+            EXPECT_EQ(w->isVisible(), c.stays);
+            if (c.stays) {
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+            }
+            if (c.stored) {
+                EXPECT_EQ(column(nom, "Firma").toString(), QString::fromUtf8(c.stored));
+            } else {
+                EXPECT_TRUE(column(nom, "Dat_obj").isNull()) << "nothing saved";
+            }
         }
-    }
 }
 
 // The text order's body typed and the window closed with Escape while the

@@ -223,16 +223,7 @@ LetterContent frmObjSablona::shownLetter() const
 
 bool frmObjSablona::unsavedChanges() const
 {
-    if (nom_ == 0)
-        return false;
-    LetterContent now = shownLetter();
-    now.html = savedLetter_.html;
-    if (now != savedLetter_)
-        return true;
-    if (!saved_)
-        return editor_->edited();
-    const std::optional<QString> html = editor_->DocumentHTML();
-    return !html || *html != savedLetter_.html;
+    return nom_ != 0 && unsavedContent(shownLetter(), savedLetter_, saved_, true, *editor_);
 }
 
 bool frmObjSablona::writeLetter()

@@ -434,19 +434,7 @@ bool frmTvorObj::writeOrder()
 
 bool frmTvorObj::unsavedChanges() const
 {
-    if (nom_ == 0)
-        return false;
-    OrderContent now = content();
-    now.html = savedContent_.html;
-    if (now != savedContent_)
-        return true;
-    if (typObjedn_ != kind::Text)
-        return false;
-    // The body: against the one last saved, or untouched since it was loaded.
-    if (!saved_)
-        return editor_->edited();
-    const std::optional<QString> html = editor_->DocumentHTML();
-    return !html || *html != savedContent_.html;
+    return nom_ != 0 && unsavedContent(content(), savedContent_, saved_, typObjedn_ == kind::Text, *editor_);
 }
 
 void frmTvorObj::RecalcOrderPrice()
