@@ -230,6 +230,16 @@ void widenForColumns(QWidget *window, const QAbstractItemView *view)
     }
 }
 
+void growForColumn(QWidget *window, const QScrollArea *column)
+{
+    if (!column->widget())
+        return;
+    const int missing = column->widget()->sizeHint().height() - column->viewport()->height();
+    const int wanted = std::min(window->height() + missing, screenRoom(window).height());
+    if (missing > 0 && wanted > window->height())
+        window->resize(window->width(), wanted);
+}
+
 QScrollArea *columnScroll(QWidget *column, QWidget *parent)
 {
     auto *scroll = new ColumnScroll(parent);

@@ -38,6 +38,10 @@ void setDesignSize(QWidget *window, QSize size);
 // without scrolling sideways (never narrower than it is).
 void widenForColumns(QWidget *window, const QAbstractItemView *view);
 
+// A window whose columnScroll shows less than its whole column (a panel
+// opened in it): made taller by what is missing, up to the screen's room.
+void growForColumn(QWidget *window, const QScrollArea *column);
+
 // A column of controls beside a window's list: shown in a scroll area that
 // scrolls up and down where the window is lower than the column (a 768 px
 // screen, or a panel the column opens), never sideways. The area asks for

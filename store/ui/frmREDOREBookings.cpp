@@ -6,6 +6,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WindowFit.h"
 #include "store/Bookings.h"
 
 #include <QCoreApplication>
@@ -85,8 +86,11 @@ void frmREDORE::cmdVydej_Click()
     if (issueKey_ == 0)
         return;
     Frame5->show();
-    // Laid out now, so that the panel can be scrolled into view where the
-    // window is lower than the panels.
+    // Laid out now: the window grows for the panel where the screen has the
+    // room, and scrolls the panel into view where it has not.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    tv::ui::growForColumn(this, sideScroll_);
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     sideScroll_->ensureWidgetVisible(Frame5, 0, 0);

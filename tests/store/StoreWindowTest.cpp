@@ -479,8 +479,9 @@ TEST_F(StoreWindow, ARowOfAnItemGoneSaysSoAndTheListIsReadAgain)
 }
 
 // On the screen the run was given (1366x768 in its own run): "Výdej" opens
-// its panel inside the window, which keeps its size within the work area;
-// the panel is scrolled into view and every control stays within reach.
+// its panel inside the window, which keeps its size, already as tall as the
+// work area allows; the panel is scrolled into view and every control stays
+// within reach.
 TEST_F(StoreWindow, TheIssuePanelOpensWithinTheScreen)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
