@@ -110,8 +110,12 @@ void showInFront(QWidget *window)
         // come first.
         if (QMdiArea *area = frame->mdiArea()) {
             const QSize room = area->viewport()->size();
+            // Never below what the content needs: such a child scrolls the area.
+            QSize least = frame->minimumSizeHint();
+            if (const QWidget *content = frame->widget())
+                least = least.expandedTo(content->minimumSize() + (frame->size() - content->size()));
             if (frame->width() > room.width() || frame->height() > room.height())
-                frame->resize(frame->size().boundedTo(room).expandedTo(frame->minimumSize()));
+                frame->resize(frame->size().boundedTo(room).expandedTo(least));
             frame->move(std::min(frame->x(), room.width() - frame->width()),
                         std::min(frame->y(), room.height() - frame->height()));
         }

@@ -922,7 +922,7 @@ TEST_F(OrderWindows, ServicesTextTakesEnterAsItsCaptionSays)
 }
 
 // What was typed since the last save is never dropped without a word: a
-// supplier left is saved at once; one still in its box when the window is
+// supplier or a note typed (the body saved before or not) and the window
 // closed ("Zavřít", Escape) brings the question: Storno keeps the window,
 // Ano saves and closes, Ne closes without it. Nothing typed since the last
 // save: the window closes without a question.
@@ -935,11 +935,12 @@ TEST_F(OrderWindows, ClosingWithWhatTheLastSaveDidNotWriteAsks)
         int answer;         // to the question; 0: none asked
         bool byEscape;      // Escape, else "Zavřít"
         bool stays;         // the window still open
-        const char *stored; // Firma after the close; nullptr: nothing saved
+        const char *column; // where the saved text is; nullptr: nothing saved
     } cases[] = {
-        {"left: saved at once", "txtField(0)", "Sigma", true, 0, false, false, "Sigma"},
+        {"nothing typed", "txtField(0)", "", false, 0, false, false, nullptr},
+        {"typed and left", "txtField(2)", "Náměstí 1", true, tv::ui::vb::Yes, false, false, "Adres"},
         {"Storno keeps the window", "txtField(0)", "Merck", false, tv::ui::vb::Cancel, false, true, nullptr},
-        {"Ano saves and closes", "txtField(0)", "Merck", false, tv::ui::vb::Yes, true, false, "Merck"},
+        {"Ano saves and closes", "txtField(0)", "Merck", false, tv::ui::vb::Yes, true, false, "Firma"},
         {"Ne closes without it", "txtPozn", "Spěchá", false, tv::ui::vb::No, true, false, nullptr},
     };
     for (int kind : {1, 2, 5})
@@ -970,8 +971,8 @@ TEST_F(OrderWindows, ClosingWithWhatTheLastSaveDidNotWriteAsks)
             if (c.stays) {
                 EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
             }
-            if (c.stored) {
-                EXPECT_EQ(column(nom, "Firma").toString(), QString::fromUtf8(c.stored));
+            if (c.column) {
+                EXPECT_EQ(column(nom, QString::fromLatin1(c.column)).toString(), QString::fromUtf8(c.typed));
             } else {
                 EXPECT_TRUE(column(nom, "Dat_obj").isNull()) << "nothing saved";
             }

@@ -263,6 +263,7 @@ void frmObjSablona::saveClicked()
             return; // the window stays with what the user typed
     }
     tv::ui::MsgBoxPos(QStringLiteral("Objednávka byla uložená"), tv::ui::mb::Information);
+    closing_ = true; // just saved: nothing to ask
     close();
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QCloseEvent>
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -199,13 +201,20 @@ void frmTvorObj::build()
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdClose);
 
-    auto *main = new QVBoxLayout(this);
+    // The window's page scrolls up and down where the window is lower than
+    // it (the text order's editor in the MDI area of a 768 px screen).
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("OrderPage"));
+    auto *main = new QVBoxLayout(page);
     main->addLayout(head);
     main->addWidget(itemFrame_, 1);
     main->addWidget(Frame5, 1);
     main->addWidget(editor_, 1);
     main->addLayout(price);
     main->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(tv::ui::columnScroll(page, this));
 
     keys_ = new EnterEscRouter(this, cmdSave, cmdClose);
     // The boxes go into the order's "~" record; the source of payment and the
@@ -225,10 +234,6 @@ void frmTvorObj::build()
     validation_->setValidator(Text2, saveOnLeave);
     validation_->setValidator(Text3, saveOnLeave);
     validation_->setValidator(txtGrant, saveOnLeave);
-    // Every edit is saved: the supplier and the note as they are left too.
-    for (QLineEdit *e : {txtField[0], txtField[1], txtField[2], txtField[3], txtField[4], txtField[5], txtField[6],
-                         txtPozn})
-        validation_->setValidator(e, saveOnLeave);
     validation_->setValidator(txtCena, [this] {
         priceLeft();
         return true;
@@ -464,6 +469,7 @@ void frmTvorObj::saveAndClose()
         if (!confirmedSave())
             return; // the window stays with what the user typed
     }
+    closing_ = true; // just saved: nothing to ask
     close();
 }
 
