@@ -21,6 +21,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/WindowChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -574,4 +576,53 @@ TEST_F(AdminWindows, ContactValuesTakeWhatTheirColumnsHold)
     const QString sealed = text("SELECT Heslo FROM sys_kontakty WHERE Email = ?", {address});
     EXPECT_EQ(sealed.size(), 512);
     EXPECT_EQ(tv::secret::SecretBox(key).open(sealed).text, password);
+}
+
+// The handling person's phone, extension and e-mail as users type them (a
+// phone with the country code, an institute's address) show whole in their
+// boxes; the boxes stand inside their section, none over another, each with
+// its caption above it or on its left.
+TEST_F(AdminWindows, SignatureBoxesShowAPhoneAndAnAddressWhole)
+{
+    auto w = openSettings();
+    const QString phone = QStringLiteral("+420 220 183 456");
+    const QString email = QStringLiteral("jana.novakova@uochb.cas.cz");
+    retype(w->Text[4], phone);
+    retype(w->Text[6], "1234");
+    retype(w->txtEmail, email);
+    EXPECT_EQ(w->Text[4]->text(), phone);
+    EXPECT_EQ(tv::test::cutValues(w.get()).join(u'\n').toStdString(), "");
+    const auto room = [](const QLineEdit *e) {
+        return e->contentsRect().width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) - 4;
+    };
+    EXPECT_LE(w->txtEmail->fontMetrics().horizontalAdvance(email), room(w->txtEmail));
+
+    QWidget *section = w->findChild<QGroupBox *>("Frame9");
+    ASSERT_TRUE(section);
+    const QList<QWidget *> boxes{w->Text[5], w->Combo1, w->Text[4], w->Text[6], w->txtEmail, w->cmdSeznam_1};
+    for (QWidget *b : boxes) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(section->rect().contains(b->geometry()));
+        for (QWidget *other : boxes)
+            if (other != b && !(b == w->Text[5] && other == w->Combo1) && !(b == w->Combo1 && other == w->Text[5]))
+                EXPECT_FALSE(b->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    }
+    const struct {
+        QLineEdit *box;
+        const char *caption;
+    } captioned[] = {{w->Text[5], "Vyřizuje"}, {w->Text[4], "Telefon"}, {w->Text[6], "Linka"}, {w->txtEmail, "E-mail"}};
+    for (const auto &c : captioned) {
+        SCOPED_TRACE(c.caption);
+        QLabel *caption = nullptr;
+        for (QLabel *l : section->findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(c.caption))
+                caption = l;
+        ASSERT_TRUE(caption);
+        const QRect box = c.box->geometry(), cap = caption->geometry();
+        const bool above = cap.left() == box.left() && cap.top() < box.top();
+        const bool onTheLeft = cap.right() < box.left() && cap.top() >= box.top() && cap.bottom() <= box.bottom();
+        EXPECT_TRUE(above || onTheLeft);
+        for (QWidget *b : boxes)
+            EXPECT_LE(cap.intersected(b->geometry()).height(), 1) << b->objectName().toStdString();
+    }
 }
