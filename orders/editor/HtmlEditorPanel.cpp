@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeDatabase>
@@ -70,8 +71,12 @@ QString statusScript(const QString &name, bool valueCommand)
 // How long a read waits for a document still loading.
 constexpr int kLoadWaitMs = 30000;
 constexpr int kScriptWaitMs = 5000;
-// Lines of text the editor shows at least.
+// Lines of text the editor shows at least; the size the editor types with
+// (font size 4, "large") against the page's default size, and the page's
+// margin around the body (px).
 constexpr int kShownLines = 8;
+constexpr int kTypedSizePercent = 113;
+constexpr int kBodyMargin = 8;
 
 bool sameFile(const QUrl &a, const QUrl &b)
 {
@@ -211,8 +216,12 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(Toolbar1);
     layout->addWidget(DHTMLEdit1, 1);
-    // Room for several lines of text whatever the host leaves it.
-    DHTMLEdit1->setMinimumHeight(kShownLines * DHTMLEdit1->fontMetrics().lineSpacing());
+    // Room for several lines of the document's text whatever the host leaves
+    // it: lines of the page's font at the size the editor types with, and
+    // the body's margins.
+    QFont bodyFont(settings->fontFamily(QWebEngineSettings::StandardFont));
+    bodyFont.setPixelSize(settings->fontSize(QWebEngineSettings::DefaultFontSize) * kTypedSizePercent / 100);
+    DHTMLEdit1->setMinimumHeight(kShownLines * QFontMetrics(bodyFont).lineSpacing() + 2 * kBodyMargin);
     layout->addWidget(StatusBar1);
 
     displayTimer_->setInterval(400);
