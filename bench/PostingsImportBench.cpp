@@ -1,9 +1,12 @@
 // Postings import against the private server (run by scripts/bench.sh): an
 // export of 1,000,000 lines whose debit and credit accounts both lie in the
-// account groups, so 2,000,000 rows, from the file to committed rows; a
-// re-import of the period (the side's rows deleted first). Beside them, the
-// floor: LOAD DATA LOCAL INFILE of the same 2,000,000 rows into the same
-// table by the server's own client.
+// account groups, so 2,000,000 rows, from the file (its format decided as
+// the window's header check decides it) to committed rows, side by side in
+// each round with the floor: LOAD DATA LOCAL INFILE of the same 2,000,000
+// rows into the same table by the server's own client. Each round prints
+// both times, their ratio, the import's peak memory and the load average;
+// the rows stored are checked against the rows loaded. Then a re-import of
+// the period (the side's rows deleted first) and the import window's grid.
 #include "bench/BenchDatabase.h"
 #include "BenchClient.h"
 #include "bench/CoreBenchMain.h"
@@ -19,9 +22,13 @@
 #include "tests/support/TestDb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace tv::import;
 using tv::db::Connection;
@@ -127,17 +134,82 @@ void truncate()
     c.execute(QStringLiteral("TRUNCATE TABLE ImportUctyCastky"));
 }
 
-void BM_PostingsImport(benchmark::State &state)
+// A digest of what the table holds, the key left out.
+QString tableDigest()
+{
+    Connection c(setup().cs);
+    return c
+        .scalar(QStringLiteral(
+            "SELECT CONCAT(COUNT(*), '/', SUM(CRC32(CONCAT_WS('|', Datum, Doklad, `Text`, Castka, Ucet, `Grant`, "
+            "NazevUctu, `MD/DAL`)))) FROM ImportUctyCastky"))
+        .toString();
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QString();
+}
+
+// Rounds of the import and of LOAD DATA of the same rows, one after the
+// other: the times, the ratio and the load in each round.
+void BM_PostingsImportBesideLoadData(benchmark::State &state)
 {
     setup();
+    tv::bench::ServerClient client(setup().database, true);
+    const QString load =
+        QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE ImportUctyCastky CHARACTER SET utf8mb4 "
+                       "FIELDS TERMINATED BY '\\t' ESCAPED BY '' LINES TERMINATED BY '\\n' "
+                       "(Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`)")
+            .arg(setup().rowsFile);
+    double importSum = 0, floorSum = 0, worst = 0, best = 1e9, peak = 0;
+    int rounds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        ++rounds;
         truncate();
-        state.ResumeTiming();
-        importOnce(state, false);
+        const qint64 before = tv::bench::residentBytes();
+        tv::bench::resetPeakResident();
+        QElapsedTimer t;
+        t.start();
+        {
+            // The window decides the format with its header check, before the import.
+            ImportRequest r = request();
+            r.format = tv::core::CheckImportHeader(r.fileName, 0, PostingsLayout::fromSettings().columns()).format;
+            Connection c(setup().cs);
+            ImportProgress progress;
+            tv::db::Transaction tx(c);
+            const ImportResult result = ImportTextFile(c, r, progress);
+            tx.commit();
+            if (result.rows != 2 * Lines)
+                state.SkipWithError("unexpected row count");
+        }
+        const double importS = double(t.nsecsElapsed()) / 1e9;
+        const double peakMb = double(tv::bench::peakResidentBytes() - before) / 1e6;
+        const QString imported = tableDigest();
+        truncate();
+        t.restart();
+        client.run(load);
+        const double floorS = double(t.nsecsElapsed()) / 1e9;
+        if (tableDigest() != imported)
+            state.SkipWithError("the import stored other rows than LOAD DATA loads");
+        const double ratio = importS / floorS;
+        std::printf("round %d: import %.2f s, LOAD DATA %.2f s, ratio %.2f, import peak %.0f MB, load %s\n", rounds,
+                    importS, floorS, ratio, peakMb, qPrintable(loadAverage()));
+        std::fflush(stdout);
+        importSum += importS;
+        floorSum += floorS;
+        worst = std::max(worst, ratio);
+        best = std::min(best, ratio);
+        peak = std::max(peak, peakMb);
+        state.SetIterationTime(importS);
     }
+    state.counters["import_s"] = importSum / rounds;
+    state.counters["floor_s"] = floorSum / rounds;
+    state.counters["ratio_min"] = best;
+    state.counters["ratio_max"] = worst;
+    state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_PostingsImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PostingsImportBesideLoadData)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_PostingsReimport(benchmark::State &state)
 {
@@ -179,26 +251,6 @@ void BM_ImportGridSortAndFind(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ImportGridSortAndFind)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_LoadDataFloor(benchmark::State &state)
-{
-    setup();
-    tv::bench::ServerClient client(setup().database, true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        truncate();
-        state.ResumeTiming();
-        client.run(
-            QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE ImportUctyCastky CHARACTER SET utf8mb4 "
-                           "FIELDS TERMINATED BY '\\t' ESCAPED BY '' LINES TERMINATED BY '\\n' "
-                           "(Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`)")
-                .arg(setup().rowsFile));
-    }
-    Connection c(setup().cs);
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ImportUctyCastky")).toLongLong() != 2 * Lines)
-        state.SkipWithError("LOAD DATA loaded another row count");
-}
-BENCHMARK(BM_LoadDataFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

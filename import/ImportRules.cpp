@@ -6,6 +6,8 @@
 #include "core/commands/ImportColumns.h"
 #include "platform/db/DateText.h"
 
+#include <algorithm>
+
 namespace tv::import {
 
 QString lineField(const QString &line, int index)
@@ -165,6 +167,11 @@ bool PostingsLayout::complete() const
     return true;
 }
 
+int PostingsLayout::columns() const
+{
+    return 1 + std::max({datum, doklad, text, castka, ucetMd, ucetDal, grantMd, grantDal, nazevMd, nazevDal});
+}
+
 PostingsLayout PostingsLayout::fromSettings()
 {
     using namespace core;
@@ -185,6 +192,11 @@ PostingsLayout PostingsLayout::fromSettings()
 bool BudgetLayout::complete() const
 {
     return ucet >= 0 && nazev >= 0 && stredisko >= 0 && stav >= 0;
+}
+
+int BudgetLayout::columns() const
+{
+    return 1 + std::max({ucet, nazev, stredisko, stav, mena});
 }
 
 BudgetLayout BudgetLayout::fromSettings()

@@ -1,0 +1,200 @@
+// The postings import through its window (frmImportPohyb: the file chosen,
+// its header check, the question, the progress window's OK running the
+// import, the amount update and the tree build), on exports of 200,000 and
+// 1,000,000 lines: the peak memory of the whole action must not grow with
+// the file (the larger within 1.25 times the smaller and 16 MB). Beside it,
+// the engine alone on the same files (private server).
+#include "bench/BenchClient.h"
+#include "bench/BenchDatabase.h"
+#include "bench/WidgetBenchMain.h"
+
+#include "core/Globals.h"
+#include "core/commands/ImportColumns.h"
+#include "import/ImportEngine.h"
+#include "import/ui/frmImportPohyb.h"
+#include "import/ui/frmProgressBuildTree.h"
+#include "platform/Cp1250.h"
+#include "platform/ProfileFile.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/support/TestDb.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tv::import;
+using tv::db::Connection;
+
+namespace {
+
+struct Setup {
+    QTemporaryDir dir;
+    QString database;
+    QString cs;
+    QString small; // 200,000 lines
+    QString large; // 1,000,000 lines
+};
+
+QString writeExport(const QString &path, int lines)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the bench file");
+    out.write("Datum\tDoklad\tText\tCastka\tUcet MD\tUcet DAL\tGrant MD\tGrant DAL\tNazev MD\tNazev DAL\r\n");
+    const QDate first(2024, 1, 1);
+    QByteArray buf;
+    for (int i = 0; i < lines; ++i) {
+        buf += tv::cp1250::encode(QStringLiteral("%1\tD%2\tPoložka %3\t%4,%5\t5%6\t3%7\t%8\t%8\tMateriál\tDodavatelé")
+                                      .arg(first.addDays(i % 366).toString(QStringLiteral("dd.MM.yyyy")))
+                                      .arg(i)
+                                      .arg(i % 100)
+                                      .arg(i % 99731)
+                                      .arg(i % 100, 2, 10, QChar(u'0'))
+                                      .arg(i % 997, 5, 10, QChar(u'0'))
+                                      .arg(i % 89, 3, 10, QChar(u'0'))
+                                      .arg(100000 + i % 1000))
+            + "\r\n";
+        if (buf.size() > (1 << 20)) {
+            out.write(buf);
+            buf.clear();
+        }
+    }
+    out.write(buf);
+    return path;
+}
+
+Setup &setup()
+{
+    static Setup s = [] {
+        Setup s;
+        tv::settings::ProfileFile ini = tv::settings::settingsFile();
+        const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
+                              "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};
+        for (int i = 0; i < 10; ++i) {
+            ini.write(tv::core::kImportTabSection, keys[i], QString::number(i + 1));
+            ini.write(tv::core::kImportTabSection, QStringLiteral("N_") + keys[i], QString::fromLatin1(keys[i]));
+        }
+        // A user who may import, whose right the progress window reads again.
+        tv::test::writeServerSettings();
+        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
+        tv::core::globals().UserType = 2;
+        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
+        s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvimpw_bench"));
+        tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
+        tv::test::runScript(s.database, QStringLiteral("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), "
+                                                       "('3', 'Závazky');\n"));
+        s.cs = tv::test::testConnectionString(s.database);
+        s.small = writeExport(s.dir.filePath(QStringLiteral("small.txt")), 200000);
+        s.large = writeExport(s.dir.filePath(QStringLiteral("large.txt")), 1000000);
+        return s;
+    }();
+    return s;
+}
+
+void emptyTables()
+{
+    Connection c(setup().cs);
+    for (const char *t : {"ImportUctyCastky", "memImport", "granttabl_main", "grant_devize_1", "grant_devize_2",
+                          "grant_devize_3"})
+        c.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+}
+
+// The peak memory, in MB above what the process held before, of `run`.
+template <class Run> double peakMb(Run &&run)
+{
+    const qint64 before = tv::bench::residentBytes();
+    tv::bench::resetPeakResident();
+    run();
+    return double(tv::bench::peakResidentBytes() - before) / 1e6;
+}
+
+// The whole import through the window; the rows it stored.
+qint64 throughWindow(const QString &file)
+{
+    tv::ui::RecordingUiService ui;
+    tv::ui::ScopedUiService scope(ui);
+    ui.answerText(file); // the file dialog; every question takes its default
+    frmImportPohyb::runProgressWindow = [](frmProgressBuildTree &w) {
+        w.cmdOk_Click();
+        return 0;
+    };
+    {
+        frmImportPohyb w;
+        w.connectionString = setup().cs;
+        w.TypImportu = QStringLiteral("MD");
+        if (!w.load())
+            throw std::runtime_error("the window did not open");
+        w.datDatumOd()->setText(QStringLiteral("01.01.2024"));
+        w.datDatumDo()->setText(QStringLiteral("31.12.2024"));
+        w.button(QStringLiteral("cmdOpenFile"))->click();
+    }
+    frmImportPohyb::runProgressWindow = nullptr;
+    Connection c(setup().cs);
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ImportUctyCastky")).toLongLong();
+}
+
+qint64 engineAlone(const QString &file)
+{
+    Connection c(setup().cs);
+    ImportProgress progress;
+    tv::db::Transaction tx(c);
+    ImportRequest r;
+    r.fileName = file;
+    r.dateFrom = QStringLiteral("01.01.2024");
+    r.dateTo = QStringLiteral("31.12.2024");
+    r.groupTexts = {QStringLiteral("5"), QStringLiteral("3")};
+    r.side = QStringLiteral("MD");
+    const qint64 rows = ImportTextFile(c, r, progress).rows;
+    tx.commit();
+    return rows;
+}
+
+template <class Import> void flatPeak(benchmark::State &state, Import &&import, const char *what)
+{
+    setup();
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTables();
+        state.ResumeTiming();
+        qint64 rows = 0;
+        small = peakMb([&] { rows = import(setup().small); });
+        if (rows != 400000)
+            state.SkipWithError("unexpected row count");
+        state.PauseTiming();
+        emptyTables();
+        state.ResumeTiming();
+        large = peakMb([&] { rows = import(setup().large); });
+        if (rows != 2000000)
+            state.SkipWithError("unexpected row count");
+    }
+    std::printf("%s: peak %.0f MB for 200,000 lines, %.0f MB for 1,000,000 lines\n", what, small, large);
+    state.counters["peak_200k_MB"] = small;
+    state.counters["peak_1M_MB"] = large;
+    if (large > small * 1.25 + 16)
+        state.SkipWithError("the peak memory grows with the file");
+}
+
+void BM_ImportThroughWindow(benchmark::State &state)
+{
+    flatPeak(state, throughWindow, "through the window");
+}
+BENCHMARK(BM_ImportThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ImportEngineAlone(benchmark::State &state)
+{
+    flatPeak(state, engineAlone, "the engine alone");
+}
+BENCHMARK(BM_ImportEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runWidgetBenchmarks(argc, argv, "import_window");
+}
