@@ -1,9 +1,10 @@
 // The postings import through its window (frmImportPohyb: the file chosen,
 // its header check, the question, the progress window's OK running the
 // import, the amount update and the tree build), on exports of 200,000 and
-// 1,000,000 lines: the peak memory of the whole action must not grow with
-// the file (the larger within 1.25 times the smaller and 16 MB). Beside it,
-// the engine alone on the same files (private server).
+// then 1,000,000 lines: the process's peak memory must not grow with the
+// file (the larger within 1.25 times the smaller and 16 MB). Beside it, the
+// engine alone on the same files (private server). Run each in a process of
+// its own (--benchmark_filter) for figures of its own.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 using namespace tv::import;
 using tv::db::Connection;
@@ -72,6 +74,11 @@ Setup &setup()
 {
     static Setup s = [] {
         Setup s;
+        // A user who may import, whose right the progress window reads again.
+        tv::test::writeServerSettings();
+        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
+        tv::core::globals().UserType = 2;
+        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
         tv::settings::ProfileFile ini = tv::settings::settingsFile();
         const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
                               "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};
@@ -79,11 +86,6 @@ Setup &setup()
             ini.write(tv::core::kImportTabSection, keys[i], QString::number(i + 1));
             ini.write(tv::core::kImportTabSection, QStringLiteral("N_") + keys[i], QString::fromLatin1(keys[i]));
         }
-        // A user who may import, whose right the progress window reads again.
-        tv::test::writeServerSettings();
-        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
-        tv::core::globals().UserType = 2;
-        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
         s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvimpw_bench"));
         tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(s.database, QStringLiteral("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), "
@@ -104,14 +106,18 @@ void emptyTables()
         c.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
 }
 
-// The peak memory, in MB above what the process held before, of `run`.
+// The peak resident memory of the process, in MB, while `run` runs (freed
+// blocks stay with the process, so a later run that needs more shows more).
 template <class Run> double peakMb(Run &&run)
 {
-    const qint64 before = tv::bench::residentBytes();
     tv::bench::resetPeakResident();
     run();
-    return double(tv::bench::peakResidentBytes() - before) / 1e6;
+    return double(tv::bench::peakResidentBytes()) / 1e6;
 }
+
+// The peak memory (MB) when the window's import had stored its rows, before
+// the amount update and the tree build.
+double importStepPeakMb = 0;
 
 // The whole import through the window; the rows it stored.
 qint64 throughWindow(const QString &file)
@@ -120,6 +126,11 @@ qint64 throughWindow(const QString &file)
     tv::ui::ScopedUiService scope(ui);
     ui.answerText(file); // the file dialog; every question takes its default
     frmImportPohyb::runProgressWindow = [](frmProgressBuildTree &w) {
+        w.firstStep = [first = w.firstStep](tv::db::Connection &conn, ImportProgress &progress) {
+            const bool stored = first(conn, progress);
+            importStepPeakMb = double(tv::bench::peakResidentBytes()) / 1e6;
+            return stored;
+        };
         w.cmdOk_Click();
         return 0;
     };
@@ -135,7 +146,11 @@ qint64 throughWindow(const QString &file)
     }
     frmImportPohyb::runProgressWindow = nullptr;
     Connection c(setup().cs);
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ImportUctyCastky")).toLongLong();
+    const qint64 rows = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ImportUctyCastky")).toLongLong();
+    if (rows == 0)
+        for (const tv::ui::UiCall &call : ui.calls())
+            std::printf("the window said: %s\n", qPrintable(call.prompt));
+    return rows;
 }
 
 qint64 engineAlone(const QString &file)
@@ -157,23 +172,23 @@ qint64 engineAlone(const QString &file)
 template <class Import> void flatPeak(benchmark::State &state, Import &&import, const char *what)
 {
     setup();
-    double small = 0, large = 0;
+    double small = 0, large = 0, smallStep = 0, largeStep = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         emptyTables();
-        state.ResumeTiming();
         qint64 rows = 0;
         small = peakMb([&] { rows = import(setup().small); });
-        if (rows != 400000)
-            state.SkipWithError("unexpected row count");
-        state.PauseTiming();
+        smallStep = std::exchange(importStepPeakMb, 0);
         emptyTables();
-        state.ResumeTiming();
-        large = peakMb([&] { rows = import(setup().large); });
-        if (rows != 2000000)
+        qint64 more = 0;
+        large = peakMb([&] { more = import(setup().large); });
+        largeStep = std::exchange(importStepPeakMb, 0);
+        if (rows != 400000 || more != 2000000)
             state.SkipWithError("unexpected row count");
     }
     std::printf("%s: peak %.0f MB for 200,000 lines, %.0f MB for 1,000,000 lines\n", what, small, large);
+    if (smallStep > 0)
+        std::printf("  of which the import step (before the update and the tree): %.0f MB and %.0f MB\n", smallStep,
+                    largeStep);
     state.counters["peak_200k_MB"] = small;
     state.counters["peak_1M_MB"] = large;
     if (large > small * 1.25 + 16)

@@ -23,12 +23,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace tv::import;
 using tv::db::Connection;
@@ -145,6 +147,19 @@ QString tableDigest()
         .toString();
 }
 
+// The CPU seconds the private server has used (its pid file beside its socket).
+double serverCpuSeconds()
+{
+    QFile pidFile(QFileInfo(qEnvironmentVariable("TARVIDO_DB_SOCKET")).dir().filePath(QStringLiteral("mariadbd.pid")));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed())));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> f = stat.readAll().split(')').value(1).trimmed().split(' ');
+    return double(f.value(11).toLongLong() + f.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 QString loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -152,7 +167,9 @@ QString loadAverage()
 }
 
 // Rounds of the import and of LOAD DATA of the same rows, one after the
-// other: the times, the ratio and the load in each round.
+// other (the import first in odd rounds, LOAD DATA first in even ones): the
+// times, the ratio, the CPU seconds of the server in each, the import's peak
+// memory and the load in each round.
 void BM_PostingsImportBesideLoadData(benchmark::State &state)
 {
     setup();
@@ -166,42 +183,74 @@ void BM_PostingsImportBesideLoadData(benchmark::State &state)
     int rounds = 0;
     for (auto _ : state) {
         ++rounds;
-        truncate();
-        const qint64 before = tv::bench::residentBytes();
-        tv::bench::resetPeakResident();
-        QElapsedTimer t;
-        t.start();
-        {
-            // The window decides the format with its header check, before the import.
-            ImportRequest r = request();
-            r.format = tv::core::CheckImportHeader(r.fileName, 0, PostingsLayout::fromSettings().columns()).format;
-            Connection c(setup().cs);
-            ImportProgress progress;
-            tv::db::Transaction tx(c);
-            const ImportResult result = ImportTextFile(c, r, progress);
-            tx.commit();
-            if (result.rows != 2 * Lines)
-                state.SkipWithError("unexpected row count");
+        struct Run {
+            double seconds = 0;
+            double serverCpu = 0;
+            QString digest;
+        };
+        double peakMb = 0;
+        // The window decides the format with its header check, before the
+        // import; both are timed.
+        const auto importRun = [&] {
+            truncate();
+            Run r;
+            const double server = serverCpuSeconds();
+            const qint64 before = tv::bench::residentBytes();
+            tv::bench::resetPeakResident();
+            QElapsedTimer t;
+            t.start();
+            {
+                ImportRequest req = request();
+                req.format =
+                    tv::core::CheckImportHeader(req.fileName, 0, PostingsLayout::fromSettings().columns()).format;
+                Connection c(setup().cs);
+                ImportProgress progress;
+                tv::db::Transaction tx(c);
+                const ImportResult result = ImportTextFile(c, req, progress);
+                tx.commit();
+                if (result.rows != 2 * Lines)
+                    state.SkipWithError("unexpected row count");
+            }
+            r.seconds = double(t.nsecsElapsed()) / 1e9;
+            r.serverCpu = serverCpuSeconds() - server;
+            peakMb = double(tv::bench::peakResidentBytes() - before) / 1e6;
+            r.digest = tableDigest();
+            return r;
+        };
+        const auto loadRun = [&] {
+            truncate();
+            Run r;
+            const double server = serverCpuSeconds();
+            QElapsedTimer t;
+            t.start();
+            client.run(load);
+            r.seconds = double(t.nsecsElapsed()) / 1e9;
+            r.serverCpu = serverCpuSeconds() - server;
+            r.digest = tableDigest();
+            return r;
+        };
+        Run imported, loaded;
+        if (rounds % 2 == 1) {
+            imported = importRun();
+            loaded = loadRun();
+        } else {
+            loaded = loadRun();
+            imported = importRun();
         }
-        const double importS = double(t.nsecsElapsed()) / 1e9;
-        const double peakMb = double(tv::bench::peakResidentBytes() - before) / 1e6;
-        const QString imported = tableDigest();
-        truncate();
-        t.restart();
-        client.run(load);
-        const double floorS = double(t.nsecsElapsed()) / 1e9;
-        if (tableDigest() != imported)
+        if (imported.digest != loaded.digest)
             state.SkipWithError("the import stored other rows than LOAD DATA loads");
-        const double ratio = importS / floorS;
-        std::printf("round %d: import %.2f s, LOAD DATA %.2f s, ratio %.2f, import peak %.0f MB, load %s\n", rounds,
-                    importS, floorS, ratio, peakMb, qPrintable(loadAverage()));
+        const double ratio = imported.seconds / loaded.seconds;
+        std::printf("round %d: import %.2f s, LOAD DATA %.2f s, ratio %.2f (server CPU %.2f s and %.2f s), import "
+                    "peak %.0f MB, load %s\n",
+                    rounds, imported.seconds, loaded.seconds, ratio, imported.serverCpu, loaded.serverCpu, peakMb,
+                    qPrintable(loadAverage()));
         std::fflush(stdout);
-        importSum += importS;
-        floorSum += floorS;
+        importSum += imported.seconds;
+        floorSum += loaded.seconds;
         worst = std::max(worst, ratio);
         best = std::min(best, ratio);
         peak = std::max(peak, peakMb);
-        state.SetIterationTime(importS);
+        state.SetIterationTime(imported.seconds);
     }
     state.counters["import_s"] = importSum / rounds;
     state.counters["floor_s"] = floorSum / rounds;
@@ -209,7 +258,7 @@ void BM_PostingsImportBesideLoadData(benchmark::State &state)
     state.counters["ratio_max"] = worst;
     state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_PostingsImportBesideLoadData)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PostingsImportBesideLoadData)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 void BM_PostingsReimport(benchmark::State &state)
 {

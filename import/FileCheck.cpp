@@ -6,7 +6,6 @@
 #include "platform/db/DateText.h"
 
 #include <QFile>
-#include <QHash>
 #include <QVarLengthArray>
 
 #include <QFileInfo>
@@ -85,7 +84,7 @@ public:
         fields_.clear();
         for (QStringView part : QStringView(text).tokenize(u'\t'))
             fields_.push_back(part);
-        const auto date = lineDate(field(r_.layout.datum).left(10));
+        const auto date = dates_(field(r_.layout.datum));
         if (!date) {
             ++out_.linesNoDate;
             return;
@@ -98,16 +97,6 @@ public:
 
 private:
     QStringView field(int index) const { return index >= 0 && index < fields_.size() ? fields_[index] : QStringView(); }
-
-    // Exports repeat their dates: each text is read once.
-    std::optional<QDate> lineDate(QStringView text)
-    {
-        const QString key = text.toString();
-        auto it = dates_.constFind(key);
-        if (it == dates_.cend())
-            it = dates_.insert(key, importDate(key));
-        return *it;
-    }
 
     void side(QDate date, int accountCol, int grantCol, bool dal)
     {
@@ -136,7 +125,7 @@ private:
     FileCheckResult &out_;
     qint64 n_ = 1;
     QVarLengthArray<QStringView, 16> fields_;
-    QHash<QString, std::optional<QDate>> dates_;
+    ImportDateReader dates_;
 };
 
 // The data lines of the chunks, decoded, as the split writes them.

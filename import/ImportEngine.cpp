@@ -105,12 +105,8 @@ protected:
 class PostingsRows : public RowMaker {
 public:
     PostingsRows(const ImportRequest &r, const ImportGroupFilter &groups)
-        : groups_(groups), layout_(PostingsLayout::fromSettings()), side_(r.side)
+        : layout_(PostingsLayout::fromSettings()), reader_(layout_, periodOf(r), r.side, groups)
     {
-        if (auto f = db::parseDateText(r.dateFrom))
-            period_.from = f->moment.date();
-        if (auto t = db::parseDateText(r.dateTo))
-            period_.to = t->moment.date();
     }
     QString table() const override { return QStringLiteral("ImportUctyCastky"); }
     QStringList columns() const override
@@ -123,7 +119,7 @@ public:
 
     void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
-        const PostingLineResult lr = postingLineRows(text, layout_, period_, side_, groups_);
+        const PostingLineResult lr = reader_.rows(text);
         if (lr.noDate)
             ++out.noDate;
         out.noAccount += lr.emptyAccounts;
@@ -139,10 +135,18 @@ public:
     }
 
 private:
-    const ImportGroupFilter &groups_;
+    static PostingPeriod periodOf(const ImportRequest &r)
+    {
+        PostingPeriod p;
+        if (auto f = db::parseDateText(r.dateFrom))
+            p.from = f->moment.date();
+        if (auto t = db::parseDateText(r.dateTo))
+            p.to = t->moment.date();
+        return p;
+    }
+
     PostingsLayout layout_;
-    PostingPeriod period_;
-    QString side_;
+    PostingLineReader reader_;
     qint64 errorCount_ = 0;
 };
 
@@ -250,7 +254,9 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     core::ImportFileFormat format = importFileFormat(request.fileName, request.format, maker->readColumns());
     format.columns = maker->readColumns();
 
-    RowInserter inserter(conn, maker->table(), maker->columns(), 4000);
+    // 1,000 rows a statement: as fast as larger ones, and the driver's
+    // bound values of a statement stay small.
+    RowInserter inserter(conn, maker->table(), maker->columns(), 1000);
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
     const ChunkFilesRemoval removal(folder); // after the split has stopped
     // Each line made into rows as the split writes it (on the split's thread),

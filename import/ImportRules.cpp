@@ -112,6 +112,18 @@ std::optional<QDate> importDate(const QString &field)
     return std::nullopt;
 }
 
+std::optional<QDate> ImportDateReader::operator()(QStringView field)
+{
+    const QStringView key = field.left(10);
+    auto it = known_.constFind(key.toString());
+    if (it != known_.cend())
+        return *it;
+    if (known_.size() >= 100000)
+        known_.clear();
+    const QString text = key.toString();
+    return *known_.insert(text, importDate(text));
+}
+
 ImportGroupFilter ImportGroupFilter::fromGroupTexts(const QStringList &ucetTexts)
 {
     ImportGroupFilter f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,16 @@ QString fitKeyColumn(const QString &value, bool &tooLong);
 // The date of a postings line: its first ten characters read as day, month,
 // year (a time after the date is ignored); nothing when it is not a date.
 std::optional<QDate> importDate(const QString &field);
+
+// importDate of the date fields of one file: exports repeat their dates, so
+// each text is read once (a bounded number of texts is kept).
+class ImportDateReader {
+public:
+    std::optional<QDate> operator()(QStringView field);
+
+private:
+    QHash<QString, std::optional<QDate>> known_;
+};
 
 // The account groups of one import: each text of SkupUctu.Ucet split at ",",
 // "*" and "-" removed, items trimmed. An item that was empty matches every

@@ -487,7 +487,7 @@ ImportFileScan scanImportFile(const QString &path, int columns)
 
 QString decodeImportText(QByteArrayView bytes, ImportEncoding encoding)
 {
-    return encoding == ImportEncoding::Utf8 ? QString::fromUtf8(bytes) : cp1250::decode(bytes.toByteArray());
+    return encoding == ImportEncoding::Utf8 ? QString::fromUtf8(bytes) : cp1250::decode(bytes);
 }
 
 QString firstImportLine(QByteArrayView bytes, const ImportFileFormat &format)
