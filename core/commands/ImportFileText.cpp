@@ -325,9 +325,10 @@ ImportLineFault ImportLineCheck::line(QByteArrayView bytes, bool twoRows)
 ImportFileFormat ImportLineCheck::format() const
 {
     ImportFileFormat f = format_;
-    if (!decided_ && !f.bom)
-        f.encoding = evidence_.verdict().kind == EncodingEvidence::Verdict::Kind::Utf8 ? ImportEncoding::Utf8
-                                                                                       : ImportEncoding::Cp1250;
+    if (!decided_ && !f.bom) {
+        const bool utf8 = evidence_.verdict().kind == EncodingEvidence::Verdict::Kind::Utf8;
+        f.encoding = utf8 ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
+    }
     return f;
 }
 
@@ -357,7 +358,9 @@ QString ImportLineCheck::refusal(const QString &path) const
     case Damage::None:
         break;
     case Damage::Nul:
-        return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 obsahuje nulový bajt.").arg(path).arg(firstDamaged_)
+        return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 obsahuje nulový bajt.")
+                   .arg(path)
+                   .arg(firstDamaged_)
             + cannot;
     case Damage::NotUtf8:
         return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "

@@ -355,8 +355,9 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
                                        .arg(file.badLine);
                 break;
             case Damage::BomOnCp1250:
-                expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování "
-                                                  "UTF-8 (např. znak rozdělený na půl). Soubor nelze zpracovat.")
+                expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text "
+                                                  "v kódování UTF-8 (např. znak rozdělený na půl). Soubor nelze "
+                                                  "zpracovat.")
                                        .arg(path)
                                        .arg(file.badLine);
                 break;

@@ -282,7 +282,8 @@ TEST_F(FileCheckTest, TheDefinitionWindowReadsOnlySoundSamples)
     };
     const QList<Case> cases{
         {fifo, "Importní soubor " + fifo + " není soubor (je to složka nebo jiný objekt), nelze ho číst."},
-        {dir_.path(), "Importní soubor " + dir_.path() + " není soubor (je to složka nebo jiný objekt), nelze ho číst."},
+        {dir_.path(),
+         "Importní soubor " + dir_.path() + " není soubor (je to složka nebo jiný objekt), nelze ho číst."},
         {mixed, "Importní soubor " + mixed + " je poškozený nebo smíšený z více kódování: řádek 3 obsahuje text "
                                              "v kódování UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze "
                                              "zpracovat."},

@@ -71,7 +71,8 @@ TEST_F(ImportHeaderTest, GettersUseOppositeKeyConventions)
 TEST_F(ImportHeaderTest, PostingsFileWithEveryHeader)
 {
     definePostings();
-    const ImportHeaderCheck utf8 = CheckImportHeader(file(kPostingsHeader + "\r\n1.1.2024\tx\t\t\t\t\t\t\t\t\r\n"), 0, 10);
+    const ImportHeaderCheck utf8 =
+        CheckImportHeader(file(kPostingsHeader + "\r\n1.1.2024\tx\t\t\t\t\t\t\t\t\r\n"), 0, 10);
     EXPECT_TRUE(utf8.ok) << utf8.message.toStdString();
     const QByteArray cp = tv::cp1250::encode(QString::fromUtf8(kPostingsHeader)) + "\n";
     EXPECT_TRUE(CheckImportHeader(file(cp), 0, 10).ok) << "a cp1250 file";
