@@ -7,6 +7,7 @@
 // its own (--benchmark_filter) for figures of its own.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/PostingsExport.h"
 #include "bench/WidgetBenchMain.h"
 
 #include "core/Globals.h"
@@ -42,34 +43,6 @@ struct Setup {
     QString large; // 1,000,000 lines
 };
 
-QString writeExport(const QString &path, int lines)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the bench file");
-    out.write("Datum\tDoklad\tText\tCastka\tUcet MD\tUcet DAL\tGrant MD\tGrant DAL\tNazev MD\tNazev DAL\r\n");
-    const QDate first(2024, 1, 1);
-    QByteArray buf;
-    for (int i = 0; i < lines; ++i) {
-        buf += tv::cp1250::encode(QStringLiteral("%1\tD%2\tPoložka %3\t%4,%5\t5%6\t3%7\t%8\t%8\tMateriál\tDodavatelé")
-                                      .arg(first.addDays(i % 366).toString(QStringLiteral("dd.MM.yyyy")))
-                                      .arg(i)
-                                      .arg(i % 100)
-                                      .arg(i % 99731)
-                                      .arg(i % 100, 2, 10, QChar(u'0'))
-                                      .arg(i % 997, 5, 10, QChar(u'0'))
-                                      .arg(i % 89, 3, 10, QChar(u'0'))
-                                      .arg(100000 + i % 1000))
-            + "\r\n";
-        if (buf.size() > (1 << 20)) {
-            out.write(buf);
-            buf.clear();
-        }
-    }
-    out.write(buf);
-    return path;
-}
-
 Setup &setup()
 {
     static Setup s = [] {
@@ -79,20 +52,16 @@ Setup &setup()
         tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
         tv::core::globals().UserType = 2;
         tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
-        tv::settings::ProfileFile ini = tv::settings::settingsFile();
-        const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
-                              "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};
-        for (int i = 0; i < 10; ++i) {
-            ini.write(tv::core::kImportTabSection, keys[i], QString::number(i + 1));
-            ini.write(tv::core::kImportTabSection, QStringLiteral("N_") + keys[i], QString::fromLatin1(keys[i]));
-        }
+        tv::bench::definePostingsLayout();
         s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvimpw_bench"));
         tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(s.database, QStringLiteral("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), "
                                                        "('3', 'Závazky');\n"));
         s.cs = tv::test::testConnectionString(s.database);
-        s.small = writeExport(s.dir.filePath(QStringLiteral("small.txt")), 200000);
-        s.large = writeExport(s.dir.filePath(QStringLiteral("large.txt")), 1000000);
+        s.small = s.dir.filePath(QStringLiteral("small.txt"));
+        s.large = s.dir.filePath(QStringLiteral("large.txt"));
+        tv::bench::writePostingsExport(s.small, 200000, 997);
+        tv::bench::writePostingsExport(s.large, 1000000, 997);
         return s;
     }();
     return s;

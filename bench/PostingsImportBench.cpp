@@ -8,6 +8,7 @@
 // the rows stored are checked against the rows loaded. Then a re-import of
 // the period (the side's rows deleted first) and the import window's grid.
 #include "bench/BenchDatabase.h"
+#include "bench/PostingsExport.h"
 #include "BenchClient.h"
 #include "bench/CoreBenchMain.h"
 
@@ -52,13 +53,8 @@ Setup &setup()
     static Setup s = [] {
         Setup s;
         qputenv("TARVIDO_WINDIR", s.dir.path().toUtf8());
-        tv::settings::ProfileFile ini = tv::settings::settingsFile();
-        const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
-                              "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};
-        PostingsLayout layout;
-        for (int i = 0; i < 10; ++i)
-            ini.write(tv::core::kImportTabSection, keys[i], QString::number(i + 1));
-        layout = PostingsLayout::fromSettings();
+        tv::bench::definePostingsLayout();
+        const PostingsLayout layout = PostingsLayout::fromSettings();
 
         s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvimp_bench"));
         tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
@@ -68,38 +64,23 @@ Setup &setup()
 
         s.exportFile = s.dir.filePath(QStringLiteral("export.txt"));
         s.rowsFile = s.dir.filePath(QStringLiteral("rows.tsv"));
-        QFile out(s.exportFile);
         QFile rows(s.rowsFile);
-        if (!out.open(QIODevice::WriteOnly) || !rows.open(QIODevice::WriteOnly))
+        if (!rows.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the bench files");
-        out.write("Datum\tDoklad\tText\tCastka\tUcet MD\tUcet DAL\tGrant MD\tGrant DAL\tNazev MD\tNazev DAL\r\n");
         const auto groups = ImportGroupFilter::fromGroupTexts({"5", "3"});
-        const PostingPeriod year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
-        const QDate first(2024, 1, 1);
-        QByteArray lineBuf, rowBuf;
-        for (int i = 0; i < Lines; ++i) {
-            const QString line = QStringLiteral("%1\tD%2\tPoložka %3\t%4,%5\t5%6\t3%7\t%8\t%8\tMateriál\tDodavatelé")
-                                     .arg(first.addDays(i % 366).toString(QStringLiteral("dd.MM.yyyy")))
-                                     .arg(i)
-                                     .arg(i % 100)
-                                     .arg(i % 99731)
-                                     .arg(i % 100, 2, 10, QChar(u'0'))
-                                     .arg(i % 997, 5, 10, QChar(u'0'))
-                                     .arg(i % 89, 3, 10, QChar(u'0'))
-                                     .arg(100000 + i % 1000);
-            lineBuf += tv::cp1250::encode(line) + "\r\n";
-            for (const PostingImportRow &r : postingLineRows(line, layout, year, QStringLiteral("MD"), groups).rows)
+        PostingLineReader reader(layout, {QDate(2024, 1, 1), QDate(2024, 12, 31)}, QStringLiteral("MD"), groups);
+        QByteArray rowBuf;
+        tv::bench::writePostingsExport(s.exportFile, Lines, 997, [&](const QString &line) {
+            // The rows as the import stores them, for LOAD DATA.
+            for (const PostingImportRow &r : reader.rows(line).rows)
                 rowBuf += (r.datum.toString(Qt::ISODate) + u'\t' + r.doklad + u'\t' + r.text + u'\t' + r.castka
                            + u'\t' + r.ucet + u'\t' + r.grant + u'\t' + r.nazevUctu + u'\t' + r.mdDal + u'\n')
                               .toUtf8();
-            if (lineBuf.size() > (1 << 20)) {
-                out.write(lineBuf);
+            if (rowBuf.size() > (1 << 20)) {
                 rows.write(rowBuf);
-                lineBuf.clear();
                 rowBuf.clear();
             }
-        }
-        out.write(lineBuf);
+        });
         rows.write(rowBuf);
         return s;
     }();

@@ -220,10 +220,7 @@ protected:
     void SetUp() override
     {
         ImportDbTest::SetUp();
-        auto ini = tv::settings::settingsFile();
-        for (auto [k, v] : {std::pair{"N_Ucet", "1"}, {"N_Nazev", "2"}, {"N_Stredisko", "3"}, {"N_Stav", "4"},
-                            {"N_Mena", "5"}})
-            ini.write(tv::core::kImportTab2Section, k, v);
+        defineBudgetLayout();
         exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), ('3', 'Závazky')");
         exec("INSERT INTO ImportUctyCastky (Datum, Doklad, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES "
              "('2023-03-01', '  OLD', '9,00  ', '501', '12', 'Staré', 'MD'), "
@@ -266,14 +263,8 @@ protected:
             switch (k) {
             case Kind::Postings: {
                 deleteSidePeriod(conn_, QStringLiteral("MD"), QDate(2023, 1, 1), QDate(2023, 12, 31));
-                ImportRequest r;
-                r.fileName = file;
-                r.dateFrom = QStringLiteral("01.01.2023");
-                r.dateTo = QStringLiteral("31.12.2023");
-                r.groupTexts = loadGroupTexts(conn_);
-                r.side = QStringLiteral("MD");
-                r.tempFolder = dir_.path();
-                result = ImportTextFile(conn_, r, progress);
+                result = ImportTextFile(
+                    conn_, tv::test::debitPostingsOf2023(file, dir_.path(), loadGroupTexts(conn_)), progress);
                 keep = result.rows > 0;
                 break;
             }
@@ -289,13 +280,7 @@ protected:
                 break;
             }
             case Kind::Check: {
-                FileCheckRequest r;
-                r.fileName = file;
-                r.from = QDate(2023, 1, 1);
-                r.to = QDate(2023, 12, 31);
-                r.accounts = {QStringLiteral("501"), QStringLiteral("321")};
-                r.tempFolder = dir_.path();
-                const FileCheckResult c = CheckImportFile(r, progress);
+                const FileCheckResult c = CheckImportFile(tv::test::checkOf2023(file, dir_.path()), progress);
                 out.tables = c.lines;
                 out.tables << c.md.text() + u'|' + c.dal.text();
                 out.badFields = c.linesBadFields;

@@ -47,10 +47,7 @@ protected:
     void SetUp() override
     {
         ImportDbTest::SetUp();
-        auto ini = tv::settings::settingsFile();
-        for (auto [k, v] : {std::pair{"N_Ucet", "1"}, {"N_Nazev", "2"}, {"N_Stredisko", "3"}, {"N_Stav", "4"},
-                            {"N_Mena", "5"}})
-            ini.write(tv::core::kImportTab2Section, k, v);
+        defineBudgetLayout();
         exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), ('6', 'Výnosy'), ('3', 'Závazky')");
         exec("INSERT INTO GrantyPlan (_grant, Poskytnute) VALUES ('12', '1,00'), ('13', '1,00')");
     }
@@ -77,14 +74,8 @@ protected:
     {
         return undone([&](Outcome &o) {
             ImportProgress progress;
-            ImportRequest r;
-            r.fileName = file;
-            r.dateFrom = QStringLiteral("01.01.2023");
-            r.dateTo = QStringLiteral("31.12.2023");
-            r.groupTexts = loadGroupTexts(conn_);
-            r.side = QStringLiteral("MD");
-            r.tempFolder = dir_.path();
-            o.result = ImportTextFile(conn_, r, progress);
+            o.result = ImportTextFile(conn_, tv::test::debitPostingsOf2023(file, dir_.path(), loadGroupTexts(conn_)),
+                                      progress);
             o.rows = rows("SELECT DATE_FORMAT(Datum, '%d.%m.%Y'), Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, "
                           "`MD/DAL` FROM ImportUctyCastky ORDER BY id");
         });
@@ -106,15 +97,9 @@ protected:
     Outcome check(const QString &file)
     {
         Outcome o;
-        FileCheckRequest r;
-        r.fileName = file;
-        r.from = QDate(2023, 1, 1);
-        r.to = QDate(2023, 12, 31);
-        r.accounts = {QStringLiteral("501"), QStringLiteral("321")};
-        r.tempFolder = dir_.path();
         ImportProgress progress;
         try {
-            const FileCheckResult c = CheckImportFile(r, progress);
+            const FileCheckResult c = CheckImportFile(tv::test::checkOf2023(file, dir_.path()), progress);
             o.rows = c.lines;
             o.rows << c.md.text() + u'|' + c.dal.text();
             o.result.linesBadFields = c.linesBadFields;
