@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     memory::keepLargeBlocksInHeap();
     ui::prepareWebEngine();
     Application app(argc, argv);
+    memory::returnFreeMemoryWhenIdle();
     QApplication::setApplicationName(QString::fromLatin1(core::kProgramTitle));
     ui::setApplicationTitle(QString::fromLatin1(core::kProgramTitle));
     QApplication::setWindowIcon(ui::programIcon()); // also on the start-up messages

@@ -1,13 +1,15 @@
 // Update of the imported amounts against the private server: class rows,
 // amounts, tree and Castka3 over 1,000,000 postings with 25, 100 and 1,000
 // accounts per grant, 30,000 memImport rows and 1,000 plans, committed, its
-// amounts checked against the server's sums of the same postings. Beside it,
-// the floors of the same rows: the server's own client reading the postings
-// raw (the update reads on one connection, so this is also the floor at its
-// own parallelism; target: at most 1.5x), and a GROUP BY by grant and
-// account prefix.
+// amounts checked against the server's sums of the same postings and its
+// balances against the tree. Beside the job, round by round, its floor: the
+// server's own client reading the same postings raw plus writing the rows
+// the job wrote in one plain transaction (target: at most 2x). Parts of the
+// job alone, and the client's read and GROUP BY of the postings, for the
+// break-down.
 #include "bench/BenchDatabase.h"
-#include "BenchClient.h"
+#include "bench/BenchClient.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
 
 #include "import/ImportProgress.h"
@@ -22,12 +24,17 @@
 
 #include <malloc.h>
 
+#include <iterator>
 #include <map>
+#include <vector>
 
 using namespace tv::import;
 using tv::db::Connection;
 
 namespace {
+
+// The postings as the job reads them.
+const QString kPostingsRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky");
 
 // The database with `accounts` accounts per grant (made once per process).
 const QString &database(int accounts)
@@ -86,37 +93,222 @@ int wrongAmounts(Connection &c)
     return wrong;
 }
 
+// Back to where the job starts in every round, as after a new period's
+// postings: every amount of the list, the tree and the balances to be set
+// again, no class rows of the job.
+void resetForJob(const QString &cs)
+{
+    Connection c(cs);
+    tv::db::Transaction t(c);
+    c.execute(QStringLiteral("DELETE FROM memImport WHERE Nazev LIKE '* %'"));
+    c.execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'"));
+    c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
+    c.execute(QStringLiteral("UPDATE GrantTabl_Main SET Castka_import = '0,00'"));
+    for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+        c.execute(QStringLiteral("UPDATE %1 SET Castka = '0,00'").arg(QString::fromLatin1(t)));
+    t.commit();
+}
+
+// A table the job writes: the columns of a row it adds, and those it sets.
+struct Written {
+    const char *table;
+    QList<QByteArray> columns; // the set ones first
+    int setColumns;
+};
+const Written kWritten[] = {
+    {"memImport", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+    {"GrantyPlan", {"Castka3"}, 1},
+    {"GrantTabl_Main", {"Castka", "Castka_import", "Castka_zustatek", "Procent", "`Grant`", "Ucet", "Nazev"}, 4},
+    {"Grant_devize_1", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+    {"Grant_devize_2", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+    {"Grant_devize_3", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
+};
+
+// The rows of the written tables: by table, by key, the values as SQL literals.
+using TableRows = std::map<qint64, QList<QByteArray>>;
+std::vector<TableRows> writtenRows(const QString &cs)
+{
+    Connection c(cs);
+    std::vector<TableRows> tables;
+    for (const Written &w : kWritten) {
+        TableRows rows;
+        tv::db::RowStream rs(c, QStringLiteral("SELECT id, %1 FROM %2")
+                                    .arg(QString::fromLatin1(w.columns.join(", ")), QString::fromLatin1(w.table)));
+        while (rs.next()) {
+            QList<QByteArray> values;
+            for (int i = 1; i < rs.fieldCount(); ++i)
+                values << tv::bench::sqlLiteral(rs.bytes(i).toByteArray(), rs.isNull(i));
+            rows.emplace(rs.value(0).toLongLong(), std::move(values));
+        }
+        tables.push_back(std::move(rows));
+    }
+    return tables;
+}
+
+// The same rows in every table, whatever their keys.
+bool sameRows(const std::vector<TableRows> &a, const std::vector<TableRows> &b)
+{
+    const auto values = [](const TableRows &rows) {
+        std::vector<QList<QByteArray>> v;
+        for (const auto &[id, row] : rows)
+            v.push_back(row);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    for (size_t t = 0; t < a.size(); ++t)
+        if (values(a[t]) != values(b[t]))
+            return false;
+    return true;
+}
+
+// "INSERT INTO <head> VALUES" statements of 1,000 rows each (with `tail`).
+QByteArray inserts(const QByteArray &head, const QList<QByteArray> &rows, const QByteArray &tail = {})
+{
+    QByteArray out;
+    for (qsizetype first = 0; first < rows.size(); first += 1000) {
+        out += "INSERT INTO " + head + " VALUES ";
+        for (qsizetype i = first; i < std::min(rows.size(), first + 1000); ++i)
+            out += (i == first ? "" : ", ") + rows[i];
+        out += tail + ";\n";
+    }
+    return out;
+}
+
+// What the job wrote, from the rows before and after it, as a plain script
+// for the server's client: one transaction that deletes the rows it deleted,
+// sets by key the columns it set where they changed, and adds the rows it added.
+QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
+{
+    QByteArray script = "START TRANSACTION;\n";
+    for (size_t t = 0; t < std::size(kWritten); ++t) {
+        const Written &w = kWritten[t];
+        QList<QByteArray> gone, set, added;
+        for (const auto &[id, values] : before[t])
+            if (!after[t].count(id))
+                gone << QByteArray::number(id);
+        for (const auto &[id, values] : after[t]) {
+            const auto was = before[t].find(id);
+            if (was == before[t].end())
+                added << '(' + values.join(", ") + ')';
+            else if (was->second != values)
+                set << '(' + QByteArray::number(id) + ", " + values.mid(0, w.setColumns).join(", ") + ')';
+        }
+        for (qsizetype first = 0; first < gone.size(); first += 1000)
+            script += QByteArray("DELETE FROM ") + w.table + " WHERE id IN (" + gone.mid(first, 1000).join(", ") + ");\n";
+        QList<QByteArray> updates;
+        for (const QByteArray &c : w.columns.mid(0, w.setColumns))
+            updates << c + " = VALUES(" + c + ')';
+        script += inserts(QByteArray(w.table) + " (id, " + w.columns.mid(0, w.setColumns).join(", ") + ')', set,
+                          " ON DUPLICATE KEY UPDATE " + updates.join(", "));
+        script += inserts(QByteArray(w.table) + " (" + w.columns.join(", ") + ')', added);
+    }
+    return script + "COMMIT";
+}
+
+// The plans whose Castka3 is not their plan less their level-1 drawing.
+int wrongBalances(Connection &c)
+{
+    std::map<QString, qint64> drawn;
+    {
+        tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(`Grant`), Castka_import FROM GrantTabl_Main"));
+        while (rs.next())
+            drawn[rs.text(0)] += postingAmount(rs.text(1)).value_or(tv::core::Castka()).hundredths();
+    }
+    int wrong = 0;
+    tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(_grant), Castka1, Castka3 FROM GrantyPlan"));
+    while (rs.next()) {
+        const auto plan = postingAmount(rs.text(1));
+        const auto balance = postingAmount(rs.text(2));
+        if (!plan || !balance || balance->hundredths() != plan->hundredths() - drawn[rs.text(0)])
+            ++wrong;
+    }
+    return wrong;
+}
+
+// The whole job (class rows, amounts, tree, balances) in one transaction,
+// round by round beside its floor: the client reading the postings the job
+// reads (`mariadb --batch --quick`) plus the client writing the rows the job
+// wrote, in one plain transaction. Target: at most 2x.
 void BM_AmountUpdate(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
+    const QString db = database(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::SideBySide rounds;
     qint64 peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        tv::bench::resetPeakResident();
-        const qint64 before = tv::bench::residentBytes();
-        state.ResumeTiming();
+    const auto runJob = [&cs](qint64 &rows, int &plans) {
         Connection c(cs);
         ImportProgress progress;
         tv::db::Transaction tx(c);
-        const PostingsScan scan = scanPostings(c, progress);
-        AddMissingClassRows(c, scan);
-        const qint64 rows = UpdateImportAmounts(c, scan, progress);
-        BuildGrantTree(c, progress);
-        const int plans = SetCastka3FromTree(c);
+        updateImportedAmounts(c, progress);
+        rows = BuildGrantTree(c, progress).rows;
+        plans = SetCastka3FromTree(c);
         tx.commit();
-        if (rows < 30000 || plans != 1000) {
+    };
+    try {
+        tv::bench::ServerClient client(db);
+        {
+            qint64 rows = 0;
+            int plans = 0;
+            runJob(rows, plans); // the tree the rounds start from
+        }
+        for (auto _ : state) {
+            resetForJob(cs);
+            const std::vector<TableRows> before = writtenRows(cs);
+            malloc_trim(0);
+            tv::bench::resetPeakResident();
+            const qint64 resident = tv::bench::residentBytes();
+            qint64 rows = 0;
+            int plans = 0;
+            const double job = tv::bench::secondsOf([&] { runJob(rows, plans); });
+            peak = std::max(peak, tv::bench::peakResidentBytes() - resident);
+            if (rows < 30000 || plans != 1000) {
+                state.SkipWithError("unexpected counts");
+                break;
+            }
+            const std::vector<TableRows> after = writtenRows(cs);
+            const QByteArray write = plainWriteOfTheJob(before, after);
+            resetForJob(cs);
+            const double floor = tv::bench::secondsOf([&] {
+                client.run(kPostingsRead);
+                client.run(QString::fromUtf8(write));
+            });
+            if (!sameRows(writtenRows(cs), after)) {
+                state.SkipWithError("the floor's write did not give the job's rows");
+                break;
+            }
+            state.SetIterationTime(job);
+            rounds.add(job, floor);
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Connection c(cs);
+    if (const int wrong = wrongAmounts(c))
+        state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
+    else if (const int wrongPlans = wrongBalances(c))
+        state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
+    rounds.report(state);
+    state.counters["peak_MB"] = double(peak) / 1e6;
+}
+BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The tree build alone, in a transaction of its own.
+void BM_TreeBuild(benchmark::State &state)
+{
+    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
+    for (auto _ : state) {
+        Connection c(cs);
+        ImportProgress progress;
+        tv::db::Transaction tx(c);
+        if (BuildGrantTree(c, progress).rows < 30000) {
             state.SkipWithError("unexpected counts");
             break;
         }
-        peak = std::max(peak, tv::bench::peakResidentBytes() - before);
+        tx.commit();
     }
-    Connection c(tv::test::testConnectionString(database(int(state.range(0)))));
-    if (const int wrong = wrongAmounts(c))
-        state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
-    state.counters["peak_MB"] = double(peak) / 1e6;
 }
-BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The update's read of the postings alone: counted, summed, classes named.
 void BM_ScanPostings(benchmark::State &state)
@@ -151,10 +343,10 @@ void BM_UpdateAmountsOnly(benchmark::State &state)
 }
 BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The client's read of the postings the job reads (the read part of its floor).
 void BM_ClientReadFloor(benchmark::State &state)
 {
-    tv::bench::clientFloorLoop(state, database(int(state.range(0))),
-                               QStringLiteral("SELECT `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky"));
+    tv::bench::clientFloorLoop(state, database(int(state.range(0))), kPostingsRead);
 }
 BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

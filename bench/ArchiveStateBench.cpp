@@ -1,7 +1,7 @@
 // The order archive's state choice on 100,000 orders of one state (run after
 // scripts/db-start.sh): every order of this year delivered, dispatched and
-// priced (actual price and booked sum, a few with thousands groups), each
-// with a 20 KB HTML body. Choosing "Vyfakturována" counts and totals the
+// priced (an actual price, a few with thousands groups; nothing booked, which
+// would make it "Zaúčtována"), each with a 20 KB HTML body. Choosing "Vyfakturována" counts and totals the
 // state's orders and shows its last page: < 1 s; the totals shown must equal
 // the server's sums of the same fields. Floor on the same run: the same count
 // and totals statement and the same page statement run by the server's client.
@@ -37,8 +37,7 @@ void prepare()
         tv::bench::createArchiveOrders(
             stateDb(),
             QStringLiteral("CONCAT(IF(MOD(seq, 97) = 0, '1 000,00', REPLACE(CAST(seq / 100 AS DECIMAL(12,2)), '.', ',')), "
-                           "'#', IF(MOD(seq, 4) = 0, '0,00', REPLACE(CAST(seq / 10 AS DECIMAL(12,2)), '.', ',')), "
-                           "'#Příjemce')"),
+                           "'#0,00#Příjemce')"),
             QStringLiteral("'01.02.%1'"));
     }
     tv::core::Globals &g = tv::core::globals();
@@ -77,8 +76,8 @@ void BM_StateAllInvoiced(benchmark::State &state)
     if (w.grid().rows() - 1 != 29)
         state.SkipWithError("the last page is not shown");
     const tv::core::Castka actual = serverSum(0), booked = serverSum(1);
-    if (actual.isZero() || booked.isZero())
-        state.SkipWithError("the orders carry no amounts");
+    if (actual.isZero() || !booked.isZero())
+        state.SkipWithError("the orders are not priced and unbooked");
     if (w.label(QStringLiteral("Label20"))->text() != actual.text()
         || w.label(QStringLiteral("Label21"))->text() != booked.text())
         state.SkipWithError("the totals differ from the server's sums");

@@ -1,16 +1,18 @@
 // Recalculation of all grants against the private server (scripts/bench.sh):
 // 1,000 grants with 20 account groups each over 1,000,000 postings, with 25,
-// 100 and 1,000 accounts per grant, every group row rewritten in each run,
-// and the streaming read of the postings' four columns the recalculation
-// needs. Beside them, the floors of the same run on the same rows: the
-// server's own client reading those columns raw (the recalculation reads on
-// one connection, so this is also the floor at its own parallelism; targets:
-// the stream at most 1.1x, the recalculation at most 1.5x, its peak memory at
-// most 30 MB above what the process held before at 25 and 100 accounts, 64 MB
-// at 1,000), and the client's GROUP BY of grant x 3-digit account prefix with
-// the amount conversion, against which the stored group sums are checked.
+// 100 and 1,000 accounts per grant, every group's drawing and every balance
+// written again in each round, and the streaming read of the postings'
+// columns the recalculation needs. Beside the recalculation, round by round,
+// its floor: the server's own client reading the same postings raw plus the
+// server's own UPDATE of the same changed rows (target: at most 1.5x; peak
+// memory at most 30 MB above what the process held before at 25 and 100
+// accounts, 64 MB at 1,000). Beside the stream, the client's raw read of its
+// columns (target: at most 1.1x), and the client's GROUP BY of grant x
+// 3-digit account prefix with the amount conversion, against which the
+// stored group sums are checked.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
 #include "grants/drawing/DrawingStore.h"
 #include "import/PostingsDrawing.h"
@@ -30,6 +32,9 @@ namespace {
 
 const QString kPostingColumns = QStringLiteral(
     "SELECT `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky`");
+// The postings as the recalculation reads them (the key as well).
+const QString kPostingsRead = QStringLiteral(
+    "SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky`");
 const QString kGroupByPrefix = QStringLiteral(
     "SELECT `Grant`, LEFT(`Ucet`, 3), "
     "CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
@@ -88,38 +93,75 @@ int wrongGroupSums(const QString &cs)
     return wrong;
 }
 
+// Back to where the job starts in every round: every group's drawing and
+// every balance to be written again.
+void resetForJob(const QString &cs)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("UPDATE SkupUctuGrant SET Castka_cerpani = '0,00'"));
+    c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
+}
+
+// The recalculation of all grants, round by round beside its floor: the
+// client reading the postings the job reads (`mariadb --batch --quick`),
+// plus the server's own UPDATE of the rows the job changed to the values it
+// wrote (taken into the client's temporary tables between the two).
 void BM_RecalcAllGrants(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(benchDatabase(int(state.range(0))));
+    const QString db = benchDatabase(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
     {
         Connection c(cs);
         tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the 20,000 group rows
     }
+    tv::bench::SideBySide rounds;
     qint64 peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            Connection c(cs);
-            c.execute(QStringLiteral("UPDATE SkupUctuGrant SET Castka_cerpani = '0,00'"));
-            c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
+    try {
+        tv::bench::ServerClient client(db);
+        for (auto _ : state) {
+            resetForJob(cs);
+            malloc_trim(0);
+            tv::bench::resetPeakResident();
+            const qint64 before = tv::bench::residentBytes();
+            tv::grants::RecalcAllStats stats;
+            const double job = tv::bench::secondsOf([&] {
+                Connection c(cs);
+                stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
+            });
+            peak = std::max(peak, tv::bench::peakResidentBytes() - before);
+            if (stats.grants != 1000 || stats.rowsWritten != 20000) {
+                state.SkipWithError("unexpected counts");
+                break;
+            }
+            client.run(QStringLiteral(
+                "DROP TEMPORARY TABLE IF EXISTS tv_groups, tv_plans;\n"
+                "CREATE TEMPORARY TABLE tv_groups AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
+                "CREATE TEMPORARY TABLE tv_plans AS SELECT id, Castka3 FROM GrantyPlan"));
+            resetForJob(cs);
+            const double floor = tv::bench::secondsOf([&] {
+                client.run(kPostingsRead);
+                client.run(QStringLiteral(
+                    "START TRANSACTION;\n"
+                    "UPDATE SkupUctuGrant g JOIN tv_groups n ON n.id = g.id SET g.Castka_cerpani = n.Castka_cerpani, "
+                    "g.Zustatek = n.Zustatek, g.Procent = n.Procent WHERE NOT (g.Castka_cerpani <=> n.Castka_cerpani "
+                    "AND g.Zustatek <=> n.Zustatek AND g.Procent <=> n.Procent);\n"
+                    "UPDATE GrantyPlan p JOIN tv_plans n ON n.id = p.id SET p.Castka3 = n.Castka3 "
+                    "WHERE NOT p.Castka3 <=> n.Castka3;\n"
+                    "COMMIT"));
+            });
+            state.SetIterationTime(job);
+            rounds.add(job, floor);
         }
-        malloc_trim(0);
-        tv::bench::resetPeakResident();
-        const qint64 before = tv::bench::residentBytes();
-        state.ResumeTiming();
-        Connection c(cs);
-        const auto stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
-        if (stats.grants != 1000 || stats.rowsWritten != 20000) {
-            state.SkipWithError("unexpected counts");
-            break;
-        }
-        peak = std::max(peak, tv::bench::peakResidentBytes() - before);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
     }
     if (const int wrong = wrongGroupSums(cs))
         state.SkipWithError(QStringLiteral("%1 group sums differ from the GROUP BY").arg(wrong).toUtf8().constData());
+    rounds.report(state);
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
-BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The recalculation's read of the postings alone, summed by grant and account.
 void BM_SumPostings(benchmark::State &state)

@@ -67,8 +67,7 @@ QString exportOnce()
     World &w = world();
     const clsDocument fields = loadFields(w.cs, kDocument, LinkContext{});
     const QStringList formParam = readFormParam(w.cs, kDocument).value_or(QStringList());
-    const QString r = ExportFormFile(w.formFile, QStringLiteral("Protokoly Velký"), kDocument, formParam, fields);
-    return r;
+    return ExportFormFile(w.formFile, QStringLiteral("Protokoly Velký"), kDocument, formParam, fields).error;
 }
 
 void BM_ExportForm(benchmark::State &state)

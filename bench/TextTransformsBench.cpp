@@ -4,7 +4,8 @@
 // a letter and of a requisition drawn from the body (the stored orders'
 // documents are in OrderDocumentBench.cpp). Each body has the shape that
 // made the transform slow; the floor is one copy of the same text. A run
-// checks its result.
+// checks its result, and prints the load average beside its figures. Every
+// run is measured as a user's first one (memory given back before it).
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -13,11 +14,14 @@
 #include "documents/RefreshMeta.h"
 #include "documents/RequisitionPdf.h"
 #include "documents/WrapTildeText.h"
+#include "platform/MemoryUse.h"
 #include "platform/Paths.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+
+#include <cstdlib>
 
 namespace {
 
@@ -60,29 +64,57 @@ QString record()
 
 QString benchFile(const char *name) { return tv::paths::tempFolder() + QLatin1Char('/') + QLatin1String(name); }
 
+// The bytes a run went through, and the load average of the machine at its
+// end beside its figures.
 void setBytes(benchmark::State &state, qsizetype chars)
 {
     state.SetBytesProcessed(qint64(state.iterations()) * chars * qint64(sizeof(QChar)));
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+}
+
+// Each run as a user's first one: what the last run left is dropped
+// (`drop`) and the heap's free pages go back to the system before it, as a
+// document command gives them back when it ends, so that the run touches its
+// memory afresh as in a new process.
+template <typename Run, typename Drop> void firstRuns(benchmark::State &state, Run run, Drop drop)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        drop();
+        tv::memory::returnFreeMemory();
+        state.ResumeTiming();
+        run();
+    }
+}
+template <typename Run> void firstRuns(benchmark::State &state, Run run)
+{
+    firstRuns(state, run, [] {});
 }
 
 void BM_Floor_Copy(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
-    for (auto _ : state) {
-        QString copy(text.constData(), text.size());
-        benchmark::DoNotOptimize(copy.data());
-    }
+    QString copy;
+    firstRuns(
+        state,
+        [&] {
+            copy = QString(text.constData(), text.size());
+            benchmark::DoNotOptimize(copy.data());
+        },
+        [&] { copy = QString(); });
     setBytes(state, text.size());
 }
 
-// Runs `transform` over `text` as the benchmark's loop and returns its last
-// result, or skips the run with `wrong` when `right` refuses that result.
+// Runs `transform` over `text` as the benchmark's loop, each run a first
+// one, and keeps its last result, or skips the run with `wrong` when `right`
+// refuses that result.
 template <typename Transform, typename Check>
 void transformRun(benchmark::State &state, const QString &text, Transform transform, Check right, const char *wrong)
 {
     decltype(transform(text)) out{};
-    for (auto _ : state)
-        out = transform(text);
+    firstRuns(state, [&] { out = transform(text); }, [&] { out = {}; });
     if (!right(out))
         state.SkipWithError(wrong);
     setBytes(state, text.size());
@@ -142,14 +174,108 @@ void BM_HtmlToPlainText(benchmark::State &state)
         "the plain text is wrong");
 }
 
-void BM_englishItemLines(benchmark::State &state)
+// A body that is one long tag: a name of `mb` MB of letters, or as many
+// "<" before one ">".
+QString longTag(qint64 mb) { return QStringLiteral("<") + QString(mb * kMB, QLatin1Char('a')) + QStringLiteral(">"); }
+QString opens(qint64 mb) { return QString(mb * kMB, QLatin1Char('<')) + QStringLiteral(">"); }
+
+void BM_HtmlToPlainText_LongTag(benchmark::State &state)
 {
     transformRun(
-        state, body(QStringLiteral("Acetone     p.a.#2  l#A-100#"), state.range(0)), tv::documents::englishItemLines,
-        [](const QList<tv::documents::EnglishItemLine> &lines) {
-            return !lines.isEmpty() && !lines.first().material.contains(QStringLiteral("  "));
-        },
-        "the item lines are wrong");
+        state, longTag(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        "the tag is left");
+}
+
+void BM_HtmlToPlainText_Opens(benchmark::State &state)
+{
+    transformRun(
+        state, opens(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        "the tag is left");
+}
+
+// Tags that join segments in a chain as deep as the body allows, each level
+// of it with tags of its own still to apply, before a long tail that the
+// end of a long tag matches: d tags "<qi>", the long tag, the chain of the
+// d tags backwards, the tail (a letter more than the long tag holds). Each
+// level read the tail again once.
+QString nestedJoins(qint64 mb)
+{
+    const qsizetype half = mb * kMB / 2;
+    QString tags, chain;
+    int d = 0;
+    while (tags.size() + chain.size() < half) {
+        ++d;
+        tags += QStringLiteral("<q%1>").arg(d);
+        chain.prepend(QStringLiteral("<q%1>").arg(d));
+    }
+    const QString letters(half / 2, QLatin1Char('a'));
+    return tags + QStringLiteral("<") + letters + QStringLiteral(">") + chain + QStringLiteral("b") + letters
+           + QStringLiteral(">");
+}
+
+void BM_HtmlToPlainText_NestedJoins(benchmark::State &state)
+{
+    const QString text = nestedJoins(state.range(0));
+    const QString tail = text.mid(text.lastIndexOf(QLatin1Char('b')));
+    transformRun(
+        state, text, tv::documents::HtmlToPlainText, [&](const QString &out) { return out == tail; },
+        "the tail is wrong");
+}
+
+// The English items of a letter text: `piece` repeated, lines counted and
+// the first one checked.
+void englishItems(benchmark::State &state, const QString &piece, qsizetype lines, const QString &first)
+{
+    const QString text = body(piece, state.range(0));
+    const qsizetype pieces = text.size() / piece.size();
+    qsizetype count = 0;
+    QString material;
+    firstRuns(state, [&] {
+        count = 0;
+        tv::documents::forEachEnglishItemLine(tv::documents::englishItemText(text),
+                                              [&](QStringView m, QStringView, QStringView) {
+                                                  if (count++ == 0)
+                                                      material = m.toString();
+                                              });
+    });
+    if (count != lines * pieces - (lines ? 1 : 0) || (lines && material != first))
+        state.SkipWithError("the item lines are wrong");
+    setBytes(state, text.size());
+}
+
+void BM_englishItemLines(benchmark::State &state)
+{
+    englishItems(state, QStringLiteral("Acetone     p.a.#2  l#A-100#"), 1, QStringLiteral("Acetone p.a."));
+}
+
+// Only cell marks: 16 M "#" at 16 MB.
+void BM_englishItemLines_Marks(benchmark::State &state) { englishItems(state, QStringLiteral("#"), 0, QString()); }
+
+// "Náhled v PDF" of an English letter from its stored body, a table of
+// items or of empty cells, as a user's first one.
+void englishPreview(benchmark::State &state, const QString &row, qsizetype minimumSize)
+{
+    const QString text = QStringLiteral("<table>") + body(row, state.range(0)) + QStringLiteral("</table>");
+    const QString file = benchFile("bench_letter_en.pdf");
+    tv::documents::PdfOutcome outcome;
+    firstRuns(state, [&] {
+        outcome = tv::documents::writeOrderLetterPdfEn(file, record(),
+                                                       tv::documents::orderPlainBody(text, QStringLiteral("4")), {});
+    });
+    if (!outcome.ok() || QFile(file).size() < minimumSize)
+        state.SkipWithError("the PDF was not written");
+    setBytes(state, text.size());
+}
+
+void BM_EnglishLetterPdfPreview(benchmark::State &state)
+{
+    const QString row = QStringLiteral("<tr><td>Acetone p.a.</td><td>2 l</td><td>A-100</td></tr>");
+    englishPreview(state, row, state.range(0) * kMB / row.size() * 40);
+}
+
+void BM_EnglishLetterPdfPreview_EmptyCells(benchmark::State &state)
+{
+    englishPreview(state, QStringLiteral("<td></td>"), 1000);
 }
 
 // "Náhled v PDF" of a Czech letter and of a requisition: the plain text of
@@ -159,13 +285,13 @@ void pdfPreview(benchmark::State &state, const QString &typ)
     const QString text = wordBody(state.range(0));
     const QString file = benchFile("bench_order.pdf");
     tv::documents::PdfOutcome outcome;
-    for (auto _ : state) {
+    firstRuns(state, [&] {
         const QString plain = tv::documents::orderPlainBody(text, typ);
         outcome = typ == QStringLiteral("3")
                       ? tv::documents::writeOrderLetterPdfCz(file, record(), plain, {})
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
                                                            tv::documents::withoutBlankPairs(plain), {});
-    }
+    });
     if (!outcome.ok() || QFile(file).size() < text.size() / 4)
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
@@ -181,7 +307,13 @@ BENCHMARK(BM_htmlText) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_LongTag) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_Opens) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_NestedJoins) TEXT_SIZES;
 BENCHMARK(BM_englishItemLines) TEXT_SIZES;
+BENCHMARK(BM_englishItemLines_Marks) TEXT_SIZES;
+BENCHMARK(BM_EnglishLetterPdfPreview) TEXT_SIZES;
+BENCHMARK(BM_EnglishLetterPdfPreview_EmptyCells) TEXT_SIZES;
 BENCHMARK(BM_LetterPdfPreview) TEXT_SIZES;
 BENCHMARK(BM_RequisitionPdfPreview) TEXT_SIZES;
 

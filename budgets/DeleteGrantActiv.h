@@ -2,6 +2,7 @@
 // the grant register deletes a grant.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace tv::db {
@@ -16,5 +17,11 @@ namespace tv::budgets {
 // connection, so it belongs to the caller's transaction. An empty delGrant
 // deletes nothing. Returns the number of rows deleted; throws db::DbError.
 qint64 DeleteGrantActiv(tv::db::Connection &conn, const QString &delGrant);
+
+// The keys of a grant's SkupUctuGrant rows (compared as DeleteGrantActiv
+// compares), locked FOR UPDATE in the one order in which every job locks
+// these rows: by the unique key (Grant, Ucet). Inside the caller's
+// transaction.
+QList<qint64> lockGrantGroupRows(tv::db::Connection &conn, const QString &grant);
 
 } // namespace tv::budgets

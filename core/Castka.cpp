@@ -146,8 +146,44 @@ QString Castka::plainText() const
     return h_ < 0 ? u'-' + s : s;
 }
 
+namespace {
+
+// Whether the amount reading finds a number at the start of `text` (blanks
+// skipped, an optional sign, then a digit or a decimal separator and a digit).
+bool hasLeadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const auto skip = [&] {
+        while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t' || text.at(i) == u'\n'))
+            ++i;
+    };
+    const auto digit = [&] { return i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    skip();
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
+        ++i;
+        skip();
+    }
+    if (digit())
+        return true;
+    if (i < text.size() && (text.at(i) == u'.' || text.at(i) == u',')) {
+        ++i;
+        skip();
+        return digit();
+    }
+    return false;
+}
+
+} // namespace
+
 void CastkaTotal::add(const QString &stored)
 {
+    // A text that holds no amount ("abc", an import's error mark) is left out
+    // and counted; an empty one is zero.
+    if (!hasLeadingNumber(stored)) {
+        if (!stored.trimmed().isEmpty())
+            ++leftOut_;
+        return;
+    }
     try {
         add(Castka::parse(stored));
     } catch (const AmountError &) {
@@ -167,169 +203,6 @@ void CastkaTotal::add(Castka amount)
 QString CastkaTotal::text() const
 {
     return leftOut_ == 0 ? sum_.text() : QStringLiteral("%1 (nesečteno: %2)").arg(sum_.text()).arg(leftOut_);
-}
-
-// --- typed amounts and quantities ---------------------------------------------
-
-namespace {
-
-bool isGroupBlank(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u' ' || u == 0x00A0 || u == 0x2009 || u == 0x202F;
-}
-
-bool isOuterBlank(QChar c)
-{
-    return isGroupBlank(c) || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-bool allDigits(QStringView s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QStringView trimOuter(QStringView s)
-{
-    while (!s.isEmpty() && isOuterBlank(s.front()))
-        s = s.mid(1);
-    while (!s.isEmpty() && isOuterBlank(s.back()))
-        s.chop(1);
-    return s;
-}
-
-// The digits of an integer part: ungrouped, or in groups of three after a
-// first group of one to three, all separated by single blanks or all by
-// points. Nothing for anything else.
-std::optional<QString> groupedDigits(QStringView s)
-{
-    QString digits;
-    int group = 0;       // digits of the current group
-    int groups = 0;      // groups closed so far
-    std::optional<bool> byPoints;
-    for (const QChar c : s) {
-        if (c >= u'0' && c <= u'9') {
-            digits += c;
-            ++group;
-            continue;
-        }
-        const bool point = c == u'.';
-        if (!point && !isGroupBlank(c))
-            return std::nullopt;
-        if (byPoints && *byPoints != point)
-            return std::nullopt; // blanks and points mixed
-        byPoints = point;
-        if (group == 0 || (groups == 0 ? group > 3 : group != 3))
-            return std::nullopt;
-        ++groups;
-        group = 0;
-    }
-    if (digits.isEmpty())
-        return QString();
-    if (groups > 0 && group != 3)
-        return std::nullopt;
-    return digits;
-}
-
-QString unreadable(TypedKind kind)
-{
-    return kind == TypedKind::Amount
-               ? QStringLiteral("Částku nelze přečíst. Napište ji číslicemi, tisíce oddělte mezerou a desetinná "
-                                "místa čárkou, např. 1 234,50.")
-               : QStringLiteral("Množství nelze přečíst. Napište ho číslicemi, tisíce oddělte mezerou a desetinná "
-                                "místa čárkou, např. 1 234,5.");
-}
-
-} // namespace
-
-QString TypedNumber::text(QChar mark) const
-{
-    QString t = (negative ? QStringLiteral("-") : QString()) + whole;
-    if (!decimals.isEmpty())
-        t += mark + decimals;
-    return t;
-}
-
-std::optional<TypedNumber> readTypedNumber(const QString &text, TypedKind kind, QString &refusal)
-{
-    QStringView t = trimOuter(text);
-    TypedNumber n;
-    if (t.isEmpty())
-        return n;
-    if (kind == TypedKind::Amount && t.endsWith(u"Kč", Qt::CaseInsensitive))
-        t = trimOuter(t.chopped(2));
-    if (t.startsWith(u'-')) {
-        n.negative = true;
-        t = t.mid(1);
-    }
-    QStringView intPart = t;
-    QStringView dec;
-    bool decimalMark = false;
-    if (const qsizetype comma = t.indexOf(u','); comma >= 0) {
-        intPart = t.left(comma);
-        dec = t.mid(comma + 1);
-        decimalMark = true;
-    } else if (t.count(u'.') == 1) {
-        const qsizetype p = t.indexOf(u'.');
-        const QStringView before = t.left(p), after = t.mid(p + 1);
-        if (after.size() == 3 && allDigits(after) && !before.isEmpty() && before.size() <= 3 && allDigits(before)
-            && before.front() != u'0') {
-            refusal = QStringLiteral("%1.%2 lze číst jako %1 %2 i jako %1,%2. Napište desetinnou čárkou, např. "
-                                     "%1 %2 nebo %1,%2.")
-                          .arg(before.toString(), after.toString());
-            return std::nullopt;
-        }
-        if (!before.contains(u'.')) {
-            intPart = before;
-            dec = after;
-            decimalMark = true;
-        }
-    }
-    const std::optional<QString> digits = groupedDigits(intPart);
-    if (!digits || !allDigits(dec) || (decimalMark && digits->isEmpty() && dec.isEmpty())
-        || (!decimalMark && digits->isEmpty())) {
-        refusal = unreadable(kind);
-        return std::nullopt;
-    }
-    qsizetype lead = 0;
-    while (lead < digits->size() - 1 && digits->at(lead) == u'0')
-        ++lead;
-    n.whole = digits->isEmpty() ? QStringLiteral("0") : digits->mid(lead);
-    n.decimals = dec.toString();
-    if (n.whole == u"0" && std::all_of(n.decimals.begin(), n.decimals.end(), [](QChar c) { return c == u'0'; }))
-        n.negative = false;
-    return n;
-}
-
-std::optional<Castka> typedAmount(const QString &text, QString &refusal)
-{
-    const std::optional<TypedNumber> n = readTypedNumber(text, TypedKind::Amount, refusal);
-    if (!n)
-        return std::nullopt;
-    const QString outOfRange = QStringLiteral("Částka je mimo rozsah, který program umí sečíst (nejvýše "
-                                              "999 999 999 999,99 Kč).");
-    if (n->whole.size() > 12) {
-        refusal = outOfRange;
-        return std::nullopt;
-    }
-    const Hundredths r = roundToHundredths(readVal(n->text(u'.')));
-    const qint64 h = (r.intDigits + r.decimals).toLongLong();
-    if (h > kMaxTypedHundredths) {
-        refusal = outOfRange;
-        return std::nullopt;
-    }
-    return Castka::fromHundredths(n->negative ? -h : h);
-}
-
-std::optional<TypedNumber> typedQuantity(const QString &text, QString &refusal)
-{
-    std::optional<TypedNumber> n = readTypedNumber(text, TypedKind::Quantity, refusal);
-    if (n && (n->whole.size() > 12 || n->decimals.size() > 6)) {
-        refusal = QStringLiteral("Množství je mimo rozsah, který program umí spočítat (nejvýše 999 999 999 999 "
-                                 "a šest desetinných míst).");
-        return std::nullopt;
-    }
-    return n;
 }
 
 QString FormatCastka(QString &amount, short &width)

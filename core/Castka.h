@@ -56,9 +56,10 @@ private:
     qint64 h_ = 0;
 };
 
-// A total of stored amounts that never throws: an amount that cannot be
-// read within the range, or that would carry the total beyond it, is left
-// out and counted, so that a list still opens and says what it left out.
+// A total of stored amounts that never throws: a text that holds no amount
+// ("abc"; an empty text is zero), an amount that cannot be read within the
+// range, or one that would carry the total beyond it, is left out and
+// counted, so that a list still opens and says what it left out.
 class CastkaTotal {
 public:
     void add(const QString &stored);
@@ -74,37 +75,9 @@ private:
     int leftOut_ = 0;
 };
 
-// What a user typed into an amount or a quantity box, read by one rule:
-// digits; thousands in groups of three, separated by blanks (also no-break
-// and thin blanks) or by points; one decimal comma; a decimal point where it
-// cannot be a thousands point ("12.5", "0.125", "1 234.5"); an optional
-// leading "-" and, for an amount, a trailing "Kč". An empty box reads as 0.
-// A point followed by exactly three digits after one to three digits
-// ("1.234") reads both ways and is refused.
-struct TypedNumber {
-    bool negative = false;
-    QString whole = QStringLiteral("0"); // integer digits, no leading zeros
-    QString decimals;                    // decimal digits as typed
-
-    // "-1234,5": no grouping, `mark` before the decimals (none when empty).
-    QString text(QChar mark = u',') const;
-};
-enum class TypedKind { Amount, Quantity };
-
-// The typed number, or nothing with the Czech message in `refusal`.
-std::optional<TypedNumber> readTypedNumber(const QString &text, TypedKind kind, QString &refusal);
-
 // The largest amount a box takes (999 999 999 999,99): any number of them
 // that a list holds still adds up within the range.
 inline constexpr qint64 kMaxTypedHundredths = 99'999'999'999'999;
-
-// A typed amount rounded to hundredths (half to even), at most
-// kMaxTypedHundredths either way; refused: nothing and the message.
-std::optional<Castka> typedAmount(const QString &text, QString &refusal);
-
-// A typed quantity with at most 12 integer digits and 6 decimals; refused:
-// nothing and the message.
-std::optional<TypedNumber> typedQuantity(const QString &text, QString &refusal);
 
 // The CastkaText of `amount` (see Castka::parse for what is read), with
 // leading blanks by `width`: the sign stands before the blanks; the integer

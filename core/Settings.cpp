@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace tv::core {
@@ -62,8 +63,14 @@ QString iniPath()
 
 QString readIniValue(const QString &section, const QString &key, const QString &def, int bufferSize)
 {
-    const QString raw = ProfileFile(iniPath()).read(section, key, def, bufferSize);
-    return trimBlanks(CutAtCtrlChar(raw));
+    // The value cut to the buffer, then before its first control character
+    // (codes 0 to 30), then trimmed. The reader hands over the value alone,
+    // without a buffer's filler: its leading blanks are its own and do not
+    // shorten it as CutAtCtrlChar's count of them would.
+    QString value = ProfileFile(iniPath()).read(section, key, def, bufferSize);
+    const auto control = std::find_if(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 31; });
+    value.truncate(control - value.cbegin());
+    return trimBlanks(value);
 }
 
 QString readBothStores(const QString &section, const QString &key, const QString &def, int bufferSize)

@@ -1,8 +1,7 @@
 #include "documents/HtmlToPlainText.h"
 
 #include "core/TextHelpers.h"
-
-#include <QHash>
+#include "documents/SuffixTrie.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,10 +20,11 @@ namespace {
 // it: tags are numbered in the order they were taken, and a segment that ends
 // with tag j becomes its text before the tag, the replacement, and the next
 // segment as it stood when tag j was taken; the joined text then meets the
-// tags after j. Tails are matched through a trie of the reversed tags.
+// tags after j. Tails are matched through a trie of the reversed tags, in
+// which a long tag is one edge.
 class Scanner {
 public:
-    explicit Scanner(QString text) : src_(std::move(text)), endsAt_(1, kNoEnds) {}
+    explicit Scanner(QString text) : src_(std::move(text)) {}
 
     QString run()
     {
@@ -85,29 +85,8 @@ private:
     void addTag(QStringView tag, const QString &replacement)
     {
         replacements_.push_back(replacement);
-        const int number = int(replacements_.size());
-        int node = 0;
-        for (qsizetype i = tag.size() - 1; i >= 0; --i) {
-            const quint64 edge = edgeKey(node, tag.at(i));
-            const auto it = edges_.constFind(edge);
-            if (it == edges_.cend()) {
-                endsAt_.push_back(kNoEnds);
-                const int child = int(endsAt_.size() - 1);
-                edges_.insert(edge, child);
-                node = child;
-            } else {
-                node = it.value();
-            }
-        }
-        int &ends = endsAt_[size_t(node)];
-        if (ends == kNoEnds) {
-            ends = int(tagEnds_.size());
-            tagEnds_.emplace_back();
-        }
-        tagEnds_[size_t(ends)].push_back(number);
+        tags_.add(tag, int(replacements_.size()));
     }
-
-    static quint64 edgeKey(int node, QChar c) { return (quint64(node) << 16) | c.unicode(); }
 
     // Appends the source up to and including its next ">" (or to its end) to
     // buf_; true when no ">" was left.
@@ -120,28 +99,27 @@ private:
         return close < 0;
     }
 
-    // The smallest tag number in [from, until] that the text buf_[start..]
-    // ends with, and that tag's length; {0, 0} for none.
-    std::pair<int, qsizetype> firstTagAtEnd(qsizetype start, int from, int until) const
+    // Walks the text of segment `f` from its end: `passed.first` is the
+    // smallest tag of its range it ends with. When `joinedStart` is not -1,
+    // the segment it joined last begins there and is done, and `walk` and
+    // `passed` are that segment's: the walk goes on from where it left it,
+    // so that no text is walked again by each segment it is part of.
+    void walkSegment(const Frame &f, qsizetype joinedStart, SuffixTrie::Walk &walk, SuffixTrie::Passed &passed) const
     {
-        std::pair<int, qsizetype> best{0, 0};
-        if (from > until)
-            return best;
-        int node = 0;
-        for (qsizetype i = buf_.size() - 1; i >= start; --i) {
-            const auto it = edges_.constFind(edgeKey(node, buf_.at(i)));
-            if (it == edges_.cend())
-                break;
-            node = it.value();
-            const int ends = endsAt_[size_t(node)];
-            if (ends == kNoEnds)
-                continue;
-            const std::vector<int> &here = tagEnds_[size_t(ends)];
-            const auto t = std::lower_bound(here.begin(), here.end(), from);
-            if (t != here.end() && *t <= until && (best.first == 0 || *t < best.first))
-                best = {*t, buf_.size() - i};
+        qsizetype end = buf_.size();
+        if (joinedStart >= 0) {
+            // Its tags above its own range (none of them in its range, or it
+            // would have joined the next) come next here.
+            const SuffixTrie::Passed joined = passed;
+            passed = {};
+            if (joined.above != 0)
+                passed.note(joined.above, joined.aboveLength, f.from, f.until);
+            end = joinedStart;
+        } else {
+            walk = {};
+            passed = {};
         }
-        return best;
+        tags_.walkBack(walk, QStringView(buf_).mid(f.start, end - f.start), f.from, f.until, passed);
     }
 
     // Appends the next segment of the text as it stands after tags 1..until
@@ -151,20 +129,29 @@ private:
         std::vector<Frame> &frames = frames_;
         frames.assign(1, {buf_.size(), 1, until});
         bool last = appendRawSegment();
+        SuffixTrie::Walk walk;
+        SuffixTrie::Passed passed;
+        qsizetype joinedStart = -1;
         while (!frames.empty()) {
             Frame &f = frames.back();
-            const auto [tag, length] = last ? std::pair<int, qsizetype>{0, 0} : firstTagAtEnd(f.start, f.from, f.until);
-            if (tag == 0) {
+            if (last)
+                passed = {};
+            else
+                walkSegment(f, joinedStart, walk, passed);
+            if (passed.first == 0) {
                 // This segment is done; the one it joined goes on after the
-                // tag that joined them.
+                // tag that joined them, its walk on from this one's.
+                joinedStart = f.start;
                 frames.pop_back();
                 if (!frames.empty())
                     frames.back().from = frames.back().joinedBy + 1;
                 continue;
             }
-            buf_.chop(length);
+            const int tag = passed.first;
+            buf_.chop(passed.firstLength);
             buf_ += replacements_[size_t(tag - 1)];
             f.joinedBy = tag;
+            joinedStart = -1;
             frames.push_back({buf_.size(), 1, tag});
             last = appendRawSegment();
         }
@@ -195,14 +182,8 @@ private:
     qsizetype written_ = 0;
     qsizetype pos_ = 0;
     QString buf_;
-    // Trie of the reversed tags: node 0 is the root, edges by (node, character);
-    // endsAt_ gives for each node where in tagEnds_ the numbers of the tags
-    // ending there are (ascending), kNoEnds when none: a long tag makes many
-    // nodes and few ends.
-    QHash<quint64, int> edges_;
-    static constexpr int kNoEnds = -1;
-    std::vector<int> endsAt_;
-    std::vector<std::vector<int>> tagEnds_;
+    // The tags taken so far, numbered from 1 in the order they were taken.
+    SuffixTrie tags_;
     std::vector<QString> replacements_; // of tag number i at i - 1
     std::vector<Frame> frames_;
 };

@@ -12,12 +12,6 @@ const QString kRegular = QStringLiteral("Fnt1a");
 const QString kBold = QStringLiteral("Fnt1b");
 const QString kTitle = QStringLiteral("OBJEDNAVKA");
 
-QStringList wrappedLines(const QString &text, int maxLen)
-{
-    const QString wrapped = WrapTildeText(text, maxLen);
-    return wrapped.isEmpty() ? QStringList() : wrapped.split(QLatin1Char('~'));
-}
-
 } // namespace
 
 PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record, const QString &letterText,
@@ -70,41 +64,101 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
     });
 }
 
-QList<EnglishItemLine> englishItemLines(const QString &letterText)
+QString englishItemText(const QString &letterText)
 {
     // Every run of blanks as one blank.
     QString text;
     text.reserve(letterText.size());
-    for (const QChar c : letterText)
-        if (c != QLatin1Char(' ') || !text.endsWith(QLatin1Char(' ')))
-            text += c;
-    core::replaceAll(text, u"&nbsp;", u" ");
-    const QStringList cells = text.split(QLatin1Char('#'));
-    QList<EnglishItemLine> lines;
-    if (cells.size() < 2)
-        return lines;
-    const qsizetype last = cells.size() - 1;
-    for (qsizetype k = 3; k < last; k += 3) {
-        const QString quantity = k + 1 < last ? cells.at(k + 1) : QString();
-        const QString catalogue = k + 2 < last ? cells.at(k + 2) : QString();
-        QStringList material = wrappedLines(cells.at(k), 70);
-        if (cells.at(k).trimmed().isEmpty())
-            material = quantity.trimmed().isEmpty() && catalogue.trimmed().isEmpty() ? QStringList()
-                                                                                       : QStringList{cells.at(k)};
-        for (qsizetype i = 0; i < material.size(); ++i)
-            lines.append(i == 0 ? EnglishItemLine{material.at(i), quantity, catalogue}
-                                : EnglishItemLine{material.at(i), {}, {}});
+    bool blank = false;
+    for (const QChar c : letterText) {
+        if (c == QLatin1Char(' ') && blank)
+            continue;
+        blank = c == QLatin1Char(' ');
+        text += c;
     }
-    if (last >= 3)
-        for (const QString &line : wrappedLines(cells.at(last), 70))
-            lines.append({line, {}, {}});
+    core::replaceAll(text, u"&nbsp;", u" ");
+    return text;
+}
+
+namespace {
+
+// The lines of `cell` wrapped at 70 characters; none when that is one empty
+// line.
+void forEachWrappedCellLine(QStringView cell, const std::function<void(QStringView)> &take)
+{
+    int count = 0;
+    QStringView first;
+    forEachWrappedLine(cell, 70, [&](QStringView line) {
+        if (++count == 1) {
+            first = line;
+            return;
+        }
+        if (count == 2)
+            take(first);
+        take(line);
+    });
+    if (count == 1 && !first.isEmpty())
+        take(first);
+}
+
+} // namespace
+
+void forEachEnglishItemLine(QStringView text, const EnglishLine &line)
+{
+    const qsizetype last = text.count(QLatin1Char('#')); // the number of the last cell
+    if (last < 1)
+        return;
+    // The cells one by one: `from` is where cell `index` begins.
+    qsizetype from = 0;
+    qsizetype index = 0;
+    auto nextCell = [&] {
+        const qsizetype end = text.indexOf(QLatin1Char('#'), from);
+        const QStringView cell = text.mid(from, (end < 0 ? text.size() : end) - from);
+        from = end < 0 ? text.size() : end + 1;
+        ++index;
+        return cell;
+    };
+    for (int k = 0; k < 3 && index < last; ++k)
+        nextCell(); // the title row
+    while (index < last) {
+        const qsizetype k = index;
+        const QStringView material = nextCell();
+        const QStringView quantity = k + 1 < last ? nextCell() : QStringView();
+        const QStringView catalogue = k + 2 < last ? nextCell() : QStringView();
+        if (material.trimmed().isEmpty()) {
+            if (!quantity.trimmed().isEmpty() || !catalogue.trimmed().isEmpty())
+                line(material, quantity, catalogue);
+            continue;
+        }
+        bool firstLine = true;
+        forEachWrappedCellLine(material, [&](QStringView wrapped) {
+            if (firstLine)
+                line(wrapped, quantity, catalogue);
+            else
+                line(wrapped, {}, {});
+            firstLine = false;
+        });
+    }
+    if (last >= 3) {
+        while (index < last)
+            nextCell();
+        forEachWrappedCellLine(text.mid(from), [&](QStringView wrapped) { line(wrapped, {}, {}); });
+    }
+}
+
+QList<EnglishItemLine> englishItemLines(const QString &letterText)
+{
+    QList<EnglishItemLine> lines;
+    forEachEnglishItemLine(englishItemText(letterText), [&](QStringView m, QStringView q, QStringView c) {
+        lines.append({m.toString(), q.toString(), c.toString()});
+    });
     return lines;
 }
 
 PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record, const QString &letterText,
                                  const OrderPdfImages &images)
 {
-    const QList<EnglishItemLine> items = englishItemLines(letterText);
+    const QString items = englishItemText(letterText);
     auto f = [&](int i) { return orderField(record, i); };
     return writeOrderPdfPage(fileName, kTitle, {images.logo, {}}, [&](PdfPen &pen, const UsableImages &usable) {
         pen.rectangle(2, 1, 17.2f, 25);
@@ -124,14 +178,20 @@ PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record,
         pen.line(3, 19.25f, 19.5f, 19.25f);
         pen.stroke();
         float y = 18.7f;
-        for (const EnglishItemLine &line : items) {
-            pen.text(3, y, line.material, kRegular, 12);
-            if (!line.quantity.isEmpty())
-                pen.text(16, y, line.quantity, kRegular, 12);
-            if (!line.catalogue.isEmpty())
-                pen.text(17.75f, y, line.catalogue, kRegular, 12);
+        QString text; // one buffer for every text of the items
+        auto draw = [&](float x, QStringView piece) {
+            text.resize(0); // keeps the room of the longest so far
+            text += piece;
+            pen.text(x, y, text, kRegular, 12);
+        };
+        forEachEnglishItemLine(items, [&](QStringView material, QStringView quantity, QStringView catalogue) {
+            draw(3, material);
+            if (!quantity.isEmpty())
+                draw(16, quantity);
+            if (!catalogue.isEmpty())
+                draw(17.75f, catalogue);
             y -= 0.5f;
-        }
+        });
         drawLabelledFields(pen, record,
                            {{"Date:", 3, 3.5f, 1, 4.7f, 3.5f},
                             {"Corresponding person", 3, 2.5f, 35, 7.5f, 2.5f},

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tv::documents {
 
 // The Czech letter of the order record string `record`: page frame, address
@@ -35,7 +37,18 @@ struct EnglishItemLine {
 // at 70 characters, quantity and catalogue number on its first line); the
 // last cell, the text after the table, is printed alone. An item with a blank
 // material keeps its line when it has a quantity or a catalogue number; an
-// item cut short prints what it has. A text without "#" has no items.
+// item cut short prints what it has. A text without "#" has no items. Runs
+// of blanks count as one, "&nbsp;" as a blank.
 QList<EnglishItemLine> englishItemLines(const QString &letterText);
+
+// The same lines handed to `line` one by one (material, quantity, catalogue
+// number), read from `items`, the letter's text as englishItemText() gives
+// it: nothing is kept per cell or per line.
+using EnglishLine = std::function<void(QStringView material, QStringView quantity, QStringView catalogue)>;
+void forEachEnglishItemLine(QStringView items, const EnglishLine &line);
+
+// The letter's text as the item lines read it: runs of blanks as one blank,
+// then "&nbsp;" as a blank.
+QString englishItemText(const QString &letterText);
 
 } // namespace tv::documents

@@ -15,10 +15,7 @@ const QChar kNoBreak = QChar(0x00A0);
 
 QString fontSize()
 {
-    QString fs = core::PrintParam1(QString());
-    if (fs == QStringLiteral("0") || fs.isEmpty())
-        fs = QStringLiteral("1");
-    return fs;
+    return core::PrintParam1(QString());
 }
 
 int bodyHeight()
@@ -38,14 +35,13 @@ QString letterheadValue(const QString &field)
     return v;
 }
 
-enum class Language { Czech, English };
+} // namespace
 
-void writeLetter(Language lang, const QString &fileName, const QString &record, const QString &storedBody)
+void writeLetterPage(bool en, const QString &fileName, const QString &record, const QString &storedBody,
+                     const QString &fontSizeParam, int height)
 {
-    const bool en = lang == Language::English;
     const auto &g = core::globals();
-    const QString fs = fontSize();
-    const int height = bodyHeight();
+    const QString fs = fontSizeParam == QStringLiteral("0") || fontSizeParam.isEmpty() ? QStringLiteral("1") : fontSizeParam;
     auto field = [&](int i) { return orderField(record, i); };
 
     HtmlLines out;
@@ -171,8 +167,6 @@ void writeLetter(Language lang, const QString &fileName, const QString &record, 
     out.writeTo(fileName);
 }
 
-} // namespace
-
 QString addresseeLine(const QString &field)
 {
     QString bare = field;
@@ -187,12 +181,12 @@ QString addresseeLine(const QString &field)
 
 void GeneratorFormularCZ(const QString &fileName, const QString &record, const QString &body)
 {
-    writeLetter(Language::Czech, fileName, record, body);
+    writeLetterPage(false, fileName, record, body, fontSize(), bodyHeight());
 }
 
 void GeneratorFormularAN(const QString &fileName, const QString &record, const QString &body)
 {
-    writeLetter(Language::English, fileName, record, body);
+    writeLetterPage(true, fileName, record, body, fontSize(), bodyHeight());
 }
 
 } // namespace tv::documents

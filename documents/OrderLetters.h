@@ -13,6 +13,12 @@ namespace tv::documents {
 void GeneratorFormularCZ(const QString &fileName, const QString &record, const QString &body);
 void GeneratorFormularAN(const QString &fileName, const QString &record, const QString &body);
 
+// The same page with the login's print parameters given, read by nothing
+// else: `fontSize` as PrintParam1 gives it ("0" and "" count as "1"),
+// `bodyLines` the empty lines before the body. Throws DocumentError.
+void writeLetterPage(bool english, const QString &fileName, const QString &record, const QString &body,
+                     const QString &fontSize, int bodyLines);
+
 // An addressee line of a letter from its record field.
 QString addresseeLine(const QString &field);
 

@@ -4,6 +4,8 @@
 #include "documents/FooterFiles.h"
 #include "documents/OrderRecord.h"
 #include "documents/PdfDocument.h"
+#include "pdf/FontMetrics.h"
+#include "pdf/PdfFormat.h"
 
 #include <QFileInfo>
 
@@ -22,7 +24,12 @@ void PdfPen::text(float x, float y, const QString &text, const QString &font, fl
 
 float PdfPen::width(const QString &text, const QString &font, float size) const
 {
-    return pdf_.Length(text, font, size);
+    // From the faces' own metrics: the fonts are loaded only after the
+    // measuring pass, which must place every text as the writing pass does.
+    static const pdf::FontMetrics regular = pdf::TimesNewRomanMetrics(0);
+    static const pdf::FontMetrics bold = pdf::TimesNewRomanMetrics(1);
+    const pdf::FontMetrics &metrics = font == QStringLiteral("Fnt1b") ? bold : regular;
+    return float(double(metrics.widthOf(pdf::toPdfBytes(text))) * size / 1000.0 / 72.0 * 2.54);
 }
 
 void PdfPen::rectangle(float x, float y, float w, float h)

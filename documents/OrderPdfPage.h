@@ -37,7 +37,8 @@ public:
     PdfPen(pdf::clsPDFCreator &pdf, bool measure) : pdf_(pdf), measure_(measure) {}
 
     void text(float x, float y, const QString &text, const QString &font, float size);
-    // The width of `text` as text() draws it.
+    // The width of `text` as text() draws it in "Fnt1a" or "Fnt1b", the same
+    // in both passes.
     float width(const QString &text, const QString &font, float size) const;
     void rectangle(float x, float y, float w, float h);
     void moveTo(float x, float y);

@@ -2,6 +2,7 @@
 
 #include "core/Castka.h"
 #include "core/TextHelpers.h"
+#include "core/TypedNumber.h"
 #include "documents/DrawingReport.h"
 #include "documents/HtmlDocument.h"
 #include "documents/RefreshMeta.h"
@@ -133,9 +134,12 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
                        + (o.datObj.isEmpty() ? kNbsp : htmlText(o.datObj)) + QStringLiteral("</td>")
                 << cellStart(cls, tc) + orBlank(o.delivered) + QStringLiteral("</td>")
                 << cellStart(cls, tc) + orBlank(o.booked) + QStringLiteral("</td>") << QStringLiteral("  </tr>");
-            // The quantity up to its first blank, decimal comma read.
+            // The quantity as its box reads it ("1 000 ks" is 1000); a text the
+            // box would not take counts up to its first blank, decimal comma read.
             const QString trimmed = s.quantity.trimmed();
-            sum += quantityMillionths(trimmed.left(trimmed.indexOf(QLatin1Char(' '))));
+            QString refusal;
+            const bool typed = core::readTypedNumber(trimmed, core::TypedKind::Quantity, refusal).has_value();
+            sum += quantityMillionths(typed ? trimmed : trimmed.left(trimmed.indexOf(QLatin1Char(' '))));
         }
     }
     if (!any)

@@ -1,42 +1,28 @@
 #include "documents/Quantity.h"
 
+#include "core/TypedNumber.h"
+
+#include <limits>
+
 namespace tv::documents {
 
 qint64 quantityMillionths(const QString &text)
 {
-    bool negative = false;
-    bool sign = false;
-    bool point = false;
-    bool digits = false;
-    int decimals = 0;
-    qint64 units = 0;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == u' ')
-            continue;
-        if (!digits && !point && !sign && (c == u'-' || c == u'+')) {
-            sign = true;
-            negative = c == u'-';
-        } else if ((c == u'.' || c == u',') && !point) {
-            point = true;
-        } else if (c >= u'0' && c <= u'9') {
-            digits = true;
-            if (point) {
-                if (decimals == 6)
-                    continue;
-                ++decimals;
-            }
-            units = units * 10 + (c - u'0');
-            // Whole units beyond the bound would overflow once made millionths.
-            if (!point && units > 9'000'000'000'000LL)
-                throw core::AmountError(QStringLiteral("Množství %1 je příliš velké.").arg(text));
-        } else {
-            break;
-        }
-    }
-    for (; decimals < 6; ++decimals)
-        units *= 10;
-    return negative ? -units : units;
+    const core::ValNumber v = core::quantityValue(text);
+    QByteArray digits = v.digits;
+    const int shift = v.exponent + 6;
+    if (shift < 0)
+        digits.chop(-shift); // below a millionth
+    else
+        digits.append(QByteArray(shift, '0'));
+    if (digits.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 units = digits.size() <= 19 ? digits.toLongLong(&ok) : 0;
+    // Nine thousand billion whole units at most, so that sums stay within the range.
+    if (!ok || units / 1'000'000 > 9'000'000'000'000LL)
+        throw core::AmountError(QStringLiteral("Množství %1 je příliš velké.").arg(text));
+    return v.negative ? -units : units;
 }
 
 core::Castka lineAmount(core::Castka price, qint64 quantityMillionths)

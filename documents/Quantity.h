@@ -1,6 +1,6 @@
-// Quantities of order lines read exactly: the decimal number a text begins
-// with ("," read as ".", blanks ignored), kept in millionths, and the line
-// amount price x quantity rounded once to hundredths.
+// Quantities of order lines read exactly: the number core::quantityValue
+// reads, kept in millionths, and the line amount price x quantity rounded
+// once to hundredths.
 #pragma once
 
 #include "core/Castka.h"
@@ -9,7 +9,8 @@
 
 namespace tv::documents {
 
-// "0,5" -> 500000, "10 ks" -> 10000000, "1 5" -> 15000000, "abc" -> 0.
+// "0,5" -> 500000, "10 ks" -> 10000000, "1 000 ks" -> 1000000000,
+// "1 5" -> 15000000, "abc" -> 0.
 // Digits beyond the sixth decimal are dropped; a value beyond about nine
 // thousand billion throws core::AmountError.
 qint64 quantityMillionths(const QString &text);

@@ -94,8 +94,16 @@ void BuildObjItemsTable(HtmlLines &out, const QString &record, const QString &fo
 void BuildFormObj2(const QString &fileName, const QString &record, const QString &storedBody,
                    const QString &connectionString)
 {
-    const auto &g = core::globals();
     const PrintValues pv = PrintValues::read();
+    const QString footer = GetOrderFooterText(connectionString, f(record, 0));
+    const QString picture = leadingNumber(f(record, 39)) == 3 ? FooterPicturesHtml(QString()) : QString();
+    writeRequisitionPage(fileName, record, storedBody, footer, picture, pv);
+}
+
+void writeRequisitionPage(const QString &fileName, const QString &record, const QString &storedBody,
+                          const QString &footer, const QString &picture, const PrintValues &pv)
+{
+    const auto &g = core::globals();
     const QString &fs = pv.fontSize;
     const QString &fs1 = pv.fontSmaller;
     const int typeNumber = orderTypeNumber(f(record, 14));
@@ -103,8 +111,6 @@ void BuildFormObj2(const QString &fileName, const QString &record, const QString
     const bool institution = !requisition && g.UserTypeLogin != 3 && typeNumber == 1;
     const QString footerChoice = f(record, 39);
     const bool pictureFooter = leadingNumber(footerChoice) == 3;
-    const QString footer = GetOrderFooterText(connectionString, f(record, 0));
-    const QString picture = pictureFooter ? FooterPicturesHtml(QString()) : QString();
     const QString issuing = institution ? htmlText(g.InstFirma + QStringLiteral(", ") + g.InstAdresa + QStringLiteral(", ")
                                                    + g.InstPSC + QStringLiteral(" ") + g.InstMesto)
                                         : htmlText(orderingDepartment());

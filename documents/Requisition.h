@@ -9,6 +9,7 @@
 namespace tv::documents {
 
 class HtmlLines;
+struct PrintValues;
 
 // Writes the document of the order record string `record` (see
 // OrderRecord.h) to `fileName`. `htmlText` (the order's own HTML) is used
@@ -18,6 +19,12 @@ class HtmlLines;
 // DocumentError; the file is then not written.
 void BuildFormObj2(const QString &fileName, const QString &record, const QString &htmlText,
                    const QString &connectionString);
+
+// The same page from what BuildFormObj2 reads first: the order's stored
+// footer HTML `footer`, the image tag of the footer picture `picture` (used
+// with footer type 3) and the login's print values. Reads no database.
+void writeRequisitionPage(const QString &fileName, const QString &record, const QString &htmlText,
+                          const QString &footer, const QString &picture, const PrintValues &printValues);
 
 // The order type number of a Typ text: 0 when blank, its integer value when
 // it is a number, else 3. 1 is a store order.

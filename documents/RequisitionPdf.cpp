@@ -11,6 +11,8 @@
 #include "documents/WrapTildeText.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace tv::documents {
 namespace {
@@ -18,33 +20,79 @@ namespace {
 const QString kRegular = QStringLiteral("Fnt1a");
 const QString kBold = QStringLiteral("Fnt1b");
 // The frame's right edge (where the lines across the page end; the writer
-// draws a rectangle one unit wider than asked), and the room a text keeps
-// from it.
-constexpr float kFrameRight = 20.2f;
-constexpr float kFramePadding = 0.2f;
+// draws a rectangle one unit wider than asked) less the room a text keeps
+// from it, and where the page's texts start on the left.
+constexpr float kTextRight = 20.2f - 0.2f;
+constexpr float kTextLeft = 3;
+// The place and date: from x 15 where there is room, at least this far
+// right of any other text of their lines.
+constexpr float kPlaceX = 15;
+constexpr float kPlaceGap = 0.5f;
+
+// Where the texts drawn so far end on the lines the place and date may take:
+// from the payment's line (y 8.5) up to the note's first line (y 12), 0.5 cm
+// apart. The payment and the price are kept apart from the rest: they are
+// never overprinted, the rest only where there is room.
+class LineEnds {
+public:
+    enum Kind { PaymentOrPrice, Other };
+
+    void add(const PdfPen &pen, float x, float y, const QString &text, const QString &font, Kind kind)
+    {
+        const int line = lineOf(y);
+        if (line < 0 || text.isEmpty())
+            return;
+        const float end = x + pen.width(text, font, 12);
+        all_[size_t(line)] = std::max(all_[size_t(line)], end);
+        if (kind == PaymentOrPrice)
+            fixed_[size_t(line)] = std::max(fixed_[size_t(line)], end);
+    }
+
+    // Where a text may start on the line at y.
+    float leftOf(float y, bool everything) const
+    {
+        const int line = lineOf(y);
+        const float end = line < 0 ? 0 : (everything ? all_ : fixed_)[size_t(line)];
+        return end > 0 ? std::max(kTextLeft, end + kPlaceGap) : kTextLeft;
+    }
+
+    static constexpr int kLines = 8;
+
+private:
+    static int lineOf(float y)
+    {
+        const float steps = (y - 8.5f) / 0.5f;
+        const int line = int(std::lround(steps));
+        return line >= 0 && line < kLines && std::abs(steps - float(line)) < 0.01f ? line : -1;
+    }
+
+    std::array<float, kLines> all_{};
+    std::array<float, kLines> fixed_{};
+};
 
 // A line without "#" at x 3, y; the next one 0.5 lower.
-void drawBlockLine(PdfPen &pen, QString &line, float &y)
+void drawBlockLine(PdfPen &pen, LineEnds &ends, QString &line, float &y)
 {
     line.remove(QLatin1Char('#'));
     pen.text(3, y, line, kRegular, 12);
+    ends.add(pen, 3, y, line, kRegular, LineEnds::Other);
     y -= 0.5f;
 }
 
 // A block of "~" lines without "#" at x 3 from y down by 0.5.
-void drawBlock(PdfPen &pen, const QString &text, float y)
+void drawBlock(PdfPen &pen, LineEnds &ends, const QString &text, float y)
 {
-    forEachTildeLine(text, [&](QString &line) { drawBlockLine(pen, line, y); });
+    forEachTildeLine(text, [&](QString &line) { drawBlockLine(pen, ends, line, y); });
 }
 
 // The same of the text wrapped to `maxLen` (WrapTildeText), line by line.
-void drawWrappedBlock(PdfPen &pen, const QString &text, int maxLen, float y)
+void drawWrappedBlock(PdfPen &pen, LineEnds &ends, const QString &text, int maxLen, float y)
 {
     QString line;
     forEachWrappedLine(text, maxLen, [&](QStringView wrapped) {
         line.resize(0); // keeps the room of the longest line so far
         line += wrapped;
-        drawBlockLine(pen, line, y);
+        drawBlockLine(pen, ends, line, y);
     });
 }
 
@@ -65,6 +113,84 @@ void drawItemRows(PdfPen &pen, const QString &record, float y)
         pen.text(4, y, name, kRegular, 12);
         pen.text(18, y, quantity + QLatin1Char(' ') + (quantity.contains(unit) ? QString() : unit), kRegular, 12);
         y -= 0.5f;
+    }
+}
+
+// `text` cut at its blanks into lines no wider than `room`; a word wider
+// than that goes on where its line has room and is cut where it must be.
+// The text itself when it fits.
+QStringList linesWithin(const PdfPen &pen, const QString &text, float room)
+{
+    if (pen.width(text, kRegular, 12) <= room)
+        return {text};
+    const float blank = pen.width(QStringLiteral(" "), kRegular, 12);
+    QStringList lines;
+    QString line;
+    float lineWidth = 0;
+    // Puts `piece` on the line, a blank before it when `blankBefore`, or on
+    // the next line when it does not fit.
+    auto put = [&](const QString &piece, float width, bool blankBefore) {
+        const float more = (blankBefore && !line.isEmpty() ? blank : 0) + width;
+        if (!line.isEmpty() && lineWidth + more > room) {
+            lines << line;
+            line.clear();
+            lineWidth = 0;
+            blankBefore = false;
+        }
+        if (blankBefore && !line.isEmpty()) {
+            line += QLatin1Char(' ');
+            lineWidth += blank;
+        }
+        line += piece;
+        lineWidth += width;
+    };
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const float width = pen.width(word, kRegular, 12);
+        if (width <= room) {
+            put(word, width, true);
+            continue;
+        }
+        // Character by character, a surrogate pair kept whole.
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const qsizetype units = word.at(i).isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
+            const QString c = word.mid(i, units);
+            put(c, pen.width(c, kRegular, 12), i == 0);
+            i += units - 1;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The place and date on the line of the payment, from x 15 or as far right
+// as the payment lets them start and the frame lets them end; when they do
+// not fit there, on as many lines up as they need, right of what those
+// lines hold. Never over the payment or the price, never out of the frame:
+// a text wider than the frame goes on several lines. Over the other texts
+// only when lines full of them leave no room.
+void drawPlaceAndDate(PdfPen &pen, const LineEnds &ends, const QString &text)
+{
+    const QStringList lines = linesWithin(pen, text, kTextRight - kTextLeft);
+    float widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, pen.width(line, kRegular, 12));
+    const qsizetype n = lines.size();
+    auto yOf = [&](float bottom, qsizetype i) { return bottom + 0.5f * float(n - 1 - i); };
+    for (const bool everything : {true, false}) {
+        // Among the known lines first; then upwards as far as it takes.
+        const float top = everything ? 8.5f + 0.5f * float(LineEnds::kLines - n) : 1000;
+        for (float bottom = 8.5f; bottom <= top; bottom += 0.5f) {
+            float left = kTextLeft;
+            for (qsizetype i = 0; i < n; ++i)
+                left = std::max(left, ends.leftOf(yOf(bottom, i), everything));
+            const float x = std::max(left, std::min(kPlaceX, kTextRight - widest));
+            if (x + widest > kTextRight)
+                continue;
+            for (qsizetype i = 0; i < n; ++i)
+                pen.text(x, yOf(bottom, i), lines.at(i), kRegular, 12);
+            return;
+        }
     }
 }
 
@@ -124,9 +250,10 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         pen.lineCap0();
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.line(2, 8, 20.2f, 8);
+        LineEnds ends;
         if (!bodyText.isEmpty()) {
             pen.stroke();
-            drawWrappedBlock(pen, bodyText, 85, 19);
+            drawWrappedBlock(pen, ends, bodyText, 85, 19);
         } else {
             pen.line(3, 19, 19.5f, 19);
             pen.line(3, 18.25f, 19.5f, 18.25f);
@@ -135,19 +262,23 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
             pen.text(18, 18.5f, QStringLiteral("Množství"), kBold, 10);
             drawItemRows(pen, record, storeOrder ? 17.5f : 21);
         }
-        drawBlock(pen, note, 12);
+        drawBlock(pen, ends, note, 12);
+        // The price, the payment and the place and date, each kept clear
+        // of the texts before it.
+        const auto fixedText = [&](float x, float y, const QString &text, const QString &font) {
+            pen.text(x, y, text, font, 12);
+            ends.add(pen, x, y, text, font, LineEnds::PaymentOrPrice);
+        };
         if (!price.isEmpty()) {
-            pen.text(3, 9, QStringLiteral("Předpokládaná cena s DPH:"), kRegular, 12);
-            pen.text(8.5f, 9, f(38) + QStringLiteral(" Kč"), kBold, 12);
+            fixedText(3, 9, QStringLiteral("Předpokládaná cena s DPH:"), kRegular);
+            fixedText(8.5f, 9, f(38) + QStringLiteral(" Kč"), kBold);
         }
-        pen.text(3, 8.5f, QStringLiteral("Hrazeno z"), kRegular, 12);
-        pen.text(5.5f, 8.5f, payment, kRegular, 12);
-        // At 15, or further left so that it ends inside the frame.
-        const float dateX = std::min(15.0f, kFrameRight - kFramePadding - pen.width(placeAndDate, kRegular, 12));
-        pen.text(dateX, 8.5f, placeAndDate, kRegular, 12);
+        fixedText(3, 8.5f, QStringLiteral("Hrazeno z"), kRegular);
+        fixedText(5.5f, 8.5f, payment, kRegular);
+        drawPlaceAndDate(pen, ends, placeAndDate);
         drawHandlingPerson(pen, record);
         if (!footerText.isEmpty())
-            drawBlock(pen, footerText, 7.45f);
+            drawBlock(pen, ends, footerText, 7.45f);
         drawLogo(pen, usable);
         if (usable.footerPicture)
             pen.image(QStringLiteral("Img2"), 3, 3.3f, 16, 2);

@@ -5,11 +5,11 @@
 
 namespace tv::documents {
 
-void forEachWrappedLine(const QString &text, int maxLen, const std::function<void(QStringView)> &take)
+void forEachWrappedLine(QStringView text, int maxLen, const std::function<void(QStringView)> &take)
 {
     maxLen = std::max(1, maxLen);
     const QChar blank(QLatin1Char(' '));
-    const QStringView all(text);
+    const QStringView all = text;
     // Each piece waits for the next one: a blank before a line mark goes
     // from every line but the last, then one after it from every line but
     // the first.

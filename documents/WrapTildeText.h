@@ -17,6 +17,6 @@ QString WrapTildeText(const QString &text, int maxLen);
 
 // The lines of WrapTildeText(text, maxLen) split at "~", one by one, without
 // the whole wrapped text: at least one line, perhaps empty.
-void forEachWrappedLine(const QString &text, int maxLen, const std::function<void(QStringView)> &line);
+void forEachWrappedLine(QStringView text, int maxLen, const std::function<void(QStringView)> &line);
 
 } // namespace tv::documents

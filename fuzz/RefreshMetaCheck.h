@@ -10,8 +10,9 @@ namespace tv::fuzz {
 // a comment) with an http-equiv attribute whose value, character references
 // decoded, blanks around it dropped and in any case, is "refresh"; also a
 // "<meta" tag that the text leaves unfinished. Its text, or "" when none.
-// The attribute names count with references decoded too. Gives up (returns
-// "") when the work would grow beyond a few passes per character.
+// The attribute names count with references decoded too. One pass: every
+// tag being read is a state of one small machine, and tags in the same
+// state go on as one, so the work grows with the length of the text only.
 QString refreshMetaIn(const QString &html);
 
 } // namespace tv::fuzz

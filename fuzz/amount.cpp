@@ -8,6 +8,7 @@
 #include "core/Castka.h"
 #include "core/Percent.h"
 #include "core/TextHelpers.h"
+#include "core/TypedNumber.h"
 #include "core/VbNumber.h"
 #include "documents/Quantity.h"
 #include "import/ImportRules.h"
@@ -81,10 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const store::Quantity balance = store::readBalance(QVariant(text));
     balance.text(u',');
     try {
-        if (const auto q = store::parseQuantity(text))
+        QString refusal;
+        if (const auto q = store::typedStoreQuantity(text, refusal))
             (balance - store::bookedAmount(*q, *q)).text();
-        const store::Quantity r = store::receiptFactor(text);
-        (balance + store::bookedAmount(r, r)).text();
     } catch (const AmountError &) {
     }
     import::FormatImportAmount(text);
@@ -108,9 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         fuzz::require(!refusal.isEmpty(), "a typed amount refused without a word", text);
     }
+    refusal.clear();
     if (const std::optional<core::TypedNumber> q = core::typedQuantity(text, refusal)) {
         const std::optional<core::TypedNumber> again = core::typedQuantity(q->text(), refusal);
         fuzz::require(again && again->text() == q->text(), "a typed quantity's text reads otherwise", text);
+        // Stored as typed, the quantity reads back as the number the box took,
+        // and so does the form the receipt shows.
+        const core::ValNumber v = q->value();
+        const core::ValNumber stored = core::quantityValue(text);
+        fuzz::require(stored.digits == v.digits && stored.exponent == v.exponent && stored.negative == v.negative,
+                      "a typed quantity stored as typed reads otherwise", text);
+        const std::optional<core::TypedNumber> shown = core::typedQuantity(q->grouped(), refusal);
+        fuzz::require(shown && shown->value().digits == v.digits && shown->value().exponent == v.exponent,
+                      "a typed quantity's grouped form reads otherwise", text);
+    } else {
+        fuzz::require(!refusal.isEmpty(), "a typed quantity refused without a word", text);
     }
     core::CastkaTotal total;
     total.add(text);

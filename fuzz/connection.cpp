@@ -1,7 +1,8 @@
 // The values that go into a connection string: the input is the settings
 // file (server address, port, database names). What is accepted makes a
 // string of exactly the keywords built, holding the values read; the driver's
-// form of any text keeps no empty credential and no debug-log bit.
+// form of any text keeps no empty credential and no debug-log bit, and ends
+// with the automatic reconnect turned off.
 #include "fuzz/FuzzInput.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
@@ -20,6 +21,7 @@ void checkDriverForm(const QString &text)
     const QString driver = db::driverConnectionString(text);
     db::describeConnection(text);
     fuzz::require(driver.contains(QLatin1String("CHARSET=utf8mb4")), "no CHARSET", driver);
+    fuzz::require(driver.endsWith(QLatin1String(";AUTO_RECONNECT=0")), "the driver may reconnect on its own", driver);
 }
 
 bool plain(const QString &value, const QString &allowed)
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::require(plain(database, QStringLiteral("_")) && plain(ip, QStringLiteral(".:-")) && plain(port, {}),
                       "a value with other characters is accepted", s);
         const QString driver = db::driverConnectionString(s);
-        const QString expected = QStringLiteral("DATABASE=%1;DSN=%2;PORT=%3;SERVER=%2;CHARSET=utf8mb4;OPTION=163880")
+        const QString expected = QStringLiteral("DATABASE=%1;DSN=%2;PORT=%3;SERVER=%2;CHARSET=utf8mb4;OPTION=163880;AUTO_RECONNECT=0")
                                      .arg(database, ip, port);
         fuzz::require(driver == expected, "the driver's string holds other keywords", driver);
         checkDriverForm(s);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace tv;
 using namespace tv::protocols;
 
@@ -35,21 +37,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const QString path = fuzz::scratchFolder() + QStringLiteral("/export.form");
     QFile::remove(path);
-    const QString error = ExportFormFile(path, c.name, 7, c.formParam.split(u'~'), fields);
-    if (!error.isEmpty())
+    const ExportOutcome exported = ExportFormFile(path, c.name, 7, c.formParam.split(u'~'), fields);
+    if (!exported.ok())
         return 0; // refused with a message: nothing is written
     const FormFileRead back = readFormFile(path);
     fuzz::require(!back.problem, "an exported file is refused", back.error);
     fuzz::require(back.content.name == c.name && back.content.formParam == c.formParam
                       && back.content.fields.size() == c.fields.size(),
                   "an exported file reads as another form", c.name);
+    fuzz::require(back.cut == exported.cut, "the import cuts other captions than the export named");
     for (qsizetype i = 0; i < c.fields.size(); ++i) {
         clsField a, b;
         readFieldParam(c.fields.at(i).param, a);
         readFieldParam(back.content.fields.at(i).param, b);
+        // Only a caption may come back shorter: by more than blanks only when
+        // the export named it.
+        const bool cut = exported.cut.contains(QStringLiteral("POLE_%1_PARAM_FIELDS").arg(i + 1));
+        const QStringView lost = QStringView(a.Caption).mid(b.Caption.size());
+        const bool blanksLost = std::all_of(lost.begin(), lost.end(), [](QChar ch) { return ch.isSpace(); });
         fuzz::require(back.content.fields.at(i).type == c.fields.at(i).type && a.Height == b.Height
                           && a.Width == b.Width && a.Top == b.Top && a.Left == b.Left && a.Font == b.Font
-                          && a.Bold == b.Bold && a.EditList == b.EditList && a.Caption == b.Caption,
+                          && a.Bold == b.Bold && a.EditList == b.EditList && a.Caption.startsWith(b.Caption)
+                          && cut != blanksLost,
                       "an exported field reads otherwise", c.fields.at(i).param);
     }
     return 0;

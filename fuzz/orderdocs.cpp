@@ -1,27 +1,51 @@
-// The order documents built from a stored body: its HTML in a page (no
-// refresh meta in it, read as a lenient browser reads tags) and the PDF
-// previews of both letters and of a requisition, which must be written.
+// The order documents built from a stored body: the pages of both letters
+// and of the requisition, written by their own writers and read back from
+// their files, hold no refresh meta (read as a lenient browser reads tags);
+// the requisition takes the body as its footer too, with and without the
+// footer picture (whose footer loses texts of its own first). The PDF
+// previews of both letters and of a requisition must be written.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/RefreshMetaCheck.h"
 #include "documents/OrderDocument.h"
 #include "documents/OrderLetterPdf.h"
-#include "documents/RefreshMeta.h"
+#include "documents/OrderLetters.h"
 #include "documents/OrderPdfCommand.h"
+#include "documents/PrintValues.h"
+#include "documents/Requisition.h"
 #include "documents/RequisitionPdf.h"
+#include "platform/Cp1250.h"
 
+#include <QFile>
 #include <QStringList>
 
 using namespace tv;
 
 namespace {
 
-QString record()
+// An order record of type `typ` and footer type `footer`.
+QString record(const QString &typ, const QString &footer)
 {
     QStringList fields;
     for (int i = 0; i < 42; ++i)
         fields << QStringLiteral("Pole %1").arg(i);
     fields[0] = QStringLiteral("1/2024");
+    fields[14] = typ;
+    fields[39] = footer;
     return fields.join(u'~');
+}
+
+// The page in `file` as its bytes read.
+QString page(const QString &file)
+{
+    QFile f(file);
+    fuzz::require(f.open(QIODevice::ReadOnly), "the page was not written", file);
+    return cp1250::decode(f.readAll());
+}
+
+void requireNoRefresh(const QString &file, const char *what)
+{
+    const QString found = fuzz::refreshMetaIn(page(file));
+    fuzz::require(found.isEmpty(), what, found);
 }
 
 } // namespace
@@ -30,25 +54,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString body = fuzz::textOf(data, size);
     static const QString pdf = fuzz::scratchFile(QStringLiteral("order.pdf"), {});
+    static const QString html = fuzz::scratchFile(QStringLiteral("order.html"), {});
+    const documents::PrintValues print{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("20"),
+                                       QStringLiteral("1")};
 
-    // The HTML documents put the body (or the letter editor's part of it)
-    // between their own tags, which hold no refresh meta; writing them needs
-    // the settings database, so the page is put together here alike.
     for (const QString &stored : {body, documents::letterEditorBody(body)}) {
-        const QString page = QStringLiteral("<html><head><title>t</title></head><body><table><tr><td>")
-                             + documents::withoutRefreshMeta(stored)
-                             + QStringLiteral("</td></tr></table><p class=x>Vyřizuje</p></body></html>");
-        fuzz::require(fuzz::refreshMetaIn(page).isEmpty(), "a refresh meta in the page", fuzz::refreshMetaIn(page));
+        documents::writeLetterPage(false, html, record(QStringLiteral("3"), QString()), stored, print.fontSize, 2);
+        requireNoRefresh(html, "a refresh meta in the Czech letter");
+        documents::writeLetterPage(true, html, record(QStringLiteral("4"), QString()), stored, print.fontSize, 2);
+        requireNoRefresh(html, "a refresh meta in the English letter");
+    }
+    for (const QString &footer : {QStringLiteral("0"), QStringLiteral("3")}) {
+        documents::writeRequisitionPage(html, record(QStringLiteral("2"), footer), body, body,
+                                        QStringLiteral("<img src='file:///tmp/typ4_tmp.bmp'>"), print);
+        requireNoRefresh(html, "a refresh meta in the requisition");
     }
 
-    const documents::PdfOutcome cz =
-        documents::writeOrderLetterPdfCz(pdf, record(), documents::orderPlainBody(body, QStringLiteral("3")), {});
+    const documents::PdfOutcome cz = documents::writeOrderLetterPdfCz(
+        pdf, record(QStringLiteral("3"), QString()), documents::orderPlainBody(body, QStringLiteral("3")), {});
     fuzz::require(cz.ok(), "the Czech letter PDF was not written", cz.error);
-    const documents::PdfOutcome en =
-        documents::writeOrderLetterPdfEn(pdf, record(), documents::orderPlainBody(body, QStringLiteral("4")), {});
+    const documents::PdfOutcome en = documents::writeOrderLetterPdfEn(
+        pdf, record(QStringLiteral("4"), QString()), documents::orderPlainBody(body, QStringLiteral("4")), {});
     fuzz::require(en.ok(), "the English letter PDF was not written", en.error);
     const QString plain = documents::withoutBlankPairs(documents::orderPlainBody(body, QStringLiteral("2")));
-    const documents::PdfOutcome req = documents::writeRequisitionPdf(pdf, record(), QString(), plain, {});
+    const documents::PdfOutcome req =
+        documents::writeRequisitionPdf(pdf, record(QStringLiteral("2"), QString()), QString(), plain, {});
     fuzz::require(req.ok(), "the requisition PDF was not written", req.error);
     return 0;
 }

@@ -1,9 +1,11 @@
 // Settings files ("Tarvido MySQL.ini", the per-user store, form files): the
 // input is the file. The parsed snapshot and the file reader agree on every
 // setting; a write of one value keeps every other setting as it was and
-// reads back as written.
+// reads back exactly as written, whatever characters it holds; the text of
+// the file, written as the program writes it, reads back as the same text.
 #include "fuzz/FuzzInput.h"
 #include "platform/ProfileFile.h"
+#include "platform/SettingsText.h"
 
 #include <QFile>
 
@@ -14,6 +16,10 @@ using settings::ProfileSnapshot;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
+    const settings::SettingsText decoded = settings::decodeSettingsText(bytes);
+    for (const bool bom : {false, true})
+        fuzz::require(settings::decodeSettingsText(settings::encodeSettingsText(decoded.text, bom)).text == decoded.text,
+                      "the text of a file written as the program writes it reads otherwise", decoded.text);
     const ProfileSnapshot snap = ProfileSnapshot::parse(bytes);
     const QString path = fuzz::scratchFile(QStringLiteral("profile.ini"), bytes);
     QFile::remove(path + QStringLiteral(".lock"));
@@ -41,11 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString error;
     if (!file.write(section, key, value, &error))
         return 0;
-    const QString trimmed = value.trimmed();
-    const bool quoted = trimmed.size() >= 2 && trimmed.front() == trimmed.back()
-                        && (trimmed.front() == u'"' || trimmed.front() == u'\'');
-    fuzz::require(file.value(section, key) == (quoted ? trimmed.mid(1, trimmed.size() - 2) : trimmed),
-                  "a written value reads otherwise", value);
+    fuzz::require(file.value(section, key) == value, "a written value reads otherwise", value);
     for (const Setting &s : before)
         if (s.section.compare(section, Qt::CaseInsensitive) != 0 || s.key.compare(key, Qt::CaseInsensitive) != 0)
             fuzz::require(file.value(s.section, s.key) == s.value, "a write changed another setting",

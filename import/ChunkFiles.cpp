@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,25 +156,21 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
     return lines.lines();
 }
 
-QString truncateStatement(const QString &table)
+QString emptyingStatement(const QString &table)
 {
     static const char *const allowed[] = {"memImport",      "granttabl_main", "grant_devize_1",
                                           "grant_devize_2", "grant_devize_3", "GrantySeznam",
                                           "ImportUctyCastky", "RozpocetFakt"};
     for (const char *a : allowed)
         if (table.compare(QLatin1String(a), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("TRUNCATE TABLE  ") + table + u';';
+            return QStringLiteral("DELETE FROM ") + db::quoteIdent(table);
     throw db::DbError(db::DbError::Kind::Value, QStringLiteral("Vyprázdnění tabulky"),
                       QStringLiteral("Tabulku %1 nelze vyprázdnit.").arg(table));
 }
 
 void TruncateTable(db::Connection &conn, const QString &table)
 {
-    const QString statement = truncateStatement(table);
-    if (conn.inTransaction())
-        conn.execute(QStringLiteral("DELETE FROM ") + db::quoteIdent(table));
-    else
-        conn.execute(statement);
+    conn.execute(emptyingStatement(table));
 }
 
 QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding)

@@ -81,14 +81,15 @@ qint64 SplitImportFile(const QString &path, const QString &folder = importTempFo
                        const ChunkLineHandler &onLine = {},
                        const std::optional<core::ImportFileFormat> &format = {});
 
-// The statement that empties a table outside a transaction:
-// "TRUNCATE TABLE  <name>;". Throws DbError(Value) for a table that the
-// import does not empty (memImport, granttabl_main, grant_devize_1 to 3,
-// GrantySeznam, ImportUctyCastky, RozpocetFakt, any case).
-QString truncateStatement(const QString &table);
+// The statement that empties a table: "DELETE FROM `<name>`". Throws
+// DbError(Value) for a table that the import does not empty (memImport,
+// granttabl_main, grant_devize_1 to 3, GrantySeznam, ImportUctyCastky,
+// RozpocetFakt, any case).
+QString emptyingStatement(const QString &table);
 
-// Empties one of those tables: TRUNCATE outside a transaction, DELETE inside
-// one (TRUNCATE would commit it).
+// Empties one of those tables with DELETE, inside the caller's transaction
+// that refills it: no TRUNCATE, which would commit that transaction, needs
+// the DROP right and is a schema change for a whole cluster.
 void TruncateTable(db::Connection &conn, const QString &table);
 
 } // namespace tv::import

@@ -136,7 +136,8 @@ QString importStartDir()
     const QString last = store.value(kVer, QStringLiteral("LastDir")).value_or(QString()).trimmed();
     if (!last.isEmpty())
         return last;
-    const QString user = store.value(kNastaveni, QStringLiteral("Last Dir")).value_or(QString()).trimmed();
+    // The per-user value as stored, as GetLastDir returns it.
+    const QString user = store.value(kNastaveni, QStringLiteral("Last Dir")).value_or(QString());
     if (!user.isEmpty())
         return user;
     return settings::settingsFile().value(kNastaveni, QStringLiteral("Last Dir")).value_or(QString()).trimmed();

@@ -65,8 +65,8 @@ QString lastFilePreparation(const QString &folder = importTempFolder());
 void storeFilePreparation(const QString &time);
 
 // The start of the file dialog: "Ver 2.4.1" "LastDir" (trimmed), else the
-// NASTAVENI "Last Dir" of the per-user store, else of the settings file;
-// each read whole.
+// NASTAVENI "Last Dir" of the per-user store (as stored), else of the
+// settings file (trimmed); each read whole.
 QString importStartDir();
 void storeLastDir(const QString &fileName);     // "Ver 2.4.1" "LastDir"
 void storeLastImportFile(const QString &path);  // NASTAVENI "Last Dir"

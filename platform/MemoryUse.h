@@ -1,14 +1,47 @@
 // How the process keeps its memory. A stored value may be 16 MB, held as a
-// 32 MB string, and documents built from it make several such blocks each
-// time: fresh pages from the system for every one of them cost more than the
-// work done in them.
+// 32 MB string, and a document built from it makes several such blocks:
+// they come from the heap and reuse each other's pages while the work runs
+// (fresh pages mapped for each block cost more than the work done in them),
+// and what the work freed goes back to the system when it is done.
 #pragma once
+
+#include <cstddef>
 
 namespace tv::memory {
 
-// Big blocks come from the heap and go back to it, and freed pages stay with
-// the process for the next (up to a bound), instead of being mapped and
-// returned block by block. Call once, first thing in main().
+// Every block comes from the heap, none is mapped on its own. Free memory at
+// the heap's top beyond 256 MB goes back at once; free blocks below a live
+// one go back only through returnFreeMemory(), which the document commands
+// call when they end and the idle hook (returnFreeMemoryWhenIdle) calls when
+// much was freed. Call once, first thing in main().
 void keepLargeBlocksInHeap();
+
+// Gives every free page of the heap back to the system, wherever it lies:
+// afterwards the process keeps what is in use, and of what is free only
+// pieces smaller than a page.
+void returnFreeMemory();
+
+// How much freed memory the idle hook lets the heap keep below its top
+// (counted from the last return); at its top it lets it keep this and the
+// 64 MB by which the heap grows.
+inline constexpr std::size_t kIdleFreeBytes = std::size_t(64) << 20;
+
+// From now on, whenever the main thread's event loop is about to wait and
+// the heap keeps more freed memory than that, the free memory goes back
+// (returnFreeMemory). So when the program waits for the user it keeps at
+// most 64 MB of freed memory below the heap's top and 128 MB at its top,
+// and right after a document command none. Needs the application object;
+// call once after it is made.
+void returnFreeMemoryWhenIdle();
+
+// Returns the free memory when it goes out of scope: at the end of a
+// document command, after everything the command made is gone.
+class FreeMemoryAfter {
+public:
+    FreeMemoryAfter() = default;
+    FreeMemoryAfter(const FreeMemoryAfter &) = delete;
+    FreeMemoryAfter &operator=(const FreeMemoryAfter &) = delete;
+    ~FreeMemoryAfter() { returnFreeMemory(); }
+};
 
 } // namespace tv::memory

@@ -1,8 +1,7 @@
 #include "ProfileFile.h"
 
-#include "Cp1250.h"
-#include "Utf8Check.h"
 #include "Paths.h"
+#include "SettingsText.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -16,7 +15,6 @@
 namespace tv::settings {
 namespace {
 
-const QByteArray kBom("\xEF\xBB\xBF");
 // A settings file is a few kilobytes; a larger one is not read.
 constexpr qint64 kMaxProfileBytes = qint64(16) << 20;
 
@@ -27,20 +25,17 @@ struct Document
     QString eol = QStringLiteral("\n");
     bool bom = false;
     bool readable = true; // false: the file exists but could not be read
+    QString problem;      // why it could not be read
+    QString damage;       // SettingsText::damage() of its bytes
 };
-
-QString decodeText(QByteArray bytes, bool &bom)
-{
-    bom = bytes.startsWith(kBom);
-    if (bom)
-        bytes.remove(0, kBom.size());
-    return decodeUtf8OrCp1250(bytes);
-}
 
 Document parseDocument(const QByteArray &bytes)
 {
     Document doc;
-    const QString text = decodeText(bytes, doc.bom);
+    SettingsText decoded = decodeSettingsText(bytes);
+    doc.bom = decoded.bom;
+    doc.damage = decoded.damage();
+    const QString text = std::move(decoded.text);
     if (text.contains(QLatin1String("\r\n")))
         doc.eol = QStringLiteral("\r\n");
     doc.lines = text.split(QLatin1Char('\n'));
@@ -60,6 +55,7 @@ Document load(const QString &path)
     if (!file.ok()) {
         Document doc;
         doc.readable = false;
+        doc.problem = files::wholeFileMessage(file, path);
         return doc;
     }
     return parseDocument(file.bytes);
@@ -102,6 +98,16 @@ QString unquoted(const QString &raw)
     return raw;
 }
 
+// A value as the file holds it: in double quotes when reading would
+// otherwise lose something (blanks at its ends, or a pair of quotes around
+// it), so that reading gives back exactly the value.
+QString fileText(const QString &value)
+{
+    if (unquoted(value.trimmed()) != value)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
 // Calls visit(index, section, key, rawValue) for every setting line of the
 // document; lines before the first section belong to no section.
 void forEachSetting(const Document &doc,
@@ -138,13 +144,11 @@ bool save(const QString &path, const Document &doc, QString *error)
     QString text = doc.lines.join(doc.eol);
     if (!doc.lines.isEmpty())
         text += doc.eol;
-    QByteArray bytes = text.toUtf8();
-    if (doc.bom)
-        bytes.prepend(kBom);
+    const QByteArray bytes = encodeSettingsText(text, doc.bom);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(error, QStringLiteral("Nastavení nelze uložit do souboru %1: %2")
+        return fail(error, QStringLiteral("Soubor %1 nelze uložit: %2; nic nebylo uloženo.")
                                .arg(QDir::toNativeSeparators(path), file.errorString()));
     return true;
 }
@@ -153,17 +157,24 @@ using Edit = std::function<bool(Document &)>; // returns whether anything change
 
 bool modify(const QString &path, const Edit &edit, QString *error)
 {
-    // Another writer holds the file: wait, try once more after clearing a lock
-    // its crashed owner left, then give up rather than write over it.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(1000) && !(lock.removeStaleLockFile() && lock.tryLock(1000)) && !lock.tryLock(1000))
-        return fail(error, QStringLiteral("Soubor nastavení %1 právě zapisuje jiný program; nastavení nebylo uloženo.")
-                               .arg(QDir::toNativeSeparators(path)));
+    if (!lock.tryLock(1000)) {
+        // No lock file can be made beside the file: the folder is missing
+        // and cannot be made, or it is not writable.
+        if (lock.error() != QLockFile::LockFailedError)
+            return fail(error, QStringLiteral("Soubor %1 nelze uložit: do složky %2 nelze zapisovat; nic nebylo uloženo.")
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+        // Another writer holds the file: try once more after clearing a lock
+        // its crashed owner left, then give up rather than write over it.
+        if (!(lock.removeStaleLockFile() && lock.tryLock(1000)) && !lock.tryLock(1000))
+            return fail(error, QStringLiteral("Soubor %1 právě zapisuje jiný program; nic nebylo uloženo.")
+                                   .arg(QDir::toNativeSeparators(path)));
+    }
     Document doc = load(path);
     if (!doc.readable)
-        return fail(error, QStringLiteral("Soubor nastavení %1 nelze přečíst.")
-                               .arg(QDir::toNativeSeparators(path)));
+        return fail(error, doc.problem + QStringLiteral(" Nic nebylo uloženo."));
     if (!edit(doc))
         return true;
     return save(path, doc, error);
@@ -176,6 +187,11 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 bool ProfileFile::exists() const
 {
     return QFileInfo(m_path).isFile();
+}
+
+QString ProfileFile::settingLine(const QString &key, const QString &value)
+{
+    return key.trimmed() + QLatin1Char('=') + fileText(value);
 }
 
 QString ProfileFile::cutToBuffer(const QString &text, int bufferSize)
@@ -292,6 +308,21 @@ bool ProfileFile::write(const QString &section, const QString &key, const QStrin
 bool ProfileFile::writeMany(const QString &section, const QList<std::pair<QString, QString>> &values,
                             QString *error)
 {
+    QList<std::pair<QString, QString>> lines;
+    lines.reserve(values.size());
+    for (const auto &[key, value] : values)
+        lines.append({key, fileText(value)});
+    return writeRawMany(section, lines, error);
+}
+
+bool ProfileFile::writeRaw(const QString &section, const QString &key, const QString &text, QString *error)
+{
+    return writeRawMany(section, {{key, text}}, error);
+}
+
+bool ProfileFile::writeRawMany(const QString &section, const QList<std::pair<QString, QString>> &values,
+                               QString *error)
+{
     for (const auto &[key, value] : values)
         if (refusedName(section, key, value))
             return fail(error, QStringLiteral("Nastavení [%1] %2 nelze uložit: nepřípustný znak v názvu nebo hodnotě.")
@@ -326,6 +357,7 @@ ProfileSnapshot ProfileSnapshot::load(const QString &path)
     snap.m_exists = QFileInfo(path).isFile();
     const Document doc = tv::settings::load(path);
     snap.m_readable = doc.readable;
+    snap.m_damage = doc.damage;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
@@ -334,7 +366,9 @@ ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes)
 {
     ProfileSnapshot snap;
     snap.m_exists = true;
-    collectSettings(parseDocument(bytes), snap.m_values, snap.m_lines);
+    const Document doc = parseDocument(bytes);
+    snap.m_damage = doc.damage;
+    collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
 

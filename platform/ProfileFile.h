@@ -20,9 +20,15 @@ namespace tv::settings {
 //   ";" is a comment. Section and key names match without regard to case;
 //   the first matching key wins (also across repeated sections).
 // - Names and values are trimmed of blanks; a value enclosed in a matching
-//   pair of double or single quotes loses them.
-// - The file is read as UTF-8, or as cp1250 when it is not valid UTF-8; it is
-//   written as UTF-8, keeping its line ends (LF for a new file) and a BOM.
+//   pair of double or single quotes loses them (so a hand-made file reads as
+//   the Windows profile functions read it). write() puts a value in double
+//   quotes exactly when reading would otherwise lose something, so value()
+//   gives back what write() was given, whatever characters it holds.
+// - The bytes are read as decodeSettingsText reads them (UTF-16 with its
+//   byte order mark; else UTF-8 lines, windows-1250 lines of an old
+//   installation or added by hand). The file is written as UTF-8 that reads
+//   back the same (encodeSettingsText), keeping its line ends (LF for a new
+//   file) and its byte order mark (a UTF-8 one for a UTF-16 file).
 class ProfileFile
 {
 public:
@@ -38,20 +44,24 @@ public:
     QString read(const QString &section, const QString &key, const QString &def,
                  int bufferSize) const;
 
-    // The whole value (trimmed, quotes removed), or nothing when missing.
+    // The value as write() was given it (for a hand-made line: trimmed, one
+    // enclosing pair of quotes removed), or nothing when missing.
     std::optional<QString> value(const QString &section, const QString &key) const;
 
-    // The value exactly as it stands after "=" (only trimmed), or nothing.
+    // The text exactly as it stands after "=" (only trimmed), or nothing.
     std::optional<QString> rawValue(const QString &section, const QString &key) const;
 
     // WritePrivateProfileString: sets the key, keeping every other line of
     // the file (comments, order, other sections); creates the file, its
     // folder and the section when missing. An existing key keeps its
-    // spelling; a new key goes after the section's last setting.
+    // spelling; a new key goes after the section's last setting. value()
+    // reads the value back unchanged.
     // Refused (false, nothing written): a name or value with a line break,
-    // an empty key, a key with "=", a section name with "]"; a file that
-    // exists but cannot be read; a file another writer keeps locked (after
-    // about three seconds of waiting). `error` receives a Czech message.
+    // an empty key, a key with "=", a section name with "]"; a folder that
+    // cannot be made or written (at once); a name that is no regular file, a
+    // file larger than 16 MB or one that cannot be read; a file another
+    // writer keeps locked (after about three seconds of waiting). `error`
+    // receives a Czech message saying which.
     bool write(const QString &section, const QString &key, const QString &value,
                QString *error = nullptr);
 
@@ -61,6 +71,12 @@ public:
     // value is refused.
     bool writeMany(const QString &section, const QList<std::pair<QString, QString>> &values,
                    QString *error = nullptr);
+
+    // As write() and writeMany(), but `text` goes after "=" as it is, for a
+    // caller with a value format of its own (read back with rawValue()).
+    bool writeRaw(const QString &section, const QString &key, const QString &text, QString *error = nullptr);
+    bool writeRawMany(const QString &section, const QList<std::pair<QString, QString>> &values,
+                      QString *error = nullptr);
 
     // Removes every line of the key in every block of the section. True when
     // the key is gone afterwards (also when it never existed).
@@ -75,6 +91,10 @@ public:
     // Key names of the section in file order, each once (first spelling).
     QStringList keys(const QString &section) const;
 
+    // The line write() makes of a key and a value ("key=value", the value in
+    // quotes where it needs them).
+    static QString settingLine(const QString &key, const QString &value);
+
     // A text cut as a profile read cuts it into a buffer of bufferSize
     // characters (at most bufferSize - 1 kept, never half a surrogate pair).
     static QString cutToBuffer(const QString &text, int bufferSize);
@@ -84,8 +104,9 @@ private:
 };
 
 // A settings file read and parsed once, for many reads (form files): the
-// same lookup rules as ProfileFile (names without regard to case, first key
-// wins, quotes removed), without reading the file again per key.
+// same decoding and lookup rules as ProfileFile (names without regard to
+// case, first key wins, value() as ProfileFile::value()), without reading
+// the file again per key.
 class ProfileSnapshot
 {
 public:
@@ -97,6 +118,8 @@ public:
 
     bool exists() const { return m_exists; }
     bool readable() const { return m_readable; }
+    // SettingsText::damage() of the file: "" when its text is sound.
+    const QString &textDamage() const { return m_damage; }
 
     std::optional<QString> value(const QString &section, const QString &key) const;
     // As ProfileFile::read.
@@ -107,6 +130,7 @@ public:
 private:
     bool m_exists = false;
     bool m_readable = true;
+    QString m_damage;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
     QHash<QString, int> m_lines;      // the same keys -> line number
 };
@@ -117,7 +141,7 @@ ProfileFile settingsFile();
 // The per-user settings store of the application "Tarvido" (the registry's
 // replacement): "Tarvido-user.ini" in the user's config folder, one section
 // per store section. A missing key reads as "" (use value()/read() with an
-// empty default).
+// empty default); value() gives a stored value back unchanged.
 ProfileFile userStore();
 
 } // namespace tv::settings

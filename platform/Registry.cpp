@@ -57,15 +57,15 @@ bool writeRegString(qint64 root, const QString &subKey, const QString &valueName
 {
     const QString section = sectionOf(root, subKey);
     return !section.isEmpty()
-        && registryFile().write(section, valueName, QLatin1Char('"') + value + QLatin1Char('"'));
+        && registryFile().writeRaw(section, valueName, QLatin1Char('"') + value + QLatin1Char('"'));
 }
 
 bool writeRegDword(qint64 root, const QString &subKey, const QString &valueName, quint32 value)
 {
     const QString section = sectionOf(root, subKey);
     return !section.isEmpty()
-        && registryFile().write(section, valueName,
-                                QStringLiteral("dword:%1").arg(value, 8, 16, QLatin1Char('0')));
+        && registryFile().writeRaw(section, valueName,
+                                   QStringLiteral("dword:%1").arg(value, 8, 16, QLatin1Char('0')));
 }
 
 } // namespace tv::settings

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace tv::secret {
 namespace {
 
@@ -66,6 +68,12 @@ Key loadKey(const QString &path)
                                    "Obraťte se prosím na Administrátora.").arg(shown);
         return key;
     }
+    // Readable by the program's group, written by its owner alone.
+    if ((file.mode & S_IWGRP) != 0) {
+        key.error = QStringLiteral("Klíč hesel %1 mohou přepsat i jiní uživatelé než jeho vlastník, program ho "
+                                   "nepoužije. Obraťte se prosím na Administrátora.").arg(shown);
+        return key;
+    }
     if (key.bytes.size() != crypto_secretbox_KEYBYTES)
         key.error = QStringLiteral("Klíč hesel %1 je poškozený.").arg(shown);
     return key;
@@ -88,6 +96,13 @@ QString SecretBox::check() const
 bool SecretBox::isSealed(const QString &text)
 {
     return text.startsWith(kPrefix);
+}
+
+qint64 SecretBox::plainBytesWithin(qint64 storedChars)
+{
+    // Base64 writes 4 characters for every 3 bytes begun.
+    const qint64 bytes = (storedChars - kPrefix.size()) / 4 * 3;
+    return std::max<qint64>(0, bytes - qint64(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES));
 }
 
 SecretResult SecretBox::seal(const QString &plain) const

@@ -42,6 +42,9 @@ public:
 
     // True when the text has the stored form (as opposed to a plain secret).
     static bool isSealed(const QString &text);
+    // The longest plain text, in UTF-8 bytes, whose stored form has at most
+    // `storedChars` characters (0 when none fits).
+    static qint64 plainBytesWithin(qint64 storedChars);
 
 private:
     QString m_keyFile;

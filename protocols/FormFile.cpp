@@ -4,12 +4,15 @@
 #include "protocols/FormStore.h"
 #include "protocols/ParamStrings.h"
 #include "platform/ProfileFile.h"
+#include "platform/SettingsText.h"
 #include "platform/WholeFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tv::protocols {
 
@@ -62,20 +65,20 @@ bool isWhole(const QString &text, bool negative)
 
 QString importMessage(const QString &shownName, const FormFileProblem &p)
 {
+    if (p.key.isEmpty())
+        return QStringLiteral("Soubor %1 není platný formulář: %2; nic nebylo importováno.")
+            .arg(QDir::toNativeSeparators(shownName), p.reason);
     const QString key = p.line > 0 ? QStringLiteral("%1 na řádku %2").arg(p.key).arg(p.line) : p.key;
     return QStringLiteral("Soubor %1 není platný formulář: klíč %2 %3; nic nebylo importováno.")
         .arg(QDir::toNativeSeparators(shownName), key, p.reason);
 }
 
-// A value as the file holds it: in double quotes when blanks at its ends, or
-// a pair of quotes around it, would otherwise be lost on reading.
-QString fileValue(const QString &value)
+// A parameter string cut within its caption: the caption is its last item
+// (nine items) and the cut kept every separator before it.
+bool cutInCaption(const QString &key, const QString &full, const QString &kept)
 {
-    const bool inQuotes = value.size() >= 2 && value.front() == value.back() &&
-                          (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
-    if (inQuotes || value != value.trimmed())
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    return value;
+    return key.endsWith(QLatin1String("_PARAM_FIELDS")) && full.count(QLatin1Char('~')) == 8
+           && kept.count(QLatin1Char('~')) == 8;
 }
 
 } // namespace
@@ -84,45 +87,67 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
 {
     FormFileRead out;
     const settings::ProfileSnapshot ini = settings::ProfileSnapshot::parse(bytes);
-    auto refuse = [&](const QString &key, const QString &why) {
+    auto refuse = [&](const FormFileProblem &p) {
         out.content = {};
-        const QString reason = out.cut.contains(key)
-            ? why + QStringLiteral(" (hodnota zkrácena na %1 znaků)").arg(bufferOf(key) - 1)
-            : why;
-        out.problem = FormFileProblem{key, ini.line(kSection, key), reason};
-        out.error = importMessage(shownName, *out.problem);
+        out.cut.clear();
+        out.problem = p;
+        out.error = importMessage(shownName, p);
         return out;
     };
-    // The value up to its first control character ("" when missing), cut
-    // to its buffer.
+    auto refuseKey = [&](const QString &key, const QString &why) {
+        return refuse(FormFileProblem{key, ini.line(kSection, key), why});
+    };
+    // The value up to its first control character ("" when missing), cut to
+    // its buffer. Only a caption may lose its end: any other cut gives a
+    // valid but different number, flag or form parameter, and the first such
+    // key is kept in `badCut`.
+    std::optional<FormFileProblem> badCut;
     auto read = [&](const QString &key) {
-        QString value = ini.value(kSection, key).value_or(QString());
-        if (const qsizetype cut = controlCharAt(value); cut >= 0)
-            value.truncate(cut);
+        const QString full = ini.value(kSection, key).value_or(QString());
+        QString kept = full;
+        const qsizetype control = controlCharAt(kept);
+        if (control >= 0)
+            kept.truncate(control);
         const int buffer = bufferOf(key);
-        if (value.size() > buffer - 1) {
-            value.truncate(buffer - 1);
+        kept = settings::ProfileFile::cutToBuffer(kept, buffer);
+        // What goes is nothing, or only blanks and control characters.
+        const QStringView lost = QStringView(full).mid(kept.size());
+        if (std::all_of(lost.begin(), lost.end(), [](QChar c) { return c.unicode() < 32 || c.isSpace(); }))
+            return kept;
+        if (cutInCaption(key, full, kept)) {
             out.cut.append(key);
+        } else if (!badCut) {
+            const QString why = control >= 0 && control < buffer - 1
+                ? QStringLiteral("obsahuje řídicí znak, u kterého import hodnotu utne; utnout lze jen popis pole")
+                : QStringLiteral("má %1 znaků, import načte nejvýše %2; zkrátit lze jen popis pole, "
+                                 "ne číslo, příznak ani parametry formuláře")
+                      .arg(full.size())
+                      .arg(buffer - 1);
+            badCut = FormFileProblem{key, ini.line(kSection, key), why};
         }
-        return value;
+        return kept;
     };
 
     const QString dokument = read(QStringLiteral("DOKUMENT"));
+    if (badCut)
+        return refuse(*badCut);
     const QStringList doc = dokument.trimmed().split(QLatin1Char('#'));
     if (doc.size() == 1 && doc.first().isEmpty())
-        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("chybí"));
+        return refuseKey(QStringLiteral("DOKUMENT"), QStringLiteral("chybí"));
     if (doc.size() < 3)
-        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("nemá tři části oddělené znakem \"#\""));
+        return refuseKey(QStringLiteral("DOKUMENT"), QStringLiteral("nemá tři části oddělené znakem \"#\""));
     if (doc.at(0).trimmed().isEmpty())
-        return refuse(QStringLiteral("DOKUMENT"), QStringLiteral("nemá název dokumentu"));
+        return refuseKey(QStringLiteral("DOKUMENT"), QStringLiteral("nemá název dokumentu"));
     if (const QString problem = checkFormParam(doc.at(2)); !problem.isEmpty())
-        return refuse(QStringLiteral("DOKUMENT"), problem);
+        return refuseKey(QStringLiteral("DOKUMENT"), problem);
     out.content.name = doc.at(0);
     out.content.formParam = doc.at(2);
 
     const QString max = read(QStringLiteral("POLE_MAX"));
+    if (badCut)
+        return refuse(*badCut);
     if (!isWhole(max, false))
-        return refuse(QStringLiteral("POLE_MAX"), QStringLiteral("chybí nebo není celé číslo"));
+        return refuseKey(QStringLiteral("POLE_MAX"), QStringLiteral("chybí nebo není celé číslo"));
     const int count = max.trimmed().toInt();
     for (int n = 1; n <= count; ++n) {
         FormFileField f;
@@ -131,20 +156,26 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
         const QString razeni = read(poleKey(n, "RAZENI"));
         f.param = read(poleKey(n, "PARAM_FIELDS"));
         f.pacField = read(poleKey(n, "PAC_FIELDS"));
+        if (badCut)
+            return refuse(*badCut);
         f.type = isWhole(type, false) ? type.trimmed().toInt() : 0;
         if (f.type < 1 || f.type > 4)
-            return refuse(poleKey(n, "TYPE"), QStringLiteral("chybí nebo neurčuje typ pole 1 až 4"));
+            return refuseKey(poleKey(n, "TYPE"), QStringLiteral("chybí nebo neurčuje typ pole 1 až 4"));
         if (!id.trimmed().isEmpty() && !isWhole(id, true))
-            return refuse(poleKey(n, "ID"), QStringLiteral("není celé číslo"));
+            return refuseKey(poleKey(n, "ID"), QStringLiteral("není celé číslo"));
         if (!razeni.trimmed().isEmpty() && !isWhole(razeni, true))
-            return refuse(poleKey(n, "RAZENI"), QStringLiteral("není celé číslo"));
+            return refuseKey(poleKey(n, "RAZENI"), QStringLiteral("není celé číslo"));
         if (const QString problem = checkFieldParam(f.param); !problem.isEmpty())
-            return refuse(poleKey(n, "PARAM_FIELDS"), problem);
+            return refuseKey(poleKey(n, "PARAM_FIELDS"), problem);
         f.id = id.trimmed().toLongLong();
         f.razeni = razeni.trimmed().toInt();
         f.pacField = f.pacField.trimmed();
         out.content.fields.append(f);
     }
+    // Text read only by a guess (a UTF-8 file cut inside a character, lines
+    // of two encodings, bytes of neither) would be stored garbled.
+    if (const QString &damage = ini.textDamage(); !damage.isEmpty())
+        return refuse(FormFileProblem{QString(), 0, damage});
     return out;
 }
 
@@ -152,7 +183,17 @@ QString cutKeysMessage(const QStringList &keys)
 {
     if (keys.isEmpty())
         return {};
-    return QStringLiteral("Hodnoty klíčů %1 byly delší, než import načte, a byly zkráceny.")
+    return QStringLiteral("Popisy polí byly delší, než import načte, a import je zkrátil (klíče %1); "
+                          "ostatní hodnoty jsou načteny celé.")
+        .arg(keys.join(QStringLiteral(", ")));
+}
+
+QString exportCutMessage(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return {};
+    return QStringLiteral("Popisy polí jsou delší, než import formuláře načte: import je zkrátí (klíče %1); "
+                          "ostatní hodnoty se načtou celé.")
         .arg(keys.join(QStringLiteral(", ")));
 }
 
@@ -170,10 +211,12 @@ FormFileRead readFormFile(const QString &fileName)
     return parseFormFile(file.bytes, fileName);
 }
 
-QString ExportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
-                       const clsDocument &fields)
+ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint64 idForm,
+                             const QStringList &formParam, const clsDocument &fields)
 {
-    auto refuse = [](const QString &why) { return QStringLiteral("Formulář nebyl exportován: %1.").arg(why); };
+    auto refuse = [](const QString &why) {
+        return ExportOutcome{QStringLiteral("Formulář nebyl exportován: %1.").arg(why), {}};
+    };
     if (title.contains(QLatin1Char('#')))
         return refuse(QStringLiteral("název dokumentu \"%1\" obsahuje znak \"#\"").arg(title));
 
@@ -196,15 +239,14 @@ QString ExportFormFile(const QString &fileName, const QString &title, qint64 idF
                            .join(QLatin1Char('~'))});
     }
 
-    // Nothing the import would cut, refuse or read otherwise is written.
-    QList<std::pair<QString, QString>> written;
-    written.reserve(values.size());
-    QByteArray probe = "[FORMULAR]\n";
+    // Nothing the import would refuse or read otherwise is written; only a
+    // caption may be longer than the import reads (the import cuts it).
+    QString probe = QStringLiteral("[FORMULAR]\n");
     for (const auto &[key, value] : values) {
         if (controlCharAt(value) >= 0)
             return refuse(QStringLiteral("klíč %1 obsahuje řídicí znak (tabulátor nebo konec řádku)").arg(key));
         const int buffer = bufferOf(key);
-        if (value.size() > buffer - 1)
+        if (value.size() > buffer - 1 && !key.endsWith(QLatin1String("_PARAM_FIELDS")))
             return refuse(key == QLatin1String("DOKUMENT")
                               ? QStringLiteral("název dokumentu je příliš dlouhý: klíč DOKUMENT má %1 znaků, "
                                                "import načte nejvýše %2")
@@ -214,10 +256,9 @@ QString ExportFormFile(const QString &fileName, const QString &title, qint64 idF
                                     .arg(key)
                                     .arg(value.size())
                                     .arg(buffer - 1));
-        written.append({key, fileValue(value)});
-        probe += (key + QLatin1Char('=') + written.last().second + QLatin1Char('\n')).toUtf8();
+        probe += settings::ProfileFile::settingLine(key, value) + QLatin1Char('\n');
     }
-    const FormFileRead back = parseFormFile(probe, fileName);
+    const FormFileRead back = parseFormFile(settings::encodeSettingsText(probe, false), fileName);
     if (back.problem)
         return refuse(QStringLiteral("klíč %1 %2").arg(back.problem->key, back.problem->reason));
     auto differs = [&](const QString &key) {
@@ -230,15 +271,16 @@ QString ExportFormFile(const QString &fileName, const QString &title, qint64 idF
         const FormFileField &b = back.content.fields.at(i);
         if (b.type != f.Typ || b.id != f.ID || b.razeni != f.TabIndex)
             return differs(poleKey(i + 1, "TYPE"));
-        if (b.param != values.at(2 + 4 * i + 3).second)
+        const QString &param = values.at(2 + 4 * i + 3).second;
+        if (b.param != settings::ProfileFile::cutToBuffer(param, kParamBuffer))
             return differs(poleKey(i + 1, "PARAM_FIELDS"));
     }
 
     QString error;
     settings::ProfileFile file(fileName);
-    if (!file.writeMany(kSection, written, &error))
-        return error;
-    return {};
+    if (!file.writeMany(kSection, values, &error))
+        return {QStringLiteral("Formulář nebyl exportován: ") + error, {}};
+    return {{}, back.cut};
 }
 
 ImportOutcome ImportFormFile(const QString &connectionString, const QString &fileName)

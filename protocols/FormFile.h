@@ -16,14 +16,23 @@ namespace tv::protocols {
 // Writes DOKUMENT = title#idForm#formParam joined by "~", POLE_MAX and per
 // field N the keys POLE_N_TYPE, _ID, _RAZENI and _PARAM_FIELDS (height,
 // width, top, left, font, bold, "", list, caption; numbers in the current
-// locale's form) in one atomic write that keeps the file's other keys. A
-// value with blanks at its ends is written in double quotes, so that they
-// stay. Refused, with nothing written, is what the import would refuse or
-// read otherwise: a title with "#", a value longer than the import reads or
-// holding a control character, a field or form parameter string that breaks
-// the studio's rules. Returns "" or the Czech message.
-QString ExportFormFile(const QString &fileName, const QString &title, qint64 idForm, const QStringList &formParam,
-                       const clsDocument &fields);
+// locale's form) in one atomic write that keeps the file's other keys; every
+// value reads back as written (see settings::ProfileFile). Refused, with
+// nothing written, is what the import would refuse or read otherwise: a
+// title with "#", a value holding a control character or longer than the
+// import reads, a field or form parameter string that breaks the studio's
+// rules. Only a caption may make its parameter string longer than the import
+// reads: it is written whole, and `cut` names the keys whose captions the
+// import will cut.
+struct ExportOutcome {
+    QString error; // "" or the Czech message
+    QStringList cut;
+    bool ok() const { return error.isEmpty(); }
+};
+ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint64 idForm,
+                             const QStringList &formParam, const clsDocument &fields);
+// The note on the captions an export leaves for the import to cut; "" when none.
+QString exportCutMessage(const QStringList &keys);
 
 // One field of a form file.
 struct FormFileField {
@@ -40,7 +49,9 @@ struct FormFileContent {
     QList<FormFileField> fields;
 };
 
-// Why a file is refused: the key, its line (0 when missing) and the reason.
+// Why a file is refused: the key, its line (0 when missing) and the reason;
+// no key for text that cannot be read without a guess (the reason names the
+// lines).
 struct FormFileProblem {
     QString key;
     int line = 0;
@@ -49,18 +60,23 @@ struct FormFileProblem {
 
 // Reads and checks a form file. Values are read up to their first control
 // character and cut to their buffer less one (DOKUMENT and POLE_MAX 149
-// characters, TYPE, ID and RAZENI 9, PARAM_FIELDS 199, PAC_FIELDS 49); the
-// keys cut are listed, and the checks below apply to the cut values.
-// Refused: DOKUMENT missing, fewer than three "#" parts, an empty name or a form parameter string that checkFormParam
-// refuses; POLE_MAX missing or no whole number; a field without TYPE 1-4,
-// with an ID or RAZENI that is no whole number, or with a parameter string
-// that checkFieldParam refuses. The name keeps its blanks except leading
-// ones; a missing ID or RAZENI reads as 0.
+// characters, TYPE, ID and RAZENI 9, PARAM_FIELDS 199, PAC_FIELDS 49). Only
+// a caption may be cut (a parameter string of nine items, the cut after its
+// eighth "~"): those keys are listed; any other cut would give a valid but
+// different number, flag or form parameter and refuses the file, naming the
+// key. Refused too: DOKUMENT missing, fewer than three "#" parts, an empty
+// name or a form parameter string that checkFormParam refuses; POLE_MAX
+// missing or no whole number; a field without TYPE 1-4, with an ID or RAZENI
+// that is no whole number, or with a parameter string that checkFieldParam
+// refuses; a file whose text the settings reader takes only by a guess
+// (settings::SettingsText::damage(): a UTF-8 file cut inside a character,
+// UTF-8 and windows-1250 lines mixed, bytes of neither). The name keeps its
+// blanks except leading ones; a missing ID or RAZENI reads as 0.
 struct FormFileRead {
     FormFileContent content;
     std::optional<FormFileProblem> problem;
     QString error; // the Czech message of the problem, "" when read
-    QStringList cut; // keys whose values were cut, in file order
+    QStringList cut; // keys whose captions were cut, in file order
 };
 // The file's bytes as read from `shownName` (used in the message only).
 FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName);
@@ -71,10 +87,10 @@ FormFileRead readFormFile(const QString &fileName);
 struct ImportOutcome {
     qint64 idForm = 0; // the new document type (its id is its key)
     QString error;
-    QStringList cut; // keys whose values were cut (FormFileRead::cut)
+    QStringList cut; // keys whose captions were cut (FormFileRead::cut)
     bool ok() const { return error.isEmpty(); }
 };
-// The note on the keys an import cut; "" when none.
+// The note on the captions an import cut; "" when none.
 QString cutKeysMessage(const QStringList &keys);
 // Reads the file and adds it in one transaction through the system database
 // connection: a documents row (id = key), then every field. Nothing is

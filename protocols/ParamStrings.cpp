@@ -12,22 +12,29 @@ namespace tv::protocols {
 
 namespace {
 
-// 15 significant digits, never in exponent form ("5e-18" is no number to the
-// checks): "0.000000000000000005", "100000000000000000000".
+// The shortest digits that read back as the same double, never in exponent
+// form ("5e-18" is no number to the checks): "2500.4444444444443",
+// "0.000000000000000005", "100000000000000000000".
 QString plainDigits(double value)
 {
-    const QString g = QString::number(value, 'g', 15);
-    if (!g.contains(QLatin1Char('e')))
-        return g;
-    const int exponent = int(std::floor(std::log10(std::fabs(value))));
-    QString f = QString::number(value, 'f', std::max(0, 14 - exponent));
-    if (f.contains(QLatin1Char('.'))) {
-        while (f.endsWith(QLatin1Char('0')))
-            f.chop(1);
-        if (f.endsWith(QLatin1Char('.')))
-            f.chop(1);
-    }
-    return f;
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString e = QString::number(value, 'e', QLocale::FloatingPointShortest); // "-1.25e-07"
+    const bool negative = e.startsWith(QLatin1Char('-'));
+    if (negative)
+        e.remove(0, 1);
+    const qsizetype mark = e.indexOf(QLatin1Char('e'));
+    const int point = e.mid(mark + 1).toInt() + 1; // digits before the decimal point
+    QString digits = e.left(mark);
+    digits.remove(QLatin1Char('.'));
+    QString out;
+    if (point <= 0)
+        out = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    else if (point >= digits.size())
+        out = digits + QString(point - digits.size(), QLatin1Char('0'));
+    else
+        out = digits.left(point) + QLatin1Char('.') + digits.mid(point);
+    return negative ? QLatin1Char('-') + out : out;
 }
 
 } // namespace

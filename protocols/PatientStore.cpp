@@ -2,6 +2,7 @@
 
 #include "core/RuleGuard.h"
 #include "core/TextHelpers.h"
+#include "platform/db/ColumnLimits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowChanges.h"
 
@@ -142,6 +143,16 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
             changes.parts.push_back({QStringLiteral("datapacient"), i, stored.value(i), now[i], QLatin1Char('~'),
                                      int(now.size()), db::Shown::Text});
     }
+    // The record as it will be stored must fit its column; the note is the
+    // item that grows it.
+    QString data = shown.datapacient;
+    for (const db::PartChange &ch : changes.parts)
+        data = db::withPart(data, ch);
+    const db::ColumnLimit room = db::columnLimit(db::Schema::Work, u"pacients", u"datapacient");
+    if (!room.fits(data)) {
+        const qint64 beside = room.measure(data) - room.measure(now.value(5));
+        return {db::tooLongForBoxMessage(QStringLiteral("Poznámka"), room.less(beside)), false};
+    }
     db::Connection c(connectionString);
     const db::RowSave saved = db::inTransaction(c, [&] {
         const db::RowSave r = db::writeRowChanges(c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key},
@@ -169,9 +180,6 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
     shown.poznamka = r.poznamka.trimmed();
     shown.prijmcislo = r.prijmcislo.trimmed();
     shown.registraci = dateText;
-    QString data = shown.datapacient;
-    for (const db::PartChange &ch : changes.parts)
-        data = db::withPart(data, ch);
     shown.datapacient = data;
     return {};
 }

@@ -57,6 +57,8 @@ struct PatientRecord {
 
 // title~address 1~address 2~address 3~telephone~note~~~ (nine items).
 QString extraFieldList(const PatientRecord &r);
+// The separators of that record, which its column holds beside the items.
+inline constexpr int kPatientRecordSeparators = 8;
 // The biopsy number as stored: one space for an empty box.
 QString storedBiopsyNumber(const QString &box);
 
@@ -73,7 +75,8 @@ struct PatientSave {
 // date is stored as NULL; a text that is no "DD.MM.YYYY" date gives a Czech
 // message and writes nothing; so does a change of one of those columns or
 // items on another PC since it was shown. When saved, `shown` takes the
-// stored values.
+// stored values. A record that the datapacient column cannot hold is
+// refused with the note box's limit and nothing is written.
 PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r);
 
 // The message that refuses to delete a patient with a locked protocol.

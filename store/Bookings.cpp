@@ -13,9 +13,16 @@ namespace {
 // The width of the balance column (KUS_PR).
 constexpr int kBalanceWidth = 30;
 
-// Bookings of one item queue on its row: one whose lock wait ran out
-// behind the others joins the queue again.
-constexpr db::RetryPolicy kBookingRetry{.lockWaitTimeouts = true};
+// Bookings of one item queue on its row for a moment each; a row held
+// longer (another PC's transaction) is reported at once, without the
+// server's long wait and its retries.
+constexpr db::RetryPolicy kBookingRetry{.lockWait = std::chrono::seconds(3)};
+
+// The lock wait of the server (1205) ran out.
+bool rowInUse(const db::DbError &e)
+{
+    return e.kind() == db::DbError::Kind::Driver && e.nativeError() == 1205;
+}
 
 // Runs `change` on the item's locked balance in one transaction; `change`
 // returns the new balance and may write more on the connection.
@@ -46,7 +53,35 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
         }, kBookingRetry);
     } catch (const core::AmountError &e) {
         return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
+    } catch (const db::DbError &e) {
+        if (!rowInUse(e))
+            throw;
+        return {Outcome::refused(QStringLiteral("Položku právě mění jiný počítač. Zkuste to prosím za chvíli "
+                                                "znovu; nic nebylo zaúčtováno.")),
+                {}};
     }
+}
+
+// packages x pieces (zero rule) of the typed quantities, or the message
+// that refuses them.
+struct Movement {
+    std::optional<Quantity> amount;
+    QString refusal;
+};
+
+Movement movement(const QString &packages, const QString &pieces)
+{
+    Movement m;
+    const auto p = typedStoreQuantity(packages, m.refusal);
+    const auto k = p ? typedStoreQuantity(pieces, m.refusal) : std::nullopt;
+    if (!p || !k)
+        return m;
+    try {
+        m.amount = bookedAmount(*p, *k);
+    } catch (const core::AmountError &e) {
+        m.refusal = e.text(); // beyond any quantity
+    }
+    return m;
 }
 
 } // namespace
@@ -56,13 +91,10 @@ Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, co
 {
     if (auto refusal = storeRightRefusal())
         return {Outcome::refused(*refusal), {}};
-    Quantity amount;
-    try {
-        amount = bookedAmount(receiptFactor(packages), receiptFactor(pieces));
-    } catch (const core::AmountError &e) {
-        return {Outcome::refused(e.text()), {}}; // beyond any amount: nothing booked
-    }
-    return changeBalance(connStr, table, nom, [&](db::Connection &, Quantity balance) { return balance + amount; });
+    const Movement m = movement(packages, pieces);
+    if (!m.amount)
+        return {Outcome::refused(m.refusal), {}}; // nothing booked
+    return changeBalance(connStr, table, nom, [&](db::Connection &, Quantity balance) { return balance + *m.amount; });
 }
 
 QString issueQuantityText(const QString &packages, const QString &pieces)
@@ -74,26 +106,19 @@ Booking bookIssue(const QString &connStr, const QString &table, qint64 nom, cons
 {
     if (auto refusal = storeRightRefusal())
         return {Outcome::refused(*refusal), {}};
-    const auto packages = parseQuantity(issue.packages);
-    const auto pieces = parseQuantity(issue.pieces);
-    if (!packages || !pieces)
-        return {Outcome::refused(QStringLiteral("Množství musí být číslo.")), {}};
+    const Movement m = movement(issue.packages, issue.pieces);
+    if (!m.amount)
+        return {Outcome::refused(m.refusal), {}};
     const std::optional<QVariant> date = dateBoxValue(issue.date);
     if (!date)
         return {Outcome::refused(QStringLiteral("Špatný formát datumu.")), {}};
-    Quantity amount;
-    try {
-        amount = bookedAmount(*packages, *pieces);
-    } catch (const core::AmountError &e) {
-        return {Outcome::refused(e.text()), {}};
-    }
     const db::Params row{issue.name, issue.katal, issue.komu, issue.mira, *date,
                          issueQuantityText(issue.packages, issue.pieces), issue.sklad};
     return changeBalance(connStr, table, nom, [&](db::Connection &c, Quantity balance) {
         c.execute(QStringLiteral("INSERT INTO CHEM_VYD (`NAM_CHIM`, `KATAL`, `KOMU`, `MIRA`, `DAT_VYD`, `KUS_VY`, "
                                  "`sklad`) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   row);
-        return balance - amount;
+        return balance - *m.amount;
     });
 }
 

@@ -1,6 +1,8 @@
 // Receipts and issues: each one transaction that locks the item's row, writes
 // its new balance (KUS_PR) and, for an issue, appends the CHEM_VYD row.
-// A deadlock or lock wait is retried a few times, then reported.
+// A deadlock is retried a few times, then reported; a row that another
+// session holds locked for more than a few seconds is refused at once:
+// "Položku právě mění jiný počítač. …".
 #pragma once
 
 #include "store/Quantity.h"
@@ -13,8 +15,10 @@ struct Booking {
     QString balance; // the balance text written, when outcome.ok
 };
 
-// Adds packages x pieces (the receipt boxes' money texts, zero rule) to the
-// balance of item `nom`. Refused: "Položka již neexistuje.". Throws db::DbError.
+// Adds packages x pieces (the receipt boxes' texts read by the typed-number
+// rule, zero rule; a negative one lowers it) to the balance of item `nom`.
+// Refused, with nothing written: a quantity the rule refuses (its message),
+// "Položka již neexistuje.". Throws db::DbError.
 Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, const QString &packages,
                     const QString &pieces);
 
@@ -34,9 +38,11 @@ struct IssueInput {
 QString issueQuantityText(const QString &packages, const QString &pieces);
 
 // Appends the issue row and lowers the balance of item `nom` by packages x
-// pieces (zero rule). Refused, with nothing written: "Množství musí být
-// číslo." for a quantity that is no number, "Špatný formát datumu." for a
-// date that is none, "Položka již neexistuje." Throws db::DbError.
+// pieces (read as the receipt reads them, zero rule; a negative issue, a
+// return, raises it; no check against the balance). Refused, with nothing
+// written: a quantity the rule refuses (its message), "Špatný formát
+// datumu." for a date that is none, "Položka již neexistuje." Throws
+// db::DbError.
 Booking bookIssue(const QString &connStr, const QString &table, qint64 nom, const IssueInput &issue);
 
 } // namespace tv::store

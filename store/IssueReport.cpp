@@ -1,6 +1,7 @@
 #include "store/IssueReport.h"
 
 #include "core/Castka.h"
+#include "core/TypedNumber.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/Connection.h"
@@ -73,12 +74,12 @@ QList<IssueRow> readIssues(const QString &connStr, const QString &sklad)
 
 QPair<Quantity, Quantity> issueQuantities(const QString &kusVy)
 {
-    // Split at the "X" (either case); the pieces end at a further "X".
-    const auto read = [](QStringView part) {
-        QString p = part.toString();
-        p.replace(QLatin1Char(','), QLatin1Char('.'));
-        return Quantity::fromVal(core::readVal(p));
-    };
+    // Each part as its box read it ("1 000 ks", "12,-"), an older text by its leading number.
+    const auto read = [](QStringView part) { return Quantity::fromVal(core::quantityValue(part.toString())); };
+    // The issue joins packages and pieces by " x "; an older text may join
+    // them by an "X" alone (either case), its pieces ending at a further "X".
+    if (const qsizetype joint = kusVy.indexOf(u" x ", 0, Qt::CaseInsensitive); joint >= 0)
+        return {read(QStringView(kusVy).left(joint)), read(QStringView(kusVy).mid(joint + 3))};
     const auto isX = [](QChar c) { return c == u'x' || c == u'X'; };
     const qsizetype x = std::find_if(kusVy.begin(), kusVy.end(), isX) - kusVy.begin();
     if (x >= kusVy.size())

@@ -25,8 +25,9 @@ struct IssueRow {
 // ordered by name and catalogue number. Throws db::DbError.
 QList<IssueRow> readIssues(const QString &connStr, const QString &sklad);
 
-// The packages and pieces of a KUS_VY text, read with a decimal comma or
-// point: "2,5 x 4" gives 2.5 and 4; a text without "X" gives packages only.
+// The packages and pieces of a KUS_VY text, each read as core::quantityValue
+// reads it: "2,5 x 4" gives 2.5 and 4, "1 000 x 2 box" 1000 and 2; a text
+// without "X" gives packages only.
 QPair<Quantity, Quantity> issueQuantities(const QString &kusVy);
 
 // The whole report (lines end in CR LF); values HTML-escaped.

@@ -1,8 +1,7 @@
 #include "store/Quantity.h"
 
 #include "core/Castka.h"
-
-#include <QRegularExpression>
+#include "core/TypedNumber.h"
 
 #include <limits>
 
@@ -194,22 +193,12 @@ Quantity readBalance(const QVariant &stored)
     return Quantity::fromVal(core::readVal(stored.toString()));
 }
 
-std::optional<Quantity> parseQuantity(const QString &text)
+std::optional<Quantity> typedStoreQuantity(const QString &text, QString &refusal)
 {
-    static const QRegularExpression number(QStringLiteral("^-?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Quantity();
-    if (!number.match(t).hasMatch())
+    const std::optional<core::TypedNumber> n = core::typedQuantity(text, refusal);
+    if (!n)
         return std::nullopt;
-    QString dotted = t;
-    dotted.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Quantity::fromVal(core::readVal(dotted));
-}
-
-Quantity receiptFactor(const QString &boxText)
-{
-    return Quantity::fromHundredths(core::Castka::parse(boxText).hundredths());
+    return Quantity::fromVal(n->value());
 }
 
 Quantity bookedAmount(Quantity packages, Quantity pieces)

@@ -46,13 +46,11 @@ private:
 // point, blanks skipped ("12,5" reads as 12); NULL and "" read as 0.
 Quantity readBalance(const QVariant &stored);
 
-// A packages or pieces text of an issue, trimmed: digits with at most one ","
-// or "." and an optional leading "-"; "" is 0. Nothing for anything else.
-std::optional<Quantity> parseQuantity(const QString &text);
-
-// A receipt box's text as the receipt reads it: its money form (two decimals,
-// "0,00" for no number).
-Quantity receiptFactor(const QString &boxText);
+// A quantity typed into a receipt or issue box or the balance cell, read by
+// the one rule of typed numbers (core/TypedNumber.h): "2,5", "1 000", "1,234",
+// "6 ks", "-2"; "" is 0. Refused ("1.234", "2a", beyond the range): nothing,
+// and the Czech message in `refusal`.
+std::optional<Quantity> typedStoreQuantity(const QString &text, QString &refusal);
 
 // packages x pieces with the zero rule: both 0 give 0; otherwise a 0 counts as 1.
 Quantity bookedAmount(Quantity packages, Quantity pieces);

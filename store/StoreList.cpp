@@ -70,7 +70,9 @@ CreatedStore createStore(const QString &connStr, const QString &typedName, const
                 continue;
             const QString candidateIdent = storeTableIdent(candidate);
             try {
-                c.execute(QStringLiteral("CREATE TABLE ") + candidateIdent + QStringLiteral("  AS SELECT * FROM PLASTY"));
+                // The columns of PLASTY without its rows: nothing to empty afterwards.
+                c.execute(QStringLiteral("CREATE TABLE ") + candidateIdent
+                          + QStringLiteral("  AS SELECT * FROM PLASTY WHERE FALSE"));
             } catch (const db::DbError &e) {
                 if (e.nativeError() == kErTableExists)
                     continue; // made by someone else meanwhile
@@ -82,7 +84,6 @@ CreatedStore createStore(const QString &connStr, const QString &typedName, const
         if (table.isEmpty())
             return {Outcome::refused(failed + QStringLiteral("není volný název tabulky.")), {}};
         try {
-            c.execute(QStringLiteral("TRUNCATE TABLE  ") + ident);
             c.execute(QStringLiteral("ALTER TABLE ") + ident + QStringLiteral(" DROP `nom`"));
             c.execute(QStringLiteral("ALTER TABLE ") + ident
                       + QStringLiteral(" ADD `nom` INT( 11 ) UNSIGNED NOT NULL AUTO_INCREMENT AFTER `TypBal2` ,"

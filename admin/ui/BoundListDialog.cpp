@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 
@@ -75,6 +76,7 @@ bool BoundListDialog::openList(const QString &table, const QString &sort,
                                const std::function<bool(int)> &writableFor)
 {
     keyField_ = keyField;
+    table_ = table;
     const core::Actor actor = core::loggedInActor();
     const bool writable = actor.type >= 0 && writableFor(actor.type);
     writable_ = writable;
@@ -105,9 +107,22 @@ bool BoundListDialog::openList(const QString &table, const QString &sort,
 
 QString BoundListDialog::askText(const QString &prompt, const QString &title, const QString &old) const
 {
-    // A list that refuses "~" refuses it already while it is typed.
-    return refusesTilde_ ? tv::ui::InputBox(prompt, title, old, tv::ui::Separators::Tilde)
-                         : tv::ui::InputBox(prompt, title, old);
+    // A list that refuses "~" refuses it already while it is typed; the
+    // answer takes at most what the key column holds.
+    std::optional<tv::ui::Separators> refused;
+    if (refusesTilde_)
+        refused = tv::ui::Separators::Tilde;
+    const auto limit = db::limitOfTableColumn(table_, keyField_);
+    if (!limit)
+        return refusesTilde_ ? tv::ui::InputBox(prompt, title, old, tv::ui::Separators::Tilde)
+                             : tv::ui::InputBox(prompt, title, old);
+    // The box is named by the key column's caption.
+    QString caption = keyField_;
+    const int keyIndex = data_.recordset().fieldIndex(keyField_);
+    for (int c = model_->columnCount() - 1; c >= 0; --c)
+        if (model_->fieldOfColumn(c) == keyIndex)
+            caption = model_->headerData(c, Qt::Horizontal).toString().trimmed();
+    return tv::ui::InputBox(prompt, title, old, tv::ui::TextLimit{*limit, caption}, refused);
 }
 
 bool BoundListDialog::refusedAnswer(const QString &answer) const

@@ -92,6 +92,7 @@ protected:
     QTableView *view_ = nullptr;
     DuplicateList duplicates_;
     QString keyField_;
+    QString table_;
     bool writable_ = false;
     // The contact list keeps a deleted address as taken until it closes.
     bool deletedStayTaken_ = false;

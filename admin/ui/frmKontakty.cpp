@@ -115,14 +115,18 @@ bool frmKontakty::load()
         tv::ui::MsgBoxPos(QString::fromUtf8(e.what()), tv::ui::mb::Critical);
         return false;
     }
-    return openList(QStringLiteral("sys_kontakty"), QStringLiteral("User"),
-                    {{QStringLiteral("Email"), QString(15, QLatin1Char(' ')) + QStringLiteral("E-mailová adresa"),
-                      true, {}},
-                     {QStringLiteral("User"), QString(17, QLatin1Char(' ')) + QStringLiteral("Jméno"), true, {}},
-                     {QStringLiteral("Param1"), QStringLiteral("Param1"), true, {}},
-                     {QStringLiteral("Param2"), QStringLiteral("Param2"), true, {}},
-                     {kHeslo, QString(8, QLatin1Char(' ')) + QStringLiteral("Heslo"), true, {}}},
-                    QStringLiteral("Email"), [](int type) { return type == 2; });
+    const bool opened =
+        openList(QStringLiteral("sys_kontakty"), QStringLiteral("User"),
+                 {{QStringLiteral("Email"), QString(15, QLatin1Char(' ')) + QStringLiteral("E-mailová adresa"), true, {}},
+                  {QStringLiteral("User"), QString(17, QLatin1Char(' ')) + QStringLiteral("Jméno"), true, {}},
+                  {QStringLiteral("Param1"), QStringLiteral("Param1"), true, {}},
+                  {QStringLiteral("Param2"), QStringLiteral("Param2"), true, {}},
+                  {kHeslo, QString(8, QLatin1Char(' ')) + QStringLiteral("Heslo"), true, {}}},
+                 QStringLiteral("Email"), [](int type) { return type == 2; });
+    // A typed password is stored sealed, which is longer than the text.
+    const qint64 stored = db::columnLimit(db::Schema::System, u"sys_kontakty", kHeslo).size();
+    grid_->setTextLimit(4, db::ColumnLimit::bytes(secret::SecretBox::plainBytesWithin(stored)));
+    return opened;
 }
 
 void frmKontakty::addClicked()

@@ -10,6 +10,7 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -101,6 +102,14 @@ void frmLoginUser::buildControls()
     txtIDPac->hide();
     txtStredisko = edit("txtStredisko");
     txtStredisko->setReadOnly(true);
+    const auto limit = [](QLineEdit *box, QStringView column, const QString &caption) {
+        tv::ui::limitText(box, db::Schema::System, u"sys_users", column, caption);
+    };
+    limit(txtPrijmeni, u"prijmeni", QStringLiteral("Přijmení"));
+    limit(txtJmeno, u"jmeno", QStringLiteral("Jméno"));
+    limit(txtTitul, u"titul", QStringLiteral("Titul"));
+    limit(txtUser, u"login", QStringLiteral("Login"));
+    limit(Text8, u"filtr_grant", QStringLiteral("Filtr"));
     for (int i = 0; i < 2; ++i) {
         cmbTyp[i] = new QComboBox(this);
         cmbTyp[i]->setObjectName(QStringLiteral("cmbTyp(%1)").arg(i));

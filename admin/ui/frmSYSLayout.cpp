@@ -2,7 +2,9 @@
 // (positions in twips as the window was designed).
 #include "admin/ui/frmSYS.h"
 
+#include "admin/OrganisationData.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowFit.h"
 
@@ -90,6 +92,8 @@ void frmSYS::buildControls()
                             {7, "Název banky:", 1440, 1995, 4755}};
     for (const Field &f : fields) {
         txtFields[f.index] = edit(f1, QStringLiteral("txtFields(%1)").arg(f.index), f.l, f.t, f.w);
+        tv::ui::limitText(txtFields[f.index], db::Schema::System, u"sys_nastaveni", letterheadColumns().at(f.index),
+                          QString::fromUtf8(f.caption).chopped(1));
         const int labelLeft = f.l == 1440 ? 120 : f.l - 900;
         label(f1, QString::fromUtf8(f.caption), labelLeft, f.t + 30, f.l == 1440 ? 1300 : 880);
     }
@@ -219,6 +223,14 @@ void frmSYS::buildControls()
     txtIPstred = edit(Frame11, QStringLiteral("txtIPstred"), 10500, 240, 2100);
     label(Frame11, QStringLiteral("IP DB:"), 9800, 990, 700);
     txtIPDB = edit(Frame11, QStringLiteral("txtIPDB"), 10500, 960, 2100);
+    const auto centreLimit = [](QLineEdit *box, QStringView column, const QString &caption) {
+        tv::ui::limitText(box, db::Schema::System, u"sys_db_qel", column, caption);
+    };
+    centreLimit(txtDBStred, u"mysql_db", QStringLiteral("Název MySQL DB"));
+    centreLimit(txtStredisko, u"name_stredisko", QStringLiteral("Popis střediska"));
+    centreLimit(txtKodStred, u"code_stredisko", QStringLiteral("Kód střediska"));
+    centreLimit(txtIPstred, u"ip_pc", QStringLiteral("IP PC"));
+    centreLimit(txtIPDB, u"ip_server", QStringLiteral("IP DB"));
     txtIDstred = edit(Frame11, QStringLiteral("txtIDstred"), 0, 0, 10);
     txtIDstred->hide();
     cmdDelete = button(Frame11, QStringLiteral("cmdDelete"), QStringLiteral("Smazat záznam"), 7700, 1440, 1500, 360);

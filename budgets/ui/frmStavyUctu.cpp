@@ -14,6 +14,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -50,6 +51,7 @@ void frmStavyUctu::buildUi()
     lay->addWidget(new QLabel(QStringLiteral("Čísla účtů :"), this), 1, 0);
     TextBox_ = new QLineEdit(this);
     TextBox_->setObjectName(QStringLiteral("TextBox"));
+    tv::ui::limitText(TextBox_, db::Schema::Grants, u"SkupUctu", u"Ucet", QStringLiteral("Čísla účtů"));
     lay->addWidget(TextBox_, 1, 1, 1, 3);
 
     lay->addWidget(createGrid(QStringLiteral("DataGrid")), 2, 0, 1, 4);

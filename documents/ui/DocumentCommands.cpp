@@ -5,6 +5,7 @@
 #include "documents/DrawingReport.h"
 #include "documents/HtmlDocument.h"
 #include "documents/OrderDocument.h"
+#include "platform/MemoryUse.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UiService.h"
 
@@ -16,6 +17,7 @@ bool showDocument(const std::function<QString()> &write, const std::function<voi
 {
     QString path;
     try {
+        const memory::FreeMemoryAfter done; // what writing took goes back, also after a failure
         path = write();
     } catch (const std::exception &e) {
         tv::ui::MsgBoxPos(QString::fromUtf8(e.what()), 48, QString());

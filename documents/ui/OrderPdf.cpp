@@ -4,6 +4,7 @@
 #include "documents/OrderLetterPdf.h"
 #include "documents/OrderPdfCommand.h"
 #include "documents/RequisitionPdf.h"
+#include "platform/MemoryUse.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
 
@@ -54,6 +55,7 @@ namespace ui {
 
 QString showOrderPdf(const QString &connectionString, qint64 nom)
 {
+    const memory::FreeMemoryAfter done; // declared first: it acts after the request and its texts are gone
     std::optional<OrderPdfRequest> request;
     try {
         request = prepareOrderPdf(connectionString, nom);

@@ -1,7 +1,12 @@
 #include "grants/drawing/DrawingStore.h"
 
+#include "grants/drawing/GrantBalances.h"
+#include "grants/drawing/JobSteps.h"
+#include "grants/drawing/ReadCommitted.h"
+
 #include "core/GrantFilter.h"
 #include "import/BatchQueue.h"
+#include "import/RowsByKey.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
@@ -25,14 +30,6 @@ using db::Params;
 using db::Recordset;
 
 namespace {
-
-std::optional<QString> optText(const Recordset &rs, int field)
-{
-    const QVariant v = rs.value(field);
-    if (v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
 
 std::optional<QString> optText(const db::RowStream &rs, int field)
 {
@@ -131,19 +128,14 @@ private:
 
     void sendDeletes()
     {
-        for (qsizetype first = 0; first < deletes_.size(); first += Batch) {
-            const qsizetype n = std::min<qsizetype>(Batch, deletes_.size() - first);
-            conn_.execute(QStringLiteral("DELETE FROM `SkupUctuGrant` WHERE `id` IN (?")
-                              + QStringLiteral(", ?").repeated(n - 1) + u')',
-                          deletes_.mid(first, n));
-        }
+        import::runOnKeys(conn_, QStringLiteral("DELETE FROM `SkupUctuGrant`"), {}, deletes_);
         deletes_.clear();
     }
 
     Connection &conn_;
     db::BulkInserter inserts_;
     db::BulkInserter updates_;
-    Params deletes_;
+    QList<qint64> deletes_;
 };
 
 // A GroupRowWriter on a thread of its own: write() hands it a grant's rows
@@ -230,57 +222,6 @@ private:
     std::thread thread_; // last: it starts when the members above are ready
 };
 
-// Castka3 of many grants (pairs of grant and balance), 500 grants a statement.
-void storeBalances(Connection &conn, const Params &pairs)
-{
-    constexpr qsizetype Batch = 500;
-    for (qsizetype first = 0; first < pairs.size(); first += 2 * Batch) {
-        const qsizetype n = std::min<qsizetype>(Batch, (pairs.size() - first) / 2);
-        Params params = pairs.mid(first, 2 * n);
-        for (qsizetype i = 0; i < n; ++i)
-            params.append(pairs.at(first + 2 * i));
-        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = CASE `_grant`")
-                         + QStringLiteral(" WHEN ? THEN ?").repeated(n)
-                         + QStringLiteral(" END WHERE `_grant` IN (?") + QStringLiteral(", ?").repeated(n - 1)
-                         + u')',
-                     params);
-    }
-}
-
-// Read committed for the recalculation's transaction: its locking reads take
-// no gap locks, so two PCs that both add missing rows wait for each other on
-// the unique key instead of deadlocking. The session's level is restored
-// afterwards (the connection goes back to the pool). Declare it before the
-// Transaction so that it ends after it.
-class ReadCommitted {
-public:
-    explicit ReadCommitted(Connection &conn)
-        : conn_(conn),
-          previous_(conn.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString())
-    {
-        conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    }
-    ~ReadCommitted()
-    {
-        static const QStringList levels{QStringLiteral("READ-UNCOMMITTED"), QStringLiteral("READ-COMMITTED"),
-                                        QStringLiteral("REPEATABLE-READ"), QStringLiteral("SERIALIZABLE")};
-        if (!levels.contains(previous_) || !conn_.isOpen())
-            return;
-        try {
-            conn_.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ")
-                          + QString(previous_).replace(u'-', u' '));
-        } catch (const db::DbError &) {
-            // A broken session does not go back to the pool.
-        }
-    }
-    ReadCommitted(const ReadCommitted &) = delete;
-    ReadCommitted &operator=(const ReadCommitted &) = delete;
-
-private:
-    Connection &conn_;
-    QString previous_;
-};
-
 // The drawing of a grant's groups; account lists are parsed once per text.
 class DrawingOf {
 public:
@@ -357,17 +298,22 @@ QList<GroupDefinition> loadDefinitions(Connection &conn)
 
 namespace {
 
-// Calls f(row) for every SkupUctuGrant row of loadGroupRows, in its order.
+// Calls f(row) for every SkupUctuGrant row of the grants (all for an empty
+// list), by grant and Ucet. Locked rows are locked in that order through
+// the unique key (Grant, Ucet), the one order of every job that locks them.
 template <class F>
-void forEachGroupRow(Connection &conn, const std::optional<QString> &grant, RowLock lock, F &&f)
+void forEachGroupRow(Connection &conn, const QStringList &grants, RowLock lock, F &&f)
 {
     QString sql = GroupColumns;
+    if (lock == RowLock::ForUpdate)
+        sql += QStringLiteral(" FORCE INDEX (`ux_grant_ucet`)");
     Params params;
-    if (grant) {
-        sql += QStringLiteral(" WHERE `Grant` = ?");
-        params.append(*grant);
+    if (!grants.isEmpty()) {
+        sql += QStringLiteral(" WHERE `Grant` IN (?") + QStringLiteral(", ?").repeated(grants.size() - 1) + u')';
+        for (const QString &g : grants)
+            params.append(g);
     }
-    sql += QStringLiteral(" ORDER BY `Ucet`, `id`");
+    sql += QStringLiteral(" ORDER BY `Grant`, `Ucet`");
     if (lock == RowLock::ForUpdate)
         sql += QStringLiteral(" FOR UPDATE");
     db::RowStream rs(conn, sql, params);
@@ -390,7 +336,8 @@ void forEachGroupRow(Connection &conn, const std::optional<QString> &grant, RowL
 QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant, RowLock lock)
 {
     QList<GroupRow> rows;
-    forEachGroupRow(conn, grant, lock, [&](GroupRow &&r) { rows.append(std::move(r)); });
+    forEachGroupRow(conn, grant ? QStringList{*grant} : QStringList(), lock,
+                    [&](GroupRow &&r) { rows.append(std::move(r)); });
     return rows;
 }
 
@@ -403,32 +350,26 @@ void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
 
 std::optional<QString> storeGrantBalance(Connection &conn, const QString &grant)
 {
-    const Recordset plan = conn.openRecordset(
-        QStringLiteral("SELECT `Castka1`, `Castka3` FROM `GrantyPlan` WHERE `_grant` = ? FOR UPDATE"), {grant});
-    if (plan.eof())
+    const BalancesStored stored = storeGrantBalances(conn, PlanSelection::one(grant));
+    if (stored.plans.isEmpty())
         return std::nullopt;
-    QList<std::optional<QString>> drawn;
-    Recordset rs = conn.openRecordset(
-        QStringLiteral("SELECT `Castka_import` FROM `GrantTabl_Main` WHERE `Grant` = ?"), {grant});
-    for (; !rs.eof(); rs.moveNext())
-        drawn.append(optText(rs, 0));
-    const QString balance = grantBalance(optText(plan, 0).value_or(QStringLiteral("0,00")), drawn);
-    if (optText(plan, 1) != balance)
-        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Castka3` = ? WHERE `_grant` = ?"), {balance, grant});
-    return balance;
+    return stored.plans.first().balance;
 }
 
 GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, const core::WriteCheck &check)
 {
-    const QList<GroupDefinition> defs = loadDefinitions(conn);
+    // The postings as one committed state of their own; the rows and the
+    // definitions inside the transaction, after the rows' locks.
     const import::PostingsScan postings = loadPostings(conn, grant);
     ReadCommitted level(conn);
     DrawingOf drawing(postings);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
-        const GroupRecalcResult result = recalcGroupRows(
-            grant, defs, loadGroupRows(conn, grant, RowLock::ForUpdate), drawing.forGrant(grant));
+        jobStep(JobStep::Begun);
+        const QList<GroupRow> rows = loadGroupRows(conn, grant, RowLock::ForUpdate);
+        jobStep(JobStep::GroupsLocked);
+        const GroupRecalcResult result = recalcGroupRows(grant, loadDefinitions(conn), rows, drawing.forGrant(grant));
         storeGroupRows(conn, result);
         return result;
     });
@@ -436,9 +377,8 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, con
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, const core::WriteCheck &check)
 {
-    // Inputs first, outside the transaction: the postings as one committed
-    // state on a connection of their own (read also while the transaction
-    // below locks its rows), definitions and level-1 accounts here.
+    // The postings as one committed state, on a connection of their own: read
+    // while the transaction below locks its rows.
     std::optional<import::PostingsScan> index;
     std::future<import::PostingsScan> reading;
     if (conn.connectionString().isEmpty()) {
@@ -449,51 +389,23 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
             return loadPostings(other, std::nullopt);
         });
     }
-    const QList<GroupDefinition> defs = loadDefinitions(conn);
-    QHash<QString, QList<std::optional<QString>>> levelOne;
-    {
-        db::RowStream rs(conn, QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
-        while (rs.next())
-            levelOne[rs.text(0)].append(optText(rs, 1));
-    }
 
-    // The rows rewritten (grant balances and group rows) are read inside the
-    // transaction and locked, in the same order on every PC; a deadlock or a
-    // conflicting commit runs it again from these reads.
+    // Everything else is read inside the transaction after the locks it
+    // depends on, in the one lock order (plans, tree, group rows); a deadlock
+    // or a conflicting commit runs it again, reading again.
     ReadCommitted level(conn);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
-        struct Grant {
-            QString number;
-            std::optional<QString> plan;
-            std::optional<QString> balance;
-        };
-        QList<Grant> grants;
-        {
-            const core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
-            QString sql = QStringLiteral("SELECT `_grant`, `Castka1`, `Castka3` FROM `GrantyPlan`");
-            if (!cond.sql.isEmpty())
-                sql += QStringLiteral(" WHERE ") + cond.sql;
-            sql += QStringLiteral(" ORDER BY `stredisko`, `_grant` FOR UPDATE");
-            Params params;
-            for (const QString &v : cond.values)
-                params.append(v);
-            db::RowStream rs(conn, sql, params);
-            while (rs.next()) {
-                const QString g = rs.text(0);
-                if (!g.isEmpty())
-                    grants.append({g, optText(rs, 1), optText(rs, 2)});
-            }
-        }
+        jobStep(JobStep::Begun);
         // The balances need no postings: written while they are still read.
-        Params balances; // grant, balance
-        for (const Grant &g : grants) {
-            const QString balance = grantBalance(g.plan ? g.plan : QStringLiteral("0,00"), levelOne.value(g.number));
-            if (g.balance != balance)
-                balances << g.number << balance;
-        }
-        storeBalances(conn, balances);
+        const BalancesStored balances = storeGrantBalances(conn, PlanSelection::filtered(filtrGrant));
+        jobStep(JobStep::BalancesStored);
+        QStringList grants;
+        for (const PlanBalance &p : balances.plans)
+            grants << p.grant;
+        const bool everyPlan = core::GrantEqCondition(filtrGrant).sql.isEmpty();
+
         // One copy of each grant, account list and name: they repeat on every
         // grant or group, and the rows are held while the postings are read.
         QHash<QString, QList<GroupRow>> rowsByGrant;
@@ -505,12 +417,15 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
             else
                 texts.insert(t);
         };
-        forEachGroupRow(conn, std::nullopt, RowLock::ForUpdate, [&](GroupRow &&r) {
-            share(r.grant);
-            share(r.ucet);
-            share(r.nazev);
-            rowsByGrant[r.grant].append(std::move(r));
-        });
+        if (!grants.isEmpty())
+            forEachGroupRow(conn, everyPlan ? QStringList() : grants, RowLock::ForUpdate, [&](GroupRow &&r) {
+                share(r.grant);
+                share(r.ucet);
+                share(r.nazev);
+                rowsByGrant[r.grant].append(std::move(r));
+            });
+        jobStep(JobStep::GroupsLocked);
+        const QList<GroupDefinition> defs = loadDefinitions(conn);
 
         if (!index)
             index = reading.valid() ? reading.get() : loadPostings(conn, std::nullopt);
@@ -518,8 +433,8 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         RecalcAllStats stats;
         // The rows are written on a thread while the next grants are computed.
         GroupRowWriterThread writer(conn);
-        for (const Grant &g : grants) {
-            writer.write(recalcGroupRows(g.number, defs, rowsByGrant.value(g.number), drawing.forGrant(g.number)));
+        for (const QString &g : std::as_const(grants)) {
+            writer.write(recalcGroupRows(g, defs, rowsByGrant.value(g), drawing.forGrant(g)));
             ++stats.grants;
         }
         stats.rowsWritten = writer.finish();

@@ -51,26 +51,30 @@ import::PostingsScan loadPostings(db::Connection &conn, const std::optional<QStr
 void storeGroupRows(db::Connection &conn, const GroupRecalcResult &result);
 
 // Castka3 of the grant := its plan Castka1 (NULL: "0,00") less the
-// Castka_import of its level-1 accounts (GrantTabl_Main), the plan itself
-// when it has none. The plan is read FOR UPDATE: call it inside the
-// caller's transaction, so that a plan saved meanwhile on another PC is the
-// one the balance comes from. Returns the balance written (nullopt: no
-// such grant).
+// Castka_import of its level-1 accounts (GrantTabl_Main, grants compared
+// trimmed), the plan itself when it has none (storeGrantBalances). Call it
+// inside the caller's transaction: the plan is locked, then the level-1 rows
+// read, so that a plan or a tree saved meanwhile on another PC is the one
+// the balance comes from. Returns the balance (nullopt: no such grant).
 std::optional<QString> storeGrantBalance(db::Connection &conn, const QString &grant);
 
 // RefreshSkupUcty for one grant: rows in step with the definitions and their
-// drawing from the grant's postings, all in one transaction that reads the
-// grant's rows locked. `check` runs first in it (the user's right read
-// again; empty: none, a tool run without a login). Returns the rows.
+// drawing from the grant's postings (one committed state of their own), all
+// in one transaction that locks the grant's rows and reads the definitions
+// after them. `check` runs first in it (the user's right read again; empty:
+// none, a tool run without a login). Returns the rows.
 GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant,
                                      const core::WriteCheck &check = {});
 
 // ActualSkupUctu: every grant the user's grant filter admits (with "0" every
-// grant) gets its group rows recalculated and its balance stored; the
-// postings, definitions, rows and level-1 accounts are read once each. The
-// grant and group rows it rewrites are read locked inside its transaction;
-// it writes the computed columns only (a plan typed meanwhile on another PC
-// stays), and missing rows are added as an upsert on (Grant, Ucet).
+// grant) gets its balance stored (storeGrantBalances) and its group rows
+// recalculated. The postings are read once, as one committed state on a
+// connection of their own; the plans, the level-1 rows, the grants' group
+// rows and the definitions are read inside the transaction, after the locks
+// (plans, then group rows, each in their one order), and read again when it
+// runs again. It writes only the computed columns that change (a plan typed
+// meanwhile on another PC stays), and missing rows are added as an upsert on
+// (Grant, Ucet).
 struct RecalcAllStats {
     int grants = 0;
     int rowsWritten = 0;

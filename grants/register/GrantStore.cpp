@@ -4,6 +4,7 @@
 #include "budgets/DeleteGrantActiv.h"
 #include "core/GrantFilter.h"
 #include "grants/register/DocumentRules.h"
+#include "import/RowsByKey.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowChanges.h"
@@ -133,8 +134,8 @@ GrantChange renumberGrant(Connection &conn, const tv::core::Actor &actor, const 
                          {newKey, id, oldKey});
             conn.execute(QStringLiteral("UPDATE `documents` SET `_grant` = ? WHERE TRIM(`_grant`) = ?"),
                          {newKey, oldKey});
-            conn.execute(QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ? WHERE TRIM(`Grant`) = ?"),
-                         {newKey, oldKey});
+            tv::import::runOnKeys(conn, QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ?"), {newKey},
+                                  tv::budgets::lockGrantGroupRows(conn, oldKey));
             return GrantChange::Done;
         });
     } catch (const tv::db::DbError &e) {

@@ -1,12 +1,11 @@
 #include "import/tree/AmountUpdate.h"
 
 #include "core/Castka.h"
-#include "grants/drawing/GroupRecalc.h"
-#include "import/PostingTotals.h"
+#include "grants/drawing/GrantBalances.h"
+#include "grants/drawing/JobSteps.h"
 #include "import/RowInserter.h"
-#include "platform/db/RowStream.h"
+#include "import/tree/AccountListRows.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -16,9 +15,93 @@ namespace tv::import {
 
 namespace {
 
-QString text(const db::Recordset &rs, int field)
+// The class rows that the postings call for and `rows` lack, in the order
+// of the walk (postings by grant, each grant's in table order).
+QList<AccountListRow> missingClassRows(const PostingsScan &postings, const QList<AccountListRow> &rows)
 {
-    return rs.value(field).toString();
+    QList<AccountListRow> missing;
+    if (postings.classFirsts.isEmpty())
+        return missing;
+    QSet<QString> present; // by grant and class
+    for (const AccountListRow &r : rows)
+        if (r.ucet.size() == 1)
+            present.insert(r.grant.trimmed() + u'\x1f' + r.ucet.toUpper());
+    for (const PostingsScan::ClassFirst &f : postings.classFirsts)
+        if (!present.contains(f.grant + u'\x1f' + f.cls.toUpper()))
+            missing.append({0, f.grant, f.cls, QStringLiteral("* ") + f.name, QStringLiteral("0,00")});
+    return missing;
+}
+
+void insertRows(db::Connection &conn, const QList<AccountListRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    RowInserter inserter(conn, QStringLiteral("memImport"),
+                         {QStringLiteral("Ucet"), QStringLiteral("Nazev"), QStringLiteral("Grant"),
+                          QStringLiteral("Castka")});
+    for (const AccountListRow &r : rows)
+        inserter.add({r.ucet, r.nazev, r.grant, r.castka ? QVariant(*r.castka) : QVariant()});
+    inserter.flush();
+}
+
+// Sets the amount of every row (the stored ones by key where it changes; the
+// new ones, id 0, are added with theirs). Bar 1 walks the rows, bar 2 is
+// shown meanwhile, the caption names the row. Returns the rows set.
+qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<AccountListRow> rows,
+                  ImportProgress &progress)
+{
+    if (rows.isEmpty() || postings.count == 0)
+        return 0;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const AccountListRow &a, const AccountListRow &b) { return a.grant < b.grant; });
+
+    progress.showBar2(true);
+    ProgressWalk walk(progress, 1, rows.size(), 1);
+
+    static const PostingsScan::GrantAccounts none;
+    const PostingsScan::GrantAccounts *accounts = &none;
+    QString grantOfCache;
+    QList<QPair<qint64, QString>> amounts; // the stored rows whose amount changes
+    QList<AccountListRow> added;
+    qint64 done = 0;
+    for (AccountListRow &r : rows) {
+        const QString grant = r.grant.trimmed();
+        if (done++ == 0 || grant != grantOfCache) {
+            grantOfCache = grant;
+            const auto it = postings.grants.constFind(grant);
+            accounts = it == postings.grants.constEnd() ? &none : &*it;
+        }
+        progress.setCaption(r.grant + QStringLiteral(" - ") + r.ucet);
+        core::Castka sum;
+        const auto ranges = accountRanges(accounts->accounts, r.ucet);
+        for (const auto &[from, to] : ranges)
+            sum += accounts->running[size_t(to)] - accounts->running[size_t(from)];
+        if (!ranges.isEmpty()) {
+            progress.setBar(2, 100);
+            progress.setBar(2, 0);
+        }
+        QString text = sum.text();
+        if (r.id == 0) {
+            r.castka = std::move(text);
+            added.append(std::move(r));
+        } else if (r.castka != text) {
+            amounts.append({r.id, std::move(text)});
+        }
+        walk.step();
+    }
+    insertRows(conn, added);
+    updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 500);
+    walk.finish();
+    progress.showBar2(false);
+    progress.setCaption({});
+    return done;
+}
+
+QList<AccountListRow> lockedAccountList(db::Connection &conn)
+{
+    QList<AccountListRow> rows = lockAccountList(conn);
+    grants::jobStep(grants::JobStep::MemImportLocked);
+    return rows;
 }
 
 } // namespace
@@ -27,26 +110,11 @@ int AddMissingClassRows(db::Connection &conn, const PostingsScan &postings)
 {
     if (postings.classFirsts.isEmpty())
         return 0;
-    // Class rows already there, by grant and class.
-    QSet<QString> present;
-    {
-        db::Recordset rs = conn.openRecordset(
-            QStringLiteral("SELECT `Grant`, `Ucet` FROM `memImport` WHERE CHAR_LENGTH(`Ucet`) = 1"));
-        for (; !rs.eof(); rs.moveNext())
-            present.insert(text(rs, 0).trimmed() + u'\x1f' + text(rs, 1).toUpper());
-    }
-    RowInserter rows(conn, QStringLiteral("memImport"),
-                     {QStringLiteral("Ucet"), QStringLiteral("Nazev"), QStringLiteral("Grant"),
-                      QStringLiteral("Castka")});
-    int added = 0;
-    for (const PostingsScan::ClassFirst &f : postings.classFirsts) {
-        if (present.contains(f.grant + u'\x1f' + f.cls.toUpper()))
-            continue;
-        rows.add({f.cls, QStringLiteral("* ") + f.name, f.grant, QStringLiteral("0,00")});
-        ++added;
-    }
-    rows.flush();
-    return added;
+    return db::joinOrBeginTransaction(conn, [&] {
+        const QList<AccountListRow> missing = missingClassRows(postings, lockedAccountList(conn));
+        insertRows(conn, missing);
+        return int(missing.size());
+    });
 }
 
 int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
@@ -83,6 +151,11 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_v
     return merged;
 }
 
+qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
+{
+    return db::joinOrBeginTransaction(conn, [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
+}
+
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
 {
     return UpdateImportAmounts(conn, scanPostings(conn, progress), progress);
@@ -91,113 +164,20 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
 {
     const PostingsScan scan = scanPostings(conn, progress);
-    AddMissingClassRows(conn, scan);
-    UpdateImportAmounts(conn, scan, progress);
-}
-
-namespace {
-
-// Runs `work` inside the caller's transaction, or in one of its own: the rows
-// read FOR UPDATE stay locked until the amounts written back by key commit.
-template <class Work>
-auto withinTransaction(db::Connection &conn, Work &&work) -> decltype(work())
-{
-    if (conn.inTransaction())
-        return work();
-    return db::inTransaction(conn, std::forward<Work>(work));
-}
-
-qint64 updateAmountsLocked(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
-{
-    struct Row {
-        qint64 id;
-        QString grant;
-        QString ucet;
-        std::optional<QByteArray> castka; // as stored (UTF-8)
-    };
-    QList<Row> rows;
-    {
-        // Locked: the amounts are written back by key.
-        db::RowStream rs(conn, QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Castka` FROM `memImport` "
-                                              "ORDER BY `id` FOR UPDATE"));
-        while (rs.next())
-            rows.append({keyFromDigits(rs.bytes(0)), rs.text(1), rs.text(2),
-                         rs.isNull(3) ? std::nullopt : std::optional<QByteArray>(rs.bytes(3).toByteArray())});
-    }
-    if (rows.isEmpty() || postings.count == 0)
-        return 0;
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.grant < b.grant; });
-
-    progress.showBar2(true);
-    ProgressWalk walk(progress, 1, rows.size(), 1);
-
-    static const PostingsScan::GrantAccounts none;
-    const PostingsScan::GrantAccounts *accounts = &none;
-    QString grantOfCache;
-    QList<QPair<qint64, QString>> amounts; // the rows whose amount changes
-    qint64 done = 0;
-    for (const Row &r : rows) {
-        const QString grant = r.grant.trimmed();
-        if (done++ == 0 || grant != grantOfCache) {
-            grantOfCache = grant;
-            const auto it = postings.grants.constFind(grant);
-            accounts = it == postings.grants.constEnd() ? &none : &*it;
-        }
-        progress.setCaption(r.grant + QStringLiteral(" - ") + r.ucet);
-        core::Castka sum;
-        const auto ranges = accountRanges(accounts->accounts, r.ucet);
-        for (const auto &[from, to] : ranges)
-            sum += accounts->running[size_t(to)] - accounts->running[size_t(from)];
-        if (!ranges.isEmpty()) {
-            progress.setBar(2, 100);
-            progress.setBar(2, 0);
-        }
-        QString text = sum.text();
-        if (!r.castka || *r.castka != text.toUtf8())
-            amounts.append({r.id, std::move(text)});
-        walk.step();
-    }
-    updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts);
-    walk.finish();
-    progress.showBar2(false);
-    progress.setCaption({});
-    return done;
-}
-
-int setCastka3Locked(db::Connection &conn)
-{
-    QHash<QString, QList<std::optional<QString>>> drawn;
-    {
-        db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`"));
-        for (; !rs.eof(); rs.moveNext())
-            drawn[text(rs, 0).trimmed()].append(rs.value(1).isNull() ? std::nullopt
-                                                                      : std::optional<QString>(text(rs, 1)));
-    }
-    QList<QPair<qint64, QString>> balances;
-    db::Recordset plans = conn.openRecordset(
-        QStringLiteral("SELECT `id`, `_grant`, `Castka1` FROM `GrantyPlan` ORDER BY `_grant` FOR UPDATE"));
-    for (; !plans.eof(); plans.moveNext()) {
-        const QString grant = text(plans, 1).trimmed();
-        if (grant.isEmpty())
-            continue;
-        const std::optional<QString> plan =
-            plans.value(2).isNull() ? std::nullopt : std::optional<QString>(text(plans, 2));
-        balances.append({plans.value(0).toLongLong(), grants::grantBalance(plan, drawn.value(grant))});
-    }
-    updateByKey(conn, QStringLiteral("GrantyPlan"), QStringLiteral("id"), QStringLiteral("Castka3"), balances);
-    return int(balances.size());
-}
-
-} // namespace
-
-qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
-{
-    return withinTransaction(conn, [&] { return updateAmountsLocked(conn, postings, progress); });
+    if (scan.count == 0)
+        return;
+    db::joinOrBeginTransaction(conn, [&] {
+        // One locked read of the list for the class rows and the amounts;
+        // the class rows are added with their amounts.
+        QList<AccountListRow> rows = lockedAccountList(conn);
+        rows += missingClassRows(scan, rows);
+        return setAmounts(conn, scan, std::move(rows), progress);
+    });
 }
 
 int SetCastka3FromTree(db::Connection &conn)
 {
-    return withinTransaction(conn, [&] { return setCastka3Locked(conn); });
+    return db::joinOrBeginTransaction(conn, [&] { return grants::storeGrantBalances(conn).written; });
 }
 
 } // namespace tv::import

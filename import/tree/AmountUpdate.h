@@ -1,7 +1,9 @@
 // The imported amounts brought up to date from the postings: class rows added
 // to memImport where a grant has postings in a class, every memImport row's
 // amount set to the signed sum of the postings under it, and Castka3 of every
-// grant plan set from the level-1 rows of the tree.
+// grant plan set from the level-1 rows of the tree. The postings are read as
+// one committed state of their own; memImport is locked and read inside the
+// transaction that writes it (the caller's, or one of its own).
 #pragma once
 
 #include "import/PostingsRead.h"
@@ -45,8 +47,9 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress);
 
 // Castka3 of every plan with a grant number := its plan (Castka1) less the
-// Castka_import of the grant's level-1 rows; the plan when it has none.
-// Returns the plans written.
+// Castka_import of the grant's level-1 rows (grants compared trimmed); the
+// plan when it has none (grants::storeGrantBalances, in the caller's
+// transaction or one of its own). Returns the plans whose Castka3 changed.
 int SetCastka3FromTree(db::Connection &conn);
 
 } // namespace tv::import

@@ -1,7 +1,17 @@
 #include "import/tree/TreeBuild.h"
 
+#include "grants/drawing/GrantBalances.h"
+#include "grants/drawing/JobSteps.h"
 #include "import/ChunkFiles.h"
 #include "import/RowInserter.h"
+#include "import/RowsByKey.h"
+#include "import/tree/AccountListRows.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/db/SqlText.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace tv::import {
 
@@ -30,12 +40,127 @@ QString emptyPostingsMessage()
 
 namespace {
 
-// The inserters of the four level tables of one build.
+// A level table brought to the rows a build gives it, writing only what
+// differs: a stored row of the same grant, account and name (as stored)
+// stays, with its amounts set where they differ; the stored rows left over
+// go, and the rows missing are added. The table then holds what emptying
+// and refilling it would give, but for the keys, and a build that changes
+// little writes little.
+class LevelTable {
+public:
+    LevelTable(QString name, QStringList amountColumns)
+        : name_(std::move(name)), amountColumns_(std::move(amountColumns))
+    {
+    }
+
+    void add(const QString &grant, const QString &ucet, const QString &nazev, QStringList amounts)
+    {
+        wanted_.append({grant, ucet, nazev, std::move(amounts)});
+    }
+
+    // Reads the stored rows locked and writes the differences.
+    void store(db::Connection &conn)
+    {
+        struct Stored {
+            qint64 id;
+            QList<std::optional<QString>> amounts;
+        };
+        QHash<QString, QList<Stored>> stored; // by rowKey, in key order
+        QList<qint64> gone;
+        readLockedByKey(conn, name_,
+                        QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `") + amountColumns_.join(QStringLiteral("`, `"))
+                            + u'`',
+                        [&](const db::RowStream &rs) {
+                            const qint64 id = rs.value(0).toLongLong();
+                            if (rs.isNull(1) || rs.isNull(2) || rs.isNull(3)) {
+                                gone.append(id); // a build writes no NULL
+                                return;
+                            }
+                            Stored row{id, {}};
+                            for (int c = 0; c < amountColumns_.size(); ++c)
+                                row.amounts.append(rs.isNull(4 + c) ? std::nullopt
+                                                                    : std::optional<QString>(rs.text(4 + c)));
+                            stored[rowKey(rs.text(1), rs.text(2), rs.text(3))].append(std::move(row));
+                        });
+
+        db::BulkInserter changed(conn, name_, QStringList{QStringLiteral("id")} + amountColumns_,
+                                 {.suffix = updateSuffix(), .maxRows = 500});
+        RowInserter added(conn, name_,
+                          QStringList{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev")}
+                              + amountColumns_,
+                          500);
+        QList<std::pair<qint64, const Row *>> changes;
+        QList<const Row *> additions;
+        for (const Row &r : std::as_const(wanted_)) {
+            const auto it = stored.find(rowKey(r.grant, r.ucet, r.nazev));
+            if (it == stored.end() || it->isEmpty()) {
+                additions.append(&r);
+                continue;
+            }
+            const Stored match = it->takeFirst();
+            bool same = true;
+            for (int c = 0; same && c < amountColumns_.size(); ++c)
+                same = match.amounts[c] == r.amounts[c];
+            if (!same)
+                changes.append({match.id, &r});
+        }
+        for (const QList<Stored> &left : std::as_const(stored))
+            for (const Stored &row : left)
+                gone.append(row.id);
+
+        runOnKeys(conn, QStringLiteral("DELETE FROM ") + db::quoteIdent(name_), {}, gone);
+        for (const auto &[id, r] : std::as_const(changes)) {
+            db::Params values{id};
+            for (const QString &a : r->amounts)
+                values.append(a);
+            changed.add(values);
+        }
+        changed.flush();
+        for (const Row *r : std::as_const(additions)) {
+            db::Params values{r->grant, r->ucet, r->nazev};
+            for (const QString &a : r->amounts)
+                values.append(a);
+            added.add(values);
+        }
+        added.flush();
+    }
+
+private:
+    struct Row {
+        QString grant, ucet, nazev;
+        QStringList amounts;
+    };
+
+    // The three texts as one key that no other three texts give.
+    static QString rowKey(const QString &grant, const QString &ucet, const QString &nazev)
+    {
+        QString key;
+        key.reserve(grant.size() + ucet.size() + nazev.size() + 12);
+        key += QString::number(grant.size()) + u':' + grant + QString::number(ucet.size()) + u':' + ucet + nazev;
+        return key;
+    }
+
+    QString updateSuffix() const
+    {
+        QStringList sets;
+        for (const QString &c : amountColumns_)
+            sets << db::quoteIdent(c) + QStringLiteral(" = VALUES(") + db::quoteIdent(c) + u')';
+        return QStringLiteral("ON DUPLICATE KEY UPDATE ") + sets.join(QStringLiteral(", "));
+    }
+
+    QString name_;
+    QStringList amountColumns_;
+    QList<Row> wanted_;
+};
+
+// The four level tables of one build.
 struct TreeTables {
-    RowInserter &main;
-    RowInserter &level2;
-    RowInserter &level3;
-    RowInserter &level4;
+    LevelTable main{QStringLiteral("GrantTabl_Main"),
+                    {QStringLiteral("Castka"), QStringLiteral("Castka_import"), QStringLiteral("Castka_zustatek"),
+                     QStringLiteral("Procent")}};
+    LevelTable level2{QStringLiteral("Grant_devize_1"), {QStringLiteral("Castka")}};
+    LevelTable level3{QStringLiteral("Grant_devize_2"), {QStringLiteral("Castka")}};
+    LevelTable level4{QStringLiteral("Grant_devize_3"), {QStringLiteral("Castka")}};
 };
 
 // One account into the table of its level: level 1 into GrantTabl_Main with
@@ -45,59 +170,54 @@ void AddTreeRow(TreeTables &t, int level, const QString &grant, const QString &u
 {
     switch (level) {
     case 1:
-        t.main.add({grant, ucet, nazev, QStringLiteral("0,00"), amount, QStringLiteral("0,00"), QString()});
+        t.main.add(grant, ucet, nazev, {QStringLiteral("0,00"), amount, QStringLiteral("0,00"), QString()});
         break;
-    case 2: t.level2.add({grant, ucet, nazev, amount}); break;
-    case 3: t.level3.add({grant, ucet, nazev, amount}); break;
-    default: t.level4.add({grant, ucet, nazev, amount}); break;
+    case 2: t.level2.add(grant, ucet, nazev, {amount}); break;
+    case 3: t.level3.add(grant, ucet, nazev, {amount}); break;
+    default: t.level4.add(grant, ucet, nazev, {amount}); break;
     }
+}
+
+} // namespace
+
+namespace {
+
+TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
+{
+    TreeBuildResult result;
+    // The list locked and read once: the tree is built from the rows that
+    // stay until the transaction ends.
+    const QList<AccountListRow> list = lockAccountList(conn);
+    grants::jobStep(grants::JobStep::MemImportLocked);
+    if (list.isEmpty()) {
+        result.emptyList = true;
+        return result;
+    }
+    result.emptyPostings =
+        !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
+    // The plans before the tree: the order in which the balances lock them.
+    grants::lockPlans(conn);
+
+    TreeTables tables;
+    ProgressWalk walk(progress, 1, list.size(), 1);
+    for (const AccountListRow &r : list) {
+        AddTreeRow(tables, treeLevel(r.ucet), r.grant, r.ucet, r.nazev.trimmed(), treeAmount(r.castka.value_or(QString())));
+        ++result.rows;
+        walk.step();
+    }
+    for (LevelTable *t : {&tables.main, &tables.level2, &tables.level3, &tables.level4})
+        t->store(conn);
+    TruncateTable(conn, QStringLiteral("GrantySeznam"));
+    walk.finish();
+    grants::jobStep(grants::JobStep::TreeWritten);
+    return result;
 }
 
 } // namespace
 
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
 {
-    TreeBuildResult result;
-    const qint64 n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `memImport`")).toLongLong();
-    if (n == 0) {
-        result.emptyList = true;
-        return result;
-    }
-    result.emptyPostings =
-        !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
-
-    for (const char *t : {"GrantTabl_main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3", "GrantySeznam"})
-        TruncateTable(conn, QString::fromLatin1(t));
-
-    // 500 rows a statement: the driver binds a statement's markers one by
-    // one, at a cost that grows faster than their number.
-    constexpr int Batch = 500;
-    const QStringList devizeColumns{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev"),
-                                    QStringLiteral("Castka")};
-    RowInserter main(conn, QStringLiteral("GrantTabl_Main"),
-                     devizeColumns + QStringList{QStringLiteral("Castka_import"), QStringLiteral("Castka_zustatek"),
-                                                 QStringLiteral("Procent")},
-                     Batch);
-    RowInserter level2(conn, QStringLiteral("Grant_devize_1"), devizeColumns, Batch);
-    RowInserter level3(conn, QStringLiteral("Grant_devize_2"), devizeColumns, Batch);
-    RowInserter level4(conn, QStringLiteral("Grant_devize_3"), devizeColumns, Batch);
-
-    TreeTables tables{main, level2, level3, level4};
-    ProgressWalk walk(progress, 1, n, 1);
-    readByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
-              [&](const db::RowStream &rs) {
-                  const QString grant = rs.text(1);
-                  const QString ucet = rs.text(2);
-                  const QString nazev = rs.text(3).trimmed();
-                  const QString amount = treeAmount(rs.text(4));
-                  AddTreeRow(tables, treeLevel(ucet), grant, ucet, nazev, amount);
-                  ++result.rows;
-                  walk.step();
-              });
-    for (RowInserter *w : {&main, &level2, &level3, &level4})
-        w->flush();
-    walk.finish();
-    return result;
+    return db::joinOrBeginTransaction(conn, [&] { return buildTree(conn, progress); });
 }
 
 } // namespace tv::import

@@ -1,6 +1,6 @@
 // The grant and account tree: every memImport row written to the level table
 // of its account's length (1 GrantTabl_Main, 2 Grant_devize_1, 3
-// Grant_devize_2, 0 or 4 and more Grant_devize_3), the tables emptied first.
+// Grant_devize_2, 0 or 4 and more Grant_devize_3), and no other row there.
 #pragma once
 
 #include "import/ImportProgress.h"
@@ -29,8 +29,15 @@ struct TreeBuildResult {
 QString emptyListMessage();
 QString emptyPostingsMessage();
 
-// BuildGrantTree. Moves bar 1 by the progress rule (start 1). Throws
-// ImportCancelled or DbError; the caller's transaction keeps it whole.
+// BuildGrantTree, in the caller's transaction (one of its own without):
+// memImport is locked and read, then the plans are locked (the balances'
+// lock order, see GrantBalances.h), then each level table is brought to its
+// rows: its rows are read locked, a row of the same grant, account and name
+// stays (its amounts set where they differ), the others go and the missing
+// ones are added, so that the tables hold what emptying and refilling them
+// gives (but for the keys). GrantySeznam is emptied. Moves bar 1 by the
+// progress rule (start 1). Throws ImportCancelled or DbError; the
+// transaction keeps it whole.
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress);
 
 } // namespace tv::import

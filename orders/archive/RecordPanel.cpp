@@ -2,6 +2,7 @@
 
 #include "core/Castka.h"
 #include "core/TextHelpers.h"
+#include "core/TypedNumber.h"
 #include "core/VbNumber.h"
 #include "orders/archive/PanelEdits.h"
 
@@ -30,12 +31,10 @@ struct Mantissa {
     int e = 0;
 };
 
-// The number read with decimal comma, at most 18 significant digits (the
-// rest lies far below a hundredth).
-Mantissa mantissa(QString text)
+// The number at most 18 significant digits long (the rest lies far below a
+// hundredth).
+Mantissa mantissa(const core::ValNumber &n)
 {
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    const core::ValNumber n = core::readVal(text);
     QByteArray digits = n.digits;
     Mantissa r;
     r.e = n.exponent;
@@ -51,11 +50,13 @@ Mantissa mantissa(QString text)
 }
 
 // quantity * unit price, exactly, at kScale decimals; a product beyond the
-// range counts 0.
-Wide product(const QString &a, const QString &b)
+// range counts 0. The quantity is read as its box's rule reads it, the price
+// with decimal comma.
+Wide product(const QString &quantity, QString price)
 {
-    const Mantissa x = mantissa(a);
-    const Mantissa y = mantissa(b);
+    price.replace(QLatin1Char(','), QLatin1Char('.'));
+    const Mantissa x = mantissa(core::quantityValue(quantity));
+    const Mantissa y = mantissa(core::readVal(price));
     Wide p = x.m * y.m;
     int shift = x.e + y.e + kScale;
     const Wide limit = Wide(1) << 120;

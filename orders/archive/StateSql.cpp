@@ -13,8 +13,11 @@ const QString kBookedNonZero = QStringLiteral(R"(^[^#]*#[ \t\n]*([-+][ \t\n]*)?[
 
 // A field in Castka::parse's plain form: blanks anywhere, a sign first, up to
 // 12 digits (so that the server's sum stays within the range), a decimal ","
-// or "." and up to 2 digits.
-const QString kPlainAmount = QStringLiteral(R"(^ *([-+] *)?([0-9] *){0,12}([.,] *([0-9] *){0,2})?\z)");
+// or "." and up to 2 digits, with at least one digit; or blanks alone. A sign
+// or a separator without a digit holds no amount: the program counts it as
+// left out.
+const QString kPlainAmount =
+    QStringLiteral(R"(^ *(([-+] *)?([0-9] *){1,12}([.,] *([0-9] *){0,2})?|([-+] *)?[.,] *([0-9] *){1,2})?\z)");
 
 const QString kCastka = QStringLiteral("COALESCE(`Castka`, '') REGEXP ?");
 

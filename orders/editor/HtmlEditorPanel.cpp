@@ -416,7 +416,10 @@ std::optional<QString> HtmlEditorPanel::loadedPageHtml(const QString &expression
         failure_ = QStringLiteral("Editor neukazuje načtený dokument, ale jinou stránku.");
         return std::nullopt;
     }
-    return parts.at(1).toString();
+    // What the engine serialises may hold a refresh meta that the loaded text
+    // did not (a "<" it wrote out of a reference, a tag of another namespace
+    // read anew): it goes as it does from every page we write.
+    return withoutRefreshMeta(parts.at(1).toString());
 }
 
 std::optional<QString> HtmlEditorPanel::DocumentHTML() const

@@ -70,7 +70,7 @@ public:
     bool LoadDocument(const QString &path);
     // The whole document as HTML, written as
     // <HTML><HEAD>...</HEAD><BODY>...</BODY></HTML> with these tags in
-    // capitals. Waits for a load still running. Nothing when the last load
+    // capitals, without refresh meta tags however the engine wrote it. Waits for a load still running. Nothing when the last load
     // failed or did not end in time, when the page shows anything but what
     // the panel loaded, or when the view gave no answer within 5 seconds:
     // failure() then tells why, in Czech.

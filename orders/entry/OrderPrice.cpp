@@ -1,6 +1,6 @@
 #include "orders/entry/OrderPrice.h"
 
-#include "core/VbNumber.h"
+#include "core/TypedNumber.h"
 
 namespace tv::orders {
 namespace {
@@ -19,13 +19,17 @@ Int pow10(int n)
     return p;
 }
 
-// The leading number of `text` (decimal comma read as a point) as an integer
-// of 10^-kMaxDecimals units.
-Int fixedValue(const QString &text)
+// The leading number of a price (decimal comma read as a point).
+tv::core::ValNumber priceValue(const QString &text)
 {
     QString s = text;
     s.replace(QLatin1Char(','), QLatin1Char('.'));
-    const tv::core::ValNumber v = tv::core::readVal(s);
+    return tv::core::readVal(s);
+}
+
+// `v`, read from `text`, as an integer of 10^-kMaxDecimals units.
+Int fixedValue(const tv::core::ValNumber &v, const QString &text)
+{
     if (v.isZero())
         return 0;
     const int shift = v.exponent + kMaxDecimals;
@@ -46,8 +50,8 @@ tv::core::Castka RecalcOrderPrice(const QList<OrderItem> &lines)
     Int sum = 0;
     const Int limit = pow10(36);
     for (const OrderItem &line : lines) {
-        const Int q = fixedValue(line.quantity);
-        const Int p = fixedValue(line.price);
+        const Int q = fixedValue(tv::core::quantityValue(line.quantity), line.quantity);
+        const Int p = fixedValue(priceValue(line.price), line.price);
         if (q == 0 || p == 0)
             continue;
         const Int qa = q < 0 ? -q : q;
@@ -80,9 +84,8 @@ bool quantityAccepted(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    QString s = text;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto whole = tv::core::wholeNumberIn(tv::core::Val(s), -1'000'000'000'000LL, 1'000'000'000'000LL);
+    const auto whole = tv::core::wholeNumberIn(tv::core::quantityValue(text).toDouble(), -1'000'000'000'000LL,
+                                               1'000'000'000'000LL);
     return whole && *whole != 0;
 }
 

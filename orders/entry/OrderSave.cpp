@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "documents/FooterFiles.h"
 #include "documents/OrderFooter.h"
+#include "orders/OrderColumnRoom.h"
 #include "orders/entry/OrderRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -52,6 +53,21 @@ QString servicesHtml(const QString &text)
     return s;
 }
 
+QString itemLineRecord(const OrderItem &item)
+{
+    return tv::core::subFieldItem(item.name) + QLatin1Char('#') + tv::core::subFieldItem(item.price) + QLatin1Char('#')
+           + tv::core::subFieldItem(item.unit);
+}
+
+QString itemLineTooLong(const OrderItem &item)
+{
+    const tv::db::ColumnLimit room = orderColumnRoom(u"LineRec1");
+    const QString line = itemLineRecord(item);
+    if (room.fits(line))
+        return {};
+    return tv::db::tooLongForBoxMessage(QStringLiteral("Zboží"), room.less(room.measure(line) - room.measure(item.name)));
+}
+
 void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &c, const OrderAuthor &author,
                const QTime &time, const core::WriteCheck &check)
 {
@@ -80,9 +96,7 @@ void SaveOrder(const QString &connectionString, qint64 nom, const OrderContent &
             for (int i = 0; i < 8; ++i) {
                 const OrderItem &item = c.items[size_t(i)];
                 sql += QStringLiteral("`LineRec%1` = ?, `Poc%1` = ?, ").arg(i + 1);
-                params << tv::core::subFieldItem(item.name) + QLatin1Char('#') + tv::core::subFieldItem(item.price)
-                              + QLatin1Char('#') + tv::core::subFieldItem(item.unit)
-                       << item.quantity;
+                params << itemLineRecord(item) << item.quantity;
             }
             sql += QStringLiteral("`GRANT` = ?, `Text` = '' WHERE `nom` = ?");
             params << c.grants << nom;

@@ -27,6 +27,13 @@ struct OrderItem {
     QString price;
 };
 
+// The item's LineRec text: name, "#", unit price, "#", unit, each with "~"
+// and "#" replaced by "-".
+QString itemLineRecord(const OrderItem &item);
+// "" when that text fits its column; else the Czech message naming the goods
+// and the room their name has beside the price and the unit.
+QString itemLineTooLong(const OrderItem &item);
+
 // What the window shows.
 struct OrderContent {
     int kind = kind::Store;

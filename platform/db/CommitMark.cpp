@@ -4,6 +4,7 @@
 
 #include <sqlext.h>
 
+#include <atomic>
 #include <string>
 
 namespace tv::db::odbc {
@@ -39,8 +40,12 @@ qint64 runDirect(SQLHDBC dbc, std::string sql, Diagnostic *refusal = nullptr)
     return rows;
 }
 
+std::atomic<bool> everyServer{false};
+
 bool clusterNode(SQLHDBC dbc)
 {
+    if (everyServer)
+        return true;
     SQLHSTMT st = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st)))
         return false;
@@ -57,13 +62,18 @@ bool clusterNode(SQLHDBC dbc)
 
 CommitMark::CommitMark(SQLHDBC dbc) : m_dbc(dbc)
 {
-    if (!clusterNode(dbc))
-        return;
+    if (clusterNode(dbc))
+        makeTable();
+}
+
+void CommitMark::makeTable()
+{
     Diagnostic d;
-    m_active = runDirect(dbc, "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
-                              "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB",
+    m_active = runDirect(m_dbc, "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
+                                "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB",
                          &d)
         != -1;
+    m_refusal.reset();
     // An account without the right to temporary tables: its write
     // transactions could commit in part, so they are refused (reads go on).
     if (!m_active && (d.native == 1044 || d.native == 1142))
@@ -74,6 +84,11 @@ CommitMark::CommitMark(SQLHDBC dbc) : m_dbc(dbc)
                           d.state, d.native);
 }
 
+void CommitMark::markOnEveryServer(bool on)
+{
+    everyServer = on;
+}
+
 qint64 CommitMark::run(const char *sql)
 {
     return runDirect(m_dbc, std::string(sql) + std::to_string(m_number));
@@ -81,6 +96,16 @@ qint64 CommitMark::run(const char *sql)
 
 void CommitMark::begin()
 {
+    if (m_refusal) {
+        // The server keeps a session's rights on its database from when it
+        // chose it: choosing it again takes in a GRANT made since.
+        SQLCHAR database[256] = {};
+        SQLINTEGER length = 0;
+        if (SQL_SUCCEEDED(SQLGetConnectAttrA(m_dbc, SQL_ATTR_CURRENT_CATALOG, database, sizeof database - 1, &length))
+            && database[0] != 0)
+            SQLSetConnectAttrA(m_dbc, SQL_ATTR_CURRENT_CATALOG, database, SQL_NTS);
+        makeTable();
+    }
     if (m_refusal)
         throw *m_refusal;
     if (!m_active || m_marked)

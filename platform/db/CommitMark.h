@@ -23,13 +23,14 @@ class CommitMark
 public:
     // Looks once whether the connection's server is a cluster node and, if
     // so, makes the temporary table (in the connection's database; without
-    // one there is no mark). An account that may not make it has every
-    // write transaction refused by begin().
+    // one there is no mark). An account that may not make it has its write
+    // transactions refused by begin() until it may.
     explicit CommitMark(SQLHDBC dbc);
 
     // With the transaction's first write or locking read. Throws DbError
     // when the server refuses the mark (the transaction was aborted), or
-    // the account may not make the mark's table.
+    // the account may not make the mark's table: the right is looked at
+    // again each time, so that a GRANT of the administrator holds at once.
     void begin();
     // Just before COMMIT: false when the transaction is not the one begun
     // (it must be rolled back and run again). Forgets the mark when false.
@@ -43,8 +44,14 @@ public:
     // The conflict thrown for a transaction that was not committed whole.
     static DbError lostTransaction();
 
+    // For tests: connections opened afterwards mark their transactions as
+    // on a cluster node, whatever the server.
+    static void markOnEveryServer(bool on);
+
 private:
     qint64 run(const char *sql);
+    // Makes the mark's table; notes the refusal when the right is missing.
+    void makeTable();
 
     SQLHDBC m_dbc;
     bool m_active = false;

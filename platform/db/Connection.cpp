@@ -5,7 +5,20 @@
 #include "platform/db/OdbcSession.h"
 #include "platform/db/RecordsetData.h"
 
+#include <QRegularExpression>
+
 namespace tv::db {
+
+namespace {
+// The table an INSERT, REPLACE or UPDATE writes ("" for another statement).
+QString writtenTable(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:INSERT(?:\\s+IGNORE)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+IGNORE)?)\\s+`?(\\w+)`?"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).captured(1);
+}
+} // namespace
 
 Connection::Connection(const QString &connectionString)
 {
@@ -64,8 +77,14 @@ qint64 Connection::execute(const QString &sql, const Params &params)
     requireOpen("Provedení příkazu");
     const QString context = QStringLiteral("Provedení příkazu (%1)").arg(m_session->label());
     odbc::Statement st(*m_session);
-    if (!st.run(sql, params, context))
-        return 0;
+    try {
+        if (!st.run(sql, params, context))
+            return 0;
+    } catch (const DbError &e) {
+        if (e.tooLongColumn().isEmpty())
+            throw;
+        throw e.inTable(writtenTable(sql)); // the limit of the column of that table
+    }
     return st.rowCount();
 }
 
@@ -145,6 +164,26 @@ void Transaction::commit()
 {
     m_connection.commit();
     m_done = true;
+}
+
+ScopedLockWait::ScopedLockWait(Connection &connection, std::chrono::seconds wait)
+{
+    if (wait.count() <= 0)
+        return;
+    connection.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(wait.count()));
+    m_connection = &connection;
+}
+
+ScopedLockWait::~ScopedLockWait()
+{
+    if (!m_connection || !m_connection->isOpen())
+        return;
+    try {
+        m_connection->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    } catch (const DbError &) {
+        // Never back to the pool with the short wait.
+        m_connection->session()->markBroken();
+    }
 }
 
 bool isTransactionConflict(const DbError &error)

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace tv::db {
 
@@ -114,17 +115,35 @@ bool isTransactionConflict(const DbError &error);
 // transaction conflict, and a lock wait timeout (1205) where the policy says.
 bool isRetryable(const DbError &error, const RetryPolicy &policy);
 
+// While it lives, the statements of the connection wait at most `wait` for
+// a row another session holds locked (nothing for zero); then the server's
+// own wait again, before the connection goes back to the pool. Made outside
+// a transaction (inTransaction makes one for a policy's lockWait).
+class ScopedLockWait
+{
+public:
+    ScopedLockWait(Connection &connection, std::chrono::seconds wait);
+    ~ScopedLockWait();
+    ScopedLockWait(const ScopedLockWait &) = delete;
+    ScopedLockWait &operator=(const ScopedLockWait &) = delete;
+
+private:
+    Connection *m_connection = nullptr;
+};
+
 // Runs `work` in a transaction and commits it; returns what `work` returns.
 // A deadlock or a conflicting commit (isRetryable) rolls back and runs `work`
 // again after the policy's wait, up to its attempts in all; after that the
 // conflict is thrown as conflictPersisted (a Czech message, the driver's text
 // as its detail), and any other error at once. `work` may run more than once:
 // it reads what it needs inside. A refusal after a write rolls back itself
-// (connection.rollback()) and returns: nothing is committed then.
+// (connection.rollback()) and returns: nothing is committed then. The
+// policy's lockWait holds for every run.
 template <class Work>
 auto inTransaction(Connection &connection, Work &&work, const RetryPolicy &policy = kWriteRetry)
     -> decltype(work())
 {
+    const ScopedLockWait lockWait(connection, policy.lockWait);
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction t(connection);
@@ -147,6 +166,21 @@ auto inTransaction(Connection &connection, Work &&work, const RetryPolicy &polic
         }
         waitBeforeRetry(policy, attempt + 1);
     }
+}
+
+// Runs `work` in the connection's open transaction when one is open (the
+// caller's: its owner commits it, and runs it again after a conflict), else
+// as inTransaction does, in one of its own. Either way `work` may run more
+// than once: it reads everything it needs inside, after its locks, and sets
+// anew all it reports. Only in a transaction of its own may `work` roll
+// back; in the caller's it returns or throws its refusal to the caller.
+template <class Work>
+auto joinOrBeginTransaction(Connection &connection, Work &&work, const RetryPolicy &policy = kWriteRetry)
+    -> decltype(work())
+{
+    if (connection.inTransaction())
+        return work();
+    return inTransaction(connection, std::forward<Work>(work), policy);
 }
 
 // A statement prepared on a connection; execute() binds new values each time.

@@ -11,6 +11,10 @@ namespace {
 
 using Pairs = std::vector<std::pair<QString, QString>>;
 
+// Option bits the layer never lets through: the driver's debug log (4),
+// compression (2048) and automatic reconnect (4194304).
+constexpr qulonglong kClearedOptions = 4 | 2048 | 4194304;
+
 QString valueOf(const Pairs &pairs, const char *key)
 {
     for (const auto &p : pairs)
@@ -76,19 +80,24 @@ QString driverConnectionString(const QString &systemText)
              || k == QLatin1String("USER") || k == QLatin1String("PASSWORD"))
             && value.trimmed().isEmpty())
             continue;
+        if (k == QLatin1String("AUTO_RECONNECT"))
+            continue; // set once, at the end
         if (k == QLatin1String("CHARSET")) {
             value = QStringLiteral("utf8mb4");
             charset = true;
-        } else if (k == QLatin1String("OPTION")) {
+        } else if (k == QLatin1String("OPTION") || k == QLatin1String("OPTIONS")) {
             bool ok = false;
             const qulonglong bits = value.trimmed().toULongLong(&ok);
             if (ok)
-                value = QString::number(bits & ~qulonglong(4 | 2048));
+                value = QString::number(bits & ~kClearedOptions);
         }
         out << key + QLatin1Char('=') + value;
     }
     if (!charset)
         out << QStringLiteral("CHARSET=utf8mb4");
+    // The driver takes the last keyword of a string over earlier ones and
+    // over the data source.
+    out << QStringLiteral("AUTO_RECONNECT=0");
     return out.join(QLatin1Char(';'));
 }
 

@@ -12,8 +12,14 @@ namespace tv::db {
 // - the leading "ODBC;" goes (the driver manager would drop the next keyword);
 // - empty UID=/PWD= go, so the data source supplies the account;
 // - CHARSET becomes utf8mb4 (added when missing);
-// - OPTION loses bits 4 (driver debug log) and 2048 (compression).
-// Other keywords keep their order and value.
+// - OPTION (and its alias OPTIONS) loses bits 4 (driver debug log), 2048
+//   (compression) and 4194304 (automatic reconnect);
+// - AUTO_RECONNECT=0 ends the string, over any earlier keyword and the data
+//   source's own settings: a connection the driver silently made anew would
+//   have lost its transaction and the session's state, and the layer would
+//   go on as if nothing happened.
+// Other keywords keep their order and value. Applied to its own result it
+// gives that result again.
 QString driverConnectionString(const QString &systemText);
 
 // The keywords of a connection string with their values, in order, as

@@ -198,7 +198,7 @@ bool Session::healthy() const
 std::unique_ptr<native::ReaderQuery> Session::readerQuery(const QString &sql, const Params &params,
                                                           const QString &context)
 {
-    if ((m_inTransaction && m_transactionWrote) || m_readerRefused || !native::readerMayRun(sql))
+    if (m_inTransaction || m_readerRefused || !native::readerMayRun(sql))
         return nullptr;
     if (m_reader && m_reader->busy())
         return nullptr;

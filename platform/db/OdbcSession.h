@@ -65,12 +65,12 @@ public:
 
     // The read sql as a query streaming on the reader connection, when it
     // sees there what it would see here: sql is a plain read (see
-    // native::readerMayRun), and no transaction is open or the open one has
-    // written nothing yet, so that the read sees the rows committed when it
-    // runs, as just before the transaction began. nullptr when the read runs
-    // here: the reader is busy with another query, or cannot connect with
-    // this data source's settings. Throws DbError when the server refuses
-    // the query.
+    // native::readerMayRun) and no transaction is open. Once a transaction
+    // has begun, every read of it runs here, in it: it sees one state, its
+    // own rows, and what its locks hold. nullptr when the read runs here:
+    // in a transaction, the reader is busy with another query, or cannot
+    // connect with this data source's settings. Throws DbError when the
+    // server refuses the query.
     std::unique_ptr<native::ReaderQuery> readerQuery(const QString &sql, const Params &params,
                                                      const QString &context);
 

@@ -25,7 +25,8 @@ enum class Setting { Server, Port, User, Password, Database, Socket, Option, Cou
 std::optional<Setting> settingOf(const QString &keyword)
 {
     const QString k = keyword.trimmed().toUpper();
-    if (k == u"DRIVER" || k == u"DESCRIPTION" || k == u"DSN" || k == u"CHARSET") // utf8mb4 always
+    // utf8mb4 always; this connection never reconnects on its own.
+    if (k == u"DRIVER" || k == u"DESCRIPTION" || k == u"DSN" || k == u"CHARSET" || k == u"AUTO_RECONNECT")
         return Setting::Count;
     if (k == u"SERVER")
         return Setting::Server;
@@ -39,7 +40,7 @@ std::optional<Setting> settingOf(const QString &keyword)
         return Setting::Database;
     if (k == u"SOCKET")
         return Setting::Socket;
-    if (k == u"OPTION")
+    if (k == u"OPTION" || k == u"OPTIONS")
         return Setting::Option;
     return std::nullopt;
 }

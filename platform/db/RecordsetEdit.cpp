@@ -145,6 +145,8 @@ void Recordset::Data::writePending()
     std::optional<QVariant> newKey;
     bool changedMeanwhile = false;
     checkedWrite([&] {
+        newKey.reset();
+        changedMeanwhile = false;
         if (insert) {
             odbc::Statement st(*session);
             QStringList marks;
@@ -185,8 +187,7 @@ void Recordset::Data::writePending()
             }
             Connection conn = Connection::attach(session);
             const RowKey target{table, keyColumn, oldKey};
-            const RowSave saved =
-                conn.inTransaction() ? writeRowChanges(conn, target, changes) : saveRowChanges(conn, target, changes);
+            const RowSave saved = saveRowChanges(conn, target, changes);
             if (saved == RowSave::Gone)
                 throw DbError(DbError::Kind::Driver, context,
                               QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
@@ -250,16 +251,11 @@ void Recordset::Data::checkedWrite(const std::function<void()> &write)
         write();
         return;
     }
+    // The caller's transaction, or one of its own run again on a deadlock
+    // or a conflicting commit as every other write is; `write` sets all it
+    // reports anew.
     Connection conn = Connection::attach(session);
-    if (session->inTransaction()) {
-        // The caller's transaction: its owner runs it again.
-        writeCheck(conn);
-        write();
-        return;
-    }
-    // A transaction of its own, run again on a deadlock or a conflicting
-    // commit as every other write is; `write` sets all it reports anew.
-    inTransaction(conn, [&] {
+    joinOrBeginTransaction(conn, [&] {
         writeCheck(conn);
         write();
     });

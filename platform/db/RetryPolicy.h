@@ -19,6 +19,10 @@ struct RetryPolicy {
     // Also runs again after a lock wait timeout (1205): for writes that queue
     // on one hot row, where the wait ran out behind the others.
     bool lockWaitTimeouts = false;
+    // How long a statement of the transaction waits for a row that another
+    // session holds locked, before the lock wait timeout (1205); zero for
+    // the server's own wait (innodb_lock_wait_timeout, 50 s by default).
+    std::chrono::seconds lockWait{0};
 };
 
 // The policy of the transactions of every window (inTransaction).

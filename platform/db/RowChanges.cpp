@@ -138,7 +138,7 @@ RowSave writeRowChanges(Connection &c, const RowKey &row, const RowChanges &chan
 RowSave saveRowChanges(Connection &c, const RowKey &row, const RowChanges &changes,
                        const std::function<void(Connection &)> &check)
 {
-    return inTransaction(c, [&] {
+    return joinOrBeginTransaction(c, [&] {
         if (check)
             check(c);
         return writeRowChanges(c, row, changes);

@@ -72,10 +72,10 @@ enum class RowSave {
 // for a value the server refuses.
 RowSave writeRowChanges(Connection &c, const RowKey &row, const RowChanges &changes);
 
-// The same in a transaction of its own, run again on a deadlock or a
-// conflicting commit (inTransaction). `check`, when set, runs first in that
-// transaction (a right read again); it throws DbError to refuse, and nothing
-// is written then.
+// The same in the caller's open transaction, or in one of its own that is
+// run again on a deadlock or a conflicting commit (joinOrBeginTransaction).
+// `check`, when set, runs first in that transaction (a right read again); it
+// throws DbError to refuse, and nothing is written then.
 RowSave saveRowChanges(Connection &c, const RowKey &row, const RowChanges &changes,
                        const std::function<void(Connection &)> &check = {});
 

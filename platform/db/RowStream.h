@@ -12,8 +12,8 @@
 // read or the stream goes, so run no TRUNCATE or ALTER of them meanwhile,
 // and read on without waiting for the user (the server ends a query whose
 // rows go unread for net_write_timeout, 60 s by default).
-// Other reads (locking, inside a transaction that has written, of session
-// state) run on the connection itself, whose driver (MariaDB ODBC 3.1) takes
+// Other reads (locking, inside a transaction, of session state) run on the
+// connection itself, whose driver (MariaDB ODBC 3.1) takes
 // the whole result into memory first: such a read is best split by key.
 #pragma once
 

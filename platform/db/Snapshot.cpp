@@ -1,7 +1,7 @@
 #include "platform/db/Snapshot.h"
 
-#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OdbcSession.h"
 #include "platform/db/ReaderConnection.h"
 #include "platform/db/RowStream.h"
 
@@ -29,29 +29,24 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
 {
     if (connection.transactionWrote())
         return;
-    const QString cs = connection.connectionString();
-    if (cs.isEmpty()) {
-        // A connection over another object's session: its own transaction.
-        if (!connection.inTransaction())
-            begin(connection);
-        return;
-    }
-    m_reader = native::ReaderConnection::open(driverConnectionString(cs));
+    if (!connection.isOpen())
+        throw DbError(DbError::Kind::Usage, kContext, QStringLiteral("Připojení k databázi není otevřené."));
+    // The data source of the connection's session (the driver's text, which
+    // opens a session of the same pool).
+    const QString source = connection.session()->poolKey();
+    m_reader = native::ReaderConnection::open(source);
     if (m_reader) {
         run(*m_reader, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
         run(*m_reader, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
         return;
     }
-    m_own.open(cs);
-    begin(m_own);
-}
-
-void Snapshot::begin(Connection &connection)
-{
-    connection.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
-    connection.beginTransaction();
+    m_own.open(source);
+    m_own.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    m_own.beginTransaction();
     m_began = true;
-    connection.execute(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
+    // A read, which never needs the commit mark of a write.
+    odbc::Statement start(*m_own.session(), odbc::Statement::Use::Read);
+    start.run(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"), {}, kContext);
 }
 
 Snapshot::~Snapshot()
@@ -64,7 +59,7 @@ Snapshot::~Snapshot()
     if (!m_began)
         return;
     try {
-        session().commit();
+        m_own.commit();
     } catch (const DbError &) {
         // A broken session does not go back to the pool.
     }

@@ -7,6 +7,9 @@
 //   RowStream rows(s, "SELECT a, b FROM t");
 // Where the connection's transaction has written, the reads run in that
 // transaction instead (only it sees its rows; it keeps one state itself).
+// In a transaction that has not written, the snapshot is a state of its
+// own, begun now: fit for inputs the transaction neither locks nor writes
+// (the postings of a recalculation); what it locks it reads itself.
 #pragma once
 
 #include "platform/db/Connection.h"
@@ -46,12 +49,10 @@ public:
     Connection &session() { return m_own.isOpen() ? m_own : m_borrowed; }
 
 private:
-    void begin(Connection &connection);
-
     Connection &m_borrowed;
     Connection m_own;                                 // when the driver's path reads
     std::unique_ptr<native::ReaderConnection> m_reader; // when the rows stream
-    bool m_began = false;                             // a transaction begun here on a session
+    bool m_began = false;                             // the read-only transaction begun on m_own
 };
 
 } // namespace tv::db

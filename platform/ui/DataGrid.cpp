@@ -1,7 +1,9 @@
 // DataGrid over a QTableView.
 #include "platform/ui/DataGrid.h"
 
+#include "platform/db/RecordsetModel.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbEvents.h"
 
@@ -63,8 +65,11 @@ public:
                           const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             connect(line, &QLineEdit::textEdited, grid_, [g = grid_] { emit g->Change(); });
+            if (const auto limit = grid_->textLimit(index.column()))
+                limitText(line, TextLimit{*limit, grid_->caption(index.column()).trimmed()});
+        }
         return editor;
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
@@ -216,6 +221,24 @@ void DataGrid::setColWidth(int col, int widthTwips)
     if (widthTwips > 0)
         view_->setColumnWidth(col, twips::toPixels(widthTwips));
     fitCaptions();
+}
+
+void DataGrid::setTextLimit(int col, const db::ColumnLimit &limit)
+{
+    limits_.insert(col, limit);
+}
+
+std::optional<db::ColumnLimit> DataGrid::textLimit(int col) const
+{
+    if (const auto it = limits_.constFind(col); it != limits_.constEnd())
+        return *it;
+    const auto *model = qobject_cast<const db::RecordsetModel *>(sourceModel());
+    if (!model || model->fieldOfColumn(col) < 0)
+        return std::nullopt;
+    const db::FieldInfo f = model->recordset().fieldInfo(model->fieldOfColumn(col));
+    if (f.baseTable.isEmpty() || f.baseColumn.isEmpty())
+        return std::nullopt;
+    return db::limitOfTableColumn(f.baseTable, f.baseColumn);
 }
 
 void DataGrid::setMarqueeStyle(int style)

@@ -14,6 +14,9 @@
 // grid (a dialog's default button does not see it).
 #pragma once
 
+#include "platform/db/ColumnLimits.h"
+
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -65,6 +68,13 @@ public:
     void setAllowUpdate(bool allow);
     int colWidth(int col) const;  // twips, 0 when hidden
     void setColWidth(int col, int widthTwips);
+
+    // Cell editors take at most what their column holds: over a recordset
+    // model, the limit of the field's table column; `setTextLimit` sets it
+    // for a column that has none there (or another). The message of a
+    // refused change names the column's caption.
+    void setTextLimit(int col, const db::ColumnLimit &limit);
+    std::optional<db::ColumnLimit> textLimit(int col) const;
 
     int marqueeStyle() const { return marqueeStyle_; }
     void setMarqueeStyle(int style);
@@ -140,6 +150,7 @@ private:
     DataGridProxy *proxy_;
     DataGridDelegate *delegate_;
     std::optional<QString> pending_; // the text being written (BeforeColUpdate)
+    QHash<int, db::ColumnLimit> limits_;
     int marqueeStyle_ = HighlightRowRaiseCell;
     QList<int> selBookmarks_;
     bool syncing_ = false;

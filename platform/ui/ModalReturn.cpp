@@ -42,7 +42,8 @@ protected:
         if (type == QEvent::Show) {
             if (QWidget *active = QApplication::activeWindow(); active && active != w && !behind_.contains(w)) {
                 behind_.insert(w, active);
-                connect(w, &QObject::destroyed, this, [this, w] { behind_.remove(w); });
+                // Once per dialog, however often it is shown again.
+                connect(w, &QObject::destroyed, this, &ModalWatch::forget, Qt::UniqueConnection);
             }
             return false;
         }
@@ -60,7 +61,9 @@ protected:
     }
 
 private:
-    QHash<QWidget *, QPointer<QWidget>> behind_;
+    void forget(QObject *dialog) { behind_.remove(dialog); }
+
+    QHash<QObject *, QPointer<QWidget>> behind_;
     QPointer<QWidget> returnTo_;
 };
 

@@ -104,7 +104,8 @@ int QtUiService::msgBox(const QString &prompt, int style, const QString &title)
 }
 
 std::optional<QString> QtUiService::inputBox(const QString &prompt, const QString &title,
-                                             const QString &defaultText, std::optional<Separators> refused)
+                                             const QString &defaultText, std::optional<Separators> refused,
+                                             std::optional<TextLimit> limit)
 {
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
@@ -112,9 +113,12 @@ std::optional<QString> QtUiService::inputBox(const QString &prompt, const QStrin
     plainTextLabels(&dialog);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
-    if (refused)
-        if (auto *line = dialog.findChild<QLineEdit *>())
+    if (auto *line = dialog.findChild<QLineEdit *>()) {
+        if (refused)
             refuseSeparators(line, *refused);
+        if (limit)
+            limitText(line, *limit);
+    }
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Storno"));
     if (dialog.exec() != QDialog::Accepted)

@@ -19,7 +19,8 @@ public:
     int msgBoxPos(const QString &prompt, int style, const QString &title) override;
     int msgBox(const QString &prompt, int style, const QString &title) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
-                                    std::optional<Separators> refused = std::nullopt) override;
+                                    std::optional<Separators> refused = std::nullopt,
+                                    std::optional<TextLimit> limit = std::nullopt) override;
     std::optional<QString> openFileDialog(const FileDialogRequest &request) override;
     std::optional<QString> saveFileDialog(const FileDialogRequest &request) override;
     std::optional<QString> folderDialog(const QString &title, const QString &initialDir) override;

@@ -63,19 +63,35 @@ int RecordingUiService::msgBox(const QString &prompt, int style, const QString &
 }
 
 std::optional<QString> RecordingUiService::inputBox(const QString &prompt, const QString &title,
-                                                    const QString &defaultText, std::optional<Separators> refused)
+                                                    const QString &defaultText, std::optional<Separators> refused,
+                                                    std::optional<TextLimit> limit)
 {
     const std::optional<QString> answer =
         textAnswer({UiCallKind::InputBox, prompt, title, 0, defaultText, {}}, defaultText);
-    if (!answer || !refused)
+    if (!answer || (!refused && !limit))
         return answer;
-    const QString chars = separatorChars(*refused);
+    // The answer as if typed into the box: a separator is refused with its
+    // message, a character beyond the limit too (one message).
+    const QString chars = refused ? separatorChars(*refused) : QString();
     QString kept;
-    for (const QChar c : *answer) {
-        if (chars.contains(c))
+    bool full = false;
+    for (qsizetype i = 0; i < answer->size(); ++i) {
+        const QChar c = answer->at(i);
+        if (chars.contains(c)) {
             calls_.append({UiCallKind::MsgBoxPos, separatorRefusedMessage(c), applicationTitle(), mb::Exclamation, {}, {}});
-        else
-            kept += c;
+            continue;
+        }
+        const qsizetype n = c.isHighSurrogate() && i + 1 < answer->size() ? 2 : 1;
+        const QString typed = answer->mid(i, n);
+        i += n - 1;
+        if (limit && !limit->limit.fits(kept + typed)) {
+            if (!full)
+                calls_.append({UiCallKind::MsgBoxPos, db::tooLongForBoxMessage(limit->boxName, limit->limit),
+                               applicationTitle(), mb::Exclamation, {}, {}});
+            full = true;
+            continue;
+        }
+        kept += typed;
     }
     return kept;
 }

@@ -78,7 +78,8 @@ public:
     // An input box that refuses separators takes the scripted answer as
     // typed: each separator is refused with its message, the rest stays.
     std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
-                                    std::optional<Separators> refused = std::nullopt) override;
+                                    std::optional<Separators> refused = std::nullopt,
+                                    std::optional<TextLimit> limit = std::nullopt) override;
     std::optional<QString> openFileDialog(const FileDialogRequest &request) override;
     std::optional<QString> saveFileDialog(const FileDialogRequest &request) override;
     std::optional<QString> folderDialog(const QString &title, const QString &initialDir) override;

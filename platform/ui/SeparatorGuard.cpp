@@ -1,5 +1,6 @@
 #include "platform/ui/SeparatorGuard.h"
 
+#include "platform/ui/EditRefusal.h"
 #include "platform/ui/UiService.h"
 
 #include <QAbstractItemView>
@@ -10,14 +11,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QSignalBlocker>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QValidator>
 
-#include <algorithm>
 #include <memory>
 
 namespace tv::ui {
@@ -59,19 +55,7 @@ public:
     const QString &chars() const { return chars_; }
     void watch(QWidget *w) { w->installEventFilter(this); }
 
-    void refusedLater(QChar c)
-    {
-        if (pending_)
-            return;
-        pending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, c] {
-                pending_ = false;
-                MsgBoxPos(separatorRefusedMessage(c), mb::Exclamation);
-            },
-            Qt::QueuedConnection);
-    }
+    void refusedLater(QChar c) { showRefusalLater(this, pending_, separatorRefusedMessage(c)); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -92,42 +76,6 @@ private:
     bool pending_ = false;
 };
 
-// A line edit's refusal. The text before a change is the one of the last
-// textChanged; a change the program makes (setText clears the undo history)
-// passes. A validator the box had stays behind the refusal.
-class SeparatorValidator : public QValidator {
-public:
-    SeparatorValidator(QLineEdit *edit, Guard *guard, const QValidator *inner)
-        : QValidator(guard), edit_(edit), guard_(guard), inner_(inner), known_(edit->text())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this] { known_ = edit_->text(); });
-    }
-
-    State validate(QString &input, int &pos) const override
-    {
-        if (edit_->isUndoAvailable()) {
-            const QChar c = addedSeparator(known_, input, guard_->chars());
-            if (!c.isNull()) {
-                guard_->refusedLater(c);
-                return Invalid;
-            }
-        }
-        return inner_ ? inner_->validate(input, pos) : Acceptable;
-    }
-
-    void fixup(QString &input) const override
-    {
-        if (inner_)
-            inner_->fixup(input);
-    }
-
-private:
-    QLineEdit *edit_;
-    Guard *guard_;
-    QPointer<const QValidator> inner_;
-    QString known_;
-};
-
 // `also`: a widget that hands its keys to the line edit (an editable list).
 void guardLineEdit(QLineEdit *edit, Separators which, QWidget *also = nullptr)
 {
@@ -136,7 +84,13 @@ void guardLineEdit(QLineEdit *edit, Separators which, QWidget *also = nullptr)
     auto *guard = new Guard(edit, which);
     if (also)
         guard->watch(also);
-    edit->setValidator(new SeparatorValidator(edit, guard, edit->validator()));
+    // A validator the box had stays behind the refusal.
+    edit->setValidator(new RefusingValidator(edit, guard, [guard](const QString &before, const QString &after) {
+        const QChar c = addedSeparator(before, after, guard->chars());
+        if (!c.isNull())
+            guard->refusedLater(c);
+        return !c.isNull();
+    }));
 }
 
 // A multi-line box: a change that adds a separator while the document has an
@@ -156,15 +110,7 @@ void guardTextEdit(Edit *edit, Separators which)
             *known = text;
             return;
         }
-        const int inserted = int(text.size() - known->size());
-        const int position = std::clamp(edit->textCursor().position() - inserted, 0, int(known->size()));
-        {
-            const QSignalBlocker block(edit);
-            edit->setPlainText(*known);
-        }
-        QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(position);
-        edit->setTextCursor(cursor);
+        restoreText(edit, *known, text);
         guard->refusedLater(c);
     });
 }

@@ -102,4 +102,10 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     return service().inputBox(prompt, orAppTitle(title), defaultText, refused).value_or(QString());
 }
 
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText, const TextLimit &limit,
+                 std::optional<Separators> refused)
+{
+    return service().inputBox(prompt, orAppTitle(title), defaultText, refused, limit).value_or(QString());
+}
+
 } // namespace tv::ui

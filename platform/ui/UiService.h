@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QColor>
 #include <QMarginsF>
@@ -115,10 +116,12 @@ public:
     // Plain box: centred, never closes by itself. Returns a vb:: code.
     virtual int msgBox(const QString &prompt, int style, const QString &title) = 0;
     // Input box; nullopt when cancelled. With `refused`, its line refuses
-    // the record's separators as they are typed (refuseSeparators).
+    // the record's separators as they are typed (refuseSeparators); with
+    // `limit`, it takes at most that much text (limitText).
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText,
-                                            std::optional<Separators> refused = std::nullopt) = 0;
+                                            std::optional<Separators> refused = std::nullopt,
+                                            std::optional<TextLimit> limit = std::nullopt) = 0;
     // File and folder dialogs; nullopt when cancelled.
     virtual std::optional<QString> openFileDialog(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFileDialog(const FileDialogRequest &request) = 0;
@@ -175,5 +178,9 @@ QString InputBox(const QString &prompt, const QString &title = {}, const QString
 // The same for a value that goes into a record: the separators are refused
 // while the user types, and what he typed besides them stays in the box.
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText, Separators refused);
+// The same for a value that goes into a text column: the line takes at most
+// the column's limit (and refuses the separators when `refused` is set).
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText, const TextLimit &limit,
+                 std::optional<Separators> refused = std::nullopt);
 
 } // namespace tv::ui

@@ -10,6 +10,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/ui/StudioMessages.h"
@@ -255,6 +256,16 @@ void frmDocPacient::buildRecordArea(QWidget *f)
     for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
                        static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4)})
         w->hide();
+    // Each typed box takes what its column holds; the note is also an item
+    // of the "~" record datapacient beside eight separators.
+    const auto limit = [](QWidget *box, QStringView column, const QString &caption, int beside = 0) {
+        tv::ui::limitText(box, {db::columnLimit(db::Schema::Work, u"pacients", column).less(beside), caption});
+    };
+    limit(txtPrijmeni, u"prijmeni", QStringLiteral("Příjmení"));
+    limit(txtJmeno, u"jmeno", QStringLiteral("Jméno"));
+    limit(txtRC, u"rc", QStringLiteral("RČ"));
+    limit(txtPrijmCislo, u"prijmcislo", QStringLiteral("Číslo biopsie"));
+    limit(txtPoznamka, u"datapacient", QStringLiteral("Poznámka"), kPatientRecordSeparators);
     // These boxes are items of the patient's "~" record.
     for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
                        static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4),
@@ -304,6 +315,7 @@ void frmDocPacient::buildCorrectionsPage()
     label(Frame4, QStringLiteral("Přídat nový text:"), 180, 7245);
     txtNewKorekce = new QPlainTextEdit(Frame4);
     txtNewKorekce->setObjectName(QStringLiteral("txtNewKorekce"));
+    tv::ui::limitText(txtNewKorekce, db::Schema::Work, u"archiv", u"korekce_fields", QStringLiteral("Přídat nový text"));
     place(txtNewKorekce, 180, 7515, 7155, 1005);
     cmdAddKorekce = new QPushButton(QStringLiteral("Přídat"), Frame4);
     cmdAddKorekce->setObjectName(QStringLiteral("cmdAddKorekce"));

@@ -363,9 +363,10 @@ void frmDocPacient::addDocClicked()
         return;
     }
     const NewProtocolQuestion q = newProtocolQuestion(page.caption);
-    // The number is an item of the protocol's "~" record.
-    const std::optional<QString> answer =
-        tv::ui::service().inputBox(q.prompt, q.title, q.defaultAnswer, tv::ui::Separators::Tilde);
+    // The number is an item of the protocol's "~" record and its column cislo_prot.
+    const std::optional<QString> answer = tv::ui::service().inputBox(
+        q.prompt, q.title, q.defaultAnswer, tv::ui::Separators::Tilde,
+        tv::ui::TextLimit{db::columnLimit(db::Schema::Work, u"archiv", u"cislo_prot"), QStringLiteral("Číslo dokumentu")});
     if (!answer || answer->isEmpty())
         return;
     page.cmdPDFForm->setEnabled(false);

@@ -552,21 +552,24 @@ void frmDocPanelForm::exportClicked()
         {QString(), QStringLiteral("Form file (*.form)|*.form|"), core::GetExeDir(), QStringLiteral("*.form")});
     if (!name || name->isEmpty() || name->contains(QLatin1Char('*')))
         return;
-    QString error;
+    ExportOutcome out;
     try {
         // The fields as stored, not the canvas's copy (which keeps deleted
         // and placeholder fields).
         const QString sys = core::ConnStrSys();
         const clsDocument fields = loadFields(sys, m_canvas->IDForm, LinkContext{});
         const QStringList formParam = readFormParam(sys, m_canvas->IDForm).value_or(core::globals().FormParam);
-        error = ExportFormFile(*name, m_canvas->TitleForm, m_canvas->IDForm, formParam, fields);
+        out = ExportFormFile(*name, m_canvas->TitleForm, m_canvas->IDForm, formParam, fields);
     } catch (const db::DbError &e) {
-        error = QStringLiteral("Formulář nebyl exportován: ") + e.text();
+        out.error = QStringLiteral("Formulář nebyl exportován: ") + e.text();
     }
-    if (!error.isEmpty())
-        showProblem(error);
-    else
-        showInformation(QStringLiteral("Formulář je úspěšně exportován do souboru: ") + *name);
+    if (!out.ok()) {
+        showProblem(out.error);
+        return;
+    }
+    if (!out.cut.isEmpty())
+        showProblem(exportCutMessage(out.cut));
+    showInformation(QStringLiteral("Formulář je úspěšně exportován do souboru: ") + *name);
 }
 
 void frmDocPanelForm::importClicked()

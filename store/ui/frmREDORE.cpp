@@ -398,16 +398,6 @@ void frmREDORE::connectControls()
         cmdSave_Click();
         return true;
     });
-    connect(TypBal1, &QLineEdit::textEdited, this, [this](const QString &t) {
-        QString n = t;
-        n.replace(QLatin1Char('.'), QLatin1Char(','));
-        n.remove(QLatin1Char(' '));
-        if (n != t) {
-            const int cursor = TypBal1->cursorPosition();
-            TypBal1->setText(n);
-            TypBal1->setCursorPosition(qMin(cursor, int(n.size())));
-        }
-    });
 }
 
 bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
@@ -426,8 +416,7 @@ bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
         }
     } else if (e->type() == QEvent::FocusOut && (box == TypBal1 || box == TypBal2)) {
         // A refused quantity is said and the box shows "0,00" again.
-        if (core::ui::takeTypedQuantity(box, QStringLiteral("0,00")))
-            box->setText(core::FormatCastka(box->text(), 0));
+        showReceiptQuantity(box);
     } else if (e->type() == QEvent::MouseButtonRelease && box == Text7) {
         openUnitList();
     } else if (e->type() == QEvent::KeyPress) {

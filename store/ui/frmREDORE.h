@@ -188,6 +188,8 @@ private:
     ItemDetail detail() const;
     bool validateDate();
     void closeReceipt(bool disableOk);
+    // A receipt box left: its quantity checked and shown grouped; refused: said, "0,00".
+    bool showReceiptQuantity(QLineEdit *box);
     void hideIssuePanel();
     QString cellText(int column) const;
     void connectPickControls();

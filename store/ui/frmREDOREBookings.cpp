@@ -1,7 +1,6 @@
 // The store window's receipt boxes and issue panel.
 #include "store/ui/frmREDORE.h"
 
-#include "core/Castka.h"
 #include "core/commands/ui/TypedAmountBox.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
@@ -44,9 +43,8 @@ void frmREDORE::completeReceipt()
 {
     // A refused quantity is said and its box shows "0,00" again; nothing is booked.
     for (QLineEdit *b : {TypBal1, TypBal2})
-        if (!core::ui::takeTypedQuantity(b, QStringLiteral("0,00")))
+        if (!showReceiptQuantity(b))
             return;
-    TypBal2->setText(core::FormatCastka(TypBal2->text(), 0));
     const qint64 key = receiptKey_ != 0 ? receiptKey_ : currentKey();
     if (key != 0) {
         try {
@@ -63,6 +61,14 @@ void frmREDORE::completeReceipt()
     }
     closeReceipt(false);
     grid_->view()->setFocus();
+}
+
+bool frmREDORE::showReceiptQuantity(QLineEdit *box)
+{
+    const std::optional<core::TypedNumber> q = core::ui::checkTypedQuantity(box->text());
+    // Grouped with at least two decimals, every decimal typed kept: "1 234,50", "1,234".
+    box->setText(q ? q->grouped() : QStringLiteral("0,00"));
+    return q.has_value();
 }
 
 void frmREDORE::closeReceipt(bool disableOk)
@@ -101,15 +107,13 @@ void frmREDORE::cmdSaveVydej_Click()
 {
     if (issueKey_ == 0)
         return;
-    // The quantities follow the one rule; a refused one is said and the panel stays to mend it.
+    // The quantities follow the one rule and are recorded as typed; a refused
+    // one is said and the panel stays to mend it.
     for (QLineEdit *b : {Text10, Text11}) {
-        const std::optional<core::TypedNumber> q = core::ui::checkTypedQuantity(b->text());
-        if (!q) {
+        if (!core::ui::checkTypedQuantity(b->text())) {
             b->setFocus();
             return;
         }
-        if (b->text().trimmed() != u"0,00")
-            b->setText(q->text());
     }
     txtMnoz->setText(issueQuantityText(Text10->text(), Text11->text()));
     const IssueInput issue{txtNazevVydej->text(), txtKatalVydej->text(), txtKomuVydej->text(), txtMira->text(),

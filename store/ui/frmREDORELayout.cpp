@@ -5,6 +5,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/WindowFit.h"
 #include "tipmora/TipmoraCmd.h"
 
@@ -118,6 +119,13 @@ void frmREDORE::buildDetailPanel(QWidget *parent)
         g->addWidget(*boxes[r], r, 1);
         ++r;
     }
+    // Each typed text takes what its column of the store table holds.
+    const struct { QLineEdit *box; const char16_t *column; const char *caption; } typed[] = {
+        {Text2, u"FIRMA", "Firma dodavátel"}, {Text4, u"Nazev", "Název zboží"}, {Text5, u"KATAL", "Katalogové číslo"},
+        {Text6, u"POZNAM", "Poznámka"},       {Text7, u"Mira", "Míra"},         {Text8, u"ZKATALOG", "Z katalogu"},
+    };
+    for (const auto &t : typed)
+        tv::ui::limitText(t.box, db::Schema::Work, u"PLASTY", t.column, QString::fromUtf8(t.caption));
     Text3->setAlignment(Qt::AlignCenter);
     Text9->setAlignment(Qt::AlignRight);
     cmdFirmy = button(parent, "cmdFirmy", "...", "Kartotéka firem");
@@ -170,6 +178,13 @@ void frmREDORE::buildIssuePanel(QWidget *parent)
         f6->addWidget(*boxes[r], r, 1, 1, 2);
         ++r;
     }
+    // The issue row's texts take what its columns hold.
+    const struct { QLineEdit *box; const char16_t *column; const char *caption; } issued[] = {
+        {txtNazevVydej, u"NAM_CHIM", "Název zboží"}, {txtKatalVydej, u"KATAL", "Katalogové číslo"},
+        {txtMira, u"MIRA", "Míra"},                  {txtKomuVydej, u"KOMU", "Komu"},
+    };
+    for (const auto &t : issued)
+        tv::ui::limitText(t.box, db::Schema::Work, u"CHEM_VYD", t.column, QString::fromUtf8(t.caption));
     f6->addWidget(label(frame6, "Label4", "balení                    kusů"), r++, 1, 1, 2);
     f6->addWidget(label(frame6, "Label17", "Výdano, množství :"), r, 0);
     Text10 = box(frame6, "Text10");

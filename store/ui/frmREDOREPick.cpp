@@ -236,12 +236,11 @@ void frmREDORE::beforeColUpdate(int col, const QString &old, bool &cancel)
             cancel = true;
         }
     } else if (col == ColKusPr) {
-        const auto typedQ = core::ui::checkTypedQuantity(typed);
-        const auto q = typedQ ? parseQuantity(typedQ->text()) : std::nullopt;
-        if (!q)
-            cancel = true;
+        // The balance keeps its own form: "1 000" is written 1000, "12,5 kg" 12.5.
+        if (const auto q = core::ui::checkTypedQuantity(typed))
+            grid_->setText(Quantity::fromVal(q->value()).text());
         else
-            grid_->setText(q->text());
+            cancel = true;
     }
 }
 

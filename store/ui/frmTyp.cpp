@@ -202,8 +202,10 @@ void frmTyp::cmdAdd_Click()
                        QStringLiteral("Informace"))
         != tv::ui::vb::OK)
         return;
-    const QString name = tv::ui::InputBox(QStringLiteral("Zadejte název skladu"), QStringLiteral("New:"), QString(),
-                                          tv::ui::Separators::Tilde);
+    const QString name = tv::ui::InputBox(
+        QStringLiteral("Zadejte název skladu"), QStringLiteral("New:"), QString(),
+        tv::ui::TextLimit{db::columnLimit(db::Schema::Work, u"typ", u"Typ"), QStringLiteral("Název skladu")},
+        tv::ui::Separators::Tilde);
     if (core::trimBlanks(name).isEmpty() || tv::ui::refusedForSeparators(name, tv::ui::Separators::Tilde)) {
         grid_->view()->setFocus();
         return;

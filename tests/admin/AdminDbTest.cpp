@@ -408,7 +408,8 @@ TEST_F(AdminDb, SaveListOfTheSettingsWindow)
     ASSERT_EQ(SavePcSettings(s, actor(2)), "");
     EXPECT_EQ(text("SELECT CONCAT(param_1, '|', param_2, '|', param_5) FROM sys_users_print WHERE login = 'admin'"),
               "4|30|0");
-    EXPECT_EQ(store("FORMULAR", "TELEFON-ENG"), "777 123");
+    // The phone, one blank and the (empty) extension, kept as written.
+    EXPECT_EQ(store("FORMULAR", "TELEFON-ENG"), "777 123 ");
     EXPECT_EQ(store("FORMULAR", "LINKA"), "");
     EXPECT_EQ(store("FORMULAR", "TypFormulara"), "False");
     EXPECT_EQ(store("NASTAVENI", "UctyNotControl"), "501,502");

@@ -475,3 +475,36 @@ TEST_F(AdminWindows, HandlingPersonsCellEditIsWrittenWhenTheWindowCloses)
     w.reject();
     EXPECT_EQ(text("SELECT Telefon FROM sys_nastaveniobj WHERE Vyrizuje = 'Dvořák'"), "602");
 }
+
+// The contact list takes what its columns hold: the new address's prompt its
+// 100 characters, the password cell the 341 bytes whose sealed form fits the
+// 512 characters of its column; one more is refused with the name and limit.
+TEST_F(AdminWindows, ContactValuesTakeWhatTheirColumnsHold)
+{
+    const QString key = writeKeyFile(temp_.filePath("hesla.key"));
+    tv::settings::settingsFile().write("NASTAVENI", "KLIC_HESEL", key);
+    frmKontakty w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    QTableView *view = w.grid().view();
+    view->setFocus();
+    const QString address = QString(95, u'a') + "@x.cz";
+    ui_.answerText(address + "z");
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(lastMessage(), "Pole „E-mailová adresa“ pojme nejvýše 100 znaků. Delší text nelze zapsat.");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM sys_kontakty WHERE Email = ?", {address}), 1);
+
+    const QString password = QString(170, u'ř') + "a"; // 341 bytes
+    view->setCurrentIndex(view->model()->index(w.recordset().currentPosition(), 4));
+    typeText(view, password.left(1));
+    ASSERT_NE(QApplication::focusWidget(), view) << "the cell editor is open";
+    typeText(QApplication::focusWidget(), password.mid(1) + "b");
+    QCoreApplication::processEvents(); // the message comes once the box is done
+    EXPECT_EQ(lastMessage(), "Pole „Heslo“ pojme nejvýše 341 bajtů textu (písmeno s diakritikou zabírá 2 bajty). "
+                             "Delší text nelze zapsat.");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    userClick(w.cmdClose);
+    const QString sealed = text("SELECT Heslo FROM sys_kontakty WHERE Email = ?", {address});
+    EXPECT_EQ(sealed.size(), 512);
+    EXPECT_EQ(tv::secret::SecretBox(key).open(sealed).text, password);
+}

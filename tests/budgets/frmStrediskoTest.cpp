@@ -173,19 +173,28 @@ TEST_F(Stredisko, RefusedWriteKeepsTheRowAndTheWindow)
     auto w = open(2);
     w->grid().setCol(3);
     // An amount beyond the range the program sums: a message, nothing written.
+    // The cell takes the 30 characters its column holds, and says so.
     typeIntoCell(w->grid(), "123456789012345678901234567890123");
+    QCoreApplication::processEvents();
     const auto said = ui_.callsOf(UiCallKind::MsgBox);
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].prompt.contains("mimo rozsah")) << said[0].prompt.toStdString();
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt.contains("pojme nejvýše 30 znaků"));
     EXPECT_EQ(value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '10'"), "1 000,00");
     EXPECT_EQ(w->rows().text("Castka_plan"), "1 000,00");
+    ui_.clear();
 
-    // The server refuses the row: the driver's text, the row keeps the plan typed.
+    // The server refuses the row: a Czech message that names the column, none
+    // of the server's words; the row keeps the plan typed.
     exec("ALTER TABLE SkupUctuGrant MODIFY Castka_plan VARCHAR(8)");
     typeIntoCell(w->grid(), "15000");
     auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].prompt.contains("22001")) << boxes[0].prompt.toStdString();
+    EXPECT_TRUE(boxes[0].prompt.contains("Text pro sloupec „Castka_plan“ je delší, než databáze dovolí"))
+        << boxes[0].prompt.toStdString();
+    EXPECT_FALSE(boxes[0].prompt.contains("22001") || boxes[0].prompt.contains("Data too long"))
+        << boxes[0].prompt.toStdString();
     EXPECT_EQ(w->rows().text("Castka_plan"), "15 000,00");
     EXPECT_EQ(w->txtCelkem(1)->text(), "1 011,00");
     // The first close keeps the window for a correction, the second drops the edit.

@@ -1,5 +1,6 @@
 // Amount reading, rounding and formatting.
 #include "core/Castka.h"
+#include "core/TypedNumber.h"
 #include "core/VbNumber.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,15 @@ const TypedRow kTypedRows[] = {
     {u"-0,00", "0,00", nullptr},
     {u",5", "0,50", nullptr},
     {u"12,", "12,00", nullptr},
+    {u"12,-", "12,00", nullptr},
+    {u"120,- Kč", "120,00", nullptr},
+    {u"120,-Kč", "120,00", nullptr},
+    {u"1.234,-", "1 234,00", nullptr},
+    {u"12,–", "12,00", nullptr},
+    {u"+5", "5,00", nullptr},
+    {u"−12", "-12,00", nullptr},
+    {u"– 12,50 Kč", "-12,50", nullptr},
+    {u"- 1 234,5", "-1 234,50", nullptr},
     {u"999 999 999 999,99", "999 999 999 999,99", nullptr},
     {u"1.234", nullptr, "1 234 nebo 1,234"},
     {u"1.234 Kč", nullptr, "1 234 nebo 1,234"},
@@ -218,7 +228,12 @@ const TypedRow kTypedRows[] = {
     {u"1.234 567", nullptr, "nelze přečíst"},
     {u"1,2,3", nullptr, "nelze přečíst"},
     {u"1e5", nullptr, "nelze přečíst"},
-    {u"+5", nullptr, "nelze přečíst"},
+    {u",-", nullptr, "nelze přečíst"},
+    {u"1,5,-", nullptr, "nelze přečíst"},
+    {u"12,-5", nullptr, "nelze přečíst"},
+    {u"12-", nullptr, "nelze přečíst"},
+    {u"+-5", nullptr, "nelze přečíst"},
+    {u"−−12", nullptr, "nelze přečíst"},
     {u"99999999999999999", nullptr, "mimo rozsah"},
     {u"999 999 999 999,995", nullptr, "mimo rozsah"},
     {u"99999999999999999999999999999999999999", nullptr, "mimo rozsah"},
@@ -283,6 +298,30 @@ TEST(CastkaTotal, LeavesOutWhatItCannotAddAndSaysSo)
     EXPECT_EQ(t.sum(), Castka::parse(QStringLiteral("90 000 000 000 001 000,00")));
     EXPECT_EQ(t.text(), QStringLiteral("90 000 000 000 001 000,00 (nesečteno: 2)"));
     EXPECT_EQ(CastkaTotal().text(), QStringLiteral("0,00"));
+}
+
+TEST(CastkaTotal, ATextWithoutAnAmountIsLeftOutAndCounted)
+{
+    // stored text, counted as left out
+    const struct {
+        const char *stored;
+        bool leftOut;
+    } rows[] = {
+        {"abc", true},       {"   Find error !   ", true}, {"-", true},        {",", true},
+        {"Kč", true},        {"", false},                  {"   ", false},     {"12 Kč", false},
+        {"0,00", false},     {"-0,50", false},             {",5", false},     {" - 1 234,50", false},
+        {"1.234,56", false}, {"\t7", false},              {"1 000,00  ", false},
+    };
+    for (const auto &r : rows) {
+        CastkaTotal t;
+        t.add(QStringLiteral("10,00"));
+        t.add(QString::fromUtf8(r.stored));
+        EXPECT_EQ(t.leftOut(), r.leftOut ? 1 : 0) << r.stored;
+    }
+    CastkaTotal t;
+    for (const char *stored : {"1 000,50", "abc", "", "2,50"})
+        t.add(QString::fromUtf8(stored));
+    EXPECT_EQ(t.text(), QStringLiteral("1 003,00 (nesečteno: 1)"));
 }
 
 } // namespace

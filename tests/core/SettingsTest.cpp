@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace tv::core;
@@ -43,11 +44,52 @@ TEST_F(SettingsTest, PerUserValueWinsUntrimmed)
 {
     ini().write("FORMULAR", "VYRIZUJE", "  Novák  ");
     EXPECT_EQ(GetVyrizuje(), "Novák");
-    user().write("FORMULAR", "VYRIZUJE", "\"  Dvořák  \"");
+    user().write("FORMULAR", "VYRIZUJE", "  Dvořák  ");
     EXPECT_EQ(GetVyrizuje(), "  Dvořák  ");
     // A 60-character per-user value is not cut.
     user().write("FORMULAR", "EMAIL", QString(60, u'u'));
     EXPECT_EQ(GetEmail(), QString(60, u'u'));
+}
+
+// A per-user value comes back exactly as stored, quotes and blanks with it;
+// the same text in the settings file is read as the profile functions read
+// it (a hand-made line loses one pair of enclosing quotes) and trimmed.
+TEST_F(SettingsTest, PerUserValuesKeepQuotesAndBlanks)
+{
+    const struct {
+        const char *what;
+        QString value;
+        QString fromFile; // the getter's result from the settings file alone
+    } cases[] = {
+        {"quotes around", "\"Jan Novák\"", "\"Jan Novák\""},
+        {"blanks and quotes", "  \"Jan\"  ", "\"Jan\""},
+        {"single quotes", "'Jan'", "'Jan'"},
+        {"blanks inside quotes", "\"  Jan  \"", "\"  Jan  \""},
+        {"a Cyrillic path", "/home/x/Документы/ ", "/home/x/Документы/"},
+        {"an equals sign", " a=b ", "a=b"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        ini().write("FORMULAR", "VYRIZUJE", c.value);
+        ini().write("NASTAVENI", "Last Dir", c.value);
+        EXPECT_EQ(GetVyrizuje(), c.fromFile) << c.what;
+        user().write("FORMULAR", "VYRIZUJE", c.value);
+        user().write("NASTAVENI", "Last Dir", c.value);
+        user().write("FORMULAR", "Datum od", c.value);
+        EXPECT_EQ(GetVyrizuje(), c.value) << c.what;
+        EXPECT_EQ(GetLastDir(), c.value) << c.what;
+        EXPECT_EQ(GetDatumOd(), c.value) << c.what;
+    }
+
+    // A settings file put in by hand: one pair of enclosing quotes goes, as
+    // the profile functions take it, and the getter trims what is inside.
+    SetUp();
+    QFile file(ini().path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[FORMULAR]\r\nVYRIZUJE= \"  Jan Novák \" \r\nEMAIL='a@b.cz'\r\n");
+    file.close();
+    EXPECT_EQ(GetVyrizuje(), "Jan Novák");
+    EXPECT_EQ(GetEmail(), "a@b.cz");
 }
 
 TEST_F(SettingsTest, PresentButEmptyKeyGivesEmptyNotDefault)
@@ -84,7 +126,7 @@ TEST_F(SettingsTest, StudioPositionFallsBackWhenPerUserIsZero)
 
 TEST_F(SettingsTest, SelectTypBottomIsANumberText)
 {
-    ini().write("FORMULAR", "SelectTypBottom", "\"3 \"");
+    ini().write("FORMULAR", "SelectTypBottom", "3 ");
     EXPECT_EQ(GetSelectTypBottom(), "3");
     ini().write("FORMULAR", "SelectTypBottom", "02");
     EXPECT_EQ(GetSelectTypBottom(), "2");

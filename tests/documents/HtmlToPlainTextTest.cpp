@@ -2,6 +2,7 @@
 // as the rules read literally on many generated texts, and large bodies.
 #include "documents/HtmlToPlainText.h"
 #include "HtmlToPlainTextLiteral.h"
+#include "tests/documents/GeneratedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,11 @@ TEST(HtmlToPlainText, SameResultAsTheLiteralReading)
     // Pieces that make tags meet, nest, join and repeat in every way.
     const QStringList pieces = {"<",     ">",      "b",       "<b>",     "</b>", "<o:p>", "<O:P>",  "<head>",
                                 "<HEAD>", "</HEAD>", "</head>", "<HE",     "AD>",  "x",     " ",      "~",
-                                "\n",    "&nbsp;", "<i>",     "i>",      "<<",   ">>",    "</",     "o:p>"};
+                                "\n",    "&nbsp;", "<i>",     "i>",      "<<",   ">>",    "</",     "o:p>",
+                                "aaa",   "<aaa>",  "<aa>",    "a>"};
     QRandomGenerator random(20261214);
     for (int n = 0; n < 20000; ++n) {
-        QString html;
-        const int count = int(random.bounded(16));
-        for (int k = 0; k < count; ++k)
-            html += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
+        const QString html = tv::documents::test::generated(random, pieces, 16);
         ASSERT_EQ(HtmlToPlainText(html), literalReading(html)) << html.toStdString();
     }
 }
@@ -81,4 +80,27 @@ TEST(HtmlToPlainText, LargeBodiesInOnePass)
     const QString opens = QString(200000, QLatin1Char('<'));
     EXPECT_EQ(HtmlToPlainText(QStringLiteral("<b>x") + opens + QStringLiteral("<b>y>z")), QStringLiteral("xz"));
     EXPECT_EQ(HtmlToPlainText(QStringLiteral("<i>").repeated(300000) + QStringLiteral("t")), QStringLiteral("t"));
+
+    // One tag of 4 million letters, and 4 million "<" before one ">": the
+    // tag is read once, not a character at a time. The long tag then goes
+    // where it stands again, and a tag that shares its end stays one of its
+    // own.
+    const QString letters(4'000'000, QLatin1Char('a'));
+    EXPECT_EQ(HtmlToPlainText(QStringLiteral("<") + letters + QStringLiteral(">x<") + letters + QStringLiteral(">y<b")
+                              + letters + QStringLiteral(">z")),
+              QStringLiteral("xyz"));
+    EXPECT_EQ(HtmlToPlainText(QString(4'000'000, QLatin1Char('<')) + QStringLiteral(">x")), QStringLiteral("x"));
+
+    // 20,000 tags, then each joining the next segment in a chain 20,000
+    // deep, before a tail that the end of a long tag matches almost to its
+    // start: each level used to read the tail again (an hour at 16 MB).
+    QString tags, chain;
+    for (int i = 1; i <= 20000; ++i) {
+        tags += QStringLiteral("<q%1>").arg(i);
+        chain.prepend(QStringLiteral("<q%1>").arg(i));
+    }
+    const QString tail = QStringLiteral("b") + QString(200000, QLatin1Char('a')) + QStringLiteral(">");
+    EXPECT_EQ(HtmlToPlainText(tags + QStringLiteral("<") + QString(200000, QLatin1Char('a')) + QStringLiteral(">")
+                              + chain + tail),
+              tail);
 }

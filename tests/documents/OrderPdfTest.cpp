@@ -10,6 +10,7 @@
 #include "documents/RequisitionPdf.h"
 #include "documents/ui/OrderPdf.h"
 #include "platform/Cp1250.h"
+#include "platform/MemoryUse.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/pdf/PdfTestSupport.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <unistd.h>
 
 using namespace tv::documents;
 using tv::pdf::test::tool;
@@ -378,7 +380,10 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
         {"a reference in an English cell", "4", "<td>O&#39;Brien</td><td>2 l</td>", "O'Brien#2 l#"},
         {"a \"#\" of the English text", "4", "<td>Kyselina #5 HCl</td>", "Kyselina -5 HCl#"},
         {"a reference to \"#\" and \"~\"", "4", "<td>a&#35;b&#x7E;c</td>", "a-b-c#"},
-        {"no reference: its \"#\" goes", "4", "<td>&#xZZ; &#; &#39</td>", "&-xZZ; &-; &-39#"},
+        {"no reference: its \"#\" goes", "4", "<td>&#xZZ; &#; &#</td>", "&-xZZ; &-; &-#"},
+        {"digits without \";\" still a reference", "4", "<td>O&#39 Brien &#39</td><td>&#35x</td>",
+         "O' Brien '#-x#"},
+        {"an old name without \";\"", "3", "A &amp B &copy 2026", "A & B © 2026"},
         {"named references in a Czech letter", "3", "<p>A &amp; B &lt;C&gt; &quot;D&quot; &scaron;</p>",
          "A & B <C> \"D\" š"},
         {"a Czech letter keeps its \"#\"", "3", "Č. #5 &#35;6", "Č. #5 #6"},
@@ -469,6 +474,96 @@ TEST_F(OrderPdfTest, RequisitionTitleAndItemsByTypeAndMode)
                          c.what);
         else
             EXPECT_FALSE(hasText(texts, "ODDĚLENÍ NÁKUPU")) << c.what;
+    }
+}
+
+// The place and date beside the payment and the price for short, long and
+// very long towns: never over another text of their lines, never out of the
+// frame, on further lines up when they do not fit, and every character
+// printed.
+TEST_F(OrderPdfTest, RequisitionPlaceAndDateKeepClearOfThePayment)
+{
+    const QString veryLong = QStringLiteral("Horní Lhotě u Velkého Meziříčí nad Oslavou, okres Žďár nad Sázavou, ")
+                                 .repeated(3)
+                                 .trimmed();
+    const struct {
+        const char *what;
+        QString town;
+        const char *source;
+        const char *grant;
+        const char *price;
+        int lines;      // the lines the place and date take
+        double lowestY; // the lowest of them
+        double x;       // where they start, -1 when the width decides
+    } cases[] = {
+        // The place and date are 6.125 cm wide with a short town: at 15 they
+        // would end out of the frame (20 cm less its padding): at 13.875.
+        {"short town, short payment: on the payment's line", "Praze", "grantu", "GA-17", "1 250,00", 1, 8.5,
+         13.875},
+        {"a payment to 13.8 cm: right of the price", "Praze", "Institucionální podpora", "RVO 61388963", "1 250,00",
+         1, 9, 13.875},
+        {"a payment to 15.2 cm: right of the price", "Praze", "Institucionální podpora AV ČR", "RVO 61388963",
+         "1 250,00", 1, 9, 13.875},
+        // 11.806 cm wide: on the payment's line they would start right of
+        // 8.575 (the payment ends at 8.075) and end out of the frame.
+        {"a long town, a long payment, no price", "Brandýse nad Labem-Staré Boleslavi", "Institucionální podpora",
+         "RVO 61388963", "", 1, 9, 8.194},
+        {"a long town after a short payment", "Brandýse nad Labem-Staré Boleslavi", "VVZ", "12", "", 1, 9, 8.194},
+        // 44 cm: three lines, clear of the payment and of the price.
+        {"a very long town", veryLong, "grantu", "GA-17", "1 250,00", 3, 9.5, -1},
+        {"a town of one word wider than the frame", QString(150, QChar(u'Ž')), "grantu", "GA-17", "", 3, 9, -1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setting("ORGANIZACE", "MESTO_LOKATIV", c.town);
+        const QString cis = QString("%1/12122026").arg(++n, 4, 10, QChar('0'));
+        const qint64 nom = addOrder({{"Cis_obj", cis}, {"Dat_obj", "2026-12-12 10:15:00"}, {"GRANT", c.grant},
+                                     {"Typ", "1"}, {"Prikazce", QString("Novák#") + c.source}, {"Poc10", c.price}});
+        const QString file = command(nom);
+        ASSERT_FALSE(file.isEmpty());
+        expectCleanPdf(file);
+
+        // The place and date as the page's texts hold them.
+        const QString place = "V " + c.town + ", dne: 12.12.2026 10:15:00";
+        const QString payment = QString::fromUtf8(c.source).startsWith("grant")
+                                    ? QString("GRANTu: ") + c.grant
+                                    : QString::fromUtf8(c.source) + ", číslo: " + c.grant;
+        QList<PdfText> lines;
+        for (const PdfText &t : pageTexts(tv::pdf::test::readFile(file)))
+            if (t.font == "Fnt1a" && t.size == 12 && t.y >= 8.5 && t.y < 12 && t.text != "Hrazeno z"
+                && t.text != payment && t.text != "Předpokládaná cena s DPH:")
+                lines.append(t);
+        ASSERT_EQ(lines.size(), c.lines);
+        std::sort(lines.begin(), lines.end(), [](const PdfText &a, const PdfText &b) { return a.y > b.y; });
+        QString printed;
+        for (const PdfText &t : lines) {
+            printed += t.text;
+            EXPECT_EQ(t.x, lines.first().x) << "one left edge";
+        }
+        EXPECT_EQ(printed.remove(' '), QString(place).remove(' ')) << "every character, in order";
+        EXPECT_EQ(lines.last().y, c.lowestY);
+        if (c.x >= 0) {
+            EXPECT_NEAR(lines.first().x, c.x, 0.006);
+        }
+
+        // As a reader sees them: the words of these lines clear of each other,
+        // of the payment and of the price, inside the frame (2 to 20.2 cm).
+        const double cm = 72 / 2.54;
+        QList<PdfWord> band;
+        for (const PdfWord &w : pdfWords(file))
+            if (w.y > (29.7 - 12) * cm && w.y < (29.7 - 8) * cm)
+                band.append(w);
+        ASSERT_FALSE(band.isEmpty());
+        for (qsizetype i = 0; i < band.size(); ++i) {
+            EXPECT_GE(band[i].x, 2 * cm) << band[i].text.toStdString();
+            EXPECT_LE(band[i].right, 20.2 * cm) << band[i].text.toStdString();
+            for (qsizetype j = i + 1; j < band.size(); ++j) {
+                const bool sameLine = std::abs(band[i].y - band[j].y) < 6;
+                const bool meet = band[i].x < band[j].right - 0.5 && band[j].x < band[i].right - 0.5;
+                EXPECT_FALSE(sameLine && meet) << band[i].text.toStdString() << " / " << band[j].text.toStdString();
+            }
+        }
     }
 }
 
@@ -602,6 +697,34 @@ TEST_F(OrderPdfTest, CommandEdgeCases)
     rec_.clear();
     EXPECT_FALSE(BuildRequisitionPdf(folder() + "/n.pdf", "1~", "", "", 1).isEmpty());
     EXPECT_TRUE(rec_.calls().isEmpty());
+}
+
+namespace {
+
+// Resident memory of this process, from /proc/self/statm.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
+
+// "Náhled v PDF" of a 16 MB English letter, its memory kept as the program
+// keeps it: what the document took comes back when the command ends.
+TEST_F(OrderPdfTest, LargeLetterGivesItsMemoryBack)
+{
+    tv::memory::keepLargeBlocksInHeap();
+    const QString cells = QStringLiteral("<td></td>").repeated(1'777'000);
+    const qint64 nom = addOrder({{"Cis_obj", "0009/12122026"}, {"Typ", "4"}, {"Text", "x"},
+                                 {"file_html_text", "<table>" + cells + "</table>"}});
+    tv::memory::returnFreeMemory();
+    const qint64 before = residentBytes();
+    ASSERT_GT(before, 0);
+    ASSERT_FALSE(command(nom).isEmpty());
+    EXPECT_LT(residentBytes(), before + 24 * 1024 * 1024);
 }
 
 TEST_F(OrderPdfTest, OrderFooterType)

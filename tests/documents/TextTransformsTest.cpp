@@ -1,7 +1,9 @@
 // The "~" line wrapper and the HTML escaping: the same results as their
 // first, literal readings on many generated texts, and long texts in one pass.
 #include "documents/HtmlDocument.h"
+#include "documents/HtmlEntities.h"
 #include "documents/WrapTildeText.h"
+#include "tests/documents/GeneratedTexts.h"
 #include "tests/documents/TextTransformsLiteral.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +21,7 @@ namespace {
 
 QString generated(QRandomGenerator &random, const QStringList &pieces)
 {
-    QString text;
-    const int count = int(random.bounded(24));
-    for (int k = 0; k < count; ++k)
-        text += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
-    return text;
+    return tv::documents::test::generated(random, pieces, 24);
 }
 
 } // namespace
@@ -62,6 +60,46 @@ TEST(TextTransforms, EscapingGivesTheLiteralResult)
     }
 }
 
+// References read as a browser reads them in the text of a page: what it
+// decodes, and what it leaves as written.
+TEST(TextTransforms, ReferencesDecodedAsABrowserReadsThem)
+{
+    using tv::documents::decodeEntities;
+    const struct {
+        const char *what;
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"numeric with \";\"", "O&#39;Hara &#x27;x&#X27;", "O'Hara 'x'"},
+        {"numeric ended by a blank", "&#39 b", "' b"},
+        {"numeric ended by a letter or a sign", "&#39x &#x41g &#65,", "'x Ag A,"},
+        {"numeric at the very end", "a&#39", "a'"},
+        {"leading zeros", "&#0000039;&#x0041", "'A"},
+        {"windows-1252 codes", "&#150;&#128;&#x9A;&#129;", "–€š\u0081"},
+        {"no code, a surrogate, beyond Unicode", "&#0;&#xD800;&#1114112;&#99999999999999999999", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"a character beyond the first plane", "&#x1F600;", "\U0001F600"},
+        {"named with \";\"", "&amp;&lt;&gt;&quot;&apos;&scaron;&Ecaron;&hellip;&euro;", "&<>\"'šĚ…€"},
+        {"every named one of HTML", "&notin;&rarr;&Aopf;", "∉→\U0001D538"},
+        {"old names without \";\"", "&amp b &lt;&gtx &copy2026 &eacute,", "& b <>x ©2026 é,"},
+        {"the longest name that fits", "&notit; &ampx;", "¬it; &x;"},
+        {"a no-break space prints as a blank", "a&nbsp;b&nbsp c", "a b  c"},
+        // What stays as written.
+        {"no digits", "&#; &#x; &#xZZ; &# 5", "&#; &#x; &#xZZ; &# 5"},
+        {"a new name needs its \";\"", "&scaron &hellip &euro", "&scaron &hellip &euro"},
+        {"no such name", "&xyz; &Amp; &; & a &&", "&xyz; &Amp; &; & a &&"},
+        {"a lone \"&\" at the end", "a&", "a&"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decodeEntities(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
+
+    // A decoded separator is a "-"; the text's own separators stay.
+    EXPECT_EQ(decodeEntities(QStringLiteral("a&#35;b&num;c&#126d~#"), u"~#"), QStringLiteral("a-b-c-d~#"));
+    EXPECT_EQ(tv::documents::referenceLength(u"&#39 x"), 4);
+    EXPECT_EQ(tv::documents::referenceLength(u"&#39;x"), 5);
+    EXPECT_EQ(tv::documents::referenceLength(u"&#x;"), 0);
+    EXPECT_EQ(tv::documents::referenceLength(u"&ampx"), 4);
+}
+
 TEST(TextTransforms, LongTextsInOnePass)
 {
     // One line of 4 million characters, a line cut after every character,
@@ -75,4 +113,10 @@ TEST(TextTransforms, LongTextsInOnePass)
               QStringLiteral("a~b~").repeated(1000000).chopped(1));
     const QString amps = QStringLiteral("&a").repeated(2000000);
     EXPECT_EQ(htmlText(amps), QStringLiteral("&amp;a").repeated(2000000));
+    // Names read up to their longest length after each "&", and digits
+    // without end.
+    const QString names = (QStringLiteral("&") + QString(40, QLatin1Char('q'))).repeated(100000);
+    EXPECT_EQ(tv::documents::decodeEntities(names), names);
+    EXPECT_EQ(tv::documents::decodeEntities(QStringLiteral("&#") + QString(2000000, QLatin1Char('9'))),
+              QStringLiteral("\uFFFD"));
 }

@@ -148,10 +148,10 @@ TEST_F(ChunkFilesTest, LinesAreCheckedAsTheyAreWritten)
 
 TEST(TruncateTable, OnlyImportTables)
 {
-    EXPECT_EQ(truncateStatement("RozpocetFakt"), "TRUNCATE TABLE  RozpocetFakt;");
-    EXPECT_EQ(truncateStatement("GrantTabl_main"), "TRUNCATE TABLE  GrantTabl_main;");
+    EXPECT_EQ(emptyingStatement("RozpocetFakt"), "DELETE FROM `RozpocetFakt`");
+    EXPECT_EQ(emptyingStatement("GrantTabl_main"), "DELETE FROM `GrantTabl_main`");
     for (const char *t : {"memImport", "grant_devize_1", "Grant_devize_3", "GrantySeznam", "ImportUctyCastky"})
-        EXPECT_NO_THROW(truncateStatement(t)) << t;
+        EXPECT_NO_THROW(emptyingStatement(t)) << t;
     for (const char *t : {"GrantyPlan", "SkupUctu", "memImport; DROP TABLE x", "sys_users"})
-        EXPECT_THROW(truncateStatement(t), tv::db::DbError) << t;
+        EXPECT_THROW(emptyingStatement(t), tv::db::DbError) << t;
 }

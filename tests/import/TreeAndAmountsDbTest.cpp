@@ -80,6 +80,51 @@ TEST_F(TreeAndAmountsTest, TreeLevelsAndAmounts)
     EXPECT_EQ(bars_.bar1.last(), 0);
 }
 
+TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
+{
+    account("1234", "5", "  Costs  ", "1 000,00");
+    account("1234", "50", "  Fifty", "10,00");
+    account("1234", "501", "  Three", "2,00");
+    account("1234", "5011", "  Long", "3,00");
+    account("1234", "5011", "  Long", "3,00");
+    posting("1234", "501", "1,00", "MD");
+    // In a transaction of the caller, as the progress window runs it.
+    const auto build = [&] {
+        tv::db::Transaction t(conn_);
+        const TreeBuildResult r = BuildGrantTree(conn_, bars_);
+        t.commit();
+        return r.rows;
+    };
+    ASSERT_EQ(build(), 5);
+    const auto idOf = [&](const char *table, const char *ucet) {
+        return rows(QStringLiteral("SELECT MIN(id) FROM %1 WHERE Ucet = '%2'").arg(table, ucet)).value(0);
+    };
+    const QString costs = idOf("GrantTabl_Main", "5");
+    const QString three = idOf("Grant_devize_2", "501");
+    const QString firstLong = idOf("Grant_devize_3", "5011");
+
+    // The list changes: an amount, a row gone, a row new, one of two equal
+    // rows gone; the tree meanwhile holds a stray row, a row without a grant
+    // and a cleared column the build writes.
+    exec("UPDATE memImport SET Castka = '1 100,00' WHERE Ucet = '5'");
+    exec("DELETE FROM memImport WHERE Ucet = '50'");
+    account("1234", "51", "  New", "5,00");
+    exec("DELETE FROM memImport WHERE Ucet = '5011' ORDER BY id DESC LIMIT 1");
+    exec("UPDATE GrantTabl_Main SET Procent = NULL");
+    exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('x', '999', 'Stray', '1'), (NULL, '501', 'Three', '2,00')");
+    ASSERT_EQ(build(), 4);
+
+    // What emptying and refilling gives, row for row.
+    EXPECT_EQ(table("GrantTabl_Main"), QStringList({"1234|5|Costs|0,00|1 100,00|0,00|"}));
+    EXPECT_EQ(table("Grant_devize_1"), QStringList({"1234|51|New|5,00"}));
+    EXPECT_EQ(table("Grant_devize_2"), QStringList({"1234|501|Three|2,00"}));
+    EXPECT_EQ(table("Grant_devize_3"), QStringList({"1234|5011|Long|3,00"}));
+    // The rows that stay keep their keys: nothing else was written.
+    EXPECT_EQ(idOf("GrantTabl_Main", "5"), costs);
+    EXPECT_EQ(idOf("Grant_devize_2", "501"), three);
+    EXPECT_EQ(idOf("Grant_devize_3", "5011"), firstLong);
+}
+
 TEST_F(TreeAndAmountsTest, TreeEarlyExits)
 {
     exec("INSERT INTO Grant_devize_1 (`Grant`, Ucet) VALUES ('old', '50')");

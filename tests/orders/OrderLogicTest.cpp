@@ -222,6 +222,28 @@ TEST_F(OrdersTestDb, StoreOrderIsStoredAsTypedWithItsFooter)
     EXPECT_EQ(column(r.nom, QStringLiteral("Dat_obj")).toString(), QStringLiteral("05.03.2026 15:00:00"));
 }
 
+// A store item's line is its name, unit price and unit joined by "#" in one
+// column: an item whose line the column holds is taken and stored whole, a
+// longer one is refused with the room its name has there.
+TEST_F(OrdersTestDb, ItemLinesThatTheirColumnHolds)
+{
+    const QString name = QString(243, QLatin1Char('n')); // 243 + "#1 234,50#ks": 255 characters
+    const OrderItem fits{name, QStringLiteral("2"), QStringLiteral("ks"), QStringLiteral("1 234,50")};
+    const OrderItem tooLong{name + QStringLiteral("n"), QStringLiteral("2"), QStringLiteral("ks"),
+                            QStringLiteral("1 234,50")};
+    EXPECT_EQ(itemLineRecord(fits), name + QStringLiteral("#1 234,50#ks"));
+    EXPECT_EQ(itemLineTooLong(fits), QString());
+    EXPECT_EQ(itemLineTooLong(tooLong), QStringLiteral("Pole „Zboží“ pojme nejvýše 243 znaků. Delší text nelze zapsat."));
+    EXPECT_EQ(itemLineTooLong({QStringLiteral("a~b#c"), {}, QStringLiteral("kg"), QStringLiteral("1,00")}), QString());
+
+    const ReservedOrder r = ReserveOrderNumber(workConnection());
+    OrderContent c = storeOrder(r.cisObj);
+    c.items[0] = fits;
+    SaveOrder(workConnection(), r.nom, c, author(), QTime(14, 7, 9));
+    EXPECT_EQ(column(r.nom, QStringLiteral("LineRec1")).toString(), itemLineRecord(fits));
+    EXPECT_EQ(itemLineRecord(fits).size(), 255);
+}
+
 TEST_F(OrdersTestDb, TextAndServicesBodies)
 {
     const ReservedOrder text = ReserveOrderNumber(workConnection());

@@ -3,6 +3,7 @@
 #include "OrdersTestDb.h"
 
 #include "documents/FooterFiles.h"
+#include "documents/RefreshMeta.h"
 #include "orders/editor/EditorCommands.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "orders/entry/ui/frmFirmy.h"
@@ -735,6 +736,44 @@ TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
     QFile::remove(secret);
 }
 
+// What the engine writes back may hold a refresh meta that the loaded text
+// did not: it writes a "<" of a reference in an attribute as "<", and a page
+// that stores this and loads it again in another namespace reads it as a
+// tag. What the editor hands back holds none, also after a style inside
+// MathML; the rest of the text stays.
+TEST(EditorPanel, HandsBackNoRefreshMetaTheEngineWrote)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    HtmlEditorPanel panel({QStringLiteral("Formulář - "), false, true});
+    panel.FillFontLists();
+    tv::test::showActive(&panel);
+    const struct {
+        const char *what;
+        const char *body;
+    } cases[] = {
+        {"a reference in an attribute", "<p title=\"&lt;meta http-equiv=refresh content=0&gt;\">Objednávka</p>"},
+        {"a style inside MathML", "<math><mtext><table><mglyph><style><img title=\"&lt;/style&gt;&lt;meta "
+                              "http-equiv=refresh content=0&gt;\"></style></mglyph></table></mtext></math>"
+                              "<p>Objednávka</p>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString body = QString::fromUtf8(c.body);
+        ASSERT_FALSE(body.contains(QStringLiteral("<meta"), Qt::CaseInsensitive));
+        QSignalSpy loaded(panel.view()->page(), &QWebEnginePage::loadFinished);
+        ASSERT_TRUE(panel.setDocumentHtml(QStringLiteral("<html><head><title>t</title></head><body>") + body
+                                          + QStringLiteral("</body></html>")));
+        ASSERT_TRUE(loaded.wait(20000));
+        for (const std::optional<QString> &html : {panel.BodyHTML(), panel.DocumentHTML()}) {
+            ASSERT_TRUE(html.has_value()) << panel.failure().toStdString();
+            EXPECT_FALSE(html->contains(QStringLiteral("<meta http-equiv"), Qt::CaseInsensitive))
+                << html->toStdString();
+            EXPECT_EQ(tv::documents::withoutRefreshMeta(*html), *html) << html->toStdString();
+            EXPECT_TRUE(html->contains(QStringLiteral("Objednávka")));
+        }
+    }
+}
+
 TEST_F(OrderWindows, RecordBoxesRefuseTheSeparators)
 {
     auto w = openOrder(1);
@@ -832,19 +871,27 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
     w->chooseStore();
     userClick(child<QPushButton>(w.get(), "cmdSelect"));
     auto *qty = child<QLineEdit>(w.get(), "Text1");
-    // typed, the row's quantity afterwards, a part of the message (nullptr: none).
+    // typed, the row's quantity afterwards (as typed), the estimated price
+    // stored, a part of the message (nullptr: none).
     const struct {
         const char16_t *typed;
-        const char *quantity;
+        const char16_t *quantity;
+        const char *price;
         const char *message;
     } rows[] = {
-        {u"2", "2", nullptr},
-        {u"99999999999999999999", "2", "mimo rozsah"},
-        {u"1.000", "2", "1 000 nebo 1,000"},
-        {u"3 ks", "2", "nelze přečíst"},
-        {u"1\u00a0000", "1000", nullptr},
-        {u"0.125", "1000", nullptr}, // a whole part of 0 goes nowhere, as ever
-        {u"1,5", "1,5", nullptr},
+        {u"2", u"2", "25,00", nullptr},
+        {u"99999999999999999999", u"2", "25,00", "mimo rozsah"},
+        {u"1.000", u"2", "25,00", "1 000 nebo 1,000"},
+        {u"6 ks", u"6 ks", "75,00", nullptr},
+        {u"-12", u"-12", "-150,00", nullptr},
+        {u"\u221212", u"\u221212", "-150,00", nullptr},
+        {u"6ks", u"\u221212", "-150,00", "nelze přečíst"},
+        {u"2,5 kg", u"2,5 kg", "31,25", nullptr},
+        {u"1\u00a0000", u"1\u00a0000", "12 500,00", nullptr},
+        {u"0.125", u"1\u00a0000", "12 500,00", nullptr}, // a whole part of 0 goes nowhere, as ever
+        {u"12,-", u"12,-", "150,00", nullptr},
+        {u"+5", u"+5", "62,50", nullptr},
+        {u"1,5", u"1,5", "18,75", nullptr},
     };
     for (const auto &r : rows) {
         const QString typed = QString::fromUtf16(r.typed);
@@ -854,8 +901,9 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
         qty->selectAll();
         typeText(qty, typed);
         userClick(child<QToolButton>(w.get(), "cmdAddRow"));
-        EXPECT_EQ(w->grid()->textMatrix(1, 1), QString::fromUtf8(r.quantity));
-        EXPECT_EQ(column(nom, "Poc1").toString(), QString::fromUtf8(r.quantity));
+        EXPECT_EQ(w->grid()->textMatrix(1, 1), QString::fromUtf16(r.quantity));
+        EXPECT_EQ(column(nom, "Poc1").toString(), QString::fromUtf16(r.quantity));
+        EXPECT_EQ(column(nom, "Poc10").toString(), QString::fromUtf8(r.price));
         const auto shown = ui_.callsOf(UiCallKind::MsgBox);
         if (r.message) {
             ASSERT_EQ(shown.size(), 1);
@@ -901,4 +949,34 @@ TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
             EXPECT_TRUE(shown.isEmpty());
         }
     }
+}
+
+// A store item whose line (name, price and unit joined by "#") its column
+// cannot hold is refused at the pick with the room its name has, and the row
+// stays empty; an item that fits is stored whole. A supplier typed beyond its
+// column's 255 characters stops there with the box's name and limit.
+TEST_F(OrderWindows, ItemsAndBoxesTakeWhatTheirColumnsHold)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    const QString longName = QString(248, QLatin1Char('L')); // with "#12,50#l": 256 characters
+    QStringList picks = {longName + QStringLiteral("~12,50~l"), longName.left(243) + QStringLiteral("~1 234,50~ks")};
+    frmTvorObj::itemPicker = [&picks](tv::core::StoreRef &, QWidget *) { return picks.takeFirst(); };
+    auto w = openOrder(1);
+    const qint64 nom = w->nom();
+    w->chooseStore();
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Pole „Zboží“ pojme nejvýše 247 znaků. Delší text nelze zapsat."));
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), QString());
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), longName.left(243));
+    EXPECT_EQ(column(nom, "LineRec1").toString(), longName.left(243) + QStringLiteral("#1 234,50#ks"));
+
+    ui_.clear();
+    auto *firm = child<QLineEdit>(w.get(), "txtField(0)");
+    userClick(firm);
+    typeText(firm, QString(255, u'ř') + QStringLiteral("s"));
+    QCoreApplication::processEvents(); // the message comes once the box is done
+    EXPECT_EQ(firm->text(), QString(255, u'ř'));
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.calls()[0].prompt, QStringLiteral("Pole „Dodavátel“ pojme nejvýše 255 znaků. Delší text nelze zapsat."));
 }

@@ -1,13 +1,18 @@
 // Form definition files against the real server: export and import round
 // trip, fields linked by a file, and malformed files that change nothing.
+#include "platform/Cp1250.h"
 #include "platform/ProfileFile.h"
 #include "protocols/FormFile.h"
 #include "protocols/FormStore.h"
 #include "tests/protocols/ProtocolTestDb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace tv::protocols;
 
@@ -37,7 +42,8 @@ TEST_F(FormFileDb, ExportedFormImportsAsNewDocumentType)
                                    "[FORMULAR]\r\nPOLE_9_TYPE=2\r\n[JINE]\r\nklic=hodnota\r\n");
 
     const clsDocument fields = loadFields(sys, doc, LinkContext{});
-    ASSERT_EQ(ExportFormFile(path, QStringLiteral("Protokoly Biopsie"), doc, formParam.split('~'), fields), QString());
+    ASSERT_EQ(ExportFormFile(path, QStringLiteral("Protokoly Biopsie"), doc, formParam.split('~'), fields).error,
+              QString());
     tv::settings::ProfileFile file(path);
     EXPECT_EQ(file.value("JINE", "klic").value_or(QString()), QStringLiteral("hodnota"));
     EXPECT_EQ(file.value("FORMULAR", "POLE_9_TYPE").value_or(QString()), QStringLiteral("2"));
@@ -144,9 +150,12 @@ TEST_F(FormFileDb, BlanksAndLocaleNumbersSurviveTheRoundTrip)
     addField(doc, 1, 1, QStringLiteral("195~2000.5~100~200~10.5~1~1~0~Jméno  ~1"));
     addField(doc, 2, 2, QStringLiteral("300~2500~400~250~8~0~2~0~  ~0"));
     addField(doc, 1, 3, QStringLiteral("195~2000~700~200~8~0~3~0~ \"v uvozovkách\" ~0"));
+    // A width with more digits than a double holds (found by fuzzing).
+    addField(doc, 2, 4, QStringLiteral("300~2500,444444444444444444444444445~400~10~8,25~0~~3~\" ~0"));
     const clsDocument fields = loadFields(sys, doc, LinkContext{});
     const QString path = dir.filePath(QStringLiteral("mezery.form"));
-    const QString error = ExportFormFile(path, QStringLiteral("Protokoly Biopsie  "), doc, formParam.split('~'), fields);
+    const QString error =
+        ExportFormFile(path, QStringLiteral("Protokoly Biopsie  "), doc, formParam.split('~'), fields).error;
     QLocale::setDefault(before);
     ASSERT_EQ(error, QString());
     QFile f(path);
@@ -160,12 +169,46 @@ TEST_F(FormFileDb, BlanksAndLocaleNumbersSurviveTheRoundTrip)
     EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents WHERE `id` = ?"), {out.idForm}).toString(),
               QStringLiteral("Protokoly Biopsie  "));
     const clsDocument back = loadFields(sys, out.idForm, LinkContext{});
-    ASSERT_EQ(back.Count(), 3);
+    ASSERT_EQ(back.Count(), 4);
     EXPECT_EQ(back.Item(1).Caption, QStringLiteral("Jméno  "));
     EXPECT_EQ(back.Item(1).Width, 2000.5);
     EXPECT_EQ(back.Item(1).Font, 10.5);
     EXPECT_EQ(back.Item(2).Caption, QStringLiteral("  "));
     EXPECT_EQ(back.Item(3).Caption, QStringLiteral(" \"v uvozovkách\" "));
+    EXPECT_EQ(back.Item(4).Width, fields.Item(4).Width);
+    EXPECT_EQ(back.Item(4).Caption, QStringLiteral("\" "));
+}
+
+// Captions in every script and with the signs the file format uses come
+// back from an exported file exactly, and so does the document's name.
+TEST_F(FormFileDb, CaptionsOfEveryScriptSurviveTheRoundTrip)
+{
+    const QStringList captions{
+        QStringLiteral("áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"), QStringLiteral("Фамилия пациента"),
+        QStringLiteral("患者の名前"),                     QStringLiteral("Výsledek 😀"),
+        QStringLiteral("ˇ˘˙˛˝"),                          QStringLiteral("\"Nález\""),
+        QStringLiteral("'Nález'"),                        QStringLiteral("a=b; [x] #1"),
+        QStringLiteral("  Jméno  "),                      QStringLiteral("\u00A0Kč\u00A0"),
+    };
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Skripty"), formParam);
+    for (int i = 0; i < captions.size(); ++i)
+        addField(doc, 1, i + 1, QStringLiteral("195~2000~%1~10~10~0~~0~").arg(100 * i) + captions.at(i)
+                                    + QStringLiteral("~0"));
+    const QString path = dir.filePath(QStringLiteral("skripty.form"));
+    const QString title = QStringLiteral("Протокол ˇ˘˙˛˝ \"Č\" 😀");
+    const ExportOutcome exported =
+        ExportFormFile(path, title, doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+    ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
+    EXPECT_EQ(exported.cut, QStringList());
+
+    const ImportOutcome out = ImportFormFile(sys, path);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents WHERE `id` = ?"), {out.idForm}).toString(), title);
+    const clsDocument back = loadFields(sys, out.idForm, LinkContext{});
+    ASSERT_EQ(back.Count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(back.Item(i + 1).Caption, captions.at(i)) << i;
 }
 
 TEST_F(FormFileDb, DamagedParameterStringsRefuseTheWholeFile)
@@ -219,18 +262,23 @@ TEST_F(FormFileDb, LongValuesAreCutToWhatTheImportReadsAndNamed)
         QByteArray text;
         QStringList cut;
         QString name;
-        QString formParam;
         QString caption; // of field 1
     } cases[] = {
         {"a caption of 180 characters", "[FORMULAR]\nDOKUMENT=Forma#1#" + formParam + "\nPOLE_MAX=1\n" + field1
                                             + QByteArray(180, 'c') + "\n",
-         {"POLE_1_PARAM_FIELDS"}, "Forma", QString::fromLatin1(formParam), QString(177, u'c')},
+         {"POLE_1_PARAM_FIELDS"}, "Forma", QString(177, u'c')},
         {"a 10 MB line", "[FORMULAR]\nDOKUMENT=Forma#1#" + formParam + "\nPOLE_MAX=1\n" + field1
                              + QByteArray(10 << 20, 'x') + "\n",
-         {"POLE_1_PARAM_FIELDS"}, "Forma", QString::fromLatin1(formParam), QString(177, u'x')},
-        {"a name that leaves 149 characters to the last form digits",
-         "[FORMULAR]\nDOKUMENT=" + QByteArray(115, 'N') + "#1#" + formParam + "\nPOLE_MAX=1\n" + field1 + "Pole\n",
-         {"DOKUMENT"}, QString(115, u'N'), QString::fromLatin1(formParam).chopped(2), "Pole"},
+         {"POLE_1_PARAM_FIELDS"}, "Forma", QString(177, u'x')},
+        {"a caption cut at a tab", "[FORMULAR]\nDOKUMENT=Forma#1#" + formParam + "\nPOLE_MAX=1\n" + field1
+                                       + "Jméno\tpacienta\n",
+         {"POLE_1_PARAM_FIELDS"}, "Forma", QStringLiteral("Jméno")},
+        {"a name that leaves DOKUMENT exactly 149 characters",
+         "[FORMULAR]\nDOKUMENT=" + QByteArray(113, 'N') + "#1#" + formParam + "\nPOLE_MAX=1\n" + field1 + "Pole\n",
+         {}, QString(113, u'N'), "Pole"},
+        {"a caption that makes the string exactly 199 characters",
+         "[FORMULAR]\nDOKUMENT=Forma#1#" + formParam + "\nPOLE_MAX=1\n" + field1 + QByteArray(177, 'c') + "\n",
+         {}, "Forma", QString(177, u'c')},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -242,22 +290,160 @@ TEST_F(FormFileDb, LongValuesAreCutToWhatTheImportReadsAndNamed)
                   c.name) << c.what;
         EXPECT_EQ(sysScalar(QStringLiteral("SELECT `form_param` FROM documents WHERE `id` = ?"), {out.idForm})
                       .toString(),
-                  c.formParam) << c.what;
+                  QString::fromLatin1(formParam)) << c.what;
         const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
         ASSERT_EQ(f.Count(), 1) << c.what;
         EXPECT_EQ(f.Item(1).Caption, c.caption) << c.what;
+        EXPECT_EQ(f.Item(1).Top, 10) << c.what;
     }
-    EXPECT_EQ(cutKeysMessage({"DOKUMENT", "POLE_3_PARAM_FIELDS"}),
-              "Hodnoty klíčů DOKUMENT, POLE_3_PARAM_FIELDS byly delší, než import načte, a byly zkráceny.");
+    EXPECT_EQ(cutKeysMessage({"POLE_1_PARAM_FIELDS", "POLE_3_PARAM_FIELDS"}),
+              "Popisy polí byly delší, než import načte, a import je zkrátil (klíče POLE_1_PARAM_FIELDS, "
+              "POLE_3_PARAM_FIELDS); ostatní hodnoty jsou načteny celé.");
+}
 
-    // A cut that breaks the form parameters is refused, and says it was cut.
-    const QString broken = writeFile(QStringLiteral("zlomeny.form"), "[FORMULAR]\nDOKUMENT=" + QByteArray(130, 'N')
-                                                                          + "#1#" + formParam + "\nPOLE_MAX=0\n");
-    const ImportOutcome out = ImportFormFile(sys, broken);
-    EXPECT_FALSE(out.ok());
-    EXPECT_TRUE(out.error.contains(QStringLiteral("(hodnota zkrácena na 149 znaků)"))) << out.error.toStdString();
-    EXPECT_TRUE(out.error.endsWith(QStringLiteral("nic nebylo importováno."))) << out.error.toStdString();
-    EXPECT_EQ(count(QStringLiteral("documents")), 3);
+// Only a caption may lose its end: a cut anywhere else would leave a valid
+// but different number, flag, column or form parameter, so the file is
+// refused, naming the key and its line; nothing is written.
+TEST_F(FormFileDb, CutsThatChangeAValueRefuseTheFile)
+{
+    const QByteArray formParam = " 0~ 0~ 10935~ 6000~0~0~0~0~0~7600"; // 33 characters
+    auto head = [&](const QByteArray &name) { return "[FORMULAR]\nDOKUMENT=" + name + "#1#" + formParam + "\n"; };
+    const QByteArray one = head("Forma") + "POLE_MAX=1\nPOLE_1_TYPE=1\n";
+    const QByteArray lab = "POLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~";
+    const struct {
+        const char *what;
+        QByteArray text;
+        const char *key;
+        int line;
+        const char *reason;
+    } cases[] = {
+        {"the form parameter 7600 would become 7", head(QByteArray(116, 'N')) + "POLE_MAX=0\n", "DOKUMENT", 2,
+         "má 152 znaků, import načte nejvýše 149"},
+        {"POLE_MAX would lose its last digit", head("Forma") + "POLE_MAX=" + QByteArray(149, '0') + "2\n",
+         "POLE_MAX", 3, "má 150 znaků"},
+        {"RAZENI 123456789012 would become 123456789", one + "POLE_1_RAZENI=123456789012\n" + lab + "x\n",
+         "POLE_1_RAZENI", 5, "má 12 znaků, import načte nejvýše 9"},
+        {"an ID of ten digits", one + "POLE_1_ID=1234567890\n" + lab + "x\n", "POLE_1_ID", 5, "má 10 znaků"},
+        {"an ID cut at a tab", one + "POLE_1_ID=12\t34\n" + lab + "x\n", "POLE_1_ID", 5, "řídicí znak"},
+        {"a string of exactly 200 characters would lose its lab flag",
+         one + lab + QByteArray(176, 'c') + "~1\n", "POLE_1_PARAM_FIELDS", 5, "má 200 znaků"},
+        {"a long caption before the lab flag", one + lab + QByteArray(190, 'c') + "~1\n", "POLE_1_PARAM_FIELDS", 5,
+         "zkrátit lze jen popis pole"},
+        {"a tab in a caption before the lab flag", one + lab + "Jméno\tx~1\n", "POLE_1_PARAM_FIELDS", 5,
+         "řídicí znak"},
+        {"a width padded into the caption's room",
+         one + "POLE_1_PARAM_FIELDS=195~" + QByteArray(196, '0') + "2000~10~10~8~0~~0~x\n", "POLE_1_PARAM_FIELDS", 5,
+         "má 219 znaků"},
+        {"a patient column of 60 characters", one + lab + "x\nPOLE_1_PAC_FIELDS=" + QByteArray(60, 'P') + "\n",
+         "POLE_1_PAC_FIELDS", 6, "má 60 znaků, import načte nejvýše 49"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("uriznuty%1.form").arg(++n), c.text);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        ASSERT_FALSE(out.ok()) << c.what;
+        EXPECT_TRUE(out.error.contains(QStringLiteral("klíč %1 na řádku %2 ").arg(QLatin1String(c.key)).arg(c.line)))
+            << c.what << ": " << out.error.left(300).toStdString();
+        EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.reason))) << c.what << ": "
+                                                                       << out.error.left(300).toStdString();
+        EXPECT_TRUE(out.error.endsWith(QStringLiteral("nic nebylo importováno."))) << c.what;
+    }
+    EXPECT_EQ(count(QStringLiteral("documents")), 0);
+    EXPECT_EQ(count(QStringLiteral("formulars")), 0);
+
+    // The same keys at the most the import reads go in whole.
+    const QString whole = writeFile(
+        QStringLiteral("cely.form"), one + "POLE_1_RAZENI=123456789\nPOLE_1_ID=-12345678\n" + lab +
+                                         QByteArray(175, 'c') + "~1\nPOLE_1_PAC_FIELDS=" + QByteArray(49, 'P') + "\n");
+    const ImportOutcome out = ImportFormFile(sys, whole);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(out.cut, QStringList());
+    const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+    ASSERT_EQ(f.Count(), 1);
+    EXPECT_EQ(f.Item(1).TabIndex, 123456789);
+    EXPECT_EQ(f.Item(1).ID, -12345678);
+    EXPECT_EQ(f.Item(1).Caption, QString(175, u'c'));
+    EXPECT_TRUE(f.Item(1).Access);
+    EXPECT_EQ(f.Item(1).MDB, QString(49, u'P'));
+}
+
+// Files in the layout the export of an old installation writes: windows-1250
+// or UTF-8, CR LF, keys in any case, every Czech letter, numbers with a
+// decimal comma, the empty seventh item: each imports exactly.
+TEST_F(FormFileDb, SoundFilesOfEveryLayoutImportExactly)
+{
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
+    const QString text = QStringLiteral("[FORMULAR]\r\n"
+                                        "DOKUMENT=Protokoly Čtení#12# 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600\r\n"
+                                        "POLE_MAX=3\r\n"
+                                        "POLE_1_TYPE=1\r\nPOLE_1_ID=41\r\nPOLE_1_RAZENI=1\r\n"
+                                        "POLE_1_PARAM_FIELDS=195~2000~100~200~8~1~~0~") + czech + QStringLiteral("\r\n"
+                                        "pole_2_type=4\r\npole_2_id=42\r\npole_2_razeni=2\r\n"
+                                        "pole_2_param_fields=300~2500,5~400~250~10,5~0~~3~Nález: ˇ˘˙˛˝\r\n"
+                                        "POLE_3_TYPE=2\r\nPOLE_3_ID=43\r\nPOLE_3_RAZENI=3\r\n"
+                                        "POLE_3_PARAM_FIELDS=285~3000~700~100~10~0~~0~„Diagnóza“ – §\r\n"
+                                        "POLE_3_PAC_FIELDS=PRIJMENI\r\n");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } layouts[] = {
+        {"windows-1250, CR LF", tv::cp1250::encode(text)},
+        {"UTF-8, CR LF", text.toUtf8()},
+        {"UTF-8, LF", QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()},
+    };
+    int n = 0;
+    for (const auto &l : layouts) {
+        const QString path = writeFile(QStringLiteral("zdravy%1.form").arg(++n), l.bytes);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        ASSERT_TRUE(out.ok()) << l.what << ": " << out.error.toStdString();
+        EXPECT_EQ(out.cut, QStringList()) << l.what;
+        EXPECT_EQ(sysScalar(QStringLiteral("SELECT `name` FROM documents WHERE `id` = ?"), {out.idForm}).toString(),
+                  QStringLiteral("Protokoly Čtení")) << l.what;
+        const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+        ASSERT_EQ(f.Count(), 3) << l.what;
+        EXPECT_EQ(f.Item(1).Caption, czech) << l.what;
+        EXPECT_TRUE(f.Item(1).Bold) << l.what;
+        EXPECT_EQ(f.Item(2).Typ, 4) << l.what;
+        EXPECT_EQ(f.Item(2).ID, 42) << l.what;
+        EXPECT_EQ(f.Item(2).Width, 2500.5) << l.what;
+        EXPECT_EQ(f.Item(2).Font, 10.5) << l.what;
+        EXPECT_EQ(f.Item(2).EditList, 3) << l.what;
+        EXPECT_EQ(f.Item(2).Caption, QStringLiteral("Nález: ˇ˘˙˛˝")) << l.what;
+        EXPECT_EQ(f.Item(3).Caption, QStringLiteral("„Diagnóza“ – §")) << l.what;
+        EXPECT_EQ(f.Item(3).MDB, QStringLiteral("PRIJMENI")) << l.what;
+    }
+}
+
+// A label longer than the parameter string's room does not stop the export:
+// the file holds it whole, the export names the key, and the import cuts
+// only that caption.
+TEST_F(FormFileDb, LongCaptionExportsAndImportsCutOnlyThere)
+{
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Biopsie"), formParam);
+    const QString label = QStringLiteral("Výsledek vyšetření ").repeated(10); // 190 characters
+    addField(doc, 1, 1, QStringLiteral("195~10935~100~200~10~1~1~0~") + label + QStringLiteral("~0"));
+    addField(doc, 2, 2, QStringLiteral("285~3000~500~100~10~0~2~0~Krátký~0"));
+    const QString path = dir.filePath(QStringLiteral("dlouhy.form"));
+    const ExportOutcome exported =
+        ExportFormFile(path, QStringLiteral("Biopsie"), doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+    ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
+    EXPECT_EQ(exported.cut, QStringList({"POLE_1_PARAM_FIELDS"}));
+    EXPECT_EQ(exportCutMessage(exported.cut),
+              "Popisy polí jsou delší, než import formuláře načte: import je zkrátí (klíče POLE_1_PARAM_FIELDS); "
+              "ostatní hodnoty se načtou celé.");
+    const QString written = QStringLiteral("195~10935~100~200~10~1~~0~") + label;
+    EXPECT_EQ(tv::settings::ProfileFile(path).value("FORMULAR", "POLE_1_PARAM_FIELDS"), written);
+
+    const ImportOutcome out = ImportFormFile(sys, path);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(out.cut, QStringList({"POLE_1_PARAM_FIELDS"}));
+    const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+    ASSERT_EQ(f.Count(), 2);
+    EXPECT_EQ(f.Item(1).Caption, written.left(199).section('~', 8));
+    EXPECT_EQ(f.Item(1).Width, 10935);
+    EXPECT_TRUE(f.Item(1).Bold);
+    EXPECT_EQ(f.Item(2).Caption, QStringLiteral("Krátký"));
 }
 
 TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
@@ -275,8 +461,6 @@ TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
         {"a name longer than the import reads", QString(120, QLatin1Char('N')), QStringLiteral("Popis"),
          "název dokumentu je příliš dlouhý"},
         {"a caption with a tab", QStringLiteral("Biopsie"), QStringLiteral("a\tb"), "řídicí znak"},
-        {"a caption longer than the import reads", QStringLiteral("Biopsie"), QString(190, QLatin1Char('c')),
-         "POLE_1_PARAM_FIELDS má"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -284,7 +468,7 @@ TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
                 {QStringLiteral("195~2000~100~200~10~0~1~0~") + c.caption + QStringLiteral("~0"), field});
         const QString path = dir.filePath(QStringLiteral("odmitnuty%1.form").arg(++n));
         const QString error =
-            ExportFormFile(path, c.title, doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+            ExportFormFile(path, c.title, doc, formParam.split('~'), loadFields(sys, doc, LinkContext{})).error;
         EXPECT_TRUE(error.startsWith(QStringLiteral("Formulář nebyl exportován: "))) << c.what << ": "
                                                                                     << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
@@ -294,7 +478,162 @@ TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
     sysExec(QStringLiteral("UPDATE formulars SET `param_field` = '195~2000~100~200~10~0~1~0~Popis~0'"));
     const QString path = dir.filePath(QStringLiteral("parametry.form"));
     const QString error = ExportFormFile(path, QStringLiteral("Biopsie"), doc, QStringLiteral("1~2~3").split('~'),
-                                         loadFields(sys, doc, LinkContext{}));
+                                         loadFields(sys, doc, LinkContext{}))
+                              .error;
     EXPECT_TRUE(error.contains(QStringLiteral("DOKUMENT"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+namespace {
+
+// A form file of one field with this caption.
+QString oneFieldForm(const QString &caption, const QString &eol = QStringLiteral("\r\n"))
+{
+    return QStringLiteral("[FORMULAR]") + eol + QStringLiteral("DOKUMENT=Forma#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0") + eol
+           + QStringLiteral("POLE_MAX=1") + eol + QStringLiteral("POLE_1_TYPE=1") + eol
+           + QStringLiteral("POLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~") + caption + eol;
+}
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar ch : text) {
+        const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+        bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Text that reads only by a guess would be stored garbled: a UTF-8 export cut
+// inside a character, lines of two encodings, bytes of neither, half a UTF-16
+// character. The file is refused, naming the lines; nothing is written.
+TEST_F(FormFileDb, TextReadOnlyByAGuessRefusesTheFile)
+{
+    const QByteArray exported = QStringLiteral("[FORMULAR]\r\nDOKUMENT=Protokoly Čtení#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\r\n"
+                                               "POLE_MAX=2\r\nPOLE_1_TYPE=1\r\n"
+                                               "POLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~Příjmení\r\n"
+                                               "POLE_2_TYPE=1\r\nPOLE_2_PARAM_FIELDS=195~2000~300~10~8~0~~0~Nález\r\n")
+                                    .toUtf8();
+    QByteArray retyped = exported;
+    retyped.replace(QStringLiteral("Příjmení").toUtf8(), tv::cp1250::encode(QStringLiteral("Příjmení")));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"an export cut inside the last caption's \"á\"", exported.left(exported.indexOf("\xC3\xA1lez") + 1),
+         "řádek 2 je text v kódování UTF-8, ale řádek 7 v kódování UTF-8 přečíst nelze"},
+        {"an export with one caption retyped in windows-1250", retyped,
+         "řádek 2 je text v kódování UTF-8, ale řádek 5 v kódování UTF-8 přečíst nelze"},
+        {"a file marked as UTF-8 with a windows-1250 caption",
+         "\xEF\xBB\xBF" + tv::cp1250::encode(oneFieldForm(QStringLiteral("Nález"))),
+         "soubor je označen jako text v kódování UTF-8, ale řádek 5 v kódování UTF-8 přečíst nelze"},
+        {"a windows-1250 caption with a byte the code page leaves undefined",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Nález"))).replace("N\xE1lez", "N\xE1lez \x98"),
+         "řádek 5 obsahuje bajt, který není znakem kódování UTF-8 ani windows-1250"},
+        {"a file cut inside its only Czech letter", oneFieldForm(QStringLiteral("Popis")).toUtf8().chopped(2) + "\xC5",
+         "řádek 5 končí uprostřed znaku v kódování UTF-8"},
+        {"UTF-16 with half a surrogate pair", utf16(oneFieldForm(QStringLiteral("Výsledek \xD83D")), true),
+         "text v kódování UTF-16 je na řádku 5 poškozený"},
+        {"UTF-16 cut inside a character", utf16(oneFieldForm(QStringLiteral("Výsledek")), false).chopped(9),
+         "text v kódování UTF-16 je na řádku 5 poškozený"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("kodovani%1.form").arg(++n), c.bytes);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        ASSERT_FALSE(out.ok()) << c.what;
+        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Soubor %1 není platný formulář: %2")
+                                             .arg(path, QString::fromUtf8(c.reason))))
+            << c.what << ": " << out.error.toStdString();
+        EXPECT_TRUE(out.error.endsWith(QStringLiteral("; nic nebylo importováno."))) << c.what;
+    }
+    EXPECT_EQ(count(QStringLiteral("documents")), 0);
+    EXPECT_EQ(count(QStringLiteral("formulars")), 0);
+}
+
+// The other side: files whose text reads one way only import exactly, also
+// where windows-1250 letters form valid UTF-8 too or the last line has no
+// line end; and a form holding only characters whose UTF-8 bytes look like
+// windows-1250 letters exports and imports again unchanged.
+TEST_F(FormFileDb, SoundTextOfEveryEncodingImportsExactly)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString caption;
+    } cases[] = {
+        {"windows-1250 whose only letters form a UTF-8 sequence (í, š, ť)",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Píšťala"))), QStringLiteral("Píšťala")},
+        {"windows-1250 capitals that pair as UTF-8", tv::cp1250::encode(oneFieldForm(QStringLiteral("ÍŽ ČŠ ÝŤ"))),
+         QStringLiteral("ÍŽ ČŠ ÝŤ")},
+        {"windows-1250, LF, no line end after a final \"č\"",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Vyšetřil: č"), QStringLiteral("\n"))).chopped(1),
+         QStringLiteral("Vyšetřil: č")},
+        {"windows-1250, its only letter a final \"á\" with no line end",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Ano/Ne: á"))).chopped(2), QStringLiteral("Ano/Ne: á")},
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + oneFieldForm(QStringLiteral("Příjmení")).toUtf8(),
+         QStringLiteral("Příjmení")},
+        {"UTF-8 with its mark, letters whose bytes look like windows-1250",
+         "\xEF\xBB\xBF" + oneFieldForm(QStringLiteral("ȚARA")).toUtf8(), QStringLiteral("ȚARA")},
+        {"UTF-8 without a final line end", oneFieldForm(QStringLiteral("Nález ž")).toUtf8().chopped(2),
+         QStringLiteral("Nález ž")},
+        {"UTF-16 LE with its mark", utf16(oneFieldForm(QStringLiteral("Příjmení 😀")), true),
+         QStringLiteral("Příjmení 😀")},
+        {"UTF-16 BE with its mark", utf16(oneFieldForm(QStringLiteral("Фамилия")), false), QStringLiteral("Фамилия")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("text%1.form").arg(++n), c.bytes);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.toStdString();
+        const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+        ASSERT_EQ(f.Count(), 1) << c.what;
+        EXPECT_EQ(f.Item(1).Caption, c.caption) << c.what;
+    }
+
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Forma"), formParam);
+    addField(doc, 1, 1, QStringLiteral("195~2000~10~10~8~0~1~0~ȚARA P\uD69Dala~0"));
+    const QString path = dir.filePath(QStringLiteral("podobne.form"));
+    const ExportOutcome exported =
+        ExportFormFile(path, QStringLiteral("Forma"), doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+    ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
+    const ImportOutcome out = ImportFormFile(sys, path);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(loadFields(sys, out.idForm, LinkContext{}).Item(1).Caption, QStringLiteral("ȚARA P\uD69Dala"));
+}
+
+// An export to a place that cannot hold the file says so as a refused
+// export, with the reason, and leaves what is there alone.
+TEST_F(FormFileDb, ExportWhereNoFileCanBeWrittenSaysWhy)
+{
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Biopsie"), formParam);
+    addField(doc, 1, 1, QStringLiteral("195~2000~100~200~10~0~1~0~Popis~0"));
+    writeFile(QStringLiteral("soubor"), "obsah");
+    QDir(dir.path()).mkdir(QStringLiteral("slozka.form"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fronta.form"))).constData(), 0600), 0);
+    const struct {
+        const char *what;
+        QString name;
+        const char *reason;
+    } cases[] = {
+        {"a folder below a file", QStringLiteral("soubor/formulare/biopsie.form"), "nelze zapisovat"},
+        {"a folder named .form", QStringLiteral("slozka.form"), "není obyčejný soubor"},
+        {"a FIFO named .form", QStringLiteral("fronta.form"), "není obyčejný soubor"},
+    };
+    for (const auto &c : cases) {
+        const ExportOutcome out = ExportFormFile(dir.filePath(c.name), QStringLiteral("Biopsie"), doc,
+                                                 formParam.split('~'), loadFields(sys, doc, LinkContext{}));
+        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Formulář nebyl exportován: "))) << c.what << ": "
+                                                                                        << out.error.toStdString();
+        EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << out.error.toStdString();
+    }
+    QFile kept(dir.filePath(QStringLiteral("soubor")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("obsah"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("slozka.form"))).isDir());
 }

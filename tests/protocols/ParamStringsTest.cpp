@@ -71,6 +71,19 @@ TEST(ParamStrings, FormGeometryAndItsText)
     EXPECT_EQ(tiny, QStringLiteral(" 0.000000000000000005~-100000000000000000000~ 0~ 0~ 0~ 0~ 0~ 0~ 0~ 0"));
     EXPECT_EQ(checkFormParam(formParamText({5e-18, 0, 10935, 0, 0, 0, 0, 0, 0, 0})), QString());
     EXPECT_EQ(numberText(1.25e-7), QStringLiteral("0.000000125"));
+    // As many digits as the number needs to read back the same (a width of a
+    // hand-made form file once came back from its export as another number).
+    const struct {
+        double value;
+        const char *text;
+    } digits[] = {
+        {2500.4444444444443, "2500.4444444444443"}, {0.1, "0.1"},  {10.5, "10.5"},   {-0.25, "-0.25"},
+        {10935, "10935"},                           {0, "0"},      {1e15, "1000000000000000"},
+    };
+    for (const auto &d : digits) {
+        EXPECT_EQ(numberText(d.value), QString::fromLatin1(d.text)) << d.text;
+        EXPECT_EQ(itemNumber(numberText(d.value)), d.value) << d.text;
+    }
 }
 
 TEST(ParamStrings, PanelValuesAndTheirChecks)

@@ -11,6 +11,7 @@
 #include "tests/protocols/PatientRegisterFixture.h"
 #include "tests/support/GuiKeys.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -618,3 +619,70 @@ TEST_F(RegisterWindow, AnEditedProtocolIsSavedWithItsOwnPatient)
 }
 
 } // namespace
+
+// The boxes of the record take what their columns hold: the longest birth
+// number and note are saved whole; the 23-character number of the report, a
+// megabyte pasted into the note, or one character more is refused with the
+// box's name and limit; a note that the patient's record cannot hold beside
+// its other items is refused at the save, and nothing is written.
+TEST_F(RegisterWindow, RecordBoxesTakeWhatTheirColumnsHold)
+{
+    sysExec(QStringLiteral("UPDATE pacients SET `datapacient` = ? WHERE `key` = ?"),
+            {QString(100, u'T') + QStringLiteral("~~~~~~~~"), adam});
+    open();
+    selectPatient(novakJan);
+    const auto paste = [](QWidget *box, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the message comes once the box is done
+    };
+    const QString rc = QStringLiteral("800101/1234-ŘČ-56789"); // 20 characters
+    const QString rcMessage = "Pole „RČ“ pojme nejvýše 20 znaků. Delší text nelze zapsat.";
+    const QString noteMessage = "Pole „Poznámka“ pojme nejvýše 65 527 bajtů textu (písmeno s diakritikou zabírá 2 "
+                                "bajty). Delší text nelze zapsat.";
+    paste(w->txtRC, QStringLiteral("800101/1234-ŘČ-56789012")); // 23 characters: refused whole
+    EXPECT_EQ(w->txtRC->text(), "800101/1234");
+    ASSERT_FALSE(ui.calls().isEmpty());
+    EXPECT_EQ(ui.last().prompt, rcMessage);
+    ui.clear();
+    w->txtRC->selectAll();
+    QTest::keyClick(w->txtRC, Qt::Key_Delete);
+    leaveBox(w->txtRC, rc + QStringLiteral("1"));
+    EXPECT_EQ(w->txtRC->text(), rc);
+    EXPECT_EQ(patientValue(novakJan, "rc").toString(), rc);
+
+    // The note: TEXT holds 65 535 bytes, of which the record's eight "~" take eight.
+    const QString longestNote = QString(65527 - 2, u'a') + u'ř';
+    paste(w->txtPoznamka, QString(1 << 20, u'x'));
+    EXPECT_EQ(w->txtPoznamka->toPlainText(), "");
+    paste(w->txtPoznamka, longestNote);
+    tv::test::typeText(w->txtPoznamka, QStringLiteral("b"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtPoznamka->toPlainText(), longestNote);
+    QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    EXPECT_EQ(patientValue(novakJan, "poznamka").toString(), longestNote);
+    EXPECT_EQ(patientValue(novakJan, "datapacient").toString(), "~~~~~" + longestNote + "~~~");
+    QStringList said;
+    for (const auto &c : ui.calls())
+        said << c.prompt;
+    EXPECT_EQ(said, QStringList({rcMessage, noteMessage, noteMessage}));
+
+    // Adam's title takes 100 bytes of his record: that note no longer fits there.
+    ui.clear();
+    selectPatient(adam);
+    paste(w->txtPoznamka, longestNote);
+    QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.last().prompt, "Pole „Poznámka“ pojme nejvýše 65 427 bajtů textu (písmeno s diakritikou zabírá 2 "
+                                "bajty). Delší text nelze zapsat.");
+    EXPECT_EQ(patientValue(adam, "poznamka").toString(), "");
+    EXPECT_EQ(w->txtPoznamka->toPlainText(), longestNote) << "the typed note stays to be shortened";
+    const QString fits = QString(65427 - 2, u'a') + u'ř';
+    paste(w->txtPoznamka, fits);
+    QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    EXPECT_EQ(patientValue(adam, "datapacient").toString(), QString(100, u'T') + "~~~~~" + fits + "~~~");
+    for (const auto &c : ui.calls())
+        EXPECT_FALSE(c.prompt.contains("Data too long") || c.prompt.contains("SQLSTATE")) << c.prompt.toStdString();
+}

@@ -75,6 +75,19 @@ protected:
         return sysScalar(QStringLiteral("SELECT `param_field` FROM formulars WHERE `key` = ?"), {key}).toString();
     }
 
+    // Clicks a file button of the panel with `path` chosen in its dialog:
+    // the texts of the last two boxes it showed.
+    QStringList clickWithFile(QPushButton *button, const QString &path)
+    {
+        ui.clear();
+        ui.answerText(path);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QStringList prompts;
+        for (const auto &call : ui.calls())
+            prompts << call.prompt;
+        return prompts.mid(std::max<qsizetype>(0, prompts.size() - 2));
+    }
+
     static void typeInto(QWidget *w, const QString &text)
     {
         w->setFocus();
@@ -339,12 +352,9 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
     f.write("[FORMULAR]\nDOKUMENT=Dlouhý#3# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\nPOLE_MAX=1\nPOLE_1_TYPE=2\n"
             "POLE_1_PARAM_FIELDS=285~3000~500~100~10~0~~0~" + QByteArray(180, 'c') + "\n");
     f.close();
-    ui.clear();
-    ui.answerText(path);
-    QTest::mouseClick(panel->cmdImport, Qt::LeftButton);
-    ASSERT_GE(ui.calls().size(), 2);
-    EXPECT_EQ(ui.calls().at(ui.calls().size() - 2).prompt, cutKeysMessage({"POLE_1_PARAM_FIELDS"}));
-    EXPECT_EQ(ui.last().prompt, QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + path);
+    EXPECT_EQ(clickWithFile(panel->cmdImport, path),
+              QStringList({cutKeysMessage({"POLE_1_PARAM_FIELDS"}),
+                           QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + path}));
     EXPECT_EQ(changed, 2);
 
     // A cancelled dialog does nothing; a refused file says why.
@@ -361,6 +371,33 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
 }
 
 namespace {
+
+// A label longer than a form file's room for it, typed in the studio: the
+// form exports with a note, and imports again with only that caption cut.
+TEST_F(StudioWindows, LongLabelExportsAndImportsAgain)
+{
+    const qint64 label = addField(doc, 1, 1, QStringLiteral("195~2000~150~300~10~0~1~0~Nadpis~0"));
+    frmDocDesignForm *w = open(1);
+    frmDocPanelForm *panel = w->panel();
+    QTest::mouseClick(control(label), Qt::LeftButton);
+    const QString text = QStringLiteral("Výsledek vyšetření ").repeated(10).trimmed(); // 189 characters
+    replaceText(panel->txtPopis, text);
+    QTest::mouseClick(panel->cmdSave, Qt::LeftButton);
+    const QString stored = param(label);
+    ASSERT_EQ(stored.section('~', 8, 8), text) << stored.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dlouhy.form"));
+    EXPECT_EQ(clickWithFile(panel->cmdExport, path),
+              QStringList({exportCutMessage({"POLE_1_PARAM_FIELDS"}),
+                           QStringLiteral("Formulář je úspěšně exportován do souboru: ") + path}));
+    EXPECT_EQ(clickWithFile(panel->cmdImport, path),
+              QStringList({cutKeysMessage({"POLE_1_PARAM_FIELDS"}),
+                           QStringLiteral("Formulář je úspěšně importován do MDB ze souboru: ") + path}));
+    const QString exported = stored.section('~', 0, 5) + QStringLiteral("~~0~") + text;
+    EXPECT_EQ(sysScalar(QStringLiteral("SELECT `param_field` FROM formulars WHERE `document` <> ?"), {doc}).toString(),
+              exported.left(199));
+}
 
 TEST_F(StudioWindows, AnOpenedProtocolKeepsItsOwnPatient)
 {

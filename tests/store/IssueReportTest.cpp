@@ -75,6 +75,12 @@ TEST(IssueReport, SumsReadTheDecimalComma)
         {{"-2 x 1"}, "-2 X 1"},      // no sign position when negative
         {{"0,5 x 1", "0,5 x 1"}, " 1 X 2"},
         {{"2a x 5"}, " 2 X 5"},
+        {{"2x10"}, " 2 X 10"},
+        // Quantities as the issue records them, typed: units, thousands, ",-".
+        {{"1\u00a0000 x 2 box"}, " 1000 X 2"},
+        {{"2 box x 5 ks", "1.000.000 x 1"}, " 1000002 X 6"},
+        {{"12,- x 1 000"}, " 12 X 1000"},
+        {{" x 5"}, " 0 X 5"},
     };
     for (const Row &r : rows) {
         QList<IssueRow> issues;

@@ -1,5 +1,5 @@
-// Exact store quantities: balance texts read and written, issue quantities
-// checked, the receipt's money reading and the zero rule.
+// Exact store quantities: balance texts read and written, typed receipt and
+// issue quantities checked and read exactly, and the zero rule.
 #include "store/Quantity.h"
 
 #include "core/Castka.h"
@@ -10,9 +10,10 @@ using namespace tv::store;
 
 namespace {
 
+// The exact number of a text, decimal comma read, beyond what a box takes too.
 Quantity q(const char *text)
 {
-    return *parseQuantity(QString::fromUtf8(text));
+    return Quantity::fromVal(tv::core::readVal(QString::fromUtf8(text).replace(QLatin1Char(','), QLatin1Char('.'))));
 }
 
 } // namespace
@@ -48,28 +49,58 @@ TEST(Quantity, BeyondTheRangeIsAnErrorNotAWrap)
     EXPECT_THROW(huge + q("0,000000000000000001"), tv::core::AmountError); // 1E35 at 18 decimals: 54 digits
     EXPECT_THROW(huge * readBalance(QString("10000")), tv::core::AmountError);
     EXPECT_EQ((huge + q("1")).text(), "1" + QString(34, '0') + "1");
-    // A receipt beyond any amount.
-    EXPECT_THROW(receiptFactor("1e30"), tv::core::AmountError);
 }
 
-TEST(Quantity, IssueQuantitiesChecked)
+TEST(Quantity, TypedQuantitiesChecked)
 {
-    for (const char *ok : {"", "  ", "2", "-2", "2,5", "2.5", ",5", "0,00", " 12 "})
-        EXPECT_TRUE(parseQuantity(QString::fromUtf8(ok)).has_value()) << ok;
-    for (const char *bad : {"2a", "5b", "1,2,3", "1.2,3", "--1", "-", ",", "1 000", "2-", "x"})
-        EXPECT_FALSE(parseQuantity(QString::fromUtf8(bad)).has_value()) << bad;
-    EXPECT_TRUE(parseQuantity("").value().isZero());
+    // typed, the quantity read ("" when refused), a part of the refusal
+    const struct {
+        const char16_t *typed;
+        const char *read;
+        const char *refusalHas;
+    } rows[] = {
+        {u"", "0", nullptr},          {u"  ", "0", nullptr},        {u"2", "2", nullptr},
+        {u"2,5", "2.5", nullptr},     {u"2.5", "2.5", nullptr},     {u",5", "0.5", nullptr},
+        {u"0,00", "0", nullptr},      {u" 12 ", "12", nullptr},     {u"1 000", "1000", nullptr},
+        {u"6 ks", "6", nullptr},      {u"12,-", "12", nullptr},     {u"+5", "5", nullptr},
+        {u"1,234", "1.234", nullptr}, {u"1 234,50", "1234.5", nullptr},
+        {u"2a", "", "nelze přečíst"}, {u"5b", "", "nelze přečíst"}, {u"1,2,3", "", "nelze přečíst"},
+        {u"1.2,3", "", "nelze přečíst"}, {u"--1", "", "nelze přečíst"}, {u"-", "", "nelze přečíst"},
+        {u",", "", "nelze přečíst"},  {u"2-", "", "nelze přečíst"}, {u"x", "", "nelze přečíst"},
+        {u"1e30", "", "nelze přečíst"}, {u"1.234", "", "1 234 nebo 1,234"},
+        {u"-2", "-2", nullptr},       {u"\u221212", "-12", nullptr},
+        {u"99999999999999999999", "", "mimo rozsah"},
+    };
+    for (const auto &r : rows) {
+        const QString typed = QString::fromUtf16(r.typed);
+        QString refusal;
+        const std::optional<Quantity> read = typedStoreQuantity(typed, refusal);
+        if (*r.read) {
+            ASSERT_TRUE(read.has_value()) << typed.toStdString() << ": " << refusal.toStdString();
+            EXPECT_EQ(read->text(), QString::fromUtf8(r.read)) << typed.toStdString();
+        } else {
+            EXPECT_FALSE(read.has_value()) << typed.toStdString();
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(r.refusalHas))) << refusal.toStdString();
+        }
+    }
+    // The balance cell takes a balance below zero.
+    QString refusal;
+    EXPECT_EQ(typedStoreQuantity(QStringLiteral("-2,5"), refusal)->text(), "-2.5");
 }
 
-TEST(Quantity, ReceiptFactorsAndZeroRule)
+TEST(Quantity, ReceiptsAreExactWithTheZeroRule)
 {
     struct Row {
         const char *packages, *pieces, *added;
     } rows[] = {
-        {"3", "0,00", "3"},     {"0,00", "12", "12"}, {"0,00", "0,00", "0"}, {"2,5", "4", "10"},
-        {"1 234,5", "1", "1234.5"}, {"abc", "2", "2"}, {"1,005", "1", "1"}, // money form rounds half to even
+        {"3", "0,00", "3"},         {"0,00", "12", "12"}, {"0,00", "0,00", "0"}, {"2,5", "4", "10"},
+        {"1 234,5", "1", "1234.5"}, {"1,005", "1", "1.005"}, {"1,234", "1 000", "1234"},
     };
-    for (const Row &r : rows)
-        EXPECT_EQ(bookedAmount(receiptFactor(r.packages), receiptFactor(r.pieces)).text(), QString::fromUtf8(r.added))
-            << r.packages << " x " << r.pieces;
+    for (const Row &r : rows) {
+        QString refusal;
+        const auto p = typedStoreQuantity(QString::fromUtf8(r.packages), refusal);
+        const auto k = typedStoreQuantity(QString::fromUtf8(r.pieces), refusal);
+        ASSERT_TRUE(p && k) << refusal.toStdString();
+        EXPECT_EQ(bookedAmount(*p, *k).text(), QString::fromUtf8(r.added)) << r.packages << " x " << r.pieces;
+    }
 }

@@ -32,6 +32,7 @@ protected:
 
 TEST_F(StoreList, CreatedAsCopyOfTheTemplateWithKeyLast)
 {
+    exec("INSERT INTO PLASTY (Nazev) VALUES ('vzor')"); // the template's rows stay out of the new store
     const CreatedStore made = createStore(connectionString(), "  Reagencie ", kClock);
     ASSERT_TRUE(made.outcome.ok) << made.outcome.message.toStdString();
     EXPECT_EQ(made.table, "Skl12122026210507");

@@ -276,6 +276,18 @@ TEST_F(StorePick, CellEditsSaveOrAreRefused)
     key(Qt::Key_Return);
     EXPECT_TRUE(ui_.last().prompt.contains("1 000 nebo 1,000")) << ui_.last().prompt.toStdString();
     EXPECT_EQ(cell("KUS_PR", aceton_), "12.5");
+    // The balance takes what a quantity box takes, below zero too, and keeps its own form.
+    const struct {
+        const char16_t *typed;
+        const char *stored;
+    } balances[] = {{u"1 000 ks", "1000"}, {u"2,5", "2.5"}, {u"\u22123", "-3"}, {u"12,-", "12"}};
+    for (const auto &b : balances) {
+        const qsizetype shown = ui_.calls().size();
+        tv::test::typeIntoCell(view, QString::fromUtf16(b.typed));
+        key(Qt::Key_Return);
+        EXPECT_EQ(cell("KUS_PR", aceton_), b.stored);
+        EXPECT_EQ(ui_.calls().size(), shown) << QString::fromUtf16(b.typed).toStdString();
+    }
 
     // A price beyond the range the sums hold: said, the stored value stays.
     w->grid().setCol(frmREDORE::ColCena);

@@ -8,9 +8,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/GuiKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -255,7 +257,7 @@ TEST_F(StoreWindow, ReceiptTypedIntoTheBoxes)
     EXPECT_TRUE(w->cmdOk->isEnabled());
     EXPECT_EQ(w->TypBal1->selectedText(), "0,00");
     type("1.5");
-    EXPECT_EQ(w->TypBal1->text(), "1,5");
+    EXPECT_EQ(w->TypBal1->text(), "1.5"); // read when the box is left, as typed
     key(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->TypBal2);
     EXPECT_EQ(w->TypBal1->text(), "1,50");
@@ -322,7 +324,78 @@ TEST_F(StoreWindow, ReceiptAndIssueQuantitiesFollowTheAmountRule)
     userClick(w->cmdSaveVydej);
     EXPECT_FALSE(w->Frame5->isVisible());
     EXPECT_EQ(balance(aceton_), "1000012.5");
-    EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD"), "1000 x 1");
+    EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD"), "1 000 x 1"); // as typed
+}
+
+TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
+{
+    auto w = open(); // Aceton, 12.5
+    // typed into "balení", the box after Enter, the balance after 2 pieces
+    // (nullptr: refused, nothing booked), a part of the message.
+    const struct {
+        const char16_t *packages;
+        const char *shown;
+        const char *balance;
+        const char *message;
+    } rows[] = {
+        {u"6 ks", "6,00", "24.5", nullptr},
+        {u"2,5 kg", "2,50", "29.5", nullptr},
+        {u"1 000", "1 000,00", "2029.5", nullptr},
+        {u"1,234", "1,234", "2031.968", nullptr}, // every decimal typed is booked
+        {u"12,-", "12,00", "2055.968", nullptr},
+        {u"+5", "5,00", "2065.968", nullptr},
+        {u"1.5", "1,50", "2068.968", nullptr},
+        {u"1.234", "0,00", nullptr, "1 234 nebo 1,234"},
+        {u"\u221212", "-12,00", "2044.968", nullptr}, // a negative receipt lowers the balance
+        {u"-12", "-12,00", "2020.968", nullptr},
+        {u"6ks", "0,00", nullptr, "nelze přečíst"},
+    };
+    QString booked = "12.5";
+    for (const auto &r : rows) {
+        SCOPED_TRACE(QString::fromUtf16(r.packages).toStdString());
+        ui_.clear();
+        userClick(w->cmdPrijem);
+        ASSERT_EQ(QApplication::focusWidget(), w->TypBal1);
+        type(QString::fromUtf16(r.packages));
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->TypBal1->text(), r.shown);
+        const auto shown = ui_.callsOf(UiCallKind::MsgBox);
+        if (r.message) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+            EXPECT_EQ(balance(aceton_), booked);
+            continue;
+        }
+        EXPECT_TRUE(shown.isEmpty());
+        ASSERT_EQ(QApplication::focusWidget(), w->TypBal2);
+        type("2");
+        key(Qt::Key_Return);
+        booked = r.balance;
+        EXPECT_EQ(balance(aceton_), booked);
+        EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    }
+
+    // An issue records its quantities as typed and lowers the balance by what they read.
+    userClick(w->cmdVydej);
+    type("Laboratoř 2");
+    retype(w->Text10, "1 000");
+    retype(w->Text11, "2,5 kg");
+    ui_.clear();
+    userClick(w->cmdSaveVydej);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_FALSE(w->Frame5->isVisible());
+    EXPECT_EQ(balance(aceton_), "-479.032");
+    EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD"), "1 000 x 2,5 kg");
+    // A negative issue, a return, raises the balance and is recorded as typed.
+    userClick(w->cmdVydej);
+    retype(w->Text10, "\u22122");
+    retype(w->Text11, "1");
+    userClick(w->cmdSaveVydej);
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+    EXPECT_FALSE(w->Frame5->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 2);
+    EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD ORDER BY NOM DESC LIMIT 1"), "\u2212" "2 x 1");
+    EXPECT_EQ(balance(aceton_), "-477.032");
 }
 
 TEST_F(StoreWindow, IssueFromThePanel)
@@ -417,4 +490,42 @@ TEST_F(StoreWindow, VanishedItemIsNeverWrittenElsewhere)
     ui_.clear();
     userClick(w->cmdSave);
     EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+// The longest name the column holds is saved whole, typed or pasted into the
+// detail box or a grid cell; one character more, or the 390 of the report,
+// is refused with the box's name and limit, and the server's words never
+// reach the user.
+TEST_F(StoreWindow, NameTakesWhatItsColumnHolds)
+{
+    const QString longest = QString(254, u'ž') + u'!';
+    const QString refused = "Pole „Název zboží“ pojme nejvýše 255 znaků. Delší text nelze zapsat.";
+    auto w = open();
+    userClick(w->Command2);
+    retype(w->Text4, longest);
+    type("x");
+    QApplication::processEvents(); // the message comes once the box is done
+    EXPECT_EQ(w->Text4->text(), longest);
+    QGuiApplication::clipboard()->setText(QString(390, u'N'));
+    w->Text4->selectAll();
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text4->text(), longest);
+    userClick(w->cmdSave);
+    EXPECT_EQ(text("SELECT Nazev FROM Skl12122026210507 WHERE nom = " + QString::number(aceton_)), longest);
+    QStringList said;
+    for (const auto &c : ui_.calls())
+        said << c.prompt;
+    EXPECT_EQ(said, QStringList({refused, refused}));
+
+    // A grid cell of the same column.
+    ui_.clear();
+    QTableView *view = w->grid().view();
+    view->setFocus();
+    w->grid().setCol(frmREDORE::ColNazev);
+    tv::test::typeIntoCell(view, QString(255, u'E') + "th");
+    key(Qt::Key_Return);
+    EXPECT_EQ(text("SELECT Nazev FROM Skl12122026210507 WHERE nom = " + QString::number(w->currentKey())),
+              QString(255, u'E'));
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.calls()[0].prompt, refused);
 }

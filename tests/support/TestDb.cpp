@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 #include <QFile>
+#include <QUuid>
 #include <stdexcept>
 
 #ifndef TARVIDO_SOURCE_DIR_FALLBACK
@@ -22,13 +23,28 @@ bool testServerConfigured()
     return !qEnvironmentVariableIsEmpty("ODBCINI") && !qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT");
 }
 
+namespace {
+
+QString &adminDataSource()
+{
+    static QString dsn = QStringLiteral("127.0.0.1");
+    return dsn;
+}
+
+} // namespace
+
+void setAdminDataSource(const QString &dsn)
+{
+    adminDataSource() = dsn;
+}
+
 QString testConnectionString(const QString &database)
 {
     QString text = QStringLiteral("ODBC;");
     if (!database.isEmpty())
         text += QStringLiteral("DATABASE=%1;").arg(database);
-    text += QStringLiteral("DSN=127.0.0.1;PORT=%1;SERVER=127.0.0.1;UID=;CHARSET=cp1250;PWD=;OPTION=165932")
-                .arg(qEnvironmentVariable("TARVIDO_DB_PORT", QStringLiteral("3306")));
+    text += QStringLiteral("DSN=%1;PORT=%2;SERVER=127.0.0.1;UID=;CHARSET=cp1250;PWD=;OPTION=165932")
+                .arg(adminDataSource(), qEnvironmentVariable("TARVIDO_DB_PORT", QStringLiteral("3306")));
     return text;
 }
 
@@ -114,6 +130,48 @@ void changeTestUser(qint64 key, std::optional<int> type)
         conn.execute(QStringLiteral("UPDATE sys_users SET `typ` = ? WHERE `_key` = ?"), {*type, key});
     else
         conn.execute(QStringLiteral("DELETE FROM sys_users WHERE `_key` = ?"), {key});
+}
+
+TestAccount::TestAccount(const QString &prefix, const QStringList &grants, const QString &password)
+    : m_name(uniqueDatabaseName(prefix)), m_password(password)
+{
+    if (m_password.isEmpty())
+        m_password = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+    db::Connection server(testConnectionString(QString()));
+    server.execute(QStringLiteral("DROP USER IF EXISTS ") + account());
+    // Hex digits only: the password goes into the statement as it is.
+    server.execute(QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(account(), m_password));
+    for (const QString &statement : grants)
+        server.execute(statement.arg(account()));
+}
+
+TestAccount::~TestAccount()
+{
+    try {
+        db::Connection server(testConnectionString(QString()));
+        server.execute(QStringLiteral("DROP USER IF EXISTS ") + account());
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "dropping the account " << m_name.toStdString() << ": " << e.what();
+    }
+}
+
+QString TestAccount::account() const
+{
+    return QStringLiteral("'%1'@'%'").arg(m_name);
+}
+
+void TestAccount::grant(const QString &statement) const
+{
+    db::Connection server(testConnectionString(QString()));
+    server.execute(statement.arg(account()));
+}
+
+QString TestAccount::connectionString(const QString &database) const
+{
+    QString text = testConnectionString(database);
+    text.replace(QStringLiteral("UID=;"), QStringLiteral("UID=%1;").arg(m_name));
+    text.replace(QStringLiteral("PWD=;"), QStringLiteral("PWD=%1;").arg(m_password));
+    return text;
 }
 
 void createDatabase(const QString &database, const QStringList &schemaFiles)

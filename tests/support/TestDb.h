@@ -19,7 +19,13 @@ bool testServerConfigured();
 // The system's connection-string text for a database of the private server:
 // "ODBC;DATABASE=<db>;DSN=127.0.0.1;PORT=<port>;SERVER=127.0.0.1;UID=;
 // CHARSET=cp1250;PWD=;OPTION=165932". An empty db gives no DATABASE= part.
+// The data source is the one of setAdminDataSource when set.
 QString testConnectionString(const QString &database);
+
+// For a test process whose program runs under another account: the tests'
+// own statements (databases made and dropped, checks) go through the data
+// source `dsn` instead of "127.0.0.1". Set it before the first connection.
+void setAdminDataSource(const QString &dsn);
 
 // Points the program's settings file (in TARVIDO_WINDIR) at the private
 // server: NASTAVENI SERVER_IP=127.0.0.1, SERVER_PORT=TARVIDO_DB_PORT and the
@@ -73,6 +79,33 @@ bool seenRunning(tv::db::Connection &c, const QString &pattern, int count = 1);
 // before, by a causal read of `table` there (a statement without a table
 // does not wait). Nothing on a single server.
 void syncClusterNode(const QString &connectionString, const char *table);
+
+// An account of the private server made for a test and dropped with the
+// object: name "<prefix>_<pid>", the password given (hex digits; random when
+// empty), at any host. Each
+// grant is a statement whose "%1" stands for the account ("GRANT SELECT ON
+// `db`.* TO %1"); the account gets no other right.
+class TestAccount
+{
+public:
+    TestAccount(const QString &prefix, const QStringList &grants = {}, const QString &password = {});
+    ~TestAccount();
+    TestAccount(const TestAccount &) = delete;
+    TestAccount &operator=(const TestAccount &) = delete;
+
+    const QString &name() const { return m_name; }
+    // The quoted account for a statement: 'name'@'%'.
+    QString account() const;
+    // Runs a statement of the administrator; "%1" stands for the account.
+    void grant(const QString &statement) const;
+    // testConnectionString(database) with this account's name and password
+    // in place of the data source's.
+    QString connectionString(const QString &database) const;
+
+private:
+    QString m_name;
+    QString m_password;
+};
 
 // Runs a script's statements in a database.
 void runScript(const QString &database, const QString &script);

@@ -66,9 +66,10 @@ bool takeTypedQuantity(QLineEdit *box, const QString &stored)
         box->clear();
         return true;
     }
-    const std::optional<TypedNumber> q = checkTypedQuantity(box->text());
-    box->setText(q ? q->text() : stored);
-    return q.has_value();
+    if (checkTypedQuantity(box->text()))
+        return true;
+    box->setText(stored);
+    return false;
 }
 
 } // namespace tv::core::ui

@@ -3,7 +3,7 @@
 // and the stored value stays.
 #pragma once
 
-#include "core/Castka.h"
+#include "core/TypedNumber.h"
 
 #include <optional>
 
@@ -33,8 +33,8 @@ void takeTypedAmountCell(tv::ui::DataGrid &grid, const QString &stored, bool &ca
 // `stored` again and the result is false.
 bool takeTypedAmount(QLineEdit *box, const QString &stored, int width = 0);
 
-// A quantity box left: a changed text is checked and shown in its plain form
-// ("1000", "1,5"); a blank box is emptied; refused as above.
+// A quantity box left: a changed text is checked and stays as typed ("1 000",
+// "2,5 kg"); a blank box is emptied; refused as above.
 bool takeTypedQuantity(QLineEdit *box, const QString &stored);
 
 } // namespace tv::core::ui

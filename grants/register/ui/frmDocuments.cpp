@@ -15,6 +15,7 @@
 #include "grants/register/ui/WindowCommands.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/UiService.h"
 
 #include <QApplication>
@@ -107,6 +108,7 @@ void frmDocuments::buildControls()
     Text4 = edit("Text4", true);
     Text3 = edit("Text3", true);
     Text1 = edit("Text1", false);
+    tv::ui::limitText(Text1, tv::db::Schema::Grants, u"documents", u"param1", QStringLiteral("Dokument"));
     Text8 = edit("Text8", true);
     Text2 = edit("Text2", true);
     Text5 = edit("Text5", true);

@@ -15,6 +15,7 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/ValueWidth.h"
@@ -112,6 +113,13 @@ void frmGrantPlan::buildControls()
     Text3 = edit("Text3");
     Text1 = edit("Text1");
     Text6 = edit("Text6");
+    const auto limit = [](QLineEdit *box, QStringView column, const QString &caption) {
+        tv::ui::limitText(box, tv::db::Schema::Grants, u"GrantyPlan", column, caption);
+    };
+    limit(Text2, u"cislo", QStringLiteral("Číslo projektu"));
+    limit(Text7, u"stredisko", QStringLiteral("Nákladové středisko"));
+    limit(Text9, u"agentura", QStringLiteral("Grantová agentura"));
+    limit(Text6, u"Castka2", QStringLiteral("Řešitel"));
     Text4->setReadOnly(true);
     setBoxBackground(Text4, kPink);
     for (QLineEdit *e : {Text3, Text1}) {
@@ -432,12 +440,21 @@ bool frmGrantPlan::mayEdit()
     return allowedOrRefused(register_ && register_->rights().editGrants);
 }
 
+namespace {
+// A grant number goes into GrantyPlan and the rows of the grant's other tables.
+tv::ui::TextLimit grantNumberLimit()
+{
+    return {tv::db::columnLimit(tv::db::Schema::Grants, u"GrantyPlan", u"_grant"), QStringLiteral("Číslo GRANTu")};
+}
+} // namespace
+
 void frmGrantPlan::cmdNewRow_Click()
 {
     if (!mayEdit())
         return;
     const QString answer = tv::ui::InputBox(QStringLiteral("Zadejte číslo noveho GRANTu: "),
-                                            QStringLiteral("Přidat položku"), QString(), tv::ui::Separators::Tilde);
+                                            QStringLiteral("Přidat položku"), QString(), grantNumberLimit(),
+                                            tv::ui::Separators::Tilde);
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->newGrant(c, answer); }))
         return;
@@ -459,8 +476,8 @@ void frmGrantPlan::cmdEdit_Click()
     if (row < 1 || row >= grid_->rows() || !mayEdit())
         return;
     const QString old = grid_->textMatrix(row, ColGrant);
-    const QString answer = tv::ui::InputBox(QStringLiteral("Číslo GRANTu :"),
-                                            QStringLiteral("Editovat položku"), old, tv::ui::Separators::Tilde);
+    const QString answer = tv::ui::InputBox(QStringLiteral("Číslo GRANTu :"), QStringLiteral("Editovat položku"), old,
+                                            grantNumberLimit(), tv::ui::Separators::Tilde);
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->renumber(c, old, answer); }))
         return;

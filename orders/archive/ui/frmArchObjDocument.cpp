@@ -4,6 +4,7 @@
 #include "orders/archive/ui/frmArchObj.h"
 
 #include "core/Globals.h"
+#include "orders/OrderColumnRoom.h"
 #include "orders/archive/OrderCopy.h"
 #include "orders/archive/OrderStore.h"
 #include "orders/archive/PanelEdits.h"
@@ -154,10 +155,10 @@ void frmArchObj::cmdCopy_Click()
         ui::vb::OK) {
         QString offered = cisObj;
         for (;;) {
-            // The number goes into the order's "~" record.
-            const std::optional<QString> typed =
-                ui::service().inputBox(QStringLiteral("Zadejte číslo objednávku"),
-                                       QStringLiteral("Kopírovat objednávku:"), offered, ui::Separators::Tilde);
+            // The number goes into the order's "~" record and its column Cis_obj.
+            const std::optional<QString> typed = ui::service().inputBox(
+                QStringLiteral("Zadejte číslo objednávku"), QStringLiteral("Kopírovat objednávku:"), offered,
+                ui::Separators::Tilde, ui::TextLimit{orderColumnRoom(u"Cis_obj"), QStringLiteral("Číslo objednávky")});
             if (!typed || typed->isEmpty())
                 break;
             const bool text = documentKind(currentOrder_->value(QStringLiteral("typ"))) != DocumentKind::Store;

@@ -5,9 +5,11 @@
 
 #include "documents/ui/OrderPdf.h"
 #include "documents/ui/frmSysPageSetup.h"
+#include "orders/OrderColumnRoom.h"
 #include "orders/archive/ui/ArchivePictures.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/ValueWidth.h"
 #include "tipmora/TipmoraCmd.h"
 
@@ -51,6 +53,13 @@ QLineEdit *addEdit(QWidget *parent, const QString &name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
+}
+
+// The box takes what the order's column holds, less `besideBox` for the
+// other parts of a "#" column; the message names it `caption`.
+void limitToOrderColumn(QLineEdit *box, const QString &column, const QString &caption, int besideBox = 0)
+{
+    ui::limitText(box, {orderColumnRoom(column, besideBox), caption});
 }
 
 // A scroll area that asks for the height of its whole content: the window
@@ -351,7 +360,9 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
         total->setStyleSheet(QStringLiteral("background: rgb(224,224,224); color: rgb(0,0,128)"));
     }
     items->addWidget(addLabel(frame1, "Label7", QStringLiteral("Poznámka")), 9, 0, 1, 2);
-    items->addWidget(addEdit(frame1, QStringLiteral("txtPozn")), 10, 0, 1, 6);
+    QLineEdit *note = addEdit(frame1, QStringLiteral("txtPozn"));
+    limitToOrderColumn(note, QStringLiteral("Text1"), QStringLiteral("Poznámka"), kHashAfterPart);
+    items->addWidget(note, 10, 0, 1, 6);
 
     // Letter lines (shown for letters), then the editor's frame.
     auto *letters = new QFrame(panel);
@@ -359,6 +370,8 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     auto *lettersLay = new QVBoxLayout(letters);
     for (int i = 0; i < 5; ++i) {
         text1_[i] = addEdit(letters, QStringLiteral("Text1(%1)").arg(i));
+        limitToOrderColumn(text1_[i], QStringLiteral("LineRec%1").arg(i + 1),
+                           QStringLiteral("Řádek dopisu %1").arg(i + 1), kHashAfterPart);
         lettersLay->addWidget(text1_[i]);
     }
     // The subject line: nothing reads or stores it, so it takes no typing.
@@ -388,8 +401,11 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
             ++row;
     };
     const char *supplierCaptions[] = {"Firma:", "Z katalogu:", "Adresa:", "PSČ, Město", "", "Tel.:", "Fax:"};
+    const char16_t *supplierColumns[] = {u"Firma", u"Pobocka", u"Adres", u"PSC", u"Mesto", u"Tel", u"Fax"};
+    const char *supplierNames[] = {"Firma", "Z katalogu", "Adresa", "PSČ", "Město", "Tel.", "Fax"};
     for (int i = 0; i < 7; ++i) {
         auto *e = addEdit(frame5, QStringLiteral("txtFields(%1)").arg(kSupplierFields[i]));
+        limitToOrderColumn(e, QString::fromUtf16(supplierColumns[i]), QString::fromUtf8(supplierNames[i]));
         txtFields_[kSupplierFields[i]] = e;
         addField(QString::fromUtf8(supplierCaptions[i]), e, i % 2);
     }
@@ -422,6 +438,14 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
         addField(QString::fromUtf8(f.caption), box, column);
         column = 1 - column;
     }
+    // The typed boxes of whole columns and of "#" parts (the amounts follow their own rule).
+    limitToOrderColumn(field(QStringLiteral("Text2")), QStringLiteral("Cis_global"), QStringLiteral("Objednáno přes"));
+    limitToOrderColumn(field(QStringLiteral("Text8")), QStringLiteral("objWF"), QStringLiteral("Číslo objednávky"));
+    limitToOrderColumn(field(QStringLiteral("txtGrant")), QStringLiteral("GRANT"), QStringLiteral("Číslo GRANTU"));
+    limitToOrderColumn(field(QStringLiteral("txtPrijemce")), QStringLiteral("Castka"), QStringLiteral("Přijemce"),
+                       kCastkaBesideRecipient);
+    limitToOrderColumn(field(QStringLiteral("txtHrazeno")), QStringLiteral("Prikazce"), QStringLiteral("Hrazeno z"),
+                       kPrikazceBesideSource);
     auto *combo4 = new QComboBox(frame5);
     combo4->setObjectName(QStringLiteral("Combo4"));
     form->addWidget(new QLabel(QStringLiteral("Hrazeno z:"), frame5), row, 0);

@@ -9,6 +9,7 @@
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/commands/ui/frmKalendar.h"
 #include "documents/ui/frmSysPageSetup.h"
+#include "orders/OrderColumnRoom.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "orders/entry/OrderNumber.h"
 #include "orders/entry/OrderPrice.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -215,6 +217,22 @@ void frmTvorObj::build()
         tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
     for (QLineEdit *e : {Text3, txtPozn})
         tv::ui::refuseSeparators(e, tv::ui::Separators::TildeAndHash);
+
+    // Each typed box takes what its column holds (a "#" part less the other parts).
+    const auto limit = [](QWidget *box, const tv::db::ColumnLimit &room, const QString &caption) {
+        tv::ui::limitText(box, {room, caption});
+    };
+    const char16_t *supplierColumns[] = {u"Firma", u"Pobocka", u"Adres", u"PSC", u"Mesto", u"Tel", u"Fax"};
+    const char *supplierNames[] = {"Dodavátel", "Z katalogu", "Adresa", "PSČ", "Město", "Tel.", "Fax"};
+    for (int i = 0; i < 7; ++i)
+        limit(txtField[size_t(i)], orderColumnRoom(supplierColumns[i]), QString::fromUtf8(supplierNames[i]));
+    limit(txtGrant, orderColumnRoom(u"GRANT"), QStringLiteral("Číslo GRANTU"));
+    limit(Text3, orderColumnRoom(u"Prikazce", kPrikazceBesideSource), QStringLiteral("Hrazeno z"));
+    limit(txtPozn, orderColumnRoom(u"Text1", kHashAfterPart), QStringLiteral("Poznámka"));
+    limit(Text1, orderColumnRoom(u"Poc1"), QStringLiteral("Množství"));
+    // Each line break of the services text is stored as "<br>".
+    limit(Text2, tv::db::ColumnLimit::bytes(orderColumnRoom(u"file_html_text").size() / 4),
+          QStringLiteral("Objednávám zboží"));
 
     validation_ = new tv::ui::FieldValidation(this);
     validation_->setCausesValidation(cmdClose, false);
@@ -525,6 +543,13 @@ void frmTvorObj::pickItem()
     setCurrentStore(store);
     if (line.isEmpty())
         return; // no item picked: the row stays as it was
+    // An item whose line the order cannot hold is refused: the row stays as it was.
+    const QString tooLong = itemLineTooLong({tv::core::GetField(line, 0, kTilde), {}, tv::core::GetField(line, 2, kTilde),
+                                             tv::core::GetField(line, 1, kTilde)});
+    if (!tooLong.isEmpty()) {
+        tv::ui::MsgBoxPos(tooLong, tv::ui::mb::Exclamation);
+        return;
+    }
     grid_->setTextMatrix(CurrentRow, 0, tv::core::GetField(line, 0, kTilde));
     grid_->setTextMatrix(CurrentRow, 2, tv::core::GetField(line, 2, kTilde));
     grid_->setTextMatrix(CurrentRow, 3, tv::core::GetField(line, 1, kTilde));
@@ -534,15 +559,16 @@ void frmTvorObj::pickItem()
 
 bool frmTvorObj::putQuantity()
 {
-    const std::optional<tv::core::TypedNumber> q = tv::core::ui::checkTypedQuantity(Text1->text());
-    if (!q) {
+    if (!tv::core::ui::checkTypedQuantity(Text1->text())) {
         // Refused: the row keeps its quantity, the box the typed text to mend.
         Text1->setFocus();
         Text1->selectAll();
         return false;
     }
-    if (quantityAccepted(q->text()))
-        grid_->setTextMatrix(CurrentRow, 1, q->text());
+    // The quantity goes in as typed ("1 000", "2,5 kg").
+    const QString typed = Text1->text().trimmed();
+    if (quantityAccepted(typed))
+        grid_->setTextMatrix(CurrentRow, 1, typed);
     return true;
 }
 

@@ -353,3 +353,35 @@ TEST_F(RegisterWindows, ChangesOfAUserDemotedSinceTheWindowOpenedAreRefused)
     EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).last().prompt, tv::core::userGoneMessage());
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
 }
+
+// The new grant's number takes at most what its column holds: the 59 digits
+// of the report, typed into the prompt, stop at 50 with the prompt's name and
+// limit, and the grant is added with those; the panel's boxes likewise, and
+// the server's words never reach the user.
+TEST_F(RegisterWindows, GrantNumberAndPanelBoxesTakeWhatTheirColumnsHold)
+{
+    auto w = openPlan("", 5);
+    tv::test::showActive(w.get());
+    const QString digits = QString("1234567890").repeated(6).left(59);
+    ui_.answerText(digits);
+    tv::test::userClick(w->cmdNewRow);
+    EXPECT_EQ(w->Text4->text(), digits.left(50));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = ?", {digits.left(50)}), 1);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt,
+              "Pole „Číslo GRANTu“ pojme nejvýše 50 znaků. Delší text nelze zapsat.");
+
+    // The project number holds 100 characters: the 101st typed is refused.
+    ui_.clear();
+    const QString project = QString(99, u'č') + u'9';
+    tv::test::userClick(w->Text2);
+    tv::test::typeText(w->Text2, project + u'0');
+    QCoreApplication::processEvents(); // the message comes once the box is done
+    EXPECT_EQ(w->Text2->text(), project);
+    tv::test::userClick(w->cmdSave);
+    EXPECT_EQ(text("SELECT cislo FROM GrantyPlan WHERE _grant = ?", {digits.left(50)}), project);
+    QStringList said;
+    for (const auto &c : ui_.calls())
+        said << c.prompt;
+    EXPECT_EQ(said, QStringList{"Pole „Číslo projektu“ pojme nejvýše 100 znaků. Delší text nelze zapsat."});
+}

@@ -20,6 +20,7 @@
 #include "tests/support/WindowChecks.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -804,4 +805,55 @@ TEST_F(RecordPanelTest, OrderManagerAndPharmacyOpenOnALockedPanel)
         EXPECT_EQ(w->button("cmdPristup")->isHidden(), r.type != 4);
     }
     g.UserType = g.UserTypeLogin = 2;
+}
+
+// The record panel's typed boxes take what their columns hold, a "#" part
+// less the other parts of its column: the longest value is saved whole, one
+// character more is refused with the box's name and limit, and the server's
+// words never reach the user (the 256-character firm of the report).
+TEST_F(RecordPanelTest, TypedBoxesTakeWhatTheirColumnsHold)
+{
+    // An actual price as long as an amount gets (nothing booked, so the panel stays open)
+    // and a note's beginning as long as the order entry writes it.
+    const QString amounts = "-999 999 999 999,99#0,00#";
+    const QString noteStart = QString(35, u'n');
+    const qint64 nom =
+        addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Castka", amounts}, {"Prikazce", "##" + noteStart}});
+    auto w = open();
+    const struct {
+        QLineEdit *box;
+        const char *name;
+        int limit;
+        const char *column;
+        QString storedBefore, storedAfter; // around the typed text
+    } rows[] = {
+        {w->txtFields(31), "Firma", 255, "Firma", {}, {}},
+        {w->field("txtGrant"), "Číslo GRANTU", 255, "GRANT", {}, {}},
+        {w->field("Text8"), "Číslo objednávky", 50, "objWF", {}, {}},
+        {w->txtFields(28), "PSČ", 20, "PSC", {}, {}},
+        {w->field("txtPrijemce"), "Přijemce", 215, "Castka", amounts, {}},
+        {w->field("txtHrazeno"), "Hrazeno z", 218, "Prikazce", "#", "#" + noteStart},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ui_.clear();
+        const QString longest = QString(r.limit - 1, u'ž') + u'.';
+        typeAndLeave(r.box, longest + u'x');
+        EXPECT_EQ(r.box->text(), longest);
+        EXPECT_EQ(column(nom, r.column).toString(), r.storedBefore + longest + r.storedAfter);
+        QCoreApplication::processEvents(); // the message comes once the box is done
+        QStringList said;
+        for (const auto &c : ui_.calls())
+            said << c.prompt;
+        EXPECT_EQ(said, QStringList{QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
+                                        .arg(QString::fromUtf8(r.name))
+                                        .arg(r.limit)});
+    }
+    // A firm of 256 characters pasted: the box keeps what it had.
+    QGuiApplication::clipboard()->setText(QString(256, u'F'));
+    tv::test::userClick(w->txtFields(31));
+    w->txtFields(31)->selectAll();
+    QTest::keyClick(w->txtFields(31), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w->txtFields(31), Qt::Key_Tab);
+    EXPECT_EQ(w->txtFields(31)->text(), QString(254, u'ž') + u'.');
 }

@@ -128,7 +128,10 @@ TEST_F(StateSqlTest, SummaryCountsAndTotalsAsThePageFill)
     const GridPage page = layOutPage(reader.read(all, 0, count), 0, 2, {});
     const ListSummary s = summariseList(c, listCondition(all));
     EXPECT_EQ(s.count, count);
-    EXPECT_EQ(page.totalActual.leftOut(), 3); // the order beyond the range, of each grant without ","
+    // Left out, of each of the three grants without ",": the amount beyond
+    // the range and the four texts without an amount ("abc", "-", "+,", "\u0663").
+    EXPECT_EQ(page.totalActual.leftOut(), 15);
+    EXPECT_EQ(page.totalBooked.leftOut(), 12); // "x", "-", "+", "\uFF11"
     EXPECT_EQ(s.actual.text(), page.totalActual.text());
     EXPECT_EQ(s.booked.text(), page.totalBooked.text());
     EXPECT_NE(page.totalActual.sum(), tv::core::Castka());

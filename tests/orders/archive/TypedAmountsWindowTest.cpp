@@ -93,7 +93,7 @@ TEST_F(TypedAmountsTest, ThePanelsAmountBoxesTakeOnlyACleanCzechAmount)
         {"txtFields(8)", u"1 234,5", "LineRec1", "Zboží#1 234,50", nullptr},
         {"txtFields(35)", u"99999999999999999999", "Poc1", "2", "mimo rozsah"},
         {"txtFields(35)", u"1.000", "Poc1", "2", "1 000 nebo 1,000"},
-        {"txtFields(35)", u"1 000", "Poc1", "1000", nullptr},
+        {"txtFields(35)", u"1 000", "Poc1", "1 000", nullptr},
     };
     const int n = int(std::size(rows));
     QList<qint64> noms;
@@ -117,6 +117,72 @@ TEST_F(TypedAmountsTest, ThePanelsAmountBoxesTakeOnlyACleanCzechAmount)
             ASSERT_EQ(shown.size(), 1);
             EXPECT_TRUE(shown[0].contains(QString::fromUtf8(r.message))) << shown[0].toStdString();
             EXPECT_EQ(e->text().trimmed(), before.trimmed()); // the stored value is shown again
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        }
+    }
+}
+
+TEST_F(TypedAmountsTest, QuantitiesAreStoredAsTypedAndPricedAsTheyRead)
+{
+    // typed into line 1's quantity (unit price 4,00); Poc1 afterwards, the
+    // line price shown, the estimated total stored; a part of the message
+    // (nullptr: none shown).
+    const struct {
+        const char16_t *typed;
+        const char *poc1;
+        const char *linePrice;
+        const char *poc10;
+        const char *message;
+    } rows[] = {
+        {u"6 ks", "6 ks", "24,00", "24,00", nullptr},
+        {u"2,5 kg", "2,5 kg", "10,00", "10,00", nullptr},
+        {u"1 000", "1 000", "4 000,00", "4 000,00", nullptr},
+        {u"1.000.000 ks", "1.000.000 ks", "4 000 000,00", "4 000 000,00", nullptr},
+        {u"12,-", "12,-", "48,00", "48,00", nullptr},
+        {u"+5", "+5", "20,00", "20,00", nullptr},
+        {u"0,125 l", "0,125 l", "0,50", "0,50", nullptr},
+        {u"1.234", "2", "8,00", "8,00", "1 234 nebo 1,234"},
+        // A negative total keeps the blanks the price box puts after its sign.
+        {u"\u221212", "\u221212", "-48,00", "-       48,00", nullptr},
+        {u"-12", "-12", "-48,00", "-       48,00", nullptr},
+        {u"6ks", "2", "8,00", "8,00", "nelze přečíst"},
+        {u"2 x 10", "2", "8,00", "8,00", "nelze přečíst"},
+    };
+    const int n = int(std::size(rows));
+    QList<qint64> noms;
+    for (int i = 1; i <= n; ++i)
+        noms << addOrder({{"Cis_obj", number(i)}, {"Typ", "1"}, {"Poc10", "8,00"}, {"LineRec1", "Zboží#4,00"},
+                          {"Poc1", "2"}});
+    // A line as order entry writes it, with the item's unit.
+    const qint64 withUnit = addOrder({{"Cis_obj", number(n + 1)}, {"Typ", "1"}, {"Poc10", "24,00"},
+                                      {"LineRec1", "Líh#4,00#ks"}, {"Poc1", "6"}});
+    auto w = open();
+    select(*w, n + 1);
+    QLineEdit *line1 = w->field("txtFields(35)");
+    EXPECT_EQ(line1->text(), "6 ks");
+    ui_.clear();
+    typeAndLeave(line1, "12 ks");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    EXPECT_EQ(column(withUnit, "Poc1").toString(), "12 ks");
+    EXPECT_EQ(column(withUnit, "Poc10").toString(), "48,00");
+    for (int i = 0; i < n; ++i) {
+        const auto &r = rows[i];
+        const QString typed = QString::fromUtf16(r.typed);
+        SCOPED_TRACE(typed.toStdString());
+        select(*w, i + 1);
+        ui_.clear();
+        QLineEdit *quantity = w->field("txtFields(35)");
+        ASSERT_EQ(quantity->text(), "2");
+        typeAndLeave(quantity, typed);
+        EXPECT_EQ(column(noms[i], "Poc1").toString(), QString::fromUtf8(r.poc1));
+        EXPECT_EQ(quantity->text(), QString::fromUtf8(r.poc1));
+        EXPECT_EQ(w->field("txtFields(33)")->text(), QString::fromUtf8(r.linePrice));
+        EXPECT_EQ(column(noms[i], "Poc10").toString(), QString::fromUtf8(r.poc10));
+        const QStringList shown = messages();
+        if (r.message) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains(QString::fromUtf8(r.message))) << shown[0].toStdString();
         } else {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
         }

@@ -232,7 +232,8 @@ TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
         const char *serverText;
     };
     const Case cases[] = {
-        {"value too long", 12, QStringLiteral("G"), QStringLiteral("1234567890123"), "Data too long"},
+        {"value too long", 12, QStringLiteral("G"), QStringLiteral("1234567890123"),
+         "Text pro sloupec „Castka“ je delší, než databáze dovolí"},
         {"NULL into NOT NULL", 9, QVariant(), QStringLiteral("1,00"), "cannot be null"},
     };
     for (const Case &k : cases) {
@@ -251,7 +252,7 @@ TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
             EXPECT_EQ(e.row(), k.badRow);
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Server odmítl %1. řádek: ").arg(k.badRow)))
                 << e.what();
-            EXPECT_TRUE(e.message().contains(QLatin1String(k.serverText), Qt::CaseInsensitive)) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.serverText), Qt::CaseInsensitive)) << e.what();
             EXPECT_TRUE(e.context().contains(QLatin1String("p")));
         }
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 0);

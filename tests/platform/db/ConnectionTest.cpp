@@ -295,3 +295,50 @@ TEST_F(ConnectionTest, WorkThatRollsBackReturnsWithoutCommit)
     EXPECT_FALSE(c.inTransaction());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
 }
+
+// Work that joins the caller's transaction runs in it: the caller's
+// rollback takes it back, and a conflict runs the caller's whole
+// transaction again. Alone, the work has a transaction of its own, run
+// again on a conflict and committed.
+TEST_F(ConnectionTest, WorkJoinsTheCallersTransactionOrBeginsItsOwn)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_join")));
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    const auto count = [&](const char *s) {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = ?"), {QString::fromUtf8(s)}).toInt();
+    };
+
+    int runs = 0;
+    joinOrBeginTransaction(c, [&] {
+        EXPECT_TRUE(c.inTransaction());
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('vlastní')"));
+        if (++runs < 2)
+            c.execute(QString::fromLatin1(RefuseAsDeadlock));
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(count("vlastní"), 1);
+
+    {
+        Transaction caller(c);
+        joinOrBeginTransaction(c, [&] { c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('zpět')")); });
+        EXPECT_TRUE(c.inTransaction()) << "the caller's transaction goes on";
+    }
+    EXPECT_EQ(count("zpět"), 0);
+
+    int callerRuns = 0;
+    runs = 0;
+    inTransaction(c, [&] {
+        ++callerRuns;
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('volající')"));
+        joinOrBeginTransaction(c, [&] {
+            c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('přidaná')"));
+            if (++runs < 2)
+                c.execute(QString::fromLatin1(RefuseAsDeadlock));
+        });
+    });
+    EXPECT_EQ(callerRuns, 2);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(count("volající"), 1);
+    EXPECT_EQ(count("přidaná"), 1);
+}

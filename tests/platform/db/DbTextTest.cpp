@@ -13,12 +13,31 @@ using namespace tv::db;
 
 TEST(ConnectionStringTest, SystemTextBecomesTheDriverString)
 {
-    EXPECT_EQ(driverConnectionString(QStringLiteral(
-                  "ODBC;DATABASE=tarvido_sys;DSN=127.0.0.1;PORT=3306;SERVER=127.0.0.1;UID=;CHARSET=cp1250;PWD=;OPTION=165932")),
-              QStringLiteral("DATABASE=tarvido_sys;DSN=127.0.0.1;PORT=3306;SERVER=127.0.0.1;CHARSET=utf8mb4;OPTION=163880"));
-    // A given account stays; a missing CHARSET is added; OPTION without bits 4/2048 is kept.
-    EXPECT_EQ(driverConnectionString(QStringLiteral("DSN=x;UID=u;OPTION=3")),
-              QStringLiteral("DSN=x;UID=u;OPTION=3;CHARSET=utf8mb4"));
+    struct Row {
+        const char *what;
+        const char *text;
+        const char *driver;
+    };
+    const Row rows[] = {
+        {"the system's own text",
+         "ODBC;DATABASE=tarvido_sys;DSN=127.0.0.1;PORT=3306;SERVER=127.0.0.1;UID=;CHARSET=cp1250;PWD=;OPTION=165932",
+         "DATABASE=tarvido_sys;DSN=127.0.0.1;PORT=3306;SERVER=127.0.0.1;CHARSET=utf8mb4;OPTION=163880;"
+         "AUTO_RECONNECT=0"},
+        {"a given account stays, a missing CHARSET is added, harmless bits are kept", "DSN=x;UID=u;OPTION=3",
+         "DSN=x;UID=u;OPTION=3;CHARSET=utf8mb4;AUTO_RECONNECT=0"},
+        {"automatic reconnect in OPTION", "DSN=x;OPTION=4194307", "DSN=x;OPTION=3;CHARSET=utf8mb4;AUTO_RECONNECT=0"},
+        {"the alias OPTIONS, with every cleared bit", "DSN=x;OPTIONS=4196359",
+         "DSN=x;OPTIONS=3;CHARSET=utf8mb4;AUTO_RECONNECT=0"},
+        {"automatic reconnect by name, before and after OPTION", "DSN=x;AUTO_RECONNECT=1;OPTION=2;auto_reconnect=1",
+         "DSN=x;OPTION=2;CHARSET=utf8mb4;AUTO_RECONNECT=0"},
+        {"an option text that is no number stays for the driver to refuse", "DSN=x;OPTION=abc",
+         "DSN=x;OPTION=abc;CHARSET=utf8mb4;AUTO_RECONNECT=0"},
+    };
+    for (const Row &r : rows) {
+        const QString driver = driverConnectionString(QString::fromUtf8(r.text));
+        EXPECT_EQ(driver, QString::fromUtf8(r.driver)) << r.what;
+        EXPECT_EQ(driverConnectionString(driver), driver) << r.what << ": applied again";
+    }
     EXPECT_EQ(describeConnection(QStringLiteral("ODBC;DATABASE=db1;DSN=127.0.0.1;PWD=secret")),
               QStringLiteral("databáze db1 (zdroj dat „127.0.0.1“)"));
 }

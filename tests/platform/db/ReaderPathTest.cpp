@@ -141,11 +141,12 @@ TEST_F(ReaderPath, ReadsGoToTheReaderOnlyWhereTheySeeWhatTheSessionSees)
                   k.onSession);
     }
 
-    // In a transaction: on the reader until it writes; then the reads see
-    // its own rows, on the session; locking reads always lock there.
+    // In a transaction: every read on the session, in the transaction (one
+    // state, its own rows); locking reads lock there.
     {
         Transaction tx(c);
-        EXPECT_FALSE(ranOnSession(c, [&] { readAll(c, plain, {0}); }));
+        EXPECT_TRUE(ranOnSession(c, [&] { readAll(c, plain, {0}); }));
+        EXPECT_TRUE(ranOnSession(c, [&] { EXPECT_EQ(c.openRecordset(plain, {0}).recordCount(), 2); }));
         EXPECT_TRUE(ranOnSession(c, [&] { readAll(c, plain + QStringLiteral(" FOR UPDATE"), {0}); }));
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT trx_rows_locked > 0 FROM information_schema.INNODB_TRX "
                                           "WHERE trx_mysql_thread_id = CONNECTION_ID()"))
@@ -164,15 +165,44 @@ TEST_F(ReaderPath, ReadsGoToTheReaderOnlyWhereTheySeeWhatTheSessionSees)
     // Rolled back; the next transaction starts clean.
     {
         Transaction tx(c);
-        EXPECT_FALSE(ranOnSession(c, [&] {
+        EXPECT_TRUE(ranOnSession(c, [&] {
             EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v WHERE i = 5")).recordCount(), 0);
         }));
     }
+    // Out of the transaction, on the reader again.
+    EXPECT_FALSE(ranOnSession(c, [&] { readAll(c, plain, {0}); }));
     // A second read while the first still streams runs on the session.
     RowStream first(c, plain, {0});
     ASSERT_TRUE(first.next());
     EXPECT_TRUE(ranOnSession(c, [&] { readAll(c, plain, {0}); }));
     EXPECT_TRUE(first.next());
+}
+
+// A transaction reads one state, whatever another connection commits
+// meanwhile, by each kind of read, before and after its first write.
+TEST_F(ReaderPath, TransactionReadsOneStateOnItsOwnConnection)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE counter (id INT PRIMARY KEY, n INT NOT NULL)"));
+    c.execute(QStringLiteral("INSERT INTO counter (id, n) VALUES (1, 10), (2, 0)"));
+    Connection other(cs);
+    const QString read = QStringLiteral("SELECT n FROM counter WHERE id = 1");
+    std::vector<int> seen;
+    inTransaction(c, [&] {
+        seen.clear();
+        seen.push_back(c.scalar(read).toInt());
+        other.execute(QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = 1"));
+        seen.push_back(c.scalar(read).toInt());
+        RowStream s(c, read);
+        EXPECT_TRUE(s.next());
+        seen.push_back(s.value(0).toInt());
+        seen.push_back(c.openRecordset(read).value(0).toInt());
+        c.execute(QStringLiteral("UPDATE counter SET n = 5 WHERE id = 2"));
+        other.execute(QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = 1"));
+        seen.push_back(c.scalar(read).toInt());
+    });
+    EXPECT_EQ(seen, (std::vector<int>{10, 10, 10, 10, 10}));
+    EXPECT_EQ(c.scalar(read).toInt(), 12);
 }
 
 TEST_F(ReaderPath, ReaderAndSessionGiveTheSameColumnsAndCells)

@@ -2,10 +2,14 @@
 #include "platform/Cp1250.h"
 #include "platform/ProfileFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using tv::settings::ProfileFile;
 
@@ -214,4 +218,231 @@ TEST_F(ProfileFileTest, SnapshotReadsAsTheFileAndManyKeysWriteAtOnce)
     EXPECT_EQ(ini.read("FORMULAR", "POLE_MAX", "", 10), QString("3"));
     ASSERT_TRUE(out.writeMany("NOVA", {{"K", "v"}}));
     EXPECT_EQ(ini.read("nova", "k", "", 10), QString("v"));
+}
+
+namespace {
+
+// Values of every kind users keep in settings, per-user values and form
+// captions: scripts, signs the format itself uses, blanks at the ends.
+struct RoundTrip { const char *what; QString value; };
+const QList<RoundTrip> &roundTrips()
+{
+    static const QList<RoundTrip> rows{
+        {"every Czech letter", QStringLiteral("áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ")},
+        {"Czech capitals that pair as UTF-8 in windows-1250", QStringLiteral("ÍŽ ČŠ ÝŤ")},
+        {"a Cyrillic folder", QStringLiteral("/home/uživatel/Документы/выписка.txt")},
+        {"CJK", QStringLiteral("C:\\数据\\导入文件.txt")},
+        {"emoji", QStringLiteral("složka 😀🎉")},
+        {"caron, breve, dot, ogonek, double acute", QStringLiteral("ˇ˘˙˛˝")},
+        {"quotes around", QStringLiteral("\"v uvozovkách\"")},
+        {"single quotes around", QStringLiteral("'jednoduché'")},
+        {"one quote", QStringLiteral("\"")},
+        {"two quotes", QStringLiteral("\"\"")},
+        {"quotes inside", QStringLiteral("Firma \"Alfa\" s.r.o.")},
+        {"a quote at one end", QStringLiteral("\"začátek")},
+        {"equals signs", QStringLiteral("a=b==c=")},
+        {"an equals sign alone", QStringLiteral("=")},
+        {"blanks at both ends", QStringLiteral("  Novák  ")},
+        {"blanks only", QStringLiteral("   ")},
+        {"blanks and quotes", QStringLiteral("  \"Dvořák\"  ")},
+        {"a tab inside and at the end", QStringLiteral("a\tb\t")},
+        {"no-break blanks at the ends", QStringLiteral("\u00A0Kč\u00A0")},
+        {"an ideographic blank at the end", QStringLiteral("名前\u3000")},
+        {"a comment sign first", QStringLiteral(";není komentář")},
+        {"a section in brackets", QStringLiteral("[NASTAVENI]")},
+        {"a path ending in a backslash", QStringLiteral("C:\\Účetnictví\\Výpisy\\")},
+        {"the form separators", QStringLiteral("195~2000~10~10~8~0~~0~Jméno # 1")},
+        {"empty", QString()},
+        {"characters whose UTF-8 bytes are Czech letters in windows-1250", QStringLiteral("ȚARA P\uD69Dala \u034E")},
+    };
+    return rows;
+}
+
+} // namespace
+
+// What the program writes reads back exactly, in a new file and beside the
+// lines of an old one, through both readers, and after later writes.
+TEST_F(ProfileFileTest, EveryValueReadsBackExactlyAsWritten)
+{
+    writeBytes(path, "; old\r\n[NASTAVENI]\r\nSERVER_IP=10.0.0.1\r\n");
+    ProfileFile ini(path);
+    int n = 0;
+    for (const RoundTrip &r : roundTrips()) {
+        const QString key = QStringLiteral("K%1").arg(++n);
+        ASSERT_TRUE(ini.write("FORMULAR", key, r.value)) << r.what;
+        EXPECT_EQ(ini.value("FORMULAR", key), std::optional<QString>(r.value)) << r.what;
+    }
+    ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2"));
+    const auto snap = tv::settings::ProfileSnapshot::load(path);
+    n = 0;
+    for (const RoundTrip &r : roundTrips()) {
+        const QString key = QStringLiteral("K%1").arg(++n);
+        EXPECT_EQ(ProfileFile(path).value("formular", key), std::optional<QString>(r.value)) << r.what;
+        EXPECT_EQ(snap.value("FORMULAR", key), std::optional<QString>(r.value)) << r.what;
+    }
+    EXPECT_TRUE(readBytes(path).startsWith("; old\r\n[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n"));
+    // Plain values stay plain lines, as a hand-made file has them.
+    EXPECT_TRUE(readBytes(path).contains(QStringLiteral("\r\nK1=áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ\r\n").toUtf8()));
+    EXPECT_TRUE(readBytes(path).contains("\r\nK15=\"  Nov\xC3\xA1k  \"\r\n"));
+}
+
+// The per-user store keeps its values as given: not trimmed, quotes kept.
+TEST(ProfileFileStores, UserStoreValuesComeBackUnchanged)
+{
+    auto store = tv::settings::userStore();
+    for (const RoundTrip &r : roundTrips()) {
+        ASSERT_TRUE(store.write("FORMULAR", "VYRIZUJE", r.value)) << r.what;
+        EXPECT_EQ(tv::settings::userStore().value("FORMULAR", "VYRIZUJE"), std::optional<QString>(r.value))
+            << r.what;
+    }
+}
+
+// An old installation's windows-1250 file reads right, and so does every
+// line of it after the program's first write, which makes the file UTF-8.
+TEST_F(ProfileFileTest, OldCp1250FilesReadRightBeforeAndAfterAWrite)
+{
+    const struct {
+        const char *what;
+        QString value;
+        QByteArray bytes; // "" for the value in windows-1250
+    } cases[] = {
+        {"every Czech letter", QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"), {}},
+        {"only caron, breve, dot, ogonek, double acute", QStringLiteral("ˇ˘˙˛˝"), {}},
+        {"typographic signs", QStringLiteral("„uvozovky“ – § € ° ×"), {}},
+        {"a folder with a trailing backslash", QStringLiteral("C:\\Účetnictví\\Výpisy\\"), {}},
+        {"bytes windows-1250 leaves undefined", QStringLiteral("a\u0081b\u0098č"), "a\x81" "b\x98\xE8"},
+        // Whole files that UTF-8 reads too, as other characters.
+        {"í, š and ť in a row (a three-byte sequence)", QStringLiteral("Píšťala"), {}},
+        {"capitals that pair as two-byte sequences", QStringLiteral("ÍŽ ČŠ ÝŤ"), {}},
+        {"a crown sign, a no-break blank and a dash", QStringLiteral("100 Kč\u00A0–"), {}},
+    };
+    for (const auto &c : cases) {
+        const QByteArray value = c.bytes.isEmpty() ? tv::cp1250::encode(c.value) : c.bytes;
+        writeBytes(path, "[NASTAVENI]\r\nSERVER_IP=10.0.0.1\r\n[FORMULAR]\r\nVYRIZUJE=" + value + "\r\n");
+        ProfileFile ini(path);
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
+        ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2")) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
+        EXPECT_EQ(readBytes(path), ("[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n[FORMULAR]\r\nVYRIZUJE=" + c.value + "\r\n")
+                                       .toUtf8())
+            << c.what;
+    }
+}
+
+// A file saved as UTF-16 with its byte order mark reads right and is
+// written back as UTF-8 with a mark, every other line kept.
+TEST_F(ProfileFileTest, Utf16FileWithItsMarkReadsRight)
+{
+    const QString text = QStringLiteral("[FORMULAR]\r\nVYRIZUJE=Jiří Řehoř\r\nTELEFON=+420 777\r\n");
+    for (const bool le : {true, false}) {
+        QByteArray bytes = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar ch : text) {
+            const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+            bytes.append(le ? lo : hi).append(le ? hi : lo);
+        }
+        writeBytes(path, bytes);
+        ProfileFile ini(path);
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>("Jiří Řehoř")) << le;
+        ASSERT_TRUE(ini.write("FORMULAR", "LINKA", "123"));
+        EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF" + (text + "LINKA=123\r\n").toUtf8()) << le;
+    }
+}
+
+// A file the program wrote as UTF-8 to which someone added lines in
+// windows-1250 (an old editor): every line reads right, before and after the
+// program's next write.
+TEST_F(ProfileFileTest, MixedFilesReadEveryLineRight)
+{
+    const struct {
+        const char *what;
+        QString utf8Value;  // written by the program
+        QString cp1250Value; // added by hand
+    } cases[] = {
+        {"Czech in both", QStringLiteral("Jiří Dvořák"), QStringLiteral("Ing. Růžena Šťastná")},
+        {"a Cyrillic folder beside Czech", QStringLiteral("/home/x/Документы/výpisy"), QStringLiteral("č. 541 123")},
+        {"only letters that pair as UTF-8 added", QStringLiteral("Žluťoučký kůň"), QStringLiteral("Píšťala")},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path, "[FORMULAR]\r\nVYRIZUJE=" + c.utf8Value.toUtf8() + "\r\n; upraveno ru\xE8n\xEC\r\nTELEFON="
+                             + tv::cp1250::encode(c.cp1250Value) + "\r\n");
+        ProfileFile ini(path);
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.utf8Value)) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "TELEFON"), std::optional<QString>(c.cp1250Value)) << c.what;
+        ASSERT_TRUE(ini.write("FORMULAR", "LINKA", "123")) << c.what;
+        EXPECT_EQ(readBytes(path), ("[FORMULAR]\r\nVYRIZUJE=" + c.utf8Value + "\r\n; upraveno ručně\r\nTELEFON="
+                                    + c.cp1250Value + "\r\nLINKA=123\r\n")
+                                       .toUtf8())
+            << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.utf8Value)) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "TELEFON"), std::optional<QString>(c.cp1250Value)) << c.what;
+    }
+}
+
+// Characters whose UTF-8 bytes are Czech letters in windows-1250 (an old
+// file is read as windows-1250 when it holds nothing else): a file of the
+// program holding only such characters gets a UTF-8 byte order mark and
+// reads back exactly; any other file is written without one.
+TEST_F(ProfileFileTest, ValuesThatLookLikeWindows1250ReadBackExactly)
+{
+    const struct {
+        const char *what;
+        QString value;
+        bool mark;
+    } cases[] = {
+        {"a Romanian capital T with comma (bytes of \"Čš\")", QStringLiteral("ȚARA"), true},
+        {"a Hangul syllable (bytes of \"íšť\")", QStringLiteral("P\uD69Dala"), true},
+        {"a combining sign (bytes of \"ÍŽ\")", QStringLiteral("\u034E"), true},
+        {"Czech letters", QStringLiteral("Jiří Dvořák"), false},
+        {"Cyrillic", QStringLiteral("Документы"), false},
+        {"the Romanian capital beside Czech", QStringLiteral("ȚARA č."), false},
+        {"plain ASCII", QStringLiteral("10.0.0.1"), false},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(path);
+        ProfileFile ini(path);
+        ASSERT_TRUE(ini.write("FORMULAR", "VYRIZUJE", c.value)) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
+        EXPECT_EQ(readBytes(path).startsWith("\xEF\xBB\xBF"), c.mark) << c.what;
+        ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2")) << c.what;
+        EXPECT_EQ(ProfileFile(path).value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
+        EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).value("FORMULAR", "VYRIZUJE"),
+                  std::optional<QString>(c.value))
+            << c.what;
+    }
+}
+
+// A write that cannot happen says why, at once, and changes nothing: no
+// folder can be made for the file, the name is a folder or a FIFO, the file
+// is larger than a settings file can be. The lock held by another writer is
+// the only case told as one.
+TEST_F(ProfileFileTest, AWriteThatCannotHappenSaysWhy)
+{
+    writeBytes(dir.filePath("soubor"), "[A]\nk=v\n");
+    QDir(dir.path()).mkdir("slozka.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fronta.ini")).constData(), 0600), 0);
+    writeBytes(dir.filePath("velky.ini"), "[A]\nk=" + QByteArray(17 << 20, 'v') + "\n");
+    const struct {
+        const char *what;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"a folder below a file", dir.filePath("soubor/nastaveni/Tarvido MySQL.ini"),
+         QStringLiteral("nelze uložit: do složky %1 nelze zapisovat")
+             .arg(QDir::toNativeSeparators(dir.filePath("soubor/nastaveni")))},
+        {"a folder of the file's name", dir.filePath("slozka.ini"), QStringLiteral("není obyčejný soubor")},
+        {"a FIFO", dir.filePath("fronta.ini"), QStringLiteral("není obyčejný soubor")},
+        {"a file of 17 MB", dir.filePath("velky.ini"), QStringLiteral("je příliš velký")},
+    };
+    for (const auto &c : cases) {
+        ProfileFile ini(c.path);
+        QString error;
+        EXPECT_FALSE(ini.write("A", "k", "w", &error)) << c.what;
+        EXPECT_TRUE(error.contains(c.reason)) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("nic nebylo uloženo."), Qt::CaseInsensitive))
+            << c.what << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("jiný program"))) << c.what;
+    }
+    EXPECT_EQ(readBytes(dir.filePath("soubor")), QByteArray("[A]\nk=v\n"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("slozka.ini")).isDir());
+    EXPECT_EQ(QFileInfo(dir.filePath("velky.ini")).size(), qint64(17 << 20) + 7);
 }

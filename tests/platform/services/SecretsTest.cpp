@@ -51,6 +51,21 @@ TEST(SecretBox, SealsAndOpensUnderTheInstallationsKeyFile)
     EXPECT_EQ(SecretBox(dir.filePath("copy.key")).open(box.seal("sdílené").text).text, QString("sdílené"));
 }
 
+TEST(SecretBox, LongestPlainTextThatFitsAStoredColumn)
+{
+    QTemporaryDir dir;
+    const SecretBox box(makeKey(dir.filePath("secret.key")));
+    // "sb1:" and Base64 of 24 nonce, 16 MAC and n text bytes.
+    EXPECT_EQ(SecretBox::plainBytesWithin(512), 341);
+    EXPECT_EQ(SecretBox::plainBytesWithin(60), 2);
+    EXPECT_EQ(SecretBox::plainBytesWithin(40), 0);
+    for (qint64 column : {512, 100, 61}) {
+        const qint64 n = SecretBox::plainBytesWithin(column);
+        EXPECT_LE(box.seal(QString(int(n), u'x')).text.size(), column) << column;
+        EXPECT_GT(box.seal(QString(int(n) + 1, u'x')).text.size(), column) << column;
+    }
+}
+
 TEST(SecretBox, RefusesDamagedTextsAndOtherKeys)
 {
     QTemporaryDir dir;
@@ -100,6 +115,45 @@ TEST(SecretBox, MissingOpenOrDamagedKeyFileIsRefusedAndLeftAsItIs)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.key"))) << "never made by the program";
     EXPECT_TRUE(QFileInfo(dir.filePath("open.key")).permissions() & QFile::ReadOther) << "not changed";
     EXPECT_EQ(QFileInfo(dir.filePath("short.key")).size(), 5);
+}
+
+// The key may be read by the program's group, but written by its owner alone.
+TEST(SecretBox, KeyFileWrittenByItsOwnerAloneIsUsed)
+{
+    QTemporaryDir dir;
+    const SecretBox maker(makeKey(dir.filePath("maker.key")));
+    const QString sealed = maker.seal("klíč").text;
+    struct Row {
+        mode_t mode;
+        const char *refusal; // nullptr: the key is used
+    };
+    const Row rows[] = {
+        {0600, nullptr},
+        {0640, nullptr},
+        {0440, nullptr},
+        {0400, nullptr},
+        {0620, "mohou přepsat i jiní uživatelé než jeho vlastník"},
+        {0660, "mohou přepsat i jiní uživatelé než jeho vlastník"},
+        {0420, "mohou přepsat i jiní uživatelé než jeho vlastník"},
+        {0602, "mohou přepsat všichni"},
+        {0622, "mohou přepsat všichni"},
+        {0644, "mohou číst všichni"},
+    };
+    for (const Row &r : rows) {
+        const QString path = dir.filePath(QStringLiteral("k%1.key").arg(r.mode, 0, 8));
+        ASSERT_TRUE(QFile::copy(maker.keyFile(), path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), r.mode), 0);
+        const SecretBox box(path);
+        if (!r.refusal) {
+            EXPECT_EQ(box.check(), QString()) << std::oct << r.mode;
+            EXPECT_EQ(box.open(sealed).text, QString("klíč")) << std::oct << r.mode;
+            continue;
+        }
+        EXPECT_TRUE(box.check().contains(QString::fromUtf8(r.refusal))) << std::oct << r.mode << ": "
+                                                                        << box.check().toStdString();
+        EXPECT_FALSE(box.open(sealed).ok()) << std::oct << r.mode;
+        EXPECT_FALSE(box.seal("y").ok()) << std::oct << r.mode;
+    }
 }
 
 TEST(PasswordHash, HashesVerifiesAndTellsHashesFromPlainPasswords)

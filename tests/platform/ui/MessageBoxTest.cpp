@@ -7,6 +7,7 @@
 #include "tests/support/GuiKeys.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -175,6 +176,41 @@ TEST(PositionedBox, AcceleratorsWorkRightAfterTheBox)
     QTest::keyClick(main.windowHandle(), Qt::Key_U, Qt::AltModifier);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(edit->text(), QString());
+}
+
+namespace {
+
+// A dialog that tells how many receivers its destroyed() signal has.
+class CountedDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    int destroyedReceivers() const { return receivers(SIGNAL(destroyed(QObject *))); }
+};
+
+} // namespace
+
+// The same modal dialog shown again and again is watched once, and each time
+// it closes the window behind it is the active one again.
+TEST(PositionedBox, ADialogShownAgainIsWatchedOnce)
+{
+    returnToWindowAfterModals();
+    QWidget main;
+    main.resize(400, 300);
+    tv::test::showActive(&main);
+    CountedDialog dialog(&main);
+    dialog.setModal(true);
+    int afterFirst = 0; // Qt itself may connect one more on the first show
+    for (int i = 0; i < 4; ++i) {
+        dialog.show();
+        QApplication::processEvents();
+        dialog.hide();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &main) << i;
+        if (i == 0)
+            afterFirst = dialog.destroyedReceivers();
+    }
+    EXPECT_EQ(dialog.destroyedReceivers(), afterFirst);
 }
 
 TEST(PositionedBox, QtServicePlacesAndClosesTheBox)

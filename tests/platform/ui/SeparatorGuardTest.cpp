@@ -4,6 +4,7 @@
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "tests/platform/ui/RefusalMessages.h"
 #include "tests/support/GuiKeys.h"
 
 #include <QClipboard>
@@ -39,18 +40,7 @@ protected:
         tv::test::showActive(&window_);
     }
 
-    // The messages shown so far, once the event queue is done, one a line.
-    QString messages()
-    {
-        QCoreApplication::processEvents();
-        QStringList shown;
-        for (const UiCall &c : ui_.callsOf(UiCallKind::MsgBoxPos)) {
-            EXPECT_EQ(c.buttons, mb::Exclamation);
-            shown << c.prompt;
-        }
-        ui_.clear();
-        return shown.join(u'\n');
-    }
+    QString messages() { return tv::test::takeRefusals(ui_); }
 
     RecordingUiService ui_;
     ScopedUiService scoped_{ui_};

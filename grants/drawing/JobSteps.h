@@ -1,0 +1,25 @@
+// Named steps of the jobs that write the grants database (the balances, the
+// recalculations, the amount update and the tree build), where a test makes
+// another PC commit meanwhile.
+#pragma once
+
+#include <functional>
+
+namespace tv::grants {
+
+enum class JobStep {
+    Begun,          // the transaction has begun (after its right check)
+    MemImportLocked, // the account list's rows are locked and read
+    PlansLocked,    // the plans are locked, nothing else read yet
+    BalancesStored, // the balances are written
+    GroupsLocked,   // the group rows are locked, the definitions not read yet
+    TreeWritten,    // the tree tables are refilled
+};
+
+// For tests: `hook` is called on the job's thread at each step (empty: none).
+void setJobStepHook(std::function<void(JobStep)> hook);
+
+// Reports a step to the hook, if any.
+void jobStep(JobStep step);
+
+} // namespace tv::grants

@@ -1,0 +1,29 @@
+// Rows of a table handled by their integer key `id` inside the caller's
+// transaction: read locked in pages, and changed or deleted by key in
+// statements of a bounded number of markers.
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/RowStream.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tv::import {
+
+// Every row of `table` (checked with checkTableName) in key order, read with
+// SELECT ... FOR UPDATE in pages by the key: `columns` (the key first, e.g.
+// "`id`, `Grant`") are handed to `row` with the stream on the row. The last
+// page's read reaches the end of the table, so that at the default
+// isolation level no row can be added until the transaction ends.
+void readLockedByKey(db::Connection &conn, const QString &table, const QString &columns,
+                     const std::function<void(const db::RowStream &)> &row, int pageRows = 50000);
+
+// Runs `statement`, the program's own "UPDATE `t` SET ..." or "DELETE FROM
+// `t`" whose markers take `params`, on the rows of `ids`: " WHERE `id` IN
+// (...)" is added, 500 keys a statement. Returns the rows changed.
+qint64 runOnKeys(db::Connection &conn, const QString &statement, const db::Params &params, const QList<qint64> &ids);
+
+} // namespace tv::import

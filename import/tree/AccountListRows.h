@@ -1,0 +1,28 @@
+// The imported account list (memImport) read whole and locked, once for the
+// job that writes it or builds the tree from it.
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tv::import {
+
+struct AccountListRow {
+    qint64 id = 0;
+    QString grant;                // as stored
+    QString ucet;                 // as stored
+    QString nazev;                // as stored
+    std::optional<QString> castka; // NULL as nullopt
+};
+
+// Every memImport row in key order, read locked (readLockedByKey): the rows
+// stay locked, and at the default isolation level no row can be added, until
+// the caller's transaction ends; they are the latest committed ones whatever
+// the transaction read before. Call it inside one.
+QList<AccountListRow> lockAccountList(db::Connection &conn);
+
+} // namespace tv::import

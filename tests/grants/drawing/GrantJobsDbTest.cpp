@@ -1,0 +1,463 @@
+// The jobs that write the grants' figures (the tree build with the amount
+// update and the balances, the one-grant update, the recalculation of all
+// grants) against the real server while another PC commits: one balance
+// for a grant on every road, one lock order per table, and figures that
+// equal one committed state's at every step of a job.
+#include "budgets/DeleteGrantActiv.h"
+#include "grants/drawing/DrawingStore.h"
+#include "grants/drawing/DrawingWrites.h"
+#include "grants/drawing/JobSteps.h"
+#include "import/ImportProgress.h"
+#include "import/PostingsRead.h"
+#include "import/tree/AmountUpdate.h"
+#include "import/tree/TreeBuild.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace tv::grants;
+using tv::db::Connection;
+
+namespace {
+
+// Polls the server, without sleeping, for up to 20 s: true once `seen` says so.
+bool seenWithin20s(const std::function<bool()> &seen)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!seen()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Whether a connection is seen waiting for a row lock (the server's live
+// count; information_schema.INNODB_TRX is a copy that stays as it is while
+// it is read again within 100 ms): polls without sleeping for up to 20 s.
+// `orDone` ends it too.
+bool seenWaiting(const QString &cs, const std::function<bool()> &orDone = {})
+{
+    Connection probe(cs);
+    return seenWithin20s([&] {
+        return (orDone && orDone())
+            || probe.scalar("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                            "WHERE VARIABLE_NAME = 'INNODB_ROW_LOCK_CURRENT_WAITS'")
+                       .toLongLong()
+                   > 0;
+    });
+}
+
+// Another PC: a transaction of its own on its own thread. commit() returns
+// once it has committed, or once it waits for a lock that this PC's job
+// holds (it then commits when the job's transaction ends); join() waits.
+class OtherPc {
+public:
+    explicit OtherPc(QString cs) : cs_(std::move(cs)) {}
+    ~OtherPc() { join(); }
+    OtherPc(const OtherPc &) = delete;
+    OtherPc &operator=(const OtherPc &) = delete;
+
+    void commit(std::function<void(Connection &)> work)
+    {
+        started_ = true;
+        thread_ = std::thread([this, work = std::move(work)] {
+            try {
+                Connection c(cs_);
+                tv::db::Transaction t(c);
+                work(c);
+                t.commit();
+            } catch (const std::exception &e) {
+                error_ = QString::fromUtf8(e.what());
+            }
+            done_ = true;
+        });
+        EXPECT_TRUE(seenWaiting(cs_, [&] { return bool(done_); }))
+            << "the other PC neither committed nor waited for a lock";
+    }
+
+    // Waits for the end; the error text, if any.
+    QString join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return error_;
+    }
+    bool started() const { return started_; }
+
+private:
+    QString cs_;
+    std::thread thread_;
+    std::atomic<bool> done_ = false;
+    std::atomic<bool> started_ = false;
+    QString error_;
+};
+
+// A job of a table of cases, run on a connection of its own.
+struct NamedJob {
+    const char *name;
+    std::function<void(Connection &)> run;
+};
+
+class GrantJobsTest : public tv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        cs_ = createTestDatabase("jobs", {"tarvido_granty.sql"});
+    }
+    void TearDown() override
+    {
+        setJobStepHook({});
+        tv::import::setPostingsReadHook({});
+        DbTest::TearDown();
+    }
+
+    void exec(const QString &sql, const tv::db::Params &p = {})
+    {
+        Connection c(cs_);
+        c.execute(sql, p);
+    }
+    QString cell(const QString &sql, const tv::db::Params &p = {})
+    {
+        Connection c(cs_);
+        return c.scalar(sql, p).toString();
+    }
+
+    QString cs_;
+};
+
+} // namespace
+
+TEST_F(GrantJobsTest, EveryRoadGivesAGrantOneBalanceWithItsLevelOneRowsComparedTrimmed)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '1 000,00', 'x'), ('77', '500,00', 'x')");
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES "
+         "('1234 ', '5', '100,00'), ('1234', '6', '50,00'), (' 77', '5', '20,00'), (?, '6', '5,00'), "
+         // Others that hold the number are no rows of these grants.
+         "('11234', '5', '1,00'), ('1234x', '5', '2,00'), ('7 7', '5', '4,00')",
+         {QStringLiteral("\t77")});
+    const NamedJob roads[] = {
+        {"the tree build's SetCastka3FromTree", [](Connection &c) { tv::import::SetCastka3FromTree(c); }},
+        {"the one-grant update",
+         [](Connection &c) {
+             for (const char *g : {"1234", "77"})
+                 saveGrantBalance(c, {}, QString::fromLatin1(g));
+         }},
+        {"the recalculation of all grants", [](Connection &c) { recalcAllGrants(c, "0"); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        exec("UPDATE GrantyPlan SET Castka3 = 'x'");
+        Connection c(cs_);
+        road.run(c);
+        EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '1234'"), "850,00");
+        EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '77'"), "475,00");
+    }
+}
+
+TEST_F(GrantJobsTest, BalanceReadsTheLatestCommittedTreeWhateverTheTransactionReadBefore)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1) VALUES ('12', '2 000,00')");
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES ('12', '5', '100,00')");
+    {
+        // A caller's transaction at the default level that has read the tree:
+        // its plain reads would still see 100,00.
+        Connection c(cs_);
+        tv::db::Transaction t(c);
+        c.execute("UPDATE GrantyPlan SET Castka2 = 'x' WHERE _grant = '12'");
+        EXPECT_EQ(c.scalar("SELECT Castka_import FROM GrantTabl_Main").toString(), "100,00");
+        exec("UPDATE GrantTabl_Main SET Castka_import = '700,00'"); // another PC, committed
+        EXPECT_EQ(storeGrantBalance(c, "12"), QString("1 300,00"));
+        t.commit();
+    }
+    {
+        // At READ COMMITTED the read takes the committed rows and waits for
+        // no tree another PC is writing (a wait would end in an error here).
+        Connection other(cs_);
+        tv::db::Transaction writing(other);
+        other.execute("UPDATE GrantTabl_Main SET Castka_import = '900,00'");
+        Connection c(cs_);
+        c.execute("SET SESSION innodb_lock_wait_timeout = 1");
+        QString error;
+        try {
+            EXPECT_EQ(saveGrantBalance(c, {}, "12"), QString("1 300,00"));
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        c.execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        EXPECT_EQ(error, QString());
+    }
+}
+
+TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
+{
+    // Key order differs from the grant order, and so does the cost centres'.
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, stredisko) VALUES "
+         "('40', '1,00', '1'), ('10', '1,00', '3'), ('30', '1,00', '2'), ('20', '1,00', '4')");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('10', '5', 'x', '0,00')");
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('518', 'C'), ('501', 'A'), ('511', 'B')");
+
+    // What a job holds while it waits for the middle row that another PC
+    // holds: the rows before it in its order. Returns the rows nobody holds.
+    const auto unlockedWhileWaiting = [&](const QString &holdSql, const QString &freeSql,
+                                          const std::function<void(Connection &)> &job) {
+        Connection holder(cs_);
+        tv::db::Transaction holding(holder);
+        holder.openRecordset(holdSql);
+        QString error;
+        std::thread running([&] {
+            try {
+                Connection c(cs_);
+                job(c);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        QStringList unlocked;
+        {
+            EXPECT_TRUE(seenWaiting(cs_)) << "the job never waited";
+            Connection probe(cs_);
+            tv::db::Transaction looking(probe);
+            for (tv::db::Recordset rs = probe.openRecordset(freeSql); !rs.eof(); rs.moveNext())
+                unlocked << rs.value(0).toString();
+        } // the probe's locks go before the holder's
+        holding.commit();
+        running.join();
+        EXPECT_EQ(error, QString());
+        return unlocked;
+    };
+
+    const QString holdPlan = "SELECT id FROM GrantyPlan WHERE _grant = '30' FOR UPDATE";
+    const QString freePlans = "SELECT _grant FROM GrantyPlan ORDER BY id FOR UPDATE SKIP LOCKED";
+    const NamedJob planJobs[] = {
+        {"SetCastka3FromTree", [](Connection &c) { tv::import::SetCastka3FromTree(c); }},
+        {"BuildGrantTree",
+         [](Connection &c) {
+             tv::import::ImportProgress progress;
+             tv::import::BuildGrantTree(c, progress);
+         }},
+        {"recalcAllGrants", [](Connection &c) { recalcAllGrants(c, "0"); }},
+    };
+    for (const auto &job : planJobs) {
+        SCOPED_TRACE(job.name);
+        // Waiting at 30, the job holds 10 and 20: the grant order.
+        EXPECT_EQ(unlockedWhileWaiting(holdPlan, freePlans, job.run), QStringList{"40"});
+    }
+
+    const QString holdGroup = "SELECT id FROM SkupUctuGrant WHERE `Grant` = '10' AND Ucet = '511' FOR UPDATE";
+    const QString freeGroups = "SELECT Ucet FROM SkupUctuGrant ORDER BY id FOR UPDATE SKIP LOCKED";
+    const NamedJob groupJobs[] = {
+        {"refreshGrantGroups", [](Connection &c) { refreshGrantGroups(c, "10"); }},
+        {"recalcAllGrants", [](Connection &c) { recalcAllGrants(c, "0"); }},
+        {"DeleteGrantActiv",
+         [](Connection &c) { tv::db::inTransaction(c, [&] { tv::budgets::DeleteGrantActiv(c, "10"); }); }},
+    };
+    for (const auto &job : groupJobs) {
+        SCOPED_TRACE(job.name);
+        exec("DELETE FROM SkupUctuGrant");
+        exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev) VALUES ('10', '518', 'C'), ('10', '501', 'A'), "
+             "('10', '511', 'B')");
+        // Waiting at 511, the job holds 501: the order of grant and accounts.
+        EXPECT_EQ(unlockedWhileWaiting(holdGroup, freeGroups, job.run), QStringList{"518"});
+    }
+}
+
+namespace {
+
+// Another PC's import of grant 12, in the import's lock order (the plan,
+// then the tree, then the postings): plan 3 000,00, drawn 700,00 on the
+// level-1 row, its balance 2 300,00, and a posting of 5,00 on account 518.
+void importOfGrant12(Connection &c)
+{
+    c.execute("UPDATE GrantyPlan SET Castka1 = '3 000,00', Castka3 = '2 300,00' WHERE _grant = '12'");
+    c.execute("UPDATE GrantTabl_Main SET Castka_import = '700,00' WHERE `Grant` = '12'");
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) VALUES ('5,00', '518', '12', 'MD')");
+}
+
+} // namespace
+
+TEST_F(GrantJobsTest, RecalculationStoresOneStatesFiguresWhateverAnotherPcCommitsMeanwhile)
+{
+    enum Moment { AtStep, AtPostingsRead, AtStepThenConflict };
+    const struct {
+        const char *name;
+        Moment moment;
+        JobStep step;
+    } moments[] = {
+        {"the transaction has begun", AtStep, JobStep::Begun},
+        {"the plans are locked", AtStep, JobStep::PlansLocked},
+        {"the balances are written", AtStep, JobStep::BalancesStored},
+        {"the group rows are locked", AtStep, JobStep::GroupsLocked},
+        {"the postings are being read", AtPostingsRead, JobStep::Begun},
+        {"a conflict runs the transaction again", AtStepThenConflict, JobStep::BalancesStored},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.name);
+        exec("DELETE FROM GrantyPlan");
+        exec("DELETE FROM GrantTabl_Main");
+        exec("DELETE FROM ImportUctyCastky");
+        exec("DELETE FROM SkupUctu");
+        exec("DELETE FROM SkupUctuGrant");
+        // One state: plan 2 000,00, drawn 100,00, balance 1 900,00; 10,00 on account 518.
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '1 900,00')");
+        exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES ('12', '5', '100,00')");
+        exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('518', 'Služby')");
+        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) VALUES ('10,00', '518', '12', 'MD')");
+
+        OtherPc other(cs_);
+        int stepsSeen = 0;
+        if (m.moment == AtPostingsRead) {
+            tv::import::setPostingsReadHook([&](qint64 rows) {
+                if (rows == 0 && !other.started())
+                    other.commit(importOfGrant12);
+            });
+        } else {
+            setJobStepHook([&](JobStep step) {
+                if (step != m.step || ++stepsSeen > 1)
+                    return;
+                other.commit(importOfGrant12);
+                if (m.moment == AtStepThenConflict)
+                    throw tv::db::DbError(tv::db::DbError::Kind::Driver, QString(), "Deadlock found", "40001", 1213);
+            });
+        }
+        Connection c(cs_);
+        QString error;
+        try {
+            recalcAllGrants(c, "0");
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        setJobStepHook({});
+        tv::import::setPostingsReadHook({});
+        EXPECT_EQ(error, QString());
+        EXPECT_TRUE(other.started());
+        EXPECT_EQ(other.join(), QString());
+        // The other PC's state is the last: its plan less its drawn amount.
+        EXPECT_EQ(cell("SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'"), "3 000,00");
+        EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = '12'"), "2 300,00");
+        // The group's drawing is one state's postings, its balance from it.
+        const QString drawn = cell("SELECT CONCAT_WS('|', Castka_cerpani, Zustatek) FROM SkupUctuGrant "
+                                   "WHERE `Grant` = '12' AND Ucet = '518'");
+        EXPECT_TRUE(drawn == "10,00|-10,00" || drawn == "15,00|-15,00") << drawn.toStdString();
+    }
+}
+
+namespace {
+
+// The tree build's road in one transaction, as the progress window runs it:
+// the amounts, the tree, the balances.
+void treeRoad(Connection &c)
+{
+    tv::import::ImportProgress progress;
+    tv::db::Transaction tx(c);
+    tv::import::updateImportedAmounts(c, progress);
+    tv::import::BuildGrantTree(c, progress);
+    tv::import::SetCastka3FromTree(c);
+    tx.commit();
+}
+
+} // namespace
+
+TEST_F(GrantJobsTest, TreeBuildStoresOneStatesFiguresWhateverAnotherPcCommitsMeanwhile)
+{
+    const struct {
+        const char *name;
+        std::optional<JobStep> step; // none: while the postings are read
+    } moments[] = {
+        {"the postings are being read", std::nullopt},
+        {"the account list is locked", JobStep::MemImportLocked},
+        {"the plans are locked", JobStep::PlansLocked},
+        {"the tree is written", JobStep::TreeWritten},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.name);
+        for (const char *t : {"GrantyPlan", "memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_2"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
+        exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
+        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "VALUES ('100,00', '501', '12', 'Materiál', 'MD')");
+
+        // Another PC types the grant's plan and stores its balance (the one-grant update).
+        OtherPc other(cs_);
+        const auto typePlan = [](Connection &o) {
+            o.execute("UPDATE GrantyPlan SET Castka1 = '3 000,00' WHERE _grant = '12'");
+            storeGrantBalance(o, "12");
+        };
+        if (!m.step) {
+            tv::import::setPostingsReadHook([&](qint64 rows) {
+                if (rows == 0 && !other.started())
+                    other.commit(typePlan);
+            });
+        } else {
+            setJobStepHook([&, step = *m.step](JobStep s) {
+                if (s == step && !other.started())
+                    other.commit(typePlan);
+            });
+        }
+        Connection c(cs_);
+        treeRoad(c);
+        setJobStepHook({});
+        tv::import::setPostingsReadHook({});
+        EXPECT_TRUE(other.started());
+        EXPECT_EQ(other.join(), QString());
+        // The class row and the tree from the postings; the balance is the
+        // typed plan less the drawing of the tree that stands.
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka) ORDER BY Ucet) FROM memImport"),
+                  "5|100,00,501|100,00");
+        EXPECT_EQ(cell("SELECT CONCAT_WS('|', Ucet, Castka_import) FROM GrantTabl_Main"), "5|100,00");
+        EXPECT_EQ(cell("SELECT CONCAT_WS('|', Castka1, Castka3) FROM GrantyPlan"), "3 000,00|2 900,00");
+    }
+}
+
+TEST_F(GrantJobsTest, TwoTreeBuildsAtOnceAddEachClassRowOnce)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1) VALUES ('12', '2 000,00')");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "VALUES ('100,00', '501', '12', 'Materiál', 'MD'), ('40,00', '601', '12', 'Tržby', 'DAL')");
+    // The first to hold the list goes on once the second waits for it.
+    std::atomic<bool> waited = false;
+    setJobStepHook([&](JobStep s) {
+        if (s != JobStep::MemImportLocked || waited.exchange(true))
+            return;
+        EXPECT_TRUE(seenWaiting(cs_)) << "the second build never waited";
+    });
+    QString error1, error2;
+    const auto build = [this](QString &error) {
+        return std::thread([this, &error] {
+            try {
+                Connection c(cs_);
+                treeRoad(c);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+    };
+    std::thread a = build(error1);
+    std::thread b = build(error2);
+    a.join();
+    b.join();
+    EXPECT_EQ(error1, QString());
+    EXPECT_EQ(error2, QString());
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka) ORDER BY Ucet) FROM memImport"),
+              "5|100,00,501|100,00,6|-40,00");
+    EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka_import) ORDER BY Ucet) FROM GrantTabl_Main"),
+              "5|100,00,6|-40,00");
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 940,00");
+}

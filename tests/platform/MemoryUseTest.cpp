@@ -1,0 +1,126 @@
+// How the program keeps its memory (as main() sets it): freed blocks below a
+// live one stay until the free memory is returned, and then go back to the
+// system; the idle hook returns it once much was freed, below the heap's top
+// or at it, not before.
+#include "platform/MemoryUse.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMB = std::size_t(1) << 20;
+
+// Resident memory of this process, from /proc/self/statm.
+qint64 resident()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// `count` blocks of `mb` MB, every page written, and a live block above them.
+struct Blocks {
+    std::vector<std::unique_ptr<char[]>> freed;
+    std::unique_ptr<char[]> live;
+
+    Blocks(int count, std::size_t mb)
+    {
+        for (int i = 0; i < count; ++i) {
+            freed.emplace_back(new char[mb * kMB]);
+            std::memset(freed.back().get(), 1, mb * kMB);
+        }
+        live.reset(new char[kMB]);
+        std::memset(live.get(), 2, kMB);
+    }
+    bool liveAbove() const
+    {
+        for (const auto &b : freed)
+            if (reinterpret_cast<std::uintptr_t>(b.get()) > reinterpret_cast<std::uintptr_t>(live.get()))
+                return false;
+        return true;
+    }
+};
+
+// One turn of the event loop that waits for more.
+void idle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TEST(MemoryUse, FreedBlocksGoBackWhenReturned)
+{
+    tv::memory::keepLargeBlocksInHeap();
+    tv::memory::returnFreeMemory();
+    const qint64 before = resident();
+    ASSERT_GT(before, 0);
+    Blocks blocks(16, 40);
+    ASSERT_TRUE(blocks.liveAbove());
+    blocks.freed.clear();
+    // Below a live block nothing goes back by itself ...
+    EXPECT_GT(resident(), before + qint64(600 * kMB));
+    tv::memory::returnFreeMemory();
+    // ... and all of it when returned; what is in use stays.
+    EXPECT_LT(resident(), before + qint64(16 * kMB));
+    EXPECT_EQ(blocks.live[kMB - 1], 2);
+}
+
+TEST(MemoryUse, IdleReturnsMuchFreedMemoryOnly)
+{
+    tv::memory::keepLargeBlocksInHeap();
+    tv::memory::returnFreeMemoryWhenIdle();
+    tv::memory::returnFreeMemory();
+    const qint64 before = resident();
+    Blocks blocks(4, 40);
+    ASSERT_TRUE(blocks.liveAbove());
+
+    // 40 MB freed: below the bound, kept for the next work.
+    blocks.freed.pop_back();
+    idle();
+    EXPECT_GT(resident(), before + qint64(150 * kMB));
+
+    // 160 MB freed: beyond it, given back when the loop waits.
+    blocks.freed.clear();
+    idle();
+    EXPECT_LT(resident(), before + qint64(16 * kMB));
+    EXPECT_EQ(blocks.live[0], 2);
+}
+
+TEST(MemoryUse, IdleReturnsMuchFreedAtTheTop)
+{
+    tv::memory::keepLargeBlocksInHeap();
+    tv::memory::returnFreeMemoryWhenIdle();
+    tv::memory::returnFreeMemory();
+    const qint64 before = resident();
+
+    // 40 MB freed at the heap's top (nothing live above it): kept.
+    {
+        std::unique_ptr<char[]> block(new char[40 * kMB]);
+        std::memset(block.get(), 1, 40 * kMB);
+    }
+    idle();
+    EXPECT_GT(resident(), before + qint64(30 * kMB));
+
+    // 150 MB: given back when the loop waits.
+    {
+        std::unique_ptr<char[]> block(new char[150 * kMB]);
+        std::memset(block.get(), 1, 150 * kMB);
+    }
+    idle();
+    EXPECT_LT(resident(), before + qint64(16 * kMB));
+}

@@ -1,0 +1,148 @@
+// The commit mark of write transactions, as on a cluster node (marked on
+// this single server too), against the real server: a connection made anew
+// underneath the layer, reads under an account without CREATE TEMPORARY
+// TABLES, and the administrator's GRANT taken in without a restart.
+#include "platform/db/CommitMark.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
+#include "platform/db/Snapshot.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tv::db;
+using tv::db::odbc::CommitMark;
+
+namespace {
+
+// Connections opened while it lives mark their write transactions.
+struct MarkedAsOnACluster
+{
+    MarkedAsOnACluster() { CommitMark::markOnEveryServer(true); }
+    ~MarkedAsOnACluster() { CommitMark::markOnEveryServer(false); }
+};
+
+// The text with other option bits (the system's text carries OPTION=165932).
+QString withOption(QString text, qulonglong option)
+{
+    return text.replace(QStringLiteral("OPTION=165932"), QStringLiteral("OPTION=%1").arg(option));
+}
+
+// Option bits the streaming reader does not reproduce (space padding): its
+// reads stay on the driver's path.
+constexpr qulonglong kDriverPathOption = 166444;
+constexpr qulonglong kAutoReconnect = 4194304;
+
+qint64 connectionId(Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+}
+
+// Ends connection `id` from a connection of a pool of its own (no database).
+void kill(qint64 id)
+{
+    Connection killer(tv::test::testConnectionString(QString()));
+    killer.execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+}
+
+} // namespace
+
+class CommitMarkTest : public tv::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cs = createTestDatabase(QStringLiteral("tvdb_mark"));
+        database = tv::test::uniqueDatabaseName(QStringLiteral("tvdb_mark"));
+        Connection c(cs);
+        c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(20))"));
+        c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('první')"));
+    }
+
+    qint64 rows(const QString &s)
+    {
+        Connection c(cs);
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = ?"), {s}).toLongLong();
+    }
+
+    QString cs;
+    QString database;
+};
+
+// A data source that asks the driver to reconnect on its own: a connection
+// the server ended is never made anew underneath the layer, in the pool or
+// in use, where it would have lost the mark's table, the transaction and
+// the session's settings.
+TEST_F(CommitMarkTest, ConnectionEndedByTheServerIsNeverMadeAnewUnderneath)
+{
+    const MarkedAsOnACluster marked;
+    const struct {
+        const char *what;
+        QString text;
+    } sources[] = {
+        {"option bit", withOption(cs, 165932 | kAutoReconnect)},
+        {"keyword", cs + QStringLiteral(";AUTO_RECONNECT=1")},
+    };
+    for (const auto &source : sources) {
+        SCOPED_TRACE(source.what);
+        qint64 pooled = 0;
+        {
+            Connection c(source.text);
+            pooled = connectionId(c);
+            inTransaction(c, [&] { c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('před')")); });
+        }
+        // Ended while it waits in the pool: the next user gets a new
+        // connection of the layer, with its mark.
+        kill(pooled);
+        Connection again(source.text);
+        EXPECT_NO_THROW(inTransaction(again, [&] { again.execute(QStringLiteral("INSERT INTO t (s) VALUES ('po')")); }));
+        const qint64 inUse = connectionId(again);
+        EXPECT_NE(inUse, pooled);
+        // Ended while in use: the next statement fails, never runs on a new
+        // connection with none of the session's state.
+        kill(inUse);
+        EXPECT_THROW(connectionId(again), DbError);
+    }
+    EXPECT_EQ(rows(QStringLiteral("před")), 2);
+    EXPECT_EQ(rows(QStringLiteral("po")), 2);
+}
+
+// Reads never need the mark: an account without CREATE TEMPORARY TABLES
+// reads plainly, in a transaction and in a snapshot on either path. Its
+// writes are refused, and taken once the administrator grants the right,
+// on the connection it already has.
+TEST_F(CommitMarkTest, ReadsNeedNoMarkAndAGrantHoldsWithoutARestart)
+{
+    const MarkedAsOnACluster marked;
+    const tv::test::TestAccount account(QStringLiteral("tvt_mark"),
+                                        {QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1`.* TO %2")
+                                             .arg(database, QStringLiteral("%1"))});
+    const QString text = account.connectionString(database);
+    Connection c(text);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+    EXPECT_EQ(inTransaction(c, [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(); }), 1);
+    for (const QString &source : {text, withOption(text, kDriverPathOption)}) {
+        Connection reader(source);
+        Snapshot snapshot(reader);
+        EXPECT_EQ(snapshot.streams(), source == text);
+        EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+    }
+
+    try {
+        inTransaction(c, [&] { c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('odmítnutý')")); });
+        ADD_FAILURE() << "a write without the mark";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("CREATE TEMPORARY TABLES"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nic nebylo uloženo"))) << e.what();
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(rows(QStringLiteral("odmítnutý")), 0);
+
+    account.grant(QStringLiteral("GRANT CREATE TEMPORARY TABLES ON `%1`.* TO %2").arg(database, QStringLiteral("%1")));
+    inTransaction(c, [&] { c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('přijatý')")); });
+    EXPECT_EQ(rows(QStringLiteral("přijatý")), 1);
+}
