@@ -108,6 +108,22 @@ const std::array<ByteKind, 128> &cp1250Kinds()
     return table;
 }
 
+// Whether the bytes of a valid UTF-8 sequence read in windows-1250 as a
+// Czech letter followed by Czech letters or the signs that stand beside
+// them (no-break blank, dashes, lower and upper double quotes).
+bool cp1250Like(const unsigned char *p, int n, const std::array<ByteKind, 128> &kinds)
+{
+    if (kinds[p[0] - 0x80] != ByteKind::CzechLetter)
+        return false;
+    for (int i = 1; i < n; ++i) {
+        const unsigned char b = p[i];
+        if (kinds[b - 0x80] != ByteKind::CzechLetter && b != 0xA0 && b != 0x96 && b != 0x97 && b != 0x84
+            && b != 0x93)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 EncodingSigns encodingSigns(QByteArrayView bytes)
@@ -140,7 +156,13 @@ EncodingSigns encodingSigns(QByteArrayView bytes)
             count1250(*p);
             ++p;
         } else {
-            ++(czechCharacter(ch, before) ? s.czechUtf8 : s.foreignUtf8);
+            if (czechCharacter(ch, before)) {
+                ++s.czechUtf8;
+            } else {
+                ++s.foreignUtf8;
+                if (cp1250Like(p, n, kinds))
+                    ++s.cp1250LikeUtf8;
+            }
             for (int i = 0; i < n; ++i)
                 count1250(p[i]);
             p += n;
@@ -148,6 +170,11 @@ EncodingSigns encodingSigns(QByteArrayView bytes)
         before = 0;
     }
     return s;
+}
+
+bool looksCp1250(const EncodingSigns &s)
+{
+    return s.cp1250LikeUtf8 > 0 && s.cp1250LikeUtf8 == s.foreignUtf8 && s.czechUtf8 == 0 && s.notUtf8 == 0;
 }
 
 bool readsSoundlyAsUtf8(const EncodingSigns &signs)
@@ -175,13 +202,21 @@ void EncodingEvidence::add(const EncodingSigns &s, qint64 line)
     note(s.undefined1250, undefined_, firstUndefined_);
     czechLetters_ += s.czechLetters1250;
     note(s.otherLetters1250, otherLetters_, firstOtherLetter_);
+    if (firstCp1250Like_ == 0 && looksCp1250(s))
+        firstCp1250Like_ = line;
 }
 
 EncodingEvidence::Verdict EncodingEvidence::verdict() const
 {
     using Kind = Verdict::Kind;
-    if (czechUtf8_ > 0)
-        return notUtf8_ == 0 ? Verdict{Kind::Utf8} : Verdict{Kind::Mixed, firstCzechUtf8_, firstNotUtf8_};
+    if (czechUtf8_ > 0) {
+        if (notUtf8_ > 0)
+            return {Kind::Mixed, firstCzechUtf8_, firstNotUtf8_};
+        // windows-1250 rows that happen to be valid UTF-8 beside UTF-8 rows.
+        if (firstCp1250Like_ > 0)
+            return {Kind::Mixed, firstCzechUtf8_, firstCp1250Like_, true};
+        return {Kind::Utf8};
+    }
     if (foreignUtf8_ == 0 && notUtf8_ == 0)
         return {Kind::Ascii};
     // No Czech UTF-8: the UTF-8 reading fails or gives other characters.

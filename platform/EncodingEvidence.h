@@ -11,7 +11,9 @@
 // sequences of other characters (U+0180..U+07FF, Hangul, CJK) and so are not
 // Czech UTF-8. windows-1250 is sound when no byte is one it leaves undefined
 // (0x81 0x83 0x88 0x90 0x98), and does not give Czech text where the bytes
-// hold a sequence of Czech UTF-8 ("Ĺ™" for "ř").
+// hold a sequence of Czech UTF-8 ("Ĺ™" for "ř"). Czech UTF-8 beside a line
+// that reads as windows-1250 Czech text though it is valid UTF-8 ("Píšťala")
+// is mixed.
 #pragma once
 
 #include <QByteArrayView>
@@ -26,7 +28,16 @@ struct EncodingSigns {
     int undefined1250 = 0; // bytes windows-1250 leaves undefined
     int czechLetters1250 = 0; // in the windows-1250 reading: Czech and Slovak letters
     int otherLetters1250 = 0; // ... and other letters
+    // Valid UTF-8 sequences of other characters whose windows-1250 reading
+    // is a Czech letter followed by Czech letters, no-break blanks, dashes
+    // or quotes ("íšť" of "Píšťala", "č", no-break blank, "–").
+    int cp1250LikeUtf8 = 0;
 };
+
+// Whether a line reads as windows-1250 Czech text although it is valid UTF-8:
+// it holds no Czech UTF-8 and every sequence of other characters in it is one
+// that windows-1250 reads as Czech text.
+bool looksCp1250(const EncodingSigns &signs);
 
 EncodingSigns encodingSigns(QByteArrayView bytes);
 
@@ -51,11 +62,15 @@ public:
             Neither, // neither reading gives sound Czech text
         };
         Kind kind = Kind::Ascii;
-        // Mixed: a line of Czech UTF-8 and a line UTF-8 cannot read.
+        // Mixed: a line of Czech UTF-8 and a line UTF-8 cannot read, or
+        // one that looksCp1250.
         // Neither: a line UTF-8 does not read as Czech text and one that
         // windows-1250 does not.
         qint64 utf8Line = 0;
         qint64 otherLine = 0;
+        // Mixed: otherLine is windows-1250 text that UTF-8 reads as other
+        // characters ("Píšťala" as Hangul), not bytes UTF-8 cannot read.
+        bool cp1250Text = false;
     };
     Verdict verdict() const;
 
@@ -67,6 +82,7 @@ private:
     qint64 czechLetters_ = 0, otherLetters_ = 0;
     qint64 firstCzechUtf8_ = 0, firstForeignUtf8_ = 0, firstNotUtf8_ = 0, firstUndefined_ = 0;
     qint64 firstOtherLetter_ = 0;
+    qint64 firstCp1250Like_ = 0; // the first line that looksCp1250
 };
 
 } // namespace tv

@@ -375,17 +375,21 @@ QString ImportLineCheck::refusal(const QString &path) const
                    .arg(firstDamaged_)
             + cannot;
     }
-    if (!decided_ && !format_.bom) {
+    if (!decided_ || format_.bom) {
         using Kind = EncodingEvidence::Verdict::Kind;
         const EncodingEvidence::Verdict v = evidence_.verdict();
+        // With a BOM only windows-1250 rows that are valid UTF-8 are left to
+        // find: the other lines were read as UTF-8 one by one.
         if (v.kind == Kind::Mixed)
             return QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje "
-                                  "text v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte.")
+                                  "text v kódování UTF-8, řádek %3 %4.")
                        .arg(path)
                        .arg(v.utf8Line)
                        .arg(v.otherLine)
+                       .arg(v.cp1250Text ? QStringLiteral("text v kódování windows-1250")
+                                         : QStringLiteral("bajty, které UTF-8 nepřečte"))
                 + cannot;
-        if (v.kind == Kind::Neither)
+        if (v.kind == Kind::Neither && !format_.bom)
             return QStringLiteral("Importní soubor %1 není český text v kódování UTF-8 ani windows-1250: "
                                   "v UTF-8 ho nedává řádek %2, ve windows-1250 řádek %3.")
                        .arg(path)

@@ -264,4 +264,17 @@ TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
                                    + " je poškozený nebo smíšený z více kódování: řádek 3 obsahuje text v kódování "
                                      "UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM memImport"), QStringList{"0"});
+
+    // windows-1250 "Píšťala" is valid UTF-8 of Hangul: alone it is read as
+    // windows-1250, beside a UTF-8 row the file is refused.
+    const Outcome pistala = accountList(write(tv::cp1250::encode("Ucet\tNazev\tGrant\r\n5011\tPíšťala\t12\r\n")));
+    EXPECT_EQ(pistala.refusal, QString());
+    EXPECT_EQ(pistala.rows, QStringList{"12|5011|  Píšťala|0,00"});
+    const QString beside = write(QStringLiteral("Ucet\tNazev\tGrant\r\n5011\tŽluťoučký\t12\r\n").toUtf8()
+                                 + tv::cp1250::encode("5012\tPíšťala\t12\r\n"));
+    const Outcome besideUtf8 = accountList(beside);
+    EXPECT_EQ(besideUtf8.refusal, "Importní soubor " + beside
+                                      + " je poškozený nebo smíšený z více kódování: řádek 2 obsahuje text v kódování "
+                                        "UTF-8, řádek 3 text v kódování windows-1250. Soubor nelze zpracovat.");
+    EXPECT_EQ(besideUtf8.rows, QStringList());
 }

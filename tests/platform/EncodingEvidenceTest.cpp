@@ -48,6 +48,7 @@ TEST(EncodingEvidence, EachReadingOnlyWhenItIsSoundAndCzech)
         QList<QByteArray> lines;
         Kind kind;
         qint64 utf8Line = 0, otherLine = 0;
+        bool cp1250Text = false; // Mixed: the other line is windows-1250 text that UTF-8 reads as other characters
     };
     const QList<Case> cases{
         {"ASCII", {"Ucet\tNazev", "501\tMaterial"}, Kind::Ascii},
@@ -68,6 +69,20 @@ TEST(EncodingEvidence, EachReadingOnlyWhenItIsSoundAndCzech)
          Kind::Mixed, 3, 1},
         {"a UTF-8 row after a windows-1250 one", {"h", cp(QStringLiteral("Kůň")), "x", utf8(QStringLiteral("Kůň"))},
          Kind::Mixed, 4, 2},
+        // windows-1250 lines that are valid UTF-8 of other characters,
+        // beside a UTF-8 row: mixed, never read as Hangul or CJK.
+        {"windows-1250 \"Píšťala\" beside a UTF-8 row",
+         {utf8(QStringLiteral("501\tPříliš")), cp(QStringLiteral("502\tPíšťala"))}, Kind::Mixed, 1, 2, true},
+        {"windows-1250 \"Kč\", no-break blank, \"–\" beside a UTF-8 row",
+         {"h", cp(QStringLiteral("5\t10 Kč\u00A0–")), utf8(QStringLiteral("6\tŽluťoučký"))}, Kind::Mixed, 3, 2, true},
+        {"windows-1250 capitals that pair up beside a UTF-8 row",
+         {utf8(QStringLiteral("Účet\tNázev")), cp(QStringLiteral("501\tKÍŽ VÝŠE"))}, Kind::Mixed, 1, 2, true},
+        // ... while UTF-8 of other scripts beside Czech stays UTF-8.
+        {"UTF-8 Czech beside Greek, Arabic, Chinese and Korean names",
+         {utf8(QStringLiteral("501\tPříliš")), utf8(QStringLiteral("502\tΣωκράτης ώρα")),
+          utf8(QStringLiteral("503\tمحمد علي")), utf8(QStringLiteral("504\t王小明 김민준")),
+          utf8(QStringLiteral("505\tҚазақ Ivanov–Şahin"))},
+         Kind::Utf8},
         {"byte 0x81", {"h", cp(QStringLiteral("Kůň")), "a\x81z"}, Kind::Neither, 2, 3},
         {"byte 0x83", {"a\x83z"}, Kind::Neither, 1, 1},
         {"byte 0x88", {"h", "a\x88z"}, Kind::Neither, 2, 2},
@@ -81,6 +96,7 @@ TEST(EncodingEvidence, EachReadingOnlyWhenItIsSoundAndCzech)
         EXPECT_EQ(v.kind, c.kind) << c.what;
         EXPECT_EQ(v.utf8Line, c.utf8Line) << c.what;
         EXPECT_EQ(v.otherLine, c.otherLine) << c.what;
+        EXPECT_EQ(v.cp1250Text, c.cp1250Text) << c.what;
     }
 }
 

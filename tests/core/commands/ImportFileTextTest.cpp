@@ -299,6 +299,8 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
     };
     const QString mixed = "Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje text "
                           "v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.";
+    const QString mixedText = "Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje "
+                              "text v kódování UTF-8, řádek %3 text v kódování windows-1250. Soubor nelze zpracovat.";
     const QString neither = "Importní soubor %1 není český text v kódování UTF-8 ani windows-1250: v UTF-8 ho "
                             "nedává řádek %2, ve windows-1250 řádek %3. Soubor nelze zpracovat.";
     const QString utf16 = "Importní soubor %1 je v kódování UTF-16; program čte soubory v kódování UTF-8 nebo "
@@ -310,6 +312,14 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         {"windows-1250 rows and a UTF-8 row", "Ucet\tNazev\tGrant\r\n501\tSpot\xF8" "eba\t1\r\n"
                                               "502\tSpot\xC5\x99" "eba\t1\r\n",
          mixed.arg("%1", "3", "2")},
+        {"windows-1250 \"Píšťala\" (valid UTF-8 of Hangul) under a UTF-8 header",
+         header + "501\tP\xED\x9A\x9D" "ala\t1\r\n", mixedText.arg("%1", "1", "2")},
+        {"windows-1250 \"Kč\", no-break blank, \"–\" after UTF-8 rows of a BOM file",
+         kBomBytes + header + "501\tSpot\xC5\x99" "eba\t1\r\n502\t5 K\xE8\xA0\x96\t1\r\n",
+         mixedText.arg("%1", "1", "3")},
+        {"UTF-8 Czech beside Greek, Arabic and Korean names", header + QStringLiteral("501\tώρα\t1\r\n502\tعلي\t1\r\n"
+                                                                                      "503\t김민준\t1\r\n").toUtf8(),
+         ""},
         {"a byte windows-1250 leaves undefined", "Ucet\tNazev\tGrant\r\n501\tK\x81n\t1\r\n",
          neither.arg("%1", "2", "2")},
         {"a BOM on windows-1250", "\xEF\xBB\xBF" "Ucet\tNazev\tGrant\r\n501\tSpot\xF8" "eba\t1\r\n",
