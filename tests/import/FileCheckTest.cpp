@@ -276,6 +276,9 @@ TEST_F(FileCheckTest, TheDefinitionWindowReadsOnlySoundSamples)
     const QString header = QStringLiteral("Měna\tStav\tStředisko\tNázev\tÚčet");
     const QString mixed = sample("mixed.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tSpotřeba\t501\r\n")
                                                   + "CZK\t1\t12\tSpot\xC5\x99" "eba\t502\r\n");
+    // windows-1250 "Píšťala" (valid UTF-8 of Hangul) under a UTF-8 header.
+    const QString pistala =
+        sample("pistala.txt", (header + "\r\n").toUtf8() + tv::cp1250::encode("CZK\t1\t12\tPíšťala\t501\r\n"));
     struct Case {
         QString path;
         QString message; // "" when the positions are read
@@ -287,7 +290,11 @@ TEST_F(FileCheckTest, TheDefinitionWindowReadsOnlySoundSamples)
         {mixed, "Importní soubor " + mixed + " je poškozený nebo smíšený z více kódování: řádek 3 obsahuje text "
                                              "v kódování UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze "
                                              "zpracovat."},
+        {pistala, "Importní soubor " + pistala + " je poškozený nebo smíšený z více kódování: řádek 1 obsahuje "
+                                                 "text v kódování UTF-8, řádek 2 text v kódování windows-1250. Soubor "
+                                                 "nelze zpracovat."},
         {sample("cp1250.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tSpotřeba\t501\r\n")), ""},
+        {sample("pistala1250.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tPíšťala\t501\r\n")), ""},
         {sample("utf8.txt", (header + "\nCZK\t1\t12\tSpotřeba\t501\n").toUtf8()), ""},
     };
     for (const Case &c : cases) {
