@@ -53,10 +53,7 @@ Setup &setup()
         tv::core::globals().UserType = 2;
         tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
         tv::bench::definePostingsLayout();
-        s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvimpw_bench"));
-        tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
-        tv::test::runScript(s.database, QStringLiteral("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), "
-                                                       "('3', 'Závazky');\n"));
+        s.database = tv::bench::createPostingsBenchDatabase(QStringLiteral("tvimpw_bench"));
         s.cs = tv::test::testConnectionString(s.database);
         s.small = s.dir.filePath(QStringLiteral("small.txt"));
         s.large = s.dir.filePath(QStringLiteral("large.txt"));

@@ -4,9 +4,11 @@
 // `debitAccounts`, credit accounts 3xxxxx, 89 grants, texts with Czech letters.
 #pragma once
 
+#include "bench/BenchDatabase.h"
 #include "core/commands/ImportColumns.h"
 #include "platform/Cp1250.h"
 #include "platform/ProfileFile.h"
+#include "tests/support/TestDb.h"
 
 #include <QDate>
 #include <QFile>
@@ -30,6 +32,17 @@ inline void definePostingsLayout()
         ini.write(core::kImportTabSection, keys[i], QString::number(i + 1));
         ini.write(core::kImportTabSection, QStringLiteral("N_") + keys[i], QString::fromLatin1(keys[i]));
     }
+}
+
+// A grants database of its own, named from `prefix`, with the account
+// groups 5 and 3 that the export's debit and credit accounts lie in; its name.
+inline QString createPostingsBenchDatabase(const QString &prefix)
+{
+    const QString database = test::uniqueDatabaseName(prefix);
+    createBenchDatabase(database, {QStringLiteral("tarvido_granty.sql")});
+    test::runScript(database, QStringLiteral("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), "
+                                             "('3', 'Závazky');\n"));
+    return database;
 }
 
 inline QString postingsExportLine(int i, int debitAccounts)

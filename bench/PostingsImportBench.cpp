@@ -56,10 +56,7 @@ Setup &setup()
         tv::bench::definePostingsLayout();
         const PostingsLayout layout = PostingsLayout::fromSettings();
 
-        s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvimp_bench"));
-        tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
-        tv::test::runScript(s.database, QStringLiteral("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), "
-                                                       "('3', 'Závazky');\n"));
+        s.database = tv::bench::createPostingsBenchDatabase(QStringLiteral("tvimp_bench"));
         s.cs = tv::test::testConnectionString(s.database);
 
         s.exportFile = s.dir.filePath(QStringLiteral("export.txt"));
