@@ -4,6 +4,7 @@
 // exempt. Beside it, the floor: SplitImportFile alone on the same file,
 // which the check cannot go below.
 #include "bench/BenchDatabase.h"
+#include "bench/PostingsExport.h"
 #include "bench/CoreBenchMain.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -38,12 +39,8 @@ Setup &setup()
     static Setup s = [] {
         Setup s;
         qputenv("TARVIDO_WINDIR", s.dir.path().toUtf8());
-        tv::settings::ProfileFile ini = tv::settings::settingsFile();
-        const char *keys[] = {"Datum", "Doklad", "Text", "Castka", "Ucet MD", "Ucet DAL",
-                              "Grant MD", "Grant DAL", "Nazev MD", "Nazev DAL"};
-        for (int i = 0; i < 10; ++i)
-            ini.write(tv::core::kImportTabSection, keys[i], QString::number(i + 1));
-        ini.write(QStringLiteral("NASTAVENI"), QStringLiteral("UctyNotControl"), QStringLiteral("3*, 4*"));
+        tv::bench::definePostingsLayout();
+        tv::settings::settingsFile().write(QStringLiteral("NASTAVENI"), QStringLiteral("UctyNotControl"), QStringLiteral("3*, 4*"));
 
         s.database = tv::test::uniqueDatabaseName(QStringLiteral("tvchk_bench"));
         tv::bench::createBenchDatabase(s.database, {QStringLiteral("tarvido_granty.sql")});
@@ -55,30 +52,7 @@ Setup &setup()
         s.cs = tv::test::testConnectionString(s.database);
 
         s.exportFile = s.dir.filePath(QStringLiteral("export.txt"));
-        QFile out(s.exportFile);
-        if (!out.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the bench file");
-        out.write("Datum\tDoklad\tText\tCastka\tUcet MD\tUcet DAL\tGrant MD\tGrant DAL\tNazev MD\tNazev DAL\r\n");
-        const QDate first(2024, 1, 1);
-        QByteArray buf;
-        for (int i = 0; i < Lines; ++i) {
-            buf += tv::cp1250::encode(
-                       QStringLiteral("%1\tD%2\tPoložka %3\t%4,%5\t5%6\t3%7\t%8\t%8\tMateriál\tDodavatelé")
-                           .arg(first.addDays(i % 366).toString(QStringLiteral("dd.MM.yyyy")))
-                           .arg(i)
-                           .arg(i % 100)
-                           .arg(i % 99731)
-                           .arg(i % 100, 2, 10, QChar(u'0'))
-                           .arg(i % (Accounts * 4 / 3), 5, 10, QChar(u'0'))
-                           .arg(i % 89, 3, 10, QChar(u'0'))
-                           .arg(100000 + i % 1000))
-                + "\r\n";
-            if (buf.size() > (1 << 20)) {
-                out.write(buf);
-                buf.clear();
-            }
-        }
-        out.write(buf);
+        tv::bench::writePostingsExport(s.exportFile, Lines, Accounts * 4 / 3);
         return s;
     }();
     return s;

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const core::ImportHeaderRead read = core::readImportHeaderLine(path);
     fuzz::require(read.line.has_value() == read.message.isEmpty(), "a header read without a line or a message");
     for (const int typ : {0, 1}) {
-        const core::ImportHeaderCheck file = core::CheckImportHeader(path, typ);
+        const core::ImportHeaderCheck file = core::CheckImportHeader(path, typ, 0);
         if (read.line && bytes.isEmpty()) {
             fuzz::require(!file.ok && file.message == core::importFileEmptyMessage(path), "an empty file passes",
                           file.message);

@@ -1,9 +1,11 @@
-// Accounting exports as bytes: the format decision (encoding, line end), the
-// line splitter, the line check and the chunk files. The result does not
-// depend on how the bytes are handed in blocks; no line is longer than the
-// bound or holds a line end; a BOM or valid UTF-8 with a character of Czech
-// text over 0x7F is read as UTF-8, bytes without a BOM and without a byte
-// over 0x7F as windows-1250; the file readers agree with the byte readers.
+// Accounting exports as bytes: the format decision (line end, BOM, UTF-16,
+// the encoding its lines decide), the line splitter, the line check and the
+// chunk files. The result does not depend on how the bytes are handed in
+// blocks; no line is longer than the bound or holds a line end; a file read
+// as UTF-8 has a BOM or is valid UTF-8 with a character of Czech text, one
+// read as windows-1250 has no byte that code page leaves undefined and no
+// UTF-8 sequence of Czech text, bytes without a byte over 0x7F are
+// windows-1250; the file readers agree with the byte readers.
 #include "fuzz/FuzzInput.h"
 #include "core/commands/ImportFileText.h"
 #include "import/ChunkFiles.h"
@@ -23,6 +25,7 @@ qsizetype blockOf(QByteArrayView bytes, qsizetype at)
 
 struct Scan {
     std::optional<ImportFileFormat> format;
+    bool utf16 = false;
     qint64 tooLongLine = 0;
 };
 
@@ -36,6 +39,7 @@ Scan scan(QByteArrayView bytes, bool inBlocks)
             s.feed(bytes.sliced(at, n));
             at += n;
         }
+        out.utf16 = s.utf16();
         out.format = s.finish();
     } catch (const core::ImportLineTooLong &e) {
         out.tooLongLine = e.line;
@@ -81,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const Scan whole = scan(bytes, false);
     const Scan blocks = scan(bytes, true);
-    fuzz::require(whole.format == blocks.format && whole.tooLongLine == blocks.tooLongLine,
+    fuzz::require(whole.format == blocks.format && whole.utf16 == blocks.utf16
+                      && whole.tooLongLine == blocks.tooLongLine,
                   "the format depends on the blocks");
 
     const QString path = fuzz::scratchFile(QStringLiteral("export.txt"), bytes);
@@ -91,25 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       "a long first line the file scan let through", fileScan.message);
         return 0;
     }
-    const ImportFileFormat format = *whole.format;
+    if (whole.utf16) {
+        fuzz::require(!fileScan.format && fileScan.message.contains(QStringLiteral("UTF-16")), "UTF-16 let through",
+                      fileScan.message);
+        return 0;
+    }
+    ImportFileFormat format = *whole.format;
 
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     fuzz::require(format.bom == bom, "BOM");
-    bool nonAscii = false;
-    for (const char c : bytes)
-        nonAscii = nonAscii || static_cast<unsigned char>(c) > 0x7F;
-    const bool utf8 = format.encoding == core::ImportEncoding::Utf8;
-    fuzz::require(!bom || utf8, "a BOM read as windows-1250");
-    Utf8Check czech;
-    czech.feed(bytes);
-    czech.finish();
-    fuzz::require(!(czech.czech() > 0 && validUtf8(bytes)) || utf8, "valid UTF-8 read as windows-1250");
-    fuzz::require(nonAscii || bom || !utf8, "ASCII read as UTF-8");
+    fuzz::require(!bom || format.encoding == core::ImportEncoding::Utf8, "a BOM read as windows-1250");
 
     const Lines lines = split(bytes, format, false);
     const Lines cut = split(bytes, format, true);
     fuzz::require(lines.lines == cut.lines && lines.tooLongLine == cut.tooLongLine, "the lines depend on the blocks");
-    core::ImportLineCheck check(format);
+    core::ImportLineCheck check(format, false);
     bool damaged = false; // the scan stops at a damaged line
     for (const QByteArray &line : lines.lines) {
         fuzz::require(line.size() <= core::kMaxImportLineBytes, "a line over the bound");
@@ -117,14 +118,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         damaged = check.line(line) == core::ImportLineFault::Damaged;
         if (damaged)
             break;
-        core::decodeImportText(line, format.encoding);
-        import::chunkLineText(line, format.encoding);
     }
     const QString refusal = !damaged && lines.tooLongLine > 0 ? core::importLineTooLongMessage(lines.tooLongLine)
                                                               : check.refusal(path);
+    format = check.format();
     fuzz::require(fileScan.message == refusal && fileScan.format.has_value() == refusal.isEmpty()
                       && (!fileScan.format || *fileScan.format == format),
                   "the file scan differs", fileScan.message);
+    if (fileScan.format) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+        const EncodingSigns signs = encodingSigns(body);
+        bool nonAscii = false;
+        for (const char c : body)
+            nonAscii = nonAscii || static_cast<unsigned char>(c) > 0x7F;
+        if (format.encoding == core::ImportEncoding::Utf8)
+            fuzz::require(validUtf8(body) && (bom || signs.czechUtf8 > 0), "read as UTF-8 without being Czech UTF-8");
+        else
+            fuzz::require(!nonAscii || (signs.undefined1250 == 0 && signs.czechUtf8 == 0),
+                          "read as windows-1250 with an undefined byte or Czech UTF-8");
+        for (const QByteArray &line : lines.lines) {
+            core::decodeImportText(line, format.encoding);
+            import::chunkLineText(line, format.encoding);
+        }
+    }
     if (bom && !lines.lines.isEmpty())
         fuzz::require(!lines.lines.first().startsWith("\xEF\xBB\xBF") || bytes.mid(3).startsWith("\xEF\xBB\xBF"),
                       "the BOM in the first line");

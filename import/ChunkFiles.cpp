@@ -100,13 +100,14 @@ private:
 
 } // namespace
 
-core::ImportFileFormat importFileFormat(const QString &path, const std::optional<core::ImportFileFormat> &given)
+core::ImportFileFormat importFileFormat(const QString &path, const std::optional<core::ImportFileFormat> &given,
+                                        int columns)
 {
     if (given)
         return *given;
-    if (!QFile::exists(path))
+    if (!QFileInfo::exists(path))
         return {};
-    const core::ImportFileScan scan = core::scanImportFile(path);
+    const core::ImportFileScan scan = core::scanImportFile(path, columns);
     if (!scan.format)
         throw std::runtime_error(scan.message.toStdString());
     return *scan.format;
@@ -117,12 +118,12 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
 {
     RemoveChunkFiles(folder);
 
-    QFile source(path);
-    if (path.isEmpty() || !source.exists())
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return 0;
     const core::ImportFileFormat fileFormat = importFileFormat(path, format);
-    if (!source.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path).toStdString());
+    QFile source;
+    if (const QString problem = core::openImportFile(source, path); !problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
 
     ChunkWriter writer(folder);
     core::ImportLineSplitter lines(fileFormat);
@@ -130,7 +131,7 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
     const qint64 size = source.size();
     double partRead = 0;
     const core::ImportLineSplitter::LineHandler write = [&](QByteArrayView line) {
-        const core::ImportLineFault fault = check.line(line);
+        const core::ImportLineFault fault = check.line(line, lines.twoRows());
         if (fault == core::ImportLineFault::Damaged)
             throw std::runtime_error(check.refusal(path).toStdString());
         const QByteArrayView written = writer.add(line);

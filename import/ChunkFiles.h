@@ -27,10 +27,11 @@ QString chunkFilePath(const QString &folder, qint64 n);
 inline constexpr int kChunkLines = 499;
 
 // `given`, or else the format scanImportFile decides for the file (the
-// default one for a missing file). Throws std::runtime_error with the
-// scan's message for a file that cannot be read or holds a line over the
-// bound.
-core::ImportFileFormat importFileFormat(const QString &path, const std::optional<core::ImportFileFormat> &given);
+// default one for a missing file); data lines must hold `columns` columns
+// (0: not checked). Throws std::runtime_error with the scan's message for a
+// file that it refuses.
+core::ImportFileFormat importFileFormat(const QString &path, const std::optional<core::ImportFileFormat> &given,
+                                        int columns = 0);
 
 // The text of a chunk line (its line end removed) in the file's encoding,
 // leading blanks dropped.
@@ -42,11 +43,11 @@ QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 // is written as a blank; a blank line is copied and counted. Every line is
 // checked as it is read (core::ImportLineCheck).
 // Returns the number of lines read: 0 for a missing or empty file (no chunk
-// is left then). A file that exists but cannot be read, a line over the
-// bound (ImportLineTooLong, naming the line), a damaged line (at once), a
-// file whose data lines mostly lack the header's columns (at its end) or a
-// chunk that cannot be written throws std::runtime_error with a Czech
-// message.
+// is left then). A file that exists but is no regular file or cannot be
+// read, a line over the bound (ImportLineTooLong, naming the line), a
+// damaged line or one its encoding does not read (at once), a file whose
+// data lines are mostly faulty (at its end) or a chunk that cannot be
+// written throws std::runtime_error with a Czech message.
 // onLine, when set, receives each line in its chunk form (no line end) as it
 // is written; what it throws ends the split.
 struct ChunkLine {

@@ -1,17 +1,14 @@
 #include "import/FileCheck.h"
 
 #include "core/TextHelpers.h"
-#include "import/BatchQueue.h"
 #include "import/ChunkFiles.h"
+#include "import/SplitPipe.h"
 #include "platform/db/DateText.h"
 
 #include <QFile>
-#include <QHash>
 #include <QVarLengthArray>
 
 #include <QFileInfo>
-
-#include <thread>
 
 namespace tv::import {
 
@@ -87,7 +84,7 @@ public:
         fields_.clear();
         for (QStringView part : QStringView(text).tokenize(u'\t'))
             fields_.push_back(part);
-        const auto date = lineDate(field(r_.layout.datum).left(10));
+        const auto date = dates_(field(r_.layout.datum));
         if (!date) {
             ++out_.linesNoDate;
             return;
@@ -100,16 +97,6 @@ public:
 
 private:
     QStringView field(int index) const { return index >= 0 && index < fields_.size() ? fields_[index] : QStringView(); }
-
-    // Exports repeat their dates: each text is read once.
-    std::optional<QDate> lineDate(QStringView text)
-    {
-        const QString key = text.toString();
-        auto it = dates_.constFind(key);
-        if (it == dates_.cend())
-            it = dates_.insert(key, importDate(key));
-        return *it;
-    }
 
     void side(QDate date, int accountCol, int grantCol, bool dal)
     {
@@ -138,77 +125,14 @@ private:
     FileCheckResult &out_;
     qint64 n_ = 1;
     QVarLengthArray<QStringView, 16> fields_;
-    QHash<QString, std::optional<QDate>> dates_;
+    ImportDateReader dates_;
 };
 
-// The split on a thread of its own: the data lines of the chunks, decoded,
-// reach the checking thread in batches through a short queue.
-class SplitPipe {
-public:
-    struct Batch {
-        QStringList lines;
-        qint64 badFields = 0;
-        QList<qint64> badFieldLines;
-        double partRead = 0;
-        bool last = false;
-        qint64 total = 0;
-        std::exception_ptr failure;
-    };
-
-    SplitPipe(QString file, QString folder, const core::ImportFileFormat &format)
-        : file_(std::move(file)), folder_(std::move(folder)), format_(format)
-    {
-        thread_ = std::thread([this] { run(); });
-    }
-    ~SplitPipe()
-    {
-        queue_.stop();
-        thread_.join();
-    }
-    SplitPipe(const SplitPipe &) = delete;
-    SplitPipe &operator=(const SplitPipe &) = delete;
-
-    Batch next() { return queue_.next(); }
-
-private:
-    struct Stopped {};
-    static constexpr qsizetype BatchLines = 2000;
-    static constexpr std::size_t QueueBatches = 8;
-
-    void run()
-    {
-        Batch batch;
-        try {
-            batch.total = SplitImportFile(file_, folder_, [&](const ChunkLine &line) {
-                if (line.fault == core::ImportLineFault::Fields) {
-                    ++batch.badFields;
-                    if (++badFields_ <= core::ImportLineCheck::kListed)
-                        batch.badFieldLines << line.number;
-                    return;
-                }
-                QString text = chunkLineText(line.bytes, format_.encoding);
-                if (text.trimmed().isEmpty() || !isDataLine(text))
-                    return;
-                batch.lines << std::move(text);
-                batch.partRead = line.partRead;
-                if (batch.lines.size() >= BatchLines && !queue_.push(batch))
-                    throw Stopped{};
-            }, format_);
-        } catch (const Stopped &) {
-            return;
-        } catch (...) {
-            batch.failure = std::current_exception();
-        }
-        batch.last = true;
-        queue_.push(batch);
-    }
-
-    QString file_;
-    QString folder_;
-    core::ImportFileFormat format_;
-    qint64 badFields_ = 0;
-    BatchQueue<Batch> queue_{QueueBatches};
-    std::thread thread_;
+// The data lines of the chunks, decoded, as the split writes them.
+struct CheckBatch : SplitBatchEnd {
+    QStringList lines;
+    qint64 badFields = 0;
+    QList<qint64> badFieldLines;
 };
 
 } // namespace
@@ -227,15 +151,29 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     if (request.fileName.isEmpty())
         return result;
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
-    const core::ImportFileFormat format = importFileFormat(request.fileName, request.format);
+    core::ImportFileFormat format = importFileFormat(request.fileName, request.format, request.layout.columns());
+    format.columns = request.layout.columns();
     const ChunkFilesRemoval removal(folder);
     // One pass: each line is checked as the split writes it to its chunk.
     Checker checker(request, result);
     qint64 lines = 0;
     {
-        SplitPipe pipe(request.fileName, folder, format);
+        qint64 badFields = 0;
+        SplitPipe<CheckBatch> pipe(
+            request.fileName, folder, format,
+            [&](const ChunkLine &line, CheckBatch &batch) {
+                if (line.fault == core::ImportLineFault::Fields) {
+                    ++batch.badFields;
+                    if (++badFields <= core::ImportLineCheck::kListed)
+                        batch.badFieldLines << line.number;
+                    return;
+                }
+                if (core::isImportDataLine(line.bytes))
+                    batch.lines << chunkLineText(line.bytes, format.encoding);
+            },
+            [](const CheckBatch &batch) { return batch.lines.size() >= 2000; });
         for (;;) {
-            SplitPipe::Batch b = pipe.next();
+            CheckBatch b = pipe.next();
             if (b.failure)
                 std::rethrow_exception(b.failure);
             for (const QString &text : std::as_const(b.lines))

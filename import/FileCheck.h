@@ -32,7 +32,7 @@ struct FileCheckResult {
     core::Castka dal;
     qint64 linesNoDate = 0; // data lines whose date is not a date (skipped)
     QString prepared;       // when the file's chunks were written (firstChunkTime)
-    qint64 linesBadFields = 0;    // data lines without the header's columns (skipped)
+    qint64 linesBadFields = 0;    // data lines without a column read or with two rows (skipped)
     QList<qint64> badFieldLines;  // the first of them
 };
 

@@ -1,21 +1,18 @@
 #include "import/ImportEngine.h"
 
-#include "import/BatchQueue.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportRules.h"
 #include "import/PostingLines.h"
 #include "import/RowInserter.h"
+#include "import/SplitPipe.h"
 #include "platform/db/DateText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
-#include <atomic>
+#include <algorithm>
 #include <exception>
 #include <memory>
-#include <optional>
-#include <thread>
 
 #include "core/TextHelpers.h"
 
@@ -46,6 +43,10 @@ QString skippedLinesMessage(const ImportResult &r)
     }
     if (r.linesBadFields > 0)
         parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
+    if (r.linesBadAmount > 0)
+        parts << QStringLiteral("Řádky s částkou, kterou nelze přečíst (nezapočteny do poskytnuté částky): %1%2.")
+                     .arg(r.linesBadAmount)
+                     .arg(core::importLineNumbers(r.badAmountLines, r.linesBadAmount));
     if (r.linesLongKey > 0)
         parts << QStringLiteral("Řádky s účtem nebo GRANTem delším než %1 znaků (uloženo jako „Error !“): %2.")
                      .arg(kKeyColumnChars)
@@ -64,22 +65,22 @@ QStringList loadGroupTexts(db::Connection &conn)
 
 namespace {
 
-// Rows made from a run of data lines, handed from the reading thread to the
+// Rows made from a run of data lines, handed from the splitting thread to the
 // thread that stores them.
-struct RowBatch {
+struct RowBatch : SplitBatchEnd {
     db::EncodedRows rows;     // the rows' values, encoded for the inserter
     QList<qint64> lines;      // the source line of each row
-    qint64 dataLines = 0;     // data lines read (each moves the progress)
+    qint64 dataLines = 0;     // data lines read (each lets a stop in)
     qint64 noDate = 0;
     qint64 noAccount = 0;
     qint64 noGroup = 0;
     qint64 longKey = 0;
     qint64 badFields = 0;
     QList<qint64> badFieldLines;
+    qint64 badAmount = 0;
+    QList<qint64> badAmountLines;
     QStringList errors;
-    QString chunkTime;        // set when a new chunk was opened
-    bool last = false;        // the end of the file (or of the reading)
-    std::exception_ptr failure;
+    QString chunkTime;        // set when a new chunk was begun
 };
 
 // How the data lines of one import type become rows.
@@ -89,6 +90,8 @@ public:
     virtual QString table() const = 0;
     virtual QStringList columns() const = 0;
     virtual bool complete() const { return true; }
+    // The columns a data line must hold.
+    virtual int readColumns() const = 0;
     virtual void line(const QString &text, qint64 lineNo, RowBatch &out) = 0;
 
 protected:
@@ -102,12 +105,8 @@ protected:
 class PostingsRows : public RowMaker {
 public:
     PostingsRows(const ImportRequest &r, const ImportGroupFilter &groups)
-        : groups_(groups), layout_(PostingsLayout::fromSettings()), side_(r.side)
+        : layout_(PostingsLayout::fromSettings()), reader_(layout_, periodOf(r), r.side, groups)
     {
-        if (auto f = db::parseDateText(r.dateFrom))
-            period_.from = f->moment.date();
-        if (auto t = db::parseDateText(r.dateTo))
-            period_.to = t->moment.date();
     }
     QString table() const override { return QStringLiteral("ImportUctyCastky"); }
     QStringList columns() const override
@@ -116,10 +115,11 @@ public:
                 QStringLiteral("Ucet"),  QStringLiteral("Grant"),  QStringLiteral("NazevUctu"), QStringLiteral("MD/DAL")};
     }
     bool complete() const override { return layout_.complete(); }
+    int readColumns() const override { return layout_.columns(); }
 
     void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
-        const PostingLineResult lr = postingLineRows(text, layout_, period_, side_, groups_);
+        const PostingLineResult lr = reader_.rows(text);
         if (lr.noDate)
             ++out.noDate;
         out.noAccount += lr.emptyAccounts;
@@ -135,10 +135,18 @@ public:
     }
 
 private:
-    const ImportGroupFilter &groups_;
+    static PostingPeriod periodOf(const ImportRequest &r)
+    {
+        PostingPeriod p;
+        if (auto f = db::parseDateText(r.dateFrom))
+            p.from = f->moment.date();
+        if (auto t = db::parseDateText(r.dateTo))
+            p.to = t->moment.date();
+        return p;
+    }
+
     PostingsLayout layout_;
-    PostingPeriod period_;
-    QString side_;
+    PostingLineReader reader_;
     qint64 errorCount_ = 0;
 };
 
@@ -150,6 +158,7 @@ public:
     {
         return {QStringLiteral("Ucet"), QStringLiteral("Nazev"), QStringLiteral("Grant"), QStringLiteral("Castka")};
     }
+    int readColumns() const override { return kAccountListColumns; }
 
     void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
@@ -191,6 +200,7 @@ public:
                 QStringLiteral("NazevUctu"), QStringLiteral("Ucet"), QStringLiteral("Text")};
     }
     bool complete() const override { return layout_.complete(); }
+    int readColumns() const override { return layout_.columns(); }
 
     void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
@@ -199,8 +209,14 @@ public:
         const QString ucet = fitKeyColumn(lineField(text, layout_.ucet), longKey);
         if (longKey)
             ++out.longKey;
+        const QString amount = FormatImportAmount(lineField(text, layout_.stav));
+        if (amount == kAmountErrorMark) {
+            ++out.badAmount;
+            if (++badAmounts_ <= core::ImportLineCheck::kListed)
+                out.badAmountLines << lineNo;
+        }
         addRow(out,
-               {FormatImportAmount(lineField(text, layout_.stav)), QString(), QString(), grant,
+               {amount, QString(), QString(), grant,
                 QStringLiteral("  ") + lineField(text, layout_.nazev), ucet,
                 layout_.mena >= 0 ? lineField(text, layout_.mena) : QString()},
                lineNo);
@@ -208,101 +224,7 @@ public:
 
 private:
     BudgetLayout layout_;
-};
-
-// Splits the export and reads its chunks on a thread of its own, while the
-// caller's thread stores the rows: batches go through a short queue.
-class ChunkReader {
-public:
-    ChunkReader(RowMaker &maker, QString file, QString folder, const core::ImportFileFormat &format)
-        : maker_(maker), file_(std::move(file)), folder_(std::move(folder)), format_(format)
-    {
-        thread_ = std::thread([this] { run(); });
-    }
-    ~ChunkReader()
-    {
-        queue_.stop();
-        thread_.join();
-    }
-
-    qint64 lines() const { return lines_.load(); }
-
-    // The next batch (waits for it).
-    RowBatch next() { return queue_.next(); }
-
-private:
-    static constexpr int BatchRows = 1000;
-    static constexpr std::size_t QueueBatches = 8;
-
-    bool push(RowBatch &b)
-    {
-        if (!queue_.push(b))
-            return false;
-        b = freshBatch();
-        return true;
-    }
-
-    RowBatch freshBatch() const
-    {
-        RowBatch b;
-        b.rows = db::EncodedRows(int(columns_));
-        return b;
-    }
-
-    void run()
-    {
-        RowBatch batch = freshBatch();
-        try {
-            // The lines without the header's columns, found by the split.
-            std::vector<qint64> badFields;
-            lines_ = SplitImportFile(file_, folder_, [&](const ChunkLine &line) {
-                if (line.fault == core::ImportLineFault::Fields)
-                    badFields.push_back(line.number);
-            }, format_);
-            auto nextBad = badFields.cbegin();
-            qint64 lineNo = 0;
-            for (qint64 n = 1;; ++n) {
-                QFile chunk(chunkFilePath(folder_, n));
-                if (!chunk.open(QIODevice::ReadOnly))
-                    break;
-                batch.chunkTime = db::dateTimeToText(QFileInfo(chunk).lastModified());
-                while (!chunk.atEnd()) {
-                    QByteArray bytes = chunk.readLine();
-                    ++lineNo;
-                    if (nextBad != badFields.cend() && *nextBad == lineNo) {
-                        if (nextBad - badFields.cbegin() < core::ImportLineCheck::kListed)
-                            batch.badFieldLines << lineNo;
-                        ++nextBad;
-                        ++batch.badFields;
-                        ++batch.dataLines;
-                        continue;
-                    }
-                    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-                        bytes.chop(1);
-                    const QString text = chunkLineText(bytes, format_.encoding);
-                    if (text.trimmed().isEmpty() || !isDataLine(text))
-                        continue;
-                    maker_.line(text, lineNo, batch);
-                    ++batch.dataLines;
-                    if (batch.lines.size() >= BatchRows && !push(batch))
-                        return;
-                }
-            }
-        } catch (...) {
-            batch.failure = std::current_exception();
-        }
-        batch.last = true;
-        push(batch);
-    }
-
-    RowMaker &maker_;
-    qsizetype columns_ = maker_.columns().size();
-    QString file_;
-    QString folder_;
-    core::ImportFileFormat format_;
-    std::atomic<qint64> lines_{0};
-    BatchQueue<RowBatch> queue_{QueueBatches};
-    std::thread thread_;
+    qint64 badAmounts_ = 0;
 };
 
 } // namespace
@@ -329,19 +251,41 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     }
     if (request.fileName.isEmpty())
         return result;
-    const core::ImportFileFormat format = importFileFormat(request.fileName, request.format);
+    core::ImportFileFormat format = importFileFormat(request.fileName, request.format, maker->readColumns());
+    format.columns = maker->readColumns();
 
-    RowInserter inserter(conn, maker->table(), maker->columns(), 4000);
-    std::optional<ProgressWalk> walk;
+    // 1,000 rows a statement: as fast as larger ones, and the driver's
+    // bound values of a statement stay small.
+    RowInserter inserter(conn, maker->table(), maker->columns(), 1000);
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
-    const ChunkFilesRemoval removal(folder); // after the reader has stopped
-    ChunkReader reader(*maker, request.fileName, folder, format);
+    const ChunkFilesRemoval removal(folder); // after the split has stopped
+    // Each line made into rows as the split writes it (on the split's thread),
+    // while this thread stores the rows made before.
+    RowBatch fresh;
+    fresh.rows = db::EncodedRows(int(maker->columns().size()));
+    qint64 badFields = 0;
+    SplitPipe<RowBatch> pipe(
+        request.fileName, folder, format,
+        [&](const ChunkLine &line, RowBatch &batch) {
+            if (line.number % kChunkLines == 1)
+                batch.chunkTime = db::dateTimeToText(
+                    QFileInfo(chunkFilePath(folder, (line.number - 1) / kChunkLines + 1)).lastModified());
+            if (line.fault == core::ImportLineFault::Fields) {
+                ++batch.badFields;
+                if (++badFields <= core::ImportLineCheck::kListed)
+                    batch.badFieldLines << line.number;
+                return;
+            }
+            if (!core::isImportDataLine(line.bytes))
+                return;
+            maker->line(chunkLineText(line.bytes, format.encoding), line.number, batch);
+            ++batch.dataLines;
+        },
+        [](const RowBatch &batch) { return batch.lines.size() >= 1000; }, fresh);
     for (;;) {
-        RowBatch b = reader.next();
+        RowBatch b = pipe.next();
         if (b.failure)
             std::rethrow_exception(b.failure);
-        if (!walk)
-            walk.emplace(progress, 1, reader.lines(), 0);
         if (!b.chunkTime.isEmpty())
             progress.setChunkTime(b.chunkTime);
         if (result.prepared.isEmpty())
@@ -354,15 +298,19 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         result.linesLongKey += b.longKey;
         result.linesBadFields += b.badFields;
         result.badFieldLines += b.badFieldLines;
+        result.linesBadAmount += b.badAmount;
+        result.badAmountLines += b.badAmountLines;
         result.errors += b.errors;
-        for (qint64 i = 0; i < b.dataLines; ++i)
-            walk->step();
         progress.setCount(result.rows);
-        if (b.last)
+        progress.setBar(1, float(std::min(1.0, b.partRead) * 100.0));
+        for (qint64 i = 0; i < b.dataLines; ++i)
+            checkStop(progress);
+        if (b.last) {
+            result.lines = b.total;
             break;
+        }
     }
     inserter.flush();
-    result.lines = reader.lines();
     return result;
 }
 

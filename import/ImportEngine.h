@@ -46,8 +46,10 @@ struct ImportResult {
     qint64 linesNoGroup = 0;  // types 1 and 2: data lines that no account group takes
     qint64 linesLongKey = 0;  // data lines with an account or grant too long for its
                               // column, stored as "  Error !"
-    qint64 linesBadFields = 0; // data lines without the header's columns, not stored
+    qint64 linesBadFields = 0; // data lines without a column read or with two rows, not stored
     QList<qint64> badFieldLines; // the first of them
+    qint64 linesBadAmount = 0; // type 3: lines whose amount is not a number, stored as "   Find error !   "
+    QList<qint64> badAmountLines; // the first of them
     QStringList errors;       // type 2: error entries
     QString prepared;         // when the file's chunks were written (firstChunkTime)
 };
@@ -65,7 +67,7 @@ QStringList loadGroupTexts(db::Connection &conn);
 // Reads the export. Throws ImportCancelled when the progress asks to stop,
 // RowInsertError when the server refuses a row, std::runtime_error for a
 // file that SplitImportFile refuses (unreadable, a line over the bound, a
-// damaged line, data lines mostly without the header's columns): the caller
+// damaged line, data lines mostly faulty): the caller
 // rolls back what was stored. Blank lines are skipped.
 ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request,
                             ImportProgress &progress);

@@ -6,6 +6,8 @@
 #include "core/commands/ImportColumns.h"
 #include "platform/db/DateText.h"
 
+#include <algorithm>
+
 namespace tv::import {
 
 QString lineField(const QString &line, int index)
@@ -110,6 +112,18 @@ std::optional<QDate> importDate(const QString &field)
     return std::nullopt;
 }
 
+std::optional<QDate> ImportDateReader::operator()(QStringView field)
+{
+    const QStringView key = field.left(10);
+    auto it = known_.constFind(key.toString());
+    if (it != known_.cend())
+        return *it;
+    if (known_.size() >= 100000)
+        known_.clear();
+    const QString text = key.toString();
+    return *known_.insert(text, importDate(text));
+}
+
 ImportGroupFilter ImportGroupFilter::fromGroupTexts(const QStringList &ucetTexts)
 {
     ImportGroupFilter f;
@@ -165,6 +179,11 @@ bool PostingsLayout::complete() const
     return true;
 }
 
+int PostingsLayout::columns() const
+{
+    return 1 + std::max({datum, doklad, text, castka, ucetMd, ucetDal, grantMd, grantDal, nazevMd, nazevDal});
+}
+
 PostingsLayout PostingsLayout::fromSettings()
 {
     using namespace core;
@@ -185,6 +204,11 @@ PostingsLayout PostingsLayout::fromSettings()
 bool BudgetLayout::complete() const
 {
     return ucet >= 0 && nazev >= 0 && stredisko >= 0 && stav >= 0;
+}
+
+int BudgetLayout::columns() const
+{
+    return 1 + std::max({ucet, nazev, stredisko, stav, mena});
 }
 
 BudgetLayout BudgetLayout::fromSettings()

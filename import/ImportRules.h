@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,16 @@ QString fitKeyColumn(const QString &value, bool &tooLong);
 // year (a time after the date is ignored); nothing when it is not a date.
 std::optional<QDate> importDate(const QString &field);
 
+// importDate of the date fields of one file: exports repeat their dates, so
+// each text is read once (a bounded number of texts is kept).
+class ImportDateReader {
+public:
+    std::optional<QDate> operator()(QStringView field);
+
+private:
+    QHash<QString, std::optional<QDate>> known_;
+};
+
 // The account groups of one import: each text of SkupUctu.Ucet split at ",",
 // "*" and "-" removed, items trimmed. An item that was empty matches every
 // account; an item of blanks only matches none. An account matches an item
@@ -76,6 +87,8 @@ struct PostingsLayout {
     int datum = -1, doklad = -1, text = -1, castka = -1, ucetMd = -1, ucetDal = -1,
         grantMd = -1, grantDal = -1, nazevMd = -1, nazevDal = -1;
     bool complete() const;
+    // The columns a data line must hold: up to the last one read.
+    int columns() const;
     static PostingsLayout fromSettings();
 };
 
@@ -83,8 +96,14 @@ struct PostingsLayout {
 struct BudgetLayout {
     int ucet = -1, nazev = -1, stredisko = -1, stav = -1, mena = -1;
     bool complete() const; // all but mena
+    // The columns a data line must hold: up to the last one read (the
+    // currency's too when it is defined).
+    int columns() const;
     static BudgetLayout fromSettings();
 };
+
+// The columns an account-list line must hold: account, name and grant.
+inline constexpr int kAccountListColumns = 3;
 
 // A position value: the leading number (blanks before it allowed) less 1;
 // -1 when missing, empty, 0, negative or not a number.

@@ -24,45 +24,65 @@ bool PostingImportRow::hasError() const
         || castka.trimmed() == u"Find error !";
 }
 
-PostingLineResult postingLineRows(const QString &line, const PostingsLayout &layout,
-                                  const PostingPeriod &period, const QString &side,
-                                  const ImportGroupFilter &groups)
+PostingLineReader::PostingLineReader(const PostingsLayout &layout, const PostingPeriod &period, const QString &side,
+                                     const ImportGroupFilter &groups)
+    : layout_(layout), period_(period), side_(side), groups_(groups)
 {
+}
+
+QStringView PostingLineReader::field(int index) const
+{
+    return index >= 0 && index < fields_.size() ? fields_[index] : QStringView();
+}
+
+PostingLineResult PostingLineReader::rows(QStringView line)
+{
+    fields_.clear();
+    for (QStringView part : line.tokenize(u'\t'))
+        fields_.push_back(part);
     PostingLineResult out;
-    const std::optional<QDate> date = importDate(lineField(line, layout.datum));
+    const std::optional<QDate> date = dates_(field(layout_.datum));
     if (!date) {
         out.noDate = true;
         return out;
     }
-    if (*date < period.from || *date > period.to)
+    if (*date < period_.from || *date > period_.to)
         return out;
     out.inPeriod = true;
 
-    const QString amount = FormatImportAmount(lineField(line, layout.castka));
+    const QString amount = FormatImportAmount(field(layout_.castka).toString());
     auto addSide = [&](int ucetPos, int grantPos, int nazevPos, bool debit) {
-        const QString account = lineField(line, ucetPos).trimmed();
+        const QString account = field(ucetPos).trimmed().toString();
         if (account.isEmpty()) {
             ++out.emptyAccounts;
             return;
         }
-        if (!groups.IsAccountInGroups(account))
+        if (!groups_.IsAccountInGroups(account))
             return;
         PostingImportRow r;
         r.datum = *date;
-        r.doklad = QStringLiteral("  ") + lineField(line, layout.doklad);
-        r.text = lineField(line, layout.text);
-        const bool carries = side.isEmpty() || side == (debit ? u"MD" : u"Dal");
+        r.doklad = QStringLiteral("  ");
+        r.doklad += field(layout_.doklad);
+        r.text = field(layout_.text).toString();
+        const bool carries = side_.isEmpty() || side_ == (debit ? u"MD" : u"Dal");
         r.castka = carries ? amount : QStringLiteral("0,00");
         r.ucet = fitKeyColumn(importAccountText(account), out.longKey);
-        r.grant = fitKeyColumn(importGrantText(lineField(line, grantPos), !debit), out.longKey);
-        r.nazevUctu = lineField(line, nazevPos);
+        r.grant = fitKeyColumn(importGrantText(field(grantPos).toString(), !debit), out.longKey);
+        r.nazevUctu = field(nazevPos).toString();
         r.mdDal = debit ? QStringLiteral("MD") : QStringLiteral("DAL");
         out.rows.append(r);
     };
-    addSide(layout.ucetMd, layout.grantMd, layout.nazevMd, true);
-    addSide(layout.ucetDal, layout.grantDal, layout.nazevDal, false);
+    addSide(layout_.ucetMd, layout_.grantMd, layout_.nazevMd, true);
+    addSide(layout_.ucetDal, layout_.grantDal, layout_.nazevDal, false);
     out.outsideGroups = out.rows.isEmpty() && out.emptyAccounts < 2;
     return out;
+}
+
+PostingLineResult postingLineRows(const QString &line, const PostingsLayout &layout,
+                                  const PostingPeriod &period, const QString &side,
+                                  const ImportGroupFilter &groups)
+{
+    return PostingLineReader(layout, period, side, groups).rows(line);
 }
 
 QString postingErrorEntry(qint64 n, const PostingImportRow &row)

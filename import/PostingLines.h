@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace tv::import {
 
@@ -41,8 +42,26 @@ struct PostingPeriod {
     QDate to;
 };
 
-// The rows of one data line. side: "MD", "Dal" (exactly) or "": which side
-// carries the amount ("" both); the other side gets "0,00".
+// The rows of the data lines of one file. side: "MD", "Dal" (exactly) or "":
+// which side carries the amount ("" both); the other side gets "0,00".
+class PostingLineReader {
+public:
+    PostingLineReader(const PostingsLayout &layout, const PostingPeriod &period, const QString &side,
+                      const ImportGroupFilter &groups);
+    PostingLineResult rows(QStringView line);
+
+private:
+    QStringView field(int index) const;
+
+    PostingsLayout layout_;
+    PostingPeriod period_;
+    QString side_;
+    const ImportGroupFilter &groups_;
+    ImportDateReader dates_;
+    QVarLengthArray<QStringView, 16> fields_;
+};
+
+// The rows of one data line (PostingLineReader).
 PostingLineResult postingLineRows(const QString &line, const PostingsLayout &layout,
                                   const PostingPeriod &period, const QString &side,
                                   const ImportGroupFilter &groups);

@@ -108,14 +108,12 @@ QByteArray encodeHtml(QStringView text)
     return out;
 }
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const char32_t ch = fromByte(static_cast<unsigned char>(c));
-        out.append(QChar(char16_t(ch)));
-    }
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    for (const char c : bytes)
+        *o++ = QChar(char16_t(fromByte(static_cast<unsigned char>(c))));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -22,7 +23,7 @@ QByteArray encode(const QString &text, char replacement = '?');
 // numeric entity "&#NNNN;".
 QByteArray encodeHtml(QStringView text);
 
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 
 // True when every character of the text exists in cp1250.
 bool canEncode(const QString &text);

@@ -102,7 +102,7 @@ QString decodeUtf8OrCp1250(QByteArrayView bytes)
     Utf8Check check;
     check.feed(bytes);
     check.finish();
-    return check.looksLikeUtf8() ? QString::fromUtf8(bytes) : cp1250::decode(bytes.toByteArray());
+    return check.looksLikeUtf8() ? QString::fromUtf8(bytes) : cp1250::decode(bytes);
 }
 
 } // namespace tv

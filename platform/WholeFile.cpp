@@ -31,25 +31,34 @@ WholeFile failed(WholeFileProblem problem, int error = 0)
     return f;
 }
 
-} // namespace
-
-WholeFile readWholeFile(const QString &path, qint64 maxBytes)
+// Opens `path` without waiting; a regular file's descriptor and status, or
+// the problem.
+WholeFile openRegular(const QString &path, Descriptor &d, struct stat &st)
 {
     if (path.isEmpty())
         return failed(WholeFileProblem::Missing);
     const QByteArray name = QFile::encodeName(path);
-    Descriptor d;
     do
         d.fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (d.fd < 0 && errno == EINTR);
     if (d.fd < 0)
         return failed(errno == ENOENT || errno == ENOTDIR ? WholeFileProblem::Missing : WholeFileProblem::Unreadable,
                       errno);
-    struct stat st {};
     if (::fstat(d.fd, &st) != 0)
         return failed(WholeFileProblem::Unreadable, errno);
     if (!S_ISREG(st.st_mode))
         return failed(WholeFileProblem::NotRegular);
+    return {};
+}
+
+} // namespace
+
+WholeFile readWholeFile(const QString &path, qint64 maxBytes)
+{
+    Descriptor d;
+    struct stat st {};
+    if (WholeFile opened = openRegular(path, d, st); !opened.ok())
+        return opened;
     if (st.st_size > maxBytes)
         return failed(WholeFileProblem::TooLarge);
     WholeFile f;
@@ -76,6 +85,26 @@ WholeFile readWholeFile(const QString &path, qint64 maxBytes)
         return failed(WholeFileProblem::TooLarge);
     f.bytes.truncate(qsizetype(got));
     return f;
+}
+
+WholeFileProblem openRegularFile(QFile &file, const QString &path, QString *reason)
+{
+    Descriptor d;
+    struct stat st {};
+    WholeFile opened = openRegular(path, d, st);
+    if (opened.ok()) {
+        // A regular file never blocks; later reads wait as usual.
+        ::fcntl(d.fd, F_SETFL, ::fcntl(d.fd, F_GETFL) & ~O_NONBLOCK);
+        if (file.open(d.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            d.fd = -1;
+            return WholeFileProblem::None;
+        }
+        opened = failed(WholeFileProblem::Unreadable);
+        opened.reason = file.errorString();
+    }
+    if (reason)
+        *reason = opened.reason;
+    return opened.problem;
 }
 
 QString wholeFileMessage(const WholeFile &file, const QString &path)

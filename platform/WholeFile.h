@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace tv::files {
 
 enum class WholeFileProblem { None, Missing, NotRegular, TooLarge, Unreadable };
@@ -22,6 +24,11 @@ struct WholeFile {
 // `path` read whole when it is (or a link leads to) a regular file of at most
 // maxBytes; otherwise no bytes and the problem.
 WholeFile readWholeFile(const QString &path, qint64 maxBytes);
+
+// Opens `path` for reading, without waiting, when it is (or a link leads
+// to) a regular file: `file` then reads it from its start. Otherwise the
+// problem (Missing, NotRegular or Unreadable with the system's reason).
+WholeFileProblem openRegularFile(QFile &file, const QString &path, QString *reason = nullptr);
 
 // The Czech message of a problem with the file `path` (shown as given).
 QString wholeFileMessage(const WholeFile &file, const QString &path);

@@ -91,9 +91,9 @@ ImportHeaderCheck checkImportHeaderLine(const QString &header, int typ)
     return {true, {}, {}};
 }
 
-ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ)
+ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ, int columns)
 {
-    const ImportFileScan scan = scanImportFile(fileName);
+    const ImportFileScan scan = scanImportFile(fileName, columns);
     if (!scan.format)
         return {false, scan.message, {}};
     if (QFileInfo(fileName).size() == 0)

@@ -81,9 +81,10 @@ ImportHeaderRead readImportHeaderLine(const QString &fileName);
 // as a case-sensitive substring of the line; stops at the first failing name.
 ImportHeaderCheck checkImportHeaderLine(const QString &line, int typ);
 
-// The check of the first line of `fileName`, read in the file's format. A
-// file that scanImportFile refuses, or an empty one, fails with a message
-// naming the file or the line.
-ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ);
+// The check of the first line of `fileName`, read in the file's format
+// (decided by scanImportFile, whose data lines must hold `columns` columns,
+// those the import reads). A file that scanImportFile refuses, or an empty
+// one, fails with a message naming the file or the line.
+ImportHeaderCheck CheckImportHeader(const QString &fileName, int typ, int columns);
 
 } // namespace tv::core

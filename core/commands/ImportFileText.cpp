@@ -1,6 +1,7 @@
 #include "core/commands/ImportFileText.h"
 
 #include "platform/Cp1250.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -30,36 +31,8 @@ const char *nextBreak(const char *p, const char *end)
     return cr ? cr : stop;
 }
 
-// A byte that leaves a field empty in its chunk form or reads as a blank.
-bool blankByte(char c)
-{
-    return c == ' ' || c == '"' || c == char(0xFF);
-}
-
-// The fields of a line: all of them, and those up to its last non-empty one.
-struct FieldCount {
-    int all = 1;
-    int filled = 0;
-};
-
-FieldCount countFields(QByteArrayView line)
-{
-    FieldCount n;
-    bool blank = true;
-    for (const char c : line) {
-        if (c == '\t') {
-            if (!blank)
-                n.filled = n.all;
-            ++n.all;
-            blank = true;
-        } else if (blank && !blankByte(c)) {
-            blank = false;
-        }
-    }
-    if (!blank)
-        n.filled = n.all;
-    return n;
-}
+// The first bytes looked at for UTF-16.
+constexpr qsizetype kUtf16Sample = 512;
 
 } // namespace
 
@@ -74,41 +47,46 @@ QString importLineTooLongMessage(qint64 line)
 }
 
 ImportLineSplitter::ImportLineSplitter(const ImportFileFormat &format)
-    : end_(format.lineEnd), fields_(format.fields), bomLeft_(format.bom ? kBomSize : 0)
+    : end_(format.lineEnd), columns_(format.columns), bomLeft_(format.bom ? kBomSize : 0)
 {
 }
 
 void ImportLineSplitter::append(const char *data, qsizetype n)
 {
-    const qsizetype tabs = std::count(data, data + n, '\t');
-    if (tabs > 0 && rowEnd_ >= 0 && onLine_) {
-        // A data row after a whole row: the break before it ended a line;
-        // else it was a break in the text of the last column.
-        QByteArray rest = line_.sliced(rowEnd_ + 1);
-        const qsizetype firstTab = rest.size() + (static_cast<const char *>(std::memchr(data, '\t', size_t(n))) - data);
-        rest.append(data, n);
-        if (!isImportDataLine(QByteArrayView(rest).first(firstTab))) {
-            rowEnd_ = -1;
+    const auto *tab = n > 0 ? static_cast<const char *>(std::memchr(data, '\t', size_t(n))) : nullptr;
+    if (tab && breakAt_ >= 0) {
+        // The text from the last break to this tab: column 1 of a row when
+        // it ends in a digit; else the break was a blank in the text.
+        QByteArray column1 = line_.sliced(breakAt_ + 1);
+        column1.append(data, tab - data);
+        if (isImportDataLine(column1)) {
+            if (breakAfterRow_ && onLine_) {
+                QByteArray rest = line_.sliced(breakAt_ + 1);
+                line_.truncate(breakAt_);
+                handOut(*onLine_, line_);
+                line_ = std::move(rest); // holds no tab
+            } else {
+                twoRows_ = true;
+            }
         }
-    }
-    if (tabs > 0 && rowEnd_ >= 0 && onLine_) {
-        const QByteArray rest = line_.sliced(rowEnd_ + 1);
-        line_.truncate(rowEnd_);
-        handOut(*onLine_, line_);
-        line_ = rest;
-        tabs_ = std::count(rest.cbegin(), rest.cend(), '\t');
+        breakAt_ = -1;
     }
     if (line_.size() + n > kMaxImportLineBytes)
         throw ImportLineTooLong(lines_ + 1);
     line_.append(data, n);
-    tabs_ += tabs;
+    if (tab)
+        tabs_ += std::count(tab, data + n, '\t');
+    breakEnds_ = false;
 }
 
 void ImportLineSplitter::blank()
 {
-    if (rowEnd_ < 0 && lines_ > 0 && fields_ > 0 && tabs_ >= fields_ - 1)
-        rowEnd_ = line_.size();
+    if (columns_ > 0) {
+        breakAt_ = line_.size();
+        breakAfterRow_ = tabs_ >= columns_ - 1;
+    }
     append(" ", 1);
+    breakEnds_ = true;
 }
 
 void ImportLineSplitter::handOut(const LineHandler &onLine, QByteArrayView line)
@@ -116,9 +94,13 @@ void ImportLineSplitter::handOut(const LineHandler &onLine, QByteArrayView line)
     if (line.size() > kMaxImportLineBytes)
         throw ImportLineTooLong(lines_ + 1);
     ++lines_;
+    handedTwoRows_ = twoRows_;
     tabs_ = 0;
-    rowEnd_ = -1;
+    breakAt_ = -1;
+    twoRows_ = false;
+    breakEnds_ = false;
     onLine(line);
+    handedTwoRows_ = false;
 }
 
 bool ImportLineSplitter::endsLine(char lone) const
@@ -190,8 +172,8 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
         }
         blank();
     }
-    if (rowEnd_ >= 0 && rowEnd_ == line_.size() - 1)
-        line_.truncate(rowEnd_); // the break that ended the last whole row
+    if (breakEnds_)
+        line_.chop(1); // the break that ended the file's last row
     if (!line_.isEmpty()) {
         handOut(onLine, line_);
         line_.resize(0);
@@ -200,7 +182,8 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
 
 void ImportFormatScanner::feed(QByteArrayView block)
 {
-    utf8_.feed(block);
+    if (start_.size() < kUtf16Sample)
+        start_.append(block.first(std::min(block.size(), kUtf16Sample - start_.size())));
     const char *p = block.data();
     const char *const end = p + block.size();
     if (!headEnded_) {
@@ -263,15 +246,27 @@ void ImportFormatScanner::countBreaks(const char *p, const char *end)
     }
 }
 
+bool ImportFormatScanner::utf16() const
+{
+    if (start_.startsWith("\xFF\xFE") || start_.startsWith("\xFE\xFF"))
+        return true;
+    // UTF-16 text of Latin letters: a NUL beside every other byte.
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < start_.size(); ++i)
+        if (start_[i] == 0)
+            ++zeros[i % 2];
+    const qsizetype pairs = start_.size() / 2;
+    const qsizetype most = std::max(zeros[0], zeros[1]);
+    return pairs > 0 && most * 2 >= pairs && std::min(zeros[0], zeros[1]) * 4 <= most;
+}
+
 ImportFileFormat ImportFormatScanner::finish()
 {
-    utf8_.finish();
     if (pendingCr_ && !headCr_)
         ++cr_;
     pendingCr_ = headCr_ = false;
     ImportFileFormat format;
     format.bom = startsWithBom(head_);
-    format.fields = countFields(QByteArrayView(head_).sliced(format.bom ? kBomSize : 0)).filled;
     // The data lines' end: the most frequent one; the header's on a tie.
     const auto count = [&](ImportLineEnd e) {
         return e == ImportLineEnd::CrLf ? crLf_ : e == ImportLineEnd::Lf ? lf_ : cr_;
@@ -284,7 +279,8 @@ ImportFileFormat ImportFormatScanner::finish()
                 format.lineEnd = e;
                 break;
             }
-    format.encoding = format.bom || utf8_.looksLikeUtf8() ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
+    // A BOM declares UTF-8; otherwise the lines decide (ImportLineCheck).
+    format.encoding = format.bom ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
     return format;
 }
 
@@ -297,29 +293,43 @@ bool isImportDataLine(QByteArrayView line)
     return last >= 0 && line[last] >= '0' && line[last] <= '9';
 }
 
-ImportLineFault ImportLineCheck::line(QByteArrayView bytes)
+ImportLineFault ImportLineCheck::line(QByteArrayView bytes, bool twoRows)
 {
     ++lines_;
-    const bool nul = !bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr;
-    if (nul || (format_.encoding == ImportEncoding::Utf8 && !isValidUtf8(bytes))) {
+    const auto damaged = [&](Damage d) {
         if (firstDamaged_ == 0) {
             firstDamaged_ = lines_;
-            nul_ = nul;
+            damage_ = d;
         }
         return ImportLineFault::Damaged;
+    };
+    if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr)
+        return damaged(Damage::Nul);
+    const EncodingSigns signs = encodingSigns(bytes);
+    evidence_.add(signs, lines_);
+    if (decided_ || format_.bom) {
+        if (format_.encoding == ImportEncoding::Utf8 ? !readsSoundlyAsUtf8(signs) : !readsSoundlyAsCp1250(signs))
+            return damaged(format_.encoding == ImportEncoding::Utf8 ? Damage::NotUtf8 : Damage::NotCp1250);
     }
     if (!isImportDataLine(bytes))
         return ImportLineFault::None;
     ++dataLines_;
-    if (format_.fields <= 0)
-        return ImportLineFault::None;
-    const FieldCount n = countFields(bytes);
-    if (n.all >= format_.fields && n.filled <= format_.fields)
+    if (!twoRows && (format_.columns <= 0 || bytes.count('\t') + 1 >= format_.columns))
         return ImportLineFault::None;
     ++fieldFaults_;
     if (listed_.size() < kListed)
         listed_ << lines_;
     return ImportLineFault::Fields;
+}
+
+ImportFileFormat ImportLineCheck::format() const
+{
+    ImportFileFormat f = format_;
+    if (!decided_ && !f.bom) {
+        const bool utf8 = evidence_.verdict().kind == EncodingEvidence::Verdict::Kind::Utf8;
+        f.encoding = utf8 ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
+    }
+    return f;
 }
 
 QString importLineNumbers(const QList<qint64> &lines, qint64 total)
@@ -335,23 +345,61 @@ QString importLineNumbers(const QList<qint64> &lines, qint64 total)
 
 QString importBadFieldsMessage(qint64 count, const QList<qint64> &first)
 {
-    return QStringLiteral("Řádky bez sloupců záhlaví souboru (vynechány): %1%2.")
+    return QStringLiteral("Řádky bez některého ze sloupců, které import čte, nebo se sloupci dvou řádků "
+                          "(vynechány): %1%2.")
         .arg(count)
         .arg(importLineNumbers(first, count));
 }
 
 QString ImportLineCheck::refusal(const QString &path) const
 {
-    if (firstDamaged_ > 0)
-        return (nul_ ? QStringLiteral("Importní soubor %1 je poškozený: řádek %2 obsahuje nulový bajt. ")
-                     : QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "
-                                      "(např. znak rozdělený na půl). "))
+    const QString cannot = QStringLiteral(" Soubor nelze zpracovat.");
+    switch (damage_) {
+    case Damage::None:
+        break;
+    case Damage::Nul:
+        return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 obsahuje nulový bajt.")
                    .arg(path)
                    .arg(firstDamaged_)
-            + QStringLiteral("Soubor nelze zpracovat, data zůstala beze změny.");
+            + cannot;
+    case Damage::NotUtf8:
+        return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "
+                              "(např. znak rozdělený na půl).")
+                   .arg(path)
+                   .arg(firstDamaged_)
+            + cannot;
+    case Damage::NotCp1250:
+        return QStringLiteral("Importní soubor %1 je poškozený nebo smíšený: řádek %2 není text v kódování "
+                              "windows-1250.")
+                   .arg(path)
+                   .arg(firstDamaged_)
+            + cannot;
+    }
+    if (!decided_ || format_.bom) {
+        using Kind = EncodingEvidence::Verdict::Kind;
+        const EncodingEvidence::Verdict v = evidence_.verdict();
+        // With a BOM only windows-1250 rows that are valid UTF-8 are left to
+        // find: the other lines were read as UTF-8 one by one.
+        if (v.kind == Kind::Mixed)
+            return QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje "
+                                  "text v kódování UTF-8, řádek %3 %4.")
+                       .arg(path)
+                       .arg(v.utf8Line)
+                       .arg(v.otherLine)
+                       .arg(v.cp1250Text ? QStringLiteral("text v kódování windows-1250")
+                                         : QStringLiteral("bajty, které UTF-8 nepřečte"))
+                + cannot;
+        if (v.kind == Kind::Neither && !format_.bom)
+            return QStringLiteral("Importní soubor %1 není český text v kódování UTF-8 ani windows-1250: "
+                                  "v UTF-8 ho nedává řádek %2, ve windows-1250 řádek %3.")
+                       .arg(path)
+                       .arg(v.utf8Line)
+                       .arg(v.otherLine)
+                + cannot;
+    }
     if (fieldFaults_ * 2 > dataLines_)
-        return QStringLiteral("Importní soubor %1 nelze zpracovat: %2 z %3 datových řádků nemá sloupce záhlaví "
-                              "souboru%4. Data zůstala beze změny.")
+        return QStringLiteral("Importní soubor %1 nelze zpracovat: %2 z %3 datových řádků nemá některý ze sloupců, "
+                              "které import čte, nebo obsahuje sloupce dvou řádků%4.")
             .arg(path)
             .arg(fieldFaults_)
             .arg(dataLines_)
@@ -381,26 +429,53 @@ bool readBlocks(QFile &file, const std::function<bool(QByteArrayView)> &onBlock)
 
 } // namespace
 
-ImportFileScan scanImportFile(const QString &path)
+QString openImportFile(QFile &file, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path)};
+    QString reason;
+    switch (files::openRegularFile(file, path, &reason)) {
+    case files::WholeFileProblem::None:
+        return {};
+    case files::WholeFileProblem::Missing:
+        return QStringLiteral("Importní soubor %1 neexistuje.").arg(path);
+    case files::WholeFileProblem::NotRegular:
+        return QStringLiteral("Importní soubor %1 není soubor (je to složka nebo jiný objekt), nelze ho číst.")
+            .arg(path);
+    case files::WholeFileProblem::TooLarge:
+    case files::WholeFileProblem::Unreadable:
+        break;
+    }
+    return QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path)
+        + (reason.isEmpty() ? QString() : u' ' + reason);
+}
+
+ImportFileScan scanImportFile(const QString &path, int columns)
+{
+    QFile file;
+    if (const QString problem = openImportFile(file, path); !problem.isEmpty())
+        return {std::nullopt, problem};
     const QString unreadable = QStringLiteral("Importní soubor %1 nelze číst.").arg(path);
     try {
-        // The format from all the bytes, then every line checked in it.
+        // The line ends from all the bytes, then every line checked by them:
+        // the lines decide the encoding.
         ImportFormatScanner scanner;
         if (!readBlocks(file, [&](QByteArrayView b) {
                 scanner.feed(b);
                 return true;
             }))
             return {std::nullopt, unreadable};
-        const ImportFileFormat format = scanner.finish();
+        if (scanner.utf16())
+            return {std::nullopt, QStringLiteral("Importní soubor %1 je v kódování UTF-16; program čte soubory "
+                                                 "v kódování UTF-8 nebo windows-1250. Soubor nelze zpracovat.")
+                                      .arg(path)};
+        ImportFileFormat format = scanner.finish();
+        format.columns = columns;
         if (!file.seek(0))
             return {std::nullopt, unreadable};
         ImportLineSplitter splitter(format);
-        ImportLineCheck check(format);
-        const ImportLineSplitter::LineHandler take = [&](QByteArrayView line) { check.line(line); };
+        ImportLineCheck check(format, false);
+        const ImportLineSplitter::LineHandler take = [&](QByteArrayView line) {
+            check.line(line, splitter.twoRows());
+        };
         if (!readBlocks(file, [&](QByteArrayView b) {
                 splitter.feed(b, take);
                 return check.firstDamaged() == 0;
@@ -411,7 +486,7 @@ ImportFileScan scanImportFile(const QString &path)
         const QString refusal = check.refusal(path);
         if (!refusal.isEmpty())
             return {std::nullopt, refusal};
-        return {format, {}};
+        return {check.format(), {}};
     } catch (const ImportLineTooLong &e) {
         return {std::nullopt, importLineTooLongMessage(e.line)};
     }
@@ -419,7 +494,7 @@ ImportFileScan scanImportFile(const QString &path)
 
 QString decodeImportText(QByteArrayView bytes, ImportEncoding encoding)
 {
-    return encoding == ImportEncoding::Utf8 ? QString::fromUtf8(bytes) : cp1250::decode(bytes.toByteArray());
+    return encoding == ImportEncoding::Utf8 ? QString::fromUtf8(bytes) : cp1250::decode(bytes);
 }
 
 QString firstImportLine(QByteArrayView bytes, const ImportFileFormat &format)
@@ -441,9 +516,9 @@ QString firstImportLine(QByteArrayView bytes, const ImportFileFormat &format)
 
 ImportHeaderRead readFirstImportLine(const QString &path, const ImportFileFormat &format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("Importní soubor %1 nelze otevřít.").arg(path)};
+    QFile file;
+    if (const QString problem = openImportFile(file, path); !problem.isEmpty())
+        return {std::nullopt, problem};
     // Enough for a BOM, a line at the bound and its end.
     const QByteArray head = file.read(kBomSize + kMaxImportLineBytes + 2);
     try {

@@ -2,36 +2,39 @@
 // encoding for the whole file, the line end its data lines use, a bound on
 // the length of a line, and the lines that do not fit the file.
 //
-// Encoding: UTF-8 when the file starts with a UTF-8 BOM, or when it holds a
-// UTF-8 sequence of Czech text and its valid UTF-8 sequences of several bytes
-// are at least as many as its bytes that UTF-8 cannot read (so one character
-// cut in half does not turn a UTF-8 file into windows-1250, and windows-1250
-// capitals that pair up as UTF-8, "ÍŽ", do not turn it into UTF-8; see
-// Utf8Check); windows-1250 otherwise. A UTF-8 file that holds a
-// byte UTF-8 cannot read, and any file that holds a NUL byte, is damaged.
+// Encoding: UTF-8 when the file starts with a UTF-8 BOM; otherwise UTF-8 or
+// windows-1250, whichever reading of all its lines is sound and gives Czech
+// text (EncodingEvidence). A file with UTF-8 sequences of Czech letters
+// beside bytes UTF-8 cannot read, or that neither reading gives as Czech
+// text, is refused naming a line of each kind; so is a UTF-16 file, a NUL
+// byte, and a BOM file with a byte UTF-8 cannot read.
 //
-// Line ends: the first line ends at its first CR LF, LF or CR (a header may
-// end unlike the rows); every later line ends at CR LF and at the lone LF or
-// lone CR when that is what the data lines use (ImportLineEnd: the most
-// frequent end after the first line). Any other CR or LF is part of the text
-// and reads as a blank, unless the line before it already holds all the
-// header's columns and a data line follows it (its column 1, up to a tab,
-// ends in a digit): then it ended a row of a file whose line ends are
-// mixed, and the row after it is a line of its own. A line (its end not counted) holds at most
-// kMaxImportLineBytes bytes.
+// Line ends: the first line ends at its first CR LF, LF or CR (a title or
+// header may end unlike the rows); every later line ends at CR LF and at the
+// lone LF or lone CR when that is what the data lines use (ImportLineEnd:
+// the most frequent end after the first line). Any other CR or LF is part of
+// the text and reads as a blank, unless the line before it already holds
+// every column the import reads and a data line follows it (its column 1,
+// up to a tab, ends in a digit): then it ended a row of a file whose line
+// ends are mixed, and the row after it is a line of its own. A line (its
+// end not counted) holds at most kMaxImportLineBytes bytes.
 //
-// Fields: a data line (column 1 ends in a digit) must have the header's
-// columns: at least as many fields as the first line names, and nothing
-// beyond them but empty fields. Other lines are not data and not checked.
+// Fields: a data line (column 1 ends in a digit) must hold every column the
+// import reads (ImportFileFormat::columns) and not the columns of two rows
+// (a break read as a blank followed by the start of a data line). Columns
+// beyond those read, empty or not, and missing trailing columns that are not
+// read are what the export layouts have; other lines (titles, headers,
+// totals) are not data and not checked.
 //
 // The scanner, the splitter and the check work on bytes handed in blocks of
 // any size, so that they can be fed from a file, a buffer or a fuzzer alike.
 #pragma once
 
-#include "platform/Utf8Check.h"
+#include "platform/EncodingEvidence.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -48,7 +51,7 @@ struct ImportFileFormat {
     ImportEncoding encoding = ImportEncoding::Cp1250;
     ImportLineEnd lineEnd = ImportLineEnd::CrLf; // the data lines' end
     bool bom = false; // the file starts with a UTF-8 BOM, which no line holds
-    int fields = 0;   // the first line's fields, empty ones at its end not counted; 0: none
+    int columns = 0;  // the columns a data line must hold (the last one read); 0: not checked
 
     friend bool operator==(const ImportFileFormat &, const ImportFileFormat &) = default;
 };
@@ -81,6 +84,10 @@ public:
     void finish(const LineHandler &onLine);
     // Lines handed so far.
     qint64 lines() const { return lines_; }
+    // While onLine runs: the line holds the columns of two rows, a break
+    // read as a blank after a row short of the columns read, followed by
+    // the start of a data line.
+    bool twoRows() const { return handedTwoRows_; }
 
 private:
     void append(const char *data, qsizetype n);
@@ -93,41 +100,49 @@ private:
     void cut(const LineHandler &onLine, const char *from, const char *at, bool ends);
 
     ImportLineEnd end_;
-    int fields_;
+    int columns_;
     qsizetype bomLeft_ = 0;
     const LineHandler *onLine_ = nullptr; // while feed runs
-    qsizetype tabs_ = 0;         // the tabs in line_
-    qsizetype rowEnd_ = -1;      // the blank in line_ that may have ended a whole row
+    qsizetype tabs_ = 0;          // the tabs in line_
+    qsizetype breakAt_ = -1;      // the last blank in line_ read for a break, no tab after it yet
+    bool breakAfterRow_ = false;  // ... and the text before it holds the columns read
+    bool twoRows_ = false;        // line_ holds the columns of two rows
+    bool handedTwoRows_ = false;
+    bool breakEnds_ = false;      // line_ ends in the blank of a break
     bool pendingCr_ = false; // the last byte was a CR that a LF may follow
     QByteArray line_;        // the part of a line that began in an earlier block
     qint64 lines_ = 0;
 };
 
-// Learns the format of a file from all its bytes, handed in order. Throws
-// ImportLineTooLong(1) for a first line over the bound; the other lines are
-// bounded by the check (ImportLineCheck).
+// Learns the line ends of a file, its BOM and whether it is UTF-16 from all
+// its bytes, handed in order (the encoding is decided by the lines,
+// ImportLineCheck). Throws ImportLineTooLong(1) for a first line over the
+// bound; the other lines are bounded by the check.
 class ImportFormatScanner {
 public:
     void feed(QByteArrayView block);
     ImportFileFormat finish();
+    // The file starts with a UTF-16 BOM, or its first bytes are UTF-16
+    // text (a NUL byte beside every other byte).
+    bool utf16() const;
 
 private:
     void countBreaks(const char *p, const char *end);
 
     QByteArray head_; // the first line's bytes
+    QByteArray start_; // the file's first bytes, for UTF-16
     bool headEnded_ = false;
     ImportLineEnd headEnd_ = ImportLineEnd::CrLf;
     bool pendingCr_ = false; // the last byte was a CR that a LF may follow
     bool headCr_ = false;    // ... and it ended the first line
     qint64 crLf_ = 0, lf_ = 0, cr_ = 0; // line ends after the first line
-    Utf8Check utf8_;
 };
 
 // What is wrong with one line of a file.
 enum class ImportLineFault {
     None,
-    Damaged, // a NUL byte, or in a UTF-8 file a byte UTF-8 cannot read
-    Fields,  // a data line without the header's columns
+    Damaged, // a NUL byte, or bytes the file's encoding does not read
+    Fields,  // a data line without a column the import reads, or with the columns of two rows
 };
 
 // A data line: the last character of its column 1 (double quotes and bytes
@@ -135,33 +150,46 @@ enum class ImportLineFault {
 bool isImportDataLine(QByteArrayView line);
 
 // The lines of one file as a reader meets them, one after another: their
-// faults counted, and the file's refusal when it holds a damaged line or
-// when more than half of its data lines lack the header's columns.
+// faults counted, and the file's refusal when it holds a damaged line, its
+// lines give no sound Czech text in one encoding, or more than half of its
+// data lines are faulty. `decided`: the format's encoding was decided for
+// the file and each line must read in it; otherwise the lines decide it.
 class ImportLineCheck {
 public:
-    explicit ImportLineCheck(const ImportFileFormat &format) : format_(format) {}
+    explicit ImportLineCheck(const ImportFileFormat &format, bool decided = true)
+        : format_(format), decided_(decided)
+    {
+    }
 
-    // The fault of the next line; lines count from 1.
-    ImportLineFault line(QByteArrayView bytes);
+    // The fault of the next line; lines count from 1. twoRows: the splitter
+    // found the columns of two rows in it.
+    ImportLineFault line(QByteArrayView bytes, bool twoRows = false);
 
     qint64 lines() const { return lines_; }
     qint64 dataLines() const { return dataLines_; }
     qint64 fieldFaults() const { return fieldFaults_; }
     qint64 firstDamaged() const { return firstDamaged_; }
-    // The first lines without the header's columns, at most kListed.
+    // The first faulty data lines, at most kListed.
     static constexpr int kListed = 10;
     const QList<qint64> &fieldFaultLines() const { return listed_; }
+
+    // The format with the encoding the lines decide (or the one decided).
+    ImportFileFormat format() const;
 
     // The Czech message that refuses the file (named by `path`), or "".
     QString refusal(const QString &path) const;
 
 private:
+    enum class Damage { None, Nul, NotUtf8, NotCp1250 };
+
     ImportFileFormat format_;
+    bool decided_;
+    EncodingEvidence evidence_;
     qint64 lines_ = 0;
     qint64 dataLines_ = 0;
     qint64 fieldFaults_ = 0;
     qint64 firstDamaged_ = 0;
-    bool nul_ = false;
+    Damage damage_ = Damage::None;
     QList<qint64> listed_;
 };
 
@@ -169,18 +197,25 @@ private:
 // first of `total`.
 QString importLineNumbers(const QList<qint64> &lines, qint64 total);
 
-// The note on `count` data lines left out for lacking the header's columns,
-// naming the first of them.
+// The note on `count` faulty data lines left out, naming the first of them.
 QString importBadFieldsMessage(qint64 count, const QList<qint64> &first);
 
-// The format of a file and the check of all its lines; or the Czech message
-// of a file that cannot be read, holds a line over the bound or a damaged
-// line, or whose data lines mostly lack the header's columns.
+// Opens an import file for reading, without waiting (a FIFO cannot hang the
+// reader); the Czech message when it is missing, no regular file (a folder,
+// a FIFO) or cannot be opened, else "".
+QString openImportFile(QFile &file, const QString &path);
+
+// The format of a file and the check of all its lines (data lines must hold
+// `columns` columns; 0: not checked); or the Czech message of a file that is
+// missing, not a regular file or cannot be read, is UTF-16, holds a line over
+// the bound or a damaged line, gives no sound Czech text in one encoding, or
+// whose data lines are mostly faulty. The file is opened without waiting, so
+// that a FIFO cannot hang the reader.
 struct ImportFileScan {
     std::optional<ImportFileFormat> format;
     QString message;
 };
-ImportFileScan scanImportFile(const QString &path);
+ImportFileScan scanImportFile(const QString &path, int columns = 0);
 
 // "Importní soubor <path> je prázdný."
 QString importFileEmptyMessage(const QString &path);
@@ -194,7 +229,8 @@ QString decodeImportText(QByteArrayView bytes, ImportEncoding encoding);
 QString firstImportLine(QByteArrayView bytes, const ImportFileFormat &format);
 
 // The first line of a file in its format; nothing, with the Czech message,
-// when the file cannot be read or the line is over the bound.
+// when the file is no regular file, cannot be read or the line is over the
+// bound.
 struct ImportHeaderRead {
     std::optional<QString> line;
     QString message;

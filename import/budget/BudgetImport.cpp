@@ -12,16 +12,16 @@ namespace tv::import {
 BudgetAccountFilter BudgetAccountFilter::parse(const QString &text)
 {
     BudgetAccountFilter f;
-    if (text.isEmpty())
+    if (text.trimmed().isEmpty())
         return f;
     f.all = false;
     for (QString item : text.split(u',')) {
         item.remove(u'*');
-        item = item.trimmed();
         if (item.isEmpty())
-            f.all = true;
-        else
-            f.prefixes << item;
+            f.all = true; // ",," or a final ","
+        else if (!item.trimmed().isEmpty())
+            f.prefixes << item.trimmed();
+        // an item of blanks only matches nothing
     }
     return f;
 }

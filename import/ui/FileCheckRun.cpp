@@ -55,8 +55,8 @@ void CheckImportLines(frmProgressBuildTree &window, db::Connection &conn, Import
         ui::MsgBoxPos(badDateMessage());
         return;
     }
-    if (!importFileChosen(window.CheckFile)) {
-        ui::MsgBoxPos(missingImportFileMessage(window.CheckFile));
+    if (const QString problem = chosenImportFileProblem(window.CheckFile); !problem.isEmpty()) {
+        ui::MsgBoxPos(problem);
         return;
     }
     runFileCheck(&window, conn, window.CheckFile, from->moment.date(), to->moment.date(), progress);

@@ -60,14 +60,15 @@ QString chooseImportFile()
     return name;
 }
 
-QString missingImportFileMessage(const QString &name)
+QString chosenImportFileProblem(const QString &name)
 {
-    return QStringLiteral("Importní soubor ") + name + QStringLiteral(" neexistuje, akce provedena nebude!");
-}
-
-bool importFileChosen(const QString &name)
-{
-    return name != kAllImportFiles && !name.trimmed().isEmpty() && QFileInfo(name).isFile();
+    const QFileInfo file(name);
+    if (name == kAllImportFiles || name.trimmed().isEmpty() || !file.exists())
+        return QStringLiteral("Importní soubor ") + name + QStringLiteral(" neexistuje, akce provedena nebude!");
+    if (!file.isFile())
+        return QStringLiteral("Importní soubor ") + name
+            + QStringLiteral(" není soubor (je to složka nebo jiný objekt), akce provedena nebude!");
+    return {};
 }
 
 QString rowInsertErrorText(const RowInsertError &e)

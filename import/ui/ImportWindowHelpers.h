@@ -37,11 +37,11 @@ inline const QString kAllImportFiles = QStringLiteral("*.doc;*.txt");
 // the answer is stored as "LastDir" and returned, kAllImportFiles when the
 // user cancelled.
 QString chooseImportFile();
-// The message of an export that is not there:
-// "Importní soubor <name> neexistuje, akce provedena nebude!".
-QString missingImportFileMessage(const QString &name);
-// True when `name` names an existing file (not the preset, not blank).
-bool importFileChosen(const QString &name);
+// The message of a chosen export that is no file to read, "" for one that
+// is: "Importní soubor <name> neexistuje, akce provedena nebude!" (also for
+// the preset and a blank name), "Importní soubor <name> není soubor (je to
+// složka nebo jiný objekt), akce provedena nebude!" for a folder or a FIFO.
+QString chosenImportFileProblem(const QString &name);
 
 // An import run in the progress window: its bars, caption and stop there,
 // its row count and chunk time in the import window.

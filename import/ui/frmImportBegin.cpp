@@ -6,6 +6,7 @@
 #include "import/AccountListImport.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportRights.h"
+#include "import/ImportRules.h"
 #include "import/PostingsStore.h"
 #include "import/ui/ImportWindowHelpers.h"
 #include "import/ui/frmProgressBuildTree.h"
@@ -245,13 +246,17 @@ void frmImportBegin::cmdOpenFile_Click()
     if (name.trimmed().isEmpty() || name == QLatin1String("*.doc;*.txt"))
         return;
     QLabel *fileLabel = label(QStringLiteral("Label2"));
-    if (!QFileInfo(name).isFile()) {
+    if (!QFileInfo::exists(name)) {
         fileLabel->setText(QStringLiteral("Import file not exist..."));
+        return;
+    }
+    if (const QString problem = chosenImportFileProblem(name); !problem.isEmpty()) {
+        ui::MsgBoxPos(problem, ui::mb::Exclamation);
         return;
     }
     // Choosing only prepares the import: the lists stay until it runs. The
     // file's format is decided now, for the whole import.
-    const core::ImportFileScan scan = core::scanImportFile(name);
+    const core::ImportFileScan scan = core::scanImportFile(name, kAccountListColumns);
     if (!scan.format) {
         ui::MsgBoxPos(scan.message, ui::mb::Exclamation);
         return;

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportEngine.h"
+#include "import/ImportRules.h"
 #include "import/ImportRights.h"
 #include "import/PostingsStore.h"
 #include "import/ui/FileCheckRun.h"
@@ -277,8 +278,8 @@ void frmImportPohyb::cmdOpenFile_Click()
         return;
     }
     ImportFileName = chooseImportFile();
-    if (!importFileChosen(ImportFileName)) {
-        ui::MsgBoxPos(missingImportFileMessage(ImportFileName));
+    if (const QString problem = chosenImportFileProblem(ImportFileName); !problem.isEmpty()) {
+        ui::MsgBoxPos(problem);
         return;
     }
     importLabel(QStringLiteral("lblOpenFile"))->setText(ImportFileName.toLower());
@@ -288,7 +289,8 @@ void frmImportPohyb::cmdOpenFile_Click()
                       ui::mb::YesNo | ui::mb::Question)
                != ui::vb::Yes)
         return;
-    const core::ImportHeaderCheck header = core::CheckImportHeader(ImportFileName, 0);
+    const core::ImportHeaderCheck header =
+        core::CheckImportHeader(ImportFileName, 0, PostingsLayout::fromSettings().columns());
     if (!header.ok) {
         if (!header.message.isEmpty())
             ui::MsgBoxPos(header.message, ui::mb::Exclamation);
@@ -349,12 +351,13 @@ bool frmImportPohyb::CheckMovementFile()
         return false;
     }
     const QString name = chooseImportFile();
-    if (!importFileChosen(name)) {
-        ui::MsgBoxPos(missingImportFileMessage(name));
+    if (const QString problem = chosenImportFileProblem(name); !problem.isEmpty()) {
+        ui::MsgBoxPos(problem);
         return false;
     }
     importLabel(QStringLiteral("lblOpenFile"))->setText(name.toLower());
-    const core::ImportHeaderCheck header = core::CheckImportHeader(name, 0);
+    const core::ImportHeaderCheck header =
+        core::CheckImportHeader(name, 0, PostingsLayout::fromSettings().columns());
     if (!header.ok) {
         if (!header.message.isEmpty())
             ui::MsgBoxPos(header.message, ui::mb::Exclamation);

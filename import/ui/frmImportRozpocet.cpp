@@ -5,6 +5,7 @@
 #include "core/commands/ImportColumns.h"
 #include "grants/register/GrantStore.h"
 #include "import/ImportRights.h"
+#include "import/ImportRules.h"
 #include "import/PostingsStore.h"
 #include "import/RowInserter.h"
 #include "import/budget/BudgetImport.h"
@@ -161,8 +162,8 @@ void frmImportRozpocet::cmdOpenFile_Click()
     if (!checkImportRights())
         return;
     BudgetFileName = chooseImportFile();
-    if (!importFileChosen(BudgetFileName)) {
-        ui::MsgBox(missingImportFileMessage(BudgetFileName));
+    if (const QString problem = chosenImportFileProblem(BudgetFileName); !problem.isEmpty()) {
+        ui::MsgBox(problem);
         return;
     }
     if (budgetImportedBefore(fileMarks(BudgetFileName))
@@ -172,7 +173,8 @@ void frmImportRozpocet::cmdOpenFile_Click()
                       ui::mb::OKCancel | ui::mb::Exclamation)
                != ui::vb::OK)
         return;
-    const core::ImportHeaderCheck header = core::CheckImportHeader(BudgetFileName, 1);
+    const core::ImportHeaderCheck header =
+        core::CheckImportHeader(BudgetFileName, 1, BudgetLayout::fromSettings().columns());
     if (!header.ok) {
         if (!header.message.isEmpty())
             ui::MsgBoxPos(header.message, ui::mb::Exclamation);

@@ -30,6 +30,11 @@ QString rolledBackMessage()
     return QStringLiteral("Import byl přerušen, data zůstala beze změny.");
 }
 
+QString checkNotDoneMessage()
+{
+    return QStringLiteral("Kontrola souboru nebyla dokončena.");
+}
+
 namespace {
 
 QProgressBar *newBar(QWidget *parent, const char *name)
@@ -198,10 +203,12 @@ void frmProgressBuildTree::cmdOk_Click()
     }
     if (outcome_ == Outcome::Refused)
         ui::MsgBoxPos(failure_, ui::mb::Exclamation);
+    // The file check changes nothing: its end is worded as a check's.
+    const QString undone = TypAkce == 3 ? checkNotDoneMessage() : rolledBackMessage();
     if (outcome_ == Outcome::Stopped)
-        ui::MsgBoxPos(rolledBackMessage(), ui::mb::Exclamation);
+        ui::MsgBoxPos(undone, ui::mb::Exclamation);
     if (outcome_ == Outcome::Failed)
-        ui::MsgBoxPos(rolledBackMessage() + u'\n' + failure_, ui::mb::Exclamation);
+        ui::MsgBoxPos(undone + u'\n' + failure_, ui::mb::Exclamation);
     raise();
     accept();
 }

@@ -107,5 +107,7 @@ private:
 
 // The message of an import or action that was undone.
 QString rolledBackMessage();
+// The message of a file check that stopped or was refused.
+QString checkNotDoneMessage();
 
 } // namespace tv::import

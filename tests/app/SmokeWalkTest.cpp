@@ -161,7 +161,7 @@ TEST_F(SmokeWalk, NewLoginReopensTheArchiveAfterTheOrdersButton)
 // start.
 TEST_F(SmokeWalk, DemoIsWholeFromTheFirstLogin)
 {
-    const tv::core::ImportHeaderCheck header = CheckImportHeader(exportFile(), 0);
+    const tv::core::ImportHeaderCheck header = CheckImportHeader(exportFile(), 0, 10);
     EXPECT_TRUE(header.ok) << header.message.toStdString();
 
     tv::db::Connection granty(tv::test::testConnectionString(tv::test::testGrantyDatabase()));

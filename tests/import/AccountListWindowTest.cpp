@@ -114,9 +114,8 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_EQ(messages(), QStringList({"Mate prázdný export souboru MD/DAL, importujte soubor funkce :\n\r"
                                        "      - Export souboru MD/DAL. ",
-                                       // the line with a fourth column the header lacks is left out
-                                       "Některé řádky nebyly importovány: 1 mimo skupiny účtů.\n"
-                                       "Řádky bez sloupců záhlaví souboru (vynechány): 1 (řádek 2).",
+                                       // the line with a fourth column, not read, is imported
+                                       "Některé řádky nebyly importovány: 1 mimo skupiny účtů.",
                                        "Import file complete "})); // after the build's own notes
     EXPECT_TRUE(ui_.blocked.isEmpty()) << ui_.blocked.join(", ").toStdString();
     EXPECT_EQ(list(), QStringList({"123|5011|  Materiál", "  Error !|5012|  Služby"}));
@@ -151,6 +150,13 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     EXPECT_EQ(w.label("Label2")->text(), "Import file not exist...");
     EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
     EXPECT_EQ(tv::settings::userStore().value("Ver 2.4.1", "LastDir").value_or("x"), dir_.filePath("gone.txt"));
+    // A folder is no file.
+    ui_.clear();
+    ui_.answerText(dir_.path());
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{"Importní soubor " + dir_.path()
+                                      + " není soubor (je to složka nebo jiný objekt), akce provedena nebude!"});
+    EXPECT_FALSE(w.button("cmdImportAct")->isEnabled());
 
     // A line over the bound: refused by its number when the file is chosen.
     ui_.clear();

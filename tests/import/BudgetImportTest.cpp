@@ -71,6 +71,10 @@ TEST_F(BudgetImportTest, GrantedAmountsFromCzkLinesOfTheFilteredAccounts)
         {"6*,801*,123000", "127,50"},
         {"6*, 801*", "120,50"},  // items trimmed: 801 counts
         {"6*,", "1 127,50"},     // a trailing comma admits every account
+        {"6*,,801*", "1 127,50"}, // so does an empty item between two commas
+        {"6*, ", "70,00"},       // an item of blanks only admits none
+        {"6*,  ,801*", "120,50"},
+        {"  ", "1 127,50"},      // a filter of blanks only is no filter
         {"8", "50,50"},
         {"9*", "0,00"},
     };
@@ -103,7 +107,10 @@ TEST_F(BudgetImportTest, WindowImportsAtOnceAndKeepsOldLinesWhenNothingCounts)
 
     ui_.answerText(file_);
     QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
-    EXPECT_EQ(messages(), QStringList{"Import file complete."});
+    // The line whose amount is not a number is named, not passed over.
+    EXPECT_EQ(messages(), QStringList({"Řádky s částkou, kterou nelze přečíst (nezapočteny do poskytnuté částky): 1 "
+                                       "(řádek 9).",
+                                       "Import file complete."}));
     EXPECT_TRUE(ui_.blocked.isEmpty()) << ui_.blocked.join(", ").toStdString();
     EXPECT_EQ(granted(), QStringList({"12|127,50", "120|11,00", "13|0,00"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM RozpocetFakt"), QStringList{"8"});

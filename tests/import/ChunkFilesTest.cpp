@@ -119,15 +119,17 @@ TEST_F(ChunkFilesTest, ALineOverTheBoundStopsTheSplit)
 
 TEST_F(ChunkFilesTest, LinesAreCheckedAsTheyAreWritten)
 {
-    // A line without the header's columns reaches the reader marked.
+    // A line without a column read reaches the reader marked.
     QList<QPair<qint64, tv::core::ImportLineFault>> seen;
     const auto note = [&](const ChunkLine &line) { seen.append({line.number, line.fault}); };
-    EXPECT_EQ(SplitImportFile(write("A\tB\r\n1\tx\r\n2\r\n3\ty\r\n"), chunks_.path(), note), 4);
+    const tv::core::ImportFileFormat twoColumns{tv::core::ImportEncoding::Cp1250, tv::core::ImportLineEnd::CrLf,
+                                                false, 2};
+    EXPECT_EQ(SplitImportFile(write("A\tB\r\n1\tx\r\n2\r\n3\ty\r\n"), chunks_.path(), note, twoColumns), 4);
     using F = tv::core::ImportLineFault;
     EXPECT_EQ(seen, (QList<QPair<qint64, F>>{{1, F::None}, {2, F::None}, {3, F::Fields}, {4, F::None}}));
 
-    // A damaged line stops the split at once; lines mostly without the
-    // header's columns refuse the file at its end.
+    // A damaged line stops the split at once; lines mostly without a
+    // column read refuse the file at its end.
     const auto refusal = [&](const QByteArray &bytes, const tv::core::ImportFileFormat &format) {
         seen.clear();
         try {

@@ -85,6 +85,30 @@ QStringList soundLines(Kind k)
     return {};
 }
 
+// The columns each import reads (the test layouts).
+int readColumns(Kind k)
+{
+    switch (k) {
+    case Kind::Postings:
+    case Kind::Check: return 10;
+    case Kind::AccountList: return 3;
+    case Kind::Budget: return 5;
+    }
+    return 0;
+}
+
+// The first line (from 1) of a CR LF file that holds an intact character of
+// several bytes.
+qint64 firstWholeCharacterLine(const QByteArray &bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const QChar c : QString::fromUtf8(lines[i]))
+            if (c.unicode() > 0x7F && c.unicode() != 0xFFFD)
+                return i + 1;
+    return 0;
+}
+
 // The row cut after its second column.
 QString shortRow(const QString &row)
 {
@@ -181,7 +205,7 @@ DamagedFile damage(QStringList lines, Damage d)
 }
 
 // What one import left: the tables it writes (or the check's list), its
-// refusal and the lines it left out for lacking the header's columns.
+// refusal and the lines it left out for lacking a column it reads.
 struct Outcome {
     QStringList tables;
     QString refusal;
@@ -196,10 +220,7 @@ protected:
     void SetUp() override
     {
         ImportDbTest::SetUp();
-        auto ini = tv::settings::settingsFile();
-        for (auto [k, v] : {std::pair{"N_Ucet", "1"}, {"N_Nazev", "2"}, {"N_Stredisko", "3"}, {"N_Stav", "4"},
-                            {"N_Mena", "5"}})
-            ini.write(tv::core::kImportTab2Section, k, v);
+        defineBudgetLayout();
         exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), ('3', 'Závazky')");
         exec("INSERT INTO ImportUctyCastky (Datum, Doklad, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES "
              "('2023-03-01', '  OLD', '9,00  ', '501', '12', 'Staré', 'MD'), "
@@ -242,14 +263,8 @@ protected:
             switch (k) {
             case Kind::Postings: {
                 deleteSidePeriod(conn_, QStringLiteral("MD"), QDate(2023, 1, 1), QDate(2023, 12, 31));
-                ImportRequest r;
-                r.fileName = file;
-                r.dateFrom = QStringLiteral("01.01.2023");
-                r.dateTo = QStringLiteral("31.12.2023");
-                r.groupTexts = loadGroupTexts(conn_);
-                r.side = QStringLiteral("MD");
-                r.tempFolder = dir_.path();
-                result = ImportTextFile(conn_, r, progress);
+                result = ImportTextFile(
+                    conn_, tv::test::debitPostingsOf2023(file, dir_.path(), loadGroupTexts(conn_)), progress);
                 keep = result.rows > 0;
                 break;
             }
@@ -265,13 +280,7 @@ protected:
                 break;
             }
             case Kind::Check: {
-                FileCheckRequest r;
-                r.fileName = file;
-                r.from = QDate(2023, 1, 1);
-                r.to = QDate(2023, 12, 31);
-                r.accounts = {QStringLiteral("501"), QStringLiteral("321")};
-                r.tempFolder = dir_.path();
-                const FileCheckResult c = CheckImportFile(r, progress);
+                const FileCheckResult c = CheckImportFile(tv::test::checkOf2023(file, dir_.path()), progress);
                 out.tables = c.lines;
                 out.tables << c.md.text() + u'|' + c.dal.text();
                 out.badFields = c.linesBadFields;
@@ -313,7 +322,7 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
             SCOPED_TRACE(std::string(kindName(k)) + ": " + shape.what);
             const DamagedFile file = damage(lines, shape.damage);
             const QString path = bytesFile(file.bytes);
-            const tv::core::ImportFileScan scan = tv::core::scanImportFile(path);
+            const tv::core::ImportFileScan scan = tv::core::scanImportFile(path, readColumns(k));
             const Outcome got = run(k, path);
             EXPECT_EQ(got.refusal, scan.message) << "the import refuses what the file's scan refuses";
 
@@ -322,21 +331,30 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
             case Damage::CutStart:
             case Damage::CutMiddle:
             case Damage::CutEnd:
+                // The intact characters of several bytes beside the cut one.
+                expected.refusal = QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: "
+                                                  "řádek %2 obsahuje text v kódování UTF-8, řádek %3 bajty, které "
+                                                  "UTF-8 nepřečte. Soubor nelze zpracovat.")
+                                       .arg(path)
+                                       .arg(firstWholeCharacterLine(file.bytes))
+                                       .arg(file.badLine);
+                break;
             case Damage::BomOnCp1250:
-                expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování "
-                                                  "UTF-8 (např. znak rozdělený na půl). Soubor nelze zpracovat, data "
-                                                  "zůstala beze změny.")
+                expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text "
+                                                  "v kódování UTF-8 (např. znak rozdělený na půl). Soubor nelze "
+                                                  "zpracovat.")
                                        .arg(path)
                                        .arg(file.badLine);
                 break;
             case Damage::Nul:
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek 3 obsahuje nulový bajt. "
-                                                  "Soubor nelze zpracovat, data zůstala beze změny.")
+                                                  "Soubor nelze zpracovat.")
                                        .arg(path);
                 break;
             case Damage::ShortRows:
                 expected.refusal = QStringLiteral("Importní soubor %1 nelze zpracovat: 3 z 3 datových řádků nemá "
-                                                  "sloupce záhlaví souboru (řádky 2, 3, 4). Data zůstala beze změny.")
+                                                  "některý ze sloupců, které import čte, nebo obsahuje sloupce dvou "
+                                                  "řádků (řádky 2, 3, 4).")
                                        .arg(path);
                 break;
             case Damage::None:
@@ -375,14 +393,15 @@ TEST_F(DamagedFilesTest, TheNotesNameWhatWasLeftOutAndTheHeaderCheckRefusesDamag
     r.type = ImportType::Postings;
     r.linesBadFields = 1;
     r.badFieldLines = {3};
-    EXPECT_EQ(skippedLinesMessage(r), "Řádky bez sloupců záhlaví souboru (vynechány): 1 (řádek 3).");
+    EXPECT_EQ(skippedLinesMessage(r), "Řádky bez některého ze sloupců, které import čte, nebo se sloupci dvou řádků "
+                                      "(vynechány): 1 (řádek 3).");
 
     // The header check refuses a damaged file with the damage, not with a
     // missing column; an empty file is named.
     const QString bom = bytesFile(damage(soundLines(Kind::Postings), Damage::BomOnCp1250).bytes);
-    const tv::core::ImportHeaderCheck header = tv::core::CheckImportHeader(bom, 0);
+    const tv::core::ImportHeaderCheck header = tv::core::CheckImportHeader(bom, 0, 10);
     EXPECT_FALSE(header.ok);
     EXPECT_TRUE(header.message.contains("řádek 2 není platný text v kódování UTF-8")) << header.message.toStdString();
     const QString empty = bytesFile({});
-    EXPECT_EQ(tv::core::CheckImportHeader(empty, 0).message, tv::core::importFileEmptyMessage(empty));
+    EXPECT_EQ(tv::core::CheckImportHeader(empty, 0, 10).message, tv::core::importFileEmptyMessage(empty));
 }

@@ -15,10 +15,13 @@
 #include "tests/support/RightsCases.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tv::import;
 using tv::test::postingLine;
@@ -189,6 +192,128 @@ TEST_F(FileCheckTest, ProgressWindowChecksAPathWithTilde)
     EXPECT_EQ(messages(), QStringList{"Importní soubor " + dir_.filePath("gone.txt")
                                       + " neexistuje, akce provedena nebude!"});
     EXPECT_EQ(shown_.size(), 1);
+}
+
+TEST_F(FileCheckTest, ARefusedCheckIsWordedAsACheck)
+{
+    // Rows of windows-1250 and a row of UTF-8: the check stops with the
+    // file's reason, worded as a check that changed nothing, once.
+    const QString mixed = dir_.filePath("mixed.txt");
+    {
+        QFile f(mixed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tv::cp1250::encode(tv::test::kExportHeader + "\r\n" + postingLine("15.03.2023", "1", "999", "321")
+                                   + "\r\n15.03.2023\tFP2\tTěžba\t1\t999\t321\t12\t12\tŘ\tŽ\r\n")
+                + postingLine("16.03.2023", "2", "999", "321", "12", "Příliš").toUtf8() + "\r\n");
+    }
+    frmProgressBuildTree w;
+    w.connectionString = cs_;
+    w.TypAkce = 3;
+    w.TypPicture = 3;
+    w.CheckFile = mixed;
+    w.CheckDateFrom = "01.03.2023";
+    w.CheckDateTo = "31.03.2023";
+    w.show();
+    ui_.clear();
+    QTest::mouseClick(w.cmdOk(), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{"Kontrola souboru nebyla dokončena.\nImportní soubor " + mixed
+                                      + " je poškozený nebo smíšený z více kódování: řádek 4 obsahuje text v kódování "
+                                        "UTF-8, řádek 2 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat."});
+    EXPECT_TRUE(shown_.isEmpty());
+
+    // The sound file of the same rows is checked.
+    frmProgressBuildTree sound;
+    sound.connectionString = cs_;
+    sound.TypAkce = 3;
+    sound.CheckFile = exportFile({postingLine("15.03.2023", "1", "999", "321")}, "sound.txt");
+    sound.CheckDateFrom = "01.03.2023";
+    sound.CheckDateTo = "31.03.2023";
+    sound.show();
+    ui_.clear();
+    QTest::mouseClick(sound.cmdOk(), Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    ASSERT_EQ(shown_.size(), 1);
+    EXPECT_EQ(shown_[0].entries.size(), 2);
+}
+
+TEST_F(FileCheckTest, AFolderOrAFifoIsNoFileToCheck)
+{
+    const QString fifo = dir_.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    frmImportPohyb w;
+    openPostings(w);
+    for (const QString &path : {dir_.path(), fifo}) {
+        ui_.clear();
+        ui_.answerButton(tv::ui::vb::OK);
+        ui_.answerText(path);
+        EXPECT_FALSE(w.CheckMovementFile());
+        EXPECT_EQ(messages().last(), "Importní soubor " + path
+                                         + " není soubor (je to složka nebo jiný objekt), akce provedena nebude!");
+    }
+    EXPECT_TRUE(shown_.isEmpty());
+    // A file there is checked.
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::OK);
+    ui_.answerText(exportFile({postingLine("15.03.2023", "1", "999", "321")}));
+    EXPECT_TRUE(w.CheckMovementFile());
+    EXPECT_EQ(shown_.size(), 1);
+}
+
+TEST_F(FileCheckTest, TheDefinitionWindowReadsOnlySoundSamples)
+{
+    auto ini = tv::settings::settingsFile();
+    for (auto [k, v] : {std::pair{"Ucet", "Účet"}, {"Nazev", "Název"}, {"Stredisko", "Středisko"}, {"Stav", "Stav"},
+                        {"Mena", "Měna"}, {"N_Ucet", "9"}})
+        ini.write("DEFINE POZICE TAB2", k, v);
+    const auto sample = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir_.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString fifo = dir_.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString header = QStringLiteral("Měna\tStav\tStředisko\tNázev\tÚčet");
+    const QString mixed = sample("mixed.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tSpotřeba\t501\r\n")
+                                                  + "CZK\t1\t12\tSpot\xC5\x99" "eba\t502\r\n");
+    // windows-1250 "Píšťala" (valid UTF-8 of Hangul) under a UTF-8 header.
+    const QString pistala =
+        sample("pistala.txt", (header + "\r\n").toUtf8() + tv::cp1250::encode("CZK\t1\t12\tPíšťala\t501\r\n"));
+    struct Case {
+        QString path;
+        QString message; // "" when the positions are read
+    };
+    const QList<Case> cases{
+        {fifo, "Importní soubor " + fifo + " není soubor (je to složka nebo jiný objekt), nelze ho číst."},
+        {dir_.path(),
+         "Importní soubor " + dir_.path() + " není soubor (je to složka nebo jiný objekt), nelze ho číst."},
+        {mixed, "Importní soubor " + mixed + " je poškozený nebo smíšený z více kódování: řádek 3 obsahuje text "
+                                             "v kódování UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze "
+                                             "zpracovat."},
+        {pistala, "Importní soubor " + pistala + " je poškozený nebo smíšený z více kódování: řádek 1 obsahuje "
+                                                 "text v kódování UTF-8, řádek 2 text v kódování windows-1250. Soubor "
+                                                 "nelze zpracovat."},
+        {sample("cp1250.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tSpotřeba\t501\r\n")), ""},
+        {sample("pistala1250.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tPíšťala\t501\r\n")), ""},
+        {sample("utf8.txt", (header + "\nCZK\t1\t12\tSpotřeba\t501\n").toUtf8()), ""},
+    };
+    for (const Case &c : cases) {
+        ini.write("DEFINE POZICE TAB2", "N_Ucet", "9");
+        frmDefinFieldsExp w;
+        w.load();
+        w.show();
+        ui_.clear();
+        ui_.answerText(c.path);
+        QTest::mouseClick(w.cmdFile(), Qt::LeftButton);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages().isEmpty()) << c.path.toStdString();
+            EXPECT_EQ(w.txtCod(0)->text(), "5") << c.path.toStdString();
+            EXPECT_EQ(w.txtCod(4)->text(), "1") << c.path.toStdString();
+        } else {
+            EXPECT_EQ(messages(), QStringList{c.message});
+            EXPECT_EQ(w.txtCod(0)->text(), "9") << c.path.toStdString();
+        }
+    }
 }
 
 TEST(ColumnDefinitions, HeaderReadings)

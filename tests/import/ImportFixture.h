@@ -6,6 +6,8 @@
 
 #include "core/Globals.h"
 #include "core/commands/ImportColumns.h"
+#include "import/FileCheck.h"
+#include "import/ImportEngine.h"
 #include "platform/Cp1250.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
@@ -68,6 +70,16 @@ protected:
         }
     }
 
+    // The budget layout of the test exports: account, name, cost centre,
+    // balance and currency in columns 1 to 5.
+    static void defineBudgetLayout()
+    {
+        settings::ProfileFile ini = settings::settingsFile();
+        for (auto [k, v] : {std::pair{"N_Ucet", "1"}, {"N_Nazev", "2"}, {"N_Stredisko", "3"}, {"N_Stav", "4"},
+                            {"N_Mena", "5"}})
+            ini.write(core::kImportTab2Section, k, v);
+    }
+
     // An export in cp1250 with the header line and CR LF line ends.
     QString exportFile(const QStringList &lines, const QString &name = QStringLiteral("export.txt"))
     {
@@ -110,6 +122,34 @@ protected:
     int users_ = 0;
     int files_ = 0;
 };
+
+// The import of the debit side of 2023's postings in `file`, its chunks in
+// `folder`, with the account groups `groups`.
+inline import::ImportRequest debitPostingsOf2023(const QString &file, const QString &folder,
+                                                 const QStringList &groups)
+{
+    import::ImportRequest r;
+    r.fileName = file;
+    r.dateFrom = QStringLiteral("01.01.2023");
+    r.dateTo = QStringLiteral("31.12.2023");
+    r.groupTexts = groups;
+    r.side = QStringLiteral("MD");
+    r.tempFolder = folder;
+    return r;
+}
+
+// The check of 2023's postings in `file` against an account list of 501
+// and 321, its chunks in `folder`.
+inline import::FileCheckRequest checkOf2023(const QString &file, const QString &folder)
+{
+    import::FileCheckRequest r;
+    r.fileName = file;
+    r.from = QDate(2023, 1, 1);
+    r.to = QDate(2023, 12, 31);
+    r.accounts = {QStringLiteral("501"), QStringLiteral("321")};
+    r.tempFolder = folder;
+    return r;
+}
 
 // A posting line of the test layout.
 inline QString postingLine(const QString &date, const QString &amount, const QString &md, const QString &dal,

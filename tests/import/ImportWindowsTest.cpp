@@ -210,6 +210,11 @@ TEST_F(ImportWindowsTest, CancelledUpdateAndZeroRowFileLeaveEverythingAsBefore)
     ui_.answerCancel();
     QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
     EXPECT_EQ(messages(), QStringList{"Importní soubor *.doc;*.txt neexistuje, akce provedena nebude!"});
+    ui_.clear();
+    ui_.answerText(dir_.path());
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{"Importní soubor " + dir_.path()
+                                      + " není soubor (je to složka nebo jiný objekt), akce provedena nebude!"});
     QFile bad(dir_.filePath("bad.txt"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("Datum\tDoklad\r\n");

@@ -54,6 +54,37 @@ TEST(WholeFile, OnlyARegularFileWithinTheBoundIsRead)
               dir + "/fifo není obyčejný soubor, program ho nenačte.");
 }
 
+// A file opened to be read in parts: a regular file (or a link to one) from
+// its start; a FIFO, a device or a folder at once, without waiting.
+TEST(WholeFile, OnlyARegularFileIsOpened)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    {
+        QFile f(dir + "/plain");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    ASSERT_TRUE(QFile::link("/dev/zero", dir + "/zero"));
+    ASSERT_TRUE(QFile::link(dir + "/plain", dir + "/link"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/fifo").constData(), 0600), 0);
+    const std::pair<const char *, WholeFileProblem> cases[] = {
+        {"plain", WholeFileProblem::None},       {"link", WholeFileProblem::None},
+        {"zero", WholeFileProblem::NotRegular},  {"fifo", WholeFileProblem::NotRegular},
+        {".", WholeFileProblem::NotRegular},     {"missing", WholeFileProblem::Missing},
+    };
+    for (const auto &[name, problem] : cases) {
+        QFile f;
+        EXPECT_EQ(tv::files::openRegularFile(f, dir + "/" + QString::fromLatin1(name)), problem) << name;
+        EXPECT_EQ(f.isOpen(), problem == WholeFileProblem::None) << name;
+        if (f.isOpen()) {
+            EXPECT_EQ(f.readAll(), "abc") << name;
+            EXPECT_TRUE(f.seek(1)) << name;
+            EXPECT_EQ(f.readAll(), "bc") << name;
+        }
+    }
+}
+
 // A file the kernel reports as empty but which has content is read to its end.
 TEST(WholeFile, ContentBeyondTheReportedSizeCountsAgainstTheBound)
 {

@@ -1,13 +1,19 @@
-// The text of an import file: the one encoding of the whole file, the line
-// end of its data lines, lone CR and LF inside a line, the BOM, the bound on
-// a line, damaged lines and lines without the header's columns; the same
-// results whatever blocks the bytes arrive in.
+// The text of an import file: the one encoding of the whole file decided by
+// its lines, the line end of its data lines, lone CR and LF inside a line,
+// the BOM, the bound on a line, damaged and mixed files, and data lines
+// without a column the import reads or with the columns of two rows; the
+// same results whatever blocks the bytes arrive in.
 #include "core/commands/ImportFileText.h"
 
+#include "platform/Cp1250.h"
+
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tv::core;
 
@@ -24,11 +30,16 @@ ImportFileFormat scan(const QByteArray &bytes, qsizetype block = 0)
     return s.finish();
 }
 
-QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format, qsizetype block = 0)
+QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format, qsizetype block = 0,
+                        QList<qint64> *twoRows = nullptr)
 {
     QList<QByteArray> lines;
     ImportLineSplitter s(format);
-    const ImportLineSplitter::LineHandler take = [&](QByteArrayView l) { lines << l.toByteArray(); };
+    const ImportLineSplitter::LineHandler take = [&](QByteArrayView l) {
+        lines << l.toByteArray();
+        if (twoRows && s.twoRows())
+            *twoRows << lines.size();
+    };
     if (block <= 0)
         s.feed(bytes, take);
     else
@@ -41,10 +52,29 @@ QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format,
 
 const QByteArray kBomBytes = "\xEF\xBB\xBF";
 
+// Files of their own in a temporary folder.
+class Files {
+public:
+    QString write(const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(QString::number(++n_) + QStringLiteral(".txt"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString path(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    int n_ = 0;
+};
+
 } // namespace
 
-TEST(ImportFileText, OneEncodingForTheWholeFile)
+TEST(ImportFileText, OneEncodingForTheWholeFileDecidedByItsLines)
 {
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
     struct Case {
         const char *what;
         QByteArray bytes;
@@ -54,26 +84,24 @@ TEST(ImportFileText, OneEncodingForTheWholeFile)
         {"ASCII only", "Datum\tText\r\n1.1.2024\tabc\r\n", ImportEncoding::Cp1250},
         {"UTF-8 letters in a later line", "Datum\tText\r\n1.1.2024\tVy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD\r\n",
          ImportEncoding::Utf8},
-        {"cp1250 letters", "Datum\tText\r\n1.1.2024\tVy\xFA\xE8tov\xE1n\xED\r\n", ImportEncoding::Cp1250},
-        {"UTF-8 header, one cp1250 byte at the end (damaged)", "\xC3\x9A\xC4\x8D" "et\r\nx\xE8\r\n",
-         ImportEncoding::Utf8},
-        {"a UTF-8 character cut in half", "Vy\xC3\xBA\xC4tov\xC3\xA1n\xC3\xAD\r\n", ImportEncoding::Utf8},
+        {"every Czech letter in UTF-8", "Text\r\n1\t" + czech.toUtf8() + "\r\n", ImportEncoding::Utf8},
+        {"every Czech letter in windows-1250", "Text\r\n1\t" + tv::cp1250::encode(czech) + "\r\n",
+         ImportEncoding::Cp1250},
         {"cp1250 capitals that happen to form one UTF-8 pair", "K\xD8\xCD\x8E\tVy\xFA\xE8tov\xE1n\xED\r\n",
          ImportEncoding::Cp1250},
         {"cp1250 capitals that all pair up as UTF-8 (\"ÍŽ\", \"ÝŠ\")", "K\xCD\x8E\tV\xDD\x8A" "E\r\n",
          ImportEncoding::Cp1250},
-        {"a BOM, even with a byte UTF-8 lacks", kBomBytes + "Datum\r\nx\xE8\r\n", ImportEncoding::Utf8},
+        {"cp1250 \"Píšťala\" alone", "Text\r\nP\xED\x9A\x9D" "ala\r\n", ImportEncoding::Cp1250},
+        {"cp1250 \"Kč\", no-break blank, \"–\" alone", "Text\r\n5 K\xE8\xA0\x96\r\n", ImportEncoding::Cp1250},
         {"a BOM and ASCII", kBomBytes + "Datum\r\n", ImportEncoding::Utf8},
-        {"a sequence cut at the end of the file", "abc\xC4", ImportEncoding::Cp1250},
-        {"an overlong form", "a\xC0\xAF", ImportEncoding::Cp1250},
-        {"a surrogate", "a\xED\xA0\x80", ImportEncoding::Cp1250},
-        {"past U+10FFFF", "a\xF4\x90\x80\x80", ImportEncoding::Cp1250},
-        {"a four-byte character", "a\xF0\x9F\x98\x80", ImportEncoding::Utf8},
+        {"a BOM and Cyrillic", kBomBytes + QStringLiteral("Иванов\r\n").toUtf8(), ImportEncoding::Utf8},
         {"an empty file", "", ImportEncoding::Cp1250},
     };
+    Files files;
     for (const Case &c : cases) {
-        EXPECT_EQ(scan(c.bytes).encoding, c.encoding) << c.what;
-        EXPECT_EQ(scan(c.bytes, 1).encoding, c.encoding) << c.what << ", byte by byte";
+        const ImportFileScan s = scanImportFile(files.write(c.bytes));
+        ASSERT_TRUE(s.format.has_value()) << c.what << ": " << s.message.toStdString();
+        EXPECT_EQ(s.format->encoding, c.encoding) << c.what;
     }
     EXPECT_EQ(decodeImportText("Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD", ImportEncoding::Utf8), "Vyúčtování");
     EXPECT_EQ(decodeImportText("Vy\xFA\xE8tov\xE1n\xED", ImportEncoding::Cp1250), "Vyúčtování");
@@ -86,6 +114,8 @@ TEST(ImportFileText, TheDataLinesEndDecidesAndOtherBreaksAreBlanks)
         QByteArray bytes;
         ImportLineEnd end;
         QList<QByteArray> lines;
+        int columns = 0;            // the columns read
+        QList<qint64> twoRows = {}; // the lines holding two rows
     };
     const QList<Case> cases{
         {"CR LF: a lone LF and a lone CR stay in the line", "a\r\nb\nc\rd\r\n\r\ne", ImportLineEnd::CrLf,
@@ -97,9 +127,18 @@ TEST(ImportFileText, TheDataLinesEndDecidesAndOtherBreaksAreBlanks)
         {"LF rows: a lone CR is text, a CR LF ends the line", "a\nb\rc\nd\r\ne\n", ImportLineEnd::Lf,
          {"a", "b c", "d", "e"}},
         {"CR LF rows, some ending LF or CR: each whole row a line", "h\ta\r\n1\tx\n2\ty\r\n3\tz\r4\tw\r\n",
-         ImportLineEnd::CrLf, {"h\ta", "1\tx", "2\ty", "3\tz", "4\tw"}},
+         ImportLineEnd::CrLf, {"h\ta", "1\tx", "2\ty", "3\tz", "4\tw"}, 2},
+        {"rows wider than the columns read, some ending LF", "T\r\n1\tx\ty\tz\n2\ty\r\n3\tz\t\t\r\n",
+         ImportLineEnd::CrLf, {"T", "1\tx\ty\tz", "2\ty", "3\tz\t\t"}, 2},
         {"CR LF rows: a LF in the last column stays text", "h\ta\r\n1\tx\ny\r\n2\tz\ny\t\r\n", ImportLineEnd::CrLf,
-         {"h\ta", "1\tx y", "2\tz y\t"}},
+         {"h\ta", "1\tx y", "2\tz y\t"}, 2},
+        {"a LF in a text column stays text", "h\r\n1\tab\ncd\t5\r\n", ImportLineEnd::CrLf, {"h", "1\tab cd\t5"}, 3},
+        {"a row short of the columns read, then a LF and a row: two rows in one line",
+         "h\r\n1\tx\n2\ty\tz\r\n3\ta\tb\r\n", ImportLineEnd::CrLf, {"h", "1\tx 2\ty\tz", "3\ta\tb"}, 3, {2}},
+        {"the columns read unknown: a lone LF is text", "h\r\n1\tx\n2\ty\r\n", ImportLineEnd::CrLf,
+         {"h", "1\tx 2\ty"}},
+        {"a lone break at the end of the file ends the last line", "h\r\nx\r\ny\n", ImportLineEnd::CrLf,
+         {"h", "x", "y"}},
         {"a tie goes to the header's end", "a\nb\r\nc\n", ImportLineEnd::Lf, {"a", "b", "c"}},
         {"no line end: one line", "abc", ImportLineEnd::CrLf, {"abc"}},
         {"a last CR alone ends the only line", "abc\r", ImportLineEnd::Cr, {"abc"}},
@@ -110,9 +149,12 @@ TEST(ImportFileText, TheDataLinesEndDecidesAndOtherBreaksAreBlanks)
     };
     for (const Case &c : cases) {
         for (const qsizetype block : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3)}) {
-            const ImportFileFormat f = scan(c.bytes, block);
+            ImportFileFormat f = scan(c.bytes, block);
             EXPECT_EQ(f.lineEnd, c.end) << c.what << ", blocks of " << block;
-            EXPECT_EQ(split(c.bytes, f, block), c.lines) << c.what << ", blocks of " << block;
+            f.columns = c.columns;
+            QList<qint64> twoRows;
+            EXPECT_EQ(split(c.bytes, f, block, &twoRows), c.lines) << c.what << ", blocks of " << block;
+            EXPECT_EQ(twoRows, c.twoRows) << c.what << ", blocks of " << block;
         }
     }
 }
@@ -161,7 +203,8 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
     const QString utf8 = file("utf8.txt", kBomBytes + "Účet\tNázev\r\n5011\tMateriál\r\n");
     const ImportFileScan s = scanImportFile(utf8);
     ASSERT_TRUE(s.format.has_value());
-    EXPECT_EQ(*s.format, (ImportFileFormat{ImportEncoding::Utf8, ImportLineEnd::CrLf, true, 2}));
+    EXPECT_EQ(*s.format, (ImportFileFormat{ImportEncoding::Utf8, ImportLineEnd::CrLf, true, 0}));
+    EXPECT_EQ(scanImportFile(utf8, 2).format->columns, 2);
     EXPECT_EQ(readFirstImportLine(utf8, *s.format).line, "Účet\tNázev");
     EXPECT_EQ(firstImportLine("\xDA\xE8\x65t\rx", {ImportEncoding::Cp1250, ImportLineEnd::Cr, false}), "Účet");
 
@@ -173,46 +216,70 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
 
     const QString longHeader = file("header.txt", QByteArray(kMaxImportLineBytes + 1, 'x') + "\r\n");
     EXPECT_EQ(readFirstImportLine(longHeader, {}).message, importLineTooLongMessage(1));
-    EXPECT_TRUE(scanImportFile(dir.filePath("missing.txt")).message.contains("missing.txt"));
+    EXPECT_EQ(scanImportFile(dir.filePath("missing.txt")).message,
+              "Importní soubor " + dir.filePath("missing.txt") + " neexistuje.");
+
+    // A folder and a FIFO are no files: refused at once, the FIFO without
+    // waiting for a writer.
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {dir.path(), fifo}) {
+        const QString notAFile =
+            "Importní soubor " + path + " není soubor (je to složka nebo jiný objekt), nelze ho číst.";
+        EXPECT_EQ(scanImportFile(path, 3).message, notAFile);
+        EXPECT_FALSE(scanImportFile(path, 3).format.has_value());
+        EXPECT_EQ(readFirstImportLine(path, {}).message, notAFile);
+        EXPECT_FALSE(readFirstImportLine(path, {}).line.has_value());
+    }
 }
 
-TEST(ImportFileText, DataLinesNeedTheHeadersColumns)
+TEST(ImportFileText, DataLinesNeedTheColumnsTheImportReads)
 {
     const ImportFileFormat format{ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 3};
     struct Case {
         const char *what;
         QByteArray line;
         ImportLineFault fault;
+        bool twoRows = false;
     };
     const QList<Case> cases{
-        {"the header's columns", "5011\tMat\t12", ImportLineFault::None},
+        {"the columns read", "5011\tMat\t12", ImportLineFault::None},
+        {"a column beyond them, filled", "5011\tMaterial\t00123\t15,00", ImportLineFault::None},
+        {"many columns beyond them", "5011\tM\t12\t1\t2\t3\t4\t5\t6\t7", ImportLineFault::None},
         {"empty fields after them", "5011\tMat\t12\t\t \t\"\"", ImportLineFault::None},
         {"empty columns of its own", "5011\t\t", ImportLineFault::None},
-        {"a column too few", "5011\tMat", ImportLineFault::Fields},
-        {"a filled column too many", "5011\tMat\t12\t15,00", ImportLineFault::Fields},
-        {"two lines run together", "5011\tMat\t12 5012\tSluz\t13", ImportLineFault::Fields},
+        {"a column read missing", "5011\tMat", ImportLineFault::Fields},
+        {"the columns of two rows", "5011\tMat 5012\tSluz\t13", ImportLineFault::Fields, true},
         {"a quoted number in column 1", "\"5011\"\tMat", ImportLineFault::Fields},
+        {"a title", "Seznam \xFA\xE8t\xF9", ImportLineFault::None},
         {"not a data line", "Celkem\t1", ImportLineFault::None},
         {"a blank line", "", ImportLineFault::None},
         {"a NUL byte", QByteArray("50") + '\0' + "11\tMat\t12", ImportLineFault::Damaged},
     };
     ImportLineCheck check(format);
     for (const Case &c : cases)
-        EXPECT_EQ(check.line(c.line), c.fault) << c.what;
+        EXPECT_EQ(check.line(c.line, c.twoRows), c.fault) << c.what;
     EXPECT_EQ(check.lines(), cases.size());
-    EXPECT_EQ(check.dataLines(), 7);
-    EXPECT_EQ(check.fieldFaults(), 4);
-    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{4, 5, 6, 7}));
-    EXPECT_EQ(check.firstDamaged(), 10);
+    EXPECT_EQ(check.dataLines(), 8);
+    EXPECT_EQ(check.fieldFaults(), 3);
+    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{6, 7, 8}));
+    EXPECT_EQ(check.firstDamaged(), 12);
 
+    // Told the encoding, a line must read in it.
     ImportLineCheck utf8({ImportEncoding::Utf8, ImportLineEnd::CrLf, false, 0});
     EXPECT_EQ(utf8.line("Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD"), ImportLineFault::None);
     EXPECT_EQ(utf8.line("Vy\xC3\xBA\xC4tov\xC3\xA1n\xC3\xAD"), ImportLineFault::Damaged);
     EXPECT_EQ(utf8.line("Vy\xC3"), ImportLineFault::Damaged);
     EXPECT_EQ(utf8.firstDamaged(), 2);
+    ImportLineCheck cp1250({ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 0});
+    EXPECT_EQ(cp1250.line("Vy\xFA\xE8tov\xE1n\xED"), ImportLineFault::None);
+    EXPECT_EQ(cp1250.line("K\xCD\x8E"), ImportLineFault::None);
+    EXPECT_EQ(cp1250.line("P\xC5\x99\xC3\xADli\xC5\xA1"), ImportLineFault::Damaged);
+    EXPECT_EQ(cp1250.line("a\x98"), ImportLineFault::Damaged);
+    EXPECT_EQ(cp1250.firstDamaged(), 3);
 }
 
-TEST(ImportFileText, DamagedOrMostlyFaultyFilesAreRefusedByLine)
+TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
 {
     QTemporaryDir dir;
     int files = 0;
@@ -222,7 +289,7 @@ TEST(ImportFileText, DamagedOrMostlyFaultyFilesAreRefusedByLine)
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        return std::pair{path, scanImportFile(path)};
+        return std::pair{path, scanImportFile(path, 3)};
     };
     const QByteArray header = "\xC3\x9A\xC4\x8D" "et\tN\xC3\xA1zev\tGrant\r\n"; // "Účet", "Název" in UTF-8
     struct Case {
@@ -230,25 +297,48 @@ TEST(ImportFileText, DamagedOrMostlyFaultyFilesAreRefusedByLine)
         QByteArray bytes;
         QString message; // with %1 for the path; "" when the file is read
     };
-    const QString utf8Damage = "Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "
-                               "(např. znak rozdělený na půl). Soubor nelze zpracovat, data zůstala beze změny.";
+    const QString mixed = "Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje text "
+                          "v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.";
+    const QString mixedText = "Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje "
+                              "text v kódování UTF-8, řádek %3 text v kódování windows-1250. Soubor nelze zpracovat.";
+    const QString neither = "Importní soubor %1 není český text v kódování UTF-8 ani windows-1250: v UTF-8 ho "
+                            "nedává řádek %2, ve windows-1250 řádek %3. Soubor nelze zpracovat.";
+    const QString utf16 = "Importní soubor %1 je v kódování UTF-16; program čte soubory v kódování UTF-8 nebo "
+                          "windows-1250. Soubor nelze zpracovat.";
     const QList<Case> cases{
-        {"a character cut at the start of a line", header + "\x8D" "1\tX\t1\r\n", utf8Damage.arg("%1", "2")},
-        {"a character cut in the middle", header + "501\tSpot\xC5" "eba\t1\r\n", utf8Damage.arg("%1", "2")},
-        {"a character cut at the end of the file", header + "501\tX\t1\r\n502\tY\xC5", utf8Damage.arg("%1", "3")},
+        {"a character cut at the start of a line", header + "\x8D" "1\tX\t1\r\n", mixed.arg("%1", "1", "2")},
+        {"a character cut in the middle", header + "501\tSpot\xC5" "eba\t1\r\n", mixed.arg("%1", "1", "2")},
+        {"a character cut at the end of the file", header + "501\tX\t1\r\n502\tY\xC5", mixed.arg("%1", "1", "3")},
+        {"windows-1250 rows and a UTF-8 row", "Ucet\tNazev\tGrant\r\n501\tSpot\xF8" "eba\t1\r\n"
+                                              "502\tSpot\xC5\x99" "eba\t1\r\n",
+         mixed.arg("%1", "3", "2")},
+        {"windows-1250 \"Píšťala\" (valid UTF-8 of Hangul) under a UTF-8 header",
+         header + "501\tP\xED\x9A\x9D" "ala\t1\r\n", mixedText.arg("%1", "1", "2")},
+        {"windows-1250 \"Kč\", no-break blank, \"–\" after UTF-8 rows of a BOM file",
+         kBomBytes + header + "501\tSpot\xC5\x99" "eba\t1\r\n502\t5 K\xE8\xA0\x96\t1\r\n",
+         mixedText.arg("%1", "1", "3")},
+        {"UTF-8 Czech beside Greek, Arabic and Korean names", header + QStringLiteral("501\tώρα\t1\r\n502\tعلي\t1\r\n"
+                                                                                      "503\t김민준\t1\r\n").toUtf8(),
+         ""},
+        {"a byte windows-1250 leaves undefined", "Ucet\tNazev\tGrant\r\n501\tK\x81n\t1\r\n",
+         neither.arg("%1", "2", "2")},
         {"a BOM on windows-1250", "\xEF\xBB\xBF" "Ucet\tNazev\tGrant\r\n501\tSpot\xF8" "eba\t1\r\n",
-         utf8Damage.arg("%1", "2")},
+         "Importní soubor %1 je poškozený: řádek 2 není platný text v kódování UTF-8 (např. znak rozdělený na půl). "
+         "Soubor nelze zpracovat."},
         {"a NUL byte", QByteArray("Ucet\tNazev\tGrant\r\n501\tX\t1\r\n502\tY") + '\0' + "\t1\r\n",
-         "Importní soubor %1 je poškozený: řádek 3 obsahuje nulový bajt. Soubor nelze zpracovat, data zůstala beze "
-         "změny."},
-        {"UTF-16", QByteArray("\xFF\xFEU\0c\0\r\0\n\0", 10),
-         "Importní soubor %1 je poškozený: řádek 1 obsahuje nulový bajt. Soubor nelze zpracovat, data zůstala beze "
-         "změny."},
+         "Importní soubor %1 je poškozený: řádek 3 obsahuje nulový bajt. Soubor nelze zpracovat."},
+        {"UTF-16 with its BOM", QByteArray("\xFF\xFEU\0c\0\r\0\n\0", 10), utf16},
+        {"UTF-16 big-endian with its BOM", QByteArray("\xFE\xFF\0U\0c\0\r\0\n", 10), utf16},
+        {"UTF-16 without a BOM", QByteArray("U\0c\0e\0t\0\t\0N\0\r\0\n\0" "5\0\t\0X\0\r\0\n\0", 30), utf16},
         {"rows whose ends are mixed", "Ucet\tNazev\tGrant\r\n501\tX\t1\r502\tY\t1\r\n503\tZ\t1\n504\tW\t1\r\n", ""},
         {"lines run together under a CR LF header", "Ucet\tNazev\tGrant\r\n501\tX\r502\tY\t1\r\n",
-         "Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá sloupce záhlaví souboru (řádek 2). "
-         "Data zůstala beze změny."},
+         "Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá některý ze sloupců, které import čte, nebo "
+         "obsahuje sloupce dvou řádků (řádek 2)."},
         {"one line of three without the columns", "Ucet\tNazev\tGrant\n501\tX\t1\n502\tY\n503\tZ\t1\n", ""},
+        {"a title, a header, rows with a column more and a footer",
+         tv::cp1250::encode("Seznam účtů\r\nÚčet\tNázev\tGrant\r\n5011\tMateriál\t00123\t15,00\r\n"
+                            "5012\tSlužby\t12\t1,00\r\nCelkem\t\t\t16,00\r\n"),
+         ""},
         {"a header only", "Ucet\tNazev\tGrant\r\n", ""},
         {"an empty file", "", ""},
     };
@@ -257,6 +347,8 @@ TEST(ImportFileText, DamagedOrMostlyFaultyFilesAreRefusedByLine)
         EXPECT_EQ(s.message, c.message.isEmpty() ? QString() : c.message.arg(path)) << c.what;
         EXPECT_EQ(s.format.has_value(), c.message.isEmpty()) << c.what;
     }
-    EXPECT_EQ(importBadFieldsMessage(12, {3, 5}), "Řádky bez sloupců záhlaví souboru (vynechány): 12 (řádky 3, 5 …).");
-    EXPECT_EQ(importBadFieldsMessage(1, {7}), "Řádky bez sloupců záhlaví souboru (vynechány): 1 (řádek 7).");
+    EXPECT_EQ(importBadFieldsMessage(12, {3, 5}), "Řádky bez některého ze sloupců, které import čte, nebo se sloupci "
+                                                  "dvou řádků (vynechány): 12 (řádky 3, 5 …).");
+    EXPECT_EQ(importBadFieldsMessage(1, {7}), "Řádky bez některého ze sloupců, které import čte, nebo se sloupci "
+                                              "dvou řádků (vynechány): 1 (řádek 7).");
 }

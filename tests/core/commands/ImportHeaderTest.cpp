@@ -71,10 +71,11 @@ TEST_F(ImportHeaderTest, GettersUseOppositeKeyConventions)
 TEST_F(ImportHeaderTest, PostingsFileWithEveryHeader)
 {
     definePostings();
-    const ImportHeaderCheck utf8 = CheckImportHeader(file(kPostingsHeader + "\r\n1.1.2024\tx\t\t\t\t\t\t\t\t\r\n"), 0);
+    const ImportHeaderCheck utf8 =
+        CheckImportHeader(file(kPostingsHeader + "\r\n1.1.2024\tx\t\t\t\t\t\t\t\t\r\n"), 0, 10);
     EXPECT_TRUE(utf8.ok) << utf8.message.toStdString();
     const QByteArray cp = tv::cp1250::encode(QString::fromUtf8(kPostingsHeader)) + "\n";
-    EXPECT_TRUE(CheckImportHeader(file(cp), 0).ok) << "a cp1250 file";
+    EXPECT_TRUE(CheckImportHeader(file(cp), 0, 10).ok) << "a cp1250 file";
 }
 
 TEST_F(ImportHeaderTest, FailuresAndTheirMessages)
@@ -99,7 +100,7 @@ TEST_F(ImportHeaderTest, FailuresAndTheirMessages)
          importColumnMissingMessage("Text")},
     };
     for (const Case &c : cases) {
-        const ImportHeaderCheck r = CheckImportHeader(file(c.firstLine), 0);
+        const ImportHeaderCheck r = CheckImportHeader(file(c.firstLine), 0, 0);
         EXPECT_EQ(r.ok, c.ok) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
     }
@@ -110,7 +111,7 @@ TEST_F(ImportHeaderTest, MissingDefinitionStopsAtOnce)
     definePostings();
     ASSERT_TRUE(ini().removeKey(kImportTabSection, "N_Text"));
     ASSERT_TRUE(ini().write(kImportTabSection, "N_Castka", "NENÍ V SOUBORU"));
-    const ImportHeaderCheck r = CheckImportHeader(file(kPostingsHeader), 0);
+    const ImportHeaderCheck r = CheckImportHeader(file(kPostingsHeader), 0, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, importDefinitionMissingMessage());
     EXPECT_TRUE(r.message.contains(QString("v") + QChar(160) + "importním"));
@@ -119,8 +120,8 @@ TEST_F(ImportHeaderTest, MissingDefinitionStopsAtOnce)
 TEST_F(ImportHeaderTest, BudgetFileNeedsNoCurrency)
 {
     defineBudget();
-    EXPECT_TRUE(CheckImportHeader(file("UcetX\tNazevX\tStrediskoX\tStavX\n"), 1).ok);
-    const ImportHeaderCheck r = CheckImportHeader(file("UcetX\tNazevX\tStavX\tMenaX\n"), 1);
+    EXPECT_TRUE(CheckImportHeader(file("UcetX\tNazevX\tStrediskoX\tStavX\n"), 1, 0).ok);
+    const ImportHeaderCheck r = CheckImportHeader(file("UcetX\tNazevX\tStavX\tMenaX\n"), 1, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, importColumnMissingMessage("StrediskoX"));
 }
@@ -128,7 +129,7 @@ TEST_F(ImportHeaderTest, BudgetFileNeedsNoCurrency)
 TEST_F(ImportHeaderTest, UnreadableFileIsReported)
 {
     definePostings();
-    const ImportHeaderCheck r = CheckImportHeader(dir_.filePath("chybi.txt"), 0);
+    const ImportHeaderCheck r = CheckImportHeader(dir_.filePath("chybi.txt"), 0, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains("chybi.txt"));
 }

@@ -1,0 +1,183 @@
+// The postings import through its window (frmImportPohyb: the file chosen,
+// its header check, the question, the progress window's OK running the
+// import, the amount update and the tree build), on exports of 200,000 and
+// then 1,000,000 lines: the process's peak memory must not grow with the
+// file (the larger within 1.25 times the smaller and 16 MB). Beside it, the
+// engine alone on the same files (private server). Run each in a process of
+// its own (--benchmark_filter) for figures of its own.
+#include "bench/BenchClient.h"
+#include "bench/BenchDatabase.h"
+#include "bench/CheckRun.h"
+#include "bench/PostingsExport.h"
+#include "bench/WidgetBenchMain.h"
+
+#include "core/Globals.h"
+#include "core/commands/ImportColumns.h"
+#include "import/ImportEngine.h"
+#include "import/ui/frmImportPohyb.h"
+#include "import/ui/frmProgressBuildTree.h"
+#include "platform/Cp1250.h"
+#include "platform/ProfileFile.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/RecordingUiService.h"
+#include "tests/support/TestDb.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <utility>
+
+using namespace tv::import;
+using tv::db::Connection;
+
+namespace {
+
+const int smallLines = tv::bench::sized(200000, 2000);
+const int largeLines = tv::bench::sized(1000000, 10000);
+
+struct Setup {
+    QTemporaryDir dir;
+    QString database;
+    QString cs;
+    QString small; // smallLines
+    QString large; // largeLines
+};
+
+Setup &setup()
+{
+    static Setup s = [] {
+        Setup s;
+        // A user who may import, whose right the progress window reads again.
+        tv::test::writeServerSettings();
+        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
+        tv::core::globals().UserType = 2;
+        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
+        tv::bench::definePostingsLayout();
+        s.database = tv::bench::createPostingsBenchDatabase(QStringLiteral("tvimpw_bench"));
+        s.cs = tv::test::testConnectionString(s.database);
+        s.small = s.dir.filePath(QStringLiteral("small.txt"));
+        s.large = s.dir.filePath(QStringLiteral("large.txt"));
+        tv::bench::writePostingsExport(s.small, smallLines, 997);
+        tv::bench::writePostingsExport(s.large, largeLines, 997);
+        return s;
+    }();
+    return s;
+}
+
+void emptyTables()
+{
+    Connection c(setup().cs);
+    for (const char *t : {"ImportUctyCastky", "memImport", "granttabl_main", "grant_devize_1", "grant_devize_2",
+                          "grant_devize_3"})
+        c.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+}
+
+// The peak resident memory of the process, in MB, while `run` runs (freed
+// blocks stay with the process, so a later run that needs more shows more).
+template <class Run> double peakMb(Run &&run)
+{
+    tv::bench::resetPeakResident();
+    run();
+    return double(tv::bench::peakResidentBytes()) / 1e6;
+}
+
+// The peak memory (MB) when the window's import had stored its rows, before
+// the amount update and the tree build.
+double importStepPeakMb = 0;
+
+// The whole import through the window; the rows it stored.
+qint64 throughWindow(const QString &file)
+{
+    tv::ui::RecordingUiService ui;
+    tv::ui::ScopedUiService scope(ui);
+    ui.answerText(file); // the file dialog; every question takes its default
+    frmImportPohyb::runProgressWindow = [](frmProgressBuildTree &w) {
+        w.firstStep = [first = w.firstStep](tv::db::Connection &conn, ImportProgress &progress) {
+            const bool stored = first(conn, progress);
+            importStepPeakMb = double(tv::bench::peakResidentBytes()) / 1e6;
+            return stored;
+        };
+        w.cmdOk_Click();
+        return 0;
+    };
+    {
+        frmImportPohyb w;
+        w.connectionString = setup().cs;
+        w.TypImportu = QStringLiteral("MD");
+        if (!w.load())
+            throw std::runtime_error("the window did not open");
+        w.datDatumOd()->setText(QStringLiteral("01.01.2024"));
+        w.datDatumDo()->setText(QStringLiteral("31.12.2024"));
+        w.button(QStringLiteral("cmdOpenFile"))->click();
+    }
+    frmImportPohyb::runProgressWindow = nullptr;
+    Connection c(setup().cs);
+    const qint64 rows = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ImportUctyCastky")).toLongLong();
+    if (rows == 0)
+        for (const tv::ui::UiCall &call : ui.calls())
+            std::printf("the window said: %s\n", qPrintable(call.prompt));
+    return rows;
+}
+
+qint64 engineAlone(const QString &file)
+{
+    Connection c(setup().cs);
+    ImportProgress progress;
+    tv::db::Transaction tx(c);
+    ImportRequest r;
+    r.fileName = file;
+    r.dateFrom = QStringLiteral("01.01.2024");
+    r.dateTo = QStringLiteral("31.12.2024");
+    r.groupTexts = {QStringLiteral("5"), QStringLiteral("3")};
+    r.side = QStringLiteral("MD");
+    const qint64 rows = ImportTextFile(c, r, progress).rows;
+    tx.commit();
+    return rows;
+}
+
+template <class Import> void flatPeak(benchmark::State &state, Import &&import, const char *what)
+{
+    setup();
+    double small = 0, large = 0, smallStep = 0, largeStep = 0;
+    for (auto _ : state) {
+        emptyTables();
+        qint64 rows = 0;
+        small = peakMb([&] { rows = import(setup().small); });
+        smallStep = std::exchange(importStepPeakMb, 0);
+        emptyTables();
+        qint64 more = 0;
+        large = peakMb([&] { more = import(setup().large); });
+        largeStep = std::exchange(importStepPeakMb, 0);
+        if (rows != 2 * smallLines || more != 2 * largeLines)
+            state.SkipWithError("unexpected row count");
+    }
+    std::printf("%s: peak %.0f MB for %d lines, %.0f MB for %d lines\n", what, small, smallLines, large, largeLines);
+    if (smallStep > 0)
+        std::printf("  of which the import step (before the update and the tree): %.0f MB and %.0f MB\n", smallStep,
+                    largeStep);
+    state.counters["peak_200k_MB"] = small;
+    state.counters["peak_1M_MB"] = large;
+    if (large > small * 1.25 + 16)
+        state.SkipWithError("the peak memory grows with the file");
+}
+
+void BM_ImportThroughWindow(benchmark::State &state)
+{
+    flatPeak(state, throughWindow, "through the window");
+}
+BENCHMARK(BM_ImportThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
+void BM_ImportEngineAlone(benchmark::State &state)
+{
+    flatPeak(state, engineAlone, "the engine alone");
+}
+BENCHMARK(BM_ImportEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runWidgetBenchmarks(argc, argv, "import_window");
+}
