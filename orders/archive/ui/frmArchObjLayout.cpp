@@ -338,24 +338,29 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
         number->setMaximumWidth(30);
         txtLabel1_[k] = number;
         items->addWidget(number, k + 1, 0);
-        auto make = [&](int index, int column, int maxLength, Qt::Alignment align) {
+        auto make = [&](int index, int column, Qt::Alignment align) {
             auto *e = addEdit(frame1, QStringLiteral("txtFields(%1)").arg(index));
-            e->setMaxLength(maxLength);
             e->setAlignment(align);
             txtFields_[index] = e;
             items->addWidget(e, k + 1, column);
             return e;
         };
-        make(c.goods, 1, 150, Qt::AlignLeft);
-        make(c.quantity, 2, k < 2 ? 50 : 15, Qt::AlignRight);
-        make(c.unitPrice, 3, 50, Qt::AlignRight);
+        // Typed, each box takes its longest input, with a message beyond it;
+        // a longer stored text shows and stays whole.
+        const auto typed = [&](int index, int column, int longest, const QString &name, Qt::Alignment align) {
+            ui::limitText(make(index, column, align), {db::ColumnLimit::characters(longest), name});
+        };
+        typed(c.goods, 1, 150, QStringLiteral("Zboží"), Qt::AlignLeft);
+        typed(c.quantity, 2, k < 2 ? 50 : 15, QStringLiteral("Množství"), Qt::AlignRight);
+        typed(c.unitPrice, 3, 50, QStringLiteral("Cena za 1"), Qt::AlignRight);
         auto *sklad = addButton(frame1, "", QStringLiteral("…"));
         sklad->setObjectName(QStringLiteral("cmdSklad(%1)").arg(k));
         sklad->setMaximumWidth(24);
         sklad->setToolTip(QStringLiteral("Sklad"));
         cmdSklad_[k] = sklad;
         items->addWidget(sklad, k + 1, 4);
-        auto *total = make(c.lineTotal, 5, 50, Qt::AlignRight);
+        auto *total = make(c.lineTotal, 5, Qt::AlignRight);
+        total->setMaxLength(50);
         total->setReadOnly(true);
         total->setStyleSheet(QStringLiteral("background: rgb(224,224,224); color: rgb(0,0,128)"));
     }

@@ -185,6 +185,55 @@ TEST_F(RecordPanelTest, BoxesAndCellsShowTheirValuesWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
+// An item line's boxes: a stored quantity with its unit longer than the
+// box's longest input (written by the order entry, whose box takes what the
+// column holds) shows whole and stays whole when the panel saves; typed, each
+// box takes its longest input and one character more is refused with the
+// box's name and limit, not dropped without a word.
+TEST_F(RecordPanelTest, ItemLineBoxesKeepStoredTextsAndNameTheirLimits)
+{
+    const QString quantity = QStringLiteral("1 000,5 kilogramů"); // 17 characters
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"LineRec3", "Zboží#10,00#"},
+                                 {"Poc3", quantity}});
+    auto w = open();
+    const ItemLineControls &line3 = tv::orders::kItemLines[2];
+    EXPECT_EQ(w->txtFields(line3.quantity)->text(), quantity);
+    typeAndLeave(w->txtFields(31), QStringLiteral("Sigma"));
+    EXPECT_EQ(column(nom, "Firma").toString(), QStringLiteral("Sigma"));
+    EXPECT_EQ(column(nom, "Poc3").toString(), quantity);
+
+    // Texts each box reads when it is left: a name, quantities with a unit,
+    // a price with leading zeros.
+    const struct {
+        int box;
+        const char *name;
+        QString longest;
+    } rows[] = {
+        {line3.goods, "Zboží", QString(150, u'z')},
+        {tv::orders::kItemLines[0].quantity, "Množství", "1 " + QString(48, u'k')},
+        {tv::orders::kItemLines[3].quantity, "Množství", "1 " + QString(13, u'k')},
+        {line3.unitPrice, "Cena za 1", QString(49, u'0') + u'1'},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.box);
+        QLineEdit *box = w->txtFields(r.box);
+        tv::test::userClick(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        ui_.clear();
+        tv::test::typeText(box, r.longest + u'k');
+        EXPECT_EQ(box->text(), r.longest);
+        QCoreApplication::processEvents(); // the message comes once the box is done
+        QStringList said;
+        for (const auto &c : ui_.calls())
+            said << c.prompt;
+        EXPECT_EQ(said, QStringList{QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
+                                        .arg(QString::fromUtf8(r.name))
+                                        .arg(r.longest.size())});
+    }
+}
+
 TEST_F(RecordPanelTest, EachFieldSavesAndRepaintsItsListCell)
 {
     const struct {
