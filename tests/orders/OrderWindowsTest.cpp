@@ -430,6 +430,37 @@ TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
     EXPECT_EQ(stored("Tel"), QStringLiteral("B-tel"));
 }
 
+// A letter line takes a pasted text of 50 characters whole; a longer paste
+// leaves the line as it was and names the line and its limit, where the line
+// used to keep the first 50 characters without a word.
+TEST_F(OrderWindows, LetterLinesTakeAPasteOfFiftyCharacters)
+{
+    frmObjSablona w;
+    w.setTypeObjedn(0);
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    auto *line = child<QLineEdit>(&w, "Text1(1)");
+    const QString fifty = QString(49, u'ř') + u'.';
+    for (const QString &pasted : {fifty + u'x', fifty}) {
+        SCOPED_TRACE(pasted.size());
+        ui_.clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        userClick(line);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the message comes once the box is done
+        if (pasted.size() > 50) {
+            EXPECT_EQ(line->text(), QString());
+            ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+            EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt,
+                      QStringLiteral("Pole „Řádek dopisu 2“ pojme nejvýše 50 znaků. Delší text nelze zapsat."));
+        } else {
+            EXPECT_EQ(line->text(), fifty);
+            EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+        }
+    }
+}
+
 TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
 {
     sys().execute(QStringLiteral("INSERT INTO sys_nastaveni (id, Firma, Adresa) VALUES (1, 'Ústav', 'Hlavní 1')"));
