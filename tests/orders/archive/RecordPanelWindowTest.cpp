@@ -87,6 +87,23 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
     }
 
+    // What the user was told, once the box is done with its event.
+    QStringList saidOnceTheBoxIsDone()
+    {
+        QCoreApplication::processEvents();
+        QStringList said;
+        for (const auto &c : ui_.calls())
+            said << c.prompt;
+        return said;
+    }
+
+    static QStringList tooLongMessage(const char *box, int limit)
+    {
+        return {QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
+                    .arg(QString::fromUtf8(box))
+                    .arg(limit)};
+    }
+
     static bool shown(frmArchObj &w, const char *frame)
     {
         return w.findChild<QFrame *>(frame)->isVisibleTo(&w);
@@ -224,13 +241,7 @@ TEST_F(RecordPanelTest, ItemLineBoxesKeepStoredTextsAndNameTheirLimits)
         ui_.clear();
         tv::test::typeText(box, r.longest + u'k');
         EXPECT_EQ(box->text(), r.longest);
-        QCoreApplication::processEvents(); // the message comes once the box is done
-        QStringList said;
-        for (const auto &c : ui_.calls())
-            said << c.prompt;
-        EXPECT_EQ(said, QStringList{QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
-                                        .arg(QString::fromUtf8(r.name))
-                                        .arg(r.longest.size())});
+        EXPECT_EQ(saidOnceTheBoxIsDone(), tooLongMessage(r.name, int(r.longest.size())));
     }
 }
 
@@ -890,13 +901,7 @@ TEST_F(RecordPanelTest, TypedBoxesTakeWhatTheirColumnsHold)
         typeAndLeave(r.box, longest + u'x');
         EXPECT_EQ(r.box->text(), longest);
         EXPECT_EQ(column(nom, r.column).toString(), r.storedBefore + longest + r.storedAfter);
-        QCoreApplication::processEvents(); // the message comes once the box is done
-        QStringList said;
-        for (const auto &c : ui_.calls())
-            said << c.prompt;
-        EXPECT_EQ(said, QStringList{QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
-                                        .arg(QString::fromUtf8(r.name))
-                                        .arg(r.limit)});
+        EXPECT_EQ(saidOnceTheBoxIsDone(), tooLongMessage(r.name, r.limit));
     }
     // A firm of 256 characters pasted: the box keeps what it had.
     QGuiApplication::clipboard()->setText(QString(256, u'F'));
