@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace tv::orders {
 namespace {
 
@@ -469,13 +471,18 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     form->addWidget(txtRec, row, 1);
     lay->addWidget(frame5);
 
-    // Hidden holders of the composite columns.
-    for (int i = 0; i < 9; ++i) {
-        txtData_[i] = addEdit(panel, QStringLiteral("txtData(%1)").arg(i));
-        txtData_[i]->hide();
-    }
+    // Hidden holders of the composite columns: each holds its column's
+    // whole text, also beyond a line edit's own 32 767 characters.
+    const auto holder = [&](const QString &name) {
+        QLineEdit *e = addEdit(panel, name);
+        e->setMaxLength(std::numeric_limits<int>::max());
+        e->hide();
+        return e;
+    };
+    for (int i = 0; i < 9; ++i)
+        txtData_[i] = holder(QStringLiteral("txtData(%1)").arg(i));
     for (const char *name : {"Text4", "Text5"})
-        addEdit(panel, QLatin1String(name))->hide();
+        holder(QLatin1String(name));
     // txtFields 14 to 23 hold nothing of this panel.
     for (int i = 0; i < kTxtFieldsCount; ++i)
         if (!txtFields_[i]) {

@@ -204,20 +204,31 @@ TEST_F(RecordPanelTest, BoxesAndCellsShowTheirValuesWhole)
 
 // An item line's boxes: a stored quantity with its unit longer than the
 // box's longest input (written by the order entry, whose box takes what the
-// column holds) shows whole and stays whole when the panel saves; typed, each
+// column holds) shows whole and stays whole when the panel saves, and so
+// does a note of more than 32 767 characters; typed, each
 // box takes its longest input and one character more is refused with the
 // box's name and limit, not dropped without a word.
 TEST_F(RecordPanelTest, ItemLineBoxesKeepStoredTextsAndNameTheirLimits)
 {
     const QString quantity = QStringLiteral("1 000,5 kilogramů"); // 17 characters
+    // A note beyond a line edit's own 32 767 characters, as the order entry's note box takes it.
+    const QString note = QString(40000, u'n') + u'#';
     const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"LineRec3", "Zboží#10,00#"},
-                                 {"Poc3", quantity}});
+                                 {"Poc3", quantity}, {"Text1", note}});
     auto w = open();
     const ItemLineControls &line3 = tv::orders::kItemLines[2];
     EXPECT_EQ(w->txtFields(line3.quantity)->text(), quantity);
+    EXPECT_EQ(w->field("txtPozn")->text().size(), 40000);
     typeAndLeave(w->txtFields(31), QStringLiteral("Sigma"));
     EXPECT_EQ(column(nom, "Firma").toString(), QStringLiteral("Sigma"));
     EXPECT_EQ(column(nom, "Poc3").toString(), quantity);
+    QLineEdit *noteBox = w->field("txtPozn");
+    tv::test::userClick(noteBox);
+    noteBox->end(false);
+    tv::test::typeText(noteBox, QStringLiteral("x"));
+    QTest::keyClick(noteBox, Qt::Key_Tab);
+    EXPECT_TRUE(column(nom, "Text1").toString() == QString(40000, u'n') + QStringLiteral("x#"))
+        << column(nom, "Text1").toString().size();
 
     // Texts each box reads when it is left: a name, quantities with a unit,
     // a price with leading zeros.
