@@ -27,6 +27,8 @@ constexpr float kTextLeft = 3;
 // The place and date: from x 15 where there is room, at least this far
 // right of any other text of their lines.
 constexpr float kPlaceX = 15;
+// Where the payment's text starts, right of "Hrazeno z".
+constexpr float kPaymentX = 5.5f;
 constexpr float kPlaceGap = 0.5f;
 
 // Where the texts drawn so far end on the lines the place and date may take:
@@ -269,12 +271,17 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
             pen.text(x, y, text, font, 12);
             ends.add(pen, x, y, text, font, LineEnds::PaymentOrPrice);
         };
+        // A payment wider than the frame goes on at its blanks on the lines
+        // above its last one, the price above its first.
+        const QStringList paymentLines = linesWithin(pen, payment, kTextRight - kPaymentX);
+        const float paymentY = 8.5f + 0.5f * float(paymentLines.size() - 1);
         if (!price.isEmpty()) {
-            fixedText(3, 9, QStringLiteral("Předpokládaná cena s DPH:"), kRegular);
-            fixedText(8.5f, 9, f(38) + QStringLiteral(" Kč"), kBold);
+            fixedText(3, paymentY + 0.5f, QStringLiteral("Předpokládaná cena s DPH:"), kRegular);
+            fixedText(8.5f, paymentY + 0.5f, f(38) + QStringLiteral(" Kč"), kBold);
         }
-        fixedText(3, 8.5f, QStringLiteral("Hrazeno z"), kRegular);
-        fixedText(5.5f, 8.5f, payment, kRegular);
+        fixedText(3, paymentY, QStringLiteral("Hrazeno z"), kRegular);
+        for (qsizetype i = 0; i < paymentLines.size(); ++i)
+            fixedText(kPaymentX, paymentY - 0.5f * float(i), paymentLines.at(i), kRegular);
         drawPlaceAndDate(pen, ends, placeAndDate);
         drawHandlingPerson(pen, record);
         if (!footerText.isEmpty())

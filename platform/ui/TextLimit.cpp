@@ -9,12 +9,15 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <limits>
 #include <memory>
 
 namespace tv::ui {
 namespace {
 
 const char *const kLimitName = "tvTextLimit";
+// What a QLineEdit takes unless told otherwise.
+constexpr int kLineEditOwnMaxLength = 32767;
 
 // The limit of one box and its message, shown once the box is done with
 // the event that was refused.
@@ -60,6 +63,10 @@ void limitLineEdit(QLineEdit *edit, const TextLimit &limit)
         return;
     }
     auto *guard = new LimitGuard(edit, limit);
+    // The guard is the limit: a line edit's own 32 767 characters would cut
+    // a longer stored text or paste of a TEXT column without a word.
+    if (edit->maxLength() == kLineEditOwnMaxLength)
+        edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(new RefusingValidator(
         edit, guard, [guard](const QString &before, const QString &after) { return guard->refuses(before, after); }));
 }

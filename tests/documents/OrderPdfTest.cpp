@@ -151,6 +151,28 @@ QList<PdfWord> pdfWords(const QString &file)
     return words;
 }
 
+// As a reader sees the band from the payment's line up to the note (8 to
+// 12 cm): every word inside the frame (2 to 20.2 cm), none over another.
+void expectPaymentBandClear(const QString &file)
+{
+    const double cm = 72 / 2.54;
+    QList<PdfWord> band;
+    for (const PdfWord &w : pdfWords(file))
+        if (w.y > (29.7 - 12) * cm && w.y < (29.7 - 8) * cm)
+            band.append(w);
+    ASSERT_FALSE(band.isEmpty());
+    for (qsizetype i = 0; i < band.size(); ++i) {
+        EXPECT_GE(band[i].x, 2 * cm) << band[i].text.toStdString();
+        EXPECT_LE(band[i].right, 20.2 * cm) << band[i].text.toStdString();
+        for (qsizetype j = i + 1; j < band.size(); ++j) {
+            const bool sameLine = std::abs(band[i].y - band[j].y) < 6;
+            const bool meet = band[i].x < band[j].right - 0.5 && band[j].x < band[i].right - 0.5;
+            EXPECT_FALSE(sameLine && meet) << band[i].text.toStdString() << " / " << band[j].text.toStdString();
+        }
+    }
+}
+
+
 // The words on the line of the first word `first`, left to right.
 QList<PdfWord> wordLine(const QList<PdfWord> &words, const QString &first)
 {
@@ -547,23 +569,54 @@ TEST_F(OrderPdfTest, RequisitionPlaceAndDateKeepClearOfThePayment)
             EXPECT_NEAR(lines.first().x, c.x, 0.006);
         }
 
-        // As a reader sees them: the words of these lines clear of each other,
-        // of the payment and of the price, inside the frame (2 to 20.2 cm).
-        const double cm = 72 / 2.54;
-        QList<PdfWord> band;
-        for (const PdfWord &w : pdfWords(file))
-            if (w.y > (29.7 - 12) * cm && w.y < (29.7 - 8) * cm)
-                band.append(w);
-        ASSERT_FALSE(band.isEmpty());
-        for (qsizetype i = 0; i < band.size(); ++i) {
-            EXPECT_GE(band[i].x, 2 * cm) << band[i].text.toStdString();
-            EXPECT_LE(band[i].right, 20.2 * cm) << band[i].text.toStdString();
-            for (qsizetype j = i + 1; j < band.size(); ++j) {
-                const bool sameLine = std::abs(band[i].y - band[j].y) < 6;
-                const bool meet = band[i].x < band[j].right - 0.5 && band[j].x < band[i].right - 0.5;
-                EXPECT_FALSE(sameLine && meet) << band[i].text.toStdString() << " / " << band[j].text.toStdString();
-            }
-        }
+        expectPaymentBandClear(file);
+    }
+}
+
+// A payment wider than the frame (the paid-from text holds up to 255
+// characters) goes on at its blanks on the lines above its last one, inside
+// the frame; "Hrazeno z" stands beside its first line, the price above it,
+// and the place and date keep clear of both.
+TEST_F(OrderPdfTest, RequisitionPaymentWiderThanTheFrameWraps)
+{
+    setting("ORGANIZACE", "MESTO_LOKATIV", QStringLiteral("Praze"));
+    const QString source = QStringLiteral("Institucionální podpora na dlouhodobý koncepční rozvoj výzkumné organizace");
+    const struct {
+        const char *what;
+        QString grant;
+        int lines;
+    } cases[] = {
+        {"two lines", QStringLiteral("RVO 61388963"), 2},
+        {"three lines", QStringLiteral("RVO 61388963 ") + QStringLiteral("a grant číslo GA-17 ").repeated(5), 3},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString cis = QString("%1/13122026").arg(++n, 4, 10, QChar('0'));
+        const qint64 nom = addOrder({{"Cis_obj", cis}, {"Dat_obj", "2026-12-13 10:15:00"}, {"GRANT", c.grant},
+                                     {"Typ", "1"}, {"Prikazce", "Novák#" + source}, {"Poc10", "1 250,00"}});
+        const QString file = command(nom);
+        ASSERT_FALSE(file.isEmpty());
+        expectCleanPdf(file);
+
+        const QList<PdfText> texts = pageTexts(tv::pdf::test::readFile(file));
+        QList<PdfText> payment;
+        for (const PdfText &t : texts)
+            if (std::abs(t.x - 5.5) < 0.006 && t.y >= 8.5 && t.y < 12)
+                payment.append(t);
+        ASSERT_EQ(payment.size(), c.lines);
+        std::sort(payment.begin(), payment.end(), [](const PdfText &a, const PdfText &b) { return a.y > b.y; });
+        QStringList printed;
+        for (const PdfText &t : payment)
+            printed << t.text;
+        EXPECT_EQ(printed.join(' '), source + ", číslo: " + c.grant.simplified()) << "every word, in order";
+        EXPECT_EQ(payment.last().y, 8.5);
+        const double top = payment.first().y;
+        EXPECT_NEAR(top, 8.5 + 0.5 * (c.lines - 1), 0.006);
+        EXPECT_NEAR(findText(texts, "Hrazeno z").y, top, 0.006);
+        EXPECT_NEAR(findText(texts, "Předpokládaná cena s DPH:").y, top + 0.5, 0.006);
+        EXPECT_NEAR(findText(texts, "1 250,00 Kč").y, top + 0.5, 0.006);
+        expectPaymentBandClear(file);
     }
 }
 

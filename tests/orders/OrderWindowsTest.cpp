@@ -357,6 +357,44 @@ TEST_F(OrderWindows, SupplierRegisterEditsSortsFindsAndPicks)
     EXPECT_TRUE(w.CancelForm());
 }
 
+// Each box of the supplier register takes its longest input whole and stores
+// it; one character more is refused with the box's name and limit, where the
+// box used to drop it without a word.
+TEST_F(OrderWindows, SupplierBoxesTakeTheirLongestInputAndNameIt)
+{
+    work().execute(QStringLiteral("INSERT INTO adrfirm (Firma) VALUES ('Alfa')"));
+    frmFirmy w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    const struct {
+        int box;
+        const char *column;
+        int longest;
+        const char *message;
+    } rows[] = {
+        {0, "Firma", 100, "Pole „Název firmy“ pojme nejvýše 100 znaků. Delší text nelze zapsat."},
+        {3, "Adres_2", 100, "Pole „Adresa“ pojme nejvýše 100 znaků. Delší text nelze zapsat."},
+        {4, "PSC", 7, "Pole „PSČ“ pojme nejvýše 7 znaků. Delší text nelze zapsat."},
+        {8, "HTTP", 50, "Pole „http://“ pojme nejvýše 50 znaků. Delší text nelze zapsat."},
+        {17, "Jednat", 50, "Pole „Za firmu jedná“ pojme nejvýše 50 znaků. Delší text nelze zapsat."},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.column);
+        const QString longest(r.longest, u'ž');
+        ui_.clear();
+        userClick(w.box(r.box));
+        w.box(r.box)->selectAll();
+        typeText(w.box(r.box), longest + QStringLiteral("x"));
+        QCoreApplication::processEvents(); // the message comes once the box is done
+        EXPECT_EQ(w.box(r.box)->text(), longest);
+        ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+        EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt, QString::fromUtf8(r.message));
+        userClick(w.grid()->view());
+        EXPECT_EQ(work().scalar(QStringLiteral("SELECT %1 FROM adrfirm").arg(QLatin1String(r.column))).toString(),
+                  longest);
+    }
+}
+
 TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
 {
     work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Tel, Fax) VALUES ('Alfa', '1', '2')"));
@@ -393,6 +431,37 @@ TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
     // Shown anew, its next edit goes through.
     typeAndStore(b, tel, QStringLiteral("B-tel"));
     EXPECT_EQ(stored("Tel"), QStringLiteral("B-tel"));
+}
+
+// A letter line takes a pasted text of 50 characters whole; a longer paste
+// leaves the line as it was and names the line and its limit, where the line
+// used to keep the first 50 characters without a word.
+TEST_F(OrderWindows, LetterLinesTakeAPasteOfFiftyCharacters)
+{
+    frmObjSablona w;
+    w.setTypeObjedn(0);
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    auto *line = child<QLineEdit>(&w, "Text1(1)");
+    const QString fifty = QString(49, u'ř') + u'.';
+    for (const QString &pasted : {fifty + u'x', fifty}) {
+        SCOPED_TRACE(pasted.size());
+        ui_.clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        userClick(line);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the message comes once the box is done
+        if (pasted.size() > 50) {
+            EXPECT_EQ(line->text(), QString());
+            ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1);
+            EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos)[0].prompt,
+                      QStringLiteral("Pole „Řádek dopisu 2“ pojme nejvýše 50 znaků. Delší text nelze zapsat."));
+        } else {
+            EXPECT_EQ(line->text(), fifty);
+            EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
+        }
+    }
 }
 
 TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)

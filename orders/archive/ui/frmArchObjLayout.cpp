@@ -30,6 +30,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace tv::orders {
 namespace {
 
@@ -319,24 +321,29 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
         number->setMaximumWidth(30);
         txtLabel1_[k] = number;
         items->addWidget(number, k + 1, 0);
-        auto make = [&](int index, int column, int maxLength, Qt::Alignment align) {
+        auto make = [&](int index, int column, Qt::Alignment align) {
             auto *e = addEdit(frame1, QStringLiteral("txtFields(%1)").arg(index));
-            e->setMaxLength(maxLength);
             e->setAlignment(align);
             txtFields_[index] = e;
             items->addWidget(e, k + 1, column);
             return e;
         };
-        make(c.goods, 1, 150, Qt::AlignLeft);
-        make(c.quantity, 2, k < 2 ? 50 : 15, Qt::AlignRight);
-        make(c.unitPrice, 3, 50, Qt::AlignRight);
+        // Typed, each box takes its longest input, with a message beyond it;
+        // a longer stored text shows and stays whole.
+        const auto typed = [&](int index, int column, int longest, const QString &name, Qt::Alignment align) {
+            ui::limitText(make(index, column, align), {db::ColumnLimit::characters(longest), name});
+        };
+        typed(c.goods, 1, 150, QStringLiteral("Zboží"), Qt::AlignLeft);
+        typed(c.quantity, 2, k < 2 ? 50 : 15, QStringLiteral("Množství"), Qt::AlignRight);
+        typed(c.unitPrice, 3, 50, QStringLiteral("Cena za 1"), Qt::AlignRight);
         auto *sklad = addButton(frame1, "", QStringLiteral("…"));
         sklad->setObjectName(QStringLiteral("cmdSklad(%1)").arg(k));
         sklad->setMaximumWidth(24);
         sklad->setToolTip(QStringLiteral("Sklad"));
         cmdSklad_[k] = sklad;
         items->addWidget(sklad, k + 1, 4);
-        auto *total = make(c.lineTotal, 5, 50, Qt::AlignRight);
+        auto *total = make(c.lineTotal, 5, Qt::AlignRight);
+        total->setMaxLength(50);
         total->setReadOnly(true);
         total->setStyleSheet(QStringLiteral("background: rgb(224,224,224); color: rgb(0,0,128)"));
     }
@@ -445,13 +452,18 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
     form->addWidget(txtRec, row, 1);
     lay->addWidget(frame5);
 
-    // Hidden holders of the composite columns.
-    for (int i = 0; i < 9; ++i) {
-        txtData_[i] = addEdit(panel, QStringLiteral("txtData(%1)").arg(i));
-        txtData_[i]->hide();
-    }
+    // Hidden holders of the composite columns: each holds its column's
+    // whole text, also beyond a line edit's own 32 767 characters.
+    const auto holder = [&](const QString &name) {
+        QLineEdit *e = addEdit(panel, name);
+        e->setMaxLength(std::numeric_limits<int>::max());
+        e->hide();
+        return e;
+    };
+    for (int i = 0; i < 9; ++i)
+        txtData_[i] = holder(QStringLiteral("txtData(%1)").arg(i));
     for (const char *name : {"Text4", "Text5"})
-        addEdit(panel, QLatin1String(name))->hide();
+        holder(QLatin1String(name));
     // txtFields 14 to 23 hold nothing of this panel.
     for (int i = 0; i < kTxtFieldsCount; ++i)
         if (!txtFields_[i]) {

@@ -9,6 +9,7 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -32,7 +33,7 @@ namespace {
 
 struct BoxDef {
     const char *label;
-    int maxLength;
+    int maxLength; // the longest input; never more than the column holds
     bool subField; // part of the "#" supplier line an order (and a store item) takes
 };
 constexpr BoxDef kBoxes[18] = {
@@ -42,6 +43,23 @@ constexpr BoxDef kBoxes[18] = {
     {"DIČ:", 50, false},         {"Banka:", 50, false},      {"Účet:", 50, false},   {"DPH", 20, false},
     {"Poznámka:", 50, false},    {"Za firmu jedná:", 50, false},
 };
+
+// Box `i` takes at most its longest input and what its column holds; a
+// longer text typed or pasted is refused with a message naming the box.
+void limitText(QLineEdit *edit, int i)
+{
+    tv::db::ColumnLimit limit =
+        tv::db::columnLimit(tv::db::Schema::Work, u"adrfirm", tv::orders::supplierColumns()[size_t(i)]);
+    if (kBoxes[i].maxLength < limit.size())
+        limit = tv::db::ColumnLimit::characters(kBoxes[i].maxLength);
+    // The second address line has no label of its own.
+    QString name = QString::fromUtf8(kBoxes[i].label ? kBoxes[i].label : "");
+    if (name.isEmpty())
+        name = QString::fromUtf8(kBoxes[i - 1].label);
+    if (name.endsWith(u':'))
+        name.chop(1);
+    tv::ui::limitText(edit, {limit, name});
+}
 
 const QColor kUpperTint(255, 255, 192);
 const int kBoxHeight = tv::ui::twips::toPixels(285);
@@ -93,7 +111,7 @@ void frmFirmy::build()
         QWidget *parent = i < 8 ? static_cast<QWidget *>(this) : lowerFrame;
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("txtFields(%1)").arg(i));
-        edit->setMaxLength(kBoxes[i].maxLength);
+        limitText(edit, i);
         edit->setFixedHeight(kBoxHeight);
         if (kBoxes[i].subField)
             tv::ui::refuseSeparators(edit, tv::ui::Separators::TildeAndHash);

@@ -19,6 +19,7 @@
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -109,7 +110,8 @@ void frmObjSablona::build()
     for (int i = 0; i < 5; ++i) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        e->setMaxLength(50);
+        // Typing stops at 40 characters (eventFilter); a paste takes 50.
+        tv::ui::limitText(e, {tv::db::ColumnLimit::characters(50), QStringLiteral("Řádek dopisu %1").arg(i + 1)});
         // An address line: item of the "~" record, "#"-ended in the archive.
         tv::ui::refuseSeparators(e, tv::ui::Separators::TildeAndHash);
         e->setFocusPolicy(Qt::ClickFocus);

@@ -87,6 +87,23 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
     }
 
+    // What the user was told, once the box is done with its event.
+    QStringList saidOnceTheBoxIsDone()
+    {
+        QCoreApplication::processEvents();
+        QStringList said;
+        for (const auto &c : ui_.calls())
+            said << c.prompt;
+        return said;
+    }
+
+    static QStringList tooLongMessage(const char *box, int limit)
+    {
+        return {QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
+                    .arg(QString::fromUtf8(box))
+                    .arg(limit)};
+    }
+
     static bool shown(frmArchObj &w, const char *frame)
     {
         return w.findChild<QFrame *>(frame)->isVisibleTo(&w);
@@ -183,6 +200,60 @@ TEST_F(RecordPanelTest, BoxesAndCellsShowTheirValuesWhole)
     EXPECT_EQ(w->field("txtDatObj")->text(), "28.12.2026");
     const QStringList cut = tv::test::cutValues(w.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+// An item line's boxes: a stored quantity with its unit longer than the
+// box's longest input (written by the order entry, whose box takes what the
+// column holds) shows whole and stays whole when the panel saves, and so
+// does a note of more than 32 767 characters; typed, each
+// box takes its longest input and one character more is refused with the
+// box's name and limit, not dropped without a word.
+TEST_F(RecordPanelTest, ItemLineBoxesKeepStoredTextsAndNameTheirLimits)
+{
+    const QString quantity = QStringLiteral("1 000,5 kilogramů"); // 17 characters
+    // A note beyond a line edit's own 32 767 characters, as the order entry's note box takes it.
+    const QString note = QString(40000, u'n') + u'#';
+    const qint64 nom = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"LineRec3", "Zboží#10,00#"},
+                                 {"Poc3", quantity}, {"Text1", note}});
+    auto w = open();
+    const ItemLineControls &line3 = tv::orders::kItemLines[2];
+    EXPECT_EQ(w->txtFields(line3.quantity)->text(), quantity);
+    EXPECT_EQ(w->field("txtPozn")->text().size(), 40000);
+    typeAndLeave(w->txtFields(31), QStringLiteral("Sigma"));
+    EXPECT_EQ(column(nom, "Firma").toString(), QStringLiteral("Sigma"));
+    EXPECT_EQ(column(nom, "Poc3").toString(), quantity);
+    QLineEdit *noteBox = w->field("txtPozn");
+    tv::test::userClick(noteBox);
+    noteBox->end(false);
+    tv::test::typeText(noteBox, QStringLiteral("x"));
+    QTest::keyClick(noteBox, Qt::Key_Tab);
+    EXPECT_TRUE(column(nom, "Text1").toString() == QString(40000, u'n') + QStringLiteral("x#"))
+        << column(nom, "Text1").toString().size();
+
+    // Texts each box reads when it is left: a name, quantities with a unit,
+    // a price with leading zeros.
+    const struct {
+        int box;
+        const char *name;
+        QString longest;
+    } rows[] = {
+        {line3.goods, "Zboží", QString(150, u'z')},
+        {tv::orders::kItemLines[0].quantity, "Množství", "1 " + QString(48, u'k')},
+        {tv::orders::kItemLines[3].quantity, "Množství", "1 " + QString(13, u'k')},
+        {line3.unitPrice, "Cena za 1", QString(49, u'0') + u'1'},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.box);
+        QLineEdit *box = w->txtFields(r.box);
+        tv::test::userClick(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        ui_.clear();
+        tv::test::typeText(box, r.longest + u'k');
+        EXPECT_EQ(box->text(), r.longest);
+        EXPECT_EQ(saidOnceTheBoxIsDone(), tooLongMessage(r.name, int(r.longest.size())));
+    }
 }
 
 TEST_F(RecordPanelTest, EachFieldSavesAndRepaintsItsListCell)
@@ -943,13 +1014,7 @@ TEST_F(RecordPanelTest, TypedBoxesTakeWhatTheirColumnsHold)
         typeAndLeave(r.box, longest + u'x');
         EXPECT_EQ(r.box->text(), longest);
         EXPECT_EQ(column(nom, r.column).toString(), r.storedBefore + longest + r.storedAfter);
-        QCoreApplication::processEvents(); // the message comes once the box is done
-        QStringList said;
-        for (const auto &c : ui_.calls())
-            said << c.prompt;
-        EXPECT_EQ(said, QStringList{QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
-                                        .arg(QString::fromUtf8(r.name))
-                                        .arg(r.limit)});
+        EXPECT_EQ(saidOnceTheBoxIsDone(), tooLongMessage(r.name, r.limit));
     }
     // A firm of 256 characters pasted: the box keeps what it had.
     QGuiApplication::clipboard()->setText(QString(256, u'F'));

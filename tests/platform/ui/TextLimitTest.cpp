@@ -146,6 +146,30 @@ TEST_F(TextLimitTest, PasteBeyondTheLimitLeavesTheBoxAsItWas)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A line edit of a TEXT column takes more than a line edit's own 32 767
+// characters: a stored text and a paste of 40 000 go in whole (they were cut
+// without a word), one byte beyond the column is refused.
+TEST_F(TextLimitTest, ALineEditOfATextColumnTakesItsWholeLimit)
+{
+    auto *line = new QLineEdit(&window_);
+    limitText(line, {ColumnLimit::bytes(65535), "Poznámka"});
+    line->show();
+    const QString stored(40000, u'a');
+    const QString more(25535, u'b');
+    line->setText(stored);
+    EXPECT_EQ(line->text().size(), stored.size());
+    line->clear();
+    paste(line, stored);
+    EXPECT_EQ(line->text().size(), stored.size());
+    EXPECT_TRUE(messages().isEmpty());
+    paste(line, more);
+    EXPECT_TRUE(line->text() == stored + more) << line->text().size();
+    paste(line, "c");
+    EXPECT_EQ(line->text().size(), 65535);
+    EXPECT_EQ(messages(), "Pole „Poznámka“ pojme nejvýše 65 535 bajtů textu (písmeno s diakritikou zabírá 2 bajty). "
+                          "Delší text nelze zapsat.");
+}
+
 TEST_F(TextLimitTest, LongerStoredTextsPassAndCanBeShortened)
 {
     // The program's own texts are not cut; the user may shorten them, not lengthen them.
