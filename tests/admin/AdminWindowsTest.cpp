@@ -21,6 +21,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/KeyFileModes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace tv::admin::ui;
 using tv::test::typeText;
@@ -332,20 +331,7 @@ TEST_F(AdminWindows, WithoutTheInstallationsKeyTheContactsSaySoAndStayAsTheyAre)
 // and the stored passwords stay as they are.
 TEST_F(AdminWindows, ContactsUseAKeyWrittenByItsOwnerAlone)
 {
-    const struct {
-        mode_t mode;
-        const char *refusal; // nullptr: the window opens with the password shown
-    } rows[] = {
-        {0600, nullptr},
-        {0640, nullptr},
-        {0440, nullptr},
-        {0400, nullptr},
-        {0620, "mohou přepsat i jiní uživatelé než jeho vlastník"},
-        {0660, "mohou přepsat i jiní uživatelé než jeho vlastník"},
-        {0602, "mohou přepsat všichni uživatelé"},
-        {0644, "mohou číst všichni uživatelé"},
-    };
-    for (const auto &r : rows) {
+    for (const auto &r : tv::test::kKeyFileModes) {
         const QString mode = QString::number(r.mode, 8);
         SCOPED_TRACE(mode.toStdString());
         const QString key = writeKeyFile(temp_.filePath("hesla" + mode + ".key"));
