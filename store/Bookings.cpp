@@ -13,13 +13,6 @@ namespace {
 // The width of the balance column (KUS_PR).
 constexpr int kBalanceWidth = 30;
 
-// Bookings of one item queue on its row for a moment each; a row held past
-// the windows' short lock wait (another PC's transaction) ran out (1205).
-bool rowInUse(const db::DbError &e)
-{
-    return e.kind() == db::DbError::Kind::Driver && e.nativeError() == 1205;
-}
-
 // Runs `change` on the item's locked balance in one transaction; `change`
 // returns the new balance and may write more on the connection.
 Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
@@ -46,15 +39,13 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
             c.execute(QStringLiteral("UPDATE ") + ident + QStringLiteral(" SET `KUS_PR` = ? WHERE `nom` = ?"),
                       {balance, nom});
             return {Outcome::done(), balance};
-        });
+        }, kItemRowRetry);
     } catch (const core::AmountError &e) {
         return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
     } catch (const db::DbError &e) {
-        if (!rowInUse(e))
+        if (!itemRowHeldElsewhere(e))
             throw;
-        return {Outcome::refused(QStringLiteral("Položku právě mění jiný počítač. Zkuste to prosím za chvíli "
-                                                "znovu; nic nebylo zaúčtováno.")),
-                {}};
+        return {Outcome::refused(itemInUseMessage(QStringLiteral("nic nebylo zaúčtováno."))), {}};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "store/ItemCopy.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "store/ItemRecord.h"
 #include "store/StoreItems.h"
 #include "store/StoreList.h"
@@ -47,11 +48,18 @@ CopiedItems copyItems(const QString &connStr, const QString &source, const QStri
                         + QStringLiteral(" WHERE `nom` IN (") + marks + QStringLiteral(") ORDER BY FIELD(`nom`, ")
                         + marks + QStringLiteral(")");
     db::Connection c(connStr);
-    return db::inTransaction(c, [&]() -> CopiedItems {
-        if (auto refusal = storeRightRefusal(c))
-            return {Outcome::refused(*refusal), 0};
-        return {Outcome::done(), int(c.execute(sql, params))};
-    });
+    try {
+        // The copy reads the items locked: one another PC holds is waited for a moment only.
+        return db::inTransaction(c, [&]() -> CopiedItems {
+            if (auto refusal = storeRightRefusal(c))
+                return {Outcome::refused(*refusal), 0};
+            return {Outcome::done(), int(c.execute(sql, params))};
+        }, kItemRowRetry);
+    } catch (const db::DbError &e) {
+        if (!itemRowHeldElsewhere(e))
+            throw;
+        return {Outcome::refused(itemInUseMessage(QStringLiteral("nic nebylo zkopírováno."))), 0};
+    }
 }
 
 } // namespace tv::store

@@ -25,7 +25,9 @@ struct CopiedItems {
 // Copies the rows `keys` of `source` into `target` in that order, all
 // columns but the key, values as stored (NULL stays NULL), in one
 // transaction: all rows or none. Refused with the store right's message,
-// or "Sklad nemá tabulku: " and the target when it is no store table.
+// or "Sklad nemá tabulku: " and the target when it is no store table, or
+// "Položku právě mění jiný počítač. …" when another PC holds one of the
+// items for longer than a moment.
 // Throws db::DbError when the server fails (nothing is copied then).
 CopiedItems copyItems(const QString &connStr, const QString &source, const QString &target,
                       const QList<qint64> &keys);

@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/RowChanges.h"
 
 namespace tv::store {
@@ -109,21 +110,39 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
     if (writes)
         if (auto refusal = storeRightRefusal())
             return Outcome::refused(*refusal);
+    const Outcome gone = Outcome::refused(QStringLiteral("Položka již neexistuje."));
     db::Connection c(connStr);
-    return db::inTransaction(c, [&]() -> Outcome {
-        if (writes)
+    if (!writes) // the row's presence alone, read without its lock
+        return c.openRecordset(QStringLiteral("SELECT `nom` FROM ") + storeTableIdent(table)
+                                   + QStringLiteral(" WHERE `nom` = ?"),
+                               {nom})
+                       .eof()
+                   ? gone
+                   : Outcome::done();
+    try {
+        return db::inTransaction(c, [&]() -> Outcome {
             if (auto refusal = storeRightRefusal(c))
                 return Outcome::refused(*refusal);
-        switch (db::writeRowChanges(c, {table, QStringLiteral("nom"), nom}, changes)) {
-        case db::RowSave::Gone:
-            return Outcome::refused(QStringLiteral("Položka již neexistuje."));
-        case db::RowSave::Changed:
-            return Outcome::refused(itemChangedMessage());
-        case db::RowSave::Saved:
-            break;
-        }
-        return Outcome::done();
-    });
+            switch (db::writeRowChanges(c, {table, QStringLiteral("nom"), nom}, changes)) {
+            case db::RowSave::Gone:
+                return gone;
+            case db::RowSave::Changed:
+                return Outcome::refused(itemChangedMessage());
+            case db::RowSave::Saved:
+                break;
+            }
+            return Outcome::done();
+        }, kItemRowRetry);
+    } catch (const db::DbError &e) {
+        if (!itemRowHeldElsewhere(e))
+            throw;
+        return Outcome::refused(itemSaveInUseMessage());
+    }
+}
+
+QString itemSaveInUseMessage()
+{
+    return itemInUseMessage(QStringLiteral("nic nebylo uloženo."));
 }
 
 Outcome deleteItems(const QString &connStr, const QString &table, const QList<qint64> &keys)
@@ -136,14 +155,20 @@ Outcome deleteItems(const QString &connStr, const QString &table, const QList<qi
     for (qint64 key : keys)
         params << key;
     db::Connection c(connStr);
-    return db::inTransaction(c, [&] {
-        if (auto refusal = storeRightRefusal(c))
-            return Outcome::refused(*refusal);
-        c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (")
-                      + placeholders(params.size()) + QLatin1Char(')'),
-                  params);
-        return Outcome::done();
-    });
+    try {
+        return db::inTransaction(c, [&] {
+            if (auto refusal = storeRightRefusal(c))
+                return Outcome::refused(*refusal);
+            c.execute(QStringLiteral("DELETE FROM ") + storeTableIdent(table) + QStringLiteral(" WHERE `nom` IN (")
+                          + placeholders(params.size()) + QLatin1Char(')'),
+                      params);
+            return Outcome::done();
+        }, kItemRowRetry);
+    } catch (const db::DbError &e) {
+        if (!itemRowHeldElsewhere(e))
+            throw;
+        return Outcome::refused(itemInUseMessage(QStringLiteral("nic nebylo smazáno.")));
+    }
 }
 
 QString itemCountWord(int n)

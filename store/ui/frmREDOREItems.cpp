@@ -73,7 +73,8 @@ void frmREDORE::cmdSave_Click()
         const Outcome saved = saveItem(connectionString, table_, key, shownItem_, detail());
         if (!saved.ok) {
             say(saved.message);
-            if (saved.message != QStringLiteral("Špatný formát datumu."))
+            // The boxes stay to mend the date, or to save again once the other PC is done.
+            if (saved.message != QStringLiteral("Špatný formát datumu.") && saved.message != itemSaveInUseMessage())
                 reloadItems(0);
             return;
         }

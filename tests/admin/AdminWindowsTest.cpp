@@ -21,6 +21,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/KeyFileModes.h"
 #include "tests/support/WindowChecks.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,36 @@ TEST_F(AdminWindows, WithoutTheInstallationsKeyTheContactsSaySoAndStayAsTheyAre)
     EXPECT_TRUE(lastMessage().contains(temp_.filePath("chybi.key"))) << lastMessage().toStdString();
     EXPECT_TRUE(lastMessage().contains("nebyl nalezen")) << lastMessage().toStdString();
     EXPECT_EQ(text("SELECT Heslo FROM sys_kontakty WHERE Email = 'a@x.cz'"), "plain");
+}
+
+// The installation's key, by the modes administrators give it: readable by
+// the program's group is used, writable by anyone but its owner is refused
+// and the stored passwords stay as they are.
+TEST_F(AdminWindows, ContactsUseAKeyWrittenByItsOwnerAlone)
+{
+    for (const auto &r : tv::test::kKeyFileModes) {
+        const QString mode = QString::number(r.mode, 8);
+        SCOPED_TRACE(mode.toStdString());
+        const QString key = writeKeyFile(temp_.filePath("hesla" + mode + ".key"));
+        ASSERT_EQ(::chmod(QFile::encodeName(key).constData(), r.mode), 0);
+        tv::settings::settingsFile().write("NASTAVENI", "KLIC_HESEL", key);
+        exec("DELETE FROM sys_kontakty");
+        exec("INSERT INTO sys_kontakty (Email, `User`, Heslo) VALUES ('a@x.cz', 'A', 'plain')");
+        ui_.clear();
+        frmKontakty w;
+        if (r.refusal) {
+            EXPECT_FALSE(w.load());
+            EXPECT_TRUE(lastMessage().contains(key)) << lastMessage().toStdString();
+            EXPECT_TRUE(lastMessage().contains(QString::fromUtf8(r.refusal))) << lastMessage().toStdString();
+            EXPECT_EQ(text("SELECT Heslo FROM sys_kontakty"), "plain");
+            continue;
+        }
+        ASSERT_TRUE(w.load()) << lastMessage().toStdString();
+        EXPECT_EQ(w.grid().view()->model()->index(0, 4).data().toString(), "plain");
+        const QString sealed = text("SELECT Heslo FROM sys_kontakty");
+        EXPECT_TRUE(tv::secret::SecretBox::isSealed(sealed));
+        EXPECT_EQ(tv::secret::SecretBox(key).open(sealed).text, "plain");
+    }
 }
 
 TEST_F(AdminWindows, ContactPasswordIsShownOpenedAndSealedHoweverTheWindowCloses)

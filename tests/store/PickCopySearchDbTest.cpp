@@ -115,6 +115,28 @@ TEST_F(PickCopySearch, CopyByKeyInSelectionOrderWithValuesAsStored)
     EXPECT_EQ(count("SELECT COUNT(*) FROM `" + B + "`"), 2);
 }
 
+// Another PC holds one of the items to copy (its own transaction): the copy
+// waits a moment and says the item is in use, copying nothing; once the row
+// is free it goes through.
+TEST_F(PickCopySearch, CopyOfAnItemHeldOnAnotherPcIsReportedAfterAShortWait)
+{
+    const qint64 ethanol = makeItem(A, "Ethanol", "E-1", "20", "l");
+    const qint64 aceton = makeItem(A, "Aceton", "A-1", "12.5", "ks");
+    {
+        tv::db::Connection other(connectionString());
+        tv::db::Transaction lock(other);
+        other.openRecordset("SELECT KUS_PR FROM `" + A + "` WHERE nom = ? FOR UPDATE", {aceton});
+        const CopiedItems refused = copyItems(connectionString(), A, B, {ethanol, aceton});
+        EXPECT_FALSE(refused.outcome.ok);
+        EXPECT_EQ(refused.outcome.message,
+                  "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo zkopírováno.");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM `" + B + "`"), 0);
+    }
+    const CopiedItems copied = copyItems(connectionString(), A, B, {ethanol, aceton});
+    EXPECT_TRUE(copied.outcome.ok) << copied.outcome.message.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM `" + B + "`"), 2);
+}
+
 TEST_F(PickCopySearch, FindAllPatternAndLengthRule)
 {
     EXPECT_EQ(findAllPattern("ab*c"), "ab%c");

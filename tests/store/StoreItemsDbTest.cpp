@@ -132,3 +132,38 @@ TEST(StoreItemQuestions, CountWordsAndLists)
     EXPECT_EQ(deleteSelectedQuestion({"A", "B", "C", "D", "E"}),
               "Opravdu si přejete smazat  5  položek  ?\r\r1. A\r2. B\r3. C\r4. D\r5. E\r");
 }
+
+// Another PC holds the item's row locked (its own transaction): a save of
+// changed boxes and a delete wait only a moment and say the item is in use,
+// with nothing written; boxes left as they were (leaving the receipt box)
+// never wait for the row. Once the row is free, both go through.
+TEST_F(StoreItems, ItemHeldOnAnotherPcIsReportedAfterAShortWait)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton", "A-1", "20");
+    const ItemDetail shown = *readItem(connectionString(), "Skl1", nom);
+    ItemDetail changed = shown;
+    changed.firma = "Penta";
+    {
+        tv::db::Connection other(connectionString());
+        tv::db::Transaction lock(other);
+        other.openRecordset("SELECT KUS_PR FROM Skl1 WHERE nom = ? FOR UPDATE", {nom});
+
+        const Outcome unchanged = saveItem(connectionString(), "Skl1", nom, shown, shown);
+        EXPECT_TRUE(unchanged.ok) << unchanged.message.toStdString();
+        EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, shown, changed).message,
+                  "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo uloženo.");
+        EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, shown, changed).message, itemSaveInUseMessage());
+        EXPECT_EQ(deleteItems(connectionString(), "Skl1", {nom}).message,
+                  "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo smazáno.");
+    }
+    EXPECT_EQ(readItem(connectionString(), "Skl1", nom)->firma, "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl1"), 1);
+
+    EXPECT_TRUE(saveItem(connectionString(), "Skl1", nom, shown, changed).ok);
+    EXPECT_EQ(readItem(connectionString(), "Skl1", nom)->firma, "Penta");
+    // The pooled session waits as the server says again.
+    tv::db::Connection pooled(connectionString());
+    EXPECT_EQ(pooled.scalar("SELECT @@SESSION.innodb_lock_wait_timeout = @@GLOBAL.innodb_lock_wait_timeout").toInt(), 1);
+    EXPECT_TRUE(deleteItems(connectionString(), "Skl1", {nom}).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Skl1"), 0);
+}

@@ -283,6 +283,66 @@ TEST_F(StoreWindow, ReceiptTypedIntoTheBoxes)
     EXPECT_FALSE(w->cmdOk->isEnabled());
 }
 
+// Another PC holds the item's row (its own transaction): a receipt typed
+// into the boxes waits a moment, is said once and books nothing, and the
+// boxes keep what was typed; Enter again once the row is free books it. An
+// issue keeps its panel the same way.
+TEST_F(StoreWindow, ItemHeldOnAnotherPcIsSaidOnceAndBookedOnceFree)
+{
+    auto w = open(); // Aceton, 12.5
+    const QString inUse = "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo zaúčtováno.";
+    const auto prompts = [this] {
+        QStringList shown;
+        for (const auto &call : ui_.calls())
+            shown << call.prompt;
+        return shown;
+    };
+    tv::db::Connection other(connectionString());
+    const auto hold = [&] {
+        other.beginTransaction();
+        other.openRecordset("SELECT KUS_PR FROM Skl12122026210507 WHERE nom = ? FOR UPDATE", {aceton_});
+    };
+
+    hold();
+    ui_.clear();
+    userClick(w->cmdPrijem);
+    type("2");
+    key(Qt::Key_Return); // leaves the box: the unchanged item is saved without waiting for its row
+    ASSERT_EQ(QApplication::focusWidget(), w->TypBal2);
+    type("3");
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts(), QStringList{inUse});
+    EXPECT_EQ(balance(aceton_), "12.5");
+    EXPECT_EQ(w->TypBal1->text(), "2,00");
+    EXPECT_EQ(w->TypBal2->text(), "3,00");
+    EXPECT_FALSE(w->TypBal2->isReadOnly());
+    other.commit();
+    ui_.clear();
+    ASSERT_EQ(QApplication::focusWidget(), w->TypBal2);
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(balance(aceton_), "18.5");
+    EXPECT_TRUE(w->TypBal1->isReadOnly());
+
+    hold();
+    userClick(w->cmdVydej);
+    type("Laboratoř 2");
+    retype(w->Text10, "1");
+    retype(w->Text11, "4");
+    ui_.clear();
+    userClick(w->cmdSaveVydej);
+    EXPECT_EQ(prompts(), QStringList{inUse});
+    EXPECT_TRUE(w->Frame5->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 0);
+    other.commit();
+    ui_.clear();
+    userClick(w->cmdSaveVydej);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_FALSE(w->Frame5->isVisible());
+    EXPECT_EQ(balance(aceton_), "14.5");
+    EXPECT_EQ(text("SELECT CONCAT_WS('|', KOMU, KUS_VY) FROM CHEM_VYD"), "Laboratoř 2|1 x 4");
+}
+
 TEST_F(StoreWindow, ReceiptAndIssueQuantitiesFollowTheAmountRule)
 {
     auto w = open(); // Aceton, 12.5

@@ -9,6 +9,9 @@
 #include "platform/db/Snapshot.h"
 #include "tests/support/TestDb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace tv::db;
@@ -29,6 +32,18 @@ QString withOption(QString text, qulonglong option)
     return text.replace(QStringLiteral("OPTION=165932"), QStringLiteral("OPTION=%1").arg(option));
 }
 
+// The text without its option bits: the data source's hold.
+QString withoutOption(QString text)
+{
+    return text.remove(QStringLiteral(";OPTION=165932"));
+}
+
+// The text on the data source `name` instead of the test's own.
+QString onSource(QString text, const char *name)
+{
+    return text.replace(QStringLiteral("DSN=127.0.0.1"), QStringLiteral("DSN=") + QLatin1String(name));
+}
+
 // Option bits the streaming reader does not reproduce (space padding): its
 // reads stay on the driver's path.
 constexpr qulonglong kDriverPathOption = 166444;
@@ -45,6 +60,36 @@ void kill(qint64 id)
     Connection killer(tv::test::testConnectionString(QString()));
     killer.execute(QStringLiteral("KILL CONNECTION %1").arg(id));
 }
+
+// While it lives, ODBCINI names a copy of the test's data sources with more
+// sections: "<name>" is the data source "127.0.0.1" with the lines given.
+class ExtraDataSources
+{
+public:
+    explicit ExtraDataSources(const std::vector<std::pair<QString, QString>> &sources)
+        : m_original(qgetenv("ODBCINI"))
+    {
+        QFile original(QString::fromLocal8Bit(m_original));
+        if (!original.open(QIODevice::ReadOnly))
+            throw std::runtime_error("no ODBCINI");
+        const QString text = QString::fromUtf8(original.readAll());
+        QString all = text;
+        for (const auto &[name, lines] : sources)
+            all += QStringLiteral("\n") + QString(text).replace(QStringLiteral("[127.0.0.1]"), u'[' + name + u']')
+                + lines + QStringLiteral("\n");
+        QFile copy(m_folder.filePath(QStringLiteral("odbc.ini")));
+        if (!copy.open(QIODevice::WriteOnly))
+            throw std::runtime_error("no copy of ODBCINI");
+        copy.write(all.toUtf8());
+        copy.close();
+        qputenv("ODBCINI", QFile::encodeName(copy.fileName()));
+    }
+    ~ExtraDataSources() { qputenv("ODBCINI", m_original); }
+
+private:
+    QByteArray m_original;
+    QTemporaryDir m_folder;
+};
 
 } // namespace
 
@@ -86,7 +131,16 @@ TEST_F(CommitMarkTest, ConnectionEndedByTheServerIsNeverMadeAnewUnderneath)
     } sources[] = {
         {"option bit", withOption(cs, 165932 | kAutoReconnect)},
         {"keyword", cs + QStringLiteral(";AUTO_RECONNECT=1")},
+        {"option bit of the data source", onSource(cs, "tv_option")},
+        {"option alias of the data source", onSource(cs, "tv_options")},
+        {"keyword of the data source", onSource(cs, "tv_reconnect")},
+        {"option bit of the data source, none in the text", onSource(withoutOption(cs), "tv_option")},
+        {"option alias of the data source, none in the text", onSource(withoutOption(cs), "tv_options")},
+        {"keyword of the data source, none in the text", onSource(withoutOption(cs), "tv_reconnect")},
     };
+    const ExtraDataSources dataSources({{QStringLiteral("tv_option"), QStringLiteral("OPTION=4194304")},
+                                        {QStringLiteral("tv_options"), QStringLiteral("OPTIONS=4194304")},
+                                        {QStringLiteral("tv_reconnect"), QStringLiteral("AUTO_RECONNECT=1")}});
     for (const auto &source : sources) {
         SCOPED_TRACE(source.what);
         qint64 pooled = 0;
@@ -107,8 +161,8 @@ TEST_F(CommitMarkTest, ConnectionEndedByTheServerIsNeverMadeAnewUnderneath)
         kill(inUse);
         EXPECT_THROW(connectionId(again), DbError);
     }
-    EXPECT_EQ(rows(QStringLiteral("před")), 2);
-    EXPECT_EQ(rows(QStringLiteral("po")), 2);
+    EXPECT_EQ(rows(QStringLiteral("před")), qint64(std::size(sources)));
+    EXPECT_EQ(rows(QStringLiteral("po")), qint64(std::size(sources)));
 }
 
 // Reads never need the mark: an account without CREATE TEMPORARY TABLES

@@ -1,5 +1,6 @@
 #include "platform/PasswordHash.h"
 #include "platform/SecretBox.h"
+#include "tests/support/KeyFileModes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,23 +124,7 @@ TEST(SecretBox, KeyFileWrittenByItsOwnerAloneIsUsed)
     QTemporaryDir dir;
     const SecretBox maker(makeKey(dir.filePath("maker.key")));
     const QString sealed = maker.seal("klíč").text;
-    struct Row {
-        mode_t mode;
-        const char *refusal; // nullptr: the key is used
-    };
-    const Row rows[] = {
-        {0600, nullptr},
-        {0640, nullptr},
-        {0440, nullptr},
-        {0400, nullptr},
-        {0620, "mohou přepsat i jiní uživatelé než jeho vlastník"},
-        {0660, "mohou přepsat i jiní uživatelé než jeho vlastník"},
-        {0420, "mohou přepsat i jiní uživatelé než jeho vlastník"},
-        {0602, "mohou přepsat všichni"},
-        {0622, "mohou přepsat všichni"},
-        {0644, "mohou číst všichni"},
-    };
-    for (const Row &r : rows) {
+    for (const auto &r : tv::test::kKeyFileModes) {
         const QString path = dir.filePath(QStringLiteral("k%1.key").arg(r.mode, 0, 8));
         ASSERT_TRUE(QFile::copy(maker.keyFile(), path));
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), r.mode), 0);
