@@ -7,6 +7,7 @@
 // the job wrote in one plain transaction (target: at most 2x). Parts of the
 // job alone, and the client's read and GROUP BY of the postings, for the
 // break-down.
+#include "bench/BalanceCheck.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchFloor.h"
@@ -205,26 +206,6 @@ QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::v
     return script + "COMMIT";
 }
 
-// The plans whose Castka3 is not their plan less their level-1 drawing.
-int wrongBalances(Connection &c)
-{
-    std::map<QString, qint64> drawn;
-    {
-        tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(`Grant`), Castka_import FROM GrantTabl_Main"));
-        while (rs.next())
-            drawn[rs.text(0)] += postingAmount(rs.text(1)).value_or(tv::core::Castka()).hundredths();
-    }
-    int wrong = 0;
-    tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(_grant), Castka1, Castka3 FROM GrantyPlan"));
-    while (rs.next()) {
-        const auto plan = postingAmount(rs.text(1));
-        const auto balance = postingAmount(rs.text(2));
-        if (!plan || !balance || balance->hundredths() != plan->hundredths() - drawn[rs.text(0)])
-            ++wrong;
-    }
-    return wrong;
-}
-
 // The whole job (class rows, amounts, tree, balances) in one transaction,
 // round by round beside its floor: the client reading the postings the job
 // reads (`mariadb --batch --quick`) plus the client writing the rows the job
@@ -286,7 +267,7 @@ void BM_AmountUpdate(benchmark::State &state)
     Connection c(cs);
     if (const int wrong = wrongAmounts(c))
         state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
-    else if (const int wrongPlans = wrongBalances(c))
+    else if (const int wrongPlans = tv::bench::wrongBalances(c))
         state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
     rounds.report(state);
     state.counters["peak_MB"] = double(peak) / 1e6;

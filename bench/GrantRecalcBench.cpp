@@ -9,7 +9,8 @@
 // accounts, 64 MB at 1,000). Beside the stream, the client's raw read of its
 // columns (target: at most 1.1x), and the client's GROUP BY of grant x
 // 3-digit account prefix with the amount conversion, against which the
-// stored group sums are checked.
+// stored group sums are checked (the balances against the tree).
+#include "bench/BalanceCheck.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
@@ -156,8 +157,11 @@ void BM_RecalcAllGrants(benchmark::State &state)
         state.SkipWithError(e.what());
         return;
     }
+    Connection c(cs);
     if (const int wrong = wrongGroupSums(cs))
         state.SkipWithError(QStringLiteral("%1 group sums differ from the GROUP BY").arg(wrong).toUtf8().constData());
+    else if (const int wrongPlans = tv::bench::wrongBalances(c))
+        state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
     rounds.report(state);
     state.counters["peak_MB"] = double(peak) / 1e6;
 }

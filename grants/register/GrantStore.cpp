@@ -50,12 +50,6 @@ GrantRow rowFrom(const tv::db::Recordset &rs)
 
 } // namespace
 
-void repairNullPoskytnute(Connection &conn)
-{
-    conn.execute(QStringLiteral(
-        "UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE `Poskytnute` IS NULL"));
-}
-
 QList<GrantRow> readGrantRows(Connection &conn, const GrantQuery &query)
 {
     tv::db::Recordset rs;
