@@ -11,6 +11,7 @@
 #include "bench/BenchDatabase.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchFloor.h"
+#include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
 
 #include "import/ImportProgress.h"
@@ -330,6 +331,14 @@ void BM_ClientReadFloor(benchmark::State &state)
     tv::bench::clientFloorLoop(state, database(int(state.range(0))), kPostingsRead);
 }
 BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same read raw through Connector/C: below the client's (which prints
+// every row and sends it through a pipe), and below the job's own read.
+void BM_ConnectorReadFloor(benchmark::State &state)
+{
+    tv::bench::connectorFloorLoop(state, database(int(state.range(0))), kPostingsRead);
+}
+BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GroupByPrefix(benchmark::State &state)
 {

@@ -14,6 +14,7 @@
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
+#include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
 #include "grants/drawing/DrawingStore.h"
 #include "import/PostingsDrawing.h"
@@ -207,6 +208,14 @@ void BM_ClientRawReadFloor(benchmark::State &state)
     tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kPostingColumns);
 }
 BENCHMARK(BM_ClientRawReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The recalculation's read raw through Connector/C: below the client's
+// (which prints every row and sends it through a pipe).
+void BM_ConnectorReadFloor(benchmark::State &state)
+{
+    tv::bench::connectorFloorLoop(state, benchDatabase(int(state.range(0))), kPostingsRead);
+}
+BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Floor: what the recalculation sums, summed by the server (grant x 3-digit
 // account prefix, amounts converted from text).

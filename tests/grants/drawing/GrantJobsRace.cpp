@@ -25,6 +25,7 @@
 #include <thread>
 
 using tv::db::Connection;
+using tv::test::onSecondNode;
 
 namespace {
 
@@ -33,15 +34,6 @@ int envInt(const char *name, int fallback)
     bool ok = false;
     const int v = qEnvironmentVariableIntValue(name, &ok);
     return ok ? v : fallback;
-}
-
-QString onSecondNode(const QString &cs)
-{
-    const QString port2 = qEnvironmentVariable("TARVIDO_DB_PORT2");
-    if (port2.isEmpty())
-        return cs;
-    QString s = cs;
-    return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
 }
 
 // The grants of the rounds, with blanks as users' files bring them.
@@ -142,13 +134,7 @@ protected:
                   "('1234 ', '5', '* Materiál', '0,00'), ('\t13', '6', '* Tržby', '0,00'), "
                   "('12', '601', 'Tržby', '0,00')");
         c.execute("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501', 'Materiál'), ('518', 'Služby')");
-        c.execute(postingsOf(0, 0));
-        tv::import::ImportProgress progress;
-        tv::db::Transaction tx(c);
-        tv::import::updateImportedAmounts(c, progress);
-        tv::import::BuildGrantTree(c, progress);
-        tv::import::SetCastka3FromTree(c);
-        tx.commit();
+        ASSERT_EQ(importRoad(cs_, 0, 0, 0), QString());
     }
 
     // The grants whose stored balance is not the plan less the level-1
