@@ -4,7 +4,8 @@
 // amounts checked against the server's sums of the same postings and its
 // balances against the tree. Beside the job, round by round, its floor: the
 // server's own client reading the same postings raw plus writing the rows
-// the job wrote in one plain transaction (target: at most 2x). Parts of the
+// the job wrote in one plain transaction (target: at most 2x), and (raw_)
+// the same with the read raw through Connector/C. Parts of the
 // job alone, and the client's read and GROUP BY of the postings, for the
 // break-down.
 #include "bench/BalanceCheck.h"
@@ -215,7 +216,7 @@ void BM_AmountUpdate(benchmark::State &state)
 {
     const QString db = database(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
-    tv::bench::SideBySide rounds;
+    tv::bench::SideBySide rounds, raw; // raw: the read through Connector/C
     qint64 peak = 0;
     const auto runJob = [&cs](qint64 &rows, int &plans) {
         Connection c(cs);
@@ -228,6 +229,7 @@ void BM_AmountUpdate(benchmark::State &state)
     };
     try {
         tv::bench::ServerClient client(db);
+        tv::bench::ConnectorClient connector(db);
         {
             qint64 rows = 0;
             int plans = 0;
@@ -258,8 +260,14 @@ void BM_AmountUpdate(benchmark::State &state)
                 state.SkipWithError("the floor's write did not give the job's rows");
                 break;
             }
+            resetForJob(cs);
+            const double rawFloor = tv::bench::secondsOf([&] {
+                connector.read(kPostingsRead);
+                client.run(QString::fromUtf8(write));
+            });
             state.SetIterationTime(job);
             rounds.add(job, floor);
+            raw.add(job, rawFloor);
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
@@ -271,6 +279,7 @@ void BM_AmountUpdate(benchmark::State &state)
     else if (const int wrongPlans = tv::bench::wrongBalances(c))
         state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
     rounds.report(state);
+    raw.report(state, "raw_");
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -135,6 +135,7 @@ protected:
                   "('12', '601', 'Tržby', '0,00')");
         c.execute("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501', 'Materiál'), ('518', 'Služby')");
         ASSERT_EQ(importRoad(cs_, 0, 0, 0), QString());
+        tv::test::syncClusterNode(onSecondNode(cs_), "ImportUctyCastky"); // the tables there too
     }
 
     // The grants whose stored balance is not the plan less the level-1
