@@ -496,9 +496,15 @@ void HtmlEditorPanel::DisplayChanged()
 {
     if (host_.frozenWhileBrowsing && browseMode_)
         return;
+    // Each query waits for the page in an event loop of its own, in which
+    // the window may close and go: nothing is touched after that.
+    const QPointer<HtmlEditorPanel> alive(this);
     QVariantMap states;
-    for (int i = 0; i < ToolbarCommands.size(); ++i)
+    for (int i = 0; i < ToolbarCommands.size(); ++i) {
         states.insert(ToolbarKeys.value(i), QueryStatus(ToolbarCommands.at(i)));
+        if (!alive)
+            return;
+    }
     applyStates(states);
 }
 
@@ -512,10 +518,13 @@ void HtmlEditorPanel::applyStates(const QVariantMap &states)
         b->setEnabled(status >= decmdf::Enabled);
         b->setChecked(status == decmdf::Latched);
     }
+    const QPointer<HtmlEditorPanel> alive(this);
     SyncFontCombos();
-    if (QueryStatus(decmd::GetBlockFmt) >= decmdf::Enabled)
-        (host_.statusBar ? host_.statusBar : StatusBar1)
-            ->showMessage(host_.statusPrefix + ExecCommand(decmd::GetBlockFmt).toString());
+    if (!alive || QueryStatus(decmd::GetBlockFmt) < decmdf::Enabled || !alive)
+        return;
+    const QString format = ExecCommand(decmd::GetBlockFmt).toString();
+    if (alive)
+        (host_.statusBar ? host_.statusBar : StatusBar1)->showMessage(host_.statusPrefix + format);
 }
 
 void HtmlEditorPanel::SyncFontCombos()
