@@ -64,7 +64,7 @@ CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre
             return {CentreSave::Refused, refusal};
         switch (db::writeRowChanges(conn, {QStringLiteral("sys_db_qel"), QStringLiteral("id"), c.id}, changes)) {
         case db::RowSave::Gone:
-            return {};
+            return {CentreSave::NoRow, QStringLiteral("Středisko již v seznamu není.")};
         case db::RowSave::Changed:
             return {CentreSave::Changed,
                     QStringLiteral("Středisko mezitím změnil jiný uživatel. Změna nebyla uložena, seznam středisek "

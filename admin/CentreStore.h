@@ -33,7 +33,8 @@ struct CentreOutcome {
 // fields were filled from) exactly as typed into row c.id, each guarded by
 // its shown value. Refused for anyone but an administrator (the type stored
 // now, read in the writing transaction) and for a database name outside
-// ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no row; Changed (nothing
+// ^[A-Za-z0-9_]+$. NoRow when c.id is 0 or names no row (deleted on another
+// PC: with the message that says so); Changed (nothing
 // written) when another PC changed one of those fields since it was shown.
 CentreOutcome SaveCentre(db::Connection &conn, const Centre &shown, const Centre &c, const core::Actor &actor);
 

@@ -50,6 +50,8 @@ QString loginInUseMessage(const QString &login)
 
 QString nothingSavedMessage() { return QStringLiteral("Žádný záznam nebyl uložen."); }
 
+QString userGoneMessage() { return QStringLiteral("Uživatel již v seznamu není."); }
+
 QString userChangedMessage()
 {
     return QStringLiteral("Uživatele mezitím změnil jiný uživatel. Změna nebyla uložena, seznam je načten znovu.");
@@ -104,7 +106,7 @@ UserOutcome SaveUser(db::Connection &conn, const UserEdit &edit, const Viewer &v
         db::Recordset row =
             conn.openRecordset(QStringLiteral("SELECT * FROM sys_users WHERE `_key` = ? FOR UPDATE"), {edit.key});
         if (row.eof())
-            return {};
+            return {UserSaveResult::Gone, userGoneMessage()};
 
         // Written: the boxes that differ from the row as the window showed it
         // (as stored now when the edit does not say), each guarded by that value.

@@ -58,8 +58,9 @@ struct UserEdit {
 };
 
 // Changed: another PC changed a column the save writes since it was shown
-// (nothing written; userChangedMessage()).
-enum class UserSaveResult { Saved, NothingSaved, Refused, Changed };
+// (nothing written; userChangedMessage()). Gone: no user has the key any more
+// (deleted on another PC; nothing written; userGoneMessage()).
+enum class UserSaveResult { Saved, NothingSaved, Refused, Changed, Gone };
 
 struct UserOutcome {
     UserSaveResult result = UserSaveResult::NothingSaved;
@@ -89,5 +90,6 @@ QString lastAdministratorMessage();
 QString loginInUseMessage(const QString &login);
 QString nothingSavedMessage();
 QString userChangedMessage();
+QString userGoneMessage();
 
 } // namespace tv::admin

@@ -36,6 +36,11 @@ using tv::db::Connection;
 
 namespace {
 
+// 1,000 grants with 30 memImport rows each over 1,000,000 postings; 50
+// grants over 20,000 postings in the check run.
+const int kGrants = tv::bench::sized(1000, 50);
+const int kPostings = tv::bench::sized(1000000, 20000);
+
 // The postings as the job reads them.
 const QString kPostingsRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky");
 
@@ -50,19 +55,24 @@ const QString &database(int accounts)
     tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
     tv::test::runScript(db, QStringLiteral(
         "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
-        "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_999;\n"
+        "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_%2;\n"
         // 30 accounts per grant: classes, two and three digits, full accounts, lists.
         "INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
-        "SELECT 100000 + seq % 1000, ELT(1 + (seq DIV 1000) % 6, '5', CONCAT('5', (seq DIV 1000) % 10), "
-        "CONCAT('5', LPAD((seq DIV 1000) % 100, 2, '0')), CONCAT('5', LPAD((seq DIV 1000) * 4000, 5, '0')), "
-        "CONCAT('5', (seq DIV 1000) % 10, ',3', (seq DIV 1000) % 10), ''), '  Účet', '0,00' "
-        "FROM seq_0_to_29999;\n"
+        "SELECT 100000 + seq % %3, ELT(1 + (seq DIV %3) % 6, '5', CONCAT('5', (seq DIV %3) % 10), "
+        "CONCAT('5', LPAD((seq DIV %3) % 100, 2, '0')), CONCAT('5', LPAD((seq DIV %3) * 4000, 5, '0')), "
+        "CONCAT('5', (seq DIV %3) % 10, ',3', (seq DIV %3) % 10), ''), '  Účet', '0,00' "
+        "FROM seq_0_to_%4;\n"
         "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
         "SELECT DATE('2024-01-01') + INTERVAL seq % 366 DAY, CONCAT('  D', seq DIV 2), 'Položka', "
         "IF(seq % 5 = 1, '0,00', CONCAT(FORMAT(seq % 99731, 0, 'cs_CZ'), ',', LPAD(seq % 100, 2, '0'), '  ')), "
-        "CONCAT('5', LPAD(MOD(2 * (seq DIV 2000) + seq % 2, %1) * (100000 DIV %1), 5, '0')), "
-        "100000 + (seq DIV 2) % 1000, 'Účet', IF(seq % 2, 'DAL', 'MD') FROM seq_0_to_999999;\n")
-        .arg(accounts));
+        "CONCAT('5', LPAD(MOD(2 * (seq DIV %5) + seq % 2, %1) * (100000 DIV %1), 5, '0')), "
+        "100000 + (seq DIV 2) % %3, 'Účet', IF(seq % 2, 'DAL', 'MD') FROM seq_0_to_%6;\n")
+        .arg(accounts)
+        .arg(kGrants - 1)
+        .arg(kGrants)
+        .arg(30 * kGrants - 1)
+        .arg(2 * kGrants)
+        .arg(kPostings - 1));
     return db;
 }
 
@@ -245,7 +255,7 @@ void BM_AmountUpdate(benchmark::State &state)
             int plans = 0;
             const double job = tv::bench::secondsOf([&] { runJob(rows, plans); });
             peak = std::max(peak, tv::bench::peakResidentBytes() - resident);
-            if (rows < 30000 || plans != 1000) {
+            if (rows < 30 * kGrants || plans != kGrants) {
                 state.SkipWithError("unexpected counts");
                 break;
             }
@@ -282,7 +292,7 @@ void BM_AmountUpdate(benchmark::State &state)
     raw.report(state, "raw_");
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
-BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // The tree build alone, in a transaction of its own.
 void BM_TreeBuild(benchmark::State &state)
@@ -292,14 +302,14 @@ void BM_TreeBuild(benchmark::State &state)
         Connection c(cs);
         ImportProgress progress;
         tv::db::Transaction tx(c);
-        if (BuildGrantTree(c, progress).rows < 30000) {
+        if (BuildGrantTree(c, progress).rows < 30 * kGrants) {
             state.SkipWithError("unexpected counts");
             break;
         }
         tx.commit();
     }
 }
-BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // The update's read of the postings alone: counted, summed, classes named.
 void BM_ScanPostings(benchmark::State &state)
@@ -308,13 +318,13 @@ void BM_ScanPostings(benchmark::State &state)
     for (auto _ : state) {
         Connection c(cs);
         ImportProgress progress;
-        if (scanPostings(c, progress).count != 1000000) {
+        if (scanPostings(c, progress).count != kPostings) {
             state.SkipWithError("wrong row count");
             break;
         }
     }
 }
-BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // The amounts alone from the postings read: the memImport rows locked, their amounts written.
 void BM_UpdateAmountsOnly(benchmark::State &state)
@@ -332,14 +342,14 @@ void BM_UpdateAmountsOnly(benchmark::State &state)
         tx.commit();
     }
 }
-BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
 // The client's read of the postings the job reads (the read part of its floor).
 void BM_ClientReadFloor(benchmark::State &state)
 {
     tv::bench::clientFloorLoop(state, database(int(state.range(0))), kPostingsRead);
 }
-BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // The same read raw through Connector/C: below the client's (which prints
 // every row and sends it through a pipe), and below the job's own read.
@@ -357,7 +367,7 @@ void BM_GroupByPrefix(benchmark::State &state)
                        "SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') "
                        "AS DECIMAL(18,2))) FROM ImportUctyCastky GROUP BY `Grant`, LEFT(Ucet, 3)"));
 }
-BENCHMARK(BM_GroupByPrefix)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GroupByPrefix)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Order archive speed against the private server (run after
 // scripts/db-start.sh): 100,000 orders of this year, each with a 20 KB HTML
-// body, 10,000 of them delivered. Opening the window (combos, count, last
+// body, a tenth of them (10,000) delivered. Opening the window (combos, count, last
 // page with colours and totals, last order in the panel) < 1 s; a page
 // change < 100 ms; the "Dodáno" choice with 10,000 matches < 1 s.
 // Floor on the same run: the server's own client reading the same count and
@@ -50,11 +50,11 @@ void BM_OpenArchive(benchmark::State &state)
     prepare();
     for (auto _ : state) {
         tv::orders::frmArchObj w;
-        if (!w.load() || w.listCount() != 100000)
+        if (!w.load() || w.listCount() != tv::bench::kArchiveOrders)
             state.SkipWithError("load failed");
     }
 }
-BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_PageChange(benchmark::State &state)
 {
@@ -67,16 +67,16 @@ void BM_PageChange(benchmark::State &state)
         down = !down;
     }
 }
-BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
 void BM_StateDelivered(benchmark::State &state)
 {
     prepare();
     tv::orders::frmArchObj w;
     w.load();
-    tv::bench::stateChoiceLoop(state, w, 2, 10000); // "Dodáno"
+    tv::bench::stateChoiceLoop(state, w, 2, tv::bench::kArchiveOrders / 10); // "Dodáno"
 }
-BENCHMARK(BM_StateDelivered)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StateDelivered)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // The floor: the server's own client reads the count and the last page as
 // the window does, the page's keys cut from the index from the end and then
@@ -95,7 +95,7 @@ void BM_CountAndPageFloor(benchmark::State &state)
                        "AS k ON a.`nom` = k.`nom` ORDER BY a.`Cis_obj` DESC, a.`nom` DESC")
             .arg(range));
 }
-BENCHMARK(BM_CountAndPageFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CountAndPageFloor)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -1,9 +1,10 @@
 // The archive benchmarks' orders (a working database of 100,000 orders of
-// this year, each with a 20 KB HTML body, registered as centre P001) and
-// their state choice.
+// this year, 1,000 in the check run, each with a 20 KB HTML body, registered
+// as centre P001) and their state choice.
 #pragma once
 
 #include "bench/BenchDatabase.h"
+#include "bench/CheckRun.h"
 #include "orders/archive/ui/frmArchObj.h"
 
 #include <QComboBox>
@@ -13,10 +14,12 @@
 
 namespace tv::bench {
 
+inline const int kArchiveOrders = sized(100000, 1000);
+
 // Creates the run's system and grants databases and the working database
-// `workDb`, then adds the orders in ten statements of 10,000. `castka` and
-// `datVyriz` are SQL expressions of the order's number `seq` (1..100,000) and
-// of the year %1.
+// `workDb`, then adds the kArchiveOrders orders in ten statements. `castka`
+// and `datVyriz` are SQL expressions of the order's number `seq`
+// (1..kArchiveOrders) and of the year %1.
 inline void createArchiveOrders(const QString &workDb, const QString &castka, const QString &datVyriz)
 {
     tv::test::writeServerSettings();
@@ -37,8 +40,8 @@ inline void createArchiveOrders(const QString &workDb, const QString &castka, co
                       "%4, %5, 'W', 'Ethanol#125,00#l', '3', '375,00', REPEAT('<p>Text objednávky.</p> ', 800) "
                       "FROM seq_%2_to_%3;\n")
                       .arg(year)
-                      .arg(part * 10000 + 1)
-                      .arg(part * 10000 + 10000)
+                      .arg(part * kArchiveOrders / 10 + 1)
+                      .arg((part + 1) * kArchiveOrders / 10)
                       .arg(QString(castka).replace(QLatin1String("%1"), year),
                            QString(datVyriz).replace(QLatin1String("%1"), year));
     tv::test::runScript(workDb, script);

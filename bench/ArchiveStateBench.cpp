@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kOrders = 100000;
+const int kOrders = tv::bench::kArchiveOrders;
 
 const QString &stateDb()
 {
@@ -82,7 +82,7 @@ void BM_StateAllInvoiced(benchmark::State &state)
         || w.label(QStringLiteral("Label21"))->text() != booked.text())
         state.SkipWithError("the totals differ from the server's sums");
 }
-BENCHMARK(BM_StateAllInvoiced)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StateAllInvoiced)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // A statement with its bound values written in as literals, for the client.
 QString literalSql(const tv::orders::ListCondition &s)
@@ -113,7 +113,7 @@ void BM_StateAllInvoicedFloor(benchmark::State &state)
                         + QStringLiteral(";\n");
     tv::bench::clientFloorLoop(state, stateDb(), sql);
 }
-BENCHMARK(BM_StateAllInvoicedFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StateAllInvoicedFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -1,11 +1,16 @@
 // Runs the registered benchmarks with the usual console output and gives the
 // process's exit code: 1 when a benchmark failed its own checks (it skipped
-// with an error) or an argument was not understood, else 0.
+// with an error) or an argument was not understood, or, in the check run,
+// ran more than one iteration; else 0.
 #pragma once
 
+#include "bench/CheckRun.h"
 #include "platform/MemoryUse.h"
+#include "tests/support/TestHome.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace tv::bench {
@@ -23,8 +28,14 @@ public:
     }
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
             m_failed = m_failed || run.error_occurred;
+            if (checkRun() && !run.error_occurred && run.iterations != 1) { // without ->Apply(onceInCheckRun)
+                std::fprintf(stderr, "%s: %lld iterations in the check run\n", run.benchmark_name().c_str(),
+                             static_cast<long long>(run.iterations));
+                m_failed = true;
+            }
+        }
         m_display->ReportRuns(runs);
     }
     void Finalize() override { m_display->Finalize(); }
@@ -35,6 +46,19 @@ private:
     bool m_failed = false;
 };
 } // namespace detail
+
+// Under ctest (TARVIDO_TEST_HOME set) the process's home, temporary files
+// and settings lie in the test's own folder, as a test's do; the processes
+// it starts inherit its folders as they are then (a settings folder of its
+// own, for instance). Call first thing in main(), before the application object.
+inline void useTestHomeWhenSet()
+{
+    const QString home = qEnvironmentVariable("TARVIDO_TEST_HOME");
+    if (home.isEmpty())
+        return;
+    tv::test::useTestHome(home);
+    qunsetenv("TARVIDO_TEST_HOME");
+}
 
 inline int runRegisteredBenchmarks(int &argc, char **argv)
 {

@@ -15,6 +15,8 @@ using namespace tv::db;
 
 namespace {
 
+const int kGrants = tv::bench::sized(2000, 100); // 25 groups each
+
 const QString &benchConnection()
 {
     static const QString cs = [] {
@@ -22,10 +24,12 @@ const QString &benchConnection()
         tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
         tv::test::runScript(db, QStringLiteral(
             "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
-            "SELECT 100000 + seq, CONCAT(seq % 50 * 1000, ' 000,00'), '0,00', seq % 7, '0' FROM seq_0_to_1999;\n"
+            "SELECT 100000 + seq, CONCAT(seq % 50 * 1000, ' 000,00'), '0,00', seq % 7, '0' FROM seq_0_to_%1;\n"
             "INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) "
             "SELECT 100000 + seq DIV 25, CONCAT('5', LPAD(seq % 25, 2, '0')), CONCAT('Skupina ', seq % 25), "
-            "CONCAT(seq % 997, ' 000,50'), CONCAT(seq % 13, ',25'), '0,00', '0,00' FROM seq_0_to_49999;\n"));
+            "CONCAT(seq % 997, ' 000,50'), CONCAT(seq % 13, ',25'), '0,00', '0,00' FROM seq_0_to_%2;\n")
+            .arg(kGrants - 1)
+            .arg(25 * kGrants - 1));
         return tv::test::testConnectionString(db);
     }();
     return cs;
@@ -40,12 +44,12 @@ void BM_BudgetLoadAndComparison(benchmark::State &state)
         Recordset rows = tv::budgets::openGroupBudgets(c, QStringLiteral("0"));
         const tv::budgets::BudgetSummary s = tv::budgets::summarize(rows);
         const std::optional<QString> report = tv::budgets::compareGrantPlans(c, QStringLiteral("0"));
-        if (empty || rows.recordCount() != 50000 || s.sums.size() != 2000 || !report)
+        if (empty || rows.recordCount() != 25 * kGrants || s.sums.size() != kGrants || !report)
             state.SkipWithError("unexpected counts");
         benchmark::DoNotOptimize(report->size());
     }
 }
-BENCHMARK(BM_BudgetLoadAndComparison)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BudgetLoadAndComparison)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_PlanSumGroupByFloor(benchmark::State &state)
 {
@@ -55,11 +59,11 @@ void BM_PlanSumGroupByFloor(benchmark::State &state)
         Recordset rs = c.openRecordset(QStringLiteral(
             "SELECT `Grant`, SUM(CAST(REPLACE(REPLACE(`Castka_plan`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
             "FROM SkupUctuGrant GROUP BY `Grant`"));
-        if (rs.recordCount() != 2000)
+        if (rs.recordCount() != kGrants)
             state.SkipWithError("unexpected counts");
     }
 }
-BENCHMARK(BM_PlanSumGroupByFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlanSumGroupByFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -18,7 +18,7 @@ using namespace tv::db;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = tv::bench::sized(1000000, 10000);
 constexpr int kDistinct = 1000; // rows in memory, written over and over
 
 const QStringList kColumns{QStringLiteral("Datum"), QStringLiteral("Doklad"), QStringLiteral("Text"),
@@ -78,7 +78,7 @@ void BM_BulkInsert(benchmark::State &state)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // Floor: the same rows from a tab-separated file through LOAD DATA LOCAL INFILE.
 void BM_LoadDataFloor(benchmark::State &state)
@@ -122,7 +122,7 @@ void BM_LoadDataFloor(benchmark::State &state)
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong() != kRows)
         state.SkipWithError("wrong row count");
 }
-BENCHMARK(BM_LoadDataFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDataFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

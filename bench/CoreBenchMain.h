@@ -8,6 +8,7 @@
 
 inline int runCoreBenchmarks(int argc, char **argv)
 {
+    tv::bench::useTestHomeWhenSet();
     QCoreApplication app(argc, argv);
     return tv::bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -18,6 +18,8 @@ struct Databases {
     QString granty;
 };
 
+const int kOrders = tv::bench::sized(100000, 5000);
+
 // 100,000 orders; every 50th is charged to "G7" (2,000), others to grants
 // such as "G70" and "G7, G71" too, so that the narrowing LIKE is not enough.
 const Databases &databases()
@@ -29,13 +31,14 @@ const Databases &databases()
         tv::db::Connection(tv::test::testConnectionString(d.granty))
             .execute("INSERT INTO GrantyPlan (_grant, Castka1, Castka2) VALUES ('G7', '5 000 000,00', 'Novák')");
         tv::db::Connection(tv::test::testConnectionString(d.work))
-            .execute("INSERT INTO ArchObj (Cis_obj, Dat_obj, `GRANT`, Typ, Firma, Pobocka, LineRec1, Poc1, LineRec2, "
+            .execute(QString("INSERT INTO ArchObj (Cis_obj, Dat_obj, `GRANT`, Typ, Firma, Pobocka, LineRec1, Poc1, LineRec2, "
                      "Poc2, LineRec3, Poc3, Poc10, Castka) "
                      "SELECT CONCAT(seq, '/24'), '2024-01-01' + INTERVAL seq MINUTE, "
                      "CASE WHEN seq % 50 = 0 THEN 'G7' WHEN seq % 50 = 1 THEN 'G70' WHEN seq % 50 = 2 THEN 'G71, G70' "
                      "ELSE CONCAT('G', seq % 97) END, '1', 'Sigma-Aldrich s.r.o.', 'Katalog 2024', "
                      "CONCAT('Aceton p.a. ', seq, '#150,50#l'), '2', 'Ethanol 96 %#12,50#l', '0,5', "
-                     "'Pipety#1 000,00#ks', '10 ks', '1 234,50', '1 200,00#1 250,50#Novák' FROM seq_1_to_100000");
+                     "'Pipety#1 000,00#ks', '10 ks', '1 234,50', '1 200,00#1 250,50#Novák' FROM seq_1_to_%1")
+                         .arg(kOrders));
         return d;
     }();
     return dbs;
@@ -53,7 +56,7 @@ void BM_DrawingReport(benchmark::State &state)
     }
     state.counters["bytes"] = double(QFile(file).size());
 }
-BENCHMARK(BM_DrawingReport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DrawingReport)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_FloorOrderSelect(benchmark::State &state)
 {
@@ -67,7 +70,7 @@ void BM_FloorOrderSelect(benchmark::State &state)
         benchmark::DoNotOptimize(rs.recordCount());
     }
 }
-BENCHMARK(BM_FloorOrderSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloorOrderSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

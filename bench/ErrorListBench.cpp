@@ -11,9 +11,10 @@ namespace {
 QStringList entries()
 {
     static const QStringList list = [] {
+        const int count = tv::bench::sized(100000, 2000);
         QStringList l;
-        l.reserve(100000);
-        for (int i = 1; i <= 100000; ++i)
+        l.reserve(count);
+        for (int i = 1; i <= count; ++i)
             l << QStringLiteral("%1.   5%2   12    \tFP%1          \t15.03.2023    Text\t     1 234.50     MD ")
                      .arg(i, 5)
                      .arg(i % 99999, 5, 10, QChar(u'0'));
@@ -35,7 +36,7 @@ void BM_ErrorListOpen(benchmark::State &state)
             state.SkipWithError("entries lost");
     }
 }
-BENCHMARK(BM_ErrorListOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ErrorListOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_ListViewFloor(benchmark::State &state)
 {
@@ -49,7 +50,7 @@ void BM_ListViewFloor(benchmark::State &state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_ListViewFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListViewFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

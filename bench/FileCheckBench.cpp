@@ -23,8 +23,8 @@ using namespace tv::import;
 
 namespace {
 
-constexpr int Lines = 1000000;
-constexpr int Accounts = 30000;
+const int Lines = tv::bench::sized(1000000, 20000);
+const int Accounts = tv::bench::sized(30000, 1000);
 
 struct Setup {
     QTemporaryDir dir;
@@ -102,7 +102,7 @@ void BM_FileCheck(benchmark::State &state)
         state.counters["listed"] = double(r.lines.size());
     }
 }
-BENCHMARK(BM_FileCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FileCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(tv::bench::onceInCheckRun);
 
 void BM_SplitFloor(benchmark::State &state)
 {
@@ -110,7 +110,7 @@ void BM_SplitFloor(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(SplitImportFile(setup().exportFile));
 }
-BENCHMARK(BM_SplitFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SplitFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qsizetype kBytes = 8 * 1024 * 1024;
+const qsizetype kBytes = tv::bench::sized<qsizetype>(8 * 1024 * 1024, 256 * 1024);
 
 QByteArray picture()
 {
@@ -54,7 +54,7 @@ void BM_StoreAndReadFooterPicture(benchmark::State &state)
             state.SkipWithError("read back wrong");
     }
 }
-BENCHMARK(BM_StoreAndReadFooterPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreAndReadFooterPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_FloorBareInsertAndSelect(benchmark::State &state)
 {
@@ -67,7 +67,7 @@ void BM_FloorBareInsertAndSelect(benchmark::State &state)
             state.SkipWithError("read back wrong");
     }
 }
-BENCHMARK(BM_FloorBareInsertAndSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloorBareInsertAndSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -32,6 +32,11 @@ using namespace tv::db;
 
 namespace {
 
+// 1,000 grants (20 groups each) over 1,000,000 postings; 50 grants over
+// 20,000 postings in the check run.
+const int kGrants = tv::bench::sized(1000, 50);
+const int kPostings = tv::bench::sized(1000000, 20000);
+
 const QString kPostingColumns = QStringLiteral(
     "SELECT `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky`");
 // The postings as the recalculation reads them (the key as well).
@@ -54,20 +59,24 @@ const QString &benchDatabase(int accounts)
     // Account: side digit, the group's two digits, two more digits, the grant's last digit.
     tv::test::runScript(db, QStringLiteral(
         "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
-        "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_999;\n"
+        "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_%2;\n"
         "INSERT INTO SkupUctu (Ucet, Nazev) "
         "SELECT CONCAT('5', LPAD(seq, 2, '0'), ',6', LPAD(seq, 2, '0')), CONCAT('Skupina ', seq) "
         "FROM seq_0_to_19;\n"
         "INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) "
-        "SELECT 100000 + seq % 1000, CONCAT('5', seq DIV 1000), CONCAT(seq % 997, ',50') "
-        "FROM seq_0_to_4999;\n"
+        "SELECT 100000 + seq % %3, CONCAT('5', seq DIV %3), CONCAT(seq % 997, ',50') "
+        "FROM seq_0_to_%4;\n"
         "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
         "SELECT DATE('2024-01-01') + INTERVAL seq % 365 DAY, seq, 'Položka', "
         "CONCAT(seq % 9973, ',', LPAD(seq % 100, 2, '0')), "
-        "CONCAT(IF(seq % 2, '5', '6'), LPAD(MOD(seq DIV 1000, %1) MOD 20, 2, '0'), "
-        "LPAD(MOD(seq DIV 1000, %1) DIV 20, 2, '0'), seq % 10), "
-        "100000 + seq % 1000, 'Účet', IF(seq % 7 = 0, 'DAL', 'MD') FROM seq_0_to_999999;\n")
-        .arg(accounts));
+        "CONCAT(IF(seq % 2, '5', '6'), LPAD(MOD(seq DIV %3, %1) MOD 20, 2, '0'), "
+        "LPAD(MOD(seq DIV %3, %1) DIV 20, 2, '0'), seq % 10), "
+        "100000 + seq % %3, 'Účet', IF(seq % 7 = 0, 'DAL', 'MD') FROM seq_0_to_%5;\n")
+        .arg(accounts)
+        .arg(kGrants - 1)
+        .arg(kGrants)
+        .arg(5 * kGrants - 1)
+        .arg(kPostings - 1));
     return db;
 }
 
@@ -116,7 +125,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
     const QString cs = tv::test::testConnectionString(db);
     {
         Connection c(cs);
-        tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the 20,000 group rows
+        tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the group rows (20 a grant)
     }
     tv::bench::SideBySide rounds, raw; // raw: the read through Connector/C
     qint64 peak = 0;
@@ -134,7 +143,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
                 stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
             });
             peak = std::max(peak, tv::bench::peakResidentBytes() - before);
-            if (stats.grants != 1000 || stats.rowsWritten != 20000) {
+            if (stats.grants != kGrants || stats.rowsWritten != 20 * kGrants) {
                 state.SkipWithError("unexpected counts");
                 break;
             }
@@ -177,7 +186,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
     raw.report(state, "raw_");
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
-BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // The recalculation's read of the postings alone, summed by grant and account.
 void BM_SumPostings(benchmark::State &state)
@@ -186,13 +195,13 @@ void BM_SumPostings(benchmark::State &state)
     for (auto _ : state) {
         Connection c(cs);
         const tv::import::PostingsScan sums = tv::grants::loadPostings(c, std::nullopt);
-        if (sums.count != 1000000 || sums.grants.size() != 1000) {
+        if (sums.count != kPostings || sums.grants.size() != size_t(kGrants)) {
             state.SkipWithError("wrong row count");
             break;
         }
     }
 }
-BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 void BM_StreamPostings(benchmark::State &state)
 {
@@ -205,20 +214,20 @@ void BM_StreamPostings(benchmark::State &state)
             for (int col = 0; col < 4; ++col)
                 bytes += rs.bytes(col).size();
         benchmark::DoNotOptimize(bytes);
-        if (rs.rowNumber() != 1000000) {
+        if (rs.rowNumber() != kPostings) {
             state.SkipWithError("wrong row count");
             break;
         }
     }
 }
-BENCHMARK(BM_StreamPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StreamPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // Floor: the server's command-line client reads the same four columns raw.
 void BM_ClientRawReadFloor(benchmark::State &state)
 {
     tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kPostingColumns);
 }
-BENCHMARK(BM_ClientRawReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClientRawReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // The recalculation's read raw through Connector/C: below the client's
 // (which prints every row and sends it through a pipe).
@@ -234,7 +243,7 @@ void BM_ClientGroupByPrefixFloor(benchmark::State &state)
 {
     tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kGroupByPrefix);
 }
-BENCHMARK(BM_ClientGroupByPrefixFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientGroupByPrefixFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -52,7 +52,7 @@ void BM_CheckLogin(benchmark::State &state)
             state.SkipWithError("login refused");
     }
 }
-BENCHMARK(BM_CheckLogin)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CheckLogin)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
 // The Argon2id check alone, the part of a login that the database does not
 // take: compare with BM_CheckLogin.
@@ -62,7 +62,7 @@ void BM_PasswordVerify(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tv::password::verify(h, kPassword));
 }
-BENCHMARK(BM_PasswordVerify)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PasswordVerify)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
 // From showing the main window (what follows the splash) to the login dialog
 // on screen; the dialog is then closed through its "Zavřít" button.
@@ -98,7 +98,7 @@ void BM_SplashEndToLoginDialog(benchmark::State &state)
         state.SetIterationTime(double(shownNs) / 1e9);
     }
 }
-BENCHMARK(BM_SplashEndToLoginDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SplashEndToLoginDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

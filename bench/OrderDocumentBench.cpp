@@ -22,15 +22,16 @@
 
 namespace {
 
-constexpr qsizetype kMB = 1024 * 1024;
+// The unit of the argument: a MB, 32 KB in the check run.
+const qsizetype kMB = tv::bench::sized<qsizetype>(1024 * 1024, 32 * 1024);
 
 QString craftedBody(qint64 mb)
 {
     const QString word = QStringLiteral("<p class=MsoNormal>Aceton p.a. &amp; ethanol 2&nbsp;l & DPH<o:p></o:p></p>\r\n");
-    const QString line = QStringLiteral("slovo ").repeated(20000);
+    const qsizetype third = mb * kMB / 3;
+    const QString line = QStringLiteral("slovo ").repeated(std::min<qsizetype>(20000, third / 6));
     const QString open = QStringLiteral("<me");
     const QString rest = QStringLiteral("ta http-equiv=refresh content=0>");
-    const qsizetype third = mb * kMB / 3;
     return QStringLiteral("<HTML><BODY>") + word.repeated(third / word.size()) + line.repeated(third / line.size())
            + open.repeated(third / 35) + QStringLiteral("<meta http-equiv=refresh content=0>")
            + rest.repeated(third / 35) + QStringLiteral("</BODY></HTML>");
@@ -129,7 +130,7 @@ void BM_LetterDocument(benchmark::State &state) { document(state, state.range(0)
 void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, state.range(0)); }
 void BM_LetterPdfPreview(benchmark::State &state) { pdfPreview(state, state.range(0) + 100); }
 
-#define BODY_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)
+#define BODY_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun)
 BENCHMARK(BM_Floor_ReadBody) BODY_SIZES;
 BENCHMARK(BM_RequisitionDocument) BODY_SIZES;
 BENCHMARK(BM_LetterDocument) BODY_SIZES;

@@ -3,10 +3,10 @@
 // beside its floor: the same look-up (MAX of the indexed counter column) run
 // by the server's own client, started once outside the timed part.
 // Target: the next counter under 5 ms.
-// bench_order_number_stress: 8 processes x 100 reservations at once, half
-// as orders and half as letters, each writing a marker into its row by key;
-// checks 800 distinct numbers and 800 rows, each with its own marker, and
-// ends with a non-zero exit when they are not.
+// bench_order_number_stress: 8 processes x 100 reservations at once (x 10
+// in the check run), half as orders and half as letters, each writing a
+// marker into its row by key; checks as many distinct numbers and rows, each
+// with its own marker, and ends with a non-zero exit when they are not.
 // Run by scripts/bench.sh (the private server).
 #include "bench/BenchDatabase.h"
 #include "bench/BenchRun.h"
@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr int kOrders = 1000000;
+const int kOrders = tv::bench::sized(1000000, 10000);
 constexpr int kProcesses = 8;
-constexpr int kPerProcess = 100;
+const int kPerProcess = tv::bench::sized(100, 10);
 
 // Set when a benchmark's own check failed: the run then ends with exit 1.
 bool g_failed = false;
@@ -117,7 +117,7 @@ void BM_ReserveOrderNumber(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tv::orders::ReserveOrderNumber(conn));
 }
-BENCHMARK(BM_ReserveOrderNumber)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ReserveOrderNumber)->Unit(benchmark::kMillisecond)->Iterations(50)->Apply(tv::bench::onceInCheckRun);
 
 void BM_NextArchNumberQuery(benchmark::State &state)
 {
@@ -125,7 +125,7 @@ void BM_NextArchNumberQuery(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tv::orders::NextArchNumber(conn));
 }
-BENCHMARK(BM_NextArchNumberQuery)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_NextArchNumberQuery)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 
 // Floor: the same look-up by the server's own client.
 void BM_Floor_CounterLookupByClient(benchmark::State &state)
@@ -145,7 +145,7 @@ void BM_Floor_CounterLookupByClient(benchmark::State &state)
         fail(state, e.what());
     }
 }
-BENCHMARK(BM_Floor_CounterLookupByClient)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Floor_CounterLookupByClient)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 #endif
 
 // One child of the stress run: reservations, each followed by a save into
@@ -213,13 +213,14 @@ int runChild(int process, const QString &database)
     state.counters["markers"] = double(markers);
     const qint64 expected = kProcesses * kPerProcess;
     if (!ok || rows != expected || numbers != expected || markers != expected)
-        fail(state, "the reservations did not give 800 distinct rows with their own markers");
+        fail(state, "the reservations did not give a distinct row with its own marker each");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    tv::bench::useTestHomeWhenSet();
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         try {
@@ -236,7 +237,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_OrderNumberStress", BM_OrderNumberStress)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->Apply(tv::bench::onceInCheckRun);
 #endif
     const int code = tv::bench::runRegisteredBenchmarks(argc, argv);
     return g_failed ? 1 : code;

@@ -11,6 +11,8 @@
 
 namespace {
 
+const int kOrders = tv::bench::sized(100000, 4000);
+
 // 100,000 orders with three item lines each, drawn from 2,000 item names;
 // the store's 1,000 items are every other name.
 const QString &database()
@@ -19,13 +21,14 @@ const QString &database()
         const QString name = tv::test::uniqueDatabaseName("bench_ordered");
         tv::bench::createBenchDatabase(name, {"workdb.sql"});
         tv::db::Connection(tv::test::testConnectionString(name))
-            .execute("INSERT INTO ArchObj (Cis_obj, Dat_obj, `GRANT`, Typ, Firma, Pobocka, LineRec1, Poc1, LineRec2, "
+            .execute(QString("INSERT INTO ArchObj (Cis_obj, Dat_obj, `GRANT`, Typ, Firma, Pobocka, LineRec1, Poc1, LineRec2, "
                      "Poc2, LineRec3, Poc3, LineRec9) "
                      "SELECT CONCAT(seq, '/24'), '2024-01-01' + INTERVAL seq MINUTE, CONCAT('G', seq % 97), '1', "
                      "'Sigma-Aldrich s.r.o.', 'Katalog 2024', "
                      "CONCAT('Chemikálie ', seq % 2000, ' p.a. (K-', seq % 2000, ')#150,50#l'), '2', "
                      "CONCAT('Chemikálie ', (seq * 7) % 2000, ' čistá#12,50#l'), '0,5', "
-                     "'Pipety#1 000,00#ks', '10 ks', 'Jana Malá' FROM seq_1_to_100000");
+                     "'Pipety#1 000,00#ks', '10 ks', 'Jana Malá' FROM seq_1_to_%1")
+                         .arg(kOrders));
         return name;
     }();
     return db;
@@ -52,7 +55,7 @@ void BM_OrderedItemsWholeStore(benchmark::State &state)
     }
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_OrderedItemsWholeStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrderedItemsWholeStore)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 void BM_FloorItemLinesSelect(benchmark::State &state)
 {
@@ -66,7 +69,7 @@ void BM_FloorItemLinesSelect(benchmark::State &state)
         benchmark::DoNotOptimize(rs.recordCount());
     }
 }
-BENCHMARK(BM_FloorItemLinesSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorItemLinesSelect)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -21,6 +21,14 @@ using tv::protocols::frmDocPacient;
 
 namespace {
 
+// 10,000 patients and 200,000 protocols (500 and 2,000 in the check run);
+// the protocols belong to the first half of the patients, two of each type
+// in turn.
+const int kPatients = tv::bench::sized(10000, 500);
+const int kProtocols = tv::bench::sized(200000, 2000);
+// The patient whose protocol list is read (4,000: 40 protocols).
+const int kPatient = kPatients * 2 / 5;
+
 struct World {
     QString work;
     frmDocPacient *window = nullptr;
@@ -39,12 +47,15 @@ World &world()
             "`datapacient`) SELECT seq, seq, CONCAT('Příjmení ', seq % 997), CONCAT('Jméno ', seq % 101), "
             "CONCAT(LPAD(seq, 6, '0'), '/', seq % 10000), CONCAT('B', seq, '/2024'), "
             "IF(seq % 50 = 0, NULL, DATE('2020-01-01') + INTERVAL seq % 1800 DAY), 'poznámka', "
-            "'MUDr.~Ulice 1~Brno~~777 000 000~poznámka~~~' FROM seq_1_to_10000;\n"
+            "'MUDr.~Ulice 1~Brno~~777 000 000~poznámka~~~' FROM seq_1_to_%1;\n"
             "INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, `data_fields`, `type_fields`, "
-            "`pozice_fields`, `lock`) SELECT 1 + seq % 2, 1 + (seq DIV 2) % 5000, CONCAT(seq, '/2024'), "
+            "`pozice_fields`, `lock`) SELECT 1 + seq % 2, 1 + (seq DIV 2) % %2, CONCAT(seq, '/2024'), "
             "CONCAT(LPAD(1 + seq % 28, 2, '0'), '.', LPAD(1 + seq % 12, 2, '0'), '.2024 10:', LPAD(seq % 60, 2, '0')), "
             "REPEAT('hodnota~', 20), REPEAT('2~', 20), REPEAT('100~200~195~2000\\r\\n', 20), seq % 3 = 0 "
-            "FROM seq_1_to_200000;\n"));
+            "FROM seq_1_to_%3;\n")
+            .arg(kPatients)
+            .arg(kPatients / 2)
+            .arg(kProtocols));
         x.work = tv::test::uniqueDatabaseName(QStringLiteral("tv_register_bench"));
         tv::bench::createBenchDatabase(x.work, {QStringLiteral("workdb.sql"), QStringLiteral("workdb_protocols.sql")});
         tv::core::globals().CurrentDbName = x.work;
@@ -69,11 +80,11 @@ void BM_PatientListBareSelect(benchmark::State &state)
             "SELECT `key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcislo`, "
             "DATE_FORMAT(`registraci`, '%d.%m.%Y') AS `reg_text`, `poznamka`, `datapacient` FROM pacients_prot "
             "ORDER BY `registraci` IS NULL, `registraci` DESC, `prijmeni` ASC, `key` ASC"));
-        if (rs.recordCount() != 10000)
+        if (rs.recordCount() != kPatients)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_PatientListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PatientListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // The whole list into the register's grid (the search button with an empty
 // text: the list emptied and loaded again).
@@ -82,11 +93,11 @@ void BM_LoadPatientList(benchmark::State &state)
     frmDocPacient *w = world().window;
     for (auto _ : state) {
         w->cmdSort->click();
-        if (w->MSFlexGrid1->rows() != 10001)
+        if (w->MSFlexGrid1->rows() != kPatients + 1)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_LoadPatientList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadPatientList)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // Floor of one protocol list: its bare SELECT.
 void BM_ProtocolListBareSelect(benchmark::State &state)
@@ -97,20 +108,20 @@ void BM_ProtocolListBareSelect(benchmark::State &state)
         tv::db::Recordset rs = c.openRecordset(
             QStringLiteral("SELECT `key`, `cislo_prot`, `date_create`, `data_fields`, `lock` FROM archiv_prot "
                            "WHERE `id_pac` = ? AND `id` = ?"),
-            {qint64(4000), 1});
+            {qint64(kPatient), 1});
         benchmark::DoNotOptimize(rs.recordCount());
     }
 }
-BENCHMARK(BM_ProtocolListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ProtocolListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 
 // One patient's protocol list loaded into its tab (switching between the two
 // document types' tabs of the selected patient).
 void BM_LoadProtocolList(benchmark::State &state)
 {
     frmDocPacient *w = world().window;
-    // Patient 4000 (40 protocols, 20 of each type) found and selected.
+    // The patient found by his number and selected.
     w->cmbTrideni->setCurrentIndex(0);
-    w->Text1->setText(QStringLiteral("4000"));
+    w->Text1->setText(QString::number(kPatient));
     w->cmdSort->click();
     w->MSFlexGrid1->table()->setCurrentCell(-1, -1);
     w->MSFlexGrid1->setRow(1);
@@ -122,7 +133,7 @@ void BM_LoadProtocolList(benchmark::State &state)
             state.SkipWithError("no protocols listed");
     }
 }
-BENCHMARK(BM_LoadProtocolList)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_LoadProtocolList)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPages = 1000;
+const int kPages = tv::bench::sized(1000, 10);
 constexpr int kLines = 30;
 
 const QString kText = QStringLiteral("Položka %1: Příliš žluťoučký kůň úpěl ďábelské ódy, 1 234,50 Kč");
@@ -99,7 +99,7 @@ void BM_clsPDFCreator(benchmark::State &state)
     writeDocument(state, file, true);
     QFile::remove(file);
 }
-BENCHMARK(BM_clsPDFCreator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clsPDFCreator)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 // The drawing pass alone; the file is the same byte for byte.
 void BM_clsPDFCreatorDrawOnly(benchmark::State &state)
@@ -108,7 +108,7 @@ void BM_clsPDFCreatorDrawOnly(benchmark::State &state)
     writeDocument(state, file, false);
     QFile::remove(file);
 }
-BENCHMARK(BM_clsPDFCreatorDrawOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clsPDFCreatorDrawOnly)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 void haruError(HPDF_STATUS error, HPDF_STATUS detail, void *failed)
 {
@@ -164,7 +164,7 @@ void BM_libharu(benchmark::State &state)
     checkPages(state, QString::fromLocal8Bit(file));
     QFile::remove(QString::fromLocal8Bit(file));
 }
-BENCHMARK(BM_libharu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_libharu)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 void BM_QPdfWriter(benchmark::State &state)
 {
@@ -210,12 +210,13 @@ void BM_QPdfWriter(benchmark::State &state)
     checkPages(state, file);
     QFile::remove(file);
 }
-BENCHMARK(BM_QPdfWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPdfWriter)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    tv::bench::useTestHomeWhenSet();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -22,13 +22,15 @@ using namespace tv::protocols;
 
 namespace {
 
-const int kFields = 2000;
+const int kFields = tv::bench::sized(2000, 200);
+const int kProtocols = tv::bench::sized(100000, 1000);
 const qint64 kDocument = 1;
 
 struct World {
     QString cs;
     QTemporaryDir dir;
     QString formFile;
+    qint64 openProtocol = 0; // the key of an open protocol in the middle of the archiv
 };
 
 // The databases once per process; dropped at exit.
@@ -48,14 +50,20 @@ World &world()
             "(1, 1, 'Velký protokol', ' 0~ 0~ 10935~ 60000~ 0~ 0~ 100~ 9000~ 100~ 7600');\n"
             "INSERT INTO formulars (`id`, `document`, `type_field`, `razeni`, `pac_field`, `param_field`) "
             "SELECT seq, 1, 1 + seq % 4, seq, '', CONCAT('195~2000~', seq * 30, '~', seq % 9000, "
-            "'~10~', seq % 2, '~', seq, '~0~Pole číslo ', seq, ' – popis~1') FROM seq_1_to_2000;\n"
+            "'~10~', seq % 2, '~', seq, '~0~Pole číslo ', seq, ' – popis~1') FROM seq_1_to_%1;\n"
             "INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, `data_fields`, `key_fields`, "
             "`pozice_fields`, `type_fields`, `font_fields`, `bold_fields`, `kursiv_fields`, `color_fields`, `lock`) "
             "SELECT 1 + seq % 20, seq % 5000, CONCAT(seq, '/2024'), '01.02.2024 10:30', "
             "REPEAT('hodnota pole~', 40), REPEAT('123~', 40), REPEAT('100~200~195~2000\\r\\n', 40), "
             "REPEAT('2~', 40), REPEAT('10~', 40), REPEAT('0~', 40), REPEAT('0~', 40), REPEAT('0~', 40), "
-            "seq % 2 FROM seq_1_to_100000;\n"));
+            "seq % 2 FROM seq_1_to_%2;\n")
+            .arg(kFields)
+            .arg(kProtocols));
         x.cs = tv::test::testConnectionString(db);
+        x.openProtocol = tv::db::Connection(x.cs)
+                             .scalar(QStringLiteral("SELECT `key` FROM archiv WHERE cislo_prot = ? AND `lock` = 0"),
+                                     {QStringLiteral("%1/2024").arg(kProtocols / 2)})
+                             .toLongLong();
         x.formFile = x.dir.filePath(QStringLiteral("velky.form"));
         return x;
     }();
@@ -77,7 +85,7 @@ void BM_ExportForm(benchmark::State &state)
         if (!exportOnce().isEmpty())
             state.SkipWithError("export failed");
 }
-BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
 void BM_FloorReadWriteFile(benchmark::State &state)
 {
@@ -93,7 +101,7 @@ void BM_FloorReadWriteFile(benchmark::State &state)
         out.commit();
     }
 }
-BENCHMARK(BM_FloorReadWriteFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FloorReadWriteFile)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
 void BM_ImportForm(benchmark::State &state)
 {
@@ -102,7 +110,7 @@ void BM_ImportForm(benchmark::State &state)
         if (!ImportFormFile(world().cs, world().formFile).ok())
             state.SkipWithError("import failed");
 }
-BENCHMARK(BM_ImportForm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ImportForm)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
 // One multi-row bound INSERT of 2,000 field rows in a transaction.
 void BM_FloorMultiRowInsert(benchmark::State &state)
@@ -122,7 +130,7 @@ void BM_FloorMultiRowInsert(benchmark::State &state)
         t.commit();
     }
 }
-BENCHMARK(BM_FloorMultiRowInsert)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FloorMultiRowInsert)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
 SnapshotLists snapshotLists()
 {
@@ -147,16 +155,16 @@ void BM_SnapshotSaveNew(benchmark::State &state)
         if (!saveSnapshot(world().cs, {0, 1, 77, QStringLiteral("9/2024"), 0}, l).ok())
             state.SkipWithError("save failed");
 }
-BENCHMARK(BM_SnapshotSaveNew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotSaveNew)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 void BM_SnapshotSaveEdit(benchmark::State &state)
 {
     const SnapshotLists l = snapshotLists();
     for (auto _ : state)
-        if (!saveSnapshot(world().cs, {2, 1, 77, QString(), 50000}, l).ok()) // an open protocol
+        if (!saveSnapshot(world().cs, {2, 1, 77, QString(), world().openProtocol}, l).ok())
             state.SkipWithError("save failed");
 }
-BENCHMARK(BM_SnapshotSaveEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotSaveEdit)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 void BM_FloorBareInsert(benchmark::State &state)
 {
@@ -170,7 +178,7 @@ void BM_FloorBareInsert(benchmark::State &state)
                    l.types, l.fonts, l.bolds, l.kursivs, l.colors});
     }
 }
-BENCHMARK(BM_FloorBareInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorBareInsert)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -18,7 +18,7 @@ using namespace tv::db;
 
 namespace {
 
-const int kRows = 100000;
+const int kRows = tv::bench::sized(100000, 20000);
 
 QString benchDatabase()
 {
@@ -39,7 +39,7 @@ const QString &benchConnection()
             "SELECT CONCAT('G', seq % 500), CONCAT(500 + seq % 40, seq % 1000), CONCAT('Položka číslo ', seq), "
             "FORMAT(seq / 7, 2, 'cs_CZ'), '0,00', CONCAT('W', seq % 3), '', ' ', "
             "DATE_FORMAT(DATE('2024-01-01') + INTERVAL seq % 365 DAY, '%d.%m.%Y'), "
-            "CONCAT('Dodavatel ', seq % 977) FROM seq_1_to_100000;\n"));
+            "CONCAT('Dodavatel ', seq % 977) FROM seq_1_to_%1;\n").arg(kRows));
         return tv::test::testConnectionString(db);
     }();
     return cs;
@@ -58,7 +58,7 @@ void BM_OpenRecordset(benchmark::State &state)
         benchmark::DoNotOptimize(rs);
     }
 }
-BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // The resident memory an opened recordset takes, beside the UTF-8 size of its text.
 void BM_OpenRecordsetMemory(benchmark::State &state)
@@ -85,7 +85,7 @@ void BM_OpenRecordsetMemory(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenRecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenRecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
 // Floor: the server's command-line client reads the same query.
 void BM_ClientReadFloor(benchmark::State &state)
@@ -93,7 +93,7 @@ void BM_ClientReadFloor(benchmark::State &state)
     benchConnection();
     tv::bench::clientFloorLoop(state, benchDatabase(), kSelect);
 }
-BENCHMARK(BM_ClientReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClientReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_FilterTwoTerms(benchmark::State &state)
 {
@@ -109,7 +109,7 @@ void BM_FilterTwoTerms(benchmark::State &state)
     if (expected == 0 || rs.recordCount() != expected)
         state.SkipWithError("the filter's count differs from the server's");
 }
-BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 void BM_SortTwoKeys(benchmark::State &state)
 {
@@ -129,7 +129,7 @@ void BM_SortTwoKeys(benchmark::State &state)
     if (!same)
         state.SkipWithError("the sort's order differs from the server's");
 }
-BENCHMARK(BM_SortTwoKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTwoKeys)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

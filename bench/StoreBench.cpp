@@ -18,8 +18,8 @@
 
 namespace {
 
-const int kItems = 10000;
-const int kIssues = 100000;
+const int kItems = tv::bench::sized(10000, 500);
+const int kIssues = tv::bench::sized(100000, 5000);
 
 // Creates the working database once per process; dropped at exit.
 const QString &benchConnection()
@@ -38,11 +38,13 @@ const QString &benchConnection()
             "SELECT CONCAT('Položka ', (seq * 7919) % 10007), 'Sigma', CONCAT('K-', seq), ' ', 'ks', "
             "FORMAT(seq / 7, 2, 'cs_CZ'), ' ', ' ', CONCAT('Dodavatel ', seq % 97), 'Poznámka', 0, 0, 0, ' ', "
             "DATE('2026-01-01') + INTERVAL seq % 365 DAY, NULL, NULL, NULL, 0, seq % 50, ' ', ' ' "
-            "FROM seq_1_to_10000;\n"
+            "FROM seq_1_to_%1;\n"
             "INSERT INTO CHEM_VYD (NAM_CHIM, KATAL, KOMU, MIRA, DAT_VYD, KUS_VY, sklad) "
             "SELECT CONCAT('Položka ', seq % 3000), CONCAT('K-', seq % 7), CONCAT('Laboratoř ', seq % 40), 'ks', "
             "DATE('2026-01-01') + INTERVAL seq % 365 DAY, CONCAT(seq % 5 + 1, ' x ', seq % 12), 'Skl01012026080000' "
-            "FROM seq_1_to_100000;\n"));
+            "FROM seq_1_to_%2;\n")
+            .arg(kItems)
+            .arg(kIssues));
         return tv::test::testConnectionString(db);
     }();
     return cs;
@@ -59,7 +61,7 @@ void BM_StoreRowsBareSelect(benchmark::State &state)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_StoreRowsBareSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreRowsBareSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_StoreWindowOpen(benchmark::State &state)
 {
@@ -75,7 +77,7 @@ void BM_StoreWindowOpen(benchmark::State &state)
             state.SkipWithError("store window not loaded");
     }
 }
-BENCHMARK(BM_StoreWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // Floor of the report: the same rows by the same bound query.
 void BM_IssueRowsBareSelect(benchmark::State &state)
@@ -91,7 +93,7 @@ void BM_IssueRowsBareSelect(benchmark::State &state)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_IssueRowsBareSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IssueRowsBareSelect)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 void BM_IssueReport(benchmark::State &state)
 {
@@ -104,7 +106,7 @@ void BM_IssueReport(benchmark::State &state)
             state.SkipWithError("no report written");
     }
 }
-BENCHMARK(BM_IssueReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IssueReport)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -21,7 +21,8 @@
 namespace {
 
 const int kStores = 20;
-const int kItems = 10000;
+const int kItems = tv::bench::sized(10000, 200);
+const int kArchived = tv::bench::sized(100000, 2000);
 
 QString storeTable(int i)
 {
@@ -51,7 +52,8 @@ const QString &benchConnection()
         }
         script += QStringLiteral("INSERT INTO ArchObj (Cis_obj, Dat_obj, Typ, LineRec1, Poc1) "
                                  "SELECT CONCAT(seq, '/24'), DATE('2024-01-01') + INTERVAL seq % 365 DAY, '1', "
-                                 "CONCAT('Položka ', seq % 3000, '#1,00#ks'), '1' FROM seq_1_to_100000;\n");
+                                 "CONCAT('Položka ', seq % 3000, '#1,00#ks'), '1' FROM seq_1_to_%1;\n")
+                      .arg(kArchived);
         tv::test::runScript(db, script);
         return tv::test::testConnectionString(db);
     }();
@@ -77,7 +79,7 @@ void BM_FindAllBareQueries(benchmark::State &state)
             state.SkipWithError("wrong hit count");
     }
 }
-BENCHMARK(BM_FindAllBareQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindAllBareQueries)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_FindAllWindowFilled(benchmark::State &state)
 {
@@ -93,7 +95,7 @@ void BM_FindAllWindowFilled(benchmark::State &state)
             state.SkipWithError("wrong hit count");
     }
 }
-BENCHMARK(BM_FindAllWindowFilled)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindAllWindowFilled)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 void BM_CurrentStoreSearchWithoutHit(benchmark::State &state)
 {
@@ -117,7 +119,7 @@ void BM_CurrentStoreSearchWithoutHit(benchmark::State &state)
             state.SkipWithError("an item was found");
     }
 }
-BENCHMARK(BM_CurrentStoreSearchWithoutHit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CurrentStoreSearchWithoutHit)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // Floor of the check: the archive's first row.
 void BM_ArchiveFirstRow(benchmark::State &state)
@@ -126,7 +128,7 @@ void BM_ArchiveFirstRow(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tv::store::archiveHasOrders(cs));
 }
-BENCHMARK(BM_ArchiveFirstRow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ArchiveFirstRow)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
 void BM_ArchiveHasOrdersInYear(benchmark::State &state)
 {
@@ -135,7 +137,7 @@ void BM_ArchiveHasOrdersInYear(benchmark::State &state)
         if (tv::store::archiveHasOrders(cs, tv::store::yearRange(QStringLiteral("2026"))))
             state.SkipWithError("no order was expected in 2026");
 }
-BENCHMARK(BM_ArchiveHasOrdersInYear)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ArchiveHasOrdersInYear)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

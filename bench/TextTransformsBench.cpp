@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr qsizetype kMB = 1024 * 1024;
+// The unit of the argument: a MB, 32 KB in the check run.
+const qsizetype kMB = tv::bench::sized<qsizetype>(1024 * 1024, 32 * 1024);
 
 // `piece` repeated to about `mb` MB of characters (whole pieces).
 QString body(const QString &piece, qint64 mb)
@@ -300,7 +301,7 @@ void pdfPreview(benchmark::State &state, const QString &typ)
 void BM_LetterPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("3")); }
 void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("2")); }
 
-#define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)
+#define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun)
 BENCHMARK(BM_Floor_Copy) TEXT_SIZES;
 BENCHMARK(BM_WrapTildeText) TEXT_SIZES;
 BENCHMARK(BM_htmlText) TEXT_SIZES;

@@ -10,6 +10,7 @@
 
 inline int runWidgetBenchmarks(int argc, char **argv, const char *name)
 {
+    tv::bench::useTestHomeWhenSet();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString home = QDir::tempPath() + "/tarvido-bench-" + QString::fromUtf8(name);

@@ -80,6 +80,7 @@ std::optional<QStringList> readFormParam(const QString &connectionString, qint64
 bool storeFormParam(const QString &connectionString, qint64 idForm, const QString &formParam)
 {
     db::Connection conn(connectionString);
+    const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
     db::Transaction t(conn);
     requireStudioRight(conn);
     db::Recordset rs = conn.openRecordset(
@@ -96,6 +97,7 @@ qint64 addField(const QString &connectionString, qint64 idForm, int type, const 
                 PanelValues defaults)
 {
     db::Connection conn(connectionString);
+    const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
     db::Transaction t(conn);
     requireStudioRight(conn);
     conn.execute(QStringLiteral("INSERT INTO formulars (`document`, `razeni`) VALUES (?, 999)"), {idForm});
@@ -112,6 +114,7 @@ bool updateField(const QString &connectionString, qint64 idForm, qint64 key, int
                  const QString &pacField)
 {
     db::Connection conn(connectionString);
+    const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
     db::Transaction t(conn);
     requireStudioRight(conn);
     db::Recordset rs = conn.openRecordset(

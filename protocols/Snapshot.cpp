@@ -43,6 +43,7 @@ SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &r, 
                       l.kursivs, l.colors});
         return {conn.lastInsertId(), {}};
     }
+    const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
     db::Transaction t(conn);
     db::Recordset rs = conn.openRecordset(
         QStringLiteral("SELECT `lock`, `data_fields` FROM archiv WHERE `key` = ? FOR UPDATE"), {r.idProt});

@@ -13,12 +13,8 @@ namespace {
 // The width of the balance column (KUS_PR).
 constexpr int kBalanceWidth = 30;
 
-// Bookings of one item queue on its row for a moment each; a row held
-// longer (another PC's transaction) is reported at once, without the
-// server's long wait and its retries.
-constexpr db::RetryPolicy kBookingRetry{.lockWait = std::chrono::seconds(3)};
-
-// The lock wait of the server (1205) ran out.
+// Bookings of one item queue on its row for a moment each; a row held past
+// the windows' short lock wait (another PC's transaction) ran out (1205).
 bool rowInUse(const db::DbError &e)
 {
     return e.kind() == db::DbError::Kind::Driver && e.nativeError() == 1205;
@@ -50,7 +46,7 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
             c.execute(QStringLiteral("UPDATE ") + ident + QStringLiteral(" SET `KUS_PR` = ? WHERE `nom` = ?"),
                       {balance, nom});
             return {Outcome::done(), balance};
-        }, kBookingRetry);
+        });
     } catch (const core::AmountError &e) {
         return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
     } catch (const db::DbError &e) {

@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tv::admin::ui {
 
 using core::globals;
@@ -125,7 +127,11 @@ void frmLoginUser::buildControls()
     cmdClose = button("cmdClose", QStringLiteral("Zavřít"));
     cmdKontakty = button("cmdKontakty", QStringLiteral("Kontakty"));
 
-    auto *boxes = new QGridLayout;
+    // The boxes of the user shown: locked while the list shows nobody.
+    auto *record = new QWidget(this);
+    record->setObjectName(QStringLiteral("UserRecord"));
+    auto *boxes = new QGridLayout(record);
+    boxes->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     auto addRow = [&](const QString &caption, QWidget *w, QWidget *extra = nullptr) {
         boxes->addWidget(new QLabel(caption, this), row, 0);
@@ -143,7 +149,11 @@ void frmLoginUser::buildControls()
     addRow(QStringLiteral("Středisko:"), txtStredisko);
     addRow(QStringLiteral("Filtr                    :"), Text8);
     addRow(QStringLiteral("\"Granty\""), Combo2);
-    addRow(QStringLiteral("Filtr podle typu:"), cmbTyp[1]);
+    auto *filter = new QGridLayout;
+    filter->addWidget(new QLabel(QStringLiteral("Filtr podle typu:"), this), 0, 0);
+    filter->addWidget(cmbTyp[1], 0, 1);
+    // The filter's column as wide as the boxes' above it.
+    filter->setColumnMinimumWidth(0, boxes->itemAtPosition(0, 0)->widget()->sizeHint().width());
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdAdd, cmdDelete, cmdKontakty})
@@ -155,7 +165,8 @@ void frmLoginUser::buildControls()
     auto *main = new QVBoxLayout(this);
     main->addWidget(heading);
     main->addWidget(table, 1);
-    main->addLayout(boxes);
+    main->addWidget(record);
+    main->addLayout(filter);
     main->addLayout(buttons);
     resize(760, 560);
 
@@ -291,8 +302,15 @@ void frmLoginUser::rowColChange()
 void frmLoginUser::ShowUserRow()
 {
     const int r = grid_->row();
-    if (r < 1 || r >= grid_->rows())
+    auto *record = findChild<QWidget *>(QStringLiteral("UserRecord"));
+    if (r < 1 || r >= grid_->rows()) {
+        // Nobody listed: nothing shown, nothing to type into.
+        for (QLineEdit *e : {txtPrijmeni, txtJmeno, txtTitul, txtUser, txtHeslo, Text8, txtIDPac, txtStredisko})
+            e->clear();
+        record->setEnabled(false);
         return;
+    }
+    record->setEnabled(true);
     txtPrijmeni->setText(grid_->textMatrix(r, 2));
     txtJmeno->setText(grid_->textMatrix(r, 3));
     txtTitul->setText(grid_->textMatrix(r, 4));
@@ -346,6 +364,10 @@ void frmLoginUser::typeFilterChosen()
     } catch (const db::DbError &e) {
         tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
     }
+    // The boxes show the current row of the list filled anew (or nobody).
+    busy_ = true;
+    ShowUserRow();
+    busy_ = false;
 }
 
 void frmLoginUser::grantPicked()
@@ -380,6 +402,14 @@ UserOutcome frmLoginUser::SaveUser(int mode)
                                   grid_->textMatrix(r, 5), false, 0, grid_->textMatrix(r, 8), {}};
             outcome = tv::admin::SaveUser(conn, e, viewer());
             conn.close();
+            if (outcome.result == UserSaveResult::Gone) {
+                // Deleted on another PC: the list shows who is left.
+                FillUserGrid();
+                grid_->setRow(std::min(1, grid_->rows() - 1));
+                ShowUserRow();
+                busy_ = false;
+                return {UserSaveResult::Refused, outcome.message};
+            }
             if (outcome.result == UserSaveResult::Changed) {
                 // Another PC changed the user: the list and the boxes show what is stored.
                 FillUserGrid();
@@ -422,14 +452,12 @@ UserOutcome frmLoginUser::SaveUser(int mode)
         if (outcome.result == UserSaveResult::Refused)
             return outcome;
         FillUserGrid();
-        busy_ = false;
-        if (grid_->rows() > 1) {
-            busy_ = true;
+        busy_ = true;
+        if (grid_->rows() > 1)
             grid_->setRow(1);
-            ShowUserRow();
-            FocusUserGrid();
-            busy_ = false;
-        }
+        ShowUserRow();
+        FocusUserGrid();
+        busy_ = false;
     } catch (const db::DbError &e) {
         busy_ = false;
         return {UserSaveResult::Refused, e.text()};
@@ -473,6 +501,7 @@ void frmLoginUser::cmdSave_Click()
         break;
     case UserSaveResult::Refused:
     case UserSaveResult::Changed:
+    case UserSaveResult::Gone:
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
         break;
     }

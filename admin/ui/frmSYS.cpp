@@ -39,6 +39,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tv::admin::ui {
@@ -488,11 +489,21 @@ bool frmSYS::saveCentre()
                 }
     } else if (outcome.result == CentreSave::Refused) {
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+    } else if (outcome.result == CentreSave::NoRow && !outcome.message.isEmpty()) {
+        // Deleted on another PC: said, and the list shows the centres left.
+        tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+        QList<Centre> centres;
+        withConnection([&](db::Connection &conn) { centres = LoadCentres(conn, core::GetDbName(), core::GetIpServer()); });
+        LoadCentreGrid(centres);
+        grid_->setRow(std::min(row, grid_->rows() - 1));
     }
-    if (row > 0) {
+    if (grid_->row() > 0) {
         QLineEdit *fields[] = {txtIPstred, txtDBStred, txtKodStred, txtStredisko, txtIDstred};
         for (int col = 1; col <= 5; ++col)
-            fields[col - 1]->setText(grid_->textMatrix(row, col));
+            fields[col - 1]->setText(grid_->textMatrix(grid_->row(), col));
+    } else if (outcome.result == CentreSave::NoRow) {
+        for (QLineEdit *field : {txtIPstred, txtDBStred, txtKodStred, txtStredisko, txtIDstred})
+            field->clear();
     }
     gridBusy_ = false;
     return true;

@@ -167,12 +167,15 @@ void frmSYS::buildControls()
     label(f9, QStringLiteral("Vyřizuje"), 180, 1260, 1500);
     Text[5] = edit(f9, QStringLiteral("Text(5)"), 180, 1500, 1515);
     Combo1 = arrowList(f9, QStringLiteral("Combo1"), 180, 1500, 1515);
-    label(f9, QStringLiteral("Telefon"), 2100, 1260, 975);
-    Text[4] = edit(f9, QStringLiteral("Text(4)"), 2100, 1500, 975);
-    label(f9, QStringLiteral("Linka"), 3180, 1260, 615);
-    Text[6] = edit(f9, QStringLiteral("Text(6)"), 3180, 1500, 615);
-    label(f9, QStringLiteral("E-mail"), 3900, 1260, 2535);
-    txtEmail = edit(f9, QStringLiteral("txtEmail"), 3900, 1500, 2535);
+    // A phone with the country code ("+420 220 183 456") and an institute's
+    // address do not fit one line beside the handling person: the phone and
+    // its extension share it, the e-mail has the line below to the buttons.
+    label(f9, QStringLiteral("Telefon"), 2100, 1260, 2655);
+    Text[4] = edit(f9, QStringLiteral("Text(4)"), 2100, 1500, 2655);
+    label(f9, QStringLiteral("Linka"), 4860, 1260, 1575);
+    Text[6] = edit(f9, QStringLiteral("Text(6)"), 4860, 1500, 1575);
+    label(f9, QStringLiteral("E-mail"), 180, 1980, 600);
+    txtEmail = edit(f9, QStringLiteral("txtEmail"), 840, 1950, 4140);
     cmdSeznam_1 = button(f9, QStringLiteral("cmdSeznam(1)"), QStringLiteral("Objednávající"), 5100, 1920, 1275);
     cmdGrant = button(f9, QStringLiteral("cmdGrant"), QStringLiteral("&Řešitelé"), 3720, 1920, 1275);
     cmdGrant->hide();

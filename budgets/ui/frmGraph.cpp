@@ -247,6 +247,9 @@ bool frmGraph::load()
     SetupGrantGrid();
     DrawGrantChart();
     SetChartLabels(1);
+    // The chosen grants' figures and headings whole beside the chart, where
+    // the screen has the room.
+    tv::ui::widenForColumns(this, flex_->table());
     return true;
 }
 
@@ -351,17 +354,27 @@ void frmGraph::draw()
         barSeries->attachAxis(axisX);
         barSeries->attachAxis(axisY);
     }
+    // A line joins the rows that hold a grant or a group: an empty row draws
+    // no point, and a line does not run across it.
     for (int s = bars; s < seriesCount; ++s) {
-        auto *line = new QLineSeries;
-        line->setColor(SeriesColours[s]);
-        QPen pen = line->pen();
-        pen.setWidth(2);
-        line->setPen(pen);
-        for (int i = 0; i < shownValues_.size(); ++i)
+        QLineSeries *line = nullptr;
+        for (int i = 0; i < shownValues_.size(); ++i) {
+            if (!shownRows_.value(i)) {
+                line = nullptr;
+                continue;
+            }
+            if (!line) {
+                line = new QLineSeries;
+                line->setColor(SeriesColours[s]);
+                QPen pen = line->pen();
+                pen.setWidth(2);
+                line->setPen(pen);
+                chart->addSeries(line);
+                line->attachAxis(axisX);
+                line->attachAxis(axisY);
+            }
             line->append(i, shownValues_[i][s]);
-        chart->addSeries(line);
-        line->attachAxis(axisX);
-        line->attachAxis(axisY);
+        }
     }
     QChart *old = chartView_->chart();
     chartView_->setChart(chart);
@@ -371,8 +384,11 @@ void frmGraph::draw()
 void frmGraph::DrawGrantChart()
 {
     shownValues_.clear();
-    for (const auto &row : picks_.GrantSeries())
+    shownRows_.clear();
+    for (const auto &row : picks_.GrantSeries()) {
+        shownRows_.append(!picks_.isFree(int(shownValues_.size())));
         shownValues_.append({row[0], row[1], row[2], row[3]});
+    }
     draw();
 }
 
@@ -489,8 +505,12 @@ void frmGraph::FillGroupSeries()
 {
     LabelsBusy = true;
     shownValues_.clear();
-    for (const auto &row : groupSeries(currentGroupAmounts(), groupCount_))
+    shownRows_.clear();
+    const QList<GroupAmounts> groups = currentGroupAmounts();
+    for (const auto &row : groupSeries(groups, groupCount_)) {
+        shownRows_.append(shownValues_.size() < groups.size());
         shownValues_.append({row[0], row[1], row[2]});
+    }
     LabelsBusy = false;
     draw();
 }

@@ -100,6 +100,7 @@ private:
     QSet<int> marks_;
     QList<QList<double>> shownValues_;
     QStringList shownLabels_;
+    QList<bool> shownRows_; // the rows that hold a grant or a group
     ChartType type_ = ChartType::Line2D;
     bool LabelsBusy = false;
     QTabBar *tabs_ = nullptr;

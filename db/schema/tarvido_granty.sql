@@ -3,6 +3,10 @@
 -- Amounts are kept as text (decimal comma), as the program writes them.
 -- The texts the accounting exports bring (document numbers, posting texts,
 -- account names) are stored whole: an export line may hold 64 kB.
+-- The tables an import empties and refills (the tree, the account list, the
+-- postings, the budget lines) have BIGINT keys: emptying with DELETE keeps
+-- the AUTO_INCREMENT counter, and on a cluster that counts in steps an INT
+-- key would run out after some hundred imports of a large postings file.
 
 CREATE TABLE GrantyPlan (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -56,7 +60,7 @@ CREATE TABLE SkupUctuGrant (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE GrantTabl_Main (
-  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
   `Ucet` VARCHAR(50) NULL,
   `Nazev` MEDIUMTEXT NULL,
@@ -68,7 +72,7 @@ CREATE TABLE GrantTabl_Main (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE Grant_devize_1 (
-  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
   `Ucet` VARCHAR(50) NULL,
   `Nazev` MEDIUMTEXT NULL,
@@ -80,13 +84,13 @@ CREATE TABLE Grant_devize_2 LIKE Grant_devize_1;
 CREATE TABLE Grant_devize_3 LIKE Grant_devize_1;
 
 CREATE TABLE GrantySeznam (
-  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
   `Nazev` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE memImport (
-  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Grant` VARCHAR(50) NULL,
   `Ucet` VARCHAR(50) NULL,
   `Nazev` MEDIUMTEXT NULL,
@@ -94,7 +98,7 @@ CREATE TABLE memImport (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE ImportUctyCastky (
-  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Datum` DATE NULL,
   `Doklad` MEDIUMTEXT NULL,
   `Text` MEDIUMTEXT NULL,
@@ -108,7 +112,7 @@ CREATE TABLE ImportUctyCastky (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE RozpocetFakt (
-  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `id` BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `Datum` DATE NULL,
   `Doklad` MEDIUMTEXT NULL,
   `Text` MEDIUMTEXT NULL,

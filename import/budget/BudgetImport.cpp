@@ -2,6 +2,7 @@
 
 #include "core/Castka.h"
 #include "core/TextHelpers.h"
+#include "grants/drawing/GrantBalances.h"
 #include "import/ChunkFiles.h"
 
 #include <QHash>
@@ -75,13 +76,12 @@ void writeGranted(db::Connection &conn, const QList<QPair<qint64, QString>> &row
 bool SumBudgetToPlan(db::Connection &conn, const BudgetAccountFilter &filter,
                      const std::optional<QSet<QString>> &grants)
 {
+    // The plans locked in the one order every job locks them in.
     QList<QPair<qint64, QString>> plans; // id, grant (lower case)
-    db::Recordset p = conn.openRecordset(
-        QStringLiteral("SELECT `id`, `_grant` FROM `GrantyPlan` ORDER BY `_grant`, `id` FOR UPDATE"));
-    for (; !p.eof(); p.moveNext()) {
-        const QString grant = p.value(1).toString().toLower();
+    for (const grants::LockedPlan &p : grants::lockPlans(conn)) {
+        const QString grant = p.grant.toLower();
         if (!grants || grants->contains(grant.trimmed()))
-            plans.append({p.value(0).toLongLong(), grant});
+            plans.append({p.id, grant});
     }
     // One pass over the lines, summed by grant.
     QHash<QString, core::Castka> sums;

@@ -210,6 +210,7 @@ void frmImportRozpocet::cmdImportAct_Click()
         ui::HourglassGuard hourglass;
         failure = runImportStep([&] {
             db::Connection conn(connection());
+            const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
             db::Transaction tx(conn);
             refusal = recheckImportRight(conn, core::loggedInActor());
             if (!refusal.isEmpty())

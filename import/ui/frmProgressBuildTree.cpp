@@ -156,6 +156,9 @@ void frmProgressBuildTree::cmdOk_Click()
             run(conn); // the file check reads only
             outcome_ = Outcome::Done;
         } else {
+            // Another PC's import or build holds the rows: refused after a
+            // short wait, not the server's long one with the window frozen.
+            const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
             db::Transaction tx(conn);
             // The right as the user's row holds it now, before anything is written.
             failure_ = recheckImportRight(conn, core::loggedInActor());

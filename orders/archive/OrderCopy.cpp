@@ -54,6 +54,7 @@ CopyOutcome copyOrder(db::Connection &c, qint64 sourceNom, const QString &typed,
         return out;
     out.number = *number;
     try {
+        const db::ScopedLockWait lockWait(c, db::kShortLockWait);
         db::Transaction t(c);
         db::Recordset src = c.openRecordset(QStringLiteral("SELECT * FROM `ArchObj` WHERE `nom` = ?"), {sourceNom});
         if (src.eof()) {

@@ -19,6 +19,34 @@ std::optional<QVariantHash> readOrder(db::Connection &c, qint64 nom)
     return row;
 }
 
+QStringList vanishedOrderNumbers(db::Connection &c, const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return {};
+    // Trailing blanks do not count in the column's comparison; numbers stored
+    // with leading blanks are one range of the index, read whole.
+    QStringList marks;
+    db::Params params;
+    bool blank = false;
+    for (const QString &key : keys) {
+        if (key.isEmpty())
+            blank = true;
+        marks << QStringLiteral("?");
+        params << key;
+    }
+    QString sql = QStringLiteral("SELECT `Cis_obj` FROM `ArchObj` WHERE `Cis_obj` IN (%1) OR `Cis_obj` LIKE ' %'")
+                      .arg(marks.join(QLatin1Char(',')));
+    if (blank)
+        sql += QStringLiteral(" OR `Cis_obj` IS NULL");
+    QStringList gone = keys;
+    db::Recordset rs = c.openRecordset(sql, params);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString stored = core::trimBlanks(rs.text(QStringLiteral("Cis_obj")));
+        gone.removeIf([&](const QString &key) { return key.compare(stored, Qt::CaseInsensitive) == 0; });
+    }
+    return gone;
+}
+
 std::array<QString, 8> composedLines(const std::optional<int> &typ, const PanelValues &p)
 {
     std::array<QString, 8> lines;

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 #include <optional>
 
@@ -16,6 +17,12 @@ namespace tv::orders {
 
 // The whole row (columns by lower-case name); nullopt when there is none.
 std::optional<QVariantHash> readOrder(db::Connection &c, qint64 nom);
+
+// The order numbers among `keys` (as the list shows them: without leading and
+// trailing blanks; compared without regard to case) that no ArchObj row holds
+// any more. One read on the indexed order number for all keys; a stored
+// number with leading blanks is found too.
+QStringList vanishedOrderNumbers(db::Connection &c, const QStringList &keys);
 
 // SaveRecord: writes into the row `nom` what the panel changed since it was
 // shown (panelChanges of the whole panel; `editedHtml` the editor's document

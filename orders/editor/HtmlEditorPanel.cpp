@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeDatabase>
@@ -70,8 +71,12 @@ QString statusScript(const QString &name, bool valueCommand)
 // How long a read waits for a document still loading.
 constexpr int kLoadWaitMs = 30000;
 constexpr int kScriptWaitMs = 5000;
-// Lines of text the editor shows at least.
+// Lines of text the editor shows at least; the size the editor types with
+// (font size 4, "large") against the page's default size, and the page's
+// margin around the body (px).
 constexpr int kShownLines = 8;
+constexpr int kTypedSizePercent = 113;
+constexpr int kBodyMargin = 8;
 
 bool sameFile(const QUrl &a, const QUrl &b)
 {
@@ -211,14 +216,28 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(Toolbar1);
     layout->addWidget(DHTMLEdit1, 1);
-    // Room for several lines of text whatever the host leaves it.
-    DHTMLEdit1->setMinimumHeight(kShownLines * DHTMLEdit1->fontMetrics().lineSpacing());
+    // Room for several lines of the document's text whatever the host leaves
+    // it: lines of the page's font at the size the editor types with, and
+    // the body's margins.
+    QFont bodyFont(settings->fontFamily(QWebEngineSettings::StandardFont));
+    bodyFont.setPixelSize(settings->fontSize(QWebEngineSettings::DefaultFontSize) * kTypedSizePercent / 100);
+    DHTMLEdit1->setMinimumHeight(kShownLines * QFontMetrics(bodyFont).lineSpacing() + 2 * kBodyMargin);
     layout->addWidget(StatusBar1);
 
     displayTimer_->setInterval(400);
+    // The timer waits for no answer: the panel may go before it comes.
     connect(displayTimer_, &QTimer::timeout, this, [this] {
-        if (editorReady_ && isVisible() && DHTMLEdit1->hasFocus())
-            DisplayChanged();
+        if (!editorReady_ || !isVisible() || !DHTMLEdit1->hasFocus() || displayPending_
+            || (host_.frozenWhileBrowsing && browseMode_))
+            return;
+        displayPending_ = true;
+        DHTMLEdit1->page()->runJavaScript(displayScript(), QWebEngineScript::ApplicationWorld,
+                                          [self = QPointer<HtmlEditorPanel>(this)](const QVariant &v) {
+                                              if (!self)
+                                                  return;
+                                              self->displayPending_ = false;
+                                              self->applyDisplay(v.toList());
+                                          });
     });
     displayTimer_->start();
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -388,6 +407,8 @@ std::optional<QVariant> HtmlEditorPanel::runScript(const QString &script) const
 
 std::optional<QString> HtmlEditorPanel::loadedPageHtml(const QString &expression) const
 {
+    // The waits below run other events, which may delete the panel.
+    const QPointer<const HtmlEditorPanel> self(this);
     if (loadState_ == LoadState::Loading) {
         QEventLoop loop;
         connect(DHTMLEdit1->page(), &QWebEnginePage::loadingChanged, &loop, [this, &loop] {
@@ -396,6 +417,8 @@ std::optional<QString> HtmlEditorPanel::loadedPageHtml(const QString &expression
         });
         QTimer::singleShot(kLoadWaitMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self)
+            return std::nullopt;
     }
     if (loadState_ != LoadState::Loaded) {
         if (loadState_ == LoadState::Loading)
@@ -407,6 +430,8 @@ std::optional<QString> HtmlEditorPanel::loadedPageHtml(const QString &expression
     // The address comes with the text, so both belong to one page.
     const std::optional<QVariant> answer =
         runScript(QStringLiteral("[location.href, %1]").arg(expression));
+    if (!self)
+        return std::nullopt;
     if (!answer) {
         failure_ = QStringLiteral("Editor neodpověděl do %1 sekund.").arg(kScriptWaitMs / 1000);
         return std::nullopt;
@@ -464,6 +489,7 @@ void HtmlEditorPanel::documentLoaded(bool)
         QWebEngineScript::ApplicationWorld);
     if (!editorReady_)
         FontSizeCombo->setCurrentIndex(-1);
+    displayPending_ = false; // an answer about the old document may never come
     const bool first = !editorReady_;
     editorReady_ = true;
     if (first)
@@ -478,9 +504,11 @@ QVariant HtmlEditorPanel::ExecCommand(int command, const QVariant &value)
     if (isValueCommand(command))
         return runScript(QStringLiteral("document.queryCommandValue('%1')").arg(name)).value_or(QVariant());
     const QString arg = value.isValid() ? jsString(value.toString()) : QStringLiteral("null");
+    const QPointer<HtmlEditorPanel> self(this);
     const QVariant r =
         runScript(QStringLiteral("document.execCommand('%1', false, %2)").arg(name, arg)).value_or(QVariant());
-    DisplayChanged();
+    if (self)
+        DisplayChanged();
     return r;
 }
 
@@ -496,60 +524,61 @@ void HtmlEditorPanel::DisplayChanged()
 {
     if (host_.frozenWhileBrowsing && browseMode_)
         return;
-    // Each query waits for the page in an event loop of its own, in which
-    // the window may close and go: nothing is touched after that.
-    const QPointer<HtmlEditorPanel> alive(this);
-    QVariantMap states;
-    for (int i = 0; i < ToolbarCommands.size(); ++i) {
-        states.insert(ToolbarKeys.value(i), QueryStatus(ToolbarCommands.at(i)));
-        if (!alive)
-            return;
-    }
-    applyStates(states);
+    // The wait for the answer runs other events, which may delete the panel.
+    const QPointer<HtmlEditorPanel> self(this);
+    const std::optional<QVariant> answer = runScript(displayScript());
+    if (self && answer)
+        applyDisplay(answer->toList());
 }
 
-void HtmlEditorPanel::applyStates(const QVariantMap &states)
+QString HtmlEditorPanel::displayScript() const
 {
-    for (auto it = states.cbegin(); it != states.cend(); ++it) {
-        QToolButton *b = buttons_.value(it.key());
+    // The tool bar's statuses, then status and value of the font name, the
+    // font size and the block format: one answer for the whole step.
+    QStringList parts;
+    for (const int command : std::as_const(ToolbarCommands))
+        parts << statusScript(browserCommand(command), isValueCommand(command));
+    for (const int command : {decmd::GetFontName, decmd::GetFontSize, decmd::GetBlockFmt}) {
+        const QString name = browserCommand(command);
+        parts << statusScript(name, true)
+              << (name.isEmpty() ? QStringLiteral("null")
+                                 : QStringLiteral("document.queryCommandValue('%1')").arg(name));
+    }
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+void HtmlEditorPanel::applyDisplay(const QVariantList &answer)
+{
+    const qsizetype n = ToolbarCommands.size();
+    if (answer.size() != n + 6) // no answer (the page went) changes nothing
+        return;
+    for (qsizetype i = 0; i < n; ++i) {
+        QToolButton *b = buttons_.value(ToolbarKeys.value(i));
         if (!b)
             continue;
-        const int status = it.value().toInt();
+        const int status = answer.at(i).toInt();
         b->setEnabled(status >= decmdf::Enabled);
         b->setChecked(status == decmdf::Latched);
     }
-    const QPointer<HtmlEditorPanel> alive(this);
-    SyncFontCombos();
-    if (!alive || QueryStatus(decmd::GetBlockFmt) < decmdf::Enabled || !alive)
-        return;
-    const QString format = ExecCommand(decmd::GetBlockFmt).toString();
-    if (alive)
-        (host_.statusBar ? host_.statusBar : StatusBar1)->showMessage(host_.statusPrefix + format);
-}
-
-void HtmlEditorPanel::SyncFontCombos()
-{
     // Writing the lists' text runs no command.
-    const int nameStatus = QueryStatus(decmd::GetFontName);
-    FontCombo->setCurrentIndex(-1);
-    if (nameStatus == decmdf::Enabled || nameStatus == decmdf::Latched) {
-        FontCombo->setEditable(true);
-        FontCombo->setEditText(ExecCommand(decmd::GetFontName).toString().remove(QLatin1Char('"')));
+    const auto sync = [](QComboBox *box, int status, const QString &text) {
+        box->setCurrentIndex(-1);
+        if (status == decmdf::Enabled || status == decmdf::Latched) {
+            box->setEditable(true);
+            box->setEditText(text);
+            box->setEnabled(true);
+            return true;
+        }
+        box->setEnabled(status == decmdf::Ninched);
+        return false;
+    };
+    if (sync(FontCombo, answer.at(n).toInt(), answer.at(n + 1).toString().remove(QLatin1Char('"'))))
         FontCombo->lineEdit()->setCursorPosition(0); // the name's start shows, not its end
-        FontCombo->setEnabled(true);
-    } else {
-        FontCombo->setEnabled(nameStatus == decmdf::Ninched);
-    }
-    const int sizeStatus = QueryStatus(decmd::GetFontSize);
-    FontSizeCombo->setCurrentIndex(-1);
-    if (sizeStatus == decmdf::Enabled || sizeStatus == decmdf::Latched) {
-        const int size = ExecCommand(decmd::GetFontSize).toString().toInt();
-        FontSizeCombo->setEditable(true);
-        FontSizeCombo->setEditText(size < 1 ? QString() : QString::number(size));
-        FontSizeCombo->setEnabled(true);
-    } else {
-        FontSizeCombo->setEnabled(sizeStatus == decmdf::Ninched);
-    }
+    const int size = answer.at(n + 3).toString().toInt();
+    sync(FontSizeCombo, answer.at(n + 2).toInt(), size < 1 ? QString() : QString::number(size));
+    if (answer.at(n + 4).toInt() >= decmdf::Enabled)
+        (host_.statusBar ? host_.statusBar : StatusBar1)
+            ->showMessage(host_.statusPrefix + answer.at(n + 5).toString());
 }
 
 QString HtmlEditorPanel::statusText() const

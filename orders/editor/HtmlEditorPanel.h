@@ -130,12 +130,12 @@ private:
     void sizeChosen(int index);
     void insertImage();
     void documentLoaded(bool ok);
-    void applyStates(const QVariantMap &states);
+    // The display step's script and the setting of its answer.
+    QString displayScript() const;
+    void applyDisplay(const QVariantList &answer);
     // The tool bar's keys with their commands, and the insert commands.
     void InitToolbarKeys();
     void InitEditorCommandIds();
-    // The font name and size at the insertion point into the two lists.
-    void SyncFontCombos();
 
     EditorHost host_;
     std::unique_ptr<QTemporaryFile> documentFile_; // what the page loads
@@ -151,6 +151,7 @@ private:
     QToolButton *cmdInpAppl;
     QStatusBar *StatusBar1;
     QTimer *displayTimer_;
+    bool displayPending_ = false;
     QMetaObject::Connection focusWatch_;
     QHash<QString, QToolButton *> buttons_;
     QStringList ToolbarKeys;

@@ -18,6 +18,7 @@ struct LetterContent {
     QString date;                     // "dd.mm.yyyy"
     std::array<QString, 5> lines;     // the address lines
     QString html;                     // the letter body
+    bool operator==(const LetterContent &) const = default;
 };
 
 // The letterhead row of a language (sys_nastaveni id 1 Czech, 2 English):

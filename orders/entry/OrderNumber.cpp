@@ -34,12 +34,12 @@ std::optional<QString> uncountedHolder(tv::db::Connection &connection, const QSt
         .arg(number, rs.text(QStringLiteral("Cis_obj")), rs.value(QStringLiteral("nom")).toString());
 }
 
-// A refused duplicate (1062), a deadlock (1213), a lock wait timeout (1205)
-// or a certification failure of a cluster (40001): worth another attempt.
+// A refused duplicate (1062), a deadlock (1213) or a certification failure
+// of a cluster (40001): worth another attempt.
 bool retryable(const tv::db::DbError &e)
 {
     const int native = e.nativeError();
-    return native == 1062 || native == 1213 || native == 1205 || e.sqlState() == QLatin1String("40001")
+    return native == 1062 || native == 1213 || e.sqlState() == QLatin1String("40001")
            || (e.sqlState() == QLatin1String("23000") && e.message().contains(QLatin1String("Duplicate")));
 }
 
@@ -75,6 +75,7 @@ qint64 NextArchNumber(tv::db::Connection &connection)
 ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &date)
 {
     tv::db::Connection connection(connectionString);
+    const tv::db::ScopedLockWait lockWait(connection, kReserveRetry.lockWait);
     for (int attempt = 1;; ++attempt) {
         const qint64 counter = NextArchNumber(connection);
         const QString number = MakeOrderNumber(counter, date);
@@ -82,6 +83,13 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &d
             connection.execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES (?)"), {number});
             return {connection.lastInsertId(), number};
         } catch (const tv::db::DbError &e) {
+            // Another PC's open transaction holds the number (or the gap it
+            // falls in): reading the counter again would meet it again.
+            if (e.kind() == tv::db::DbError::Kind::Driver && e.nativeError() == 1205)
+                throw reserveError(QStringLiteral("Číslo objednávky %1 právě drží jiný počítač. "
+                                                  "Zkuste to prosím za chvíli znovu.")
+                                       .arg(number),
+                                   e.sqlState(), e.nativeError());
             if (!retryable(e))
                 throw;
             if (const auto holder = uncountedHolder(connection, number, counter))

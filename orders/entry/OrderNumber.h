@@ -44,17 +44,22 @@ struct ReservedOrder {
 // number taken meanwhile, a deadlock, a conflicting commit): up to 20
 // attempts, each after a random wait that grows, so that windows that met
 // on one number (on one server or on the nodes of a cluster) spread out.
+// An insert waits the windows' short lock wait for a number that another
+// PC's open transaction holds; a number held longer is reported at once.
 inline constexpr tv::db::RetryPolicy kReserveRetry{.attempts = 20,
                                                    .firstWait = std::chrono::milliseconds(2),
-                                                   .longestWait = std::chrono::milliseconds(250)};
+                                                   .longestWait = std::chrono::milliseconds(250),
+                                                   .lockWait = tv::db::kShortLockWait};
 
 // Makes the next number for `date` and inserts the ArchObj row that holds
 // only it. The unique index on Cis_obj refuses a number taken by another
 // window meanwhile; the counter is then read again. A number held by a row
 // that the counter does not count (a text equal to it in the column's
 // collation, e.g. with blanks after it) is refused at once with a message
-// naming that row. Throws tv::db::DbError when the database fails, in that
-// case, or when every attempt met a number taken meanwhile.
+// naming that row, and a number that another PC's open transaction holds
+// past kReserveRetry.lockWait with a message saying so. Throws
+// tv::db::DbError when the database fails, in those cases, or when every
+// attempt met a number taken meanwhile.
 ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &date = QDate::currentDate());
 
 // The text shown when no number can be reserved.

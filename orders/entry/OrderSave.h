@@ -25,6 +25,7 @@ struct OrderItem {
     QString quantity;
     QString unit;
     QString price;
+    bool operator==(const OrderItem &) const = default;
 };
 
 // The item's LineRec text: name, "#", unit price, "#", unit, each with "~"
@@ -48,6 +49,7 @@ struct OrderContent {
     std::array<OrderItem, 8> items;
     QString html;                    // body of a text order
     QString servicesText;            // body of a services order
+    bool operator==(const OrderContent &) const = default;
 };
 
 // The writing user and the settings a save stores.

@@ -24,6 +24,14 @@ bool driverTooLong(DbError::Kind kind, const QString &message, const QString &st
            && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Data too long")));
 }
 
+// The driver's report of a lock wait that ran out; the layer's own messages
+// that carry its code (a reservation's, a retried write's) are left as they are.
+bool driverLockWait(DbError::Kind kind, const QString &message, int native)
+{
+    return kind == DbError::Kind::Driver && native == 1205
+           && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Lock wait timeout")));
+}
+
 QString columnOf(const QString &driverText)
 {
     static const QRegularExpression re(QStringLiteral("too long for column '([^']+)'"));
@@ -32,11 +40,13 @@ QString columnOf(const QString &driverText)
 
 } // namespace
 
-// The words of an error: a too-long value in Czech, without the driver's
-// words or its SQLSTATE.
+// The words of an error: a too-long value and a lock wait that ran out in
+// Czech, without the driver's words or its SQLSTATE.
 DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString &state, int native,
                        const QString &table)
 {
+    if (driverLockWait(kind, message, native))
+        return {rowsInUseMessage(), {}, message, {}};
     if (!driverTooLong(kind, message, state, native))
         return {message, state, {}, {}};
     const QString column = columnOf(message);
@@ -65,6 +75,11 @@ DbError DbError::inTable(const QString &table) const
 QString DbError::text() const
 {
     return compose(m_context, m_message, m_detail.isEmpty() ? m_sqlState : QString());
+}
+
+QString rowsInUseMessage()
+{
+    return QStringLiteral("Data, která se mají změnit, právě mění jiný počítač. Zkuste to prosím za chvíli znovu.");
 }
 
 QString connectionLostMessage(const QString &detail)

@@ -1,8 +1,9 @@
 // The database layer's one error type: what was being done, the driver's
 // message and SQLSTATE. Never carries a credential. A value the server
 // refuses as too long for its column (1406 / SQLSTATE 22001) carries a Czech
-// message naming the column and its limit instead; the driver's words stay
-// in detail() only.
+// message naming the column and its limit instead, and a row that another
+// session held locked past the lock wait (1205) one saying that another PC
+// is changing the data; the driver's words stay in detail() only.
 #pragma once
 
 #include <QString>
@@ -30,7 +31,7 @@ public:
     // What was being done, in Czech, e.g. "Otevření tabulky GrantyPlan".
     const QString &context() const { return m_context; }
     // The driver's (or the layer's) message; for a text too long for its
-    // column the Czech one.
+    // column and for a lock wait that ran out the Czech one.
     const QString &message() const { return m_message; }
     // The driver's own text where message() replaced it, else "".
     const QString &detail() const { return m_detail; }
@@ -70,6 +71,9 @@ private:
 // The message of a text too long for `column`, with the limit when it is
 // known: Text pro sloupec „Nazev“ je delší, než databáze dovolí ...
 QString tooLongForColumnMessage(const QString &column, const QString &table = {});
+
+// The message of a lock wait that ran out (1205): another PC holds the rows.
+QString rowsInUseMessage();
 
 // The message of a lost connection (the server went away or ended it):
 // Czech, with the driver's own text after it.

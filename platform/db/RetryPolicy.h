@@ -25,8 +25,16 @@ struct RetryPolicy {
     std::chrono::seconds lockWait{0};
 };
 
+// How long a window's write waits for a row that another session holds
+// locked. The windows' own transactions hold their rows for milliseconds; a
+// row held longer belongs to another PC's long job (an import, a tree
+// build, a recalculation of all grants), and the write is refused with a
+// Czech message after this wait instead of freezing the window for the
+// server's 50 s.
+inline constexpr std::chrono::seconds kShortLockWait{3};
+
 // The policy of the transactions of every window (inTransaction).
-inline constexpr RetryPolicy kWriteRetry{};
+inline constexpr RetryPolicy kWriteRetry{.lockWait = kShortLockWait};
 
 // The wait before run `next` (2 for the first retry): half of
 // min(longestWait, firstWait * 2^(next - 2)) plus a random part of the

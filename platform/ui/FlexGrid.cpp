@@ -275,11 +275,13 @@ void FlexGrid::setCellAlignment(int row, int col, Qt::Alignment alignment)
 
 Qt::Alignment FlexGrid::flexAlignment(int value)
 {
+    // The original's rows are one line of text high, so top, centre and
+    // bottom put the text at one height; these rows are higher, and a cell
+    // set to top or bottom would stand apart from the rest of its row.
     static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    static const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     if (value < 0 || value > 8)
         return Qt::AlignLeft | Qt::AlignVCenter; // general
-    return horizontal[value / 3] | vertical[value % 3];
+    return horizontal[value / 3] | Qt::AlignVCenter;
 }
 
 QColor FlexGrid::cellBackColor(int row, int col) const { return storedColor(cell(row, col), BackColorRole); }

@@ -104,8 +104,21 @@ void showInFront(QWidget *window)
         return;
     if (QMdiSubWindow *frame = frameOf(window)) {
         frame->show();
-        // The area places a child wider than itself with its left part
-        // outside; its title bar and left edge stay reachable.
+        // A child opens within the area's visible part: smaller where its
+        // layout lets it, and moved in; the area places a child wider than
+        // itself with its left part outside, so its title bar and left edge
+        // come first.
+        if (QMdiArea *area = frame->mdiArea()) {
+            const QSize room = area->viewport()->size();
+            // Never below what the content needs: such a child scrolls the area.
+            QSize least = frame->minimumSizeHint();
+            if (const QWidget *content = frame->widget())
+                least = least.expandedTo(content->minimumSize() + (frame->size() - content->size()));
+            if (frame->width() > room.width() || frame->height() > room.height())
+                frame->resize(frame->size().boundedTo(room).expandedTo(least));
+            frame->move(std::min(frame->x(), room.width() - frame->width()),
+                        std::min(frame->y(), room.height() - frame->height()));
+        }
         if (frame->x() < 0 || frame->y() < 0)
             frame->move(std::max(0, frame->x()), std::max(0, frame->y()));
     }

@@ -123,11 +123,20 @@ private:
 
 } // namespace
 
+QString withNumbersWhole(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 1; i + 1 < out.size(); ++i)
+        if (out.at(i) == u' ' && out.at(i - 1).isDigit() && out.at(i + 1).isDigit())
+            out[i] = QChar(0x00A0);
+    return out;
+}
+
 VbMessageBox::VbMessageBox(const QString &prompt, int style, const QString &title, QWidget *parent)
     : QMessageBox(parent), style_(style)
 {
     setWindowTitle(title);
-    setText(prompt);
+    setText(withNumbersWhole(prompt));
     setTextFormat(Qt::PlainText);
     setIcon(qtIcon(style));
     const int defaultCode = defaultButtonCode(style);

@@ -14,6 +14,11 @@ namespace tv::ui {
 // x = Wt / 31 - 130, y = Ht / 46.5 (Wt, Ht in twips), rounded half to even.
 QPoint positionedBoxOrigin(QSize screenPixels);
 
+// The text as a box shows it: a blank between two digits becomes a no-break
+// blank, so that a number written in groups ("999 999,99") is never broken
+// over two lines.
+QString withNumbersWhole(const QString &text);
+
 // A QMessageBox built from a VB style. The close request (the title bar's
 // close, Esc, requestClose()) answers Cancel where the box has it, OK where
 // OK is alone, and is ignored by Yes/No and Abort/Retry/Ignore boxes.
@@ -33,7 +38,7 @@ public:
     int run();
 
     // The width a box needs for its whole title beside the title bar's icon
-    // and buttons.
+    // and buttons (also other dialogs of the service: their titles show whole).
     static int titleWidth(const QString &title);
 
 protected:

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
@@ -121,6 +122,12 @@ std::optional<QString> QtUiService::inputBox(const QString &prompt, const QStrin
     }
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Storno"));
+    // The title shows whole beside the title bar's icon and buttons (the
+    // dialog's layout sizes it by its controls).
+    if (auto *line = dialog.findChild<QLineEdit *>()) {
+        const QMargins m = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        line->setMinimumWidth(VbMessageBox::titleWidth(title) - m.left() - m.right());
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -58,6 +59,17 @@ int columnWidthFor(const QAbstractItemView *view, const QString &sample)
     // The item delegate leaves a focus-frame margin and a pixel each side.
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     return view->fontMetrics().horizontalAdvance(sample) + 2 * margin + 2;
+}
+
+void fitColumnToHeading(QTableView *view, int column, const QString &sample)
+{
+    if (view->isColumnHidden(column))
+        return;
+    const QHeaderView *header = view->horizontalHeader();
+    const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int forHeading = header->fontMetrics().horizontalAdvance(heading) + 2 * margin + 2;
+    view->setColumnWidth(column, std::max(forHeading, columnWidthFor(view, sample)));
 }
 
 void fitColumnTo(QTableView *view, int column, const QString &sample)

@@ -17,6 +17,7 @@ namespace tv::ui {
 namespace sample {
 inline const QString Date = QStringLiteral("28.12.2026");
 inline const QString DateTime = QStringLiteral("28.12.2026 23:58:58");
+inline const QString DateMinutes = QStringLiteral("28.12.2026 23:58");
 inline const QString OrderNumber = QStringLiteral("0888/28122026");
 inline const QString Number9 = QStringLiteral("888888888");
 inline const QString Amount = QStringLiteral("8 888 888 888 888,88"); // 13 digits before the comma
@@ -35,5 +36,8 @@ int columnWidthFor(const QAbstractItemView *view, const QString &sample);
 // Widens column `column` of `view` to that width where it is narrower; a
 // hidden column stays hidden.
 void fitColumnTo(QTableView *view, int column, const QString &sample);
+// Sets column `column` to the width its heading or `sample` needs, the wider:
+// a column of short values no wider than that.
+void fitColumnToHeading(QTableView *view, int column, const QString &sample);
 
 } // namespace tv::ui

@@ -6,12 +6,16 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -26,6 +30,19 @@ constexpr int kTitleBar = 32;
 constexpr int kFrame = 4;
 
 const char *const kScrollName = "designScroll";
+
+// A scroll area that asks for the height of its whole content.
+class ColumnScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        QSize s = QScrollArea::sizeHint();
+        if (widget())
+            s.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
+        return s;
+    }
+};
 
 QScrollArea *designScroll(const QWidget *window)
 {
@@ -127,6 +144,19 @@ QSize screenRoom(const QWidget *window)
     return {available.width() - kFrame, available.height() - kTitleBar - kFrame};
 }
 
+QSize mdiRoom(const QWidget *content)
+{
+    const auto *frame = qobject_cast<const QMdiSubWindow *>(content->parentWidget());
+    const QMdiArea *area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return screenRoom(content);
+    // The frame's title bar and borders around its content.
+    const QSize decoration = frame->size() - content->size();
+    const int title = std::max(decoration.height(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame));
+    const int border = std::max(decoration.width(), 2 * frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame));
+    return area->viewport()->size() - QSize(border, title);
+}
+
 void resizeWithinScreen(QWidget *window, QSize size)
 {
     window->resize(size.boundedTo(screenRoom(window)));
@@ -153,9 +183,13 @@ void setDesignSize(QWidget *window, QSize size)
     if (!scroll)
         return;
     scroll->widget()->setFixedSize(size);
-    const QSize room = screenRoom(window);
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    const QSize room = frame ? mdiRoom(window) : screenRoom(window);
+    const QSize decoration = frame ? frame->size() - window->size() : QSize();
     if (size.width() <= room.width() && size.height() <= room.height()) {
         window->setFixedSize(size);
+        if (frame)
+            frame->resize(size + decoration);
         return;
     }
     // Too large: the room there is, with space for the scroll bars (one bar
@@ -170,6 +204,52 @@ void setDesignSize(QWidget *window, QSize size)
     window->setMinimumSize(0, 0);
     window->setMaximumSize(withBars);
     window->resize(withBars.boundedTo(room));
+    if (frame)
+        frame->resize(window->size() + decoration);
+}
+
+void widenForColumns(QWidget *window, const QAbstractItemView *view)
+{
+    auto *table = qobject_cast<const QTableView *>(view);
+    if (!table)
+        return;
+    const int room = screenRoom(window).width();
+    // The window's layout may give the view only a share of what it gains.
+    for (int pass = 0; pass < 8; ++pass) {
+        if (window->layout())
+            window->layout()->activate(); // the view's width at the window's size
+        // The columns against the view's inside, less a vertical scroll bar
+        // that a longer list shows.
+        int needed = table->horizontalHeader()->length();
+        if (!table->verticalScrollBar()->isVisible())
+            needed += table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int wanted = std::min(window->width() + needed - table->viewport()->width(), room);
+        if (wanted <= window->width())
+            return;
+        window->resize(wanted, window->height());
+    }
+}
+
+void growForColumn(QWidget *window, const QScrollArea *column)
+{
+    if (!column->widget())
+        return;
+    const int missing = column->widget()->sizeHint().height() - column->viewport()->height();
+    const int wanted = std::min(window->height() + missing, screenRoom(window).height());
+    if (missing > 0 && wanted > window->height())
+        window->resize(window->width(), wanted);
+}
+
+QScrollArea *columnScroll(QWidget *column, QWidget *parent)
+{
+    auto *scroll = new ColumnScroll(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+    scroll->setMinimumWidth(column->minimumSizeHint().width()
+                            + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return scroll;
 }
 
 void fitCaptions(QWidget *root)

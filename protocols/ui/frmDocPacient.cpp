@@ -12,6 +12,7 @@
 #include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/ui/StudioMessages.h"
 
@@ -57,6 +58,11 @@ std::function<QString(const QString &, const QString &, bool)> frmDocPacient::pd
     [](const QString &key, const QString &title, bool noOpen) {
         return documents::BuildProtocolPdf(key, title, noOpen);
     };
+
+QSize frmDocPacient::designSize()
+{
+    return tw::toPixels(QSize(14280, 9630));
+}
 
 void frmDocPacient::place(QWidget *w, int left, int top, int width, int height)
 {
@@ -131,9 +137,11 @@ QPushButton *frmDocPacient::pictureButton(QWidget *parent, const QString &name, 
 
 void frmDocPacient::buildLayout()
 {
-    setFixedSize(tw::toPixels(QSize(14280, 9630)));
+    // The controls stand at their designed places on a page that scrolls
+    // where the window has less room (an MDI area on a 768 px screen).
+    m_content = tv::ui::scrolledContent(this);
 
-    Frame3 = new QGroupBox(QStringLiteral("Formulář"), this);
+    Frame3 = new QGroupBox(QStringLiteral("Formulář"), m_content);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     place(Frame3, 45, 45, 7545, 9045);
     Picture1 = new QWidget(Frame3);
@@ -146,7 +154,7 @@ void frmDocPacient::buildLayout()
     strPages1->hide();
     buildCorrectionsPage();
 
-    auto *frmPac = new QGroupBox(QStringLiteral("Přihlášený uživatel:"), this);
+    auto *frmPac = new QGroupBox(QStringLiteral("Přihlášený uživatel:"), m_content);
     frmPac->setObjectName(QStringLiteral("frmPac"));
     place(frmPac, 7650, 45, 6495, 4740);
     Label16 = new QLabel(frmPac);
@@ -167,12 +175,12 @@ void frmDocPacient::buildLayout()
              {{new QLabel(QStringLiteral("Třídění dle:"), frmPac), 0}, {cmbTrideni, 1770}, {cmdSortUp_Down, -375},
               {Text1, 1935}, {cmdSort, -800}});
 
-    auto *frame2 = new QGroupBox(this);
+    auto *frame2 = new QGroupBox(m_content);
     frame2->setObjectName(QStringLiteral("Frame2"));
     place(frame2, 7650, 4770, 6495, 1485);
     buildRecordArea(frame2);
 
-    auto *frame1 = new QGroupBox(QStringLiteral("Protokoly pacienta"), this);
+    auto *frame1 = new QGroupBox(QStringLiteral("Protokoly pacienta"), m_content);
     frame1->setObjectName(QStringLiteral("Frame1"));
     place(frame1, 7650, 6255, 4650, 2835);
     TabSections = new QTabBar(frame1);
@@ -181,11 +189,11 @@ void frmDocPacient::buildLayout()
     place(TabSections, 90, 270, 4410, 420);
     m_tabArea = frame1;
 
-    cmdDesign = pictureButton(this, QStringLiteral("cmdDesign"), QStringLiteral("Studio formuláře"),
+    cmdDesign = pictureButton(m_content, QStringLiteral("cmdDesign"), QStringLiteral("Studio formuláře"),
                               QStyle::SP_FileDialogDetailedView);
     place(cmdDesign, 12915, 6720, 600, 510);
     auto square = [this](int top, const QColor &c) {
-        auto *s = new QLabel(this);
+        auto *s = new QLabel(m_content);
         s->setAutoFillBackground(true);
         s->setFrameShape(QFrame::Box);
         QPalette p = s->palette();
@@ -195,11 +203,12 @@ void frmDocPacient::buildLayout()
     };
     square(7680, QColor(192, 192, 255));
     square(8040, Qt::white);
-    label(this, QStringLiteral("- uzavřený"), 12960, 7680);
-    label(this, QStringLiteral("- nový"), 12960, 8040);
-    cmdCloseForm = new QPushButton(QStringLiteral("Zavřít"), this);
+    label(m_content, QStringLiteral("- uzavřený"), 12960, 7680);
+    label(m_content, QStringLiteral("- nový"), 12960, 8040);
+    cmdCloseForm = new QPushButton(QStringLiteral("Zavřít"), m_content);
     cmdCloseForm->setObjectName(QStringLiteral("cmdCloseForm"));
     place(cmdCloseForm, 12780, 8685, 1140, 315);
+    tv::ui::setDesignSize(this, designSize());
 
     connect(cmdCloseForm, &QPushButton::clicked, this, [this] {
         if (m_sub)
@@ -289,7 +298,7 @@ void frmDocPacient::buildRecordArea(QWidget *f)
 
 void frmDocPacient::buildCorrectionsPage()
 {
-    Frame4 = new QGroupBox(this);
+    Frame4 = new QGroupBox(m_content);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setGeometry(Frame3->geometry());
     Frame4->setAutoFillBackground(true);
@@ -378,6 +387,8 @@ void frmDocPacient::showEvent(QShowEvent *e)
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (sub && sub != m_sub) {
         m_sub = sub;
+        // The room is the MDI area's.
+        tv::ui::setDesignSize(this, designSize());
         sub->setWindowFlags(sub->windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         if (QMdiArea *mdi = sub->mdiArea())
             connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
@@ -387,13 +398,6 @@ void frmDocPacient::showEvent(QShowEvent *e)
     }
 }
 
-void frmDocPacient::resizeEvent(QResizeEvent *e)
-{
-    QWidget::resizeEvent(e);
-    const QSize fixed = tw::toPixels(QSize(14280, 9630));
-    if (size() != fixed)
-        resize(fixed);
-}
 
 // ---- the record ----
 
@@ -404,6 +408,15 @@ void frmDocPacient::ClearPatientRecord()
         e->clear();
     txtPoznamka->clear();
     m_currentKey.reset();
+    setRecordEnabled(false);
+}
+
+void frmDocPacient::setRecordEnabled(bool enabled)
+{
+    for (QWidget *w : {static_cast<QWidget *>(txtPrijmeni), static_cast<QWidget *>(txtJmeno),
+                       static_cast<QWidget *>(txtRC), static_cast<QWidget *>(txtPrijmCislo),
+                       static_cast<QWidget *>(txtPoznamka), static_cast<QWidget *>(cmdKalendar)})
+        w->setEnabled(enabled);
 }
 
 PatientRecord frmDocPacient::recordFromBoxes() const
@@ -480,6 +493,7 @@ void frmDocPacient::newPatient()
     MSFlexGrid1->setCol(0);
     ClearPatientRecord();
     m_currentKey = key;
+    setRecordEnabled(true);
     txtPrijmeni->setFocus();
 }
 

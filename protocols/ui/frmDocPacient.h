@@ -97,12 +97,13 @@ public:
     QString patientHeader(int col) const;
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
     // Places a control by its design rectangle in twips.
     static void place(QWidget *w, int left, int top, int width, int height);
+    // The size the controls are placed in.
+    static QSize designSize();
     void buildLayout();
     void buildRecordArea(QWidget *frame);
     void buildCorrectionsPage();
@@ -125,7 +126,9 @@ private:
     void searchClicked();
 
     // The record.
+    // Empties the record boxes; with no patient current they are locked.
     void ClearPatientRecord();
+    void setRecordEnabled(bool enabled);
     // No patient current: the record boxes, the protocol lists, the selected
     // protocol, the preview and every button that needs one of them.
     void ClearPatientSelection();
@@ -173,6 +176,7 @@ private:
     void guarded(const std::function<void()> &f);
 
     tv::ui::FieldValidation *m_validation = nullptr;
+    QWidget *m_content = nullptr; // the page the controls stand on
     std::vector<DocPage> m_pages;
     QWidget *m_tabArea = nullptr;
     QList<QLabel *> m_preview;

@@ -224,6 +224,7 @@ void frmDocPacient::selectPatient(int row)
     txtPoznamka->setPlainText(p.poznamka);
     txtPrijmCislo->setText(p.prijmcislo);
     txtRegistr->setText(p.registraci);
+    setRecordEnabled(true);
     PatientBusy = false;
     freshProtocolList();
     Frame4->hide();

@@ -127,7 +127,10 @@ void frmDocPacient::SetupProtocolGrid(DocPage &page)
         g->setTextMatrix(0, c, headers[c]);
         g->setColWidth(c, widths[c]);
     }
-    tv::ui::fitColumnTo(g->table(), 2, tv::ui::sample::DateTime);
+    // The number and the date ("dd.mm.yyyy hh:mm") whole, both within the
+    // list's width: each column as wide as its heading or value needs.
+    tv::ui::fitColumnToHeading(g->table(), 1, QStringLiteral("B888/2026"));
+    tv::ui::fitColumnToHeading(g->table(), 2, tv::ui::sample::DateMinutes);
 }
 
 void frmDocPacient::ClearProtocolGrid(int index)

@@ -16,6 +16,7 @@
 #include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 #include "store/StoreList.h"
 #include "store/ui/StoreMessages.h"
@@ -150,8 +151,12 @@ bool frmREDORE::load()
         const bool visible = shown.contains(c);
         grid_->setColumn(c, {model_->headerData(c, Qt::Horizontal).toString(), c == 1 ? 4000 : 1400, false, visible, {}});
     }
-    // A price shows whole in the grid's font.
+    // A price shows whole in the grid's font; a unit takes no more than its heading.
     tv::ui::fitColumnTo(grid_->view(), 6, tv::ui::sample::Amount);
+    tv::ui::fitColumnToHeading(grid_->view(), ColMira, QStringLiteral("balení"));
+    // Wide enough for every shown column beside the item's panels, where the
+    // screen has the room.
+    tv::ui::widenForColumns(this, grid_->view());
     grid_->setAllowUpdate(true);
     selKeys_.clear();
     mSelRecords = QStringList(adodc1_->recordset().recordCount() + 1, QString());
@@ -160,10 +165,7 @@ bool frmREDORE::load()
     Command3->hide();
     if (core::globals().StoreFromOrder)
         cmdSklady->setEnabled(false);
-    for (QLineEdit *b : detailBoxes()) {
-        setBoxBack(b, QColor(0xE0, 0xE0, 0xE0));
-        b->setReadOnly(b != Text9);
-    }
+    setDetailLocked(false);
     closeReceipt(true);
     setBoxBack(TypBal1, QColor(0xE0, 0xE0, 0xE0));
     setBoxBack(TypBal2, QColor(0xE0, 0xE0, 0xE0));
@@ -189,37 +191,83 @@ void frmREDORE::rowChanged()
 {
     if (inRowChange_)
         return;
-    QScopedValueRollback guard(inRowChange_, true);
-    db::Recordset rs = items();
-    if (!rs.isOpen())
-        return;
-    const int row = grid_->recordRow();
-    if (row >= 0 && row < rs.recordCount() && rs.currentPosition() != row)
-        rs.setAbsolutePosition(row + 1);
-    showPosition();
-    if (!rs.hasCurrentRow())
-        return;
-    ChangeNazev = cellText(ColNazev) + QStringLiteral(", (") + cellText(ColKatal) + QLatin1Char(')');
-    Combo1->hide();
-    if (const qint64 key = currentKey())
-        SetDataTxt(key);
-    // Setting the same cell again would redo the user's selection.
-    if (grid_->col() != ColNazev)
-        grid_->setCol(ColNazev);
+    DetailFill fill = DetailFill::Shown;
+    {
+        QScopedValueRollback guard(inRowChange_, true);
+        db::Recordset rs = items();
+        if (!rs.isOpen())
+            return;
+        const int row = grid_->recordRow();
+        if (row >= 0 && row < rs.recordCount() && rs.currentPosition() != row)
+            rs.setAbsolutePosition(row + 1);
+        showPosition();
+        if (!rs.hasCurrentRow()) {
+            showNoItem();
+            return;
+        }
+        ChangeNazev = cellText(ColNazev) + QStringLiteral(", (") + cellText(ColKatal) + QLatin1Char(')');
+        Combo1->hide();
+        if (const qint64 key = currentKey())
+            fill = fillDetail(key);
+        // Setting the same cell again would redo the user's selection.
+        if (grid_->col() != ColNazev)
+            grid_->setCol(ColNazev);
+    }
+    if (fill == DetailFill::Gone) {
+        // Deleted on another PC: said, and the list read again.
+        say(QStringLiteral("Položka již neexistuje."));
+        reloadItems(0);
+    }
 }
 
 void frmREDORE::SetDataTxt(qint64 nom)
 {
+    fillDetail(nom);
+}
+
+frmREDORE::DetailFill frmREDORE::fillDetail(qint64 nom)
+{
     try {
         const std::optional<ItemDetail> item = readItem(connectionString, table_, nom);
-        // A row that is gone leaves no stale detail behind to be saved into another row.
-        shownItem_ = item.value_or(ItemDetail{});
+        if (!item) {
+            // A row that is gone leaves no stale detail behind to be saved into another row.
+            showNoItem();
+            return DetailFill::Gone;
+        }
+        if (noItem_)
+            setDetailLocked(false);
+        shownItem_ = *item;
         setDetail(shownItem_);
-        detailKey_ = item ? nom : 0;
+        detailKey_ = nom;
+        return DetailFill::Shown;
     } catch (const db::DbError &e) {
         detailKey_ = 0;
         sayDbError(e);
+        return DetailFill::Failed;
     }
+}
+
+void frmREDORE::showNoItem()
+{
+    shownItem_ = {};
+    setDetail(shownItem_);
+    detailKey_ = 0;
+    hideIssuePanel();
+    closeReceipt(true);
+    setDetailLocked(true);
+}
+
+void frmREDORE::setDetailLocked(bool noItem)
+{
+    noItem_ = noItem;
+    // Without an item every box is locked; with one they are as the window
+    // opens: all but the price, until edit mode.
+    for (QLineEdit *b : detailBoxes()) {
+        b->setReadOnly(noItem || b != Text9);
+        setBoxBack(b, QColor(0xE0, 0xE0, 0xE0));
+    }
+    cmdKalendar->setEnabled(false);
+    cmdFirmy->setEnabled(false);
 }
 
 void frmREDORE::setDetail(const ItemDetail &d)

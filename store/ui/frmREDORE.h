@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace tipmora {
 class TipmoraCmd;
@@ -100,7 +101,8 @@ public:
     // The key of the current item, 0 when there is none.
     qint64 currentKey() const;
 
-    // Fills the detail boxes from the item `nom`; a missing row empties them.
+    // Fills the detail boxes from the item `nom`; a missing row empties and
+    // locks them.
     void SetDataTxt(qint64 nom);
     // Makes the item `nom` current (the first row when it is not listed).
     void moveToItem(qint64 nom);
@@ -185,6 +187,13 @@ private:
     // row when it is gone or 0).
     void reloadItems(qint64 nom);
     void setDetail(const ItemDetail &detail);
+    enum class DetailFill { Shown, Gone, Failed };
+    DetailFill fillDetail(qint64 nom);
+    // No current item (the list empty, at its end, or the item gone): the
+    // detail empty and locked, the receipt and the issue closed.
+    void showNoItem();
+    // Every detail box locked (no item), or as the window opens.
+    void setDetailLocked(bool noItem);
     ItemDetail detail() const;
     bool validateDate();
     void closeReceipt(bool disableOk);
@@ -210,9 +219,11 @@ private:
     std::unique_ptr<db::DataControl> adodc1_;
     db::RecordsetModel *model_ = nullptr;
     tv::ui::DataGrid *grid_ = nullptr;
+    QScrollArea *sideScroll_ = nullptr; // the detail and issue panels
     tv::ui::FieldValidation *validation_ = nullptr;
     QString table_;
     qint64 detailKey_ = 0; // the item the detail boxes were filled from
+    bool noItem_ = false;  // the detail shows no item and is locked
     ItemDetail shownItem_;  // what they were filled with (the guard of the save)
     qint64 receiptKey_ = 0;
     qint64 issueKey_ = 0;

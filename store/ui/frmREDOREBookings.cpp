@@ -5,11 +5,14 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WindowFit.h"
 #include "store/Bookings.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 
 namespace tv::store::ui {
@@ -89,6 +92,14 @@ void frmREDORE::cmdVydej_Click()
     if (issueKey_ == 0)
         return;
     Frame5->show();
+    // Laid out now: the window grows for the panel where the screen has the
+    // room, and scrolls the panel into view where it has not.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    tv::ui::growForColumn(this, sideScroll_);
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    sideScroll_->ensureWidgetVisible(Frame5, 0, 0);
     // The raised border stands behind the panel.
     Command3->setGeometry(Frame5->geometry().adjusted(-4, -4, 4, 4));
     Command3->lower();

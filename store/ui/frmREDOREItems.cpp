@@ -38,6 +38,8 @@ void frmREDORE::cmdAdd_Click()
 
 void frmREDORE::Command2_Click()
 {
+    if (noItem_)
+        return; // no item to edit
     const bool editable = Text4->isReadOnly();
     for (QLineEdit *b : detailBoxes()) {
         b->setReadOnly(!editable);
@@ -59,8 +61,12 @@ void frmREDORE::cmdSave_Click()
 {
     // The boxes go back into the row they were filled from, never into another.
     const qint64 key = detailKey_;
-    if (key == 0 || currentKey() == 0)
+    if (key == 0 || currentKey() == 0) {
+        // Texts typed for an item that is gone are not dropped without a word.
+        if (detail() != shownItem_)
+            say(QStringLiteral("Položka již neexistuje."));
         return;
+    }
     for (QLineEdit *b : {Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9})
         b->setText(core::trimBlanks(b->text()));
     try {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -48,6 +49,16 @@ QPushButton *button(QWidget *parent, const char *name, const char *text, const c
     return b;
 }
 
+// A picker's "..." button beside a box: as wide as its caption needs, so
+// that the item's panels leave the list its room.
+QPushButton *pickerButton(QWidget *parent, const char *name, const char *tip)
+{
+    QPushButton *b = button(parent, name, "...", tip);
+    const QFontMetrics fm(b->font());
+    b->setFixedWidth(fm.horizontalAdvance(b->text()) + 4 * fm.averageCharWidth());
+    return b;
+}
+
 } // namespace
 
 void frmREDORE::buildUi()
@@ -73,18 +84,23 @@ void frmREDORE::buildUi()
     model_ = new db::RecordsetModel(this);
     lay->addWidget(view, 1, 0);
 
-    auto *side = new QVBoxLayout;
-    Text1 = box(this, "Text1");
+    // The item's panels beside the list scroll where the window is lower
+    // than they are (the issue panel opened on a 768 px screen).
+    auto *column = new QWidget(this);
+    column->setObjectName(QStringLiteral("SidePanel"));
+    auto *side = new QVBoxLayout(column);
+    side->setContentsMargins(0, 0, 0, 0);
+    Text1 = box(column, "Text1");
     Text1->setReadOnly(true);
     Text1->setText(QStringLiteral("0"));
     Text1->setMaximumWidth(70);
     Text1->setStyleSheet(QStringLiteral("background-color: #C0C0C0"));
     side->addWidget(Text1);
-    Frame3 = new QGroupBox(QStringLiteral("Informace o zboží"), this);
+    Frame3 = new QGroupBox(QStringLiteral("Informace o zboží"), column);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     buildDetailPanel(Frame3);
     side->addWidget(Frame3);
-    Frame5 = new QFrame(this);
+    Frame5 = new QFrame(column);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     Frame5->setFrameShape(QFrame::Panel);
     Frame5->setFrameShadow(QFrame::Raised);
@@ -92,10 +108,15 @@ void frmREDORE::buildUi()
     buildIssuePanel(Frame5);
     side->addWidget(Frame5);
     side->addStretch();
-    lay->addLayout(side, 1, 1);
+    sideScroll_ = tv::ui::columnScroll(column, this);
+    sideScroll_->setObjectName(QStringLiteral("SideScroll"));
+    sideScroll_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    sideScroll_->setMaximumWidth(sideScroll_->minimumWidth());
+    lay->addWidget(sideScroll_, 1, 1);
     lay->addWidget(buildCommandPanel(this), 2, 0, 1, 2);
-    lay->setColumnStretch(0, 3);
-    lay->setColumnStretch(1, 2);
+    // The list takes the width the panels leave.
+    lay->setColumnStretch(0, 1);
+    lay->setColumnStretch(1, 0);
 
     validation_ = new tv::ui::FieldValidation(this);
     connectControls();
@@ -128,8 +149,8 @@ void frmREDORE::buildDetailPanel(QWidget *parent)
         tv::ui::limitText(t.box, db::Schema::Work, u"PLASTY", t.column, QString::fromUtf8(t.caption));
     Text3->setAlignment(Qt::AlignCenter);
     Text9->setAlignment(Qt::AlignRight);
-    cmdFirmy = button(parent, "cmdFirmy", "...", "Kartotéka firem");
-    cmdKalendar = button(parent, "cmdKalendar", "...", "Kalendář");
+    cmdFirmy = pickerButton(parent, "cmdFirmy", "Kartotéka firem");
+    cmdKalendar = pickerButton(parent, "cmdKalendar", "Kalendář");
     g->addWidget(cmdFirmy, 0, 2);
     g->addWidget(cmdKalendar, 1, 2);
     Combo1 = new QComboBox(parent);
@@ -160,7 +181,7 @@ void frmREDORE::buildIssuePanel(QWidget *parent)
     g->addWidget(text12, 0, 0);
     txtDatVyd = box(parent, "txtDatVyd");
     g->addWidget(txtDatVyd, 0, 1);
-    cmdKalendar2 = button(parent, "cmdKalendar2", "...", "Kalendář");
+    cmdKalendar2 = pickerButton(parent, "cmdKalendar2", "Kalendář");
     g->addWidget(cmdKalendar2, 0, 2);
 
     auto *frame6 = new QFrame(parent);
@@ -203,7 +224,7 @@ void frmREDORE::buildIssuePanel(QWidget *parent)
     bar->addWidget(Command4);
     g->addLayout(bar, 2, 0, 1, 3);
     // The raised border behind the panel: shown and hidden with it, no action.
-    Command3 = button(this, "Command3", "Command1");
+    Command3 = button(Frame5->parentWidget(), "Command3", "Command1");
     Command3->setEnabled(false);
     Command3->hide();
 }

@@ -135,7 +135,9 @@ TEST_F(AdminDb, LastAdministratorDuplicateLoginAndNewUsers)
     e.key = 0;
     EXPECT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::NothingSaved);
     e.key = 9999;
-    EXPECT_EQ(SaveUser(conn(), e, admin).result, UserSaveResult::NothingSaved);
+    const UserOutcome gone = SaveUser(conn(), e, admin);
+    EXPECT_EQ(gone.result, UserSaveResult::Gone);
+    EXPECT_EQ(gone.message, "Uživatel již v seznamu není.");
 
     qint64 added = 0;
     ASSERT_EQ(addUser(conn(), admin, &added).result, UserSaveResult::Saved);
@@ -279,7 +281,9 @@ TEST_F(AdminDb, CostCentresDefaultRowAndSaving)
     EXPECT_EQ(text("SELECT mysql_db FROM sys_db_qel WHERE id = ?", {c.id}), "qel_a");
     c.id = 9999;
     c.db = "ok";
-    EXPECT_EQ(SaveCentre(conn(), shown, c, actor(2)).result, CentreSave::NoRow);
+    const CentreOutcome gone = SaveCentre(conn(), shown, c, actor(2));
+    EXPECT_EQ(gone.result, CentreSave::NoRow);
+    EXPECT_EQ(gone.message, "Středisko již v seznamu není.");
 }
 
 TEST_F(AdminDb, FooterBytesRoundTripAndReplacement)

@@ -21,6 +21,7 @@
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/WindowChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -61,6 +63,20 @@ void retype(QLineEdit *field, const QString &text)
     QTest::keyClick(field, Qt::Key_Delete);
     typeText(field, text);
     QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// Clicks the row of the user `login` in the user list; its row number, -1
+// when the list does not hold it.
+int clickUser(frmLoginUser &w, const QString &login)
+{
+    tv::ui::FlexGrid &g = w.grid();
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 5) == login) {
+            QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
+                              g.table()->visualRect(g.table()->model()->index(r - 1, 3)).center());
+            return r;
+        }
+    return -1;
 }
 
 QByteArray png(QRgb top, QRgb bottom)
@@ -229,13 +245,8 @@ TEST_F(AdminWindows, AdministratorSetsAPasswordThatIsNeverShown)
     showActive(&w);
     tv::ui::FlexGrid &g = w.grid();
     ASSERT_EQ(g.rows(), 4);
-    int novak = -1;
-    for (int r = 1; r < g.rows(); ++r)
-        if (g.textMatrix(r, 5) == "novak")
-            novak = r;
+    const int novak = clickUser(w, "novak");
     ASSERT_GT(novak, 0);
-    QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {},
-                      g.table()->visualRect(g.table()->model()->index(novak - 1, 3)).center());
     EXPECT_EQ(w.txtUser->text(), "novak");
     EXPECT_TRUE(w.txtHeslo->text().isEmpty());
     retype(w.txtHeslo, "Šifra 1");
@@ -476,6 +487,64 @@ TEST_F(AdminWindows, HandlingPersonsCellEditIsWrittenWhenTheWindowCloses)
     EXPECT_EQ(text("SELECT Telefon FROM sys_nastaveniobj WHERE Vyrizuje = 'Dvořák'"), "602");
 }
 
+// Another PC deletes the user shown: the save says so and the list shows who
+// is left. A type filter that lists nobody leaves the boxes empty and locked
+// (the filter itself stays open); a filter that lists users shows one.
+TEST_F(AdminWindows, AUserGoneMeanwhileIsSaidAndNobodyListedLocksTheBoxes)
+{
+    frmLoginUser w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    tv::ui::FlexGrid &g = w.grid();
+    ASSERT_GT(clickUser(w, "novak"), 0);
+    ASSERT_EQ(w.txtUser->text(), "novak");
+    exec("DELETE FROM sys_users WHERE login = 'novak'");
+    retype(w.txtTitul, "Ing.");
+    ui_.clear();
+    userClick(w.cmdSave);
+    EXPECT_EQ(lastMessage(), "Uživatel již v seznamu není.");
+    for (int r = 1; r < g.rows(); ++r)
+        EXPECT_NE(g.textMatrix(r, 5), "novak");
+    EXPECT_NE(w.txtUser->text(), "novak");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE titul = 'Ing.'"), 0);
+
+    QWidget *record = w.findChild<QWidget *>("UserRecord");
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->isEnabled());
+    // "Lékárna": nobody of that type.
+    const int pharmacy = w.cmbTyp[1]->findText(QStringLiteral("Lékárna"));
+    ASSERT_GT(pharmacy, 0);
+    w.cmbTyp[1]->setCurrentIndex(pharmacy);
+    emit w.cmbTyp[1]->activated(pharmacy);
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(w.txtUser->text(), "");
+    EXPECT_FALSE(record->isEnabled());
+    EXPECT_FALSE(w.txtPrijmeni->isEnabled());
+    EXPECT_TRUE(w.cmbTyp[1]->isEnabled());
+    w.cmbTyp[1]->setCurrentIndex(0);
+    emit w.cmbTyp[1]->activated(0);
+    EXPECT_GT(g.rows(), 1);
+    EXPECT_TRUE(record->isEnabled());
+    EXPECT_FALSE(w.txtUser->text().isEmpty());
+}
+
+// A centre deleted on another PC while its fields are edited: the save says
+// so, the list shows the centres left and the fields one of them.
+TEST_F(AdminWindows, ACentreGoneMeanwhileIsSaid)
+{
+    auto w = openSettings();
+    QTableWidget *t = w->centreGrid().table();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 3)).center());
+    ASSERT_EQ(w->txtKodStred->text(), "A01");
+    exec("DELETE FROM sys_db_qel WHERE code_stredisko = 'A01'");
+    retype(w->txtStredisko, "Laboratoř");
+    EXPECT_EQ(lastMessage(), "Středisko již v seznamu není.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_db_qel WHERE name_stredisko = 'Laboratoř'"), 0);
+    EXPECT_EQ(w->centreGrid().rows(), 2);
+    EXPECT_EQ(w->centreGrid().textMatrix(1, 3), "B02");
+    EXPECT_EQ(w->txtKodStred->text(), "B02");
+}
+
 // The contact list takes what its columns hold: the new address's prompt its
 // 100 characters, the password cell the 341 bytes whose sealed form fits the
 // 512 characters of its column; one more is refused with the name and limit.
@@ -507,4 +576,53 @@ TEST_F(AdminWindows, ContactValuesTakeWhatTheirColumnsHold)
     const QString sealed = text("SELECT Heslo FROM sys_kontakty WHERE Email = ?", {address});
     EXPECT_EQ(sealed.size(), 512);
     EXPECT_EQ(tv::secret::SecretBox(key).open(sealed).text, password);
+}
+
+// The handling person's phone, extension and e-mail as users type them (a
+// phone with the country code, an institute's address) show whole in their
+// boxes; the boxes stand inside their section, none over another, each with
+// its caption above it or on its left.
+TEST_F(AdminWindows, SignatureBoxesShowAPhoneAndAnAddressWhole)
+{
+    auto w = openSettings();
+    const QString phone = QStringLiteral("+420 220 183 456");
+    const QString email = QStringLiteral("jana.novakova@uochb.cas.cz");
+    retype(w->Text[4], phone);
+    retype(w->Text[6], "1234");
+    retype(w->txtEmail, email);
+    EXPECT_EQ(w->Text[4]->text(), phone);
+    EXPECT_EQ(tv::test::cutValues(w.get()).join(u'\n').toStdString(), "");
+    const auto room = [](const QLineEdit *e) {
+        return e->contentsRect().width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) - 4;
+    };
+    EXPECT_LE(w->txtEmail->fontMetrics().horizontalAdvance(email), room(w->txtEmail));
+
+    QWidget *section = w->findChild<QGroupBox *>("Frame9");
+    ASSERT_TRUE(section);
+    const QList<QWidget *> boxes{w->Text[5], w->Combo1, w->Text[4], w->Text[6], w->txtEmail, w->cmdSeznam_1};
+    for (QWidget *b : boxes) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(section->rect().contains(b->geometry()));
+        for (QWidget *other : boxes)
+            if (other != b && !(b == w->Text[5] && other == w->Combo1) && !(b == w->Combo1 && other == w->Text[5]))
+                EXPECT_FALSE(b->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    }
+    const struct {
+        QLineEdit *box;
+        const char *caption;
+    } captioned[] = {{w->Text[5], "Vyřizuje"}, {w->Text[4], "Telefon"}, {w->Text[6], "Linka"}, {w->txtEmail, "E-mail"}};
+    for (const auto &c : captioned) {
+        SCOPED_TRACE(c.caption);
+        QLabel *caption = nullptr;
+        for (QLabel *l : section->findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(c.caption))
+                caption = l;
+        ASSERT_TRUE(caption);
+        const QRect box = c.box->geometry(), cap = caption->geometry();
+        const bool above = cap.left() == box.left() && cap.top() < box.top();
+        const bool onTheLeft = cap.right() < box.left() && cap.top() >= box.top() && cap.bottom() <= box.bottom();
+        EXPECT_TRUE(above || onTheLeft);
+        for (QWidget *b : boxes)
+            EXPECT_LE(cap.intersected(b->geometry()).height(), 1) << b->objectName().toStdString();
+    }
 }

@@ -22,6 +22,7 @@
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmZast.h"
 #include "documents/ui/frmSysPageSetup.h"
+#include "grants/drawing/ui/frmGranty.h"
 #include "grants/register/ui/frmDocuments.h"
 #include "import/ui/frmDefinFields.h"
 #include "import/ui/frmErrControl.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -40,6 +42,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -115,10 +118,12 @@ protected:
         // Dates, numbers and amounts in boxes and cells show whole.
         faults << tv::test::cutValues(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
-            // A child opens within the main window's width, not only by scrolling it.
-            const int room = frame->mdiArea()->viewport()->width();
-            if (frame->width() > room)
-                faults << QStringLiteral("%1 is %2 px wide in an area of %3").arg(nameOf(w)).arg(frame->width()).arg(room);
+            // A child opens within the main window's area, not only by scrolling it.
+            const QSize room = frame->mdiArea()->viewport()->size();
+            if (frame->width() > room.width())
+                faults << QStringLiteral("%1 is %2 px wide in an area of %3").arg(nameOf(w)).arg(frame->width()).arg(room.width());
+            if (frame->height() > room.height())
+                faults << QStringLiteral("%1 is %2 px high in an area of %3").arg(nameOf(w)).arg(frame->height()).arg(room.height());
             frame->showMaximized();
             QApplication::processEvents();
             for (const QString &f : tv::test::unreachableControls(w, area))
@@ -386,6 +391,71 @@ TEST_F(WindowWalk, ChartShowsGrantNumbersAsTyped)
     EXPECT_TRUE(markupShown_.contains(QStringLiteral("frmGraph")));
 }
 
+// The chart in each of its types (the 3-D one shows a caption under the
+// chart): the window stays within the screen with every control in reach.
+TEST_F(WindowWalk, EveryChartTypeFitsTheScreen)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    int looked = 0;
+    ModalCloser closer([&](QWidget *w) {
+        if (auto *chart = qobject_cast<tv::budgets::ui::frmGraph *>(w)) {
+            chart->grantGrid().setRecordRow(0);
+            chart->button(QStringLiteral("cmdSelect"))->click();
+            for (int type = 0; type < 3; ++type) {
+                chart->button(QStringLiteral("cmdTyp"))->click();
+                QApplication::processEvents();
+                SCOPED_TRACE(int(chart->chartType()));
+                check(w);
+                ++looked;
+            }
+        }
+    });
+    tv::core::commands::ui::runAction(Action::Charts);
+    QApplication::processEvents();
+    EXPECT_EQ(looked, 3);
+}
+
+// Lists of figures beside other panels show their figures whole within the
+// list's width on the common screens, no scrolling sideways: the drawing's
+// groups ("Zůstatek, Kč" and "V %") and the chart's chosen grants.
+TEST_F(WindowWalk, FigureListsShowAllTheirColumns)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    // Columns 0 to `last` end within the list's width.
+    auto whole = [](const QTableView *view, int last) {
+        const QHeaderView *h = view->horizontalHeader();
+        return h->sectionViewportPosition(last) + h->sectionSize(last) <= view->viewport()->width();
+    };
+    QStringList looked;
+    ModalCloser closer([&](QWidget *w) {
+        if (auto *drawing = qobject_cast<tv::grants::frmGranty *>(w)) {
+            const QTableView *groups = drawing->groupGrid().view();
+            EXPECT_GT(groups->model()->rowCount(), 0);
+            // Up to "V %"; the two spare texts after it may scroll.
+            EXPECT_TRUE(whole(groups, 6)) << groups->horizontalHeader()->length() << " in " << groups->viewport()->width();
+            looked << QStringLiteral("frmGranty");
+        } else if (auto *chart = qobject_cast<tv::budgets::ui::frmGraph *>(w)) {
+            chart->grantGrid().setRecordRow(0);
+            chart->button(QStringLiteral("cmdSelect"))->click();
+            QApplication::processEvents();
+            const QTableView *picks = chart->pickGrid().table();
+            EXPECT_TRUE(whole(picks, 5)) << picks->horizontalHeader()->length() << " in " << picks->viewport()->width();
+            looked << QStringLiteral("frmGraph");
+        }
+    });
+    tv::core::commands::ui::runAction(Action::GrantDrawing);
+    QApplication::processEvents();
+    tv::core::commands::ui::runAction(Action::Charts);
+    QApplication::processEvents();
+    EXPECT_EQ(looked, (QStringList{"frmGranty", "frmGraph"}));
+}
+
 // The windows the commands reach only through other windows, opened as
 // those open them, on the same screen and data.
 TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
@@ -405,6 +475,15 @@ TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
         tv::store::ui::frmREDORE store(&main); // the first store of the list
         ASSERT_TRUE(store.load());
         shown(&store);
+        // The panels the window opens: the receipt, and the issue beside it;
+        // the window may grow for them, within the screen.
+        ASSERT_NE(store.currentKey(), 0);
+        for (QPushButton *panel : {store.cmdPrijem, store.cmdVydej}) {
+            SCOPED_TRACE(panel->objectName().toStdString());
+            panel->click();
+            QApplication::processEvents();
+            check(&store);
+        }
     }
     {
         tv::store::ui::frmFindAll find(&main);

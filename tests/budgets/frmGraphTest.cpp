@@ -14,6 +14,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -280,4 +281,46 @@ TEST_F(Graph, LongGrantNumbersAllDrawn)
         EXPECT_TRUE(chartArea.contains(label->sceneBoundingRect())) << label->toPlainText().toStdString();
     }
     EXPECT_TRUE(shown.contains(numbers[0])) << "a number that has the room is drawn whole";
+}
+
+// A line joins the picked grants alone: the free rows of the ten draw no
+// point at 0 to the right of the last grant, nor between two grants; the
+// groups view likewise ends at the grant's last group.
+TEST_F(Graph, LinesJoinThePickedRowsOnly)
+{
+    auto w = open();
+    auto pointsX = [&] {
+        QList<QList<double>> out;
+        for (QAbstractSeries *s : w->chartView()->chart()->series())
+            if (auto *line = qobject_cast<QLineSeries *>(s)) {
+                QList<double> xs;
+                for (const QPointF &p : line->points())
+                    xs << p.x();
+                out << xs;
+            }
+        return out;
+    };
+    doubleClickRow(*w, 0); // 12 in row 1
+    doubleClickRow(*w, 2); // 14 in row 2
+    ASSERT_EQ(w->chartType(), ChartType::Line2D);
+    EXPECT_EQ(pointsX(), QList<QList<double>>(4, QList<double>{0, 1}));
+
+    doubleClickRow(*w, 0); // 12 out: row 1 free, 14 stays in row 2
+    EXPECT_EQ(pointsX(), QList<QList<double>>(4, QList<double>{1}));
+    doubleClickRow(*w, 3); // 20 into row 1 again
+    EXPECT_EQ(pointsX(), QList<QList<double>>(4, QList<double>{0, 1}));
+
+    // The 2-D combination: the last series a line over the picked rows.
+    QTest::mouseClick(w->button("cmdTyp"), Qt::LeftButton);
+    QTest::mouseClick(w->button("cmdTyp"), Qt::LeftButton);
+    ASSERT_EQ(w->chartType(), ChartType::Combination2D);
+    EXPECT_EQ(pointsX(), QList<QList<double>>(1, QList<double>{0, 1}));
+
+    QTabBar *tabs = w->tabStrip();
+    QTest::mouseClick(w->button("cmdTyp"), Qt::LeftButton); // lines again
+    w->grantGrid().setRecordRow(1);                          // 13: one group
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(pointsX(), QList<QList<double>>(3, QList<double>{0}));
+    w->grantGrid().setRecordRow(0); // 12: two groups
+    EXPECT_EQ(pointsX(), QList<QList<double>>(3, QList<double>{0, 1}));
 }

@@ -104,10 +104,10 @@ struct UpgradeCase {
 
 const UpgradeCase kCases[] = {
     {"system database: the guard table is new", "tarvido_sys.sql", "", "upgrade_sys.sql", {"sys_guard"}},
-    {"grants database: the export texts are widened", "tarvido_granty.sql", "granty_64237db.sql",
-     "upgrade_granty.sql",
-     {"grant_devize_1", "grant_devize_2", "grant_devize_3", "granttabl_main", "importuctycastky", "memimport",
-      "rozpocetfakt"}},
+    {"grants database: the export texts and the import tables' keys are widened", "tarvido_granty.sql",
+     "granty_64237db.sql", "upgrade_granty.sql",
+     {"grant_devize_1", "grant_devize_2", "grant_devize_3", "granttabl_main", "grantyseznam", "importuctycastky",
+      "memimport", "rozpocetfakt"}},
     {"working database: the order counter column and its index", "workdb.sql", "workdb_64237db.sql",
      "upgrade_workdb.sql", {"archobj"}},
 };
@@ -181,6 +181,42 @@ TEST_F(SchemaUpgrade, ExportTextsKeepTheirRowsAndTakeWholeLines)
         const qint64 id = c.lastInsertId();
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT %2 FROM %1 WHERE `id` = ?").arg(table, column), {id}).toString(),
                   whole);
+    }
+}
+
+// Emptying keeps an import table's AUTO_INCREMENT counter: after the
+// upgrade the stored rows keep their keys and the next keys run past 32
+// bits, where the earlier key refuses them.
+TEST_F(SchemaUpgrade, ImportTablesKeepTheirKeysAndTakeKeysPast32Bits)
+{
+    const QString db = emptyDatabase(QStringLiteral("tvt_upg_keys"));
+    runScript(db, fixture(QStringLiteral("granty_64237db.sql")));
+    tv::db::Connection c(tv::test::testConnectionString(db));
+    const char *const tables[] = {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3",
+                                  "GrantySeznam",   "memImport",      "ImportUctyCastky", "RozpocetFakt"};
+    const qint64 past = 5'000'000'000;
+    for (const char *t : tables) {
+        const QString table = QString::fromLatin1(t);
+        c.execute(QStringLiteral("INSERT INTO %1 (`id`, `Grant`) VALUES (2147483647, 'stará')").arg(table));
+        EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO %1 (`id`, `Grant`) VALUES (?, 'nová')").arg(table), {past}),
+                     tv::db::DbError)
+            << t << ": the earlier key refuses it";
+    }
+
+    runScript(db, schemaScript(QStringLiteral("upgrade_granty.sql")));
+    runScript(db, schemaScript(QStringLiteral("upgrade_granty.sql")));
+
+    for (const char *t : tables) {
+        SCOPED_TRACE(t);
+        const QString table = QString::fromLatin1(t);
+        c.execute(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(table).arg(past));
+        c.execute(QStringLiteral("INSERT INTO %1 (`Grant`) VALUES ('nová')").arg(table));
+        const qint64 id = c.lastInsertId();
+        EXPECT_GE(id, past);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(`id`, '=', `Grant`) ORDER BY `id`) FROM %1")
+                               .arg(table))
+                      .toString(),
+                  QStringLiteral("2147483647=stará,%1=nová").arg(id));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "import/tree/AmountUpdate.h"
 #include "import/PostingSums.h"
 #include "import/PostingsDrawing.h"
+#include "import/PostingsRead.h"
 #include "import/tree/TreeBuild.h"
 
 using namespace tv::import;
@@ -177,6 +178,68 @@ TEST_F(TreeAndAmountsTest, WorkedExampleWithClassRowsAndCastka3)
     EXPECT_EQ(SetCastka3FromTree(conn_), 2);
     EXPECT_EQ(rows("SELECT _grant, Castka3 FROM GrantyPlan ORDER BY id"),
               QStringList({"1234|9 150,50", "55|300,00", "|keep"}));
+}
+
+// Emptying with DELETE keeps the tables' AUTO_INCREMENT counters: keys past
+// 32 bits go through the reads and writes by key of the class rows, the
+// amount update, the tree build, the postings' first rows and a grid.
+TEST_F(TreeAndAmountsTest, KeysPast32BitsGoThroughTheReadsAndWritesByKey)
+{
+    constexpr qint64 kFirst = 5'000'000'000;
+    for (const char *t : {"memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2",
+                          "Grant_devize_3", "GrantySeznam", "RozpocetFakt"})
+        exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(QLatin1String(t)).arg(kFirst));
+    posting("1234", "501", "1 000,00", "MD", "Materiál");
+    posting("1234", "501", "200,50", "DAL", "Materiál");
+    posting("1234", "601", "50,00", "MD", "Tržby");
+    account("1234", "501");
+    account("1234", "50");
+    account("1234", "5011");
+    exec("INSERT INTO GrantySeznam (`Grant`) VALUES ('old')");
+    exec("INSERT INTO RozpocetFakt (`Grant`) VALUES ('1234')");
+    for (const char *t : {"memImport", "ImportUctyCastky", "GrantySeznam", "RozpocetFakt"})
+        ASSERT_GE(conn_.scalar(QStringLiteral("SELECT MIN(id) FROM %1").arg(QLatin1String(t))).toLongLong(), kFirst)
+            << t;
+
+    // The classes' first postings, by key.
+    const PostingsScan scan = scanPostings(conn_, bars_);
+    ASSERT_EQ(scan.classFirsts.size(), 2);
+    for (const PostingsScan::ClassFirst &c : scan.classFirsts)
+        EXPECT_EQ(c.id, conn_.scalar("SELECT MIN(id) FROM ImportUctyCastky WHERE Ucet LIKE ?", {c.cls + u'%'})
+                            .toLongLong())
+            << c.cls.toStdString();
+
+    EXPECT_EQ(AddMissingClassRows(conn_, bars_), 2);
+    EXPECT_EQ(UpdateImportAmounts(conn_, bars_), 5);
+    EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id"),
+              QStringList({"1234|501|  Účet|799,50", "1234|50|  Účet|799,50", "1234|5011|  Účet|0,00",
+                           "1234|5|* Materiál|799,50", "1234|6|* Tržby|50,00"}));
+
+    ASSERT_FALSE(BuildGrantTree(conn_, bars_).reported());
+    EXPECT_EQ(table("GrantTabl_Main"),
+              QStringList({"1234|5|* Materiál|0,00|799,50|0,00|", "1234|6|* Tržby|0,00|50,00|0,00|"}));
+    EXPECT_EQ(table("Grant_devize_3"), QStringList({"1234|5011|Účet|0,00"}));
+    EXPECT_EQ(table("GrantySeznam"), QStringList{});
+    const qint64 materialRow = conn_.scalar("SELECT id FROM GrantTabl_Main WHERE Ucet = '5'").toLongLong();
+    EXPECT_GE(materialRow, kFirst);
+
+    // A rebuild changes a row by its key, deletes one by its key and keeps
+    // the others.
+    exec("UPDATE memImport SET Castka = '1,00' WHERE Ucet = '6'");
+    exec("DELETE FROM memImport WHERE Ucet = '5011'");
+    ASSERT_FALSE(BuildGrantTree(conn_, bars_).reported());
+    EXPECT_EQ(table("GrantTabl_Main"),
+              QStringList({"1234|5|* Materiál|0,00|799,50|0,00|", "1234|6|* Tržby|0,00|1,00|0,00|"}));
+    EXPECT_EQ(table("Grant_devize_3"), QStringList{});
+    EXPECT_EQ(conn_.scalar("SELECT id FROM GrantTabl_Main WHERE Ucet = '5'").toLongLong(), materialRow);
+
+    // A grid writes its row back by the key it read.
+    tv::db::Recordset grid = conn_.openRecordset("SELECT * FROM GrantTabl_Main ORDER BY id");
+    ASSERT_FALSE(grid.eof());
+    EXPECT_EQ(grid.value("id").toLongLong(), materialRow);
+    grid.setValue("Procent", "12,5");
+    grid.update();
+    EXPECT_EQ(rows("SELECT Ucet, Procent FROM GrantTabl_Main ORDER BY id"), QStringList({"5|12,5", "6|"}));
 }
 
 TEST_F(TreeAndAmountsTest, GrantInBlanksSumsOnceAndClassesIgnoreCase)

@@ -13,6 +13,7 @@
 
 #include <QDate>
 
+#include <future>
 #include <latch>
 #include <set>
 #include <thread>
@@ -160,6 +161,56 @@ TEST_F(OrdersTestDb, ReservationsAtOnceGetDistinctNumbers)
     tv::test::syncClusterNode(workConnection(), "`ArchObj`");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), kThreads * perThread);
     EXPECT_EQ(*all.rbegin(), QStringLiteral("0200/02012026"));
+}
+
+// Another PC's open transaction holds the next number (its insert not yet
+// committed): a reservation waits a moment, not the server's 50 s on each of
+// its attempts, and says so; one that meets the number while it is held
+// takes the following one when that PC commits, or the number itself when
+// that PC rolls back. The pooled connection keeps the server's wait.
+TEST_F(OrdersTestDb, NumberHeldOnAnotherPcIsReportedAfterAShortWait)
+{
+    const QDate day(2026, 1, 2);
+    const QString held = QStringLiteral("Číslo objednávky nelze vytvořit: Číslo objednávky 0001/02012026 právě drží "
+                                        "jiný počítač. Zkuste to prosím za chvíli znovu.");
+    const struct {
+        const char *what;
+        bool commit;          // the other PC commits (else it rolls back)
+        const char *expected; // what the waiting reservation gets
+    } cases[] = {
+        {"the other PC commits its number", true, "0002/02012026"},
+        {"the other PC rolls back", false, "0001/02012026"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        work().execute(QStringLiteral("DELETE FROM `ArchObj`"));
+        {
+            tv::db::Connection other(workConnection());
+            tv::db::Transaction holding(other);
+            other.execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES ('0001/02012026')"));
+            try {
+                ReserveOrderNumber(workConnection(), day);
+                FAIL() << "reserved a number another PC holds";
+            } catch (const tv::db::DbError &e) {
+                EXPECT_EQ(reserveFailedMessage(e.message()), held);
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 0);
+
+            auto waiting = std::async(std::launch::async, [&] { return ReserveOrderNumber(workConnection(), day); });
+            ASSERT_TRUE(tv::test::seenRunning(work(), QStringLiteral("INSERT INTO `ArchObj`%")));
+            if (k.commit)
+                holding.commit();
+            else
+                other.rollback();
+            EXPECT_EQ(waiting.get().cisObj, QString::fromLatin1(k.expected));
+            // The session that reservation used, back in the pool.
+            tv::db::Connection pooled(workConnection());
+            EXPECT_EQ(pooled.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout = "
+                                                   "@@GLOBAL.innodb_lock_wait_timeout")).toInt(),
+                      1);
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), k.commit ? 2 : 1);
+    }
 }
 
 TEST_F(OrdersTestDb, ReservationOnAMissingDatabaseIsReported)

@@ -43,6 +43,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <memory>
+#include <optional>
+
 using tv::orders::ui::frmFirmy;
 using tv::orders::ui::frmObjSablona;
 using tv::orders::ui::frmTvorObj;
@@ -672,6 +675,29 @@ TEST(EditorPanel, FollowsTheSelectionAndRunsNoDocumentScript)
     EXPECT_FALSE(panel.button(QStringLiteral("Bold"))->isChecked());
 }
 
+// The waits for the page's answers run other events: a panel deleted during
+// one (its window closed) is not touched after it.
+TEST(EditorPanel, GoesSafelyWhileWaitingForThePage)
+{
+    using tv::orders::editor::HtmlEditorPanel;
+    for (const bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "command" : "display step");
+        auto *panel = new HtmlEditorPanel({QStringLiteral("Formulář - "), false, true});
+        panel->FillFontLists();
+        QSignalSpy ready(panel, &HtmlEditorPanel::documentReady);
+        panel->setDocumentHtml(QStringLiteral("<html><body><p>text</p></body></html>"));
+        tv::test::showActive(panel);
+        ASSERT_TRUE(ready.wait(20000));
+        QPointer<HtmlEditorPanel> alive(panel);
+        panel->deleteLater(); // goes in the first wait
+        if (byCommand)
+            panel->ExecCommand(tv::orders::editor::decmd::Bold);
+        else
+            panel->DisplayChanged();
+        EXPECT_TRUE(alive.isNull());
+    }
+}
+
 TEST(EditorPanel, StaysOnItsDocumentWhateverTheDocumentAsks)
 {
     using tv::orders::editor::HtmlEditorPanel;
@@ -949,6 +975,211 @@ TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
             EXPECT_TRUE(shown.isEmpty());
         }
     }
+}
+
+// The services text: Enter makes the new line, as its caption says, and asks
+// nothing.
+TEST_F(OrderWindows, ServicesTextTakesEnterAsItsCaptionSays)
+{
+    auto w = openOrder(5);
+    EXPECT_EQ(child<QLabel>(w.get(), "Label12")->text(), QStringLiteral("Nový řádek začnete klávesou Enter."));
+    auto *text2 = child<QPlainTextEdit>(w.get(), "Text2");
+    userClick(text2);
+    typeText(text2, QStringLiteral("řádek 1"));
+    QTest::keyClick(text2, Qt::Key_Return);
+    typeText(text2, QStringLiteral("řádek 2"));
+    EXPECT_EQ(text2->toPlainText(), QStringLiteral("řádek 1\nřádek 2"));
+    EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+// What was typed since the last save is never dropped without a word: a
+// supplier or a note typed (the body saved before or not) and the window
+// closed ("Zavřít", Escape) brings the question: Storno keeps the window,
+// Ano saves and closes, Ne closes without it. Nothing typed since the last
+// save: the window closes without a question.
+TEST_F(OrderWindows, ClosingWithWhatTheLastSaveDidNotWriteAsks)
+{
+    const QString question = QStringLiteral("Objednávka obsahuje neuložené změny. Chcete je uložit?");
+    const struct {
+        const char *what, *box, *typed;
+        bool left;          // the box left with Tab before the close
+        int answer;         // to the question; 0: none asked
+        bool byEscape;      // Escape, else "Zavřít"
+        bool stays;         // the window still open
+        const char *column; // where the saved text is; nullptr: nothing saved
+    } cases[] = {
+        {"nothing typed", "txtField(0)", "", false, 0, false, false, nullptr},
+        {"typed and left", "txtField(2)", "Náměstí 1", true, tv::ui::vb::Yes, false, false, "Adres"},
+        {"Storno keeps the window", "txtField(0)", "Merck", false, tv::ui::vb::Cancel, false, true, nullptr},
+        {"Ano saves and closes", "txtField(0)", "Merck", false, tv::ui::vb::Yes, true, false, "Firma"},
+        {"Ne closes without it", "txtPozn", "Spěchá", false, tv::ui::vb::No, true, false, nullptr},
+    };
+    for (int kind : {1, 2, 5})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind).arg(QString::fromUtf8(c.what)).toStdString());
+            auto w = openOrder(kind);
+            const qint64 nom = w->nom();
+            auto *box = child<QLineEdit>(w.get(), QString::fromLatin1(c.box));
+            userClick(box);
+            typeText(box, QString::fromUtf8(c.typed));
+            if (c.left)
+                QTest::keyClick(box, Qt::Key_Tab);
+            ui_.clear();
+            if (c.answer)
+                ui_.answerButton(c.answer);
+            if (c.byEscape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                userClick(child<QPushButton>(w.get(), "cmdClose"));
+            QStringList asked;
+            for (const auto &call : ui_.calls())
+                asked << call.prompt;
+            EXPECT_EQ(asked, c.answer ? QStringList{question} : QStringList{});
+            if (c.answer) {
+                EXPECT_EQ(ui_.last().title, QStringLiteral("Informace"));
+            }
+            EXPECT_EQ(w->isVisible(), c.stays);
+            if (c.stays) {
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+            }
+            if (c.column) {
+                EXPECT_EQ(column(nom, QString::fromLatin1(c.column)).toString(), QString::fromUtf8(c.typed));
+            } else {
+                EXPECT_TRUE(column(nom, "Dat_obj").isNull()) << "nothing saved";
+            }
+        }
+}
+
+// The text order's body typed and the window closed with Escape while the
+// editor has the focus (no autosave on leaving it): the question, and Ano
+// saves the body.
+TEST_F(OrderWindows, ClosingATextOrderWithItsBodyUnsavedAsks)
+{
+    auto w = openOrder(2);
+    const qint64 nom = w->nom();
+    tv::orders::editor::HtmlEditorPanel *editor = w->editor();
+    QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!editor->editorReady()) {
+        ASSERT_TRUE(ready.wait(20000));
+    }
+    // A read of the document waits for the editing mode the load switched on.
+    ASSERT_TRUE(editor->BodyHTML());
+    userClick(editor->view());
+    QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
+    ASSERT_TRUE(input->hasFocus());
+    typeText(input, QStringLiteral("Objednáváme"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Objednáváme"); }, 20000));
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::Yes);
+    QTest::keyClick(input, Qt::Key_Escape);
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Objednávka obsahuje neuložené změny. Chcete je uložit?"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(column(nom, "file_html_text").toString().contains(QStringLiteral("Objednáváme")));
+}
+
+// The letter likewise: its body typed and "Zavřít" clicked asks; Storno
+// keeps the window and its text. Nothing typed: it closes without a question.
+TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
+{
+    for (bool typed : {true, false}) {
+        SCOPED_TRACE(typed);
+        frmObjSablona w;
+        w.setTypeObjedn(0);
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        tv::orders::editor::HtmlEditorPanel *editor = w.editor();
+        QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
+        if (!editor->editorReady()) {
+            ASSERT_TRUE(ready.wait(20000));
+        }
+        if (typed) {
+            userClick(w.line(0));
+            typeText(w.line(0), QStringLiteral("Sigma"));
+            ASSERT_TRUE(editor->BodyHTML());
+            userClick(editor->view());
+            QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
+            ASSERT_TRUE(input->hasFocus());
+            typeText(input, QStringLiteral("Vážení"));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Vážení"); }, 20000));
+        }
+        ui_.clear();
+        ui_.answerButton(tv::ui::vb::Cancel);
+        userClick(child<QPushButton>(&w, "cmdClose"));
+        if (typed) {
+            ASSERT_EQ(ui_.calls().size(), 1);
+            EXPECT_EQ(ui_.last().prompt, QStringLiteral("Dopis obsahuje neuložené změny. Chcete je uložit?"));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(editor->BodyHTML().value_or(QString()).contains("Vážení"));
+            ui_.answerButton(tv::ui::vb::No);
+            userClick(child<QPushButton>(&w, "cmdClose"));
+        } else {
+            EXPECT_TRUE(ui_.calls().isEmpty());
+        }
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+// The editor squeezed to its least height still shows eight lines of the
+// document's text at the size the editor types with (font size 4), without
+// scrolling: the least height counts lines of the page's font, not of the
+// window's.
+TEST_F(OrderWindows, TheEditorShowsEightLinesOfTheBodyAtItsLeastHeight)
+{
+    tv::orders::editor::HtmlEditorPanel panel({QString(), true, false});
+    panel.resize(600, panel.minimumSizeHint().height());
+    showActive(&panel);
+    QString body;
+    for (int i = 1; i <= 8; ++i)
+        body += QStringLiteral("<font size=\"4\">Řádek %1 textu objednávky</font><br>").arg(i);
+    ASSERT_TRUE(panel.setDocumentHtml(QStringLiteral("<HTML><BODY>") + body + QStringLiteral("</BODY></HTML>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.documentShown(); }, 20000));
+    EXPECT_EQ(panel.view()->height(), panel.view()->minimumHeight());
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    panel.view()->page()->runJavaScript(
+        QStringLiteral("[document.scrollingElement.scrollHeight, window.innerHeight]"), QWebEngineScript::ApplicationWorld,
+        [answer](const QVariant &v) { *answer = v; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, 20000));
+    const QVariantList heights = (*answer)->toList();
+    ASSERT_EQ(heights.size(), 2);
+    EXPECT_LE(heights[0].toInt(), heights[1].toInt()) << "document " << heights[0].toInt() << " px, view "
+                                                       << heights[1].toInt() << " px";
+}
+
+// The register's last firm deleted (here, or its list read again after
+// another PC emptied it): the boxes are empty and locked, as nothing typed
+// there could be stored; a firm added opens them again.
+TEST_F(OrderWindows, SupplierBoxesWithoutAFirmAreEmptyAndLocked)
+{
+    work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Mesto) VALUES ('Alfa', 'Brno')"));
+    frmFirmy w;
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    EXPECT_TRUE(w.box(0)->isEnabled());
+    ui_.answerButton(tv::ui::vb::OK);
+    w.deleteFirma();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adrfirm")), 0);
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(w.box(i)->text(), QString()) << i;
+        EXPECT_FALSE(w.box(i)->isEnabled()) << i;
+    }
+    EXPECT_EQ(w.recordNumber()->text(), QStringLiteral("0"));
+
+    ui_.answerButton(tv::ui::vb::OK);
+    w.addFirma();
+    EXPECT_TRUE(w.box(0)->isEnabled());
+    EXPECT_TRUE(w.box(0)->hasFocus());
+    typeText(w.box(0), QStringLiteral("Beta"));
+    userClick(w.grid()->view());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adrfirm WHERE Firma = 'Beta'")), 1);
+
+    // Opened on an empty register: locked from the start.
+    work().execute(QStringLiteral("DELETE FROM adrfirm"));
+    frmFirmy empty;
+    ASSERT_TRUE(empty.load());
+    showActive(&empty);
+    EXPECT_FALSE(empty.box(0)->isEnabled());
 }
 
 // A store item whose line (name, price and unit joined by "#") its column

@@ -620,6 +620,63 @@ TEST_F(RegisterWindow, AnEditedProtocolIsSavedWithItsOwnPatient)
 
 } // namespace
 
+// Another PC deletes the patient shown: the save of what was typed says so,
+// the list is read again, and with no patient current the record's boxes are
+// empty and locked; choosing a patient opens them again.
+TEST_F(RegisterWindow, APatientGoneMeanwhileIsSaidAndLeavesTheRecordLocked)
+{
+    open();
+    selectPatient(novakAdam);
+    const QList<QWidget *> record{w->txtPrijmeni, w->txtJmeno, w->txtRC, w->txtPrijmCislo, w->txtPoznamka,
+                                  w->cmdKalendar};
+    for (QWidget *box : record)
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    sysExec(QStringLiteral("DELETE FROM pacients WHERE `key` = ?"), {novakAdam});
+    ui.clear();
+    tv::test::userClick(w->txtJmeno);
+    w->txtJmeno->selectAll();
+    tv::test::typeText(w->txtJmeno, QStringLiteral("Adéla"));
+    QTest::keyClick(w->txtJmeno, Qt::Key_Tab);
+    ASSERT_FALSE(ui.calls().isEmpty());
+    EXPECT_EQ(ui.calls().first().prompt, "Pacient již v seznamu není.");
+    EXPECT_EQ(rowOf(novakAdam), -1);
+    EXPECT_FALSE(w->currentPatient().has_value());
+    EXPECT_EQ(w->txtJmeno->text(), "");
+    for (QWidget *box : record)
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+
+    selectPatient(adam);
+    EXPECT_EQ(w->txtJmeno->text(), "Petr");
+    for (QWidget *box : record)
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+}
+
+// The cells of a patient's row stand on one line: every column centred in
+// the row's height, the biopsy number and the registration date too.
+TEST_F(RegisterWindow, ARowsCellsStandOnOneLine)
+{
+    open();
+    for (int c : {0, 1, 2, 3, 12, 13})
+        EXPECT_EQ(w->MSFlexGrid1->cellAlignment(1, c) & Qt::AlignVertical_Mask, Qt::AlignVCenter) << c;
+}
+
+// The protocol list shows its number and creation date ("dd.mm.yyyy hh:mm")
+// whole inside its own width: no column reaches past the list's edge.
+TEST_F(RegisterWindow, TheProtocolListShowsNumbersAndDatesWithinItsWidth)
+{
+    open();
+    selectPatient(novakJan);
+    QTableWidget *t = page().MSFlexGrid2->table();
+    ASSERT_GT(t->rowCount(), 0);
+    const QFontMetrics fm(t->font());
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const QRect date = t->visualRect(t->model()->index(r, 2));
+        EXPECT_TRUE(date.left() >= 0 && date.right() < t->viewport()->width())
+            << "row " << r << ": the date column ends at " << date.right() << " in " << t->viewport()->width();
+        EXPECT_LT(fm.horizontalAdvance(page().MSFlexGrid2->textMatrix(r + 1, 2)), t->columnWidth(2)) << r;
+    }
+}
+
 // The boxes of the record take what their columns hold: the longest birth
 // number and note are saved whole; the 23-character number of the report, a
 // megabyte pasted into the note, or one character more is refused with the

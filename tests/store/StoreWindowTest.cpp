@@ -9,14 +9,21 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/WindowChecks.h"
+#include "tipmora/TipmoraCmd.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace tv::store::ui;
@@ -490,6 +497,92 @@ TEST_F(StoreWindow, VanishedItemIsNeverWrittenElsewhere)
     ui_.clear();
     userClick(w->cmdSave);
     EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+// Another PC deletes the items: the save of what was typed says so, the list
+// is read again, and without an item every detail box is empty and locked,
+// edit mode, the receipt and the issue included. An item added then shows
+// in the boxes as the window opens (the price open, the rest locked).
+TEST_F(StoreWindow, AnEmptiedListLeavesNoItemToTypeInto)
+{
+    auto w = open(); // Aceton's detail shown
+    userClick(w->Command2);
+    retype(w->Text6, "Hořlavina");
+    exec("DELETE FROM Skl12122026210507");
+    ui_.clear();
+    userClick(w->cmdSave);
+    ASSERT_FALSE(ui_.calls().isEmpty());
+    EXPECT_EQ(ui_.calls().first().prompt, "Položka již neexistuje.");
+    EXPECT_EQ(w->currentKey(), 0);
+    for (QLineEdit *b : {w->Text2, w->Text3, w->Text4, w->Text5, w->Text6, w->Text7, w->Text8, w->Text9}) {
+        EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
+        EXPECT_TRUE(b->isReadOnly()) << b->objectName().toStdString();
+    }
+    userClick(w->Command2);
+    EXPECT_TRUE(w->Text4->isReadOnly());
+    userClick(w->cmdVydej);
+    EXPECT_FALSE(w->Frame5->isVisible());
+    userClick(w->cmdPrijem);
+    EXPECT_TRUE(w->TypBal1->isReadOnly());
+
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(w->cmdAdd);
+    EXPECT_NE(w->currentKey(), 0);
+    EXPECT_EQ(w->Text9->text(), "0,00");
+    EXPECT_FALSE(w->Text9->isReadOnly());
+    EXPECT_TRUE(w->Text4->isReadOnly());
+    userClick(w->Command2);
+    EXPECT_FALSE(w->Text4->isReadOnly());
+}
+
+// A row whose item another PC has deleted: moving onto it says so and reads
+// the list again, the item that is left current with its detail.
+TEST_F(StoreWindow, ARowOfAnItemGoneSaysSoAndTheListIsReadAgain)
+{
+    auto w = open(); // Aceton, then Ethanol
+    exec("DELETE FROM Skl12122026210507 WHERE nom = " + QString::number(ethanol_));
+    ui_.clear();
+    key(Qt::Key_Down);
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.last().prompt, "Položka již neexistuje.");
+    EXPECT_EQ(w->items().recordCount(), 1);
+    EXPECT_EQ(w->currentKey(), aceton_);
+    EXPECT_EQ(w->Text4->text(), "Aceton");
+    EXPECT_FALSE(w->Text9->isReadOnly());
+}
+
+// On the screen the run was given (1366x768 in its own run): "Výdej" opens
+// its panel inside the window, which keeps its size, already as tall as the
+// work area allows; the panel is scrolled into view and every control stays
+// within reach.
+TEST_F(StoreWindow, TheIssuePanelOpensWithinTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    constexpr int titleBar = 30;
+    auto w = open();
+    const QSize before = w->size();
+    EXPECT_LE(w->height() + titleBar, area.height());
+    // The list shows its columns whole, the price too, without scrolling.
+    QTableView *list = w->grid().view();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "window " << w->width() << ", list " << list->viewport()->width() << ", columns " << list->horizontalHeader()->length();
+    const QRect price = list->visualRect(list->model()->index(0, frmREDORE::ColCena));
+    EXPECT_TRUE(list->viewport()->rect().contains(price)) << price.x() << "+" << price.width();
+    userClick(w->cmdVydej);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->Frame5->isVisible());
+    EXPECT_EQ(w->size(), before);
+    EXPECT_LE(w->height() + titleBar, area.height());
+    EXPECT_EQ(tv::test::unreachableControls(w.get(), area).join(u'\n').toStdString(), "");
+    auto *scroll = w->findChild<QScrollArea *>("SideScroll");
+    ASSERT_TRUE(scroll);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->txtKomuVydej, w->Text10, w->Text11, w->cmdSaveVydej,
+                                                       w->Command4}) {
+        const QRect seen(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(seen)) << c->objectName().toStdString();
+    }
+    for (QWidget *c : std::initializer_list<QWidget *>{w->cmdFind, w->cmdFindAll, w->TipmoraCmd1})
+        EXPECT_TRUE(QRect(QPoint(), w->size()).contains(QRect(c->mapTo(w.get(), QPoint()), c->size())))
+            << c->objectName().toStdString();
 }
 
 // The longest name the column holds is saved whole, typed or pasted into the

@@ -2,6 +2,8 @@
 // window, keys into the focused widget, Czech text typed key by key.
 #pragma once
 
+#include "tests/support/GuiKeys.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -9,11 +11,7 @@
 
 namespace storetest {
 
-inline void userClick(QWidget *w)
-{
-    QWidget *top = w->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
-}
+using tv::test::userClick;
 
 // Types into the widget that has the focus.
 inline void type(const QString &text)

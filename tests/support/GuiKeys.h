@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 
@@ -51,9 +52,13 @@ inline void focusInto(QWidget *window, QWidget *w)
 }
 
 // A left click as the window system delivers it: through the top-level
-// window, so that the press reaches the window before the widget.
+// window, so that the press reaches the window before the widget. A control
+// in a scroll area is scrolled into view first, as the user scrolls to it.
 inline void userClick(QWidget *w)
 {
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(p); scroll && scroll->widget() && scroll->widget()->isAncestorOf(w))
+            scroll->ensureWidgetVisible(w, 0, 0);
     QWidget *top = w->window();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
 }

@@ -1,5 +1,7 @@
 // GoogleTest main for tests of logic: a QCoreApplication (or a QApplication
 // when built with TV_TEST_GUI), offscreen, with a private HOME and settings folder.
+#include "tests/support/TestHome.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -28,13 +30,7 @@ int main(int argc, char **argv)
     std::optional<QTemporaryDir> ownHome;
     if (home.isEmpty())
         home = ownHome.emplace(QDir::tempPath() + "/tarvido-test-home-XXXXXX").path();
-    QDir().mkpath(home + "/windir");
-    QDir().mkpath(home + "/tmp");
-    qputenv("HOME", home.toUtf8());
-    qputenv("TMPDIR", (home + "/tmp").toUtf8());
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TARVIDO_WINDIR", (home + "/windir").toUtf8());
-    qputenv("LC_ALL", "C.UTF-8");
+    tv::test::useTestHome(home);
 
     TestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

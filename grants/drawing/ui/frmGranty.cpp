@@ -29,6 +29,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ValueWidth.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
@@ -118,6 +120,10 @@ bool frmGranty::load()
     }
     applyRights();
     InitGrantLineHeader();
+    // Wide enough for the groups' figures, "Zůstatek, Kč" included, and the
+    // grants' columns, where the screen has the room.
+    ui::widenForColumns(this, groupGrid_->view());
+    ui::widenForColumns(this, grantGrid_->view());
     return true;
 }
 
@@ -334,6 +340,11 @@ void frmGranty::openGroups(const QString &grant)
                              {"Rezerv1", "Rezerv1", false, {}},
                              {"Rezerv2", "Rezerv2", false, {}}});
     groupGrid_->setSourceModel(groupModel_);
+    // The grant, the account list and the percentage take no more than their
+    // headings or values need, so the figures beside them show whole.
+    ui::fitColumnToHeading(groupGrid_->view(), 0, QStringLiteral("888888"));
+    ui::fitColumnToHeading(groupGrid_->view(), 1, QStringLiteral("501,502,503"));
+    ui::fitColumnToHeading(groupGrid_->view(), 6, QStringLiteral("100,00"));
     const int idField = groups_.fieldIndex(QStringLiteral("id"));
     for (int i = 0; keepId != 0 && i < groups_.recordCount(); ++i)
         if (groups_.valueAt(i, idField).toLongLong() == keepId) {
@@ -369,7 +380,7 @@ void frmGranty::ShowGrantLine()
     flex_->setCellForeColor(1, 2, line.balanceRed ? red : blue);
     flex_->setCellForeColor(1, 3, line.balanceRed ? red : blue);
     for (int c = 1; c < 4; ++c)
-        flex_->setCellAlignment(1, c, Qt::AlignRight | Qt::AlignTop);
+        flex_->setCellAlignment(1, c, Qt::AlignRight | Qt::AlignVCenter);
     for (int c = 0; c < 4; ++c)
         flex_->setCellFontBold(1, c, true);
 }

@@ -375,10 +375,12 @@ void frmGrantPlan::ShowGrantRow(bool clear)
     }
     const int row = grid_->row();
     if (row < 1 || row >= grid_->rows()) {
-        // No data row: the boxes stay empty, never the captions.
+        // No data row: the boxes stay empty, never the captions, and locked,
+        // as nothing typed there could be stored.
         for (QLineEdit *e : {Text4, Text8, Text5, Text2, Text7, Text9, Text3, Text1, Text6})
             e->clear();
         Check1->setChecked(false);
+        setPanel({true, true, false});
         return;
     }
     Text4->setText(grid_->textMatrix(row, ColGrant));

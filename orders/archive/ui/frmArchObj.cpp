@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 
 namespace tv::orders {
@@ -153,15 +154,14 @@ bool frmArchObj::load()
             grid_->setRow(grid_->rows() - 1);
             nom = currentNom();
         }
-        LoadDataGrant(nom);
-        if (nom == 0) {
-            for (const char *b : {"cmdDown", "cmdUp", "cmdTop", "cmdBot"})
-                button(QLatin1String(b))->setEnabled(false);
-            EnableRecordPanel(false);
-        }
-        setListButtons(nom != 0);
-        SetCtlForm();
         selected_.clear();
+        if (nom == 0) {
+            showEmptyList();
+        } else {
+            LoadDataGrant(nom);
+            setListButtons(true);
+        }
+        SetCtlForm();
         applyRights();
     }
     ShowDocument(nom);
@@ -189,14 +189,38 @@ void frmArchObj::applyRights()
         EnableRecordPanel(false);
     if (!mayDeleteOrders(viewType_))
         button(QStringLiteral("cmdDelete"))->setEnabled(false);
-    const bool empty = listCount_ <= 0;
-    QPushButton *save = button(QStringLiteral("Command3"));
-    QPushButton *edit = button(QStringLiteral("cmdEdit"));
-    save->setEnabled(!(empty && (viewType_ == 2 || viewType_ == 3)) && viewType_ != 5);
-    edit->setEnabled(!(empty && viewType_ == 2) && viewType_ != 3 && viewType_ != 5);
+    setOrderCommands(shownNom() > 0);
     button(QStringLiteral("cmdLekarna"))
         ->setEnabled(viewType_ != 3 || globals().UserTypeLogin == 2);
     button(QStringLiteral("cmdSetup"))->setEnabled(core::commands::ui::isWindowRegistered(QStringLiteral("frmSYS")));
+}
+
+void frmArchObj::setOrderCommands(bool anyOrder)
+{
+    button(QStringLiteral("cmdView"))->setEnabled(anyOrder);
+    button(QStringLiteral("cmdPDFForm"))->setEnabled(anyOrder);
+    button(QStringLiteral("Command3"))->setEnabled(anyOrder && viewType_ != 5);
+    button(QStringLiteral("cmdEdit"))->setEnabled(anyOrder && viewType_ != 3 && viewType_ != 5);
+    if (!anyOrder)
+        button(QStringLiteral("cmdSaveHTML"))->setEnabled(false);
+}
+
+void frmArchObj::showEmptyList()
+{
+    LoadDataGrant(0);
+    EnableRecordPanel(false);
+    leaveEditing();
+    editor_->setDocumentHtml(QString());
+    editorShowsOrder_ = false;
+    statusBar_->clearMessage();
+    field(QStringLiteral("txtRec"))->setText(QStringLiteral("0"));
+    setOrderCommands(false);
+    // A page without a row of the chosen state still pages to the others.
+    if (listCount_ > 0)
+        return;
+    for (const char *b : {"cmdDown", "cmdUp", "cmdTop", "cmdBot"})
+        button(QLatin1String(b))->setEnabled(false);
+    setListButtons(false);
 }
 
 void frmArchObj::setListButtons(bool enabled)
@@ -307,7 +331,7 @@ void frmArchObj::Form_Activate()
         return;
     CurrentPage = pageWindow(listCount_, 0).pages;
     if (listCount_ <= 0) {
-        setListButtons(false);
+        showEmptyList();
         return;
     }
     {

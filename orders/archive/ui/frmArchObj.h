@@ -119,10 +119,11 @@ public:
     void RecalcPrices(bool saveAfter);
     void RefreshRowState(orders::RowColour start);
     // The saves of the panel: what it changed since the order was shown,
-    // guarded by the values shown. Skipped: busy, or no order to write
-    // (nothing written); Failed: the database refused (message shown, the
-    // panel keeps its values), or another PC changed the same column
-    // meanwhile (message shown, the order loaded anew).
+    // guarded by the values shown. Skipped: busy, or no order shown (the
+    // panel is locked then: nothing written); Failed: the database refused
+    // (message shown, the panel keeps its values), another PC changed the
+    // same column meanwhile (message shown, the order loaded anew), or the
+    // order is gone (message shown, the list read again).
     enum class SaveResult { Written, Skipped, Failed };
     SaveResult SaveRecord();
     SaveResult SaveStateColumns();
@@ -212,7 +213,8 @@ private:
     // the editor cannot give its document (the editor's failure() tells why).
     bool editedHtml(std::optional<QString> &html) const;
     // What a save's outcome leaves: the holders of a saved order follow its
-    // lines; an order changed or gone meanwhile is loaded anew after the message.
+    // lines; an order changed meanwhile is loaded anew after the message, and
+    // after an order gone the list is read again.
     SaveResult afterSave(db::RowSave saved, qint64 nom);
     // A save that threw: the message (`what` and the driver's text; a rights
     // refusal alone, and the order is loaded anew, as its values can never
@@ -232,6 +234,13 @@ private:
     void paintLine(int row, const orders::GridLine &line);
     void applyRights();
     void setListButtons(bool enabled);
+    // The commands on the shown order: view, PDF, the panel's save and the
+    // editor's edit and save (by the rights of the view).
+    void setOrderCommands(bool anyOrder);
+    // A list without a data row, at the opening or after a reload: the panel
+    // empty and locked, no document, the order commands off; the paging and
+    // list commands too when no order is listed at all.
+    void showEmptyList();
     void dropVanishedMarks();
     void pageButtonClick(int step, bool first, bool last);
     void handOverToggle(int row);
@@ -249,6 +258,7 @@ private:
     QString listCs_;
     int listCount_ = 0;
     std::optional<QVariantHash> currentOrder_;
+    qint64 goneNom_ = 0; // the row's order found deleted (said once)
     // The panel's values as the order was shown (and as last saved).
     orders::PanelValues shownPanel_;
     // HTML body written back by SaveRecord (the order's own until the editor

@@ -11,6 +11,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/ValueWidth.h"
+#include "platform/ui/WindowFit.h"
 #include "tipmora/TipmoraCmd.h"
 
 #include <QComboBox>
@@ -61,20 +62,6 @@ void limitToOrderColumn(QLineEdit *box, const QString &column, const QString &ca
 {
     ui::limitText(box, {orderColumnRoom(column, besideBox), caption});
 }
-
-// A scroll area that asks for the height of its whole content: the window
-// opens as tall as the record panel and scrolls it only where it is lower.
-class WholePanelScroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        QSize s = QScrollArea::sizeHint();
-        if (widget())
-            s.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
-        return s;
-    }
-};
 
 } // namespace
 
@@ -236,17 +223,11 @@ void frmArchObj::buildLayout()
 
     // The record panel scrolls up and down where the window is lower than it
     // (a 768 px screen), never sideways.
-    auto *panelScroll = new WholePanelScroll(this);
-    panelScroll->setObjectName(QStringLiteral("PanelScroll"));
-    panelScroll->setWidgetResizable(true);
-    panelScroll->setFrameShape(QFrame::NoFrame);
-    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *panel = new QFrame(panelScroll);
+    auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("FramePanel"));
     buildRecordPanel(panel);
-    panelScroll->setWidget(panel);
-    panelScroll->setMinimumWidth(panel->minimumSizeHint().width()
-                                 + panelScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    QScrollArea *panelScroll = ui::columnScroll(panel, this);
+    panelScroll->setObjectName(QStringLiteral("PanelScroll"));
     main->addWidget(panelScroll, 2);
     buildMailFrame();
 }

@@ -180,12 +180,9 @@ bool frmArchObj::refreshList(const QString &cs)
         return false;
     const PageWindow w = pageWindow(listCount_, 0);
     if (listCount_ <= 0) {
-        LoadDataGrant(0);
+        showEmptyList();
         field(QStringLiteral("txtPage"))->setText(QStringLiteral("1"));
         field(QStringLiteral("txtPages"))->setText(QStringLiteral("1"));
-        for (const char *b : {"cmdDown", "cmdUp", "cmdTop", "cmdBot"})
-            button(QLatin1String(b))->setEnabled(false);
-        setListButtons(false);
     } else {
         CurrentPage = w.pages;
         const bool more = listCount_ > 28;
@@ -254,6 +251,12 @@ void frmArchObj::pageButtonClick(int step, bool first, bool last)
         grid_->setCol(0);
     // The same row position on the new page (the last row when it is shorter).
     grid_->setRow(std::clamp(r, 1, std::max(1, grid_->rows() - 1)));
+    if (!hasDataRow()) {
+        // The orders shown are gone (or none of the page is listed).
+        showEmptyList();
+        FocusGridRow();
+        return;
+    }
     MSFlexGrid2_RowColChange();
     FocusGridRow();
 }
@@ -280,9 +283,8 @@ void frmArchObj::dropVanishedMarks()
         return;
     try {
         db::Connection c(listCs_);
-        for (const QString &key : selected_.keys())
-            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArchObj WHERE TRIM(COALESCE(Cis_obj, '')) = ?"), {key}).toInt() == 0)
-                selected_.remove(key);
+        for (const QString &key : vanishedOrderNumbers(c, selected_.keys()))
+            selected_.remove(key);
     } catch (const std::exception &) {
         return; // the reload that follows reports the database
     }
@@ -320,6 +322,10 @@ void frmArchObj::MSFlexGrid2_RowColChange()
         grid_->setCol(0);
         LoadDataGrant(nom);
     }
+    // An order deleted on another PC is said once (a click runs this twice).
+    if (nom > 0 && !currentOrder_ && nom != goneNom_)
+        ui::MsgBox(QStringLiteral("Objednávka již v archivu není."), ui::mb::Exclamation, QStringLiteral("Informace"));
+    goneNom_ = currentOrder_ ? 0 : nom;
     ShowDocument(nom);
     if (currentOrder_)
         RecalcPrices(false);
@@ -510,13 +516,17 @@ void frmArchObj::cmdDelete_Click()
         }
         mRsDrawNot = false;
     }
-    const qint64 shown = currentNom();
-    field(QStringLiteral("txtRec"))->setText(grid_->rows() > 1 ? grid_->textMatrix(grid_->row(), 0) : QString());
-    {
-        BusyScope busy(mRsDrawNot);
-        LoadDataGrant(shown);
+    if (!hasDataRow()) {
+        showEmptyList();
+    } else {
+        const qint64 shown = currentNom();
+        field(QStringLiteral("txtRec"))->setText(grid_->textMatrix(grid_->row(), 0));
+        {
+            BusyScope busy(mRsDrawNot);
+            LoadDataGrant(shown);
+        }
+        ShowDocument(shown);
     }
-    ShowDocument(shown);
     BusyScope busy(mRsDrawNot);
     grid_->setCol(0);
     FocusGridRow();

@@ -97,7 +97,11 @@ void frmArchObj::LoadDataGrant(qint64 nom)
         p.txtFields[i] = txtFields_[i]->text();
     setPanelValues(p);
     shownPanel_ = p;
-    if (const std::optional<bool> enable = panelEnableAfterLoad(p.txtZauct, viewType_))
+    setOrderCommands(order.has_value());
+    // No order (none listed, or gone meanwhile): the panel locked.
+    if (!order)
+        EnableRecordPanel(false);
+    else if (const std::optional<bool> enable = panelEnableAfterLoad(p.txtZauct, viewType_))
         EnableRecordPanel(*enable);
 }
 
@@ -109,7 +113,8 @@ void frmArchObj::EnableRowTotal(int line, bool enable)
 
 void frmArchObj::EnableRecordPanel(bool enable)
 {
-    const PanelLock s = enableRecordPanel(enable, viewType_, panelValues());
+    // Without an order shown there is nothing to type into.
+    const PanelLock s = enableRecordPanel(enable && currentOrder_.has_value(), viewType_, panelValues());
     for (int i = 0; i < 8; ++i) {
         const ItemLineControls &c = kItemLines[i];
         txtFields_[c.goods]->setEnabled(s.fields);
@@ -202,8 +207,9 @@ void frmArchObj::cmdPristup_Click()
 
 frmArchObj::SaveResult frmArchObj::SaveRecord()
 {
-    if (mRsDrawNot || !hasDataRow())
+    if (mRsDrawNot)
         return SaveResult::Skipped;
+    // The order shown is written by its key, whatever the list shows now.
     const qint64 nom = shownNom();
     if (nom <= 0)
         return SaveResult::Skipped;
@@ -222,7 +228,7 @@ frmArchObj::SaveResult frmArchObj::SaveRecord()
 
 frmArchObj::SaveResult frmArchObj::SaveStateColumns()
 {
-    if (mRsDrawNot || !hasDataRow())
+    if (mRsDrawNot)
         return SaveResult::Skipped;
     const qint64 nom = shownNom();
     if (nom <= 0)
@@ -267,7 +273,9 @@ frmArchObj::SaveResult frmArchObj::afterSave(db::RowSave saved, qint64 nom)
         break;
     case db::RowSave::Gone:
         ui::MsgBox(QStringLiteral("Objednávka již v archivu není."), ui::mb::Exclamation, QStringLiteral("Informace"));
-        break;
+        // The list is read again: without its orders the panel is emptied and locked.
+        cmdTop_Click();
+        return SaveResult::Failed;
     }
     LoadDataGrant(nom);
     ShowDocument(nom);

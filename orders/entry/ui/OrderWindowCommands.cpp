@@ -4,6 +4,7 @@
 #include "core/commands/CommandTable.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/commands/ui/frmKalendar.h"
+#include "orders/editor/HtmlEditorPanel.h"
 #include "orders/entry/ui/frmTvorObj.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
@@ -24,6 +25,23 @@ void openSettingsChecked(QWidget *from)
     }
     tv::ui::HourglassGuard hourglass;
     cmd::ui::openWindow(cmd::actionRequest(cmd::Action::Settings), from->window(), nullptr);
+}
+
+bool bodyUnsaved(const tv::orders::editor::HtmlEditorPanel &editor, bool savedOnce, const QString &savedHtml)
+{
+    if (!savedOnce)
+        return editor.edited();
+    const std::optional<QString> html = editor.DocumentHTML();
+    return !html || *html != savedHtml;
+}
+
+bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save)
+{
+    const int answer = tv::ui::MsgBox(what + QStringLiteral(" obsahuje neuložené změny. Chcete je uložit?"),
+                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Informace"));
+    if (answer == tv::ui::vb::No)
+        return true;
+    return answer == tv::ui::vb::Yes && save();
 }
 
 void pickDateInto(QLineEdit *box, QWidget *parent)

@@ -1,11 +1,17 @@
-// Buttons that the order entry window and the letterhead editor share.
+// Buttons and rules that the order entry window and the letterhead editor share.
 #pragma once
+
+#include <QString>
 
 #include <functional>
 
 class QEvent;
 class QLineEdit;
 class QWidget;
+
+namespace tv::orders::editor {
+class HtmlEditorPanel;
+}
 
 namespace tv::orders::ui {
 
@@ -21,6 +27,28 @@ void pickDateInto(QLineEdit *box, QWidget *parent);
 // one) 250 twips left of the main window's right edge, 300 twips from the
 // top (frmTvorObj::windowPosition).
 void placeOrderWindow(QWidget *shown, const QWidget *mainWindow);
+
+// Whether an order or letter window shows what its last save did not write:
+// the boxes (`shown`, its body left out) against `saved`; with `withBody`
+// the editor's document against the body saved, or, before any save,
+// whether it was edited since it was loaded. A document that cannot be read
+// counts as changed.
+bool bodyUnsaved(const tv::orders::editor::HtmlEditorPanel &editor, bool savedOnce, const QString &savedHtml);
+template <typename Content>
+bool unsavedContent(Content shown, const Content &saved, bool savedOnce, bool withBody,
+                    const tv::orders::editor::HtmlEditorPanel &editor)
+{
+    shown.html = saved.html;
+    if (!(shown == saved))
+        return true;
+    return withBody && bodyUnsaved(editor, savedOnce, saved.html);
+}
+
+// The close of an order or letter window that shows what its last save did
+// not write: the question "<what> obsahuje neuložené změny. Chcete je
+// uložit?"; Ano saves (`save`), Ne closes without it, Storno stays. True
+// when the window may close (a failed save keeps it, with its message).
+bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save);
 
 // A window's state changes: `activated` when it becomes active; a minimised
 // window is no longer kept on top.

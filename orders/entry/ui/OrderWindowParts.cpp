@@ -1,5 +1,7 @@
 #include "orders/entry/ui/OrderWindowParts.h"
 
+#include "platform/ui/ValueWidth.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,9 @@ NumberAndDate numberAndDate(QWidget *parent)
     boxes.number->setReadOnly(true);
     boxes.date = namedEdit(parent, QStringLiteral("datDatum"));
     boxes.date->setReadOnly(true);
+    // The number and the date whole, however little room the window has.
+    tv::ui::fitBoxTo(boxes.number, tv::ui::sample::OrderNumber);
+    tv::ui::fitBoxTo(boxes.date, tv::ui::sample::Date);
     boxes.calendar = pictureButton(parent, "cmdKalendar", QStringLiteral("Kalendář"), QStringLiteral("..."));
     return boxes;
 }

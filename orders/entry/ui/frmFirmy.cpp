@@ -250,12 +250,9 @@ bool frmFirmy::load()
         grid_->setColWidth(c, 0);
     tv::ui::setHourglass(false);
     const tv::db::Recordset rs = data_.recordset();
-    if (rs.hasCurrentRow()) {
+    if (rs.hasCurrentRow())
         grid_->setRecordRow(rs.currentPosition());
-        showRow();
-    } else {
-        Text1->setText(QStringLiteral("0"));
-    }
+    showRow();
     grid_->view()->setFocus();
     return true;
 }
@@ -316,16 +313,18 @@ void frmFirmy::showRow()
     if (!rs.isOpen())
         return;
     const int pos = rs.absolutePosition();
-    if (pos == tv::db::Recordset::PosUnknown || pos == tv::db::Recordset::PosBOF) {
+    if (pos == tv::db::Recordset::PosUnknown || pos == tv::db::Recordset::PosBOF)
         Text1->setText(QStringLiteral("0"));
-        return;
-    }
-    if (!rs.hasCurrentRow())
-        return;
-    Text1->setText(QString::number(pos));
+    // No firm current (none left): the boxes empty and locked, as nothing
+    // typed there could be stored.
+    const bool current = rs.hasCurrentRow();
     const auto &columns = tv::orders::supplierColumns();
-    for (int i = 0; i < 18; ++i)
-        txtFields[size_t(i)]->setText(rs.text(columns[size_t(i)]));
+    for (int i = 0; i < 18; ++i) {
+        txtFields[size_t(i)]->setText(current ? rs.text(columns[size_t(i)]) : QString());
+        txtFields[size_t(i)]->setEnabled(current);
+    }
+    if (current)
+        Text1->setText(QString::number(pos));
 }
 
 void frmFirmy::rowChanged()
@@ -405,6 +404,8 @@ void frmFirmy::addFirma()
     if (rs.hasCurrentRow())
         grid_->setRecordRow(rs.currentPosition());
     AddingFirma = false;
+    for (QLineEdit *box : txtFields)
+        box->setEnabled(rs.hasCurrentRow());
     txtFields[0]->setFocus();
 }
 
@@ -438,10 +439,8 @@ void frmFirmy::deleteFirma()
                 if (target > 0) {
                     rs.setAbsolutePosition(target);
                     grid_->setRecordRow(target - 1);
-                    showRow();
-                } else {
-                    Text1->setText(QStringLiteral("0"));
                 }
+                showRow();
             }
         } catch (const tv::db::DbError &e) {
             tv::ui::MsgBoxPos(QStringLiteral("Firmu nelze smazat: ") + e.message(), tv::ui::mb::Exclamation);

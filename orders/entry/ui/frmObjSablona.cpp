@@ -190,6 +190,7 @@ bool frmObjSablona::load()
         if (tv::documents::BuildObjAnHtm(path))
             editor_->LoadDocument(path);
     }
+    savedLetter_ = shownLetter(); // what the reserved row holds, as far as the window shows it
     cmdView->setEnabled(false);
     cmdSave->setEnabled(true);
     Command1->setEnabled(tv::core::commands::ui::isWindowRegistered(QStringLiteral("frmSYS")));
@@ -206,10 +207,8 @@ bool frmObjSablona::SaveLetter()
     return writeLetter();
 }
 
-bool frmObjSablona::writeLetter()
+LetterContent frmObjSablona::shownLetter() const
 {
-    if (nom_ == 0)
-        return false;
     LetterContent c;
     c.language = typeObjedn_;
     c.cisObj = txtObjCislo->text();
@@ -219,6 +218,19 @@ bool frmObjSablona::writeLetter()
     c.date = datDatum->text();
     for (int i = 0; i < 5; ++i)
         c.lines[size_t(i)] = Text1[size_t(i)]->text();
+    return c;
+}
+
+bool frmObjSablona::unsavedChanges() const
+{
+    return nom_ != 0 && unsavedContent(shownLetter(), savedLetter_, saved_, true, *editor_);
+}
+
+bool frmObjSablona::writeLetter()
+{
+    if (nom_ == 0)
+        return false;
+    LetterContent c = shownLetter();
     const std::optional<QString> html = editor_->DocumentHTML();
     if (!html) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), editor_->failure()), tv::ui::mb::Exclamation);
@@ -235,6 +247,8 @@ bool frmObjSablona::writeLetter()
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), e.message()), tv::ui::mb::Exclamation);
         return false;
     }
+    saved_ = true;
+    savedLetter_ = c;
     emit letterSaved();
     return true;
 }
@@ -249,6 +263,7 @@ void frmObjSablona::saveClicked()
             return; // the window stays with what the user typed
     }
     tv::ui::MsgBoxPos(QStringLiteral("Objednávka byla uložená"), tv::ui::mb::Information);
+    closing_ = true; // just saved: nothing to ask
     close();
 }
 
@@ -276,7 +291,20 @@ bool frmObjSablona::confirmedSave()
 
 void frmObjSablona::closeEvent(QCloseEvent *event)
 {
-    closing_ = true;
+    if (closing_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    closing_ = true; // the focus moving to the question saves nothing
+    // What was typed since the last save is not dropped without a word.
+    if (unsavedChanges() && !mayCloseUnsaved(QStringLiteral("Dopis"), [this] {
+            const QScopedValueRollback busy(busy_, true);
+            return writeLetter();
+        })) {
+        closing_ = false;
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

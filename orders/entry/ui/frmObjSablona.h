@@ -2,6 +2,8 @@
 // Czech (TypeObjedn 0) or English (1), stored as an order of kind 3 or 4.
 #pragma once
 
+#include "orders/entry/LetterSave.h"
+
 #include <QWidget>
 
 #include <array>
@@ -70,6 +72,10 @@ private:
     void build();
     bool writeLetter();
     bool confirmedSave();
+    // The window's boxes (the body is read by writeLetter).
+    LetterContent shownLetter() const;
+    // As frmTvorObj: anything typed since the last save (or the load).
+    bool unsavedChanges() const;
 
     int typeObjedn_ = 0;
     qint64 nom_ = 0;
@@ -77,6 +83,8 @@ private:
     QString kodFiltr_;
     bool busy_ = false;
     bool closing_ = false;
+    bool saved_ = false;
+    LetterContent savedLetter_; // what the last save wrote (the body too)
 
     QLineEdit *txtObjCislo;
     QLineEdit *datDatum;

@@ -26,6 +26,7 @@
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QCloseEvent>
@@ -41,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -179,7 +181,7 @@ void frmTvorObj::build()
     Text2 = new QPlainTextEdit(Frame5);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *label12 = new QLabel(QStringLiteral("Nový řádek začnete klávesami Shift+Enter nebo Ctrl+Enter."), Frame5);
+    auto *label12 = new QLabel(QStringLiteral("Nový řádek začnete klávesou Enter."), Frame5);
     label12->setObjectName(QStringLiteral("Label12"));
     auto *services = new QVBoxLayout(Frame5);
     services->addWidget(Text2);
@@ -201,13 +203,20 @@ void frmTvorObj::build()
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdClose);
 
-    auto *main = new QVBoxLayout(this);
+    // The window's page scrolls up and down where the window is lower than
+    // it (the text order's editor in the MDI area of a 768 px screen).
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("OrderPage"));
+    auto *main = new QVBoxLayout(page);
     main->addLayout(head);
     main->addWidget(itemFrame_, 1);
     main->addWidget(Frame5, 1);
     main->addWidget(editor_, 1);
     main->addLayout(price);
     main->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(tv::ui::columnScroll(page, this));
 
     keys_ = new EnterEscRouter(this, cmdSave, cmdClose);
     // The boxes go into the order's "~" record; the source of payment and the
@@ -355,6 +364,7 @@ bool frmTvorObj::load()
     txtCena->clear();
 
     layoutByKind();
+    savedContent_ = content(); // what the reserved row holds, as far as the window shows it
     cmdView->setEnabled(false);
     cmdSklady->setEnabled(bool(storeChooser));
     cmdSelect->setEnabled(bool(itemPicker));
@@ -439,9 +449,15 @@ bool frmTvorObj::writeOrder()
         return false;
     }
     saved_ = true;
+    savedContent_ = c;
     cmdView->setEnabled(bool(documentView));
     emit orderSaved();
     return true;
+}
+
+bool frmTvorObj::unsavedChanges() const
+{
+    return nom_ != 0 && unsavedContent(content(), savedContent_, saved_, typObjedn_ == kind::Text, *editor_);
 }
 
 void frmTvorObj::RecalcOrderPrice()
@@ -471,6 +487,7 @@ void frmTvorObj::saveAndClose()
         if (!confirmedSave())
             return; // the window stays with what the user typed
     }
+    closing_ = true; // just saved: nothing to ask
     close();
 }
 
@@ -632,7 +649,17 @@ void frmTvorObj::activated()
 
 void frmTvorObj::closeEvent(QCloseEvent *event)
 {
-    closing_ = true;
+    if (closing_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    closing_ = true; // the focus moving to the question saves nothing
+    // What was typed since the last save is not dropped without a word.
+    if (unsavedChanges() && !mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder(); })) {
+        closing_ = false;
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

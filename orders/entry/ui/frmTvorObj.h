@@ -110,6 +110,9 @@ private:
     void layoutByKind();
     bool writeOrder();
     bool confirmedSave();
+    // The window shows what the last save wrote (or the reserved row, before
+    // any): false; anything typed or picked since: true.
+    bool unsavedChanges() const;
     void grantChosen(int index);
     void paidFromChosen(int index);
     void priceLeft();
@@ -123,6 +126,7 @@ private:
     QString lastDate_;
     QString priceShown_; // the price box's text when it took the focus
     bool saved_ = false;
+    OrderContent savedContent_; // what the last save wrote (the body too)
     bool busy_ = false;    // a save (or its question) is running
     bool closing_ = false; // the window is closing: nothing saves any more
 

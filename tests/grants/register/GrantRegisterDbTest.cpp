@@ -202,6 +202,40 @@ TEST_F(GrantRegisterDb, RenumberingWaitsForAnotherPcsRenumberingOfTheGrant)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '400'") + countDocuments(conn(), "400"), 0);
 }
 
+// Another PC's job holds every plan (a recalculation of all grants): the
+// register opens at once when no granted amount needs repairing, and is
+// refused in Czech after a short wait when one does; once the job ends, it
+// repairs.
+TEST_F(GrantRegisterDb, OpeningWaitsOnlyAMomentForPlansAnotherPcHolds)
+{
+    tv::db::Connection other(connectionString());
+    const auto holdAll = [&] {
+        other.beginTransaction();
+        other.execute("UPDATE GrantyPlan SET Castka3 = CONCAT(Castka3, '')");
+    };
+    holdAll();
+    try {
+        GrantRegister reg("", actor(2), "1");
+        reg.load(conn());
+        ADD_FAILURE() << "repaired plans another PC holds";
+    } catch (const tv::db::DbError &e) {
+        EXPECT_EQ(e.message(), tv::db::rowsInUseMessage());
+        EXPECT_FALSE(e.text().contains(QLatin1String("Lock wait"))) << e.what();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE Poskytnute IS NULL"), 1);
+    other.rollback();
+
+    GrantRegister repaired("", actor(2), "1");
+    repaired.load(conn());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE Poskytnute IS NULL"), 0);
+
+    holdAll();
+    GrantRegister reg("", actor(2), "1");
+    reg.load(conn());
+    EXPECT_EQ(numbers(reg.shownRows()), QStringList({"100", "101", "20", "200"}));
+    other.rollback();
+}
+
 TEST_F(GrantRegisterDb, DeletingRemovesDocumentsAndAccountGroups)
 {
     GrantRegister reg("", actor(5), "0");

@@ -354,6 +354,36 @@ TEST_F(RegisterWindows, ChangesOfAUserDemotedSinceTheWindowOpenedAreRefused)
     EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan"), 4);
 }
 
+// Another PC deletes the grants while the register shows one: the save says
+// so and reads the list again, which leaves no row: the boxes are empty and
+// locked, as nothing typed there could be stored. A new grant opens them.
+TEST_F(RegisterWindows, WithoutAGrantListedTheBoxesAreEmptyAndLocked)
+{
+    auto w = openPlan("", 5);
+    tv::test::showActive(w.get());
+    ASSERT_EQ(w->Text4->text(), "100");
+    EXPECT_FALSE(w->Text8->isReadOnly());
+    exec("DELETE FROM GrantyPlan");
+    tv::test::userClick(w->Text6);
+    tv::test::typeText(w->Text6, QStringLiteral("Přejmenováno"));
+    ui_.clear();
+    tv::test::userClick(w->cmdSave);
+    ASSERT_FALSE(ui_.calls().isEmpty());
+    EXPECT_EQ(ui_.last().prompt, "GRANT 100 mezitím smazal jiný uživatel. Seznam je načten znovu.");
+    EXPECT_EQ(w->grid().rows(), 1);
+    for (QLineEdit *box : {w->Text4, w->Text8, w->Text5, w->Text2, w->Text7, w->Text9, w->Text6})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    for (QLineEdit *box : {w->Text8, w->Text5, w->Text2, w->Text7, w->Text9, w->Text6})
+        EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
+    EXPECT_FALSE(w->cmdKalendar[0]->isEnabled());
+
+    ui_.answerText("400");
+    tv::test::userClick(w->cmdNewRow);
+    EXPECT_EQ(w->Text4->text(), "400");
+    EXPECT_FALSE(w->Text8->isReadOnly());
+    EXPECT_TRUE(w->cmdKalendar[0]->isEnabled());
+}
+
 // The new grant's number takes at most what its column holds: the 59 digits
 // of the report, typed into the prompt, stop at 50 with the prompt's name and
 // limit, and the grant is added with those; the panel's boxes likewise, and

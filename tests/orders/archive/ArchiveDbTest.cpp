@@ -525,3 +525,42 @@ TEST_F(ArchiveStoreTest, StoreTablesAndTheFirstItemByName)
     EXPECT_EQ(firstItemStartingWith(c, "CHEM1", "D'Ars"), nomOf("D'Arsonval"));
     EXPECT_FALSE(firstItemStartingWith(c, "CHEM1", "Ethanol"));
 }
+
+// The marks of orders another PC deleted, found in one read on the indexed
+// order number: a mark whose order is there stays, however its number is
+// stored (blanks before or after it, other letter case, no number at all);
+// the others go.
+TEST_F(ArchiveStoreTest, VanishedMarksAreFoundInOneIndexedRead)
+{
+    addOrders(300);
+    addOrder({{"Cis_obj", " 0901/01012026"}});
+    addOrder({{"Cis_obj", "0902/01012026  "}});
+    addOrder({{"Cis_obj", "abc/1"}});
+    addOrder({{"Cis_obj", QVariant()}});
+    const QStringList marks{"0001/01012026", "0901/01012026", "0902/01012026",
+                            "ABC/1", "", "0903/01012026", "9999/99999999"};
+    Connection c(work_);
+    // What the server counts around a call (the run's own server, one database
+    // test at a time): statements run and rows read by scanning.
+    auto counters = [&c] {
+        QHash<QString, qint64> out;
+        tv::db::Recordset rs = c.openRecordset(
+            "SHOW GLOBAL STATUS WHERE Variable_name IN ('Com_select', 'Handler_read_next', 'Handler_read_rnd_next')");
+        for (; !rs.eof(); rs.moveNext())
+            out.insert(rs.text("Variable_name"), rs.value("Value").toLongLong());
+        // Rows read one after another, in a table or an index.
+        out["scanned"] = out.value("Handler_read_next") + out.value("Handler_read_rnd_next");
+        return out;
+    };
+    const auto a = counters();
+    const auto b = counters(); // what the counting itself adds
+    const QStringList gone = vanishedOrderNumbers(c, marks);
+    const auto after = counters();
+    EXPECT_EQ(gone, (QStringList{"0903/01012026", "9999/99999999"}));
+    const qint64 ownSelects = b["Com_select"] - a["Com_select"];
+    const qint64 ownScan = b["scanned"] - a["scanned"];
+    EXPECT_EQ(after["Com_select"] - b["Com_select"] - ownSelects, 1) << "one statement for all marks";
+    EXPECT_LT(after["scanned"] - b["scanned"] - ownScan, 50)
+        << "no scan of the 304 orders";
+    EXPECT_TRUE(vanishedOrderNumbers(c, {}).isEmpty());
+}

@@ -807,6 +807,108 @@ TEST_F(RecordPanelTest, OrderManagerAndPharmacyOpenOnALockedPanel)
     g.UserType = g.UserTypeLogin = 2;
 }
 
+// At 1366x768 (the room the main window leaves its child): another PC
+// deletes the orders while the window shows one. Refresh empties the list,
+// and the panel with it: nothing of the vanished order stays to be typed
+// into, viewed, edited or saved. Orders that come back unlock it again.
+TEST_F(RecordPanelTest, RefreshWithTheOrdersGoneEmptiesAndLocksThePanel)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}, {"Text1", "Poznámka#"}});
+    addOrder({{"Cis_obj", number(2)}, {"Typ", "2"}, {"Firma", "Merck"}, {"Text", "F0002.txt"},
+              {"file_html_text", "<p>Text objednávky</p>"}});
+    auto w = std::make_unique<frmArchObj>();
+    w->resize(1348, 595);
+    tv::test::showActive(w.get());
+    ASSERT_TRUE(w->load());
+    const char *orderCommands[] = {"cmdView", "cmdPDFForm", "cmdEdit", "Command3"};
+    ASSERT_EQ(w->field("Text6")->text(), number(2));
+    ASSERT_EQ(w->txtFields(31)->text(), "Merck");
+    for (const char *b : orderCommands)
+        EXPECT_TRUE(w->button(b)->isEnabled()) << b;
+
+    Connection(work_).execute("DELETE FROM ArchObj");
+    ui_.clear();
+    tv::test::userClick(w->button("cmdRefresh"));
+    EXPECT_EQ(w->grid().rows(), 1);
+    EXPECT_EQ(w->shownNom(), 0);
+    EXPECT_EQ(w->field("Text6")->text(), "");
+    EXPECT_EQ(w->field("txtRec")->text(), "0");
+    EXPECT_EQ(w->txtFields(31)->text(), "");
+    for (QLineEdit *box : {w->txtFields(31), w->field("txtPozn"), w->field("txtGrant"), w->field("Text2"),
+                           w->field("txtCena"), w->field("txtCastka")})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    for (const char *b : orderCommands)
+        EXPECT_FALSE(w->button(b)->isEnabled()) << b;
+    EXPECT_FALSE(w->button("cmdSaveHTML")->isEnabled());
+    EXPECT_FALSE(w->button("cmdDelete")->isEnabled());
+    EXPECT_EQ(w->editor()->BodyHTML().value_or("?").trimmed(), "");
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
+
+    // Orders of another PC come in: the panel shows the last and opens again.
+    addOrder({{"Cis_obj", number(3)}, {"Typ", "1"}, {"Firma", "Lach-Ner"}});
+    tv::test::userClick(w->button("cmdRefresh"));
+    EXPECT_EQ(w->field("Text6")->text(), number(3));
+    EXPECT_EQ(w->txtFields(31)->text(), "Lach-Ner");
+    EXPECT_TRUE(w->txtFields(31)->isEnabled());
+    EXPECT_TRUE(w->field("txtPozn")->isEnabled());
+    for (const char *b : orderCommands)
+        EXPECT_TRUE(w->button(b)->isEnabled()) << b;
+}
+
+// The order shown is deleted on another PC while the user types into the
+// panel: leaving the field says so instead of dropping the text, and the
+// list is read again (empty here: the panel locked).
+TEST_F(RecordPanelTest, ASaveOfAnOrderGoneMeanwhileSaysSo)
+{
+    const qint64 kept = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
+    const qint64 gone = addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Firma", "Merck"}});
+    auto w = open();
+    ASSERT_EQ(w->shownNom(), gone);
+    Connection(work_).execute("DELETE FROM ArchObj WHERE nom = ?", {gone});
+    ui_.clear();
+    typeAndLeave(w->field("txtPozn"), QStringLiteral("Doručit do 14 dnů"));
+    ASSERT_FALSE(ui_.calls().isEmpty());
+    EXPECT_EQ(ui_.calls().first().prompt, "Objednávka již v archivu není.");
+    // The list holds the other order: it is shown, its note untouched.
+    EXPECT_EQ(w->shownNom(), kept);
+    EXPECT_EQ(w->field("txtPozn")->text(), "");
+    EXPECT_TRUE(column(kept, "Text1").isNull());
+
+    // The last one goes too: the same message, then an empty, locked panel.
+    Connection(work_).execute("DELETE FROM ArchObj");
+    ui_.clear();
+    typeAndLeave(w->txtFields(31), QStringLiteral("Sigma-Aldrich"));
+    ASSERT_FALSE(ui_.calls().isEmpty());
+    EXPECT_EQ(ui_.calls().first().prompt, "Objednávka již v archivu není.");
+    EXPECT_EQ(w->shownNom(), 0);
+    EXPECT_EQ(w->txtFields(31)->text(), "");
+    EXPECT_FALSE(w->txtFields(31)->isEnabled());
+    EXPECT_EQ(Connection(work_).scalar("SELECT COUNT(*) FROM ArchObj").toInt(), 0);
+}
+
+// A row clicked whose order another PC has deleted: said, the panel empty
+// and locked; a row of an order that is there shows it and opens the panel.
+TEST_F(RecordPanelTest, ARowOfAnOrderGoneSaysSoAndLocksThePanel)
+{
+    const qint64 first = addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
+    addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Firma", "Merck"}});
+    auto w = open();
+    Connection(work_).execute("DELETE FROM ArchObj WHERE nom = ?", {first});
+    ui_.clear();
+    select(*w, 1);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui_.last().prompt, "Objednávka již v archivu není.");
+    EXPECT_EQ(w->txtFields(31)->text(), "");
+    EXPECT_FALSE(w->txtFields(31)->isEnabled());
+    EXPECT_FALSE(w->button("cmdView")->isEnabled());
+    ui_.clear();
+    select(*w, 2);
+    EXPECT_TRUE(ui_.calls().isEmpty());
+    EXPECT_EQ(w->txtFields(31)->text(), "Merck");
+    EXPECT_TRUE(w->txtFields(31)->isEnabled());
+    EXPECT_TRUE(w->button("cmdView")->isEnabled());
+}
+
 // The record panel's typed boxes take what their columns hold, a "#" part
 // less the other parts of its column: the longest value is saved whole, one
 // character more is refused with the box's name and limit, and the server's

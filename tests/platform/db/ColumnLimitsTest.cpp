@@ -1,8 +1,9 @@
 // Text column limits as the schema files declare them and as the server
 // counts them, and the Czech message that replaces the driver's report of a
-// text too long for its column.
+// text too long for its column or a lock wait that ran out.
 #include "platform/db/ColumnLimits.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RetryPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,41 @@ TEST(DbErrorTest, TooLongValueGetsACzechMessageWithoutTheDriversWords)
     EXPECT_EQ(layer.message(), QStringLiteral("Server odmítl 3. řádek: ") + rows[1].error.message());
     EXPECT_EQ(DbError(DbError::Kind::Usage, "x", "Data too long for column 'a'", "22001", 1406).message(),
               QStringLiteral("Data too long for column 'a'"));
+}
+
+TEST(DbErrorTest, LockWaitThatRanOutSaysAnotherPcIsChangingTheData)
+{
+    const QString inUse =
+        QStringLiteral("Data, která se mají změnit, právě mění jiný počítač. Zkuste to prosím za chvíli znovu.");
+    const QString odbc = QStringLiteral("[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Lock wait timeout exceeded; "
+                                        "try restarting transaction");
+    const QString reader = QStringLiteral("Lock wait timeout exceeded; try restarting transaction");
+    const struct {
+        const char *what;
+        DbError error;
+    } replaced[] = {
+        {"the ODBC driver's words", DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", odbc, "HY000", 1205)},
+        {"the streaming reader's words", DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", reader, "HY000", 1205)},
+        {"named with a table", DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", odbc, "HY000", 1205).inTable("PLASTY")},
+    };
+    for (const auto &r : replaced) {
+        EXPECT_EQ(r.error.message(), inUse) << r.what;
+        EXPECT_EQ(r.error.text(), QStringLiteral("Provedení příkazu (tvt): ") + inUse) << r.what;
+        EXPECT_FALSE(QString::fromUtf8(r.error.what()).contains(QLatin1String("Lock wait"))) << r.what;
+        EXPECT_EQ(r.error.nativeError(), 1205) << r.what;
+        EXPECT_TRUE(r.error.detail().endsWith(reader)) << r.what;
+    }
+
+    // The layer's own messages that carry the code keep their words: a
+    // reservation's, and a write that ran into the wait on every run.
+    const DbError own(DbError::Kind::Driver, "Rezervace čísla objednávky",
+                      "Číslo objednávky 0001/02012026 právě drží jiný počítač.", "HY000", 1205);
+    EXPECT_EQ(own.message(), QStringLiteral("Číslo objednávky 0001/02012026 právě drží jiný počítač."));
+    EXPECT_TRUE(own.detail().isEmpty());
+    const DbError persisted = conflictPersisted(replaced[0].error, 5);
+    EXPECT_TRUE(persisted.message().startsWith(QStringLiteral("Zápis se 5krát střetl"))) << persisted.what();
+    EXPECT_EQ(persisted.nativeError(), 1205);
+    // Another code with the same words is not a lock wait.
+    EXPECT_EQ(DbError(DbError::Kind::Driver, "x", reader, "HY000", 1213).message(), reader);
+    EXPECT_EQ(DbError(DbError::Kind::Usage, "x", reader, "HY000", 1205).message(), reader);
 }

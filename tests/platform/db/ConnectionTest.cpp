@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace tv::db;
@@ -278,6 +279,63 @@ TEST_F(ConnectionTest, LockWaitTimeoutIsRunAgainWhereThePolicySays)
     }), DbError);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+// A window's write meets a row that another PC's open transaction holds (a
+// long job): inTransaction with its default policy, and a grid's write-back,
+// wait a moment, not the server's 50 s, and say in Czech that another PC is
+// changing the data; nothing is written. A write that meets the row while it
+// is held goes through once that PC commits. The pooled session keeps the
+// server's wait.
+TEST_F(ConnectionTest, WindowWriteOnARowHeldElsewhereIsRefusedInCzechAfterAShortWait)
+{
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_held"));
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    c.execute(QStringLiteral("INSERT INTO t (id, s) VALUES (1, 'a'), (2, 'b')"));
+    const QString held = rowsInUseMessage();
+    {
+        Connection other(cs);
+        Transaction job(other);
+        other.execute(QStringLiteral("UPDATE t SET s = 'job' WHERE id = 1"));
+
+        const std::function<void()> writes[] = {
+            [&] { inTransaction(c, [&] { c.execute(QStringLiteral("UPDATE t SET s = 'okno' WHERE id = 1")); }); },
+            [&] {
+                Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM t WHERE id = 1"));
+                rs.setValue(QStringLiteral("s"), QStringLiteral("mřížka"));
+                rs.update();
+            },
+        };
+        for (const auto &write : writes) {
+            try {
+                write();
+                ADD_FAILURE() << "wrote a row another PC holds";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.message(), held);
+                EXPECT_EQ(e.nativeError(), 1205);
+                EXPECT_FALSE(e.text().contains(QLatin1String("Lock wait"))) << e.what();
+            }
+            EXPECT_FALSE(c.inTransaction());
+        }
+        // Rows the job does not hold are written meanwhile.
+        inTransaction(c, [&] { c.execute(QStringLiteral("UPDATE t SET s = 'c' WHERE id = 2")); });
+
+        auto waiting = std::async(std::launch::async, [&] {
+            Connection w(cs);
+            inTransaction(w, [&] { w.execute(QStringLiteral("UPDATE t SET s = CONCAT(s, '+') WHERE id = 1")); });
+        });
+        ASSERT_TRUE(tv::test::seenRunning(c, QStringLiteral("UPDATE t SET s = CONCAT%")));
+        job.commit();
+        waiting.get();
+        // The session that write used, back in the pool.
+        Connection pooled(cs);
+        EXPECT_EQ(pooled.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout = "
+                                               "@@GLOBAL.innodb_lock_wait_timeout")).toInt(),
+                  1);
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(s ORDER BY id) FROM t")).toString(),
+              QStringLiteral("job+,c"));
 }
 
 // A refusal after a write rolls back and returns: nothing is committed, and

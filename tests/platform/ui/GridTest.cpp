@@ -104,15 +104,17 @@ TEST_F(FlexFixture, CellFormattingReadsBack)
     EXPECT_EQ(table.item(1, 1)->data(Qt::BackgroundRole), QVariant());
 }
 
+// The horizontal part of each value; every cell centred in its row's height,
+// so that a row's texts stand on one line.
 TEST(FlexGridAlignment, VbValues)
 {
     const struct {
         int value;
         Qt::Alignment a;
     } rows[] = {
-        {0, Qt::AlignLeft | Qt::AlignTop},      {1, Qt::AlignLeft | Qt::AlignVCenter},
-        {2, Qt::AlignLeft | Qt::AlignBottom},   {4, Qt::AlignHCenter | Qt::AlignVCenter},
-        {7, Qt::AlignRight | Qt::AlignVCenter}, {8, Qt::AlignRight | Qt::AlignBottom},
+        {0, Qt::AlignLeft | Qt::AlignVCenter},  {1, Qt::AlignLeft | Qt::AlignVCenter},
+        {2, Qt::AlignLeft | Qt::AlignVCenter},  {4, Qt::AlignHCenter | Qt::AlignVCenter},
+        {7, Qt::AlignRight | Qt::AlignVCenter}, {8, Qt::AlignRight | Qt::AlignVCenter},
         {9, Qt::AlignLeft | Qt::AlignVCenter},
     };
     for (const auto &r : rows)

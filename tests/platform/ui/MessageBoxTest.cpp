@@ -9,15 +9,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tv::ui;
 
@@ -248,6 +252,60 @@ TEST(PositionedBox, BoxKeepsItsTitleWhole)
         EXPECT_GE(box.width(), needed) << title.toStdString();
         EXPECT_EQ(box.textFormat(), Qt::PlainText);
     }
+}
+
+// A number written in groups stays on one line of the box, wherever the box
+// breaks its text; blanks between words and a number next to a word still
+// break as before.
+TEST(PositionedBox, NumbersInTheTextAreNeverBrokenOverTwoLines)
+{
+    const QString range = QStringLiteral("Částka je mimo rozsah, který program umí sečíst (nejvýše "
+                                         "999 999 999 999,99 Kč).");
+    EXPECT_EQ(withNumbersWhole(range), QStringLiteral("Částka je mimo rozsah, který program umí sečíst (nejvýše "
+                                                      "999\u00A0999\u00A0999\u00A0999,99 Kč)."));
+    EXPECT_EQ(withNumbersWhole(QStringLiteral("12 ks a 3 x 10")), QStringLiteral("12 ks a 3 x 10"));
+    EXPECT_EQ(withNumbersWhole(QStringLiteral("1 234,50 / 999 999")), QStringLiteral("1\u00A0234,50 / 999\u00A0999"));
+
+    VbMessageBox box(range, 48, QStringLiteral("Informace"));
+    box.show();
+    QApplication::processEvents();
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(label);
+    // The lines the label's text breaks into, at any width the box may take:
+    // the number is whole in one of them.
+    for (int width = 80; width <= 700; width += 5) {
+        QTextLayout layout(label->text(), label->font());
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << label->text().mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+            return l.contains(QStringLiteral("999\u00A0999\u00A0999\u00A0999,99"));
+        })) << width << ": " << lines.join(u'|').toStdString();
+    }
+}
+
+// An input box is wide enough for its whole title beside the title bar's
+// icon and buttons ("Kopírovat objednávku:" was shown cut).
+TEST(PositionedBox, InputBoxKeepsItsTitleWhole)
+{
+    QtUiService qt;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        width = dialog->width();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const QString title = QStringLiteral("Kopírovat objednávku:");
+    EXPECT_FALSE(qt.inputBox(QStringLiteral("Zadejte číslo objednávku"), title, QStringLiteral("0001/01012026")));
+    EXPECT_GE(width, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 150);
 }
 
 TEST(UiServiceShortForms, EmptyTitleBecomesApplicationTitleAndIsWrittenBack)
