@@ -357,7 +357,7 @@ void BM_ConnectorReadFloor(benchmark::State &state)
 {
     tv::bench::connectorFloorLoop(state, database(int(state.range(0))), kPostingsRead);
 }
-BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 void BM_GroupByPrefix(benchmark::State &state)
 {

@@ -235,7 +235,7 @@ void BM_ConnectorReadFloor(benchmark::State &state)
 {
     tv::bench::connectorFloorLoop(state, benchDatabase(int(state.range(0))), kPostingsRead);
 }
-BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // Floor: what the recalculation sums, summed by the server (grant x 3-digit
 // account prefix, amounts converted from text).
