@@ -4,12 +4,15 @@
 // amounts checked against the server's sums of the same postings and its
 // balances against the tree. Beside the job, round by round, its floor: the
 // server's own client reading the same postings raw plus writing the rows
-// the job wrote in one plain transaction (target: at most 2x). Parts of the
+// the job wrote in one plain transaction (target: at most 2x), and (raw_)
+// the same with the read raw through Connector/C. Parts of the
 // job alone, and the client's read and GROUP BY of the postings, for the
 // break-down.
+#include "bench/BalanceCheck.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchFloor.h"
+#include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
 
 #include "import/ImportProgress.h"
@@ -215,26 +218,6 @@ QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::v
     return script + "COMMIT";
 }
 
-// The plans whose Castka3 is not their plan less their level-1 drawing.
-int wrongBalances(Connection &c)
-{
-    std::map<QString, qint64> drawn;
-    {
-        tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(`Grant`), Castka_import FROM GrantTabl_Main"));
-        while (rs.next())
-            drawn[rs.text(0)] += postingAmount(rs.text(1)).value_or(tv::core::Castka()).hundredths();
-    }
-    int wrong = 0;
-    tv::db::RowStream rs(c, QStringLiteral("SELECT TRIM(_grant), Castka1, Castka3 FROM GrantyPlan"));
-    while (rs.next()) {
-        const auto plan = postingAmount(rs.text(1));
-        const auto balance = postingAmount(rs.text(2));
-        if (!plan || !balance || balance->hundredths() != plan->hundredths() - drawn[rs.text(0)])
-            ++wrong;
-    }
-    return wrong;
-}
-
 // The whole job (class rows, amounts, tree, balances) in one transaction,
 // round by round beside its floor: the client reading the postings the job
 // reads (`mariadb --batch --quick`) plus the client writing the rows the job
@@ -243,7 +226,7 @@ void BM_AmountUpdate(benchmark::State &state)
 {
     const QString db = database(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
-    tv::bench::SideBySide rounds;
+    tv::bench::SideBySide rounds, raw; // raw: the read through Connector/C
     qint64 peak = 0;
     const auto runJob = [&cs](qint64 &rows, int &plans) {
         Connection c(cs);
@@ -256,6 +239,7 @@ void BM_AmountUpdate(benchmark::State &state)
     };
     try {
         tv::bench::ServerClient client(db);
+        tv::bench::ConnectorClient connector(db);
         {
             qint64 rows = 0;
             int plans = 0;
@@ -286,8 +270,14 @@ void BM_AmountUpdate(benchmark::State &state)
                 state.SkipWithError("the floor's write did not give the job's rows");
                 break;
             }
+            resetForJob(cs);
+            const double rawFloor = tv::bench::secondsOf([&] {
+                connector.read(kPostingsRead);
+                client.run(QString::fromUtf8(write));
+            });
             state.SetIterationTime(job);
             rounds.add(job, floor);
+            raw.add(job, rawFloor);
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
@@ -296,9 +286,10 @@ void BM_AmountUpdate(benchmark::State &state)
     Connection c(cs);
     if (const int wrong = wrongAmounts(c))
         state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
-    else if (const int wrongPlans = wrongBalances(c))
+    else if (const int wrongPlans = tv::bench::wrongBalances(c))
         state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
     rounds.report(state);
+    raw.report(state, "raw_");
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
@@ -359,6 +350,14 @@ void BM_ClientReadFloor(benchmark::State &state)
     tv::bench::clientFloorLoop(state, database(int(state.range(0))), kPostingsRead);
 }
 BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+
+// The same read raw through Connector/C: below the client's (which prints
+// every row and sends it through a pipe), and below the job's own read.
+void BM_ConnectorReadFloor(benchmark::State &state)
+{
+    tv::bench::connectorFloorLoop(state, database(int(state.range(0))), kPostingsRead);
+}
+BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 void BM_GroupByPrefix(benchmark::State &state)
 {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 
 namespace tv::bench {
 
@@ -52,15 +53,18 @@ public:
         }
     }
 
-    // Counters: floor_ms, ratio, ratio_lo, ratio_hi, load_start, load_end.
-    void report(benchmark::State &state) const
+    // Counters: floor_ms, ratio, ratio_lo, ratio_hi, load_start, load_end;
+    // with a prefix for a second floor of the same rounds (the load once).
+    void report(benchmark::State &state, const std::string &prefix = {}) const
     {
         if (m_rounds == 0 || m_floor <= 0)
             return;
-        state.counters["floor_ms"] = 1000 * m_floor / m_rounds;
-        state.counters["ratio"] = m_job / m_floor;
-        state.counters["ratio_lo"] = m_lowest;
-        state.counters["ratio_hi"] = m_highest;
+        state.counters[prefix + "floor_ms"] = 1000 * m_floor / m_rounds;
+        state.counters[prefix + "ratio"] = m_job / m_floor;
+        state.counters[prefix + "ratio_lo"] = m_lowest;
+        state.counters[prefix + "ratio_hi"] = m_highest;
+        if (!prefix.empty())
+            return;
         state.counters["load_start"] = m_loadBefore;
         state.counters["load_end"] = loadAverage();
     }

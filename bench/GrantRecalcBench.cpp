@@ -9,10 +9,12 @@
 // accounts, 64 MB at 1,000). Beside the stream, the client's raw read of its
 // columns (target: at most 1.1x), and the client's GROUP BY of grant x
 // 3-digit account prefix with the amount conversion, against which the
-// stored group sums are checked.
+// stored group sums are checked (the balances against the tree).
+#include "bench/BalanceCheck.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
+#include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
 #include "grants/drawing/DrawingStore.h"
 #include "import/PostingsDrawing.h"
@@ -114,7 +116,9 @@ void resetForJob(const QString &cs)
 // The recalculation of all grants, round by round beside its floor: the
 // client reading the postings the job reads (`mariadb --batch --quick`),
 // plus the server's own UPDATE of the rows the job changed to the values it
-// wrote (taken into the client's temporary tables between the two).
+// wrote (taken into the client's temporary tables between the two); beside
+// it (raw_) the same with the read raw through Connector/C, which the
+// client's printing and pipe do not slow.
 void BM_RecalcAllGrants(benchmark::State &state)
 {
     const QString db = benchDatabase(int(state.range(0)));
@@ -123,10 +127,11 @@ void BM_RecalcAllGrants(benchmark::State &state)
         Connection c(cs);
         tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the group rows (20 a grant)
     }
-    tv::bench::SideBySide rounds;
+    tv::bench::SideBySide rounds, raw; // raw: the read through Connector/C
     qint64 peak = 0;
     try {
         tv::bench::ServerClient client(db);
+        tv::bench::ConnectorClient connector(db);
         for (auto _ : state) {
             resetForJob(cs);
             malloc_trim(0);
@@ -146,28 +151,39 @@ void BM_RecalcAllGrants(benchmark::State &state)
                 "DROP TEMPORARY TABLE IF EXISTS tv_groups, tv_plans;\n"
                 "CREATE TEMPORARY TABLE tv_groups AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
                 "CREATE TEMPORARY TABLE tv_plans AS SELECT id, Castka3 FROM GrantyPlan"));
+            const QString write = QStringLiteral(
+                "START TRANSACTION;\n"
+                "UPDATE SkupUctuGrant g JOIN tv_groups n ON n.id = g.id SET g.Castka_cerpani = n.Castka_cerpani, "
+                "g.Zustatek = n.Zustatek, g.Procent = n.Procent WHERE NOT (g.Castka_cerpani <=> n.Castka_cerpani "
+                "AND g.Zustatek <=> n.Zustatek AND g.Procent <=> n.Procent);\n"
+                "UPDATE GrantyPlan p JOIN tv_plans n ON n.id = p.id SET p.Castka3 = n.Castka3 "
+                "WHERE NOT p.Castka3 <=> n.Castka3;\n"
+                "COMMIT");
             resetForJob(cs);
             const double floor = tv::bench::secondsOf([&] {
                 client.run(kPostingsRead);
-                client.run(QStringLiteral(
-                    "START TRANSACTION;\n"
-                    "UPDATE SkupUctuGrant g JOIN tv_groups n ON n.id = g.id SET g.Castka_cerpani = n.Castka_cerpani, "
-                    "g.Zustatek = n.Zustatek, g.Procent = n.Procent WHERE NOT (g.Castka_cerpani <=> n.Castka_cerpani "
-                    "AND g.Zustatek <=> n.Zustatek AND g.Procent <=> n.Procent);\n"
-                    "UPDATE GrantyPlan p JOIN tv_plans n ON n.id = p.id SET p.Castka3 = n.Castka3 "
-                    "WHERE NOT p.Castka3 <=> n.Castka3;\n"
-                    "COMMIT"));
+                client.run(write);
+            });
+            resetForJob(cs);
+            const double rawFloor = tv::bench::secondsOf([&] {
+                connector.read(kPostingsRead);
+                client.run(write);
             });
             state.SetIterationTime(job);
             rounds.add(job, floor);
+            raw.add(job, rawFloor);
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
     }
+    Connection c(cs);
     if (const int wrong = wrongGroupSums(cs))
         state.SkipWithError(QStringLiteral("%1 group sums differ from the GROUP BY").arg(wrong).toUtf8().constData());
+    else if (const int wrongPlans = tv::bench::wrongBalances(c))
+        state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
     rounds.report(state);
+    raw.report(state, "raw_");
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
@@ -212,6 +228,14 @@ void BM_ClientRawReadFloor(benchmark::State &state)
     tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kPostingColumns);
 }
 BENCHMARK(BM_ClientRawReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+
+// The recalculation's read raw through Connector/C: below the client's
+// (which prints every row and sends it through a pipe).
+void BM_ConnectorReadFloor(benchmark::State &state)
+{
+    tv::bench::connectorFloorLoop(state, benchDatabase(int(state.range(0))), kPostingsRead);
+}
+BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 // Floor: what the recalculation sums, summed by the server (grant x 3-digit
 // account prefix, amounts converted from text).

@@ -13,7 +13,9 @@
 # Stops every server it started. Run as root. Arguments go to the suite's
 # ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs;
 # TARVIDO_GALERA_AS_BUILT=1 runs the tests of build/ as they are (no
-# install, no build).
+# install, no build). TARVIDO_GALERA_RUN="command" runs that command instead
+# of 1. and 2. (in build/, with the environment of the suite and
+# TARVIDO_DB_PORT2 naming node 2), e.g. a race run by hand.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/db-settings.sh"
@@ -137,6 +139,15 @@ db_write_data_source "$BASE" "${SQL[1]}" "$PW"
 export ODBCINI="$BASE/odbc.ini" TARVIDO_DB_PORT="${SQL[1]}" TARVIDO_DB_SOCKET="$(sock 1)"
 
 cd "$ROOT/build"
+if [ -n "${TARVIDO_GALERA_RUN:-}" ]; then
+  ran=0
+  TARVIDO_DB_PORT2="${SQL[2]}" bash -c "$TARVIDO_GALERA_RUN" || ran=$?
+  for n in 1 2 3; do
+    echo "node $n: $(status "$n" wsrep_local_state_comment), certification failures" \
+         "$(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
+  done
+  exit $ran
+fi
 suite=0
 echo "== The whole suite against node 1"
 ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@" || suite=$?

@@ -5,6 +5,7 @@
 #include "grants/drawing/ReadCommitted.h"
 
 #include "core/GrantFilter.h"
+#include "core/PlanRepair.h"
 #include "import/BatchQueue.h"
 #include "import/RowsByKey.h"
 #include "platform/db/BulkInserter.h"
@@ -246,17 +247,7 @@ private:
 
 GrantSources OpenGrantSources(Connection &conn)
 {
-    static const QString needsPoskytnute = QStringLiteral("`Poskytnute` IS NULL");
-    static const QString needsArchiv = QStringLiteral("(`archiv` IS NULL OR `archiv` = '')");
-    if (conn.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM `GrantyPlan` WHERE %1 OR %2)")
-                        .arg(needsPoskytnute, needsArchiv))
-            .toInt()
-        != 0) {
-        db::inTransaction(conn, [&] {
-            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE ") + needsPoskytnute);
-            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `archiv` = '0' WHERE ") + needsArchiv);
-        });
-    }
+    core::repairPlans(conn, core::PlanRepair::PoskytnuteAndArchiv);
     GrantSources out;
     out.grants = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `GrantyPlan`")).toLongLong();
     const Recordset period = conn.openRecordset(

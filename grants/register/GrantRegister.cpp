@@ -2,6 +2,7 @@
 #include "grants/register/GrantRegister.h"
 
 #include "core/Collection.h"
+#include "core/PlanRepair.h"
 #include "platform/db/Connection.h"
 
 namespace tv::grants {
@@ -33,7 +34,7 @@ void GrantRegister::readRows(tv::db::Connection &conn)
 
 void GrantRegister::load(tv::db::Connection &conn)
 {
-    repairNullPoskytnute(conn);
+    tv::core::repairPlans(conn, tv::core::PlanRepair::Poskytnute);
     readRows(conn);
     numbers_.clear();
     for (const GrantRow &r : rows_)

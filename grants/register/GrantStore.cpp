@@ -50,18 +50,6 @@ GrantRow rowFrom(const tv::db::Recordset &rs)
 
 } // namespace
 
-void repairNullPoskytnute(Connection &conn)
-{
-    // A plain read first: the update locks every plan it scans, and another
-    // PC's job may hold them.
-    if (conn.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM `GrantyPlan` WHERE `Poskytnute` IS NULL)")).toInt()
-        == 0)
-        return;
-    tv::db::joinOrBeginTransaction(conn, [&] {
-        conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `Poskytnute` = '0,00' WHERE `Poskytnute` IS NULL"));
-    });
-}
-
 QList<GrantRow> readGrantRows(Connection &conn, const GrantQuery &query)
 {
     tv::db::Recordset rs;

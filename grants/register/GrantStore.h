@@ -24,9 +24,6 @@ struct GrantQuery {
     QString userFilter;  // the user's grant filter, "0" = all (ArchiveView only)
 };
 
-// Sets a NULL Poskytnute to "0,00" in every row.
-void repairNullPoskytnute(tv::db::Connection &conn);
-
 // The rows of GrantyPlan the mode lists, in table order: SingleGrant that
 // grant; ArchiveView with a filter other than "0" the grants whose numbers
 // begin with one of the filter's items; otherwise all rows.

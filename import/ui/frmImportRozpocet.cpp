@@ -1,6 +1,7 @@
 #include "import/ui/frmImportRozpocet.h"
 
 #include "core/Connections.h"
+#include "core/PlanRepair.h"
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
 #include "grants/register/GrantStore.h"
@@ -147,7 +148,7 @@ bool frmImportRozpocet::load()
 {
     try {
         db::Connection conn(connection());
-        grants::repairNullPoskytnute(conn);
+        core::repairPlans(conn, core::PlanRepair::Poskytnute);
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
         return false;

@@ -18,21 +18,12 @@
 #include <thread>
 
 using namespace tv::admin;
+using tv::test::onSecondNode;
 using tv::test::syncClusterNode;
 
 namespace {
 
 constexpr int kRounds = 30;
-
-// The same database through the second node (or the same server).
-QString onSecondNode(const QString &connectionString)
-{
-    const QString port2 = qEnvironmentVariable("TARVIDO_DB_PORT2");
-    if (port2.isEmpty())
-        return connectionString;
-    QString s = connectionString;
-    return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
-}
 
 // Waits until the second node has applied what the cluster committed before,
 // so that a round starts from the same rows on both.

@@ -132,10 +132,7 @@ TEST_F(OrdersTestDb, ReservationsAtOnceGetDistinctNumbers)
 {
     constexpr int kThreads = 8;
     constexpr int perThread = 25;
-    QString secondNode = workConnection();
-    if (const QString port2 = qEnvironmentVariable("TARVIDO_DB_PORT2"); !port2.isEmpty())
-        secondNode.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"),
-                           QStringLiteral("PORT=") + port2);
+    const QString secondNode = tv::test::onSecondNode(workConnection());
     std::vector<QString> numbers[kThreads];
     QString failures[kThreads];
     std::latch start(kThreads);

@@ -238,6 +238,15 @@ QString DbTest::createSystemDatabases(SystemDatabases which)
     return testConnectionString(which == SystemDatabases::Granty ? testGrantyDatabase() : testSysDatabase());
 }
 
+QString onSecondNode(const QString &connectionString)
+{
+    const QString port2 = qEnvironmentVariable("TARVIDO_DB_PORT2");
+    if (port2.isEmpty())
+        return connectionString;
+    QString s = connectionString;
+    return s.replace(QStringLiteral("PORT=") + qEnvironmentVariable("TARVIDO_DB_PORT"), QStringLiteral("PORT=") + port2);
+}
+
 void syncClusterNode(const QString &connectionString, const char *table)
 {
     if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))

@@ -74,6 +74,11 @@ void changeTestUser(qint64 key, std::optional<int> type);
 // instance); polls the server's process list, without sleeping, for up to 20 s.
 bool seenRunning(tv::db::Connection &c, const QString &pattern, int count = 1);
 
+// The same database through a cluster's second node when TARVIDO_DB_PORT2
+// names its port (scripts/test-galera.sh); the connection string unchanged
+// on a single server.
+QString onSecondNode(const QString &connectionString);
+
 // On a cluster (TARVIDO_DB_PORT2 names a second node's port): waits until
 // the node of connectionString has applied what the cluster committed
 // before, by a causal read of `table` there (a statement without a table

@@ -4,6 +4,7 @@
 // for a grant on every road, one lock order per table, and figures that
 // equal one committed state's at every step of a job.
 #include "budgets/DeleteGrantActiv.h"
+#include "core/PlanRepair.h"
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/DrawingWrites.h"
 #include "grants/drawing/JobSteps.h"
@@ -251,9 +252,12 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
              tv::import::BuildGrantTree(c, progress);
          }},
         {"recalcAllGrants", [](Connection &c) { recalcAllGrants(c, "0"); }},
+        {"OpenGrantSources", [](Connection &c) { OpenGrantSources(c); }},
+        {"the register's repair", [](Connection &c) { tv::core::repairPlans(c, tv::core::PlanRepair::Poskytnute); }},
     };
     for (const auto &job : planJobs) {
         SCOPED_TRACE(job.name);
+        exec("UPDATE GrantyPlan SET Poskytnute = NULL"); // a repair for the windows' loads
         // Waiting at 30, the job holds 10 and 20: the grant order.
         EXPECT_EQ(unlockedWhileWaiting(holdPlan, freePlans, job.run), QStringList{"40"});
     }
@@ -273,6 +277,43 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
              "('10', '511', 'B')");
         // Waiting at 511, the job holds 501: the order of grant and accounts.
         EXPECT_EQ(unlockedWhileWaiting(holdGroup, freeGroups, job.run), QStringList{"518"});
+    }
+}
+
+TEST_F(GrantJobsTest, RepairOfThePlansWaitsForNoPlanWhenNothingNeedsIt)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, archiv) VALUES ('10', '1,00', '0,00', '0'), "
+         "('20', '1,00', NULL, '')");
+    const struct {
+        NamedJob load;
+        const char *repaired;
+    } loads[] = {
+        {{"OpenGrantSources", [](Connection &c) { OpenGrantSources(c); }}, "10|0,00|0,20|0,00|0"},
+        {{"the register's repair", [](Connection &c) { tv::core::repairPlans(c, tv::core::PlanRepair::Poskytnute); }},
+         "10|0,00|0,20|0,00|"},
+    };
+    for (const auto &[load, repaired] : loads) {
+        SCOPED_TRACE(load.name);
+        Connection c(cs_);
+        load.run(c); // the repair that is needed
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', _grant, Poskytnute, archiv) ORDER BY _grant) FROM GrantyPlan"),
+                  repaired);
+        // Another PC's import holds every plan: a load with nothing to repair
+        // neither waits for it nor writes.
+        Connection other(cs_);
+        tv::db::Transaction holding(other);
+        other.openRecordset("SELECT id FROM GrantyPlan ORDER BY _grant FOR UPDATE");
+        c.execute("SET SESSION innodb_lock_wait_timeout = 1");
+        QString error;
+        try {
+            load.run(c);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        c.execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        EXPECT_EQ(error, QString());
+        holding.commit();
+        exec("UPDATE GrantyPlan SET Poskytnute = NULL, archiv = '' WHERE _grant = '20'");
     }
 }
 

@@ -1,0 +1,226 @@
+// Two PCs at once, round after round, on the jobs that write the grants'
+// balances: an import of the postings (the amounts, the tree and the
+// balances in one transaction, as the progress window runs it) against the
+// recalculation of all grants started 0-30 ms later, the reverse, and two
+// imports at once. After every round each stored balance must be the plan
+// less the level-1 drawing of the tree that stands, computed by the server
+// alone. Not part of the suite (its rounds wait on purpose); run by hand
+// against the private server or a cluster:
+//   TARVIDO_RACE_ROUNDS=100 TARVIDO_RACE_HOLD_MS=1500 grant_jobs_race
+// TARVIDO_DB_PORT2 puts the second PC on another node; HOLD_MS keeps the
+// import's transaction open that long before its commit.
+#include "grants/drawing/DrawingStore.h"
+#include "import/ImportProgress.h"
+#include "import/tree/AmountUpdate.h"
+#include "import/tree/TreeBuild.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <thread>
+
+using tv::db::Connection;
+using tv::test::onSecondNode;
+
+namespace {
+
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : fallback;
+}
+
+// The grants of the rounds, with blanks as users' files bring them.
+const char *const kGrants[] = {"12", "13", "1234"};
+
+// The postings of round `round` for one PC (`pc` 0 or 1): amounts that
+// differ from round to round and from PC to PC.
+QString postingsOf(int round, int pc)
+{
+    QStringList rows;
+    for (int g = 0; g < 3; ++g) {
+        const int a = 100 + (round * 37 + pc * 500 + g * 11) % 900;
+        const QString grant = g == 2 ? QStringLiteral("1234 ") : QString::fromLatin1(kGrants[g]);
+        rows << QStringLiteral("('%1,00', '501', '%2', 'Materiál', 'MD')").arg(a).arg(grant)
+             << QStringLiteral("('%1,50', '518', '%2', 'Služby', 'MD')").arg(a / 2).arg(grant)
+             << QStringLiteral("('%1,00', '601', '%2', 'Tržby', 'DAL')").arg(a / 3).arg(grant);
+    }
+    return QStringLiteral("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES ")
+        + rows.join(QStringLiteral(", "));
+}
+
+// The import of one PC: its postings, the amounts, the tree and the
+// balances in one transaction, held open `holdMs` before the commit.
+// Returns the error text ("" when committed).
+QString importRoad(const QString &cs, int round, int pc, int holdMs)
+{
+    try {
+        Connection c(cs);
+        tv::import::ImportProgress progress;
+        tv::db::Transaction tx(c);
+        c.execute(QStringLiteral("DELETE FROM ImportUctyCastky"));
+        c.execute(postingsOf(round, pc));
+        tv::import::updateImportedAmounts(c, progress);
+        tv::import::BuildGrantTree(c, progress);
+        tv::import::SetCastka3FromTree(c);
+        if (holdMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        tx.commit();
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// An amount text as a number, by the server.
+QString num(const QString &column)
+{
+    return QStringLiteral("CAST(REPLACE(REPLACE(%1, ' ', ''), ',', '.') AS DECIMAL(20,2))").arg(column);
+}
+
+// The control (TARVIDO_RACE_CONTROL=1): balances from a read of the tree
+// taken before the transaction, as no job may compute them; its rounds must
+// show wrong ones, or the race does not reach the window it looks for.
+void staleBalances(Connection &c)
+{
+    const QString sql = QStringLiteral("UPDATE GrantyPlan p SET Castka3 = ? WHERE _grant = ?");
+    QList<QPair<QString, QString>> balances;
+    {
+        tv::db::Recordset rs = c.openRecordset(QStringLiteral(
+            "SELECT p._grant, FORMAT(%1 - COALESCE((SELECT SUM(%2) FROM GrantTabl_Main m "
+            "WHERE TRIM(REPLACE(m.`Grant`, '\\t', ' ')) = TRIM(p._grant)), 0), 2, 'cs_CZ') "
+            "FROM GrantyPlan p").arg(num("p.Castka1"), num("m.Castka_import")));
+        for (; !rs.eof(); rs.moveNext())
+            balances.append({rs.value(0).toString(), rs.value(1).toString()});
+    }
+    tv::db::inTransaction(c, [&] {
+        c.openRecordset(QStringLiteral("SELECT id FROM GrantyPlan ORDER BY _grant FOR UPDATE"));
+        for (const auto &[grant, balance] : balances)
+            c.execute(sql, {balance, grant});
+    });
+}
+
+QString recalcRoad(const QString &cs)
+{
+    try {
+        Connection c(cs);
+        if (qEnvironmentVariableIntValue("TARVIDO_RACE_CONTROL") == 1)
+            staleBalances(c);
+        else
+            tv::grants::recalcAllGrants(c, QStringLiteral("0"));
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+class GrantJobsRace : public tv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        cs_ = createTestDatabase("race", {"tarvido_granty.sql"});
+        Connection c(cs_);
+        c.execute("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES "
+                  "('12', '5 000,00', NULL), ('13', '3 000,00', NULL), ('1234', '1 000,00', NULL)");
+        c.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES "
+                  "('12', '501', 'Materiál', '0,00'), ('13', '518', 'Služby', '0,00'), "
+                  "('1234 ', '5', '* Materiál', '0,00'), ('\t13', '6', '* Tržby', '0,00'), "
+                  "('12', '601', 'Tržby', '0,00')");
+        c.execute("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501', 'Materiál'), ('518', 'Služby')");
+        ASSERT_EQ(importRoad(cs_, 0, 0, 0), QString());
+        tv::test::syncClusterNode(onSecondNode(cs_), "ImportUctyCastky"); // the tables there too
+    }
+
+    // The grants whose stored balance is not the plan less the level-1
+    // drawing of the stored tree (grants compared trimmed of blanks and tabs).
+    QStringList wrongBalances()
+    {
+        tv::test::syncClusterNode(cs_, "GrantyPlan");
+        tv::test::syncClusterNode(onSecondNode(cs_), "GrantyPlan");
+        Connection c(cs_);
+        const QString sql =
+            QStringLiteral("SELECT CONCAT(p._grant, ': ', COALESCE(p.Castka3, 'NULL'), ' <> ', "
+                           "%1 - COALESCE((SELECT SUM(%2) FROM GrantTabl_Main m "
+                           "WHERE TRIM(REPLACE(m.`Grant`, '\\t', ' ')) = TRIM(p._grant)), 0)) "
+                           "FROM GrantyPlan p WHERE p.Castka3 IS NULL OR %3 <> %1 - COALESCE((SELECT SUM(%2) "
+                           "FROM GrantTabl_Main m WHERE TRIM(REPLACE(m.`Grant`, '\\t', ' ')) = TRIM(p._grant)), 0)")
+                .arg(num("p.Castka1"), num("m.Castka_import"), num("p.Castka3"));
+        QStringList wrong;
+        for (tv::db::Recordset rs = c.openRecordset(sql); !rs.eof(); rs.moveNext())
+            wrong << rs.value(0).toString();
+        // The tree must be the account list's: level-1 rows with the list's amounts.
+        const QString treeSql = QStringLiteral(
+            "SELECT COUNT(*) FROM memImport i WHERE CHAR_LENGTH(TRIM(i.Ucet)) = 1 AND NOT EXISTS (SELECT 1 FROM "
+            "GrantTabl_Main m WHERE m.`Grant` = i.`Grant` AND m.Ucet = i.Ucet AND m.Castka_import = i.Castka)");
+        if (const int missing = c.scalar(treeSql).toInt(); missing > 0)
+            wrong << QStringLiteral("tree: %1 level-1 rows differ from the account list").arg(missing);
+        return wrong;
+    }
+
+    enum class Race { ImportThenRecalc, RecalcThenImport, TwoImports };
+
+    // Runs the rounds; prints and returns the count of wrong rounds.
+    int run(Race race, const char *name)
+    {
+        const int rounds = envInt("TARVIDO_RACE_ROUNDS", 10);
+        const int holdMs = envInt("TARVIDO_RACE_HOLD_MS", 0);
+        std::mt19937 random(45);
+        int wrong = 0, firstFailed = 0, secondFailed = 0;
+        for (int round = 1; round <= rounds; ++round) {
+            const int delayMs = int(random() % 31);
+            QString first, second;
+            const auto firstJob = [&] {
+                first = race == Race::RecalcThenImport ? recalcRoad(cs_) : importRoad(cs_, round, 0, holdMs);
+            };
+            const auto secondJob = [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                const QString cs2 = onSecondNode(cs_);
+                second = race == Race::ImportThenRecalc ? recalcRoad(cs2) : importRoad(cs2, round, 1, holdMs);
+            };
+            std::thread a(firstJob), b(secondJob);
+            a.join();
+            b.join();
+            firstFailed += !first.isEmpty();
+            secondFailed += !second.isEmpty();
+            const QStringList bad = wrongBalances();
+            if (!bad.isEmpty()) {
+                ++wrong;
+                std::cout << name << " round " << round << " (delay " << delayMs
+                          << " ms): " << bad.join("; ").toStdString() << "\n";
+            }
+            if (!first.isEmpty() || !second.isEmpty())
+                std::cout << name << " round " << round << " errors: [" << first.toStdString() << "] ["
+                          << second.toStdString() << "]\n";
+        }
+        std::cout << name << ": " << wrong << " wrong rounds of " << rounds << " (hold " << holdMs
+                  << " ms; jobs that failed: first " << firstFailed << ", second " << secondFailed << ")"
+                  << (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2") ? "" : " on two nodes") << std::endl;
+        return wrong;
+    }
+
+    QString cs_;
+};
+
+} // namespace
+
+TEST_F(GrantJobsRace, ImportThenRecalculation)
+{
+    EXPECT_EQ(run(Race::ImportThenRecalc, "import, then recalculation"), 0);
+}
+
+TEST_F(GrantJobsRace, RecalculationThenImport)
+{
+    EXPECT_EQ(run(Race::RecalcThenImport, "recalculation, then import"), 0);
+}
+
+TEST_F(GrantJobsRace, TwoImports)
+{
+    EXPECT_EQ(run(Race::TwoImports, "two imports"), 0);
+}
