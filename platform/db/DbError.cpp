@@ -32,6 +32,15 @@ bool driverLockWait(DbError::Kind kind, const QString &message, int native)
            && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Lock wait timeout")));
 }
 
+// The driver's report of a deadlock or of a commit the cluster refused
+// (both roll the transaction back); the layer's own messages are left as
+// they are.
+bool driverConflict(DbError::Kind kind, const QString &message, const QString &state, int native)
+{
+    return kind == DbError::Kind::Driver && (native == 1213 || state == QLatin1String("40001"))
+           && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Deadlock")));
+}
+
 QString columnOf(const QString &driverText)
 {
     static const QRegularExpression re(QStringLiteral("too long for column '([^']+)'"));
@@ -40,13 +49,15 @@ QString columnOf(const QString &driverText)
 
 } // namespace
 
-// The words of an error: a too-long value and a lock wait that ran out in
-// Czech, without the driver's words or its SQLSTATE.
+// The words of an error: a too-long value, a lock wait that ran out and a
+// write conflict in Czech, without the driver's words or its SQLSTATE.
 DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString &state, int native,
                        const QString &table)
 {
     if (driverLockWait(kind, message, native))
         return {rowsInUseMessage(), {}, message, {}};
+    if (driverConflict(kind, message, state, native))
+        return {writeConflictMessage(), {}, message, {}};
     if (!driverTooLong(kind, message, state, native))
         return {message, state, {}, {}};
     const QString column = columnOf(message);
@@ -80,6 +91,12 @@ QString DbError::text() const
 QString rowsInUseMessage()
 {
     return QStringLiteral("Data, která se mají změnit, právě mění jiný počítač. Zkuste to prosím za chvíli znovu.");
+}
+
+QString writeConflictMessage()
+{
+    return QStringLiteral("Zápis se střetl se současným zápisem z jiného počítače; nic nebylo uloženo. "
+                          "Zkuste to prosím znovu.");
 }
 
 QString connectionLostMessage(const QString &detail)

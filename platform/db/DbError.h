@@ -74,6 +74,8 @@ QString tooLongForColumnMessage(const QString &column, const QString &table = {}
 
 // The message of a lock wait that ran out (1205): another PC holds the rows.
 QString rowsInUseMessage();
+// A deadlock or a commit the cluster refused: the transaction was rolled back.
+QString writeConflictMessage();
 
 // The message of a lost connection (the server went away or ended it):
 // Czech, with the driver's own text after it.

@@ -26,7 +26,7 @@ DbError conflictPersisted(const DbError &last, int attempts)
                    QStringLiteral("Zápis se %1krát střetl se současným zápisem z jiného počítače; nic nebylo "
                                   "uloženo. Zkuste to prosím znovu. (Podrobnosti: %2)")
                        .arg(attempts)
-                       .arg(last.message()),
+                       .arg(last.detail().isEmpty() ? last.message() : last.detail()),
                    last.sqlState(), last.nativeError());
 }
 

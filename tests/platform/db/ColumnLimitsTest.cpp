@@ -2,6 +2,7 @@
 // counts them, and the Czech message that replaces the driver's report of a
 // text too long for its column or a lock wait that ran out.
 #include "platform/db/ColumnLimits.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RetryPolicy.h"
 
@@ -211,6 +212,18 @@ TEST(DbErrorTest, LockWaitThatRanOutSaysAnotherPcIsChangingTheData)
     const DbError persisted = conflictPersisted(replaced[0].error, 5);
     EXPECT_TRUE(persisted.message().startsWith(QStringLiteral("Zápis se 5krát střetl"))) << persisted.what();
     EXPECT_EQ(persisted.nativeError(), 1205);
+    // A deadlock or a refused commit: Czech, the driver's words as detail
+    // and, after every run of a retried write, in its details.
+    const QString deadlock = QStringLiteral("[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Deadlock found when trying to "
+                                            "get lock; try restarting transaction");
+    for (const DbError &conflict : {DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", deadlock, "40001", 1213),
+                                    DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", deadlock.mid(39), "40001", 1213)}) {
+        EXPECT_EQ(conflict.message(), QStringLiteral("Zápis se střetl se současným zápisem z jiného počítače; nic "
+                                                     "nebylo uloženo. Zkuste to prosím znovu."));
+        EXPECT_FALSE(QString::fromUtf8(conflict.what()).contains(QLatin1String("Deadlock")));
+        EXPECT_TRUE(isTransactionConflict(conflict));
+        EXPECT_TRUE(conflictPersisted(conflict, 5).message().endsWith(QStringLiteral("(Podrobnosti: %1)").arg(conflict.detail())));
+    }
     // Another code with the same words is not a lock wait.
     EXPECT_EQ(DbError(DbError::Kind::Driver, "x", reader, "HY000", 1213).message(), reader);
     EXPECT_EQ(DbError(DbError::Kind::Usage, "x", reader, "HY000", 1205).message(), reader);
