@@ -121,11 +121,11 @@ void drawItemRows(PdfPen &pen, const QString &record, float y)
 // `text` cut at its blanks into lines no wider than `room`; a word wider
 // than that goes on where its line has room and is cut where it must be.
 // The text itself when it fits.
-QStringList linesWithin(const PdfPen &pen, const QString &text, float room)
+QStringList linesWithin(const PdfPen &pen, const QString &text, float room, float size = 12)
 {
-    if (pen.width(text, kRegular, 12) <= room)
+    if (pen.width(text, kRegular, size) <= room)
         return {text};
-    const float blank = pen.width(QStringLiteral(" "), kRegular, 12);
+    const float blank = pen.width(QStringLiteral(" "), kRegular, size);
     QStringList lines;
     QString line;
     float lineWidth = 0;
@@ -147,7 +147,7 @@ QStringList linesWithin(const PdfPen &pen, const QString &text, float room)
         lineWidth += width;
     };
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const float width = pen.width(word, kRegular, 12);
+        const float width = pen.width(word, kRegular, size);
         if (width <= room) {
             put(word, width, true);
             continue;
@@ -156,13 +156,46 @@ QStringList linesWithin(const PdfPen &pen, const QString &text, float room)
         for (qsizetype i = 0; i < word.size(); ++i) {
             const qsizetype units = word.at(i).isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
             const QString c = word.mid(i, units);
-            put(c, pen.width(c, kRegular, 12), i == 0);
+            put(c, pen.width(c, kRegular, size), i == 0);
             i += units - 1;
         }
     }
     if (!line.isEmpty())
         lines << line;
     return lines;
+}
+
+// The supplier's texts (name, street, town, post code) in the box beside
+// "Dodavatel:", a line each where they fit; longer ones go on at their
+// blanks in a type as much smaller as the box needs to hold them all (at
+// the smallest, what the box cannot hold ends in "…"). Never out of the box.
+void drawSupplier(PdfPen &pen, const QStringList &texts)
+{
+    constexpr float kLeft = 12.5f, kRight = 18.9f, kTop = 24.25f, kBottom = 22.75f;
+    constexpr float kSmallest = 6;
+    for (float size = 12; size >= kSmallest; size -= 1) {
+        const float step = 0.5f * size / 12;
+        const auto room = qsizetype((kTop - kBottom) / step + 0.001f) + 1;
+        QStringList lines;
+        for (const QString &text : texts)
+            lines << linesWithin(pen, text, kRight - kLeft, size);
+        if (lines.size() > room) {
+            if (size > kSmallest)
+                continue;
+            lines.resize(room);
+            const QString more = QStringLiteral("…");
+            QString &last = lines.last();
+            while (!last.isEmpty() && pen.width(last + more, kRegular, size) > kRight - kLeft)
+                last.chop(last.size() > 1 && last.at(last.size() - 1).isLowSurrogate() ? 2 : 1);
+            last += more;
+        }
+        float y = kTop;
+        for (const QString &line : std::as_const(lines)) {
+            pen.text(kLeft, y, line, kRegular, size);
+            y -= step;
+        }
+        return;
+    }
 }
 
 // The place and date on the line of the payment, from x 15 or as far right
@@ -235,10 +268,7 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         }
         pen.footerBlock(footer);
         pen.text(12.5f, 24.75f, QStringLiteral("Dodavatel:"), kBold, 12);
-        pen.text(12.5f, 24.25f, f(3), kRegular, 12);
-        pen.text(12.5f, 23.75f, f(4), kRegular, 12);
-        pen.text(12.5f, 23.25f, f(5), kRegular, 12);
-        pen.text(12.5f, 22.75f, f(6) + QStringLiteral("  ") + f(7), kRegular, 12);
+        drawSupplier(pen, {f(3), f(4), f(5), f(6) + QStringLiteral("  ") + f(7)});
         pen.text(12, 22, QStringLiteral("Tel.: ") + orBlanks(f(8)), kRegular, 8);
         pen.text(16, 22, QStringLiteral("Fax:  ") + orBlanks(f(9)), kRegular, 8);
         if (purchaseRequest) {

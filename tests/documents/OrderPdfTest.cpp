@@ -620,6 +620,42 @@ TEST_F(OrderPdfTest, RequisitionPaymentWiderThanTheFrameWraps)
     }
 }
 
+// A supplier whose name, street and town hold what their columns hold goes
+// on at its blanks inside the supplier's box, every word in order, in a
+// smaller type; a short one keeps its lines (the layout test above).
+TEST_F(OrderPdfTest, RequisitionSupplierLongerThanItsBoxStaysInside)
+{
+    const QString firm = QStringLiteral("Společnost pro dodávky laboratorního skla a chemikálií ").repeated(4).trimmed();
+    const QString street = QStringLiteral("Na Příkopě 1234/56, areál Vědeckotechnického parku, budova C");
+    const qint64 nom = addOrder({{"Cis_obj", "0007/13122026"}, {"Dat_obj", "2026-12-13 10:15:00"}, {"GRANT", "GA-17"},
+                                 {"Typ", "1"}, {"Firma", firm}, {"Pobocka", "Katalog 2026"}, {"Adres", street},
+                                 {"PSC", "110 00"}, {"Mesto", "Praha 1"}, {"Prikazce", "Novák#grantu"}});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    expectCleanPdf(file);
+    const double cm = 72 / 2.54;
+    const QList<PdfWord> words = pdfWords(file);
+    const auto named = [&](const QString &text) {
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == text; });
+        return at == words.end() ? PdfWord{} : *at;
+    };
+    const double below = named(QStringLiteral("Dodavatel:")).y, above = named(QStringLiteral("Tel.:")).y;
+    ASSERT_GT(above, below);
+    QList<PdfWord> box;
+    for (const PdfWord &w : words)
+        if (w.x >= 12 * cm && w.y > below + 1 && w.y < above - 1)
+            box.append(w);
+    std::sort(box.begin(), box.end(), [](const PdfWord &a, const PdfWord &b) {
+        return std::abs(a.y - b.y) > 1 ? a.y < b.y : a.x < b.x;
+    });
+    QStringList printed;
+    for (const PdfWord &w : box) {
+        EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
+        printed << w.text;
+    }
+    EXPECT_EQ(printed.join(' '), QStringList({firm, "Katalog 2026", street, "110 00 Praha 1"}).join(' '));
+}
+
 TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
 {
     QImage logo(8, 2, QImage::Format_RGB32);
