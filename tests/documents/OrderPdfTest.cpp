@@ -623,7 +623,8 @@ TEST_F(OrderPdfTest, RequisitionPaymentWiderThanTheFrameWraps)
 namespace {
 
 // The words between "Dodavatel:" and "Tel.:" right of 12 cm (the supplier's
-// box), line by line; none when either label is missing.
+// box), line by line, each checked to end inside the box at 19 cm; none when
+// either label is missing.
 QList<PdfWord> supplierBoxWords(const QString &file)
 {
     const double cm = 72 / 2.54;
@@ -637,8 +638,10 @@ QList<PdfWord> supplierBoxWords(const QString &file)
     if (above <= below)
         return box;
     for (const PdfWord &w : words)
-        if (w.x >= 12 * cm && w.y > below + 1 && w.y < above - 1)
+        if (w.x >= 12 * cm && w.y > below + 1 && w.y < above - 1) {
+            EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
             box.append(w);
+        }
     std::sort(box.begin(), box.end(), [](const PdfWord &a, const PdfWord &b) {
         return std::abs(a.y - b.y) > 1 ? a.y < b.y : a.x < b.x;
     });
@@ -660,14 +663,11 @@ TEST_F(OrderPdfTest, RequisitionSupplierLongerThanItsBoxStaysInside)
     const QString file = command(nom);
     ASSERT_FALSE(file.isEmpty());
     expectCleanPdf(file);
-    const double cm = 72 / 2.54;
     const QList<PdfWord> box = supplierBoxWords(file);
     ASSERT_FALSE(box.isEmpty());
     QStringList printed;
-    for (const PdfWord &w : box) {
-        EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
+    for (const PdfWord &w : box)
         printed << w.text;
-    }
     EXPECT_EQ(printed.join(' '), QStringList({firm, "Katalog 2026", street, "110 00 Praha 1"}).join(' '));
 }
 
@@ -682,14 +682,9 @@ TEST_F(OrderPdfTest, RequisitionSupplierWithoutBranchKeepsItsTown)
     const QString file = command(nom);
     ASSERT_FALSE(file.isEmpty());
     expectCleanPdf(file);
-    const double cm = 72 / 2.54;
-    const QList<PdfWord> box = supplierBoxWords(file);
-    ASSERT_FALSE(box.isEmpty());
     QString printed;
-    for (const PdfWord &w : box) {
-        EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
+    for (const PdfWord &w : supplierBoxWords(file))
         printed += w.text;
-    }
     EXPECT_EQ(printed.toStdString(), (word + QStringLiteral("Krátká111000Praha")).toStdString());
 }
 
