@@ -167,8 +167,9 @@ QStringList linesWithin(const PdfPen &pen, const QString &text, float room, floa
 
 // The supplier's texts (name, street, town, post code) in the box beside
 // "Dodavatel:", a line each where they fit; longer ones go on at their
-// blanks in a type as much smaller as the box needs to hold them all (at
-// the smallest, what the box cannot hold ends in "…"). Never out of the box.
+// blanks in a type as much smaller as the box needs to hold them all, the
+// blank ones left out (at the smallest, what the box cannot hold ends in
+// "…"). Never out of the box.
 void drawSupplier(PdfPen &pen, const QStringList &texts)
 {
     constexpr float kLeft = 12.5f, kRight = 18.9f, kTop = 24.25f, kBottom = 22.75f;
@@ -178,7 +179,8 @@ void drawSupplier(PdfPen &pen, const QStringList &texts)
         const auto room = qsizetype((kTop - kBottom) / step + 0.001f) + 1;
         QStringList lines;
         for (const QString &text : texts)
-            lines << linesWithin(pen, text, kRight - kLeft, size);
+            if (size == 12 || !text.trimmed().isEmpty()) // a blank text takes no line in a smaller type
+                lines << linesWithin(pen, text, kRight - kLeft, size);
         if (lines.size() > room) {
             if (size > kSmallest)
                 continue;

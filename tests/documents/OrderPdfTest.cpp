@@ -620,6 +620,36 @@ TEST_F(OrderPdfTest, RequisitionPaymentWiderThanTheFrameWraps)
     }
 }
 
+namespace {
+
+// The words between "Dodavatel:" and "Tel.:" right of 12 cm (the supplier's
+// box), line by line, each checked to end inside the box at 19 cm; none when
+// either label is missing.
+QList<PdfWord> supplierBoxWords(const QString &file)
+{
+    const double cm = 72 / 2.54;
+    const QList<PdfWord> words = pdfWords(file);
+    const auto named = [&](const QString &text) {
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == text; });
+        return at == words.end() ? PdfWord{} : *at;
+    };
+    const double below = named(QStringLiteral("Dodavatel:")).y, above = named(QStringLiteral("Tel.:")).y;
+    QList<PdfWord> box;
+    if (above <= below)
+        return box;
+    for (const PdfWord &w : words)
+        if (w.x >= 12 * cm && w.y > below + 1 && w.y < above - 1) {
+            EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
+            box.append(w);
+        }
+    std::sort(box.begin(), box.end(), [](const PdfWord &a, const PdfWord &b) {
+        return std::abs(a.y - b.y) > 1 ? a.y < b.y : a.x < b.x;
+    });
+    return box;
+}
+
+} // namespace
+
 // A supplier whose name, street and town hold what their columns hold goes
 // on at its blanks inside the supplier's box, every word in order, in a
 // smaller type; a short one keeps its lines (the layout test above).
@@ -633,27 +663,29 @@ TEST_F(OrderPdfTest, RequisitionSupplierLongerThanItsBoxStaysInside)
     const QString file = command(nom);
     ASSERT_FALSE(file.isEmpty());
     expectCleanPdf(file);
-    const double cm = 72 / 2.54;
-    const QList<PdfWord> words = pdfWords(file);
-    const auto named = [&](const QString &text) {
-        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == text; });
-        return at == words.end() ? PdfWord{} : *at;
-    };
-    const double below = named(QStringLiteral("Dodavatel:")).y, above = named(QStringLiteral("Tel.:")).y;
-    ASSERT_GT(above, below);
-    QList<PdfWord> box;
-    for (const PdfWord &w : words)
-        if (w.x >= 12 * cm && w.y > below + 1 && w.y < above - 1)
-            box.append(w);
-    std::sort(box.begin(), box.end(), [](const PdfWord &a, const PdfWord &b) {
-        return std::abs(a.y - b.y) > 1 ? a.y < b.y : a.x < b.x;
-    });
+    const QList<PdfWord> box = supplierBoxWords(file);
+    ASSERT_FALSE(box.isEmpty());
     QStringList printed;
-    for (const PdfWord &w : box) {
-        EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
+    for (const PdfWord &w : box)
         printed << w.text;
-    }
     EXPECT_EQ(printed.join(' '), QStringList({firm, "Katalog 2026", street, "110 00 Praha 1"}).join(' '));
+}
+
+// A name that needs the smaller type and no branch: the empty branch takes
+// no line, so the street and the town still print inside the box.
+TEST_F(OrderPdfTest, RequisitionSupplierWithoutBranchKeepsItsTown)
+{
+    const QString word = QStringLiteral("Žluťoučkýkůňúpělďábelskéódy").repeated(10).left(255);
+    const qint64 nom = addOrder({{"Cis_obj", "0008/13122026"}, {"Dat_obj", "2026-12-13 10:15:00"}, {"GRANT", "GA-17"},
+                                 {"Typ", "1"}, {"Firma", word}, {"Pobocka", ""}, {"Adres", "Krátká 1"},
+                                 {"PSC", "110 00"}, {"Mesto", "Praha"}, {"Prikazce", "Novák#grantu"}});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    expectCleanPdf(file);
+    QString printed;
+    for (const PdfWord &w : supplierBoxWords(file))
+        printed += w.text;
+    EXPECT_EQ(printed.toStdString(), (word + QStringLiteral("Krátká111000Praha")).toStdString());
 }
 
 TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)

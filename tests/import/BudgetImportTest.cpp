@@ -215,3 +215,31 @@ TEST_F(BudgetImportTest, FileCheckWindowHandsFileAndPeriodToTheCheck)
     frmErrControl::runModal = nullptr;
     frmRevize::runProgressWindow = nullptr;
 }
+
+// Another PC holds one plan: the import waits the short wait, says so in
+// Czech and writes nothing; once the plan is free the same click imports.
+TEST_F(BudgetImportTest, PlanHeldByAnotherPcStopsTheImportWithNothingWritten)
+{
+    frmImportRozpocet w;
+    w.connectionString = cs_;
+    ASSERT_TRUE(w.load());
+    const QStringList before = granted();
+    {
+        tv::db::Connection other(cs_);
+        tv::db::Transaction tx(other);
+        other.openRecordset(QStringLiteral("SELECT id FROM GrantyPlan WHERE _grant = '120' FOR UPDATE"));
+        ui_.answerText(file_);
+        w.cmdOpenFile_Click();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith("Import byl přerušen, data zůstala beze změny.\n")) << messages()[0].toStdString();
+        EXPECT_TRUE(messages()[0].endsWith(tv::db::rowsInUseMessage())) << messages()[0].toStdString();
+        EXPECT_EQ(granted(), before);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM RozpocetFakt"), QStringList{"0"});
+    }
+    ui_.clear();
+    ui_.answerText(file_);
+    w.cmdOpenFile_Click();
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().last(), "Import file complete.");
+    EXPECT_EQ(granted(), QStringList({"12|1 127,50", "120|11,00", "13|0,00"}));
+}

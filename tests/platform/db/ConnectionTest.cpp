@@ -400,3 +400,69 @@ TEST_F(ConnectionTest, WorkJoinsTheCallersTransactionOrBeginsItsOwn)
     EXPECT_EQ(count("volající"), 1);
     EXPECT_EQ(count("přidaná"), 1);
 }
+
+// A real deadlock between two PCs: this one holds row 2 and asks for row 1
+// while the other, which has written more, holds row 1 and waits for row 2.
+// The server rolls this one back: said in Czech with the driver's words as
+// the detail, and a retried write whose every run meets one names them in
+// its final message; nothing of it stays.
+TEST_F(ConnectionTest, RealDeadlockIsSaidInCzechAndARetriedWriteNamesTheDriversWords)
+{
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_deadlock"));
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
+    c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')"));
+    Connection watch(cs);
+    // One deadlock: the other PC's side runs on its own thread.
+    const auto deadlock = [&] {
+        Connection other(cs);
+        other.execute(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 20; ++i)
+            other.execute(QStringLiteral("INSERT INTO w (s) VALUES ('heavy')"));
+        other.execute(QStringLiteral("UPDATE t SET s = 'o1' WHERE id = 1"));
+        c.execute(QStringLiteral("UPDATE t SET s = 'c2' WHERE id = 2"));
+        auto waiting = std::async(std::launch::async, [&] {
+            other.execute(QStringLiteral("UPDATE t SET s = 'o2' WHERE id = 2"));
+            other.execute(QStringLiteral("COMMIT"));
+        });
+        while (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                           "WHERE trx_state = 'LOCK WAIT'")).toInt() == 0) {
+        }
+        try {
+            c.execute(QStringLiteral("UPDATE t SET s = 'c1' WHERE id = 1"));
+        } catch (...) {
+            waiting.get();
+            throw;
+        }
+        waiting.get();
+    };
+    try {
+        Transaction tx(c);
+        deadlock();
+        ADD_FAILURE() << "no deadlock";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(isTransactionConflict(e)) << e.what();
+        EXPECT_EQ(e.message(), QStringLiteral("Zápis se střetl se současným zápisem z jiného počítače; nic nebylo "
+                                              "uloženo. Zkuste to prosím znovu."));
+        EXPECT_TRUE(e.detail().contains(QLatin1String("Deadlock found"))) << e.detail().toStdString();
+        EXPECT_FALSE(e.text().contains(QLatin1String("Deadlock"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT s FROM t WHERE id = 2")).toString(), QStringLiteral("o2"));
+    int runs = 0;
+    try {
+        inTransaction(c, [&] {
+            ++runs;
+            deadlock();
+        });
+        ADD_FAILURE() << "no deadlock";
+    } catch (const DbError &e) {
+        EXPECT_EQ(runs, kWriteRetry.attempts);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zápis se %1krát střetl").arg(kWriteRetry.attempts)))
+            << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String("(Podrobnosti: "))) << e.what();
+        EXPECT_EQ(e.message().count(QLatin1String("Deadlock found")), 1) << e.what();
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'c%'")).toInt(), 0);
+}
