@@ -39,7 +39,7 @@ std::optional<QString> uncountedHolder(tv::db::Connection &connection, const QSt
 bool retryable(const tv::db::DbError &e)
 {
     const int native = e.nativeError();
-    return native == 1062 || native == 1213 || e.sqlState() == QLatin1String("40001")
+    return native == 1062 || tv::db::isConflictCode(native, e.sqlState())
            || (e.sqlState() == QLatin1String("23000") && e.message().contains(QLatin1String("Duplicate")));
 }
 

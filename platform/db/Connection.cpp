@@ -188,8 +188,7 @@ ScopedLockWait::~ScopedLockWait()
 
 bool isTransactionConflict(const DbError &error)
 {
-    return error.kind() == DbError::Kind::Driver
-        && (error.nativeError() == 1213 || error.sqlState() == QLatin1String("40001"));
+    return error.kind() == DbError::Kind::Driver && isConflictCode(error.nativeError(), error.sqlState());
 }
 
 bool isRetryable(const DbError &error, const RetryPolicy &policy)

@@ -37,7 +37,7 @@ bool driverLockWait(DbError::Kind kind, const QString &message, int native)
 // they are.
 bool driverConflict(DbError::Kind kind, const QString &message, const QString &state, int native)
 {
-    return kind == DbError::Kind::Driver && (native == 1213 || state == QLatin1String("40001"))
+    return kind == DbError::Kind::Driver && isConflictCode(native, state)
            && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Deadlock")));
 }
 
@@ -91,6 +91,11 @@ QString DbError::text() const
 QString rowsInUseMessage()
 {
     return QStringLiteral("Data, která se mají změnit, právě mění jiný počítač. Zkuste to prosím za chvíli znovu.");
+}
+
+bool isConflictCode(int native, const QString &sqlState)
+{
+    return native == 1213 || sqlState == QLatin1String("40001");
 }
 
 QString writeConflictMessage()

@@ -76,6 +76,8 @@ QString tooLongForColumnMessage(const QString &column, const QString &table = {}
 QString rowsInUseMessage();
 // A deadlock or a commit the cluster refused: the transaction was rolled back.
 QString writeConflictMessage();
+// The server's codes of such a conflict (1213, SQLSTATE 40001).
+bool isConflictCode(int native, const QString &sqlState);
 
 // The message of a lost connection (the server went away or ended it):
 // Czech, with the driver's own text after it.
