@@ -16,6 +16,24 @@ const char *const kColumns = "`key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcisl
 
 QString trimmed(const QVariant &v) { return v.toString().trimmed(); }
 
+// The "~" record of title, address, telephone and note cannot take the note:
+// what the record holds as a whole, what the other items take of it and what
+// stays for the note.
+QString recordTooLongMessage(const db::ColumnLimit &room, qint64 beside)
+{
+    QString text = QStringLiteral("Titul, adresa, telefon a poznámka pacienta se ukládají do jednoho záznamu, "
+                                  "který pojme nejvýše %1")
+                       .arg(room.describe());
+    if (room.unit() == db::ColumnLimit::Unit::Bytes)
+        text += QStringLiteral(" textu (písmeno s diakritikou zabírá 2 bajty)");
+    const db::ColumnLimit left = room.less(beside);
+    text += QStringLiteral(". Titul, adresa a telefon v něm zabírají %1, ")
+                .arg(db::ColumnLimit(room.unit(), beside).describe());
+    text += left.size() > 0 ? QStringLiteral("na poznámku zbývá %1.").arg(left.describe())
+                            : QStringLiteral("na poznámku nezbývá nic.");
+    return text + QStringLiteral(" Delší poznámku nelze zapsat.");
+}
+
 } // namespace
 
 QStringList patientSearchChoices()
@@ -151,7 +169,7 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
     const db::ColumnLimit room = db::columnLimit(db::Schema::Work, u"pacients", u"datapacient");
     if (!room.fits(data)) {
         const qint64 beside = room.measure(data) - room.measure(now.value(5));
-        return {db::tooLongForBoxMessage(QStringLiteral("Poznámka"), room.less(beside)), false};
+        return {recordTooLongMessage(room, beside), false};
     }
     db::Connection c(connectionString);
     const db::RowSave saved = db::inTransaction(c, [&] {

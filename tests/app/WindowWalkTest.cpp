@@ -115,8 +115,9 @@ protected:
         for (const QString &f : tv::test::cutTexts(w))
             if (std::none_of(markup().begin(), markup().end(), [&f](const QString &m) { return f.contains(m); }))
                 faults << f;
-        // Dates, numbers and amounts in boxes and cells show whole.
-        faults << tv::test::cutValues(w);
+        // Dates, numbers and amounts in boxes and cells show whole; grids
+        // show each text from its beginning and scroll only for more than a sliver.
+        faults << tv::test::cutValues(w) << tv::test::gridFaults(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
             // A child opens within the main window's area, not only by scrolling it.
             const QSize room = frame->mdiArea()->viewport()->size();

@@ -433,6 +433,57 @@ TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
     EXPECT_EQ(stored("Tel"), QStringLiteral("B-tel"));
 }
 
+// A firm deleted on another PC while the register shows it, then edited: the
+// store says so once, the list is read again, and the register closes at the
+// first "Zavřít" or Esc, where it used to say the same at every close and
+// never close. Leaving it for the grid's other row shows that row.
+TEST_F(OrderWindows, ASupplierGoneMeanwhileIsSaidOnceAndTheRegisterCloses)
+{
+    const auto clickRow = [](frmFirmy &w, int row) {
+        QTableView *view = w.grid()->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+    };
+    const QString gone = QStringLiteral("Firma již v seznamu není.");
+    // How the user leaves after typing: the close button, Esc, the other row.
+    for (const char *how : {"Zavřít", "Esc", "grid"}) {
+        SCOPED_TRACE(how);
+        work().execute(QStringLiteral("DELETE FROM adrfirm"));
+        work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Mesto) VALUES ('Alfa', 'Brno'), ('Beta', 'Praha')"));
+        frmFirmy w;
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        clickRow(w, 1);
+        ASSERT_EQ(w.box(0)->text(), QStringLiteral("Beta"));
+        work().execute(QStringLiteral("DELETE FROM adrfirm WHERE Firma = 'Beta'"));
+        ui_.clear();
+        userClick(w.box(5));
+        w.box(5)->selectAll();
+        typeText(w.box(5), QStringLiteral("Ostrava"));
+        if (qstrcmp(how, "Zavřít") == 0)
+            userClick(w.closeButton());
+        else if (qstrcmp(how, "Esc") == 0)
+            QTest::keyClick(w.box(5), Qt::Key_Escape);
+        else
+            clickRow(w, 0);
+        ASSERT_EQ(ui_.calls().size(), 1);
+        EXPECT_EQ(ui_.last().prompt, gone);
+        // The list is read again: Alfa alone, untouched, is shown.
+        EXPECT_EQ(w.grid()->view()->model()->rowCount(), 1);
+        EXPECT_EQ(w.box(0)->text(), QStringLiteral("Alfa"));
+        EXPECT_EQ(w.box(5)->text(), QStringLiteral("Brno"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adrfirm")), 1);
+        EXPECT_EQ(work().scalar(QStringLiteral("SELECT Mesto FROM adrfirm")).toString(), QStringLiteral("Brno"));
+        if (qstrcmp(how, "grid") == 0) {
+            EXPECT_TRUE(w.isVisible());
+            userClick(w.closeButton());
+        }
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.CancelForm());
+        EXPECT_EQ(ui_.calls().size(), 1) << "said once";
+    }
+}
+
 // A letter line takes a pasted text of 50 characters whole; a longer paste
 // leaves the line as it was and names the line and its limit, where the line
 // used to keep the first 50 characters without a word.
@@ -1035,7 +1086,9 @@ TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
         typeText(price, QString::fromUtf16(r.typed));
         userClick(child<QLineEdit>(w.get(), "txtPozn"));
         EXPECT_EQ(column(nom, "Poc10").toString(), QString::fromUtf8(r.stored));
-        EXPECT_EQ(price->text().trimmed(), QString::fromUtf8(r.stored));
+        // A refused price stays as typed, with the focus, to be mended.
+        EXPECT_EQ(price->text().trimmed(), r.message ? QString::fromUtf16(r.typed) : QString::fromUtf8(r.stored));
+        EXPECT_EQ(QApplication::focusWidget() == price, r.message != nullptr);
         const auto shown = ui_.callsOf(UiCallKind::MsgBox);
         if (r.message) {
             ASSERT_EQ(shown.size(), 1);

@@ -428,6 +428,60 @@ QStringList cutValues(const QWidget *root)
     return out;
 }
 
+namespace {
+
+// A scroll bar for at most this many pixels is a sliver, not a view wider
+// than its window.
+constexpr int kSliver = 8;
+
+void checkGrid(const QTableView *table, QStringList &out)
+{
+    const QAbstractItemModel *m = table->model();
+    if (!m)
+        return;
+    // In pixels whatever the scroll mode (per item the bar counts columns).
+    const int overrun = table->horizontalHeader()->length() - table->viewport()->width();
+    if (table->horizontalScrollBar()->isVisible() && overrun > 0 && overrun <= kSliver)
+        out << QStringLiteral("%1: scrolls sideways for %2 px").arg(widgetPath(table)).arg(overrun);
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    if (!table->wordWrap())
+        return;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (table->isColumnHidden(c) || table->columnWidth(c) <= 0)
+            continue;
+        for (int r = 0; r < std::min(m->rowCount(), 60); ++r) {
+            if (table->isRowHidden(r) || table->columnSpan(r, c) > 1)
+                continue;
+            const QModelIndex i = m->index(r, c);
+            const QString text = i.data(Qt::DisplayRole).toString();
+            const QVariant font = i.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : table->font());
+            // Wrapped into lines that the row has no room for: the lines
+            // shown are not the beginning.
+            if (fm.horizontalAdvance(text) + margin > table->columnWidth(c) + kSlack
+                && table->rowHeight(r) < 2 * fm.lineSpacing()) {
+                out << QStringLiteral("%1: cell %2,%3 '%4' wraps in a row of one line")
+                           .arg(widgetPath(table))
+                           .arg(r)
+                           .arg(c)
+                           .arg(shortText(text));
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList gridFaults(const QWidget *root)
+{
+    QStringList out;
+    for (const QWidget *w : shownWidgets(root))
+        if (auto *t = qobject_cast<const QTableView *>(w))
+            checkGrid(t, out);
+    return out;
+}
+
 QStringList unreachableControls(const QWidget *window, const QRect &area)
 {
     QStringList out;
