@@ -172,15 +172,28 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
         return {recordTooLongMessage(room, beside), false};
     }
     db::Connection c(connectionString);
-    const db::RowSave saved = db::inTransaction(c, [&] {
-        const db::RowSave r = db::writeRowChanges(c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key},
-                                                  changes);
-        // An empty biopsy number is stored as one space, also when the box was left as it was.
-        if (r == db::RowSave::Saved)
-            c.execute(QStringLiteral("UPDATE pacients SET `prijmcislo` = ' ' WHERE `key` = ? AND `prijmcislo` IS NULL"),
-                      {shown.key});
-        return r;
-    });
+    db::RowSave saved = db::RowSave::Gone;
+    try {
+        saved = db::inTransaction(c, [&] {
+            const db::RowSave r = db::writeRowChanges(
+                c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key}, changes);
+            // An empty biopsy number is stored as one space, also when the box was left as it was.
+            if (r == db::RowSave::Saved)
+                c.execute(
+                    QStringLiteral("UPDATE pacients SET `prijmcislo` = ' ' WHERE `key` = ? AND `prijmcislo` IS NULL"),
+                    {shown.key});
+            return r;
+        });
+    } catch (const db::DbError &e) {
+        // The other items grew on another PC meanwhile: said as what the
+        // record holds beside them, and the boxes show them.
+        if (e.tooLongColumn().compare(QLatin1String("datapacient"), Qt::CaseInsensitive) != 0)
+            throw;
+        const QString stored = c.scalar(QStringLiteral("SELECT `datapacient` FROM pacients WHERE `key` = ?"),
+                                        {shown.key}).toString();
+        const QString merged = db::withPart(stored, 5, now.value(5), QLatin1Char('~'), int(now.size()));
+        return {recordTooLongMessage(room, room.measure(merged) - room.measure(now.value(5))), true};
+    }
     switch (saved) {
     case db::RowSave::Changed:
         return {QStringLiteral("Pacienta mezitím změnil jiný uživatel. Změna nebyla uložena, pacient je načten "

@@ -1172,6 +1172,46 @@ TEST_F(OrderWindows, ClosingWithWhatTheLastSaveDidNotWriteAsks)
         }
 }
 
+// The order or letter a window writes is deleted in the archive meanwhile:
+// its save says so once, nothing more is asked or saved, and the window
+// closes (Ano used to say it again at every close and keep the window).
+TEST_F(OrderWindows, AnOrderOrLetterGoneMeanwhileIsSaidOnceAndTheWindowCloses)
+{
+    for (const char *what : {"order", "letter"}) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<QWidget> w;
+        qint64 nom = 0;
+        QLineEdit *box = nullptr;
+        if (qstrcmp(what, "order") == 0) {
+            auto order = openOrder(5);
+            nom = order->nom();
+            box = child<QLineEdit>(order.get(), "txtField(0)");
+            w = std::move(order);
+        } else {
+            auto letter = std::make_unique<frmObjSablona>();
+            letter->setTypeObjedn(0);
+            ASSERT_TRUE(letter->load());
+            showActive(letter.get());
+            nom = letter->nom();
+            box = child<QLineEdit>(letter.get(), "Text1(1)");
+            w = std::move(letter);
+        }
+        work().execute(QStringLiteral("DELETE FROM ArchObj WHERE nom = ?"), {nom});
+        ui_.clear();
+        userClick(box);
+        typeText(box, QStringLiteral("Merck"));
+        ui_.answerButton(tv::ui::vb::Yes);
+        userClick(child<QPushButton>(w.get(), "cmdClose"));
+        QStringList gone;
+        for (const auto &call : ui_.calls())
+            if (call.prompt.contains(QStringLiteral("už v archivu není")))
+                gone << call.prompt;
+        EXPECT_EQ(gone.size(), 1) << gone.join(" | ").toStdString();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ArchObj")), 0);
+    }
+}
+
 // The text order's body typed and the window closed with Escape while the
 // editor has the focus (no autosave on leaving it): the question, and Ano
 // saves the body.

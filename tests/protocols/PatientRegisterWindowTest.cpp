@@ -743,6 +743,25 @@ TEST_F(RegisterWindow, RecordBoxesTakeWhatTheirColumnsHold)
     QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
     EXPECT_EQ(patientValue(adam, "datapacient").toString(), QString(100, u'T') + "~~~~~" + fits + "~~~");
 
+    // Another PC lengthens the title while the note is typed: the server's
+    // refusal is said in the same words, from what is stored now.
+    const QString shortRecord = QString(100, u'T') + "~~~~~n~~~";
+    sysExec(QStringLiteral("UPDATE pacients SET `datapacient` = ?, `poznamka` = 'n' WHERE `key` = ?"),
+            {shortRecord, adam});
+    delete w;
+    open();
+    selectPatient(adam);
+    const QString grown = QString(150, u'T') + "~~~~~n~~~";
+    sysExec(QStringLiteral("UPDATE pacients SET `datapacient` = ? WHERE `key` = ?"), {grown, adam});
+    ui.clear();
+    paste(w->txtPoznamka, fits);
+    QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    ASSERT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.last().prompt, recordHolds + "Titul, adresa a telefon v něm zabírají 158 bajtů, na poznámku zbývá "
+                                              "65 377 bajtů. Delší poznámku nelze zapsat.");
+    EXPECT_EQ(patientValue(adam, "datapacient").toString(), grown);
+    EXPECT_EQ(patientValue(adam, "poznamka").toString(), "n");
+
     // A title and an address that fill the record leave no room for any note:
     // said as what the record holds, never as a note of at most 0 bytes; the
     // address of 35 527 characters is kept whole, not cut by its box.
