@@ -430,9 +430,9 @@ QStringList cutValues(const QWidget *root)
 
 namespace {
 
-// A scroll bar for at most this many pixels is a sliver, not a view wider
-// than its window.
-constexpr int kSliver = 8;
+// A grid whose columns overrun its view by at most this part of each is a
+// grid laid out for a wider window, not one wider than any.
+constexpr int kGiveDivisor = 3;
 
 void checkGrid(const QTableView *table, QStringList &out)
 {
@@ -440,12 +440,29 @@ void checkGrid(const QTableView *table, QStringList &out)
     if (!m)
         return;
     // In pixels whatever the scroll mode (per item the bar counts columns).
-    const int overrun = table->horizontalHeader()->length() - table->viewport()->width();
-    if (table->horizontalScrollBar()->isVisible() && overrun > 0 && overrun <= kSliver)
-        out << QStringLiteral("%1: scrolls sideways for %2 px").arg(widgetPath(table)).arg(overrun);
-    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    const QHeaderView *header = table->horizontalHeader();
+    const int overrun = header->length() - table->viewport()->width();
+    // What the columns of text could give up: a third of each, never cutting
+    // a heading.
+    int spare = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        bool values = false;
+        for (int r = 0; r < std::min(m->rowCount(), 60) && !values; ++r)
+            values = isStructuredValue(m->index(r, c).data(Qt::DisplayRole).toString());
+        if (header->isSectionHidden(c) || values)
+            continue;
+        const int width = header->sectionSize(c);
+        const int heading = header->isHidden() ? 0 : header->sectionSizeHint(c);
+        spare += std::max(0, width - std::max(width - width / kGiveDivisor, heading));
+    }
+    if (table->horizontalScrollBar()->isVisible() && overrun > 0 && overrun <= spare)
+        out << QStringLiteral("%1: scrolls sideways for %2 px, which its columns could give (%3 px)")
+                   .arg(widgetPath(table))
+                   .arg(overrun)
+                   .arg(spare);
     if (!table->wordWrap())
         return;
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
     for (int c = 0; c < m->columnCount(); ++c) {
         if (table->isColumnHidden(c) || table->columnWidth(c) <= 0)
             continue;

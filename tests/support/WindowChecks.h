@@ -37,8 +37,8 @@ QStringList cutValues(const QWidget *root);
 
 // Grids under `root` that show a part of a cell's text other than its
 // beginning (a text wider than its column wrapped in a row of one line, so
-// that a later line shows), or that scroll sideways by a sliver (a scroll bar
-// for a few pixels the columns could give up).
+// that a later line shows), or that scroll sideways for pixels their widest
+// column could give up (a third of it at most), hiding the last heading.
 QStringList gridFaults(const QWidget *root);
 
 // The enabled controls under `window` (shown) that the user cannot bring whole
