@@ -72,7 +72,8 @@ private:
 
     void fit()
     {
-        if (fitting_)
+        // A view not shown has no width of its own yet: it fits when shown.
+        if (fitting_ || !view_->isVisible())
             return;
         QHeaderView *h = view_->horizontalHeader();
         struct Column {

@@ -117,7 +117,7 @@ protected:
                 faults << f;
         // Dates, numbers and amounts in boxes and cells show whole; grids
         // show each text from its beginning and scroll only for more than a sliver.
-        faults << tv::test::cutValues(w) << tv::test::gridFaults(w);
+        faults << tv::test::cutValues(w) << tv::test::gridFaults(w) << tv::test::boxStartFaults(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
             // A child opens within the main window's area, not only by scrolling it.
             const QSize room = frame->mdiArea()->viewport()->size();
