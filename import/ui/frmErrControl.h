@@ -1,8 +1,12 @@
 // The error list window "Error info": the entries of an import or a file
 // check, one line each, the MD and DAL totals of a check, and a printout of
 // the title and the entries. Callers add entries, set NazevSestavy and show
-// it modally; closing it discards the entries and the totals.
+// it modally; closing it discards the entries and the totals. The entries
+// stay in their files (ErrorEntries): the list reads the rows it shows, the
+// printout one entry after another.
 #pragma once
+
+#include "import/ErrorEntries.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -12,7 +16,6 @@
 class QLabel;
 class QListView;
 class QPushButton;
-class QStringListModel;
 
 namespace tv::import {
 
@@ -25,8 +28,10 @@ public:
     // The title printed above the entries.
     QString NazevSestavy;
 
-    // Appends entries to the list (held in a model, so large lists open at once).
+    // Appends entries to the list.
+    void addEntries(const ErrorEntries &entries);
     void addEntries(const QStringList &entries);
+    // Every entry (tests; short lists).
     QStringList entries() const;
     void setTotals(const QString &md, const QString &dal);
 
@@ -40,7 +45,7 @@ public:
     static std::function<void(frmErrControl &window)> runModal;
 
     // Shows title, entries and totals modally in a window of its own.
-    static void showList(QWidget *parent, const QString &title, const QStringList &entries,
+    static void showList(QWidget *parent, const QString &title, const ErrorEntries &entries,
                          const QString &md = {}, const QString &dal = {});
 
 public slots:
@@ -53,7 +58,8 @@ protected:
 private:
     void clearAll();
 
-    QStringListModel *model_ = nullptr;
+    class Model;
+    Model *model_ = nullptr;
     QListView *list_ = nullptr;
     QLabel *lblMD_ = nullptr;
     QLabel *lblDal_ = nullptr;
