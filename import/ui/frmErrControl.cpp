@@ -1,6 +1,7 @@
 #include "import/ui/frmErrControl.h"
 
 #include "import/ui/ImportWindowHelpers.h"
+#include "platform/ui/LongListView.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -9,7 +10,6 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 
 #include <limits>
@@ -76,12 +76,10 @@ frmErrControl::frmErrControl(QWidget *parent) : QDialog(parent)
     resize(900, 520);
     auto *lay = new QGridLayout(this);
     model_ = new Model(this);
-    list_ = new QListView(this);
+    list_ = new ui::LongListView(this);
     list_->setObjectName(QStringLiteral("ListBox"));
-    list_->setModel(model_);
-    list_->setUniformItemSizes(true);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list_->setModel(model_);
     lay->addWidget(list_, 0, 0, 1, 6);
     lay->addWidget(newLabel(this, QStringLiteral("Label1"), QStringLiteral("Celkem, Kč")), 1, 0);
     lay->addWidget(newLabel(this, QStringLiteral("Label2"), QStringLiteral("MD:")), 1, 1);

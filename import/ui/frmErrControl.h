@@ -2,11 +2,13 @@
 // check, one line each, the MD and DAL totals of a check, and a printout of
 // the title and the entries. Callers add entries, set NazevSestavy and show
 // it modally; closing it discards the entries and the totals. The entries
-// stay in their files (ErrorEntries): the list reads the rows it shows, the
-// printout one entry after another.
+// stay in their files (ErrorEntries): the list (a LongListView, which keeps
+// nothing per row) reads the rows it shows, the printout one entry after
+// another.
 #pragma once
 
 #include "import/ErrorEntries.h"
+#include "platform/ui/LongListView.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -14,7 +16,6 @@
 #include <functional>
 
 class QLabel;
-class QListView;
 class QPushButton;
 
 namespace tv::import {
@@ -35,7 +36,7 @@ public:
     QStringList entries() const;
     void setTotals(const QString &md, const QString &dal);
 
-    QListView *ListBox() const { return list_; }
+    ui::LongListView *ListBox() const { return list_; }
     QLabel *lblMD() const { return lblMD_; }
     QLabel *lblDal() const { return lblDal_; }
     QPushButton *cmdPrint() const { return cmdPrint_; }
@@ -60,7 +61,7 @@ private:
 
     class Model;
     Model *model_ = nullptr;
-    QListView *list_ = nullptr;
+    ui::LongListView *list_ = nullptr;
     QLabel *lblMD_ = nullptr;
     QLabel *lblDal_ = nullptr;
     QPushButton *cmdPrint_ = nullptr;

@@ -6,6 +6,7 @@
 #include "ImportFixture.h"
 
 #include "import/ui/frmErrControl.h"
+#include "platform/ui/LongListView.h"
 #include "import/ui/frmImportBegin.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/RecordsetModel.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -299,6 +301,13 @@ TEST_F(AccountListWindowTest, ErrorListShowsAndPrintsALongListKeptInItsFiles)
     w.ListBox()->setFocus();
     QTest::keyClick(w.ListBox(), Qt::Key_End);
     EXPECT_EQ(w.ListBox()->currentIndex().data().toString(), "poslední");
+    QScrollBar *bar = w.ListBox()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 1900);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // A click makes the row under it current.
+    const int line = w.ListBox()->fontMetrics().height();
+    QTest::mouseClick(w.ListBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 2 * line + line / 2));
+    EXPECT_EQ(w.ListBox()->currentIndex().row(), bar->value() + 2);
     QTest::keyClick(w.ListBox(), Qt::Key_Home);
     QTest::keyClick(w.ListBox(), Qt::Key_PageDown);
     const int row = w.ListBox()->currentIndex().row();
