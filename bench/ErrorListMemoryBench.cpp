@@ -7,16 +7,14 @@
 // memory freed before given back first: the larger list may take 4 MB more
 // at the most (entries held in memory took some 350 bytes each). Each run
 // must list every line, the last one with its number.
-#include "bench/BenchClient.h"
-#include "bench/BenchDatabase.h"
 #include "bench/CheckRun.h"
-#include "bench/PostingsExport.h"
+#include "bench/PeakAboveStart.h"
+#include "bench/WindowImportSetup.h"
 #include "bench/WidgetBenchMain.h"
 
 #include "core/Globals.h"
 #include "import/ui/frmErrControl.h"
 #include "import/ui/frmImportPohyb.h"
-#include "platform/MemoryUse.h"
 #include "platform/ProfileFile.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/TestDb.h"
@@ -24,7 +22,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -36,34 +33,19 @@ const int smallEntries = tv::bench::sized(65000, 20000);
 const int largeEntries = tv::bench::sized(650000, 200000);
 constexpr double kAllowedGrowthMb = 4;
 
-struct Setup {
-    QTemporaryDir dir;
-    QString cs;
-    QString small;
-    QString large;
-};
-
-Setup &setup()
+tv::bench::WindowImportSetup &setup()
 {
-    static Setup s = [] {
-        Setup s;
-        tv::test::writeServerSettings();
-        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
-        tv::core::globals().UserType = 2;
-        tv::bench::definePostingsLayout();
+    static tv::bench::WindowImportSetup s;
+    static const bool made = [] {
+        tv::bench::makeWindowImportSetup(s, QStringLiteral("tverr_bench"), smallEntries, largeEntries);
         // Every debit account unregistered, every credit account exempt: one entry a line.
         tv::settings::settingsFile().write(QStringLiteral("NASTAVENI"), QStringLiteral("UctyNotControl"),
                                            QStringLiteral("3*"));
-        const QString database = tv::bench::createPostingsBenchDatabase(QStringLiteral("tverr_bench"));
-        tv::test::runScript(database, QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
-                                                     "VALUES ('1', '999', 'x', '0,00');\n"));
-        s.cs = tv::test::testConnectionString(database);
-        s.small = s.dir.filePath(QStringLiteral("small.txt"));
-        s.large = s.dir.filePath(QStringLiteral("large.txt"));
-        tv::bench::writePostingsExport(s.small, smallEntries, 997);
-        tv::bench::writePostingsExport(s.large, largeEntries, 997);
-        return s;
+        tv::test::runScript(s.database, QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
+                                                       "VALUES ('1', '999', 'x', '0,00');\n"));
+        return true;
     }();
+    (void)made;
     return s;
 }
 
@@ -102,16 +84,6 @@ Shown checkThroughWindow(const QString &file)
     return shown;
 }
 
-// The peak resident memory (MB) that `run` adds to what the process held.
-template <class Run> double peakMb(Run &&run)
-{
-    tv::memory::returnFreeMemory();
-    const qint64 start = tv::bench::residentBytes();
-    tv::bench::resetPeakResident();
-    run();
-    return double(tv::bench::peakResidentBytes() - start) / 1e6;
-}
-
 bool listsEveryLine(const Shown &s, int lines)
 {
     return s.rows == lines && s.last.trimmed().startsWith(QString::number(lines) + u'.') && s.last.endsWith(u"MD ");
@@ -124,8 +96,8 @@ void BM_ErrorListThroughCheck(benchmark::State &state)
     double small = 0, large = 0;
     for (auto _ : state) {
         Shown a, b;
-        small = peakMb([&] { a = checkThroughWindow(setup().small); });
-        large = peakMb([&] { b = checkThroughWindow(setup().large); });
+        small = tv::bench::peakAboveStartMb([&] { a = checkThroughWindow(setup().small); });
+        large = tv::bench::peakAboveStartMb([&] { b = checkThroughWindow(setup().large); });
         if (!listsEveryLine(a, smallEntries) || !listsEveryLine(b, largeEntries)) {
             std::printf("listed %lld and %lld, the last \"%s\"\n", static_cast<long long>(a.rows),
                         static_cast<long long>(b.rows), qPrintable(b.last));

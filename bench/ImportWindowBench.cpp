@@ -12,10 +12,9 @@
 // every account of every grant that the update once kept took 10 MB more
 // for 300,000 lines than for 100,000). Run each in a process of its own
 // (--benchmark_filter) for figures of its own.
-#include "bench/BenchClient.h"
-#include "bench/BenchDatabase.h"
 #include "bench/CheckRun.h"
-#include "bench/PostingsExport.h"
+#include "bench/PeakAboveStart.h"
+#include "bench/WindowImportSetup.h"
 #include "bench/WidgetBenchMain.h"
 
 #include "core/Globals.h"
@@ -48,32 +47,14 @@ const int smallLines = tv::bench::sized(200000, 100000);
 const int largeLines = tv::bench::sized(1000000, 300000);
 constexpr double kAllowedGrowthMb = 4;
 
-struct Setup {
-    QTemporaryDir dir;
-    QString database;
-    QString cs;
-    QString small; // smallLines
-    QString large; // largeLines
-};
-
-Setup &setup()
+tv::bench::WindowImportSetup &setup()
 {
-    static Setup s = [] {
-        Setup s;
-        // A user who may import, whose right the progress window reads again.
-        tv::test::writeServerSettings();
-        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
-        tv::core::globals().UserType = 2;
-        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
-        tv::bench::definePostingsLayout();
-        s.database = tv::bench::createPostingsBenchDatabase(QStringLiteral("tvimpw_bench"));
-        s.cs = tv::test::testConnectionString(s.database);
-        s.small = s.dir.filePath(QStringLiteral("small.txt"));
-        s.large = s.dir.filePath(QStringLiteral("large.txt"));
-        tv::bench::writePostingsExport(s.small, smallLines, 997);
-        tv::bench::writePostingsExport(s.large, largeLines, 997);
-        return s;
+    static tv::bench::WindowImportSetup s;
+    static const bool made = [] {
+        tv::bench::makeWindowImportSetup(s, QStringLiteral("tvimpw_bench"), smallLines, largeLines);
+        return true;
     }();
+    (void)made;
     return s;
 }
 
@@ -85,25 +66,8 @@ void emptyTables()
         c.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
 }
 
-// What the process holds when a measured run begins, after the memory freed
-// before has gone back to the system.
-qint64 runBaseline = 0;
-
-// The peak resident memory (MB) above runBaseline so far.
-double peakAboveBaseline()
-{
-    return double(tv::bench::peakResidentBytes() - runBaseline) / 1e6;
-}
-
-// The peak resident memory (MB) that `run` adds to what the process held.
-template <class Run> double peakMb(Run &&run)
-{
-    tv::memory::returnFreeMemory();
-    runBaseline = tv::bench::residentBytes();
-    tv::bench::resetPeakResident();
-    run();
-    return peakAboveBaseline();
-}
+// The measured run's peak.
+tv::bench::PeakAboveStart runPeak;
 
 // The peak memory (MB) when the window's import had stored its rows, before
 // the amount update and the tree build.
@@ -118,7 +82,7 @@ qint64 throughWindow(const QString &file)
     frmImportPohyb::runProgressWindow = [](frmProgressBuildTree &w) {
         w.firstStep = [first = w.firstStep](tv::db::Connection &conn, ImportProgress &progress) {
             const bool stored = first(conn, progress);
-            importStepPeakMb = peakAboveBaseline();
+            importStepPeakMb = runPeak.mb();
             return stored;
         };
         w.cmdOk_Click();
@@ -171,11 +135,15 @@ template <class Import> void flatPeak(benchmark::State &state, Import &&import, 
     for (auto _ : state) {
         emptyTables();
         qint64 rows = 0;
-        small = peakMb([&] { rows = import(setup().small); });
+        runPeak.begin();
+        rows = import(setup().small);
+        small = runPeak.mb();
         smallStep = std::exchange(importStepPeakMb, 0);
         emptyTables();
         qint64 more = 0;
-        large = peakMb([&] { more = import(setup().large); });
+        runPeak.begin();
+        more = import(setup().large);
+        large = runPeak.mb();
         largeStep = std::exchange(importStepPeakMb, 0);
         if (rows != 2 * smallLines || more != 2 * largeLines)
             state.SkipWithError("unexpected row count");
