@@ -186,6 +186,9 @@ bool clsPDFCreator::InitPDFFile(QString &fileName)
         }
     }
     const QString path = tv::paths::FixPath(fileName);
+    // A file of its own, never the file a link at the path names.
+    if (m_error = tv::paths::removeLinkAt(path); !m_error.isEmpty())
+        return false;
 
     // An existing file stays until the new one is committed over it.
     auto file = std::make_unique<QSaveFile>(path);

@@ -176,8 +176,20 @@ void removeTemporaryFiles()
     s.processFolder.clear();
 }
 
+QString removeLinkAt(const QString &path)
+{
+    if (!QFileInfo(path).isSymLink())
+        return {};
+    QFile link(path);
+    if (link.remove())
+        return {};
+    return QStringLiteral("Symbolický odkaz %1 nelze odstranit: %2").arg(QDir::toNativeSeparators(path), link.errorString());
+}
+
 QString writeFileSafely(const QString &path, const QByteArray &bytes)
 {
+    if (QString failed = removeLinkAt(path); !failed.isEmpty())
+        return failed;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return {};
