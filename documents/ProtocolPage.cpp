@@ -103,7 +103,9 @@ PageTexts layoutFormFields(const QList<FormField> &fields, double scale)
             continue;
         const auto [x, y] = pagePosition(f.left, f.top, scale);
         const float width = float(std::max(0.0, f.width) / scale);
-        float right = x < kFrameRight ? kFrameRight : kSheetWidth;
+        // Up to the frame; a field the form puts right of it keeps its own
+        // width there.
+        float right = x < kFrameRight ? kFrameRight : x + std::max(width, 1.0f);
         if (width > 0.05f)
             right = std::min(right, x + width);
         const float height = float(std::max(0.0, f.height) / scale);
