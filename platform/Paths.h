@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <stdexcept>
@@ -58,6 +60,11 @@ void removeTemporaryFiles();
 // and not the file the link names. "" when no link is left there, else the
 // Czech message naming the path.
 QString removeLinkAt(const QString &path);
+
+// Writes all of `bytes` to `device`, again after a short write (the system
+// wrote what fitted), so that a write the system refuses (a full disk)
+// fails with the system's reason in device.errorString(). False then.
+bool writeWhole(QIODevice &device, QByteArrayView bytes);
 
 // Writes `bytes` to `path` through a save file (a temporary file renamed
 // over the target only after a complete write), never through a symbolic
