@@ -54,6 +54,16 @@ QStringList layoutFaults(const QList<PlacedText> &texts)
     return faults;
 }
 
+QString czechFiller(qsizetype n, bool blanks)
+{
+    const QString words = blanks ? QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy, příliš ")
+                                 : QStringLiteral("ŽluťoučkýKůňÚpělĎábelskéÓdyPříliš");
+    QString text = words.repeated(n / words.size() + 1).left(n);
+    if (text.endsWith(QLatin1Char(' ')))
+        text[text.size() - 1] = QLatin1Char('x');
+    return text;
+}
+
 QStringList sheetFaults(const QString &pdfFile)
 {
     static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));

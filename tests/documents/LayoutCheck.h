@@ -20,4 +20,8 @@ QStringList layoutFaults(const QList<documents::PlacedText> &texts);
 // the sheet, two words of one line that overlap.
 QStringList sheetFaults(const QString &pdfFile);
 
+// `n` characters of Czech words with blanks between them, or one word
+// without any, for values at a column's limit (no trailing blank).
+QString czechFiller(qsizetype n, bool blanks);
+
 } // namespace tv::test

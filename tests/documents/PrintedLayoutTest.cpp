@@ -72,15 +72,6 @@ QString realisticBody(const Kind &kind)
     return "<p>Objednáváme u Vás pipety 10 ks a špičky 2 bal.<o:p></o:p></p><p>S pozdravem<o:p></o:p></p>";
 }
 
-// `n` characters of Czech words, with blanks between them or without.
-QString filler(qsizetype n, bool blanks)
-{
-    const QString words = blanks ? QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy, příliš ") : QStringLiteral("ŽluťoučkýKůňÚpělĎábelskéÓdyPříliš");
-    QString text = words.repeated(n / words.size() + 1).left(n);
-    while (text.endsWith(QLatin1Char(' ')))
-        text[text.size() - 1] = QLatin1Char('x');
-    return text;
-}
 
 // The body of the letters at `n` characters: an English letter's items
 // table with long materials, else paragraphs.
@@ -89,13 +80,13 @@ QString limitBody(const Kind &kind, qsizetype n, bool blanks)
     if (QByteArray(kind.typ) == "4") {
         QString html = "<table><tr><td>Material</td><td>Quantity</td><td>Cat.number</td></tr>";
         while (html.size() < n)
-            html += "<tr><td>" + filler(300, blanks) + "</td><td>" + filler(40, blanks) + "</td><td>"
-                    + filler(40, blanks) + "</td></tr>";
+            html += "<tr><td>" + tv::test::czechFiller(300, blanks) + "</td><td>" + tv::test::czechFiller(40, blanks) + "</td><td>"
+                    + tv::test::czechFiller(40, blanks) + "</td></tr>";
         return html + "</table>";
     }
     QString html;
     while (html.size() < n)
-        html += "<p>" + filler(500, blanks) + "</p>";
+        html += "<p>" + tv::test::czechFiller(500, blanks) + "</p>";
     return html;
 }
 
@@ -133,7 +124,7 @@ protected:
         else if (column.startsWith("LineRec") && column != "LineRec9" && column != "LineRec10")
             suffix = "#12,50#ks";
         qint64 n = std::min<qint64>(l.chars, 100'000) - prefix.size() - suffix.size();
-        QString value = filler(n, blanks);
+        QString value = tv::test::czechFiller(n, blanks);
         if (l.type.endsWith("text")) // bytes, not characters
             while ((prefix + value + suffix).toUtf8().size() > l.bytes)
                 value.chop(value.size() / 50 + 1);
@@ -219,7 +210,7 @@ TEST_F(PrintedLayoutTest, EveryFieldAtItsLimitKeepsToItsBox)
             for (const QString &column : kPrinted)
                 all[column] = atLimit(column, blanks);
             render(kind, all, kind.body ? limitBody(kind, kLongBody, blanks) : QString(),
-                   "<p>" + filler(60000, blanks) + "</p>", "all-" + how);
+                   "<p>" + tv::test::czechFiller(60000, blanks) + "</p>", "all-" + how);
             // One at a time, the others realistic.
             for (const QString &column : kPrinted) {
                 QHash<QString, QString> one = realistic();
@@ -229,7 +220,7 @@ TEST_F(PrintedLayoutTest, EveryFieldAtItsLimitKeepsToItsBox)
             if (kind.body)
                 render(kind, realistic(), limitBody(kind, kLongBody, blanks), footer, "body-" + how);
             else
-                render(kind, realistic(), QString(), "<p>" + filler(60000, blanks) + "</p>", "footer-" + how);
+                render(kind, realistic(), QString(), "<p>" + tv::test::czechFiller(60000, blanks) + "</p>", "footer-" + how);
         }
     }
 }

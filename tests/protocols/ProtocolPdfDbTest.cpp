@@ -264,12 +264,6 @@ struct SnapshotField {
     QString text;
 };
 
-// `n` characters of Czech words, with blanks between them or without.
-QString filler(qsizetype n, bool blanks)
-{
-    const QString words = blanks ? QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy, příliš ") : QStringLiteral("ŽluťoučkýKůňÚpělĎábelskéÓdyPříliš");
-    return words.repeated(n / words.size() + 1).left(n).trimmed();
-}
 
 } // namespace
 
@@ -279,6 +273,7 @@ QString filler(qsizetype n, bool blanks)
 // meets no other, and pdftotext reads no word off the sheet or over another.
 TEST_F(ProtocolPdfDb, EveryTextKeepsToItsFieldsBox)
 {
+    const auto fill = tv::test::czechFiller;
     const struct {
         const char *what;
         QString name, diagnosis, conclusion, corrections;
@@ -288,8 +283,8 @@ TEST_F(ProtocolPdfDb, EveryTextKeepsToItsFieldsBox)
          "Vzorek sliznice žaludku 4 x 3 mm, zánětlivé změny mírného stupně, bez známek dysplazie.\r\n"
          "Helicobacter pylori: negativní.",
          "Chronická gastritida, mírná aktivita.", "Doplněno imunohistochemické vyšetření.\r\nOpraveno datum odběru."},
-        {"long with blanks", filler(2000, true), filler(20000, true), filler(20000, true), filler(20000, true)},
-        {"long without blanks", filler(2000, false), filler(20000, false), filler(20000, false), filler(20000, false)},
+        {"long with blanks", fill(2000, true), fill(20000, true), fill(20000, true), fill(20000, true)},
+        {"long without blanks", fill(2000, false), fill(20000, false), fill(20000, false), fill(20000, false)},
     };
     int n = 0;
     for (const auto &p : profiles) {
