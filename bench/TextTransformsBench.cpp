@@ -6,6 +6,7 @@
 // made the transform slow; the floor is one copy of the same text. A run
 // checks its result, and prints the load average beside its figures. Every
 // run is measured as a user's first one (memory given back before it).
+#include "bench/OnePagePdfCheck.h"
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -263,7 +264,8 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
         outcome = tv::documents::writeOrderLetterPdfEn(file, record(),
                                                        tv::documents::orderPlainBody(text, QStringLiteral("4")), {});
     });
-    if (!outcome.ok() || QFile(file).size() < minimumSize)
+    // A body longer than the page ends in "…" (empty cells print nothing).
+    if (!outcome.ok() || (minimumSize > 0 ? QFile(file).size() < minimumSize : !tv::bench::isCutOnePagePdf(file)))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -271,7 +273,7 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
 void BM_EnglishLetterPdfPreview(benchmark::State &state)
 {
     const QString row = QStringLiteral("<tr><td>Acetone p.a.</td><td>2 l</td><td>A-100</td></tr>");
-    englishPreview(state, row, state.range(0) * kMB / row.size() * 40);
+    englishPreview(state, row, 0);
 }
 
 void BM_EnglishLetterPdfPreview_EmptyCells(benchmark::State &state)
@@ -293,7 +295,7 @@ void pdfPreview(benchmark::State &state, const QString &typ)
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
                                                            tv::documents::withoutBlankPairs(plain), {});
     });
-    if (!outcome.ok() || QFile(file).size() < text.size() / 4)
+    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(file))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }

@@ -20,10 +20,14 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/HtmlWindow.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/documents/LayoutCheck.h"
+#include "tests/pdf/PdfTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -457,3 +461,61 @@ TEST(OrderDocumentRules, UnwritableFileLeavesNothing)
 }
 
 } // namespace
+
+// The HTML documents as printed: with every printed column at 255
+// characters without a blank, the page printed by the browser engine keeps
+// every word on the sheet inside its margins and none over another.
+TEST_F(OrderDocumentsTest, PrintedPagesKeepLongValuesOnTheSheet)
+{
+    const QString word = QStringLiteral("ŽluťoučkýKůňÚpělĎábelskéÓdy").repeated(10).left(255);
+    QList<std::pair<QString, QVariant>> values{{"Dat_obj", "2024-03-07 10:00:00"}, {"Text", "F.txt"}};
+    values.append({"Mesto", word.left(100)});
+    for (const char *column : {"GRANT", "Firma", "Pobocka", "Adres", "Prikazce", "LineRec1", "LineRec2",
+                               "LineRec3", "LineRec4", "LineRec5", "LineRec9", "Poc9", "LineRec10"})
+        values.append({QString::fromLatin1(column), word});
+    values.append({"Poc1", word.left(50)});
+    values.append({"Poc2", word.left(50)});
+    values.append({"Tel", word.left(50)});
+    values.append({"Fax", word.left(50)});
+    values.append({"Text1", word});
+    values.append({"file_html_text", "<p>" + word + "</p>"});
+    const struct {
+        const char *what;
+        const char *typ;
+    } kinds[] = {{"store order", "1"}, {"text order", "2"}, {"Czech letter", "3"}, {"English letter", "4"}};
+    QWebEngineView view;
+    view.resize(1000, 800);
+    int n = 0;
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QString cis = QStringLiteral("%1/2027").arg(++n);
+        auto row = values;
+        row.append({"Cis_obj", cis});
+        row.append({QStringLiteral("Typ"), QString::fromLatin1(k.typ)});
+        addOrder(row);
+        const QString path = writeOrderDocument(order(cis), work_);
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.load(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(loaded.wait(30000));
+        const QString pdf = folder() + QStringLiteral("/printed-%1.pdf").arg(n);
+        QSignalSpy printed(&view, &QWebEngineView::pdfPrintingFinished);
+        constexpr double kMarginMm = 10;
+        view.printToPdf(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+        ASSERT_TRUE(printed.wait(60000));
+        ASSERT_TRUE(printed.first().at(1).toBool());
+        for (const QString &fault : tv::test::sheetFaults(pdf))
+            ADD_FAILURE() << fault.toStdString();
+        // Every word within the right margin.
+        static const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\""));
+        const QString bbox = tv::pdf::test::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        double widest = 0;
+        for (const auto &m : right.globalMatch(bbox))
+            widest = std::max(widest, m.captured(1).toDouble());
+        EXPECT_GT(widest, 0);
+        EXPECT_LE(widest, 595.28 - kMarginMm / 25.4 * 72 + 1);
+        const QString keep = qEnvironmentVariable("TARVIDO_LAYOUT_PDFS");
+        if (!keep.isEmpty())
+            QFile::copy(pdf, keep + QStringLiteral("/html-%1.pdf").arg(n));
+    }
+}

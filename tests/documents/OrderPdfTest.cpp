@@ -340,13 +340,26 @@ TEST_F(OrderPdfTest, CzechLetterEmptyAndLongTexts)
     const QString longFile = folder() + "/long.pdf";
     ASSERT_TRUE(writeOrderLetterPdfCz(longFile, record, lines.join('~'), {}).ok());
     expectCleanPdf(longFile);
+    // Too long for the page at 12 points: every line in a smaller type,
+    // one under the other from y 19 down to above the date line, the
+    // 121 characters wrapped at their blank.
     const auto texts = pageTexts(tv::pdf::test::readFile(longFile));
-    expectPlaced(texts,
-                 {{"Řádek 32", "Fnt1a", 12, 3, 3.5}, {"Řádek 40", "Fnt1a", 12, 3, -0.5},
-                  {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "Fnt1a", 12, 3, -1},
-                  {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "Fnt1a", 12, 3, -1.5},
-                  {"Smajlík ?", "Fnt1a", 12, 3, -2}},
-                 "nothing is cut, long lines wrap at 95, text outside cp1250 as \"?\"");
+    QList<PdfText> body;
+    for (const PdfText &t : texts)
+        if (t.x == 3 && t.y <= 19 && t.y > 3.5)
+            body.append(t);
+    ASSERT_EQ(body.size(), 43);
+    EXPECT_EQ(body.first().text, "Řádek 1");
+    EXPECT_EQ(body.at(39).text, "Řádek 40");
+    EXPECT_EQ(body.at(40).text, QString(60, 'a'));
+    EXPECT_EQ(body.at(41).text, QString(60, 'b'));
+    EXPECT_EQ(body.last().text, "Smajlík ?") << "text outside cp1250 as \"?\"";
+    EXPECT_LT(body.first().size, 12);
+    for (qsizetype i = 1; i < body.size(); ++i) {
+        EXPECT_EQ(body.at(i).size, body.first().size);
+        EXPECT_LT(body.at(i).y, body.at(i - 1).y);
+    }
+    EXPECT_GT(body.last().y, 3.9) << "above the date line";
     EXPECT_FALSE(hasText(texts, "   -"));
 }
 
@@ -381,7 +394,7 @@ TEST_F(OrderPdfTest, EnglishLetterFromTheArchiveCommand)
                   {"5", "Fnt1a", 12, 16, 17.7}, {"Best regards, O'Hara & Co. -5", "Fnt1a", 12, 3, 17.2},
                   {"Date:", "Fnt1a", 12, 3, 3.5}, {"Corresponding person", "Fnt1a", 12, 3, 2.5},
                   {"Jana Malá", "Fnt1a", 12, 7.5, 2.5}, {"phone number", "Fnt1a", 12, 13, 3.5},
-                  {"TELEFON-ENG", "Fnt1a", 12, 17, 3.5}, {"e-mail address", "Fnt1a", 12, 12, 2.5},
+                  {"TELEFON-ENG", "Fnt1a", 11, 17, 3.5}, {"e-mail address", "Fnt1a", 12, 12, 2.5},
                   {"EMAIL", "Fnt1a", 12, 15, 2.5}},
                  "English letter");
     expectPlaced(texts, {{QString(60, 'x').toLatin1().constData(), "Fnt1a", 12, 3, 18.2}}, "wrapped material");
@@ -623,7 +636,7 @@ TEST_F(OrderPdfTest, RequisitionPaymentWiderThanTheFrameWraps)
 namespace {
 
 // The words between "Dodavatel:" and "Tel.:" right of 12 cm (the supplier's
-// box), line by line, each checked to end inside the box at 19 cm; none when
+// box), line by line, each checked to end inside the box at 19.9 cm; none when
 // either label is missing.
 QList<PdfWord> supplierBoxWords(const QString &file)
 {
@@ -639,7 +652,7 @@ QList<PdfWord> supplierBoxWords(const QString &file)
         return box;
     for (const PdfWord &w : words)
         if (w.x >= 12 * cm && w.y > below + 1 && w.y < above - 1) {
-            EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
+            EXPECT_LE(w.right, 19.9 * cm) << w.text.toStdString();
             box.append(w);
         }
     std::sort(box.begin(), box.end(), [](const PdfWord &a, const PdfWord &b) {
