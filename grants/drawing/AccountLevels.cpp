@@ -36,11 +36,29 @@ QString ucet(const db::Recordset &rs)
 AccountLevels::AccountLevels() = default;
 AccountLevels::~AccountLevels() = default;
 
+// A deeper level's rows in the order of the account list (memImport) they
+// were built from, whatever order the tree build wrote them in: by the
+// list's first row of the same grant and account, rows of none last, then
+// by key.
+static QString levelInListOrder(const QString &table)
+{
+    return QStringLiteral("SELECT d.* FROM ") + db::quoteIdent(table)
+           + QStringLiteral(" AS d LEFT JOIN (SELECT `Grant`, `Ucet`, MIN(`id`) AS `listRow` FROM `memImport` "
+                            "GROUP BY `Grant`, `Ucet`) AS m ON m.`Grant` = d.`Grant` AND m.`Ucet` = d.`Ucet` "
+                            "ORDER BY m.`listRow` IS NULL, m.`listRow`, d.`id`");
+}
+
 void AccountLevels::open(const QString &connectionString)
 {
     for (int k = 0; k < 4; ++k) {
         controls_[k].setConnectionString(connectionString);
-        controls_[k].setRecordSource(QString::fromLatin1(Tables[k]));
+        const QString table = QString::fromLatin1(Tables[k]);
+        if (k == LevelOne) {
+            controls_[k].setRecordSource(table);
+        } else {
+            controls_[k].setCommandType(db::DataControl::CommandType::Text);
+            controls_[k].setRecordSource(levelInListOrder(table));
+        }
         controls_[k].refresh();
     }
     controls_[LevelOne].recordset().setSort(QStringLiteral("Ucet"));
