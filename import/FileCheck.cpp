@@ -48,6 +48,16 @@ QString checkSkippedDatesMessage(qint64 lines)
     return QStringLiteral("Řádky bez platného data nebyly zkontrolovány: %1.").arg(lines);
 }
 
+QString checkLineNotes(const FileCheckResult &r)
+{
+    QStringList parts;
+    if (r.linesBadFields > 0)
+        parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
+    if (r.linesWide > 0)
+        parts << core::importWideFieldsMessage(r.linesWide, r.wideLines);
+    return parts.join(u'\n');
+}
+
 QString fileCheckTitle()
 {
     return QStringLiteral("Seznam neevidováných nebo neexistujících účtů: ");
@@ -133,6 +143,8 @@ struct CheckBatch : SplitBatchEnd {
     QStringList lines;
     qint64 badFields = 0;
     QList<qint64> badFieldLines;
+    qint64 wide = 0;
+    QList<qint64> wideLines;
 };
 
 } // namespace
@@ -158,7 +170,7 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     Checker checker(request, result);
     qint64 lines = 0;
     {
-        qint64 badFields = 0;
+        qint64 badFields = 0, wide = 0;
         SplitPipe<CheckBatch> pipe(
             request.fileName, folder, format,
             [&](const ChunkLine &line, CheckBatch &batch) {
@@ -168,8 +180,14 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
                         batch.badFieldLines << line.number;
                     return;
                 }
-                if (core::isImportDataLine(line.bytes))
-                    batch.lines << chunkLineText(line.bytes, format.encoding);
+                if (!core::isImportDataLine(line.bytes))
+                    return;
+                if (line.wide) {
+                    ++batch.wide;
+                    if (++wide <= core::ImportLineCheck::kListed)
+                        batch.wideLines << line.number;
+                }
+                batch.lines << chunkLineText(line.bytes, format.encoding);
             },
             [](const CheckBatch &batch) { return batch.lines.size() >= 2000; });
         for (;;) {
@@ -180,6 +198,8 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
                 checker.line(text);
             result.linesBadFields += b.badFields;
             result.badFieldLines += b.badFieldLines;
+            result.linesWide += b.wide;
+            result.wideLines += b.wideLines;
             const double value = 1.0 + 100.0 * b.partRead;
             if (value <= 100.0 && !b.lines.isEmpty())
                 progress.setBar(1, float(value));

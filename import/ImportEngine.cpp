@@ -43,6 +43,8 @@ QString skippedLinesMessage(const ImportResult &r)
     }
     if (r.linesBadFields > 0)
         parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
+    if (r.linesWide > 0)
+        parts << core::importWideFieldsMessage(r.linesWide, r.wideLines);
     if (r.linesBadAmount > 0)
         parts << QStringLiteral("Řádky s částkou, kterou nelze přečíst (nezapočteny do poskytnuté částky): %1%2.")
                      .arg(r.linesBadAmount)
@@ -77,6 +79,8 @@ struct RowBatch : SplitBatchEnd {
     qint64 longKey = 0;
     qint64 badFields = 0;
     QList<qint64> badFieldLines;
+    qint64 wide = 0;
+    QList<qint64> wideLines;
     qint64 badAmount = 0;
     QList<qint64> badAmountLines;
     QStringList errors;
@@ -263,7 +267,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     // while this thread stores the rows made before.
     RowBatch fresh;
     fresh.rows = db::EncodedRows(int(maker->columns().size()));
-    qint64 badFields = 0;
+    qint64 badFields = 0, wide = 0;
     SplitPipe<RowBatch> pipe(
         request.fileName, folder, format,
         [&](const ChunkLine &line, RowBatch &batch) {
@@ -278,6 +282,11 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
             }
             if (!core::isImportDataLine(line.bytes))
                 return;
+            if (line.wide) {
+                ++batch.wide;
+                if (++wide <= core::ImportLineCheck::kListed)
+                    batch.wideLines << line.number;
+            }
             maker->line(chunkLineText(line.bytes, format.encoding), line.number, batch);
             ++batch.dataLines;
         },
@@ -298,6 +307,8 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         result.linesLongKey += b.longKey;
         result.linesBadFields += b.badFields;
         result.badFieldLines += b.badFieldLines;
+        result.linesWide += b.wide;
+        result.wideLines += b.wideLines;
         result.linesBadAmount += b.badAmount;
         result.badAmountLines += b.badAmountLines;
         result.errors += b.errors;
