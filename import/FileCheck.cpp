@@ -141,10 +141,6 @@ private:
 // The data lines of the chunks, decoded, as the split writes them.
 struct CheckBatch : SplitBatchEnd {
     QStringList lines;
-    qint64 badFields = 0;
-    QList<qint64> badFieldLines;
-    qint64 wide = 0;
-    QList<qint64> wideLines;
 };
 
 } // namespace
@@ -170,24 +166,12 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     Checker checker(request, result);
     qint64 lines = 0;
     {
-        qint64 badFields = 0, wide = 0;
+        SplitLineNoter noter;
         SplitPipe<CheckBatch> pipe(
             request.fileName, folder, format,
             [&](const ChunkLine &line, CheckBatch &batch) {
-                if (line.fault == core::ImportLineFault::Fields) {
-                    ++batch.badFields;
-                    if (++badFields <= core::ImportLineCheck::kListed)
-                        batch.badFieldLines << line.number;
-                    return;
-                }
-                if (!core::isImportDataLine(line.bytes))
-                    return;
-                if (line.wide) {
-                    ++batch.wide;
-                    if (++wide <= core::ImportLineCheck::kListed)
-                        batch.wideLines << line.number;
-                }
-                batch.lines << chunkLineText(line.bytes, format.encoding);
+                if (noter.take(line, batch.notes))
+                    batch.lines << chunkLineText(line.bytes, format.encoding);
             },
             [](const CheckBatch &batch) { return batch.lines.size() >= 2000; });
         for (;;) {
@@ -196,10 +180,10 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
                 std::rethrow_exception(b.failure);
             for (const QString &text : std::as_const(b.lines))
                 checker.line(text);
-            result.linesBadFields += b.badFields;
-            result.badFieldLines += b.badFieldLines;
-            result.linesWide += b.wide;
-            result.wideLines += b.wideLines;
+            result.linesBadFields += b.notes.badFields;
+            result.badFieldLines += b.notes.badFieldLines;
+            result.linesWide += b.notes.wide;
+            result.wideLines += b.notes.wideLines;
             const double value = 1.0 + 100.0 * b.partRead;
             if (value <= 100.0 && !b.lines.isEmpty())
                 progress.setBar(1, float(value));

@@ -77,10 +77,6 @@ struct RowBatch : SplitBatchEnd {
     qint64 noAccount = 0;
     qint64 noGroup = 0;
     qint64 longKey = 0;
-    qint64 badFields = 0;
-    QList<qint64> badFieldLines;
-    qint64 wide = 0;
-    QList<qint64> wideLines;
     qint64 badAmount = 0;
     QList<qint64> badAmountLines;
     QStringList errors;
@@ -267,26 +263,15 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     // while this thread stores the rows made before.
     RowBatch fresh;
     fresh.rows = db::EncodedRows(int(maker->columns().size()));
-    qint64 badFields = 0, wide = 0;
+    SplitLineNoter noter;
     SplitPipe<RowBatch> pipe(
         request.fileName, folder, format,
         [&](const ChunkLine &line, RowBatch &batch) {
             if (line.number % kChunkLines == 1)
                 batch.chunkTime = db::dateTimeToText(
                     QFileInfo(chunkFilePath(folder, (line.number - 1) / kChunkLines + 1)).lastModified());
-            if (line.fault == core::ImportLineFault::Fields) {
-                ++batch.badFields;
-                if (++badFields <= core::ImportLineCheck::kListed)
-                    batch.badFieldLines << line.number;
+            if (!noter.take(line, batch.notes))
                 return;
-            }
-            if (!core::isImportDataLine(line.bytes))
-                return;
-            if (line.wide) {
-                ++batch.wide;
-                if (++wide <= core::ImportLineCheck::kListed)
-                    batch.wideLines << line.number;
-            }
             maker->line(chunkLineText(line.bytes, format.encoding), line.number, batch);
             ++batch.dataLines;
         },
@@ -305,10 +290,10 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         result.sidesNoAccount += b.noAccount;
         result.linesNoGroup += b.noGroup;
         result.linesLongKey += b.longKey;
-        result.linesBadFields += b.badFields;
-        result.badFieldLines += b.badFieldLines;
-        result.linesWide += b.wide;
-        result.wideLines += b.wideLines;
+        result.linesBadFields += b.notes.badFields;
+        result.badFieldLines += b.notes.badFieldLines;
+        result.linesWide += b.notes.wide;
+        result.wideLines += b.notes.wideLines;
         result.linesBadAmount += b.badAmount;
         result.badAmountLines += b.badAmountLines;
         result.errors += b.errors;
