@@ -1,23 +1,22 @@
 #include "core/commands/ImportFields.h"
 
-#include <array>
 #include <cstring>
 
 namespace tv::core {
 
 namespace {
 
-// The bytes that end a run of unquoted text.
-const std::array<bool, 256> kSpecial = [] {
-    std::array<bool, 256> t{};
-    for (const unsigned char c : {'\t', '\r', '\n', '"'})
-        t[c] = true;
-    return t;
-}();
-
-bool special(char c)
+// The first CR, LF or double quote in [from, n) of d, or n.
+qsizetype nextSpecial(const char *d, qsizetype from, qsizetype n)
 {
-    return kSpecial[static_cast<unsigned char>(c)];
+    const char *const p = d + from;
+    const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(n - from)));
+    const char *stop = lf ? lf : d + n;
+    if (const auto *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p))))
+        stop = cr;
+    if (const auto *q = static_cast<const char *>(std::memchr(p, '"', size_t(stop - p))))
+        stop = q;
+    return stop - d;
 }
 
 // The text of a quoted field's content: "" one quote, a tab, CR, LF or CR
@@ -105,12 +104,10 @@ void ImportFieldTokens::run(QByteArrayView view, qint64 viewAt, bool last, Sink 
                 return;
             continue;
         }
-        if (!special(c)) {
-            qsizetype j = i + 1;
-            while (j < n && !special(d[j]))
-                ++j;
-            sink.text(view.sliced(i, j - i));
-            fieldStart_ = false;
+        if (c != '"' && c != '\r' && c != '\n') {
+            const qsizetype j = nextSpecial(d, i, n);
+            sink.text(view.sliced(i, j - i)); // tabs in it separate fields
+            fieldStart_ = d[j - 1] == '\t';
             i = j;
             continue;
         }
@@ -118,10 +115,6 @@ void ImportFieldTokens::run(QByteArrayView view, qint64 viewAt, bool last, Sink 
         switch (c) {
         case '"': // a quote outside a quoted field is dropped
             fieldStart_ = false;
-            break;
-        case '\t':
-            sink.tab();
-            fieldStart_ = true;
             break;
         case '\n':
             fieldStart_ = true;

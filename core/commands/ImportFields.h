@@ -27,10 +27,10 @@ public:
     class Sink {
     public:
         virtual ~Sink() = default;
-        // Text of the current field (quotes already resolved); a field may
-        // come in several pieces.
+        // Text in file order, quotes already resolved: the tabs in it
+        // separate fields (a tab inside a quoted field is a blank); a field
+        // may come in several pieces.
         virtual void text(QByteArrayView bytes) = 0;
-        virtual void tab() = 0;
         // `end`: the offset in the file just after the break.
         virtual void lineBreak(ImportBreak kind, qint64 end) = 0;
     };

@@ -49,7 +49,6 @@ class ImportFormatScanner::Counter : public ImportFieldTokens::Sink {
 public:
     explicit Counter(ImportFormatScanner &s) : s_(s) {}
     void text(QByteArrayView bytes) override { head(bytes.size()); }
-    void tab() override { head(1); }
     void lineBreak(ImportBreak kind, qint64) override
     {
         if (!s_.headEnded_) {
@@ -160,13 +159,14 @@ ImportLineFault ImportLineCheck::line(const ImportLine &l)
         return ImportLineFault::None;
     }
     ++dataLines_;
-    if (l.twoRows || (format_.columns > 0 && text.count('\t') + 1 < format_.columns)) {
+    const qsizetype fields = std::count(text.begin(), text.end(), '\t') + 1;
+    if (l.twoRows || (format_.columns > 0 && fields < format_.columns)) {
         ++fieldFaults_;
         if (listed_.size() < kListed)
             listed_ << lines_;
         return ImportLineFault::Fields;
     }
-    if (headerFields_ > 0 && usedFields(text) > headerFields_) {
+    if (headerFields_ > 0 && fields > headerFields_ && usedFields(text) > headerFields_) {
         wide_ = true;
         ++wideLines_;
     }

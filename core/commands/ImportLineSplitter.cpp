@@ -23,7 +23,6 @@ class ImportLineSplitter::Builder : public ImportFieldTokens::Sink {
 public:
     explicit Builder(ImportLineSplitter &s) : s_(s) {}
     void text(QByteArrayView bytes) override { s_.text(bytes); }
-    void tab() override { s_.text(QByteArrayView("\t", 1)); }
     void lineBreak(ImportBreak kind, qint64 end) override { s_.lineBreak(kind, end); }
 
 private:
@@ -44,6 +43,7 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
     Builder builder(*this);
     offset_ += block.size();
     tokens_.feed(block, builder);
+    keep(); // the block goes
 }
 
 void ImportLineSplitter::finish(const LineHandler &onLine)
@@ -54,6 +54,7 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
     } handler{onLine_ = &onLine};
     Builder builder(*this);
     tokens_.finish(builder);
+    keep();
     if (breakLast_) {
         // A lone break at the very end of the file ended its last line.
         record_.chop(1);
@@ -66,10 +67,26 @@ void ImportLineSplitter::finish(const LineHandler &onLine)
     lone_.clear();
 }
 
+void ImportLineSplitter::keep()
+{
+    if (!piece_.isEmpty()) {
+        record_.append(piece_);
+        piece_ = {};
+    }
+}
+
 void ImportLineSplitter::text(QByteArrayView bytes)
 {
-    record_.append(bytes);
     breakLast_ = false;
+    if (record_.isEmpty() && piece_.isEmpty() && lone_.isEmpty()) {
+        // A line in one piece is handed without a copy.
+        piece_ = bytes;
+        if (bytes.size() > kMaxImportLineBytes)
+            throw ImportLineTooLong(lines_ + 1);
+        return;
+    }
+    keep();
+    record_.append(bytes);
     if (record_.size() > (lone_.isEmpty() ? kMaxImportLineBytes : kMaxImportRecordBytes))
         throw ImportLineTooLong(lines_ + 1);
 }
@@ -80,10 +97,18 @@ void ImportLineSplitter::lineBreak(ImportBreak kind, qint64 end)
     const bool ends = lines_ == 0 || kind == ImportBreak::CrLf || (kind == ImportBreak::Lf && end_ == ImportLineEnd::Lf)
                       || (kind == ImportBreak::Cr && end_ == ImportLineEnd::Cr);
     if (ends) {
+        if (record_.isEmpty() && !piece_.isEmpty()) {
+            const QByteArrayView line = piece_;
+            piece_ = {};
+            handOut(line, end, false);
+            return;
+        }
+        keep();
         resolve(end);
         return;
     }
     // Text: in a CR LF file it may still end a line (resolve).
+    keep();
     if (end_ == ImportLineEnd::CrLf && columns_ > 0)
         lone_.append({record_.size(), end});
     text(QByteArrayView(" ", 1));

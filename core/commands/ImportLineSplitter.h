@@ -73,6 +73,8 @@ private:
     friend class Builder;
 
     void text(QByteArrayView bytes);
+    // The piece of text not yet copied goes into record_.
+    void keep();
     void lineBreak(ImportBreak kind, qint64 end);
     // The text up to a line end, cut at its lone breaks where they end lines.
     void resolve(qint64 end);
@@ -90,7 +92,8 @@ private:
     int columns_;
     ImportFieldTokens tokens_;
     const LineHandler *onLine_ = nullptr; // while feed or finish runs
-    QByteArray record_;      // the text since the last line end
+    QByteArrayView piece_;   // the text since the last line end, while it is one piece of the block
+    QByteArray record_;      // the text since the last line end, else
     QList<LoneBreak> lone_;  // the lone breaks in it that may end a line
     bool breakLast_ = false; // record_ ends in the blank of a lone break
     qint64 lines_ = 0;
