@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     // the settings folder and TMPDIR point into the build tree.
     // ctest gives each test its own; a test run by hand gets one for the run,
     // so that two runs at once never share a settings file.
-    QString home = qEnvironmentVariable("TARVIDO_TEST_HOME");
+    QString home = tv::test::ctestHome();
     std::optional<QTemporaryDir> ownHome;
     if (home.isEmpty())
         home = ownHome.emplace(QDir::tempPath() + "/tarvido-test-home-XXXXXX").path();
