@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <optional>
 #ifdef TV_TEST_GUI
@@ -33,6 +34,14 @@ int main(int argc, char **argv)
     tv::test::useTestHome(home);
 
     TestApp app(argc, argv);
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // Qt paints large areas on the threads of its own pool, whose queue its
+    // threads share through locks ThreadSanitizer cannot see (libQt6Core is
+    // not instrumented): one thread of the pool has no other to share with.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+#endif
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
