@@ -5,8 +5,11 @@
 #include "platform/db/ColumnLimits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowChanges.h"
+#include "protocols/PatientProtocols.h"
 
 #include <QDate>
+
+#include <optional>
 
 namespace tv::protocols {
 namespace {
@@ -108,10 +111,11 @@ QList<PatientRow> readPatients(const QString &connectionString, const QString &s
     return out;
 }
 
-qint64 addPatient(const QString &connectionString)
+qint64 addPatient(const QString &connectionString, const core::Actor &actor)
 {
     db::Connection c(connectionString);
     return db::inTransaction(c, [&] {
+        core::requireRight(c, actor, registerWriteAllowed);
         c.execute(QStringLiteral("INSERT INTO pacients (`datapacient`) VALUES (?)"), {QStringLiteral("~~~~~~~~")});
         const qint64 key = c.lastInsertId();
         c.execute(QStringLiteral("UPDATE pacients SET `id` = ? WHERE `key` = ?"), {key, key});
@@ -129,7 +133,8 @@ QString extraFieldList(const PatientRecord &r)
 
 QString storedBiopsyNumber(const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; }
 
-PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r)
+PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r,
+                        const core::Actor &actor)
 {
     QVariant date; // NULL for an empty box
     const QString dateText = r.registraci.trimmed();
@@ -172,9 +177,13 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
         return {recordTooLongMessage(room, beside), false};
     }
     db::Connection c(connectionString);
-    db::RowSave saved = db::RowSave::Gone;
+    QString refusal;
+    std::optional<db::RowSave> saved;
     try {
-        saved = db::inTransaction(c, [&] {
+        saved = db::inTransaction(c, [&]() -> std::optional<db::RowSave> {
+            refusal = core::recheckRight(c, actor, registerWriteAllowed);
+            if (!refusal.isEmpty())
+                return std::nullopt;
             const db::RowSave r = db::writeRowChanges(
                 c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key}, changes);
             // An empty biopsy number is stored as one space, also when the box was left as it was.
@@ -194,7 +203,9 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
         const QString merged = db::withPart(stored, 5, now.value(5), QLatin1Char('~'), int(now.size()));
         return {recordTooLongMessage(room, room.measure(merged) - room.measure(now.value(5))), true};
     }
-    switch (saved) {
+    if (!saved)
+        return {refusal, false};
+    switch (*saved) {
     case db::RowSave::Changed:
         return {QStringLiteral("Pacienta mezitím změnil jiný uživatel. Změna nebyla uložena, pacient je načten "
                                "znovu."),
@@ -224,10 +235,13 @@ bool patientHasLockedProtocol(const QString &connectionString, qint64 key)
                .toLongLong() > 0;
 }
 
-QString deletePatient(const QString &connectionString, qint64 key)
+QString deletePatient(const QString &connectionString, qint64 key, const core::Actor &actor)
 {
     db::Connection c(connectionString);
     return db::inTransaction(c, [&]() -> QString {
+        const QString refusal = core::recheckRight(c, actor, registerWriteAllowed);
+        if (!refusal.isEmpty())
+            return refusal;
         // The patient's protocol rows stay locked until the delete commits, so
         // that no protocol is locked meanwhile; on a cluster the guard row,
         // which every lock writes too, does the same.
