@@ -105,8 +105,6 @@ TEST_F(FlexFixture, CellFormattingReadsBack)
     EXPECT_EQ(table.item(1, 1)->data(Qt::BackgroundRole), QVariant());
 }
 
-// The horizontal part of each value; every cell centred in its row's height,
-// so that a row's texts stand on one line.
 // A grid laid out for a wider window: the columns give up what they overrun
 // the view by, from those of text with the most to spare (a third of each at
 // most, never below the heading), never from a column of values; a view far
@@ -166,6 +164,8 @@ TEST(GridFit, ColumnsOfTextGiveWhatTheyOverrunTheViewBy)
     EXPECT_EQ(shownAt(700)[0], 200);
 }
 
+// The horizontal part of each value; every cell centred in its row's height,
+// so that a row's texts stand on one line.
 TEST(FlexGridAlignment, VbValues)
 {
     const struct {
