@@ -46,6 +46,23 @@ QString wordBody(qint64 mb)
                 mb);
 }
 
+// A body of `mb` MB of short words, each after a tag of a name of its own,
+// and the plain text it gives: the words. A tag once read used to be kept
+// and looked for at every later ">" (7 s at 16 MB).
+struct Words {
+    QString html, plain;
+};
+Words distinctTags(qint64 mb)
+{
+    Words w;
+    const qsizetype size = std::max<qsizetype>(1, mb * kMB);
+    for (int i = 0; w.html.size() < size; ++i) {
+        w.html += QStringLiteral("<t%1>ks").arg(i);
+        w.plain += QStringLiteral("ks");
+    }
+    return w;
+}
+
 // Each removed tag used to uncover the next one.
 QString nestedRefresh(qint64 mb)
 {
@@ -95,9 +112,9 @@ template <typename Run> void firstRuns(benchmark::State &state, Run run)
     firstRuns(state, run, [] {});
 }
 
-void BM_Floor_Copy(benchmark::State &state)
+// The floor: one copy of `text`.
+void floorCopy(benchmark::State &state, const QString &text)
 {
-    const QString text = wordBody(state.range(0));
     QString copy;
     firstRuns(
         state,
@@ -108,6 +125,9 @@ void BM_Floor_Copy(benchmark::State &state)
         [&] { copy = QString(); });
     setBytes(state, text.size());
 }
+
+void BM_Floor_Copy(benchmark::State &state) { floorCopy(state, wordBody(state.range(0))); }
+void BM_Floor_Copy_DistinctTags(benchmark::State &state) { floorCopy(state, distinctTags(state.range(0)).html); }
 
 // Runs `transform` over `text` as the benchmark's loop, each run a first
 // one, and keeps its last result, or skips the run with `wrong` when `right`
@@ -167,13 +187,26 @@ void BM_withoutRefreshMeta_WordBody(benchmark::State &state)
         "a body without refresh tags changed");
 }
 
+// The plain text with the tables' defaults.
+QString plainText(const QString &html) { return tv::documents::HtmlToPlainText(html); }
+
 void BM_HtmlToPlainText(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
+    // A line a paragraph.
     transformRun(
-        state, text, tv::documents::HtmlToPlainText,
-        [&](const QString &out) { return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")); },
+        state, text, plainText,
+        [&](const QString &out) {
+            return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")) - 1;
+        },
         "the plain text is wrong");
+}
+
+void BM_HtmlToPlainText_DistinctTags(benchmark::State &state)
+{
+    const Words w = distinctTags(state.range(0));
+    transformRun(
+        state, w.html, plainText, [&](const QString &out) { return out == w.plain; }, "the plain text is wrong");
 }
 
 // A body that is one long tag: a name of `mb` MB of letters, or as many
@@ -184,14 +217,14 @@ QString opens(qint64 mb) { return QString(mb * kMB, QLatin1Char('<')) + QStringL
 void BM_HtmlToPlainText_LongTag(benchmark::State &state)
 {
     transformRun(
-        state, longTag(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        state, longTag(state.range(0)), plainText, [](const QString &out) { return out.isEmpty(); },
         "the tag is left");
 }
 
 void BM_HtmlToPlainText_Opens(benchmark::State &state)
 {
     transformRun(
-        state, opens(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        state, opens(state.range(0)), plainText, [](const QString &out) { return out.isEmpty(); },
         "the tag is left");
 }
 
@@ -220,7 +253,7 @@ void BM_HtmlToPlainText_NestedJoins(benchmark::State &state)
     const QString text = nestedJoins(state.range(0));
     const QString tail = text.mid(text.lastIndexOf(QLatin1Char('b')));
     transformRun(
-        state, text, tv::documents::HtmlToPlainText, [&](const QString &out) { return out == tail; },
+        state, text, plainText, [&](const QString &out) { return out == tail; },
         "the tail is wrong");
 }
 
@@ -305,11 +338,13 @@ void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, QStri
 
 #define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun)
 BENCHMARK(BM_Floor_Copy) TEXT_SIZES;
+BENCHMARK(BM_Floor_Copy_DistinctTags) TEXT_SIZES;
 BENCHMARK(BM_WrapTildeText) TEXT_SIZES;
 BENCHMARK(BM_htmlText) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_DistinctTags) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_LongTag) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_Opens) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_NestedJoins) TEXT_SIZES;

@@ -221,10 +221,14 @@ TEST_F(OrderDocumentsTest, BodyOnlyWithATextMarkerInTheViewAsInThePdf)
 TEST_F(OrderDocumentsTest, StoredRefreshMetasNeverReachAPage)
 {
     // Bodies and a footer written on another PC: plain, by references, and
-    // one that the text around a removed tag would make again.
+    // one that the text around a removed tag would make again; a
+    // preconnection and the other tags that fetch.
     const QString body = QStringLiteral(
-        "<HTML><BODY><meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/\"><p>Začátek</p>"
-        "<meta http-equiv='&#114;efresh' content=0;url=//127.0.0.1:9/>"
+        "<HTML><HEAD><link rel=preconnect href=\"http://127.0.0.1:9/\"><base href=//127.0.0.1:9/></HEAD>"
+        "<BODY><meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/\"><p>Začátek</p>"
+        "<meta http-equiv='&#114;efresh' content=0;url=//127.0.0.1:9/><LINK REL=dns-prefetch HREF=//127.0.0.1:9>"
+        "<li<link rel=preconnect href=//127.0.0.1:9>nk rel=preconnect href=//127.0.0.1:9>"
+        "<iframe src=//127.0.0.1:9></iframe><script src=//127.0.0.1:9/s.js></script>"
         "<me<meta http-equiv=refresh>ta http-equiv=refresh content=0><p>Konec</p></BODY></HTML>");
     addFooters();
     // Footer choice 3 (a picture footer) has its text cleaned before it is
@@ -244,8 +248,13 @@ TEST_F(OrderDocumentsTest, StoredRefreshMetasNeverReachAPage)
                        "WHERE cis_obj = ?", {QString::fromUtf8(r.cis)});
         for (const QString &path : {writeOrderDocument(order(r.cis), work_), writeLetterDocument(order(r.cis), work_)}) {
             const QString page = tv::cp1250::decode(readFile(path));
-            EXPECT_EQ(withoutRefreshMeta(page), page) << "no refresh meta in " << path.toStdString();
+            // After the page's own head (its content type, policy, …) nothing
+            // is left to take.
+            ASSERT_EQ(page.count(tv::documents::pagePolicyMeta()), 1);
+            const QString rest = page.mid(page.indexOf("</head>", 0, Qt::CaseInsensitive));
+            EXPECT_EQ(withoutRefreshMeta(rest), rest) << "no fetching tag in " << path.toStdString();
             EXPECT_FALSE(page.contains("<meta http-equiv=refresh", Qt::CaseInsensitive));
+            EXPECT_FALSE(page.contains("<link", Qt::CaseInsensitive));
             EXPECT_TRUE(page.contains("Začátek") && page.contains("Konec"));
         }
     }

@@ -312,7 +312,7 @@ TEST_F(OrderPdfTest, CzechLetterFromTheArchiveCommand)
     expectPlaced(texts,
                  {{"ŽÁDANKA - č.", "Fnt1b", 10, 3, 25}, {"0001/12122026", "Fnt1b", 10, 6, 25},
                   {"Věc", "Fnt1b", 12, 3, 20}, {"Vážený pane,", "Fnt1a", 12, 3, 19},
-                  {"objednáváme tři kusy.a#b#", "Fnt1a", 12, 3, 18.5},
+                  {"objednáváme tři kusy.", "Fnt1a", 12, 3, 18.5}, {"a#b#", "Fnt1a", 12, 3, 18},
                   {"SigmaAldrich", "Fnt1a", 12, 12.5, 24.75}, {"Praha 4", "Fnt1a", 12, 12.5, 23.75},
                   {"Datum:", "Fnt1a", 12, 3, 3.5}, {"12.12.2026 10:15:00", "Fnt1a", 12, 5, 3.5},
                   {"Vyřizuje:", "Fnt1a", 12, 3, 2.5}, {"Jana Malá", "Fnt1a", 12, 5, 2.5},
@@ -424,6 +424,15 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
         {"a Czech letter keeps its \"#\"", "3", "Č. #5 &#35;6", "Č. #5 #6"},
         {"a free-text order's line marks", "2", "a&#126;b<br>c~d", "a-b~c-d"},
         {"a tag after a decoded \"<\" stays text", "2", "&lt;b&gt;x", "<b>x"},
+        // Blocks end lines; rows too, but for the English letter's cells.
+        {"the order editor's lines", "2", "Objednavame pipety 10 ks<div>a spicky 2 bal</div>",
+         "Objednavame pipety 10 ks~a spicky 2 bal"},
+        {"a requisition's table rows", "1", "<table><tr><td>Aceton</td><td>2 l</td></tr><TR><TD>Etanol</TD></TR></table>",
+         "Aceton#2 l#~Etanol#"},
+        {"an English letter's rows run on", "4",
+         "<p>Dear Sir,</p><table><tr><td>M</td></tr><tr><td><p>Acetone</p></td><td>2 l</td></tr></table><p>Bye</p>",
+         "Dear Sir,~M#Acetone#2 l#Bye"},
+        {"a Czech letter's paragraphs", "3", "<p>Vážený pane,</p><p>objednáváme</p>", "Vážený pane,~objednáváme"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(orderPlainBody(QString::fromUtf8(c.html), QString::fromLatin1(c.typ)), QString::fromUtf8(c.plain))
@@ -726,8 +735,8 @@ TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
     expectPlaced(texts,
                  {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádekdva", "Fnt1a", 12, 3, 18.5},
                   {"Skrytýznak", "Fnt1a", 12, 3, 18}, {"VVZ, číslo: 12", "Fnt1a", 12, 5.5, 8.5},
-                  {"Schválil:PetrVeselýDruhý řádek", "Fnt1a", 12, 3, 7.45}},
-                 "body, payment and footer (pairs of blanks removed, cells lose their marks)");
+                  {"Schválil:PetrVeselý", "Fnt1a", 12, 3, 7.45}, {"Druhý řádek", "Fnt1a", 12, 3, 6.95}},
+                 "body, payment and footer (pairs of blanks removed, cells lose their marks, blocks end lines)");
     for (const char *absent : {"Název materialu, (katal. číslo)", "Aceton", "1.", "Předpokládaná cena s DPH:"})
         EXPECT_FALSE(hasText(texts, QString::fromUtf8(absent))) << absent;
 
@@ -749,6 +758,23 @@ TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
     EXPECT_EQ(firstPixel(15), QByteArray("\x00\x00\xff", 3)) << "the logo's first stored row (its bottom)";
     EXPECT_EQ(firstPixel(17), QByteArray("\xff\x00\x00", 3)) << "the footer picture's top row first";
     EXPECT_EQ(GetOrderFooterType(work_, cis), 4);
+}
+
+// The order editor stores a line typed after Enter as a block of its own:
+// the requisition prints it as a line of its own, not glued to the one before.
+TEST_F(OrderPdfTest, RequisitionPrintsTheEditorsLines)
+{
+    const qint64 nom = addOrder(
+        {{"Cis_obj", "0009/12122026"}, {"Typ", "2"}, {"Text", "x"},
+         {"file_html_text", "Objednavame pipety 10 ks<div>a spicky 2 bal</div><div><br></div><div>Dekujeme</div>"}});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    const auto texts = pageTexts(tv::pdf::test::readFile(file));
+    expectPlaced(texts,
+                 {{"Objednavame pipety 10 ks", "Fnt1a", 12, 3, 19}, {"a spicky 2 bal", "Fnt1a", 12, 3, 18.5},
+                  {"Dekujeme", "Fnt1a", 12, 3, 17.5}},
+                 "the body's lines");
+    EXPECT_FALSE(hasText(texts, "Objednavame pipety 10 ksa spicky 2 bal"));
 }
 
 TEST_F(OrderPdfTest, PicturesMissingOrNotForThisFooter)
