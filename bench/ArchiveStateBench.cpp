@@ -6,13 +6,14 @@
 // that the program reads itself), "Zaúčtována" priced, booked and marked;
 // every 101st order belongs to a list of grants and stays out of the
 // totals. Choosing the state counts and totals its orders and shows their
-// last page: < 1 s each.
-// Each round times the choice beside its floor, the server's own client
-// running the least that gives the same count, totals and page: one sum
-// over the kept state's index and the page's 29 rows read through it; the
-// one that goes first turns from round to round. Every round's count,
-// totals and page are checked against the server's reading of the raw
-// columns by the state's own clause.
+// last page: < 1 s each; a page change within a state's list (which counts
+// and totals it again) < 100 ms.
+// Each round times the window beside its floor, the server's own client
+// running the same statements the window runs for the list (its count and
+// totals, the read of the amounts it parses itself where there are any, its
+// page) with their values written in; the one that goes first turns from
+// round to round. Every round's count, totals and page are checked against
+// the server's reading of the raw columns by the state's own clause.
 #include "bench/ArchiveBenchSupport.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchFloor.h"
@@ -27,6 +28,8 @@
 #include <QDate>
 #include <QLabel>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +112,7 @@ QString rawClause(int index)
 struct Expected {
     int count = 0;
     QString actual, booked;
-    QStringList page;
+    QStringList page, pageBefore; // the last page and the one before it
 };
 
 Expected expected(int index)
@@ -129,26 +132,56 @@ Expected expected(int index)
     e.count = sums.value(0).toInt();
     e.actual = tv::core::Castka::parse(sums.value(1).toString()).text();
     e.booked = tv::core::Castka::parse(sums.value(2).toString()).text();
+    // The last page holds the last 29 orders, the one before it the 29 that
+    // end 28 orders earlier.
     tv::db::Recordset page = c.openRecordset(
-        QStringLiteral("SELECT `Cis_obj` FROM ArchObj WHERE %1 ORDER BY `Cis_obj` DESC, `nom` DESC LIMIT 29").arg(where));
+        QStringLiteral("SELECT `Cis_obj` FROM ArchObj WHERE %1 ORDER BY `Cis_obj` DESC, `nom` DESC LIMIT 57").arg(where));
+    QStringList last;
     for (; !page.eof(); page.moveNext())
-        e.page.prepend(page.value(0).toString());
+        last.prepend(page.value(0).toString());
+    e.page = last.mid(last.size() - 29);
+    e.pageBefore = last.mid(0, 29);
     return e;
 }
 
-// The least the server's client runs for the same count, totals and page.
-QString floorSql(int index)
+// A statement with its bound values written in (numbers as they are, texts
+// quoted), for the server's client.
+QString literalSql(const tv::orders::ListCondition &s)
 {
-    const QString where = QStringLiteral("`list_colour` = %1 AND `list_clause` = 1 AND `obj_year` = %2").arg(index).arg(year());
-    return QStringLiteral("SELECT COUNT(*), SUM(`list_actual`), SUM(`list_booked`) FROM `ArchObj` WHERE %1;\n"
-                          "SELECT `nom`, `Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Castka`, `coml`, `Dat_vyriz`, `objWF`, "
-                          "`Cis_global`, `objZauct`, `Typ` FROM `ArchObj` WHERE %1 ORDER BY `Cis_obj` DESC, `nom` DESC "
-                          "LIMIT 29")
-        .arg(where);
+    QString sql;
+    int next = 0;
+    for (const QChar ch : s.sql) {
+        if (ch != QLatin1Char('?')) {
+            sql += ch;
+            continue;
+        }
+        const QVariant v = s.params.value(next++);
+        sql += v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                   ? v.toString()
+                   : QString::fromUtf8(tv::bench::sqlLiteral(v.toString().toUtf8(), v.isNull()));
+    }
+    return sql;
 }
 
-// Empty when the window shows what `e` says, else what differs.
-QString differences(tv::orders::frmArchObj &w, const Expected &e)
+// What the window runs to show page `page` (0 the last) of the list `f` of
+// `count` orders: the count and totals, the read of the amounts left to the
+// program when the server leaves any, and the page.
+QString windowStatements(const tv::orders::ListFilter &f, int count, int page)
+{
+    const tv::orders::ListCondition where = tv::orders::listCondition(f);
+    const tv::orders::ListCondition summary = tv::orders::summaryStatement(where);
+    tv::db::Connection c(tv::test::testConnectionString(stateDb()));
+    tv::db::Recordset rs = c.openRecordset(summary.sql, summary.params);
+    QString sql = literalSql(summary) + QStringLiteral(";\n");
+    if (rs.value(3).toLongLong() > 0)
+        sql += literalSql(tv::orders::unreadAmountsStatement(where)) + QStringLiteral(";\n");
+    const tv::orders::PageWindow w = tv::orders::pageWindow(count, page);
+    return sql + literalSql(tv::orders::OrderListReader::pageStatement(f, w.offset, w.limit, count));
+}
+
+// Empty when the window shows what `e` says with `page` in the grid, else
+// what differs.
+QString differences(tv::orders::frmArchObj &w, const Expected &e, const QStringList &page)
 {
     QStringList shown;
     for (int row = 1; row < w.grid().rows(); ++row)
@@ -160,67 +193,132 @@ QString differences(tv::orders::frmArchObj &w, const Expected &e)
         out += QStringLiteral("totals %1 | %2, not %3 | %4; ")
                    .arg(w.label(QStringLiteral("Label20"))->text(), w.label(QStringLiteral("Label21"))->text(), e.actual,
                         e.booked);
-    if (shown != e.page)
+    if (shown != page)
         out += QStringLiteral("the page shows %1 .. %2, not %3 .. %4")
-                   .arg(shown.value(0), shown.value(shown.size() - 1), e.page.value(0), e.page.value(e.page.size() - 1));
+                   .arg(shown.value(0), shown.value(shown.size() - 1), page.value(0), page.value(page.size() - 1));
     return out;
 }
 
-// The choice of state `index` (range(0)) beside its floor.
-void BM_StateChoice(benchmark::State &state)
-{
-    const int index = int(state.range(0));
-    prepare();
-    setState(index);
-    const Expected e = expected(index);
-    if (e.count != kOrders || e.page.size() != 29) {
-        state.SkipWithError("the orders were not put into the state");
-        return;
-    }
+// The window put into state `index` with its list counted and its last page
+// shown, or an error (empty when it was).
+struct StateWindow {
     tv::orders::frmArchObj w;
-    w.load();
-    QComboBox *states = w.combo(QStringLiteral("Combo2"));
-    const QString sql = floorSql(index);
+    Expected e;
+    QString error;
+
+    explicit StateWindow(int index)
+    {
+        prepare();
+        setState(index);
+        e = expected(index);
+        if (e.count != kOrders || e.page.size() != 29) {
+            error = QStringLiteral("the orders were not put into the state");
+            return;
+        }
+        w.load();
+        choose(index);
+        error = differences(w, e, e.page);
+    }
+    void choose(int index)
+    {
+        w.combo(QStringLiteral("Combo2"))->setCurrentIndex(index);
+        w.Combo2_Click();
+    }
+};
+
+// Rounds of the window's step `job(round)` beside the client running
+// `floorSql(round)`, the first of the two turning each round; `check(round)`
+// after each round gives what the window shows wrong ("" when right).
+template <class Job, class Floor, class Check>
+void pairedRounds(benchmark::State &state, Job job, Floor floorSql, Check check)
+{
     tv::bench::SideBySide rounds;
+    double lowest = 1e9, highest = 0; // the window's fastest and slowest round
     try {
         tv::bench::ServerClient client(stateDb());
-        bool jobFirst = true;
+        int round = 0;
         for (auto _ : state) {
-            double job = 0, floor = 0;
-            const auto runJob = [&] {
-                job = tv::bench::secondsOf([&] {
-                    states->setCurrentIndex(index);
-                    w.Combo2_Click();
-                });
-            };
-            const auto runFloor = [&] { floor = tv::bench::secondsOf([&] { client.run(sql); }); };
-            if (jobFirst) {
+            double jobSeconds = 0, floorSeconds = 0;
+            const auto runJob = [&] { jobSeconds = tv::bench::secondsOf([&] { job(round); }); };
+            const auto runFloor = [&] { floorSeconds = tv::bench::secondsOf([&] { client.run(floorSql(round)); }); };
+            if (round % 2 == 0) {
                 runJob();
                 runFloor();
             } else {
                 runFloor();
                 runJob();
             }
-            jobFirst = !jobFirst;
-            state.SetIterationTime(job);
-            rounds.add(job, floor);
-            if (const QString wrong = differences(w, e); !wrong.isEmpty()) {
+            state.SetIterationTime(jobSeconds);
+            rounds.add(jobSeconds, floorSeconds);
+            lowest = std::min(lowest, jobSeconds);
+            highest = std::max(highest, jobSeconds);
+            if (const QString wrong = check(round); !wrong.isEmpty()) {
                 state.SkipWithError(wrong.toUtf8().constData());
                 return;
             }
+            ++round;
         }
     } catch (const std::exception &ex) {
         state.SkipWithError(ex.what());
         return;
     }
     rounds.report(state);
+    state.counters["ms_lo"] = 1000 * lowest;
+    state.counters["ms_hi"] = 1000 * highest;
+}
+
+// The choice of state `index` (range(0)) beside its floor.
+void BM_StateChoice(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    StateWindow s(index);
+    if (!s.error.isEmpty()) {
+        state.SkipWithError(s.error.toUtf8().constData());
+        return;
+    }
+    const QString sql = windowStatements(s.w.listFilter(), kOrders, 0);
+    pairedRounds(
+        state, [&](int) { s.choose(index); }, [&](int) { return sql; },
+        [&](int) { return differences(s.w, s.e, s.e.page); });
 }
 BENCHMARK(BM_StateChoice)
     ->ArgName("state")
     ->DenseRange(1, 4)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(6)
+    ->Iterations(10)
+    ->Apply(tv::bench::onceInCheckRun);
+
+// A page change within the list of state `index` (range(0)): the page before
+// the last and back in turn, beside its floor.
+void BM_StatePageChange(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    StateWindow s(index);
+    if (!s.error.isEmpty()) {
+        state.SkipWithError(s.error.toUtf8().constData());
+        return;
+    }
+    const int pages = tv::orders::pageWindow(kOrders, 0).pages;
+    const QString sql[2] = {windowStatements(s.w.listFilter(), kOrders, pages - 1),
+                            windowStatements(s.w.listFilter(), kOrders, pages)};
+    pairedRounds(
+        state,
+        [&](int round) {
+            if (round % 2 == 0)
+                s.w.cmdDown_Click();
+            else
+                s.w.cmdUp_Click();
+        },
+        [&](int round) { return sql[round % 2]; },
+        [&](int round) { return differences(s.w, s.e, round % 2 == 0 ? s.e.pageBefore : s.e.page); });
+}
+BENCHMARK(BM_StatePageChange)
+    ->ArgName("state")
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
     ->Apply(tv::bench::onceInCheckRun);
 
 } // namespace

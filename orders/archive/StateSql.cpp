@@ -22,6 +22,13 @@ ListCondition summaryStatement(const ListCondition &where)
             where.params};
 }
 
+ListCondition unreadAmountsStatement(const ListCondition &where)
+{
+    const QString odd = where.sql.isEmpty() ? QStringLiteral("`list_actual` IS NULL")
+                                            : QStringLiteral("(%1) AND `list_actual` IS NULL").arg(where.sql);
+    return {QStringLiteral("SELECT TRIM(COALESCE(`Castka`, '')) FROM `ArchObj` WHERE ") + odd, where.params};
+}
+
 ListSummary summariseList(db::Connection &c, const ListCondition &where)
 {
     const ListCondition statement = summaryStatement(where);
@@ -34,11 +41,8 @@ ListSummary summariseList(db::Connection &c, const ListCondition &where)
         if (!rs.value(column).isNull())
             total->add(rs.value(column).toString());
     if (rs.value(3).toLongLong() > 0) {
-        // Fields the server does not read as plain amounts: read here.
-        const QString odd = where.sql.isEmpty() ? QStringLiteral("`list_actual` IS NULL")
-                                                : QStringLiteral("(%1) AND `list_actual` IS NULL").arg(where.sql);
-        db::Recordset rows = c.openRecordset(
-            QStringLiteral("SELECT TRIM(COALESCE(`Castka`, '')) FROM `ArchObj` WHERE ") + odd, where.params);
+        const ListCondition odd = unreadAmountsStatement(where);
+        db::Recordset rows = c.openRecordset(odd.sql, odd.params);
         for (; !rows.eof(); rows.moveNext()) {
             const QString t = rows.value(0).toString();
             s.actual.add(core::GetField(t, 0));

@@ -32,5 +32,8 @@ ListSummary summariseList(db::Connection &c, const ListCondition &where);
 // The statement summariseList runs first: one row of the count, the two
 // server sums (text) and the number of orders left to the program.
 ListCondition summaryStatement(const ListCondition &where);
+// The statement it runs next when that number is not 0: the trimmed Castka
+// of those orders, whose fields the program reads itself.
+ListCondition unreadAmountsStatement(const ListCondition &where);
 
 } // namespace tv::orders

@@ -121,14 +121,14 @@ TEST_F(StoredStateTest, EveryWriteRoadKeepsTheStateOfTheRule)
     // The order entry: the reserved row, then the saved order; the letterhead
     // editor's letter.
     const QDate today = QDate::currentDate();
-    const ReservedOrder order = ReserveOrderNumber(work_, today);
+    const ReservedOrder order = ReserveOrderNumber(work_, {}, today);
     expectStatesRight("a reserved number");
     const OrderAuthor author{"Petr Novák", "123", "123", "a@b.cz", "42", "0"};
     SaveOrder(work_, order.nom, storeOrder(order.cisObj), author);
     expectStatesRight("an order saved");
     EXPECT_EQ(column(order.nom, "obj_year").toInt(), year);
     EXPECT_EQ(kept(order.nom), std::pair(0, 0)) << "a new order is prepared";
-    const ReservedOrder letter = ReserveOrderNumber(work_, today);
+    const ReservedOrder letter = ReserveOrderNumber(work_, {}, today);
     LetterContent lc;
     lc.cisObj = letter.cisObj;
     lc.date = today.toString("dd.MM.yyyy");
@@ -177,7 +177,7 @@ TEST_F(StoredStateTest, EveryWriteRoadKeepsTheStateOfTheRule)
         int copies = 0;
         for (int i = 0; i < noms.size(); i += 4) {
             const QString number = QString("%1/%2").arg(9000 + ++copies).arg(today.toString("ddMMyyyy"));
-            EXPECT_EQ(copyOrder(c, noms[i], number, "<p>kopie</p>", today).result, CopyResult::Copied) << number.toStdString();
+            EXPECT_EQ(copyOrder(c, noms[i], number, "<p>kopie</p>", today, {}).result, CopyResult::Copied) << number.toStdString();
         }
     }
     expectStatesRight("copies");
