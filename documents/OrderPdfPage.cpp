@@ -171,8 +171,8 @@ void drawLabelledFields(PdfPen &pen, const QString &record, std::initializer_lis
 
 void drawHandlingPerson(PdfPen &pen, const QString &record)
 {
-    // Down to the footer block's labels.
-    constexpr float kBottom = 1.8f;
+    // Down to the frame's bottom edge, clear of it.
+    constexpr float kBottom = 2.05f;
     drawLabelledFields(pen, record,
                        {{"Vyřizuje:", 3, 2.5f, 35, 5, 2.5f, 9.8f, kBottom},
                         {"Telefon:", 10, 2.5f, 36, 11.7f, 2.5f, 14.8f, kBottom},

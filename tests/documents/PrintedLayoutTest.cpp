@@ -170,6 +170,18 @@ protected:
         EXPECT_FALSE(recorder.texts.isEmpty());
         for (const QString &fault : tv::test::layoutFaults(recorder.texts) + tv::test::sheetFaults(out.file))
             ADD_FAILURE() << kind.what << ", " << name.toStdString() << ": " << fault.toStdString();
+        // No ink across the frame's rules: the rule above the handling person
+        // and, but on the English letter, the frame's bottom edge below it.
+        std::vector<float> rules{3.2f};
+        if (QByteArray(kind.typ) != "4")
+            rules.push_back(2);
+        for (const PlacedText &t : recorder.texts) {
+            const Box ink = inkBox(t.x, t.y, t.text, t.font, t.size);
+            for (const float rule : rules)
+                if (ink.right > ink.left && ink.right > 2 && ink.left < 20.2f && ink.bottom < rule && ink.top > rule)
+                    ADD_FAILURE() << kind.what << ", " << name.toStdString() << ": \"" << t.text.left(40).toStdString()
+                                  << "\" at y " << t.y << " crosses the rule at y " << rule;
+        }
         // Kept for a look when asked (TARVIDO_LAYOUT_PDFS names a folder).
         const QString keep = qEnvironmentVariable("TARVIDO_LAYOUT_PDFS");
         if (!keep.isEmpty()) {
@@ -203,6 +215,11 @@ TEST_F(PrintedLayoutTest, EveryFieldAtItsLimitKeepsToItsBox)
     for (const Kind &kind : kKinds) {
         SCOPED_TRACE(kind.what);
         render(kind, realistic(), kind.body ? realisticBody(kind) : QString(), footer, "realistic");
+        // Realistic lengths that take a second line.
+        QHash<QString, QString> wrapped = realistic();
+        wrapped["LineRec9"] = "Ing. Jana Malá-Nováková, Ph.D., MBA";
+        wrapped["Poc9"] = "+420 220 183 111, +420 220 183 112";
+        render(kind, wrapped, kind.body ? realisticBody(kind) : QString(), footer, "wrapped");
         for (const bool blanks : {true, false}) {
             const QString how = blanks ? "blanks" : "noblanks";
             // All at once.
