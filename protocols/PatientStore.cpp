@@ -19,6 +19,24 @@ const char *const kColumns = "`key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcisl
 
 QString trimmed(const QVariant &v) { return v.toString().trimmed(); }
 
+// The "~" record of title, address, telephone and note cannot take the note:
+// what the record holds as a whole, what the other items take of it and what
+// stays for the note.
+QString recordTooLongMessage(const db::ColumnLimit &room, qint64 beside)
+{
+    QString text = QStringLiteral("Titul, adresa, telefon a poznámka pacienta se ukládají do jednoho záznamu, "
+                                  "který pojme nejvýše %1")
+                       .arg(room.describe());
+    if (room.unit() == db::ColumnLimit::Unit::Bytes)
+        text += QStringLiteral(" textu (písmeno s diakritikou zabírá 2 bajty)");
+    const db::ColumnLimit left = room.less(beside);
+    text += QStringLiteral(". Titul, adresa a telefon v něm zabírají %1, ")
+                .arg(db::ColumnLimit(room.unit(), beside).describe());
+    text += left.size() > 0 ? QStringLiteral("na poznámku zbývá %1.").arg(left.describe())
+                            : QStringLiteral("na poznámku nezbývá nic.");
+    return text + QStringLiteral(" Delší poznámku nelze zapsat.");
+}
+
 } // namespace
 
 QStringList patientSearchChoices()
@@ -156,22 +174,35 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
     const db::ColumnLimit room = db::columnLimit(db::Schema::Work, u"pacients", u"datapacient");
     if (!room.fits(data)) {
         const qint64 beside = room.measure(data) - room.measure(now.value(5));
-        return {db::tooLongForBoxMessage(QStringLiteral("Poznámka"), room.less(beside)), false};
+        return {recordTooLongMessage(room, beside), false};
     }
     db::Connection c(connectionString);
     QString refusal;
-    const std::optional<db::RowSave> saved = db::inTransaction(c, [&]() -> std::optional<db::RowSave> {
-        refusal = core::recheckRight(c, actor, registerWriteAllowed);
-        if (!refusal.isEmpty())
-            return std::nullopt;
-        const db::RowSave r = db::writeRowChanges(c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key},
-                                                  changes);
-        // An empty biopsy number is stored as one space, also when the box was left as it was.
-        if (r == db::RowSave::Saved)
-            c.execute(QStringLiteral("UPDATE pacients SET `prijmcislo` = ' ' WHERE `key` = ? AND `prijmcislo` IS NULL"),
-                      {shown.key});
-        return r;
-    });
+    std::optional<db::RowSave> saved;
+    try {
+        saved = db::inTransaction(c, [&]() -> std::optional<db::RowSave> {
+            refusal = core::recheckRight(c, actor, registerWriteAllowed);
+            if (!refusal.isEmpty())
+                return std::nullopt;
+            const db::RowSave r = db::writeRowChanges(
+                c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key}, changes);
+            // An empty biopsy number is stored as one space, also when the box was left as it was.
+            if (r == db::RowSave::Saved)
+                c.execute(
+                    QStringLiteral("UPDATE pacients SET `prijmcislo` = ' ' WHERE `key` = ? AND `prijmcislo` IS NULL"),
+                    {shown.key});
+            return r;
+        });
+    } catch (const db::DbError &e) {
+        // The other items grew on another PC meanwhile: said as what the
+        // record holds beside them, and the boxes show them.
+        if (e.tooLongColumn().compare(QLatin1String("datapacient"), Qt::CaseInsensitive) != 0)
+            throw;
+        const QString stored = c.scalar(QStringLiteral("SELECT `datapacient` FROM pacients WHERE `key` = ?"),
+                                        {shown.key}).toString();
+        const QString merged = db::withPart(stored, 5, now.value(5), QLatin1Char('~'), int(now.size()));
+        return {recordTooLongMessage(room, room.measure(merged) - room.measure(now.value(5))), true};
+    }
     if (!saved)
         return {refusal, false};
     switch (*saved) {

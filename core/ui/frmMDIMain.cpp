@@ -231,6 +231,7 @@ void frmMDIMain::Relogin()
     dialog.exec();
     if (!dialog.LoginAno())
         return;
+    emit loggedInAgain();
     // The menu bar's own items have no menu to refresh them when opened.
     commands::ui::refreshCommandStates();
     commands::ui::refreshProtocolMenu();

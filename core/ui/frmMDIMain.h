@@ -56,6 +56,11 @@ public:
     // Hides the six rights buttons, then shows those of the user's type.
     void applyToolbarRights();
 
+signals:
+    // A login through the login button succeeded: windows opened for the
+    // user before it close.
+    void loggedInAgain();
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -10,7 +10,7 @@ void lockOrderRow(tv::db::Connection &connection, qint64 nom, const QString &cis
     const QVariant number =
         connection.scalar(QStringLiteral("SELECT `Cis_obj` FROM `ArchObj` WHERE `nom` = ? FOR UPDATE"), {nom});
     if (number.isNull() || number.toString() != cisObj)
-        throw tv::db::DbError(tv::db::DbError::Kind::NoCurrentRow, QStringLiteral("Uložení objednávky"),
+        throw tv::db::DbError(tv::db::DbError::Kind::Gone, QStringLiteral("Uložení objednávky"),
                               QStringLiteral("Objednávka %1 už v archivu není (byla mezitím smazána).").arg(cisObj));
 }
 

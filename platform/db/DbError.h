@@ -51,7 +51,8 @@ public:
         NoKey,        // a write-back on a recordset without a usable key column
         Value,        // a value the layer cannot convert (e.g. a text that is no date)
         Usage,        // a call that does not fit the object's state
-        Changed       // the row changed on another PC since it was read: nothing written
+        Changed,      // the row changed on another PC since it was read: nothing written
+        Gone          // the row is no longer in its table (deleted on another PC): nothing written
     };
 
     // A Driver error whose codes name a Failure takes its wording, and

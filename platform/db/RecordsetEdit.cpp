@@ -144,9 +144,11 @@ void Recordset::Data::writePending()
     // The key the row has after the write (an insert's server-assigned one).
     std::optional<QVariant> newKey;
     bool changedMeanwhile = false;
+    bool gone = false;
     checkedWrite([&] {
         newKey.reset();
         changedMeanwhile = false;
+        gone = false;
         if (insert) {
             odbc::Statement st(*session);
             QStringList marks;
@@ -188,19 +190,23 @@ void Recordset::Data::writePending()
             Connection conn = Connection::attach(session);
             const RowKey target{table, keyColumn, oldKey};
             const RowSave saved = saveRowChanges(conn, target, changes);
-            if (saved == RowSave::Gone)
-                throw DbError(DbError::Kind::Driver, context,
-                              QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(oldKey.toString()));
+            gone = saved == RowSave::Gone;
             changedMeanwhile = saved == RowSave::Changed;
             if (!changedMeanwhile && pending[size_t(keyField)])
                 newKey = *pending[size_t(keyField)];
         }
     });
-    if (changedMeanwhile) {
-        // The edit is dropped and the row shows what the other PC stored.
+    if (changedMeanwhile || gone) {
+        // The edit is dropped (nothing can take it), so that a move off the
+        // row goes through; a changed row shows what the other PC stored.
+        const QVariant key = rows.value(size_t(row), keyField);
         mode = EditMode::None;
         editRow = -1;
         std::fill(pending.begin(), pending.end(), std::nullopt);
+        if (gone) {
+            rowChangedAt(row);
+            throw DbError(DbError::Kind::Gone, context, rowGoneMessage(key));
+        }
         resync(row);
         rowChangedAt(row);
         throw DbError(DbError::Kind::Changed, context, rowChangedMessage());
@@ -240,8 +246,7 @@ void Recordset::Data::deleteRow(int row)
         st.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(table), quoteIdent(keyColumn)),
                {key}, context);
         if (st.rowCount() == 0)
-            throw DbError(DbError::Kind::Driver, context,
-                          QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(key.toString()));
+            throw DbError(DbError::Kind::Gone, context, rowGoneMessage(key));
     });
 }
 

@@ -65,6 +65,11 @@ QString rowChangedMessage()
     return QStringLiteral("Záznam mezitím změnil jiný uživatel. Změna nebyla uložena, záznam je načten znovu.");
 }
 
+QString rowGoneMessage(const QVariant &key)
+{
+    return QStringLiteral("Záznam s klíčem %1 už v tabulce není.").arg(key.toString());
+}
+
 RowSave writeRowChanges(Connection &c, const RowKey &row, const RowChanges &changes)
 {
     if (!c.inTransaction())

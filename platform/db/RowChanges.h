@@ -94,5 +94,8 @@ QString withPart(const QString &text, const PartChange &change);
 
 // The message of a refused save for a window that has no better one.
 QString rowChangedMessage();
+// The message of a write whose row another PC deleted, for a window that has
+// no better one: "Záznam s klíčem 2 už v tabulce není."
+QString rowGoneMessage(const QVariant &key);
 
 } // namespace tv::db

@@ -1,6 +1,8 @@
 // DataGrid over a QTableView.
 #include "platform/ui/DataGrid.h"
 
+#include "platform/ui/GridFit.h"
+
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/TextLimit.h"
@@ -128,6 +130,9 @@ DataGrid::DataGrid(QTableView *view)
     view->setModel(proxy_);
     view->setSortingEnabled(false);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // A text wider than its cell shows its beginning, ended by "…".
+    view->setWordWrap(false);
+    keepColumnsWithinView(view);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setItemDelegate(delegate_);
     view->installEventFilter(this);

@@ -1,6 +1,8 @@
 // FlexGrid over a QTableWidget.
 #include "platform/ui/FlexGrid.h"
 
+#include "platform/ui/GridFit.h"
+
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbEvents.h"
 
@@ -29,6 +31,10 @@ FlexGrid::FlexGrid(QTableWidget *table) : QObject(table), table_(table)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // A text wider than its cell shows its beginning, ended by "…", never a
+    // later line of the text wrapped in a row of one line.
+    table->setWordWrap(false);
+    keepColumnsWithinView(table);
     table->verticalHeader()->hide();
     table->horizontalHeader()->hide();
     table->horizontalHeader()->setSectionsClickable(true);

@@ -2,6 +2,7 @@
 #include "platform/ui/PlainText.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextDocument>
 
 namespace tv::ui {
@@ -12,6 +13,13 @@ void plainTextLabels(QWidget *root)
         l->setTextFormat(Qt::PlainText);
     for (QLabel *l : root->findChildren<QLabel *>())
         l->setTextFormat(Qt::PlainText);
+    // A box given a value longer than it shows its beginning: the toolkit
+    // leaves the cursor, and so the view, at the value's end.
+    for (QLineEdit *e : root->findChildren<QLineEdit *>())
+        QObject::connect(e, &QLineEdit::textChanged, e, [e] {
+            if (!e->isModified() && !e->hasFocus()) // set by the program, not typed
+                e->setCursorPosition(0);
+        });
 }
 
 QLabel *plainLabel(const QString &text, QWidget *parent)

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace tv::ui {
 
-// Every label under `root` (itself included) shows its text as plain text.
+// Every label under `root` (itself included) shows its text as plain text,
+// and every box under it shows a value set into it from its beginning.
 // A window calls it once its controls are built, before any data is shown.
 void plainTextLabels(QWidget *root);
 

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/commands/ui/WindowRegistry.h"
 #include "core/commands/ui/frmKalendar.h"
+#include "core/ui/frmMDIMain.h"
 #include "documents/ui/OpenProtocolPdf.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldValidation.h"
@@ -122,6 +123,18 @@ frmDocPacient::frmDocPacient(QWidget *parent) : QWidget(parent)
     m_validation = new tv::ui::FieldValidation(this);
     buildLayout();
     tv::ui::plainTextLabels(this);
+    // Opened for the user logged in (his name, his rights, his centre's
+    // patients): another login closes it, to be opened anew for the new user.
+    if (core::ui::frmMDIMain *main = core::ui::frmMDIMain::instance())
+        connect(main, &core::ui::frmMDIMain::loggedInAgain, this, &frmDocPacient::closeRegister);
+}
+
+void frmDocPacient::closeRegister()
+{
+    if (m_sub)
+        m_sub->close();
+    else
+        close();
 }
 
 frmDocPacient::~frmDocPacient() = default;
@@ -210,12 +223,7 @@ void frmDocPacient::buildLayout()
     place(cmdCloseForm, 12780, 8685, 1140, 315);
     tv::ui::setDesignSize(this, designSize());
 
-    connect(cmdCloseForm, &QPushButton::clicked, this, [this] {
-        if (m_sub)
-            m_sub->close();
-        else
-            close();
-    });
+    connect(cmdCloseForm, &QPushButton::clicked, this, &frmDocPacient::closeRegister);
     connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] { guarded([this] { patientRowChanged(); }); });
     connect(MSFlexGrid1->table()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int col) { guarded([this, col] { headerClicked(col); }); });
@@ -275,6 +283,12 @@ void frmDocPacient::buildRecordArea(QWidget *f)
     limit(txtRC, u"rc", QStringLiteral("RČ"));
     limit(txtPrijmCislo, u"prijmcislo", QStringLiteral("Číslo biopsie"));
     limit(txtPoznamka, u"datapacient", QStringLiteral("Poznámka"), kPatientRecordSeparators);
+    // The other items of that record: a stored item loads whole (a line box
+    // would cut it at 32 767 characters, and the next save write it cut).
+    limit(txtTitul, u"datapacient", QStringLiteral("Titul"), kPatientRecordSeparators);
+    limit(txtTelefon, u"datapacient", QStringLiteral("Telefon"), kPatientRecordSeparators);
+    for (QLineEdit *address : {Text2, Text3, Text4})
+        limit(address, u"datapacient", QStringLiteral("Adresa"), kPatientRecordSeparators);
     // These boxes are items of the patient's "~" record.
     for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
                        static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4),
@@ -287,8 +301,10 @@ void frmDocPacient::buildRecordArea(QWidget *f)
                        static_cast<QWidget *>(txtTelefon), static_cast<QWidget *>(txtPoznamka),
                        static_cast<QWidget *>(txtPrijmCislo), static_cast<QWidget *>(txtRegistr)})
         m_validation->setValidator(w, [this] {
-            guarded([this] { saveRecord(); });
-            return true;
+            // A refused save keeps the focus with the typed text, to mend it.
+            bool saved = true;
+            guarded([this, &saved] { saved = saveRecord(); });
+            return saved;
         });
 
     connect(cmdNewPac, &QPushButton::clicked, this, [this] { guarded([this] { newPatient(); }); });
@@ -426,10 +442,10 @@ PatientRecord frmDocPacient::recordFromBoxes() const
             txtPrijmCislo->text(), txtRegistr->text()};
 }
 
-void frmDocPacient::saveRecord()
+bool frmDocPacient::saveRecord()
 {
     if (!m_currentKey)
-        return; // no patient selected: nothing is written
+        return true; // no patient selected: nothing is written
     tv::ui::HourglassGuard hourglass;
     const PatientRecord r = recordFromBoxes();
     for (int i = 0; i < int(m_rows.size()); ++i) {
@@ -440,9 +456,10 @@ void frmDocPacient::saveRecord()
         if (!saved.problem.isEmpty()) {
             tv::ui::setHourglass(false);
             showProblem(saved.problem);
+            // Changed or gone meanwhile: the boxes show what is stored now.
             if (saved.reload)
                 reloadPatient(*m_currentKey);
-            return;
+            return saved.reload;
         }
         // The list row of the patient takes the saved values.
         PatientBusy = true;
@@ -454,6 +471,7 @@ void frmDocPacient::saveRecord()
     const DocPage &page = currentPage();
     if (page.idDoc && page.idForm > 0)
         pdfBuilder(QString::number(*page.idDoc), page.caption, true);
+    return true;
 }
 
 void frmDocPacient::reloadPatient(qint64 key)

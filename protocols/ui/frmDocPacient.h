@@ -44,6 +44,8 @@ public:
     // Activation (a canvas closed): the current tab's list and the preview
     // again, the edited protocol's PDF rebuilt.
     void Activate();
+    // "Zavřít": the register closes (its MDI sub-window with it).
+    void closeRegister();
 
     // The calendar: preset in, "DD.MM.YYYY" or "00:00:00" (cancelled) out.
     static std::function<QString(const QString &preset)> datePicker;
@@ -133,7 +135,9 @@ private:
     // protocol, the preview and every button that needs one of them.
     void ClearPatientSelection();
     PatientRecord recordFromBoxes() const;
-    void saveRecord();
+    // The record boxes into the patient's row; false when the save was refused
+    // and the typed text stays to be mended.
+    bool saveRecord();
     // After a refused save: the whole list read anew, the patient `key` selected again.
     void reloadPatient(qint64 key);
     void newPatient();

@@ -441,14 +441,20 @@ void frmREDORE::connectControls()
     for (QLineEdit *b : {Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, TypBal1, TypBal2})
         b->installEventFilter(this);
     validation_->setValidator(Text3, [this] { return validateDate(); });
+    // A refused price or receipt quantity is said and stays typed, the focus
+    // with it; nothing is saved or booked until it is mended.
     validation_->setValidator(Text9, [this] {
-        core::ui::takeTypedAmount(Text9, shownItem_.cena); // refused: the stored price again
-        return true;
+        return checked([this] { return core::ui::takeTypedAmount(Text9, shownItem_.cena); });
     });
     validation_->setValidator(TypBal1, [this] {
+        if (!receiptQuantityRead(TypBal1))
+            return false;
         cmdSave_Click();
         return true;
     });
+    validation_->setValidator(TypBal2, [this] { return receiptQuantityRead(TypBal2); });
+    // Closing saves nothing: a refused value does not keep the user in.
+    validation_->setCausesValidation(cmdClose, false);
 }
 
 bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
@@ -466,7 +472,9 @@ bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
             box->selectAll();
         }
     } else if (e->type() == QEvent::FocusOut && (box == TypBal1 || box == TypBal2)) {
-        // A refused quantity is said and the box shows "0,00" again.
+        // A quantity the rule reads is shown grouped; any other text stays
+        // as typed (its check says why when the box is left or the receipt
+        // completed).
         showReceiptQuantity(box);
     } else if (e->type() == QEvent::MouseButtonRelease && box == Text7) {
         openUnitList();
@@ -479,6 +487,8 @@ bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
             Text3->clear();
         } else if (box == TypBal1 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             // Enter moves on as Tab does, leaving the box as Tab leaves it.
+            if (!receiptQuantityRead(TypBal1))
+                return true;
             cmdSave_Click();
             TypBal2->setFocus(Qt::TabFocusReason);
             return true;

@@ -198,7 +198,11 @@ private:
     bool validateDate();
     void closeReceipt(bool disableOk);
     // A receipt box left: its quantity checked and shown grouped; refused: said, "0,00".
-    bool showReceiptQuantity(QLineEdit *box);
+    // A receipt box's quantity by the rule: shown grouped, or refused with
+    // the message and kept as typed (false).
+    bool receiptQuantityRead(QLineEdit *box);
+    // The quantity shown grouped when the rule reads it; else left as typed.
+    void showReceiptQuantity(QLineEdit *box);
     void hideIssuePanel();
     QString cellText(int column) const;
     void connectPickControls();
@@ -228,6 +232,19 @@ private:
     qint64 receiptKey_ = 0;
     qint64 issueKey_ = 0;
     bool ownDialog_ = false;
+    // Runs a check of a typed value, which says in a message box of its own
+    // why it refuses: the activation as that box closes is no activation of
+    // the window (which would move the focus to the grid). True: accepted.
+    template <typename Check>
+    bool checked(Check check)
+    {
+        const bool before = ownDialog_;
+        ownDialog_ = true;
+        const bool ok = bool(check());
+        if (ok)
+            ownDialog_ = before;
+        return ok;
+    }
     bool inRowChange_ = false;
     QList<qint64> selKeys_;
     QString yearCondition_;

@@ -44,10 +44,13 @@ void frmREDORE::cmdOk_Click()
 
 void frmREDORE::completeReceipt()
 {
-    // A refused quantity is said and its box shows "0,00" again; nothing is booked.
-    for (QLineEdit *b : {TypBal1, TypBal2})
-        if (!showReceiptQuantity(b))
+    // A refused quantity is said and stays typed in its box; nothing is booked.
+    for (QLineEdit *b : {TypBal1, TypBal2}) {
+        if (!receiptQuantityRead(b)) {
+            core::ui::focusRefused(b);
             return;
+        }
+    }
     const qint64 key = receiptKey_ != 0 ? receiptKey_ : currentKey();
     if (key != 0) {
         try {
@@ -66,12 +69,20 @@ void frmREDORE::completeReceipt()
     grid_->view()->setFocus();
 }
 
-bool frmREDORE::showReceiptQuantity(QLineEdit *box)
+bool frmREDORE::receiptQuantityRead(QLineEdit *box)
 {
-    const std::optional<core::TypedNumber> q = core::ui::checkTypedQuantity(box->text());
+    if (!checked([box] { return core::ui::checkTypedQuantity(box->text()); }))
+        return false;
+    showReceiptQuantity(box);
+    return true;
+}
+
+void frmREDORE::showReceiptQuantity(QLineEdit *box)
+{
+    QString refusal;
     // Grouped with at least two decimals, every decimal typed kept: "1 234,50", "1,234".
-    box->setText(q ? q->grouped() : QStringLiteral("0,00"));
-    return q.has_value();
+    if (const std::optional<core::TypedNumber> q = core::typedQuantity(box->text(), refusal))
+        box->setText(q->grouped());
 }
 
 void frmREDORE::closeReceipt(bool disableOk)
@@ -121,7 +132,7 @@ void frmREDORE::cmdSaveVydej_Click()
     // The quantities follow the one rule and are recorded as typed; a refused
     // one is said and the panel stays to mend it.
     for (QLineEdit *b : {Text10, Text11}) {
-        if (!core::ui::checkTypedQuantity(b->text())) {
+        if (!checked([b] { return core::ui::checkTypedQuantity(b->text()); })) {
             b->setFocus();
             return;
         }

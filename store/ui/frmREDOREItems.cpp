@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
+#include "core/commands/ui/TypedAmountBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
@@ -65,6 +66,11 @@ void frmREDORE::cmdSave_Click()
         // Texts typed for an item that is gone are not dropped without a word.
         if (detail() != shownItem_)
             say(QStringLiteral("Položka již neexistuje."));
+        return;
+    }
+    // A price the rule refuses stops the save; the box keeps it to be mended.
+    if (!checked([this] { return core::ui::takeTypedAmount(Text9, shownItem_.cena); })) {
+        core::ui::focusRefused(Text9);
         return;
     }
     for (QLineEdit *b : {Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9})

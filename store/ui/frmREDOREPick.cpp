@@ -229,7 +229,11 @@ void frmREDORE::beforeColUpdate(int col, const QString &old, bool &cancel)
     }
     const QString typed = grid_->text();
     if (col == ColCena) {
-        core::ui::takeTypedAmountCell(*grid_, old, cancel); // refused: the cell keeps the stored price
+        // Refused: the cell keeps the stored price.
+        checked([&] {
+            core::ui::takeTypedAmountCell(*grid_, old, cancel);
+            return !cancel;
+        });
     } else if (col == ColDatObj || col == 16 || col == 17 || col == 18) {
         if (!dateBoxValue(typed)) {
             say(QStringLiteral("Špatný formát datumu."));
@@ -237,7 +241,8 @@ void frmREDORE::beforeColUpdate(int col, const QString &old, bool &cancel)
         }
     } else if (col == ColKusPr) {
         // The balance keeps its own form: "1 000" is written 1000, "12,5 kg" 12.5.
-        if (const auto q = core::ui::checkTypedQuantity(typed))
+        std::optional<core::TypedNumber> q;
+        if (checked([&] { return (q = core::ui::checkTypedQuantity(typed)).has_value(); }))
             grid_->setText(Quantity::fromVal(q->value()).text());
         else
             cancel = true;

@@ -17,7 +17,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +43,19 @@ namespace {
 
 class SmokeWalk : public tv::test::DemoWorld {
 protected:
+    // The main window's login button, and `login` typed into the dialog.
+    static void loginAgain(tv::core::ui::frmMDIMain &main, const char *login)
+    {
+        QTimer::singleShot(0, [login] {
+            auto *prompt = qobject_cast<tv::core::ui::frmLogin *>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            QTest::keyClicks(prompt->loginBox(), login);
+            QTest::keyClicks(prompt->passwordBox(), "Heslo-1");
+            QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+        });
+        main.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->click();
+    }
+
     // Runs the command as the user does and checks that its own window opened
     // (a modal one is closed at once) without an error box or an exception;
     // then closes what is open.
@@ -126,16 +142,7 @@ TEST_F(SmokeWalk, NewLoginReopensTheArchiveAfterTheOrdersButton)
     login(QStringLiteral("admin"));
     tv::core::ui::frmMDIMain main;
     showLoggedIn(main);
-    auto relogin = [&main] {
-        QTimer::singleShot(0, [] {
-            auto *prompt = qobject_cast<tv::core::ui::frmLogin *>(QApplication::activeModalWidget());
-            ASSERT_NE(prompt, nullptr);
-            QTest::keyClicks(prompt->loginBox(), "admin");
-            QTest::keyClicks(prompt->passwordBox(), "Heslo-1");
-            QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
-        });
-        main.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->click();
-    };
+    auto relogin = [&main] { loginAgain(main, "admin"); };
     auto *orders = qobject_cast<QToolButton *>(main.toolbar()->widgetForAction(main.toolbarAction("OBJEDN")));
     ASSERT_NE(orders, nullptr);
     orders->click();
@@ -152,6 +159,37 @@ TEST_F(SmokeWalk, NewLoginReopensTheArchiveAfterTheOrdersButton)
     relogin();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(openWindows(main).isEmpty()) << openWindows(main).join(", ").toStdString();
+    EXPECT_TRUE(ui_.calls().isEmpty());
+}
+
+// The patient register names the user logged in and opens for his rights and
+// centre: a new login with the toolbar's button closes it, and opened again it
+// names the new user.
+TEST_F(SmokeWalk, ANewLoginClosesThePatientRegisterOfThePreviousUser)
+{
+    tv::db::Connection(tv::test::testConnectionString(tv::test::testSysDatabase()))
+        .execute("UPDATE sys_users SET prijmeni = 'Čtenářová', jmeno = 'Eva' WHERE login = 'reader'");
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    const auto userNamed = [&main] {
+        const QList<QMdiSubWindow *> frames = main.mdiArea()->subWindowList();
+        EXPECT_EQ(frames.size(), 1);
+        auto *label = frames.isEmpty() ? nullptr : frames.first()->findChild<QLabel *>(QStringLiteral("Label16"));
+        return label ? label->text() : QString();
+    };
+    tv::core::commands::ui::runAction(Action::PatientRegister);
+    ASSERT_EQ(openWindows(main), QStringList{"frmDocPacient"});
+    EXPECT_EQ(userNamed(), "Správce Demo");
+
+    loginAgain(main, "reader");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(globals().UserLogin, "reader");
+    EXPECT_TRUE(openWindows(main).isEmpty()) << openWindows(main).join(", ").toStdString();
+
+    tv::core::commands::ui::runAction(Action::PatientRegister);
+    ASSERT_EQ(openWindows(main), QStringList{"frmDocPacient"});
+    EXPECT_EQ(userNamed(), "Čtenářová Eva");
     EXPECT_TRUE(ui_.calls().isEmpty());
 }
 

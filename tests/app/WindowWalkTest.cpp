@@ -26,6 +26,7 @@
 #include "grants/register/ui/frmDocuments.h"
 #include "import/ui/frmDefinFields.h"
 #include "import/ui/frmErrControl.h"
+#include "orders/entry/ui/frmTvorObj.h"
 #include "protocols/ui/frmDocPacient.h"
 #include "store/ui/frmFindAll.h"
 #include "store/ui/frmREDORE.h"
@@ -40,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
@@ -115,8 +117,9 @@ protected:
         for (const QString &f : tv::test::cutTexts(w))
             if (std::none_of(markup().begin(), markup().end(), [&f](const QString &m) { return f.contains(m); }))
                 faults << f;
-        // Dates, numbers and amounts in boxes and cells show whole.
-        faults << tv::test::cutValues(w);
+        // Dates, numbers and amounts in boxes and cells show whole; grids
+        // show each text from its beginning and scroll only for more than a sliver.
+        faults << tv::test::cutValues(w) << tv::test::gridFaults(w) << tv::test::boxStartFaults(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
             // A child opens within the main window's area, not only by scrolling it.
             const QSize room = frame->mdiArea()->viewport()->size();
@@ -484,6 +487,35 @@ TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
             QApplication::processEvents();
             check(&store);
         }
+    }
+    {
+        // Order entry with an item whose name is wider than its column: the
+        // grid shows the name from its beginning and every column whole, up
+        // to "Cena za 1", without scrolling sideways.
+        using tv::orders::ui::frmTvorObj;
+        const QString name = QStringLiteral("Kyselina chlorovodíková 35 %, p.a., (K-35), lahev 1 l se šroubovým uzávěrem");
+        frmTvorObj::storeChooser = [](QWidget *) {
+            return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("Skl01122026080000")};
+        };
+        frmTvorObj::itemPicker = [&name](tv::core::StoreRef &, QWidget *) { return name + QStringLiteral("~96,00~l"); };
+        tv::core::commands::ui::runAction(Action::StoreOrder);
+        QApplication::processEvents();
+        auto *order = main.mdiArea()->findChild<frmTvorObj *>();
+        ASSERT_TRUE(order);
+        order->chooseStore();
+        order->findChild<QPushButton *>(QStringLiteral("cmdSelect"))->click();
+        QApplication::processEvents();
+        frmTvorObj::storeChooser = nullptr;
+        frmTvorObj::itemPicker = nullptr;
+        QTableWidget *items = order->grid()->table();
+        EXPECT_EQ(order->grid()->textMatrix(1, 0), name);
+        EXPECT_FALSE(items->wordWrap());
+        const QHeaderView *h = items->horizontalHeader();
+        EXPECT_LE(h->sectionViewportPosition(3) + h->sectionSize(3), items->viewport()->width())
+            << h->length() << " in " << items->viewport()->width();
+        EXPECT_FALSE(items->horizontalScrollBar()->isVisible());
+        check(openedChild(main));
+        closeOthers(main);
     }
     {
         tv::store::ui::frmFindAll find(&main);

@@ -434,6 +434,57 @@ TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
     EXPECT_EQ(stored("Tel"), QStringLiteral("B-tel"));
 }
 
+// A firm deleted on another PC while the register shows it, then edited: the
+// store says so once, the list is read again, and the register closes at the
+// first "Zavřít" or Esc, where it used to say the same at every close and
+// never close. Leaving it for the grid's other row shows that row.
+TEST_F(OrderWindows, ASupplierGoneMeanwhileIsSaidOnceAndTheRegisterCloses)
+{
+    const auto clickRow = [](frmFirmy &w, int row) {
+        QTableView *view = w.grid()->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+    };
+    const QString gone = QStringLiteral("Firma již v seznamu není.");
+    // How the user leaves after typing: the close button, Esc, the other row.
+    for (const char *how : {"Zavřít", "Esc", "grid"}) {
+        SCOPED_TRACE(how);
+        work().execute(QStringLiteral("DELETE FROM adrfirm"));
+        work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Mesto) VALUES ('Alfa', 'Brno'), ('Beta', 'Praha')"));
+        frmFirmy w;
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        clickRow(w, 1);
+        ASSERT_EQ(w.box(0)->text(), QStringLiteral("Beta"));
+        work().execute(QStringLiteral("DELETE FROM adrfirm WHERE Firma = 'Beta'"));
+        ui_.clear();
+        userClick(w.box(5));
+        w.box(5)->selectAll();
+        typeText(w.box(5), QStringLiteral("Ostrava"));
+        if (qstrcmp(how, "Zavřít") == 0)
+            userClick(w.closeButton());
+        else if (qstrcmp(how, "Esc") == 0)
+            QTest::keyClick(w.box(5), Qt::Key_Escape);
+        else
+            clickRow(w, 0);
+        ASSERT_EQ(ui_.calls().size(), 1);
+        EXPECT_EQ(ui_.last().prompt, gone);
+        // The list is read again: Alfa alone, untouched, is shown.
+        EXPECT_EQ(w.grid()->view()->model()->rowCount(), 1);
+        EXPECT_EQ(w.box(0)->text(), QStringLiteral("Alfa"));
+        EXPECT_EQ(w.box(5)->text(), QStringLiteral("Brno"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adrfirm")), 1);
+        EXPECT_EQ(work().scalar(QStringLiteral("SELECT Mesto FROM adrfirm")).toString(), QStringLiteral("Brno"));
+        if (qstrcmp(how, "grid") == 0) {
+            EXPECT_TRUE(w.isVisible());
+            userClick(w.closeButton());
+        }
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.CancelForm());
+        EXPECT_EQ(ui_.calls().size(), 1) << "said once";
+    }
+}
+
 // A letter line takes a pasted text of 50 characters whole; a longer paste
 // leaves the line as it was and names the line and its limit, where the line
 // used to keep the first 50 characters without a word.
@@ -1042,7 +1093,9 @@ TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
         typeText(price, QString::fromUtf16(r.typed));
         userClick(child<QLineEdit>(w.get(), "txtPozn"));
         EXPECT_EQ(column(nom, "Poc10").toString(), QString::fromUtf8(r.stored));
-        EXPECT_EQ(price->text().trimmed(), QString::fromUtf8(r.stored));
+        // A refused price stays as typed, with the focus, to be mended.
+        EXPECT_EQ(price->text().trimmed(), r.message ? QString::fromUtf16(r.typed) : QString::fromUtf8(r.stored));
+        EXPECT_EQ(QApplication::focusWidget() == price, r.message != nullptr);
         const auto shown = ui_.callsOf(UiCallKind::MsgBox);
         if (r.message) {
             ASSERT_EQ(shown.size(), 1);
@@ -1124,6 +1177,46 @@ TEST_F(OrderWindows, ClosingWithWhatTheLastSaveDidNotWriteAsks)
                 EXPECT_TRUE(column(nom, "Dat_obj").isNull()) << "nothing saved";
             }
         }
+}
+
+// The order or letter a window writes is deleted in the archive meanwhile:
+// its save says so once, nothing more is asked or saved, and the window
+// closes (Ano used to say it again at every close and keep the window).
+TEST_F(OrderWindows, AnOrderOrLetterGoneMeanwhileIsSaidOnceAndTheWindowCloses)
+{
+    for (const char *what : {"order", "letter"}) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<QWidget> w;
+        qint64 nom = 0;
+        QLineEdit *box = nullptr;
+        if (qstrcmp(what, "order") == 0) {
+            auto order = openOrder(5);
+            nom = order->nom();
+            box = child<QLineEdit>(order.get(), "txtField(0)");
+            w = std::move(order);
+        } else {
+            auto letter = std::make_unique<frmObjSablona>();
+            letter->setTypeObjedn(0);
+            ASSERT_TRUE(letter->load());
+            showActive(letter.get());
+            nom = letter->nom();
+            box = child<QLineEdit>(letter.get(), "Text1(1)");
+            w = std::move(letter);
+        }
+        work().execute(QStringLiteral("DELETE FROM ArchObj WHERE nom = ?"), {nom});
+        ui_.clear();
+        userClick(box);
+        typeText(box, QStringLiteral("Merck"));
+        ui_.answerButton(tv::ui::vb::Yes);
+        userClick(child<QPushButton>(w.get(), "cmdClose"));
+        QStringList gone;
+        for (const auto &call : ui_.calls())
+            if (call.prompt.contains(QStringLiteral("už v archivu není")))
+                gone << call.prompt;
+        EXPECT_EQ(gone.size(), 1) << gone.join(" | ").toStdString();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ArchObj")), 0);
+    }
 }
 
 // The text order's body typed and the window closed with Escape while the

@@ -731,15 +731,53 @@ TEST_F(RegisterWindow, RecordBoxesTakeWhatTheirColumnsHold)
     selectPatient(adam);
     paste(w->txtPoznamka, longestNote);
     QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    const QString recordHolds = "Titul, adresa, telefon a poznámka pacienta se ukládají do jednoho záznamu, který "
+                                "pojme nejvýše 65 535 bajtů textu (písmeno s diakritikou zabírá 2 bajty). ";
     EXPECT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
-    EXPECT_EQ(ui.last().prompt, "Pole „Poznámka“ pojme nejvýše 65 427 bajtů textu (písmeno s diakritikou zabírá 2 "
-                                "bajty). Delší text nelze zapsat.");
+    EXPECT_EQ(ui.last().prompt, recordHolds + "Titul, adresa a telefon v něm zabírají 108 bajtů, na poznámku zbývá "
+                                              "65 427 bajtů. Delší poznámku nelze zapsat.");
     EXPECT_EQ(patientValue(adam, "poznamka").toString(), "");
     EXPECT_EQ(w->txtPoznamka->toPlainText(), longestNote) << "the typed note stays to be shortened";
     const QString fits = QString(65427 - 2, u'a') + u'ř';
     paste(w->txtPoznamka, fits);
     QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
     EXPECT_EQ(patientValue(adam, "datapacient").toString(), QString(100, u'T') + "~~~~~" + fits + "~~~");
+
+    // Another PC lengthens the title while the note is typed: the server's
+    // refusal is said in the same words, from what is stored now.
+    const QString shortRecord = QString(100, u'T') + "~~~~~n~~~";
+    sysExec(QStringLiteral("UPDATE pacients SET `datapacient` = ?, `poznamka` = 'n' WHERE `key` = ?"),
+            {shortRecord, adam});
+    delete w;
+    open();
+    selectPatient(adam);
+    const QString grown = QString(150, u'T') + "~~~~~n~~~";
+    sysExec(QStringLiteral("UPDATE pacients SET `datapacient` = ? WHERE `key` = ?"), {grown, adam});
+    ui.clear();
+    paste(w->txtPoznamka, fits);
+    QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    ASSERT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.last().prompt, recordHolds + "Titul, adresa a telefon v něm zabírají 158 bajtů, na poznámku zbývá "
+                                              "65 377 bajtů. Delší poznámku nelze zapsat.");
+    EXPECT_EQ(patientValue(adam, "datapacient").toString(), grown);
+    EXPECT_EQ(patientValue(adam, "poznamka").toString(), "n");
+
+    // A title and an address that fill the record leave no room for any note:
+    // said as what the record holds, never as a note of at most 0 bytes; the
+    // address of 35 527 characters is kept whole, not cut by its box.
+    const QString full = QString(30000, u'T') + "~" + QString(35527, u'A') + "~~~~~~~";
+    sysExec(QStringLiteral("UPDATE pacients SET `datapacient` = ?, `poznamka` = '' WHERE `key` = ?"), {full, adam});
+    delete w;
+    open();
+    selectPatient(adam);
+    ui.clear();
+    paste(w->txtPoznamka, QStringLiteral("x"));
+    QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
+    ASSERT_EQ(ui.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui.last().prompt, recordHolds + "Titul, adresa a telefon v něm zabírají 65 535 bajtů, na poznámku "
+                                              "nezbývá nic. Delší poznámku nelze zapsat.");
+    EXPECT_EQ(patientValue(adam, "datapacient").toString(), full);
+    EXPECT_EQ(patientValue(adam, "poznamka").toString(), "");
     for (const auto &c : ui.calls())
         EXPECT_FALSE(c.prompt.contains("Data too long") || c.prompt.contains("SQLSTATE")) << c.prompt.toStdString();
 }

@@ -373,6 +373,11 @@ TEST_F(StoreWindow, ReceiptAndIssueQuantitiesFollowTheAmountRule)
         if (r.message) {
             ASSERT_EQ(shown.size(), 1);
             EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+            // Kept as typed, with the focus, to be mended.
+            EXPECT_EQ(w->TypBal2->text(), QString::fromUtf16(r.pieces));
+            ASSERT_EQ(QApplication::focusWidget(), w->TypBal2);
+            w->TypBal2->selectAll();
+            type("0,00");
         } else {
             EXPECT_TRUE(shown.isEmpty());
         }
@@ -414,10 +419,10 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
         {u"12,-", "12,00", "2055.968", nullptr},
         {u"+5", "5,00", "2065.968", nullptr},
         {u"1.5", "1,50", "2068.968", nullptr},
-        {u"1.234", "0,00", nullptr, "1 234 nebo 1,234"},
+        {u"1.234", "1.234", nullptr, "1 234 nebo 1,234"}, // kept as typed, to be mended
         {u"\u221212", "-12,00", "2044.968", nullptr}, // a negative receipt lowers the balance
         {u"-12", "-12,00", "2020.968", nullptr},
-        {u"6ks", "0,00", nullptr, "nelze přečíst"},
+        {u"6ks", "6ks", nullptr, "nelze přečíst"},
     };
     QString booked = "12.5";
     for (const auto &r : rows) {
@@ -433,6 +438,9 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
             ASSERT_EQ(shown.size(), 1);
             EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
             EXPECT_EQ(balance(aceton_), booked);
+            ASSERT_EQ(QApplication::focusWidget(), w->TypBal1);
+            w->TypBal1->selectAll();
+            type("0,00");
             continue;
         }
         EXPECT_TRUE(shown.isEmpty());
@@ -465,6 +473,32 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 2);
     EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD ORDER BY NOM DESC LIMIT 1"), "\u2212" "2 x 1");
     EXPECT_EQ(balance(aceton_), "-477.032");
+}
+
+// "1.234" in "balení" is refused as the box is left for "kusů": said, kept
+// as typed with the focus, and the pieces are never booked alone (where the
+// box used to be reset to "0,00" and the pieces booked, 12,5 -> 13,5).
+TEST_F(StoreWindow, ARefusedPackagesCountStopsTheReceipt)
+{
+    auto w = open(); // Aceton, 12.5
+    userClick(w->cmdPrijem);
+    type("1.234");
+    for (QWidget *leftFor : {static_cast<QWidget *>(w->TypBal2), static_cast<QWidget *>(w->cmdOk)}) {
+        ui_.clear();
+        userClick(leftFor);
+        ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+        EXPECT_TRUE(ui_.last().prompt.contains("1 234 nebo 1,234")) << ui_.last().prompt.toStdString();
+        EXPECT_EQ(w->TypBal1->text(), "1.234");
+        EXPECT_EQ(QApplication::focusWidget(), w->TypBal1);
+        EXPECT_EQ(balance(aceton_), "12.5");
+    }
+    w->TypBal1->selectAll();
+    type("1");
+    key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->TypBal2);
+    type("2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(balance(aceton_), "14.5");
 }
 
 TEST_F(StoreWindow, IssueFromThePanel)

@@ -428,6 +428,93 @@ QStringList cutValues(const QWidget *root)
     return out;
 }
 
+namespace {
+
+// A grid whose columns overrun its view by at most this part of each is a
+// grid laid out for a wider window, not one wider than any.
+constexpr int kGiveDivisor = 3;
+
+void checkGrid(const QTableView *table, QStringList &out)
+{
+    const QAbstractItemModel *m = table->model();
+    if (!m)
+        return;
+    // In pixels whatever the scroll mode (per item the bar counts columns).
+    const QHeaderView *header = table->horizontalHeader();
+    const int overrun = header->length() - table->viewport()->width();
+    // What the columns of text could give up: a third of each, never cutting
+    // a heading.
+    int spare = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        bool values = false;
+        for (int r = 0; r < std::min(m->rowCount(), 60) && !values; ++r)
+            values = isStructuredValue(m->index(r, c).data(Qt::DisplayRole).toString());
+        if (header->isSectionHidden(c) || values)
+            continue;
+        const int width = header->sectionSize(c);
+        const int heading = header->isHidden() ? 0 : header->sectionSizeHint(c);
+        spare += std::max(0, width - std::max(width - width / kGiveDivisor, heading));
+    }
+    if (table->horizontalScrollBar()->isVisible() && overrun > 0 && overrun <= spare)
+        out << QStringLiteral("%1: scrolls sideways for %2 px, which its columns could give (%3 px)")
+                   .arg(widgetPath(table))
+                   .arg(overrun)
+                   .arg(spare);
+    if (!table->wordWrap())
+        return;
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (table->isColumnHidden(c) || table->columnWidth(c) <= 0)
+            continue;
+        for (int r = 0; r < std::min(m->rowCount(), 60); ++r) {
+            if (table->isRowHidden(r) || table->columnSpan(r, c) > 1)
+                continue;
+            const QModelIndex i = m->index(r, c);
+            const QString text = i.data(Qt::DisplayRole).toString();
+            const QVariant font = i.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : table->font());
+            // Wrapped into lines that the row has no room for: the lines
+            // shown are not the beginning.
+            if (fm.horizontalAdvance(text) + margin > table->columnWidth(c) + kSlack
+                && table->rowHeight(r) < 2 * fm.lineSpacing()) {
+                out << QStringLiteral("%1: cell %2,%3 '%4' wraps in a row of one line")
+                           .arg(widgetPath(table))
+                           .arg(r)
+                           .arg(c)
+                           .arg(shortText(text));
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList boxStartFaults(const QWidget *root)
+{
+    QStringList out;
+    for (const QWidget *w : shownWidgets(root)) {
+        const auto *e = qobject_cast<const QLineEdit *>(w);
+        if (!e || e->hasFocus() || e->echoMode() != QLineEdit::Normal || e->cursorPosition() == 0)
+            continue;
+        // A folder's path shows its end: the folder chosen.
+        if (e->text().contains(u'/') && !e->text().contains(u' '))
+            continue;
+        if (e->fontMetrics().horizontalAdvance(e->displayText()) > lineEditRoom(e) + kSlack)
+            out << QStringLiteral("%1: shows the end of '%2'").arg(widgetPath(e), shortText(e->displayText()));
+    }
+    return out;
+}
+
+QStringList gridFaults(const QWidget *root)
+{
+    QStringList out;
+    for (const QWidget *w : shownWidgets(root))
+        if (auto *t = qobject_cast<const QTableView *>(w))
+            checkGrid(t, out);
+    return out;
+}
+
 QStringList unreachableControls(const QWidget *window, const QRect &area)
 {
     QStringList out;

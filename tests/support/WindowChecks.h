@@ -35,6 +35,16 @@ QStringList cutTexts(const QWidget *root);
 // notes) may scroll and is not looked at.
 QStringList cutValues(const QWidget *root);
 
+// Grids under `root` that show a part of a cell's text other than its
+// beginning (a text wider than its column wrapped in a row of one line, so
+// that a later line shows), or that scroll sideways for pixels their widest
+// column could give up (a third of it at most), hiding the last heading.
+QStringList gridFaults(const QWidget *root);
+
+// Boxes under `root` that, without the focus, show a part of a value wider
+// than they are other than its beginning.
+QStringList boxStartFaults(const QWidget *root);
+
 // The enabled controls under `window` (shown) that the user cannot bring whole
 // into `area` (global coordinates): cut by an ancestor that shows only a part
 // of them, unless a scroll area on the way can scroll them in. A top-level

@@ -3,6 +3,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/UiService.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace tv::core::ui {
@@ -54,7 +55,8 @@ void takeTypedAmountCell(tv::ui::DataGrid &grid, const QString &stored, bool &ca
 bool takeTypedAmount(QLineEdit *box, const QString &stored, int width)
 {
     const std::optional<QString> text = typedAmountCell(box->text(), stored, width);
-    box->setText(text.value_or(stored));
+    if (text && *text != box->text())
+        box->setText(*text);
     return text.has_value();
 }
 
@@ -66,10 +68,26 @@ bool takeTypedQuantity(QLineEdit *box, const QString &stored)
         box->clear();
         return true;
     }
-    if (checkTypedQuantity(box->text()))
+    return checkTypedQuantity(box->text()).has_value();
+}
+
+void focusRefused(QLineEdit *box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+bool userEntered(const QFocusEvent *event)
+{
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
         return true;
-    box->setText(stored);
-    return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace tv::core::ui

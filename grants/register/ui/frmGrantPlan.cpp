@@ -199,8 +199,10 @@ void frmGrantPlan::buildControls()
     resize(900, 620);
 
     validation_ = new tv::ui::FieldValidation(this);
-    validation_->setValidator(Text5, [this] { formatAmountBox(Text5); return true; });
-    validation_->setValidator(Text8, [this] { formatAmountBox(Text8); return true; });
+    validation_->setValidator(Text5, [this] { return formatAmountBox(Text5); });
+    validation_->setValidator(Text8, [this] { return formatAmountBox(Text8); });
+    // Closing saves nothing: a refused amount does not keep the user in.
+    validation_->setCausesValidation(Command1, false);
 
     connect(grid_, &tv::ui::FlexGrid::RowColChange, this, &frmGrantPlan::rowColChange);
     connect(grid_, &tv::ui::FlexGrid::Click, this, [this] {
@@ -498,9 +500,15 @@ void frmGrantPlan::cmdEdit_Click()
 
 void frmGrantPlan::cmdSave_Click()
 {
-    if (!mayEdit())
+    if (!mayEdit() || !validation_->validateCurrent())
         return;
-    validation_->validateCurrent();
+    // A refused amount stops the save; its box keeps the typed text.
+    for (QLineEdit *box : {Text5, Text8}) {
+        if (!formatAmountBox(box)) {
+            tv::core::ui::focusRefused(box);
+            return;
+        }
+    }
     GrantValues v;
     v.grant = Text4->text();
     v.poskytnute = Text5->text();
@@ -564,18 +572,18 @@ void frmGrantPlan::cmdKalendar_Click(int index)
         box->setText(date);
 }
 
-void frmGrantPlan::formatAmountBox(QLineEdit *box)
+bool frmGrantPlan::formatAmountBox(QLineEdit *box)
 {
     if (box->isReadOnly())
-        return;
+        return true;
     if (box->text().trimmed().isEmpty())
         box->setText(QStringLiteral("0,00"));
-    // A refused amount is said and the box shows the grant's stored amount again.
+    // A refused amount is said and the box keeps it to be mended.
     const int row = grid_->row();
     const QString stored = row >= 1 && row < grid_->rows()
                                ? grid_->textMatrix(row, box == Text8 ? ColCastka1 : ColPoskytnute)
                                : QString();
-    tv::core::ui::takeTypedAmount(box, stored);
+    return tv::core::ui::takeTypedAmount(box, stored);
 }
 
 void frmGrantPlan::Command2_Click()

@@ -75,7 +75,8 @@ private:
     void showDocumentCount();
     void selectGrant(const QString &grant);
     void setPanel(const EditPanelState &state);
-    void formatAmountBox(QLineEdit *box);
+    // False after the message when the box holds an amount the rule refuses.
+    bool formatAmountBox(QLineEdit *box);
     bool mayEdit();
     // Runs a command on a fresh connection; a database error becomes a message.
     bool withConnection(const std::function<void(tv::db::Connection &)> &work);

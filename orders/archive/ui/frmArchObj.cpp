@@ -420,7 +420,8 @@ void frmArchObj::cmdSetup_Click()
 
 void frmArchObj::cmdClose_Click()
 {
-    // A refused save keeps the window open with the user's values.
+    // A refused save keeps the window open with the user's values; an order
+    // gone meanwhile has nothing left to save, and the window closes.
     if (viewType_ != 3 && viewType_ != 5 && button(QStringLiteral("cmdPristup"))->isHidden() &&
         SaveRecord() == SaveResult::Failed)
         return;

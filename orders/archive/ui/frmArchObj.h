@@ -124,7 +124,8 @@ public:
     // (message shown, the panel keeps its values), another PC changed the
     // same column meanwhile (message shown, the order loaded anew), or the
     // order is gone (message shown, the list read again).
-    enum class SaveResult { Written, Skipped, Failed };
+    // Gone: the order was deleted meanwhile (said, the list read again).
+    enum class SaveResult { Written, Skipped, Failed, Gone };
     SaveResult SaveRecord();
     SaveResult SaveStateColumns();
     // The save of the login's type: SaveStateColumns for a pharmacy login,
@@ -170,8 +171,9 @@ public:
     void cmdEdit_Click();
     void cmdSaveHTML_Click();
     void cmdSklad_Click(int index);
-    // Leaving a field of the record panel (its validate step).
-    void fieldLeft(QWidget *field);
+    // Leaving a field of the record panel (its validate step): false when its
+    // amount or quantity is refused (said; the field keeps it; nothing saved).
+    bool fieldLeft(QWidget *field);
 
     // Controls by their names (tests).
     tv::ui::FlexGrid &grid() const { return *grid_; }
@@ -201,7 +203,7 @@ private:
     void connectHandlers();
     void connectPanelHandlers();
     bool panelKey(QObject *watched, QEvent *event);
-    void itemFieldLeft(int index);
+    bool itemFieldLeft(int index);
     // The change handling of a goods field (txtFields 0 to 7, the item line):
     // its store button, number box and row total follow its text.
     void ItemFieldChanged(int index);

@@ -104,10 +104,7 @@ void frmArchObj::connectPanelHandlers()
     for (QWidget *f : std::as_const(fields))
         ui::refuseSeparators(f, subFields.contains(f) ? ui::Separators::TildeAndHash : ui::Separators::Tilde);
     for (QWidget *f : std::as_const(fields)) {
-        validation_->setValidator(f, [this, f] {
-            fieldLeft(f);
-            return true;
-        });
+        validation_->setValidator(f, [this, f] { return fieldLeft(f); });
         f->installEventFilter(this);
     }
     field(QStringLiteral("Text7"))->setReadOnly(true);
@@ -187,22 +184,22 @@ bool frmArchObj::panelKey(QObject *watched, QEvent *event)
     return false;
 }
 
-void frmArchObj::fieldLeft(QWidget *f)
+bool frmArchObj::fieldLeft(QWidget *f)
 {
     const QString name = f->objectName();
     auto *e = qobject_cast<QLineEdit *>(f);
     if (!e)
-        return;
+        return true;
     const bool rows = listCount_ > 0;
     if (name == u"Text6" || name == u"txtGrant") {
         saveByLogin();
     } else if (name == u"Text2" || name == u"Text7" || name == u"Text8") {
         if (mRsDrawNot)
-            return;
+            return true;
         const StateField sf = name == u"Text2" ? StateField::Text2
                               : name == u"Text7" ? StateField::Text7
                                                  : StateField::Text8;
-        if (saveByLogin() != SaveResult::Failed)
+        if (const SaveResult r = saveByLogin(); r != SaveResult::Failed && r != SaveResult::Gone)
             RefreshRowState(startColour(sf, e->text()));
     } else if (name == u"Text9") {
         if (!mRsDrawNot)
@@ -219,18 +216,21 @@ void frmArchObj::fieldLeft(QWidget *f)
             saveByLogin();
         }
     } else if (name == u"txtCena") {
-        if (rows && core::ui::takeTypedAmount(e, shownPanel_.txtCena))
+        // A refused amount stays typed, the focus with it, and nothing is saved.
+        if (rows && !core::ui::takeTypedAmount(e, shownPanel_.txtCena))
+            return false;
+        if (rows)
             saveByLogin();
     } else if (name == u"txtCastka" || name == u"txtZauct") {
         const bool castka = name == u"txtCastka";
         SaveResult r = SaveResult::Skipped;
         if (rows) {
-            // A refused amount keeps the stored one, which the save then leaves alone.
-            core::ui::takeTypedAmount(e, castka ? shownPanel_.txtCastka : shownPanel_.txtZauct, castka ? 10 : 0);
+            if (!core::ui::takeTypedAmount(e, castka ? shownPanel_.txtCastka : shownPanel_.txtZauct, castka ? 10 : 0))
+                return false;
             rebuildCastka();
             r = saveByLogin();
         }
-        if (r != SaveResult::Failed)
+        if (r != SaveResult::Failed && r != SaveResult::Gone)
             RefreshRowState(startColour(castka ? StateField::txtCastka : StateField::txtZauct, e->text()));
     } else if (name == u"txtPozn") {
         field(QStringLiteral("Text5"))->setText(text1OfNote(e->text()));
@@ -239,18 +239,19 @@ void frmArchObj::fieldLeft(QWidget *f)
         if (editMode_ == 0)
             saveByLogin();
     } else if (name.startsWith(QLatin1String("txtFields("))) {
-        itemFieldLeft(int(std::find(txtFields_.begin(), txtFields_.end(), e) - txtFields_.begin()));
+        return itemFieldLeft(int(std::find(txtFields_.begin(), txtFields_.end(), e) - txtFields_.begin()));
     }
+    return true;
 }
 
-void frmArchObj::itemFieldLeft(int index)
+bool frmArchObj::itemFieldLeft(int index)
 {
     QLineEdit *e = txtFields_[index];
-    // A refused amount or quantity shows the stored one again, which the save leaves alone.
-    if (isUnitPrice(index) && !e->text().isEmpty())
-        core::ui::takeTypedAmount(e, shownPanel_.txtFields[index]);
-    else if (isQuantity(index))
-        core::ui::takeTypedQuantity(e, shownPanel_.txtFields[index]);
+    // A refused amount or quantity stays typed, the focus with it, and nothing is saved.
+    if (isUnitPrice(index) && !e->text().isEmpty() && !core::ui::takeTypedAmount(e, shownPanel_.txtFields[index]))
+        return false;
+    if (isQuantity(index) && !core::ui::takeTypedQuantity(e, shownPanel_.txtFields[index]))
+        return false;
     // The prices are recalculated before the one save, so that it writes the new total.
     if (index > 7)
         RecalcPrices(false);
@@ -269,6 +270,7 @@ void frmArchObj::itemFieldLeft(int index)
             if (nomFromText(grid_->textMatrix(row, 0)) == nom)
                 grid_->setTextMatrix(row, 4, e->text().trimmed());
     }
+    return true;
 }
 
 void frmArchObj::ItemFieldChanged(int line)

@@ -275,7 +275,7 @@ frmArchObj::SaveResult frmArchObj::afterSave(db::RowSave saved, qint64 nom)
         ui::MsgBox(QStringLiteral("Objednávka již v archivu není."), ui::mb::Exclamation, QStringLiteral("Informace"));
         // The list is read again: without its orders the panel is emptied and locked.
         cmdTop_Click();
-        return SaveResult::Failed;
+        return SaveResult::Gone;
     }
     LoadDataGrant(nom);
     ShowDocument(nom);

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace tv::orders::ui {
 
@@ -59,6 +60,18 @@ void placeOrderWindow(QWidget *shown, const QWidget *mainWindow)
     namespace tw = tv::ui::twips;
     const int mainWidth = tw::fromPixels(mainWindow ? mainWindow->width() : shown->width());
     shown->move(tw::toPixels(frmTvorObj::windowPosition(mainWidth, tw::fromPixels(shown->width()))));
+}
+
+void lockAllBut(QWidget *window, QWidget *keep)
+{
+    for (QWidget *w : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w == keep)
+            continue;
+        if (w->isAncestorOf(keep))
+            lockAllBut(w, keep); // the page that holds the close button
+        else if (!qobject_cast<QScrollBar *>(w) && !w->findChild<QScrollBar *>(QString(), Qt::FindDirectChildrenOnly))
+            w->setEnabled(false); // the page's scroll bars keep the close button in reach
+    }
 }
 
 void windowChanged(QWidget *window, QEvent *event, const std::function<void()> &activated)

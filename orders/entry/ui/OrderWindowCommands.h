@@ -50,6 +50,11 @@ bool unsavedContent(Content shown, const Content &saved, bool savedOnce, bool wi
 // when the window may close (a failed save keeps it, with its message).
 bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save);
 
+// The order or letter of a window was deleted on another PC: every control
+// of `window` but `keep` (its close button) is locked, as nothing typed there
+// could be stored any more.
+void lockAllBut(QWidget *window, QWidget *keep);
+
 // A window's state changes: `activated` when it becomes active; a minimised
 // window is no longer kept on top.
 void windowChanged(QWidget *window, QEvent *event, const std::function<void()> &activated);

@@ -205,7 +205,8 @@ void frmFirmy::build()
             FindFirma();
     });
     connect(cmdVyber, &QPushButton::clicked, this, [this] {
-        if (data_.recordset().isOpen() && data_.recordset().hasCurrentRow() && SaveFirma())
+        // A firm gone meanwhile is not picked: the list shows who is left.
+        if (data_.recordset().isOpen() && data_.recordset().hasCurrentRow() && storeRow() == Saved::Stored)
             VyberFirma();
     });
     connect(cmdAdd, &QPushButton::clicked, this, &frmFirmy::addFirma);
@@ -300,29 +301,70 @@ void frmFirmy::writeRow()
             rs.setValue(columns[size_t(i)], txtFields[size_t(i)]->text());
 }
 
-bool frmFirmy::SaveFirma()
+frmFirmy::Saved frmFirmy::storeRow()
 {
     tv::db::Recordset rs = data_.recordset();
     if (!rs.isOpen() || !rs.hasCurrentRow())
-        return true;
+        return Saved::Stored;
     try {
         writeRow();
         rs.update();
     } catch (const tv::db::DbError &e) {
+        if (e.kind() == tv::db::DbError::Kind::Gone) {
+            // Deleted on another PC: nothing can take the edit. Said once,
+            // the list read again; the window may close.
+            firmGone(rs.absolutePosition());
+            return Saved::Gone;
+        }
         showError(QStringLiteral("Firmu"), e.message());
         if (tv::core::isRightsRefusal(e)) {
             // The user may no longer write: the edit is dropped, the boxes
             // show the stored row, and the window may close.
             rs.cancelUpdate();
             showRow();
-            return true;
+            return Saved::Dropped;
         }
         // Changed on another PC meanwhile: the boxes show the stored row.
         if (e.kind() == tv::db::DbError::Kind::Changed)
             showRow();
-        return false;
+        return Saved::Refused;
     }
-    return true;
+    return Saved::Stored;
+}
+
+bool frmFirmy::SaveFirma()
+{
+    return storeRow() != Saved::Refused;
+}
+
+void frmFirmy::firmGone(int position, const QVariant &shown)
+{
+    tv::ui::MsgBoxPos(QStringLiteral("Firma již v seznamu není."), tv::ui::mb::Exclamation);
+    reloadList(position, shown);
+}
+
+void frmFirmy::reloadList(int position, const QVariant &shown)
+{
+    try {
+        data_.refresh();
+        tv::db::Recordset rs = data_.recordset();
+        rs.setWriteCheck(tv::core::actionWriteCheck(tv::core::commands::Action::Suppliers));
+        rs.setSort(QStringLiteral("firma ASC"));
+        // The firm asked for, else the row that took the place of the one
+        // gone, else the last.
+        int target = tv::orders::positionAfterDelete(position, rs.recordCount());
+        const int nom = rs.fieldIndex(QStringLiteral("nom"));
+        for (int i = 0; shown.isValid() && i < rs.recordCount(); ++i)
+            if (rs.valueAt(i, nom) == shown)
+                target = i + 1;
+        if (target > 0) {
+            rs.setAbsolutePosition(target);
+            grid_->setRecordRow(target - 1);
+        }
+    } catch (const tv::db::DbError &e) {
+        tv::ui::MsgBoxPos(QStringLiteral("Seznam firem nelze načíst: ") + e.message(), tv::ui::mb::Exclamation);
+    }
+    showRow();
 }
 
 void frmFirmy::showRow()
@@ -357,6 +399,12 @@ void frmFirmy::rowChanged()
         if (row >= 0 && row < rs.recordCount() && rs.currentPosition() != row)
             rs.setAbsolutePosition(row + 1);
     } catch (const tv::db::DbError &e) {
+        if (e.kind() == tv::db::DbError::Kind::Gone) {
+            // The row left was deleted on another PC: the list is read again
+            // and shows the firm chosen.
+            firmGone(rs.absolutePosition(), rs.valueAt(row, rs.fieldIndex(QStringLiteral("nom"))));
+            return;
+        }
         showError(QStringLiteral("Firmu"), e.message());
         if (tv::core::isRightsRefusal(e))
             rs.cancelUpdate(); // never to be written by this user
@@ -449,16 +497,7 @@ void frmFirmy::deleteFirma()
                         c.execute(QStringLiteral("DELETE FROM `adrfirm` WHERE `nom` = ?"), {nom});
                     });
                 }
-                data_.refresh();
-                rs = data_.recordset();
-                rs.setWriteCheck(tv::core::actionWriteCheck(tv::core::commands::Action::Suppliers));
-                rs.setSort(QStringLiteral("firma ASC"));
-                const int target = tv::orders::positionAfterDelete(position, rs.recordCount());
-                if (target > 0) {
-                    rs.setAbsolutePosition(target);
-                    grid_->setRecordRow(target - 1);
-                }
-                showRow();
+                reloadList(position);
             }
         } catch (const tv::db::DbError &e) {
             tv::ui::MsgBoxPos(QStringLiteral("Firmu nelze smazat: ") + e.message(), tv::ui::mb::Exclamation);

@@ -6,6 +6,7 @@
 #include "platform/db/DataControl.h"
 
 #include <QDialog>
+#include <QVariant>
 
 #include <array>
 
@@ -53,7 +54,8 @@ public:
     QString VyberZKataloguInsert;
     QString VyberPoznamInsert;
 
-    // Boxes into the current row and store it; false after a message.
+    // Boxes into the current row and store it; false after a message when
+    // the window is to stay (a firm deleted meanwhile is said and lets it close).
     bool SaveFirma();
     void FindFirma();
     void VyberFirma();
@@ -81,6 +83,15 @@ private:
     void leaveBox(int index);
     void closeClicked();
     void showError(const QString &what, const QString &text);
+    // Stored; the edit dropped as the user may no longer write; the firm
+    // gone meanwhile (said, the list read again); refused (said, the window
+    // stays).
+    enum class Saved { Stored, Dropped, Gone, Refused };
+    Saved storeRow();
+    void firmGone(int position, const QVariant &shown = {});
+    // The register read again, standing on the firm `shown`, else at
+    // `position` (1-based), else on the last row.
+    void reloadList(int position, const QVariant &shown = {});
 
     tv::db::DataControl data_;
     tv::db::RecordsetModel *model_ = nullptr;

@@ -252,6 +252,12 @@ bool frmObjSablona::writeLetter()
                                letterRightCheck(typeObjedn_));
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), e.message()), tv::ui::mb::Exclamation);
+        if (e.kind() == tv::db::DbError::Kind::Gone) {
+            // Deleted in the archive meanwhile: said once; nothing saves or
+            // asks any more, and the window may close.
+            nom_ = 0;
+            lockAllBut(this, cmdClose);
+        }
         return false;
     }
     saved_ = true;
@@ -304,9 +310,10 @@ void frmObjSablona::closeEvent(QCloseEvent *event)
     }
     closing_ = true; // the focus moving to the question saves nothing
     // What was typed since the last save is not dropped without a word.
+    // A letter found gone by that save has nothing left to save: it closes.
     if (unsavedChanges() && !mayCloseUnsaved(QStringLiteral("Dopis"), [this] {
             const QScopedValueRollback busy(busy_, true);
-            return writeLetter();
+            return writeLetter() || nom_ == 0;
         })) {
         closing_ = false;
         event->ignore();

@@ -261,10 +261,7 @@ void frmTvorObj::build()
     validation_->setValidator(Text2, saveOnLeave);
     validation_->setValidator(Text3, saveOnLeave);
     validation_->setValidator(txtGrant, saveOnLeave);
-    validation_->setValidator(txtCena, [this] {
-        priceLeft();
-        return true;
-    });
+    validation_->setValidator(txtCena, [this] { return priceLeft(); });
     validation_->setValidator(datDatum, [this] {
         // An emptied date is not kept: the previous one comes back.
         if (datDatum->text().isEmpty())
@@ -432,6 +429,11 @@ bool frmTvorObj::writeOrder()
 {
     if (nom_ == 0)
         return false;
+    // A typed price the rule refuses stops every save, whatever started it.
+    if (!txtCena->isReadOnly() && !tv::core::ui::takeTypedAmount(txtCena, priceShown_, 10)) {
+        tv::core::ui::focusRefused(txtCena);
+        return false;
+    }
     OrderContent c = content();
     if (typObjedn_ == kind::Text) {
         // A text the editor cannot give saves nothing, not an empty order.
@@ -448,6 +450,12 @@ bool frmTvorObj::writeOrder()
                               orderRightCheck(typObjedn_));
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Objednávku"), e.message()), tv::ui::mb::Exclamation);
+        if (e.kind() == tv::db::DbError::Kind::Gone) {
+            // Deleted in the archive meanwhile: said once; nothing saves or
+            // asks any more, and the window may close.
+            nom_ = 0;
+            lockAllBut(this, cmdClose);
+        }
         return false;
     } catch (const tv::core::AmountError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Objednávku"), e.text()), tv::ui::mb::Exclamation);
@@ -477,10 +485,12 @@ void frmTvorObj::RecalcOrderPrice()
     }
 }
 
-void frmTvorObj::priceLeft()
+bool frmTvorObj::priceLeft()
 {
-    if (tv::core::ui::takeTypedAmount(txtCena, priceShown_, 10))
-        SaveOrder();
+    if (!tv::core::ui::takeTypedAmount(txtCena, priceShown_, 10))
+        return false; // the typed price stays to be mended; nothing saved
+    SaveOrder();
+    return true;
 }
 
 void frmTvorObj::saveAndClose()
@@ -660,7 +670,9 @@ void frmTvorObj::closeEvent(QCloseEvent *event)
     }
     closing_ = true; // the focus moving to the question saves nothing
     // What was typed since the last save is not dropped without a word.
-    if (unsavedChanges() && !mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder(); })) {
+    // An order found gone by that save has nothing left to save: it closes.
+    if (unsavedChanges()
+        && !mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder() || nom_ == 0; })) {
         closing_ = false;
         event->ignore();
         return;
@@ -685,7 +697,10 @@ bool frmTvorObj::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched == txtCena && type == QEvent::FocusIn) {
+    // The price shown as the user enters the box; the focus coming back from
+    // a message or another window, or sent back to a refused price, is no
+    // entering.
+    if (watched == txtCena && type == QEvent::FocusIn && tv::core::ui::userEntered(static_cast<QFocusEvent *>(event))) {
         priceShown_ = txtCena->text();
         txtCena->setText(txtCena->text().trimmed());
         txtCena->selectAll();

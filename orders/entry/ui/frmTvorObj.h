@@ -115,7 +115,8 @@ private:
     bool unsavedChanges() const;
     void grantChosen(int index);
     void paidFromChosen(int index);
-    void priceLeft();
+    // The price box left: false when the rule refuses it (said, kept, nothing saved).
+    bool priceLeft();
 
     int typObjedn_ = 0;
     qint64 nom_ = 0;

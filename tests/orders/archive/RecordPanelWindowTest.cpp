@@ -957,6 +957,27 @@ TEST_F(RecordPanelTest, ASaveOfAnOrderGoneMeanwhileSaysSo)
     EXPECT_EQ(Connection(work_).scalar("SELECT COUNT(*) FROM ArchObj").toInt(), 0);
 }
 
+// "Zavřít" with a field typed into for an order another PC has deleted: said
+// once, and the window closes (it used to stay after the message).
+TEST_F(RecordPanelTest, CloseAfterTheOrderWentMeanwhileSaysSoOnceAndCloses)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
+    const qint64 gone = addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Firma", "Merck"}});
+    auto w = open();
+    ASSERT_EQ(w->shownNom(), gone);
+    Connection(work_).execute("DELETE FROM ArchObj WHERE nom = ?", {gone});
+    QLineEdit *note = w->field("txtPozn");
+    tv::test::userClick(note);
+    tv::test::typeText(note, QStringLiteral("Doručit do 14 dnů"));
+    ui_.clear();
+    tv::test::userClick(w->button("cmdClose"));
+    QStringList said;
+    for (const auto &c : ui_.calls())
+        said << c.prompt;
+    EXPECT_EQ(said, QStringList{"Objednávka již v archivu není."});
+    EXPECT_FALSE(w->isVisible());
+}
+
 // A row clicked whose order another PC has deleted: said, the panel empty
 // and locked; a row of an order that is there shows it and opens the panel.
 TEST_F(RecordPanelTest, ARowOfAnOrderGoneSaysSoAndLocksThePanel)

@@ -6,6 +6,7 @@
 #include "tests/orders/archive/ArchiveTestDb.h"
 #include "tests/support/GuiKeys.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +117,13 @@ TEST_F(TypedAmountsTest, ThePanelsAmountBoxesTakeOnlyACleanCzechAmount)
         if (r.message) {
             ASSERT_EQ(shown.size(), 1);
             EXPECT_TRUE(shown[0].contains(QString::fromUtf8(r.message))) << shown[0].toStdString();
-            EXPECT_EQ(e->text().trimmed(), before.trimmed()); // the stored value is shown again
+            // Kept as typed with the focus, to be mended; put back, it leaves.
+            EXPECT_EQ(e->text(), typed);
+            EXPECT_EQ(QApplication::focusWidget(), e);
+            ui_.clear();
+            typeAndLeave(e, before.trimmed());
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+            EXPECT_NE(QApplication::focusWidget(), e);
         } else {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
         }
@@ -176,13 +183,18 @@ TEST_F(TypedAmountsTest, QuantitiesAreStoredAsTypedAndPricedAsTheyRead)
         ASSERT_EQ(quantity->text(), "2");
         typeAndLeave(quantity, typed);
         EXPECT_EQ(column(noms[i], "Poc1").toString(), QString::fromUtf8(r.poc1));
-        EXPECT_EQ(quantity->text(), QString::fromUtf8(r.poc1));
+        // A refused quantity stays as typed, to be mended.
+        EXPECT_EQ(quantity->text(), r.message ? typed : QString::fromUtf8(r.poc1));
         EXPECT_EQ(w->field("txtFields(33)")->text(), QString::fromUtf8(r.linePrice));
         EXPECT_EQ(column(noms[i], "Poc10").toString(), QString::fromUtf8(r.poc10));
         const QStringList shown = messages();
         if (r.message) {
             ASSERT_EQ(shown.size(), 1);
             EXPECT_TRUE(shown[0].contains(QString::fromUtf8(r.message))) << shown[0].toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), quantity);
+            ui_.clear();
+            typeAndLeave(quantity, QString::fromUtf8(r.poc1));
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
         } else {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
         }

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -23,7 +24,7 @@ struct FlexFixture : ::testing::Test {
         grid.setCols(4);
         grid.setRows(6);
         grid.setFixedRows(1);
-        table.resize(400, 300);
+        table.resize(800, 300); // wider than its columns: they keep their widths
         table.show();
     }
 };
@@ -102,6 +103,65 @@ TEST_F(FlexFixture, CellFormattingReadsBack)
     grid.setCellBackColor(2, 1, QColor()); // back to the default
     EXPECT_FALSE(grid.cellBackColor(2, 1).isValid());
     EXPECT_EQ(table.item(1, 1)->data(Qt::BackgroundRole), QVariant());
+}
+
+// A grid laid out for a wider window: the columns give up what they overrun
+// the view by, from those of text with the most to spare (a third of each at
+// most, never below the heading), never from a column of values; a view far
+// narrower scrolls as designed; a view grown again gives the widths back.
+TEST(GridFit, ColumnsOfTextGiveWhatTheyOverrunTheViewBy)
+{
+    QTableWidget table;
+    FlexGrid grid(&table);
+    grid.setCols(4);
+    grid.setRows(3);
+    grid.setFixedRows(1);
+    const QStringList headings = {"Název materialu", "Množství", "Míra", "Cena za 1"};
+    const int designed[] = {300, 80, 60, 90};
+    for (int c = 0; c < 4; ++c) {
+        grid.setTextMatrix(0, c, headings[c]);
+        table.setColumnWidth(c, designed[c]);
+    }
+    grid.setTextMatrix(1, 0, "Kyselina chlorovodíková 35 %, (K-35)");
+    grid.setTextMatrix(1, 1, "2");
+    grid.setTextMatrix(1, 3, "96,00");
+    table.show();
+    const int frame = table.width() - table.viewport()->width();
+    const auto shownAt = [&](int viewWidth) {
+        table.resize(viewWidth + frame, 200);
+        QCoreApplication::processEvents(); // the model's news arrive once it is done
+        QList<int> widths;
+        for (int c = 0; c < 4; ++c)
+            widths << table.columnWidth(c);
+        return widths;
+    };
+    const QHeaderView *h = table.horizontalHeader();
+    const QList<int> asDesigned = {300, 80, 60, 90};
+    // the view's width; whether the columns give (else: as designed)
+    const struct {
+        int view;
+        bool given;
+    } rows[] = {{600, false}, {500, true}, {300, false}, {700, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.view);
+        const QList<int> widths = shownAt(r.view);
+        if (!r.given) {
+            EXPECT_EQ(widths, asDesigned);
+            continue;
+        }
+        // The overrun of 30 px is given, by the name most; the values keep
+        // their widths and no heading is cut.
+        EXPECT_EQ(widths[0] + widths[1] + widths[2] + widths[3], r.view);
+        EXPECT_LT(widths[0], 300);
+        EXPECT_EQ(widths[1], 80);
+        EXPECT_EQ(widths[3], 90);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_GE(widths[c], h->sectionSizeHint(c)) << c;
+        EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+    }
+    // A width the program sets is the designed one from then on.
+    table.setColumnWidth(0, 200);
+    EXPECT_EQ(shownAt(700)[0], 200);
 }
 
 // The horizontal part of each value; every cell centred in its row's height,
