@@ -1,10 +1,12 @@
 #include "import/tree/AmountUpdate.h"
 
 #include "core/Castka.h"
+#include "core/JobSteps.h"
 #include "grants/drawing/GrantBalances.h"
-#include "grants/drawing/JobSteps.h"
+#include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/tree/AccountListRows.h"
+#include "platform/db/WritesByKey.h"
 
 #include <QSet>
 
@@ -90,7 +92,7 @@ qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<Acco
         walk.step();
     }
     insertRows(conn, added);
-    updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 500);
+    db::updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 500);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
@@ -100,26 +102,22 @@ qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<Acco
 QList<AccountListRow> lockedAccountList(db::Connection &conn)
 {
     QList<AccountListRow> rows = lockAccountList(conn);
-    grants::jobStep(grants::JobStep::MemImportLocked);
+    core::jobStep(core::JobStep::MemImportLocked);
     return rows;
 }
 
 } // namespace
 
-int AddMissingClassRows(db::Connection &conn, const PostingsScan &postings)
+int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
 {
-    if (postings.classFirsts.isEmpty())
-        return 0;
-    return db::joinOrBeginTransaction(conn, [&] {
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        const PostingsScan postings = scanPostings(conn, progress);
+        if (postings.classFirsts.isEmpty())
+            return 0;
         const QList<AccountListRow> missing = missingClassRows(postings, lockedAccountList(conn));
         insertRows(conn, missing);
         return int(missing.size());
     });
-}
-
-int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
-{
-    return AddMissingClassRows(conn, scanPostings(conn, progress));
 }
 
 QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_view> &sortedAccounts,
@@ -153,31 +151,35 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_v
 
 qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
 {
-    return db::joinOrBeginTransaction(conn, [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
+    return joinOrRunImportJob(conn, ImportGuard::Tree,
+                              [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
 }
 
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
 {
-    return UpdateImportAmounts(conn, scanPostings(conn, progress), progress);
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        return setAmounts(conn, scanPostings(conn, progress), lockedAccountList(conn), progress);
+    });
 }
 
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
 {
-    const PostingsScan scan = scanPostings(conn, progress);
-    if (scan.count == 0)
-        return;
-    db::joinOrBeginTransaction(conn, [&] {
-        // One locked read of the list for the class rows and the amounts;
-        // the class rows are added with their amounts.
+    joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        // The postings after the guard: what the jobs before committed, and
+        // this job's own. Then one locked read of the list for the class rows
+        // and the amounts; the class rows are added with their amounts.
+        const PostingsScan scan = scanPostings(conn, progress);
+        if (scan.count == 0)
+            return;
         QList<AccountListRow> rows = lockedAccountList(conn);
         rows += missingClassRows(scan, rows);
-        return setAmounts(conn, scan, std::move(rows), progress);
+        setAmounts(conn, scan, std::move(rows), progress);
     });
 }
 
 int SetCastka3FromTree(db::Connection &conn)
 {
-    return db::joinOrBeginTransaction(conn, [&] { return grants::storeGrantBalances(conn).written; });
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] { return grants::storeGrantBalances(conn).written; });
 }
 
 } // namespace tv::import

@@ -2,8 +2,9 @@
 // and the deletion of one side's postings of a period, against the server.
 #include "ImportFixture.h"
 
+#include "import/ImportGuard.h"
 #include "import/PostingsStore.h"
-#include "import/RowInserter.h"
+#include "platform/db/WritesByKey.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/PostingSums.h"
 #include "import/PostingsDrawing.h"
@@ -89,12 +90,14 @@ TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
     account("1234", "5011", "  Long", "3,00");
     account("1234", "5011", "  Long", "3,00");
     posting("1234", "501", "1,00", "MD");
-    // In a transaction of the caller, as the progress window runs it.
+    // In an import job of the caller, as the progress window runs it.
     const auto build = [&] {
-        tv::db::Transaction t(conn_);
-        const TreeBuildResult r = BuildGrantTree(conn_, bars_);
-        t.commit();
-        return r.rows;
+        qint64 rows = 0;
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            rows = BuildGrantTree(conn_, bars_).rows;
+            return true;
+        });
+        return rows;
     };
     ASSERT_EQ(build(), 5);
     const auto idOf = [&](const char *table, const char *ucet) {
@@ -295,10 +298,10 @@ TEST_F(TreeAndAmountsTest, WriteBackByKeyNeedsTheCallersTransaction)
     // Outside a transaction the upsert would re-create a row deleted meanwhile.
     account("1234", "5");
     const qint64 id = conn_.scalar("SELECT id FROM memImport").toLongLong();
-    EXPECT_THROW(updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}}), std::logic_error);
+    EXPECT_THROW(tv::db::updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}}), std::logic_error);
     EXPECT_EQ(conn_.scalar("SELECT Castka FROM memImport").toString(), "0,00");
     tv::db::Transaction t(conn_);
-    updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}});
+    tv::db::updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}});
     t.commit();
     EXPECT_EQ(conn_.scalar("SELECT Castka FROM memImport").toString(), "1,00");
 }
