@@ -11,7 +11,7 @@ namespace tv::db {
 qint64 runOnKeys(Connection &conn, const QString &statement, const Params &params, const QList<qint64> &ids,
                  const QString &keyColumn)
 {
-    const QString where = QStringLiteral(" WHERE ") + quoteIdent(keyColumn) + QStringLiteral(" IN (?");
+    const QString key = quoteIdent(keyColumn);
     constexpr qsizetype Batch = 500;
     qint64 changed = 0;
     for (qsizetype first = 0; first < ids.size(); first += Batch) {
@@ -19,7 +19,10 @@ qint64 runOnKeys(Connection &conn, const QString &statement, const Params &param
         Params all = params;
         for (qsizetype i = first; i < first + n; ++i)
             all.append(ids[i]);
-        changed += conn.execute(statement + where + QStringLiteral(", ?").repeated(n - 1) + u')', all);
+        changed += conn.execute(statement + QStringLiteral(" WHERE %1 IN (?%2) ORDER BY %1 LIMIT %3")
+                                                .arg(key, QStringLiteral(", ?").repeated(n - 1))
+                                                .arg(n),
+                                all);
     }
     return changed;
 }

@@ -13,8 +13,10 @@ namespace tv::db {
 
 // Runs `statement`, the program's own "UPDATE `t` SET ..." or "DELETE FROM
 // `t`" whose markers take `params`, on the rows of `ids`: " WHERE `id` IN
-// (...)" is added (the key column named `keyColumn`), 500 keys a statement.
-// Returns the rows changed.
+// (...)" is added (the key column named `keyColumn`), 500 keys a statement,
+// with " ORDER BY key LIMIT n", which makes the server take the rows by the
+// key even in a small table: a scan of the whole table would lock every row
+// at REPEATABLE READ. Returns the rows changed.
 qint64 runOnKeys(Connection &conn, const QString &statement, const Params &params, const QList<qint64> &ids,
                  const QString &keyColumn = QStringLiteral("id"));
 

@@ -11,6 +11,9 @@
 #include "import/PostingsRead.h"
 #include "import/tree/TreeBuild.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace tv::import;
 
 namespace {
@@ -384,14 +387,21 @@ TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDu
     account("12", "5");
     const QString sum = "SELECT CAST(SUM(CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
                         "FROM ImportUctyCastky WHERE `Grant` = '12'";
-    // Another PC re-imports a period: the 1,000 lowest-keyed postings go, 1,000 of 2,00 come.
+    // Another PC re-imports a period and runs the road: the 1,000
+    // lowest-keyed postings go, 1,000 of 2,00 come, the amounts follow.
     const auto reimport = [this] {
         tv::db::Connection other(cs_);
-        tv::db::Transaction t(other);
-        other.execute("DELETE FROM ImportUctyCastky ORDER BY id LIMIT 1000");
-        other.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-                      "SELECT '2,00', '518', '12', 'N', 'MD' FROM seq_1_to_1000");
-        t.commit();
+        ImportProgress progress;
+        runImportJob(
+            other, ImportGuard::Tree,
+            [&] {
+                other.execute("DELETE FROM ImportUctyCastky ORDER BY id LIMIT 1000");
+                other.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                              "SELECT '2,00', '518', '12', 'N', 'MD' FROM seq_1_to_1000");
+                updateImportedAmounts(other, progress);
+                return true;
+            },
+            tv::db::RetryPolicy{});
     };
     // Streamed, and on the driver's path (options the streaming reader does not take), in pages.
     QString paged = cs_;
@@ -402,21 +412,30 @@ TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDu
             SCOPED_TRACE(moment);
             SCOPED_TRACE(cs.toStdString());
             const QString before = conn_.scalar(sum).toString();
-            bool committed = false;
+            std::thread otherPc;
+            std::atomic<bool> otherStarted = false, otherDone = false;
+            bool otherWaited = false;
             setPostingsReadHook([&](qint64 rows) {
-                if (rows == moment) {
+                if (rows != moment || otherStarted.exchange(true))
+                    return;
+                otherPc = std::thread([&] {
                     reimport();
-                    committed = true;
-                }
+                    otherDone = true;
+                });
+                // The other PC waits for this job's guard while the read goes on.
+                otherWaited = tv::test::seenRunning(conn_, "%import_guard%FOR UPDATE%") && !otherDone;
             });
             tv::db::Connection reading(cs);
             updateImportedAmounts(reading, bars_);
             setPostingsReadHook({});
-            EXPECT_TRUE(committed);
-            EXPECT_NE(before, conn_.scalar(sum).toString());
-            // The read's state began before the hook's commit.
+            ASSERT_TRUE(otherStarted);
+            otherPc.join();
+            EXPECT_TRUE(otherWaited);
+            const QString after = conn_.scalar(sum).toString();
+            EXPECT_NE(before, after);
+            // One job after the other: the amounts of the postings as the later one left them.
             for (const QString &amount : rows("SELECT Castka FROM memImport WHERE `Grant` = '12' AND Ucet IN ('518', '5')"))
-                EXPECT_EQ(QString::number(postingAmount(amount)->hundredths()), before);
+                EXPECT_EQ(QString::number(postingAmount(amount)->hundredths()), after);
         }
     }
 }
