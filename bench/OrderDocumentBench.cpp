@@ -4,6 +4,7 @@
 // document ("Zobrazit") and the PDF preview ("Náhled v PDF") of a
 // requisition and of a Czech letter, read from the database as the archive
 // reads them, beside the read of the same body alone (private server).
+#include "bench/OnePagePdfCheck.h"
 #include "bench/BenchDatabase.h"
 #include "bench/CoreBenchMain.h"
 #include "platform/ProfileFile.h"
@@ -120,7 +121,7 @@ void pdfPreview(benchmark::State &state, qint64 nom)
                       : tv::documents::writeRequisitionPdf(request->file, request->record, request->footer,
                                                            request->body, {});
     }
-    if (!outcome.ok() || QFile(outcome.file).size() < state.range(0) * kMB / 4)
+    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(outcome.file))
         state.SkipWithError("the PDF is wrong");
     setBytes(state);
 }

@@ -6,6 +6,7 @@
 // made the transform slow; the floor is one copy of the same text. A run
 // checks its result, and prints the load average beside its figures. Every
 // run is measured as a user's first one (memory given back before it).
+#include "bench/OnePagePdfCheck.h"
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -43,6 +44,23 @@ QString wordBody(qint64 mb)
     return body(QStringLiteral("<p class=MsoNormal>Aceton p.a. &amp; ethanol 2&nbsp;l, cena 1 234,50 Kč & DPH"
                                "<o:p></o:p></p>\r\n"),
                 mb);
+}
+
+// A body of `mb` MB of short words, each after a tag of a name of its own,
+// and the plain text it gives: the words. A tag once read used to be kept
+// and looked for at every later ">" (7 s at 16 MB).
+struct Words {
+    QString html, plain;
+};
+Words distinctTags(qint64 mb)
+{
+    Words w;
+    const qsizetype size = std::max<qsizetype>(1, mb * kMB);
+    for (int i = 0; w.html.size() < size; ++i) {
+        w.html += QStringLiteral("<t%1>ks").arg(i);
+        w.plain += QStringLiteral("ks");
+    }
+    return w;
 }
 
 // Each removed tag used to uncover the next one.
@@ -94,9 +112,9 @@ template <typename Run> void firstRuns(benchmark::State &state, Run run)
     firstRuns(state, run, [] {});
 }
 
-void BM_Floor_Copy(benchmark::State &state)
+// The floor: one copy of `text`.
+void floorCopy(benchmark::State &state, const QString &text)
 {
-    const QString text = wordBody(state.range(0));
     QString copy;
     firstRuns(
         state,
@@ -107,6 +125,9 @@ void BM_Floor_Copy(benchmark::State &state)
         [&] { copy = QString(); });
     setBytes(state, text.size());
 }
+
+void BM_Floor_Copy(benchmark::State &state) { floorCopy(state, wordBody(state.range(0))); }
+void BM_Floor_Copy_DistinctTags(benchmark::State &state) { floorCopy(state, distinctTags(state.range(0)).html); }
 
 // Runs `transform` over `text` as the benchmark's loop, each run a first
 // one, and keeps its last result, or skips the run with `wrong` when `right`
@@ -166,13 +187,26 @@ void BM_withoutRefreshMeta_WordBody(benchmark::State &state)
         "a body without refresh tags changed");
 }
 
+// The plain text with the tables' defaults.
+QString plainText(const QString &html) { return tv::documents::HtmlToPlainText(html); }
+
 void BM_HtmlToPlainText(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
+    // A line a paragraph.
     transformRun(
-        state, text, tv::documents::HtmlToPlainText,
-        [&](const QString &out) { return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")); },
+        state, text, plainText,
+        [&](const QString &out) {
+            return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")) - 1;
+        },
         "the plain text is wrong");
+}
+
+void BM_HtmlToPlainText_DistinctTags(benchmark::State &state)
+{
+    const Words w = distinctTags(state.range(0));
+    transformRun(
+        state, w.html, plainText, [&](const QString &out) { return out == w.plain; }, "the plain text is wrong");
 }
 
 // A body that is one long tag: a name of `mb` MB of letters, or as many
@@ -183,14 +217,14 @@ QString opens(qint64 mb) { return QString(mb * kMB, QLatin1Char('<')) + QStringL
 void BM_HtmlToPlainText_LongTag(benchmark::State &state)
 {
     transformRun(
-        state, longTag(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        state, longTag(state.range(0)), plainText, [](const QString &out) { return out.isEmpty(); },
         "the tag is left");
 }
 
 void BM_HtmlToPlainText_Opens(benchmark::State &state)
 {
     transformRun(
-        state, opens(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        state, opens(state.range(0)), plainText, [](const QString &out) { return out.isEmpty(); },
         "the tag is left");
 }
 
@@ -219,7 +253,7 @@ void BM_HtmlToPlainText_NestedJoins(benchmark::State &state)
     const QString text = nestedJoins(state.range(0));
     const QString tail = text.mid(text.lastIndexOf(QLatin1Char('b')));
     transformRun(
-        state, text, tv::documents::HtmlToPlainText, [&](const QString &out) { return out == tail; },
+        state, text, plainText, [&](const QString &out) { return out == tail; },
         "the tail is wrong");
 }
 
@@ -263,7 +297,8 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
         outcome = tv::documents::writeOrderLetterPdfEn(file, record(),
                                                        tv::documents::orderPlainBody(text, QStringLiteral("4")), {});
     });
-    if (!outcome.ok() || QFile(file).size() < minimumSize)
+    // A body longer than the page ends in "…" (empty cells print nothing).
+    if (!outcome.ok() || (minimumSize > 0 ? QFile(file).size() < minimumSize : !tv::bench::isCutOnePagePdf(file)))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -271,7 +306,7 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
 void BM_EnglishLetterPdfPreview(benchmark::State &state)
 {
     const QString row = QStringLiteral("<tr><td>Acetone p.a.</td><td>2 l</td><td>A-100</td></tr>");
-    englishPreview(state, row, state.range(0) * kMB / row.size() * 40);
+    englishPreview(state, row, 0);
 }
 
 void BM_EnglishLetterPdfPreview_EmptyCells(benchmark::State &state)
@@ -293,7 +328,7 @@ void pdfPreview(benchmark::State &state, const QString &typ)
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
                                                            tv::documents::withoutBlankPairs(plain), {});
     });
-    if (!outcome.ok() || QFile(file).size() < text.size() / 4)
+    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(file))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -303,11 +338,13 @@ void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, QStri
 
 #define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun)
 BENCHMARK(BM_Floor_Copy) TEXT_SIZES;
+BENCHMARK(BM_Floor_Copy_DistinctTags) TEXT_SIZES;
 BENCHMARK(BM_WrapTildeText) TEXT_SIZES;
 BENCHMARK(BM_htmlText) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_DistinctTags) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_LongTag) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_Opens) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_NestedJoins) TEXT_SIZES;
