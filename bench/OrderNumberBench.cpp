@@ -115,7 +115,7 @@ void BM_ReserveOrderNumber(benchmark::State &state)
 {
     const QString conn = tv::test::testConnectionString(workDatabase(true));
     for (auto _ : state)
-        benchmark::DoNotOptimize(tv::orders::ReserveOrderNumber(conn));
+        benchmark::DoNotOptimize(tv::orders::ReserveOrderNumber(conn, {}));
 }
 BENCHMARK(BM_ReserveOrderNumber)->Unit(benchmark::kMillisecond)->Iterations(50)->Apply(tv::bench::onceInCheckRun);
 
@@ -156,7 +156,7 @@ int runChild(int process, const QString &database)
     tv::orders::OrderAuthor author{QStringLiteral("Bench"), {}, {}, {}, {}, QStringLiteral("0")};
     for (int i = 0; i < kPerProcess; ++i) {
         const QString marker = QStringLiteral("p%1-%2").arg(process).arg(i);
-        const tv::orders::ReservedOrder r = tv::orders::ReserveOrderNumber(conn);
+        const tv::orders::ReservedOrder r = tv::orders::ReserveOrderNumber(conn, {});
         if (i % 2 == 0) {
             tv::orders::OrderContent c;
             c.kind = tv::orders::kind::Services;

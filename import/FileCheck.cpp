@@ -48,6 +48,16 @@ QString checkSkippedDatesMessage(qint64 lines)
     return QStringLiteral("Řádky bez platného data nebyly zkontrolovány: %1.").arg(lines);
 }
 
+QString checkLineNotes(const FileCheckResult &r)
+{
+    QStringList parts;
+    if (r.linesBadFields > 0)
+        parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
+    if (r.linesWide > 0)
+        parts << core::importWideFieldsMessage(r.linesWide, r.wideLines);
+    return parts.join(u'\n');
+}
+
 QString fileCheckTitle()
 {
     return QStringLiteral("Seznam neevidováných nebo neexistujících účtů: ");
@@ -116,7 +126,7 @@ private:
         out += field(r_.layout.text).trimmed().left(40).toString().leftJustified(40, u' ') + u'\t';
         out += amount.column.rightJustified(15, u' ') + QStringLiteral("   ");
         out += dal ? QStringLiteral("DAL") : QStringLiteral("MD ");
-        out_.lines << out;
+        out_.lines.append(out);
         (dal ? out_.dal : out_.md) += amount.value;
         ++n_;
     }
@@ -131,8 +141,6 @@ private:
 // The data lines of the chunks, decoded, as the split writes them.
 struct CheckBatch : SplitBatchEnd {
     QStringList lines;
-    qint64 badFields = 0;
-    QList<qint64> badFieldLines;
 };
 
 } // namespace
@@ -153,22 +161,17 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
     core::ImportFileFormat format = importFileFormat(request.fileName, request.format, request.layout.columns());
     format.columns = request.layout.columns();
+    result.lines = ErrorEntries(folder);
     const ChunkFilesRemoval removal(folder);
     // One pass: each line is checked as the split writes it to its chunk.
     Checker checker(request, result);
     qint64 lines = 0;
     {
-        qint64 badFields = 0;
+        SplitLineNoter noter;
         SplitPipe<CheckBatch> pipe(
             request.fileName, folder, format,
             [&](const ChunkLine &line, CheckBatch &batch) {
-                if (line.fault == core::ImportLineFault::Fields) {
-                    ++batch.badFields;
-                    if (++badFields <= core::ImportLineCheck::kListed)
-                        batch.badFieldLines << line.number;
-                    return;
-                }
-                if (core::isImportDataLine(line.bytes))
+                if (noter.take(line, batch.notes))
                     batch.lines << chunkLineText(line.bytes, format.encoding);
             },
             [](const CheckBatch &batch) { return batch.lines.size() >= 2000; });
@@ -178,8 +181,10 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
                 std::rethrow_exception(b.failure);
             for (const QString &text : std::as_const(b.lines))
                 checker.line(text);
-            result.linesBadFields += b.badFields;
-            result.badFieldLines += b.badFieldLines;
+            result.linesBadFields += b.notes.badFields;
+            result.badFieldLines += b.notes.badFieldLines;
+            result.linesWide += b.notes.wide;
+            result.wideLines += b.notes.wideLines;
             const double value = 1.0 + 100.0 * b.partRead;
             if (value <= 100.0 && !b.lines.isEmpty())
                 progress.setBar(1, float(value));

@@ -7,6 +7,7 @@
 
 #include "core/Castka.h"
 #include "core/commands/ImportFileText.h"
+#include "import/ErrorEntries.h"
 #include "import/ImportProgress.h"
 #include "import/ImportRules.h"
 #include "platform/db/Connection.h"
@@ -27,13 +28,15 @@ struct FileCheckResult {
         NoPositions, // a column position is not defined
     };
     Status status = Status::Done;
-    QStringList lines;
+    ErrorEntries lines; // the listed sides (in the temporary folder)
     core::Castka md;
     core::Castka dal;
     qint64 linesNoDate = 0; // data lines whose date is not a date (skipped)
     QString prepared;       // when the file's chunks were written (firstChunkTime)
     qint64 linesBadFields = 0;    // data lines without a column read or with two rows (skipped)
     QList<qint64> badFieldLines;  // the first of them
+    qint64 linesWide = 0;         // data lines with more fields than the file's header (checked)
+    QList<qint64> wideLines;      // the first of them
 };
 
 struct FileCheckRequest {
@@ -60,6 +63,9 @@ QStringList exemptionPrefixes(const QString &list);
 QString noAccountListMessage();
 QString checkNoPositionsMessage();
 QString checkSkippedDatesMessage(qint64 lines);
+// The notes on the lines of a check: left out for lacking a column, or with
+// more fields than the header; "" when none.
+QString checkLineNotes(const FileCheckResult &result);
 // The title of the list of a check.
 QString fileCheckTitle();
 

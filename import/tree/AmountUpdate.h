@@ -38,12 +38,15 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_v
 // (start 1), bar 2 is shown meanwhile, the caption names the row. Only rows
 // whose amount changes are written. Returns the rows set.
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);
-// The same from postings the caller's job read after its guard (a bench
-// times the writes alone).
+// The same from postings the caller read (a bench times the writes alone;
+// the race tool's control reads them before the guard).
 qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress);
 
-// The whole road of TypPicture 2 but the tree build: one read of the
-// postings for AddMissingClassRows and UpdateImportAmounts, after the guard.
+// The whole road of TypPicture 2 but the tree build, as AddMissingClassRows
+// and UpdateImportAmounts do it: after the guard, the list locked and read,
+// then one read of the postings summed straight into its rows and into the
+// class rows they call for (AccountListSums), so that what is kept is the
+// list, not an entry per posting or per account of a grant.
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress);
 
 // Castka3 of every plan with a grant number := its plan (Castka1) less the

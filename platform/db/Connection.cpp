@@ -175,13 +175,13 @@ ScopedLockWait::ScopedLockWait(Connection &connection, std::chrono::seconds wait
 
 bool isTransactionConflict(const DbError &error)
 {
-    return error.kind() == DbError::Kind::Driver && isConflictCode(error.nativeError(), error.sqlState());
+    return error.failure() == Failure::WriteConflict;
 }
 
 bool isRetryable(const DbError &error, const RetryPolicy &policy)
 {
     return isTransactionConflict(error)
-        || (policy.lockWaitTimeouts && error.kind() == DbError::Kind::Driver && error.nativeError() == 1205);
+        || (policy.lockWaitTimeouts && error.failure() == Failure::LockWait);
 }
 
 // ---------------------------------------------------------------- PreparedStatement
