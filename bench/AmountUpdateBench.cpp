@@ -15,6 +15,7 @@
 #include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
 
+#include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
 #include "import/PostingsDrawing.h"
 #include "import/tree/AmountUpdate.h"
@@ -231,11 +232,12 @@ void BM_AmountUpdate(benchmark::State &state)
     const auto runJob = [&cs](qint64 &rows, int &plans) {
         Connection c(cs);
         ImportProgress progress;
-        tv::db::Transaction tx(c);
-        updateImportedAmounts(c, progress);
-        rows = BuildGrantTree(c, progress).rows;
-        plans = SetCastka3FromTree(c);
-        tx.commit();
+        runImportJob(c, ImportGuard::Tree, [&] {
+            updateImportedAmounts(c, progress);
+            rows = BuildGrantTree(c, progress).rows;
+            plans = SetCastka3FromTree(c);
+            return true;
+        });
     };
     try {
         tv::bench::ServerClient client(db);
@@ -294,19 +296,17 @@ void BM_AmountUpdate(benchmark::State &state)
 }
 BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The tree build alone, in a transaction of its own.
+// The tree build alone, as a job of its own.
 void BM_TreeBuild(benchmark::State &state)
 {
     const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
     for (auto _ : state) {
         Connection c(cs);
         ImportProgress progress;
-        tv::db::Transaction tx(c);
         if (BuildGrantTree(c, progress).rows < 30 * kGrants) {
             state.SkipWithError("unexpected counts");
             break;
         }
-        tx.commit();
     }
 }
 BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
@@ -337,9 +337,10 @@ void BM_UpdateAmountsOnly(benchmark::State &state)
         state.PauseTiming();
         c.execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'"));
         state.ResumeTiming();
-        tv::db::Transaction tx(c);
-        UpdateImportAmounts(c, scan, progress);
-        tx.commit();
+        runImportJob(c, ImportGuard::Tree, [&] {
+            UpdateImportAmounts(c, scan, progress);
+            return true;
+        });
     }
 }
 BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);

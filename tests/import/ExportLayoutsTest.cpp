@@ -115,6 +115,7 @@ private:
     {
         Outcome o;
         try {
+            const tv::db::ReadCommitted level(conn_); // as an import job reads
             tv::db::Transaction tx(conn_);
             work(o);
         } catch (const std::runtime_error &e) {
