@@ -5,27 +5,27 @@
 // balances against the tree. Beside the job, round by round, its floor: the
 // server's own client reading the same postings raw plus writing the rows
 // the job wrote in one plain transaction (target: at most 2x), and (raw_)
-// the same with the read raw through Connector/C. Parts of the
-// job alone, and the client's read and GROUP BY of the postings, for the
-// break-down.
+// the same with the read raw through Connector/C. Parts of the job alone,
+// each beside its own floor, for the break-down. Every job runs beside its
+// floors in the same rounds (bench/BenchFloor.h) and checks its result.
 #include "bench/BalanceCheck.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchFloor.h"
 #include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/PostingSumsCheck.h"
 
 #include "import/ImportProgress.h"
 #include "import/PostingsDrawing.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
+#include "platform/MemoryUse.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <iterator>
 #include <map>
@@ -80,21 +80,13 @@ const QString &database(int accounts)
 // (by grant and account) over the row's account list.
 int wrongAmounts(Connection &c)
 {
-    std::map<QString, std::vector<std::pair<QString, qint64>>> byGrant;
-    {
-        tv::db::RowStream rs(c, QStringLiteral(
-            "SELECT TRIM(`Grant`), `Ucet`, CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * "
-            "CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
-            "FROM `ImportUctyCastky` GROUP BY TRIM(`Grant`), `Ucet`"));
-        while (rs.next())
-            byGrant[rs.text(0)].emplace_back(rs.text(1), rs.value(2).toLongLong());
-    }
+    const tv::bench::ServerSums byGrant = tv::bench::serverPostingSums(c);
     int wrong = 0;
     tv::db::RowStream rows(c, QStringLiteral("SELECT TRIM(`Grant`), `Ucet`, `Castka` FROM `memImport`"));
     while (rows.next()) {
         const QStringList items = rows.text(1).split(u',');
         qint64 expected = 0;
-        for (const auto &[account, sum] : byGrant[rows.text(0)])
+        for (const auto &[account, sum] : byGrant.value(rows.text(0)))
             if (std::any_of(items.cbegin(), items.cend(), [&account](const QString &i) {
                     return i.isEmpty() || (!i.trimmed().isEmpty() && account.startsWith(i.trimmed()));
                 }))
@@ -218,15 +210,37 @@ QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::v
     return script + "COMMIT";
 }
 
+// What a part of the job wrote, taken once before the rounds from its own
+// run: the rows of the written tables after `reset` and after `part`, and
+// the plain script that writes the difference.
+struct PartWrite {
+    std::vector<TableRows> after;
+    QByteArray script;
+};
+template <class Reset, class Part>
+PartWrite partWrite(const QString &cs, Reset &&reset, Part &&part)
+{
+    reset();
+    const std::vector<TableRows> before = writtenRows(cs);
+    part();
+    PartWrite w{writtenRows(cs), {}};
+    w.script = plainWriteOfTheJob(before, w.after);
+    return w;
+}
+
 // The whole job (class rows, amounts, tree, balances) in one transaction,
 // round by round beside its floor: the client reading the postings the job
 // reads (`mariadb --batch --quick`) plus the client writing the rows the job
-// wrote, in one plain transaction. Target: at most 2x.
+// writes, in one plain transaction, and (raw_) the same with the read raw
+// through Connector/C. Target: at most 2x. Each round's job is checked: its
+// amounts against the server's sums, its balances against the tree, its
+// rows against those of the job's run before the rounds (from which the
+// floors' write is made), and each floor's write against the same rows.
 void BM_AmountUpdate(benchmark::State &state)
 {
     const QString db = database(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
-    tv::bench::SideBySide rounds, raw; // raw: the read through Connector/C
+    tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
     const auto runJob = [&cs](qint64 &rows, int &plans) {
         Connection c(cs);
@@ -240,134 +254,182 @@ void BM_AmountUpdate(benchmark::State &state)
     try {
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
-        {
-            qint64 rows = 0;
-            int plans = 0;
-            runJob(rows, plans); // the tree the rounds start from
-        }
-        for (auto _ : state) {
+        qint64 rows = 0;
+        int plans = 0;
+        runJob(rows, plans); // the tree the rounds start from
+        const PartWrite written = partWrite(cs, [&] { resetForJob(cs); }, [&] { runJob(rows, plans); });
+        const auto job = [&] {
             resetForJob(cs);
-            const std::vector<TableRows> before = writtenRows(cs);
-            malloc_trim(0);
+            tv::memory::returnFreeMemory();
             tv::bench::resetPeakResident();
             const qint64 resident = tv::bench::residentBytes();
-            qint64 rows = 0;
-            int plans = 0;
-            const double job = tv::bench::secondsOf([&] { runJob(rows, plans); });
+            const double seconds = tv::bench::secondsOf([&] { runJob(rows, plans); });
             peak = std::max(peak, tv::bench::peakResidentBytes() - resident);
-            if (rows < 30 * kGrants || plans != kGrants) {
-                state.SkipWithError("unexpected counts");
+            tv::bench::require(rows >= 30 * kGrants && plans == kGrants, "unexpected counts");
+            Connection c(cs);
+            tv::bench::require(wrongAmounts(c) == 0, "amounts differ from the server's sums");
+            tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
+            tv::bench::require(sameRows(writtenRows(cs), written.after), "the job wrote other rows than before");
+            return seconds;
+        };
+        const auto floorWith = [&](auto read) {
+            return [&, read] {
+                resetForJob(cs);
+                const double seconds = tv::bench::secondsOf([&] {
+                    read();
+                    client.run(QString::fromUtf8(written.script));
+                });
+                tv::bench::require(sameRows(writtenRows(cs), written.after),
+                                   "the floor's write did not give the job's rows");
+                return seconds;
+            };
+        };
+        const auto clientFloor = floorWith([&] { client.run(kPostingsRead); });
+        const auto rawFloor = floorWith([&] { connector.read(kPostingsRead); });
+        for (auto _ : state)
+            if (!rounds.run(job, clientFloor, rawFloor))
                 break;
-            }
-            const std::vector<TableRows> after = writtenRows(cs);
-            const QByteArray write = plainWriteOfTheJob(before, after);
-            resetForJob(cs);
-            const double floor = tv::bench::secondsOf([&] {
-                client.run(kPostingsRead);
-                client.run(QString::fromUtf8(write));
-            });
-            if (!sameRows(writtenRows(cs), after)) {
-                state.SkipWithError("the floor's write did not give the job's rows");
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    rounds.report();
+    state.counters["peak_MB"] = double(peak) / 1e6;
+}
+BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+
+// A part of the job alone, in a transaction of its own after `reset`,
+// beside its floor: `read` (the part's read, raw through Connector/C) and
+// the client's plain write of the rows the part writes. Each round's part
+// is checked by `check` and against the rows of its run before the rounds.
+template <class Reset, class Part, class Read, class Check>
+void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read, Check check)
+{
+    const QString db = database(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::Rounds rounds(state);
+    try {
+        tv::bench::ServerClient client(db);
+        tv::bench::ConnectorClient connector(db);
+        {
+            Connection c(cs);
+            ImportProgress progress;
+            tv::db::Transaction tx(c);
+            updateImportedAmounts(c, progress); // every class row, amount and balance in place
+            BuildGrantTree(c, progress);
+            SetCastka3FromTree(c);
+            tx.commit();
+        }
+        const auto inTransaction = [&] {
+            Connection c(cs);
+            tv::db::Transaction tx(c);
+            part(c);
+            tx.commit();
+        };
+        const PartWrite written = partWrite(cs, [&] { reset(cs); }, inTransaction);
+        for (auto _ : state) {
+            const bool ran = rounds.run(
+                [&] {
+                    reset(cs);
+                    const double seconds = tv::bench::secondsOf(inTransaction);
+                    Connection c(cs);
+                    check(c);
+                    tv::bench::require(sameRows(writtenRows(cs), written.after), "the part wrote other rows than before");
+                    return seconds;
+                },
+                [&] {
+                    reset(cs);
+                    return tv::bench::secondsOf([&] {
+                        read(connector);
+                        client.run(QString::fromUtf8(written.script));
+                    });
+                });
+            if (!ran)
                 break;
-            }
-            resetForJob(cs);
-            const double rawFloor = tv::bench::secondsOf([&] {
-                connector.read(kPostingsRead);
-                client.run(QString::fromUtf8(write));
-            });
-            state.SetIterationTime(job);
-            rounds.add(job, floor);
-            raw.add(job, rawFloor);
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
     }
-    Connection c(cs);
-    if (const int wrong = wrongAmounts(c))
-        state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
-    else if (const int wrongPlans = tv::bench::wrongBalances(c))
-        state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
-    rounds.report(state);
-    raw.report(state, "raw_");
-    state.counters["peak_MB"] = double(peak) / 1e6;
+    rounds.report();
 }
-BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The tree build alone, in a transaction of its own.
+// The tree build alone (from memImport with its amounts), beside the raw
+// read of memImport and the plain write of the tree rows it writes.
 void BM_TreeBuild(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
-    for (auto _ : state) {
-        Connection c(cs);
-        ImportProgress progress;
-        tv::db::Transaction tx(c);
-        if (BuildGrantTree(c, progress).rows < 30 * kGrants) {
-            state.SkipWithError("unexpected counts");
-            break;
-        }
-        tx.commit();
-    }
+    partBesideFloor(
+        state,
+        [](const QString &cs) {
+            Connection c(cs);
+            c.execute(QStringLiteral("UPDATE GrantTabl_Main SET Castka = '0,00', Castka_import = '0,00'"));
+            for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+                c.execute(QStringLiteral("UPDATE %1 SET Castka = '0,00'").arg(QString::fromLatin1(t)));
+        },
+        [](Connection &c) {
+            ImportProgress progress;
+            tv::bench::require(BuildGrantTree(c, progress).rows >= 30 * kGrants, "unexpected counts");
+        },
+        [](tv::bench::ConnectorClient &raw) { raw.read(QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM memImport")); },
+        [](Connection &c) { tv::bench::require(tv::bench::wrongBalances(c) == 0, "the plans' balances differ from the tree"); });
 }
-BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The update's read of the postings alone: counted, summed, classes named.
+// The update's read of the postings alone (counted, summed, classes named;
+// the sums checked against the server's GROUP BY), beside the raw read of
+// the same postings through Connector/C and (groupby_) the server's GROUP
+// BY of exactly what it sums.
 void BM_ScanPostings(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
-    for (auto _ : state) {
-        Connection c(cs);
-        ImportProgress progress;
-        if (scanPostings(c, progress).count != kPostings) {
-            state.SkipWithError("wrong row count");
-            break;
+    const QString db = database(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::Rounds rounds(state, {"", "groupby_"});
+    try {
+        tv::bench::ConnectorClient connector(db);
+        for (auto _ : state) {
+            PostingsScan scan;
+            const bool ran = rounds.run(
+                [&] {
+                    Connection c(cs);
+                    ImportProgress progress;
+                    scan = scanPostings(c, progress);
+                },
+                [&] { connector.read(kPostingsRead); }, [&] { connector.read(tv::bench::kPostingSumsByAccount); });
+            if (!ran)
+                break;
+            Connection c(cs);
+            tv::bench::require(scan.count == kPostings, "wrong row count");
+            tv::bench::require(tv::bench::wrongScanSums(c, scan) == 0, "sums differ from the server's GROUP BY");
         }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
     }
+    rounds.report();
 }
-BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The amounts alone from the postings read: the memImport rows locked, their amounts written.
+// The amounts alone from the postings read (the memImport rows locked,
+// their amounts written; checked against the server's sums), beside the
+// plain write of the same amounts.
 void BM_UpdateAmountsOnly(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
-    Connection c(cs);
-    ImportProgress progress;
-    const PostingsScan scan = scanPostings(c, progress);
-    for (auto _ : state) {
-        state.PauseTiming();
-        c.execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'"));
-        state.ResumeTiming();
-        tv::db::Transaction tx(c);
-        UpdateImportAmounts(c, scan, progress);
-        tx.commit();
+    PostingsScan scan;
+    {
+        Connection c(tv::test::testConnectionString(database(int(state.range(0)))));
+        ImportProgress progress;
+        scan = scanPostings(c, progress);
     }
+    partBesideFloor(
+        state, [](const QString &cs) { Connection(cs).execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'")); },
+        [&scan](Connection &c) {
+            ImportProgress progress;
+            UpdateImportAmounts(c, scan, progress);
+        },
+        [](tv::bench::ConnectorClient &) {},
+        [](Connection &c) { tv::bench::require(wrongAmounts(c) == 0, "amounts differ from the server's sums"); });
 }
-BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
-
-// The client's read of the postings the job reads (the read part of its floor).
-void BM_ClientReadFloor(benchmark::State &state)
-{
-    tv::bench::clientFloorLoop(state, database(int(state.range(0))), kPostingsRead);
-}
-BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
-// The same read raw through Connector/C: below the client's (which prints
-// every row and sends it through a pipe), and below the job's own read.
-void BM_ConnectorReadFloor(benchmark::State &state)
-{
-    tv::bench::connectorFloorLoop(state, database(int(state.range(0))), kPostingsRead);
-}
-BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
-void BM_GroupByPrefix(benchmark::State &state)
-{
-    tv::bench::clientFloorLoop(
-        state, database(int(state.range(0))),
-        QStringLiteral("SELECT `Grant`, LEFT(Ucet, 3), "
-                       "SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') "
-                       "AS DECIMAL(18,2))) FROM ImportUctyCastky GROUP BY `Grant`, LEFT(Ucet, 3)"));
-}
-BENCHMARK(BM_GroupByPrefix)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -3,20 +3,17 @@
 // priced (an actual price, a few with thousands groups; nothing booked, which
 // would make it "Zaúčtována"), each with a 20 KB HTML body. Choosing "Vyfakturována" counts and totals the
 // state's orders and shows its last page: < 1 s; the totals shown must equal
-// the server's sums of the same fields. Floor on the same run: the same count
-// and totals statement and the same page statement run by the server's client.
+// the server's sums of the same fields. Floor in the same rounds: the same
+// count and totals statement and the same page statement run by the server's
+// client (bench/BenchFloor.h).
 #include "bench/BenchClient.h"
 #include "bench/ArchiveBenchSupport.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Castka.h"
 #include "core/Globals.h"
-#include "orders/archive/OrderList.h"
 #include "orders/archive/ui/frmArchObj.h"
-#include "platform/ui/FlexGrid.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QDate>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -46,14 +43,6 @@ void prepare()
     g.UserFiltrGrant = QStringLiteral("0");
 }
 
-tv::orders::ListFilter invoiced()
-{
-    tv::orders::ListFilter f;
-    f.stateIndex = 3;
-    f.year = QString::number(QDate::currentDate().year());
-    return f;
-}
-
 // The server's sum of sub-field `field` (0 actual, 1 booked) of every order's Castka.
 tv::core::Castka serverSum(int field)
 {
@@ -67,14 +56,16 @@ tv::core::Castka serverSum(int field)
             .toString());
 }
 
+// "Vyfakturována" beside its floor: the program's count-and-totals and
+// last-page statements run by the server's client. Each round's list must
+// count every order and show the last page of them; the totals shown must
+// equal the server's sums.
 void BM_StateAllInvoiced(benchmark::State &state)
 {
     prepare();
     tv::orders::frmArchObj w;
     w.load();
-    tv::bench::stateChoiceLoop(state, w, 3, kOrders); // "Vyfakturována"
-    if (w.grid().rows() - 1 != 29)
-        state.SkipWithError("the last page is not shown");
+    tv::bench::stateChoiceBesideFloor(state, w, stateDb(), 3, kOrders, [](int i) { return qint64(i + 1); });
     const tv::core::Castka actual = serverSum(0), booked = serverSum(1);
     if (actual.isZero() || !booked.isZero())
         state.SkipWithError("the orders are not priced and unbooked");
@@ -82,38 +73,7 @@ void BM_StateAllInvoiced(benchmark::State &state)
         || w.label(QStringLiteral("Label21"))->text() != booked.text())
         state.SkipWithError("the totals differ from the server's sums");
 }
-BENCHMARK(BM_StateAllInvoiced)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-// A statement with its bound values written in as literals, for the client.
-QString literalSql(const tv::orders::ListCondition &s)
-{
-    QString sql;
-    int next = 0;
-    for (QChar ch : s.sql) {
-        if (ch != QLatin1Char('?')) {
-            sql += ch;
-            continue;
-        }
-        QString v = s.params.value(next++).toString();
-        v.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
-        sql += QLatin1Char('\'') + v + QLatin1Char('\'');
-    }
-    return sql;
-}
-
-// The floor: the program's count and totals statement and its last-page
-// statement, run by the server's client in one call.
-void BM_StateAllInvoicedFloor(benchmark::State &state)
-{
-    prepare();
-    const tv::orders::ListFilter f = invoiced();
-    const tv::orders::PageWindow w = tv::orders::pageWindow(kOrders, 0);
-    const QString sql = literalSql(tv::orders::summaryStatement(tv::orders::listCondition(f))) + QStringLiteral(";\n")
-                        + literalSql(tv::orders::OrderListReader::pageStatement(f, w.offset, w.limit, kOrders))
-                        + QStringLiteral(";\n");
-    tv::bench::clientFloorLoop(state, stateDb(), sql);
-}
-BENCHMARK(BM_StateAllInvoicedFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_StateAllInvoiced)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 
