@@ -251,7 +251,7 @@ void BM_AmountUpdate(benchmark::State &state)
         plans = SetCastka3FromTree(c);
         tx.commit();
     };
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
         qint64 rows = 0;
@@ -289,11 +289,7 @@ void BM_AmountUpdate(benchmark::State &state)
         for (auto _ : state)
             if (!rounds.run(job, clientFloor, rawFloor))
                 break;
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
@@ -308,7 +304,7 @@ void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read,
     const QString db = database(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
         {
@@ -347,11 +343,7 @@ void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read,
             if (!ran)
                 break;
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 
 // The tree build alone (from memImport with its amounts), beside the raw
@@ -384,7 +376,7 @@ void BM_ScanPostings(benchmark::State &state)
     const QString db = database(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "groupby_"});
-    try {
+    rounds.measure([&] {
         tv::bench::ConnectorClient connector(db);
         for (auto _ : state) {
             PostingsScan scan;
@@ -401,11 +393,7 @@ void BM_ScanPostings(benchmark::State &state)
             tv::bench::require(scan.count == kPostings, "wrong row count");
             tv::bench::require(tv::bench::wrongScanSums(c, scan) == 0, "sums differ from the server's GROUP BY");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 

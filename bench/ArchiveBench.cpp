@@ -66,7 +66,7 @@ void BM_OpenArchive(benchmark::State &state)
 {
     prepare();
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(workDb());
         const tv::orders::ListFilter filter = [] {
             tv::orders::frmArchObj w;
@@ -87,11 +87,7 @@ void BM_OpenArchive(benchmark::State &state)
                                    == 10000 * priced,
                                "the page's total is wrong");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
@@ -102,7 +98,7 @@ void BM_PageChange(benchmark::State &state)
 {
     prepare();
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(workDb());
         tv::orders::frmArchObj w;
         tv::bench::require(w.load(), "load failed");
@@ -117,11 +113,7 @@ void BM_PageChange(benchmark::State &state)
             tv::bench::requirePage(w, kOrders, page, everyOrder);
             down = !down;
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 

@@ -119,7 +119,7 @@ void stateChoiceBesideFloor(benchmark::State &state, tv::orders::frmArchObj &w, 
 {
     QComboBox *states = w.combo(QStringLiteral("Combo2"));
     Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         ServerClient client(database);
         for (auto _ : state) {
             const bool ran = rounds.run(
@@ -133,11 +133,7 @@ void stateChoiceBesideFloor(benchmark::State &state, tv::orders::frmArchObj &w, 
             require(w.listFilter().stateIndex == index, "the state was not chosen");
             requirePage(w, count, 0, seqOf);
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 
 } // namespace tv::bench

@@ -131,20 +131,6 @@ private:
     QByteArray m_buffer;
 };
 
-// A floor benchmark's loop: a client started before it runs sql once per
-// iteration; a failing client skips the benchmark with its error.
-template <class State>
-void clientFloorLoop(State &state, const QString &database, const QString &sql)
-{
-    try {
-        ServerClient client(database);
-        for (auto _ : state)
-            client.run(sql);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
-
 // The resident memory of this process in bytes (/proc/self/statm).
 inline qint64 residentBytes()
 {

@@ -127,6 +127,21 @@ public:
 
     int rounds() const { return m_rounds; }
 
+    // Runs `body` (the benchmark's set-up and its loop, which calls run()
+    // and leaves the loop when it returns false), then reports; a throw from
+    // it skips the benchmark with its message.
+    template <class Body>
+    void measure(Body &&body)
+    {
+        try {
+            body();
+        } catch (const std::exception &e) {
+            m_state.SkipWithError(e.what());
+            return;
+        }
+        report();
+    }
+
     // The counters and the line of each round's ratios; call after the loop.
     void report() const
     {

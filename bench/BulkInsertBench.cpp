@@ -90,7 +90,7 @@ void BM_BulkInsert(benchmark::State &state)
 {
     const std::vector<Params> &data = rows();
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         benchConnection();
         QTemporaryDir dir;
         QString cols;
@@ -132,11 +132,7 @@ void BM_BulkInsert(benchmark::State &state)
                                    && jobRows == floorRows,
                                "the bulk insert stored other rows than LOAD DATA");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 

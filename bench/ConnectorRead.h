@@ -68,16 +68,4 @@ private:
     MYSQL *m_mysql;
 };
 
-// The loop of a benchmark that times the raw read of `sql`.
-inline void connectorFloorLoop(benchmark::State &state, const QString &database, const QString &sql)
-{
-    try {
-        ConnectorClient client(database);
-        for (auto _ : state)
-            benchmark::DoNotOptimize(client.read(sql));
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
-
 } // namespace tv::bench

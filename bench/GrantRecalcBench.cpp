@@ -128,7 +128,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
-    try {
+    rounds.measure([&] {
         {
             Connection c(cs);
             tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the group rows (20 a grant)
@@ -177,11 +177,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
         for (auto _ : state)
             if (!rounds.run(job, clientFloor, rawFloor))
                 break;
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
@@ -195,7 +191,7 @@ void BM_SumPostings(benchmark::State &state)
     const QString db = benchDatabase(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "groupby_"});
-    try {
+    rounds.measure([&] {
         tv::bench::ConnectorClient connector(db);
         for (auto _ : state) {
             tv::import::PostingsScan sums;
@@ -211,11 +207,7 @@ void BM_SumPostings(benchmark::State &state)
             tv::bench::require(sums.count == kPostings && sums.grants.size() == kGrants, "wrong row count");
             tv::bench::require(tv::bench::wrongScanSums(c, sums) == 0, "sums differ from the server's GROUP BY");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
@@ -227,7 +219,7 @@ void BM_StreamPostings(benchmark::State &state)
     const QString db = benchDatabase(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ConnectorClient connector(db);
         for (auto _ : state) {
             qint64 bytes = 0, rows = 0, rawBytes = 0;
@@ -257,11 +249,7 @@ void BM_StreamPostings(benchmark::State &state)
         }
         connector.read(kPostingColumns, &raw);
         tv::bench::require(streamed == raw, "the stream read other values than the raw read");
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_StreamPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 

@@ -43,16 +43,6 @@ const int kOrders = tv::bench::sized(1000000, 10000);
 constexpr int kProcesses = 8;
 const int kPerProcess = tv::bench::sized(100, 10);
 
-// Set when a benchmark's own check failed: the run then ends with exit 1.
-bool g_failed = false;
-
-template <class State>
-void fail(State &state, const char *why)
-{
-    g_failed = true;
-    state.SkipWithError(why);
-}
-
 // Settings of the run in a folder of its own, inherited by the children.
 void privateSettings()
 {
@@ -100,7 +90,7 @@ void BM_ReserveOrderNumber(benchmark::State &state)
     const QString database = workDatabase(true);
     const QString conn = tv::test::testConnectionString(database);
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(database);
         tv::db::Connection check(conn);
         int floorRows = 0;
@@ -125,11 +115,7 @@ void BM_ReserveOrderNumber(benchmark::State &state)
                                    == r.cisObj,
                                "the reserved row does not hold its number");
         }
-    } catch (const std::exception &e) {
-        fail(state, e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_ReserveOrderNumber)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50)->Apply(tv::bench::onceInCheckRun);
 
@@ -141,7 +127,7 @@ void BM_NextArchNumberQuery(benchmark::State &state)
     const QString database = workDatabase(true);
     const QString cs = tv::test::testConnectionString(database);
     tv::bench::Rounds rounds(state, {"", "raw_"});
-    try {
+    rounds.measure([&] {
         tv::db::Connection conn(cs);
         tv::bench::ServerClient client(database);
         tv::bench::ConnectorClient connector(database);
@@ -157,11 +143,7 @@ void BM_NextArchNumberQuery(benchmark::State &state)
             tv::bench::require(next == expected, "the next counter is not the one after the highest");
             tv::bench::require(top.trimmed() == QByteArray::number(expected - 1), "the client read another counter");
         }
-    } catch (const std::exception &e) {
-        fail(state, e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_NextArchNumberQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 #endif
@@ -274,10 +256,8 @@ double runChildren(const QString &database, bool floor, bool &ok)
                 tv::bench::require(ok, "a child of the floor failed");
                 return seconds;
             });
-        if (!ran) {
-            g_failed = true;
+        if (!ran)
             break;
-        }
     }
     rounds.report();
 }
@@ -307,6 +287,5 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Apply(tv::bench::onceInCheckRun);
 #endif
-    const int code = tv::bench::runRegisteredBenchmarks(argc, argv);
-    return g_failed ? 1 : code;
+    return tv::bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // pages drawn, and its first and last pages must read (pdftotext) as drawn.
 #include "bench/BenchFloor.h"
 #include "bench/BenchRun.h"
+#include "bench/PdfCheck.h"
 #include "pdf/PdfCreator.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 
 namespace {
 
@@ -34,36 +34,13 @@ QString benchFile(const char *name)
     return tv::paths::tempFolder() + "/" + name;
 }
 
-// The output of a tool run on `file`; throws when it cannot run or fails.
-QByteArray toolOutput(const QString &tool, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(tool, arguments);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        throw std::runtime_error(tool.toStdString() + " did not run (scripts/install-deps.sh installs it)");
-    if (p.exitCode() != 0)
-        throw std::runtime_error((tool + QStringLiteral(" refused the file: ")).toStdString()
-                                 + p.readAllStandardOutput().left(300).toStdString());
-    return p.readAllStandardOutput();
-}
-
-// A page's text as pdftotext reads it, each run of blanks and line ends one blank.
-QString pageText(const QString &file, int page)
-{
-    const QString n = QString::number(page);
-    return QString::fromUtf8(toolOutput(QStringLiteral("pdftotext"), {"-f", n, "-l", n, file, "-"})).simplified();
-}
-
 // Throws unless `file` is a sound PDF of kPages pages whose first and last
 // pages hold what drawPage drew on them.
 void checkDocument(const QString &file)
 {
-    toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
-    tv::bench::require(toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), file}).trimmed().toInt()
-                           == kPages,
-                       "the PDF does not have the pages drawn");
+    tv::bench::require(tv::bench::soundPdfPages(file) == kPages, "the PDF does not have the pages drawn");
     for (const int page : {1, kPages}) {
-        const QString text = pageText(file, page);
+        const QString text = tv::bench::pdfPageText(file, page);
         bool drawn = text.contains(QStringLiteral("Přehled objednávek")) && text.contains(QStringLiteral("Strana %1").arg(page));
         for (int i = 0; i < kLines; ++i)
             drawn = drawn && text.contains(kText.arg(i + 1));

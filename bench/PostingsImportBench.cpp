@@ -168,7 +168,7 @@ void BM_PostingsImportBesideLoadData(benchmark::State &state)
     setup();
     tv::bench::Rounds rounds(state);
     double peak = 0;
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(setup().database, true);
         const QString load = loadDataSql();
         for (auto _ : state) {
@@ -211,11 +211,7 @@ void BM_PostingsImportBesideLoadData(benchmark::State &state)
             std::fflush(stdout);
             peak = std::max(peak, peakMb);
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_PostingsImportBesideLoadData)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4)->Apply(tv::bench::onceInCheckRun);
@@ -228,7 +224,7 @@ void BM_PostingsReimport(benchmark::State &state)
 {
     setup();
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(setup().database, true);
         const QString deleteAndLoad = QStringLiteral("START TRANSACTION;\n"
                                                      "DELETE FROM `ImportUctyCastky` WHERE UPPER(`MD/DAL`) = 'MD' "
@@ -255,11 +251,7 @@ void BM_PostingsReimport(benchmark::State &state)
                 break;
             tv::bench::require(imported == loaded, "the re-import left other rows than DELETE and LOAD DATA");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_PostingsReimport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
@@ -294,7 +286,7 @@ void BM_ImportGridOpen(benchmark::State &state)
 {
     setup();
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ConnectorClient raw(setup().database);
         Connection check(setup().cs);
         const qint64 count = postingsCount(check);
@@ -322,11 +314,7 @@ void BM_ImportGridOpen(benchmark::State &state)
                                    && period.last == QStringLiteral("31.12.2024") && keys(page.rows) == firstPage,
                                "the grid shows other rows than the server's first page");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_ImportGridOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
@@ -337,7 +325,7 @@ void BM_ImportGridSortAndFind(benchmark::State &state)
 {
     setup();
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ConnectorClient raw(setup().database);
         const QString limit = QString::number(kPostingsPageRows);
         const QList<qint64> byAccount = keys(QStringLiteral("SELECT `id` FROM `ImportUctyCastky` ORDER BY `Ucet`, `id` LIMIT ") + limit);
@@ -367,11 +355,7 @@ void BM_ImportGridSortAndFind(benchmark::State &state)
                                    && beforeJuly > 0 && keys(found.rows) == fromJuly,
                                "the sorted or found page differs from the server's");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_ImportGridSortAndFind)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 } // namespace

@@ -62,7 +62,7 @@ void BM_OpenRecordset(benchmark::State &state)
 {
     const QString cs = benchConnection();
     tv::bench::Rounds rounds(state, {"", "raw_"});
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(benchDatabase());
         tv::bench::ConnectorClient connector(benchDatabase());
         tv::bench::RowDigest expected;
@@ -79,11 +79,7 @@ void BM_OpenRecordset(benchmark::State &state)
             tv::bench::require(rs.recordCount() == kRows && tv::bench::digestOf(rs) == expected,
                                "the recordset holds other rows than the raw read");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 

@@ -183,7 +183,7 @@ void archiveCheck(benchmark::State &state, const std::optional<QString> &year, b
                                     .arg(range->first.toString(Qt::ISODate), range->second.toString(Qt::ISODate))
                               : QStringLiteral("SELECT 1 FROM ArchObj LIMIT 1");
     tv::bench::Rounds rounds(state);
-    try {
+    rounds.measure([&] {
         tv::bench::ConnectorClient raw(databaseName());
         for (auto _ : state) {
             bool has = !expected;
@@ -192,11 +192,7 @@ void archiveCheck(benchmark::State &state, const std::optional<QString> &year, b
                 break;
             tv::bench::require(has == expected && (rawBytes > 0) == expected, "the archive's check answered wrong");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    rounds.report();
+    });
 }
 
 void BM_ArchiveFirstRow(benchmark::State &state)
