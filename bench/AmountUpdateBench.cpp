@@ -98,6 +98,36 @@ int wrongAmounts(Connection &c)
     return wrong;
 }
 
+// The rows the tree lacks or has beyond memImport's: every memImport row
+// (grant, account, trimmed name, tree amount) must stand in the level table
+// of its account's length, and no other row there.
+int wrongTree(Connection &c)
+{
+    std::map<QString, int> rows; // memImport's +1, the tree's -1
+    const auto key = [](int level, const tv::db::RowStream &rs, const QString &amount) {
+        return QStringList{QString::number(level), rs.text(0), rs.text(1), rs.text(2).trimmed(), amount}.join(u'\x1f');
+    };
+    {
+        tv::db::RowStream rs(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport"));
+        while (rs.next()) {
+            const int level = treeLevel(rs.text(1));
+            ++rows[key(level >= 1 && level <= 3 ? level : 4, rs, treeAmount(rs.text(3)))];
+        }
+    }
+    const char *tables[] = {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"};
+    for (int level = 1; level <= 4; ++level) {
+        tv::db::RowStream rs(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, %1 FROM %2")
+                                    .arg(level == 1 ? QStringLiteral("Castka_import") : QStringLiteral("Castka"),
+                                         QString::fromLatin1(tables[level - 1])));
+        while (rs.next())
+            --rows[key(level, rs, rs.text(3))];
+    }
+    int wrong = 0;
+    for (const auto &[row, count] : rows)
+        wrong += std::abs(count);
+    return wrong;
+}
+
 // Back to where the job starts in every round, as after a new period's
 // postings: every amount of the list, the tree and the balances to be set
 // again, no class rows of the job.
@@ -268,6 +298,7 @@ void BM_AmountUpdate(benchmark::State &state)
             tv::bench::require(rows >= 30 * kGrants && plans == kGrants, "unexpected counts");
             Connection c(cs);
             tv::bench::require(wrongAmounts(c) == 0, "amounts differ from the server's sums");
+            tv::bench::require(wrongTree(c) == 0, "the tree differs from memImport");
             tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
             tv::bench::require(sameRows(writtenRows(cs), written.after), "the job wrote other rows than before");
             return seconds;
@@ -347,7 +378,8 @@ void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read,
 }
 
 // The tree build alone (from memImport with its amounts), beside the raw
-// read of memImport and the plain write of the tree rows it writes.
+// read of memImport and the plain write of the tree rows it writes; the
+// tree must hold memImport's rows, and the balances agree with it.
 void BM_TreeBuild(benchmark::State &state)
 {
     partBesideFloor(
@@ -363,7 +395,10 @@ void BM_TreeBuild(benchmark::State &state)
             tv::bench::require(BuildGrantTree(c, progress).rows >= 30 * kGrants, "unexpected counts");
         },
         [](tv::bench::ConnectorClient &raw) { raw.read(QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM memImport")); },
-        [](Connection &c) { tv::bench::require(tv::bench::wrongBalances(c) == 0, "the plans' balances differ from the tree"); });
+        [](Connection &c) {
+            tv::bench::require(wrongTree(c) == 0, "the tree differs from memImport");
+            tv::bench::require(tv::bench::wrongBalances(c) == 0, "the plans' balances differ from the tree");
+        });
 }
 BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 

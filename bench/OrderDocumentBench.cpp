@@ -94,11 +94,13 @@ qsizetype readBody(qint64 nom)
 const QString kParagraph = QStringLiteral("Aceton p.a.");
 
 // The HTML document of order `nom` beside the read of its body. Each round's
-// document must hold every paragraph of the body and no refresh tag.
+// document must hold every paragraph and word of the body, its end, and no
+// refresh tag.
 void document(benchmark::State &state, qint64 nom)
 {
     orders();
-    const qsizetype paragraphs = craftedBody(state.range(0)).count(kParagraph);
+    const QString crafted = craftedBody(state.range(0));
+    const qsizetype paragraphs = crafted.count(kParagraph), words = crafted.count(QStringLiteral("slovo "));
     tv::bench::Rounds rounds(state);
     for (auto _ : state) {
         QString path;
@@ -109,7 +111,8 @@ void document(benchmark::State &state, qint64 nom)
         QFile f(path);
         const QByteArray page = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         if (page.size() < state.range(0) * kMB * 3 / 4 || page.contains("<meta http-equiv=refresh")
-            || page.count(kParagraph.toLatin1()) != paragraphs || body < state.range(0) * kMB * 3 / 4) {
+            || page.count(kParagraph.toLatin1()) != paragraphs || page.count("slovo ") != words
+            || !page.contains("</BODY></HTML>") || body < state.range(0) * kMB * 3 / 4) {
             state.SkipWithError("the document is wrong");
             break;
         }

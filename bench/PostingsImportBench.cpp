@@ -255,6 +255,16 @@ void BM_PostingsReimport(benchmark::State &state)
 }
 BENCHMARK(BM_PostingsReimport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
+// What the grid benchmarks read: the rows the imports left, or (when they
+// did not run) the file's rows imported once.
+void importedRows()
+{
+    setup();
+    Connection c(setup().cs);
+    if (postingsCount(c) == 0)
+        importOnce(false);
+}
+
 // The keys of the rows of a statement, in its order.
 QList<qint64> keys(const QString &sql)
 {
@@ -284,7 +294,7 @@ const QString kFirstPageByDate =
 // their keys, in order) must be the server's.
 void BM_ImportGridOpen(benchmark::State &state)
 {
-    setup();
+    importedRows();
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
         tv::bench::ConnectorClient raw(setup().database);
@@ -323,7 +333,7 @@ BENCHMARK(BM_ImportGridOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 // rows and offset (the rows dated before it) must be the server's.
 void BM_ImportGridSortAndFind(benchmark::State &state)
 {
-    setup();
+    importedRows();
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
         tv::bench::ConnectorClient raw(setup().database);
