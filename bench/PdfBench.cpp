@@ -6,6 +6,8 @@
 // each round's ratio, their range and the load average are printed). Target:
 // the writer at most 0.8x libharu. Each file must pass qpdf --check, have the
 // pages drawn, and its first and last pages must read (pdftotext) as drawn.
+// The writer's closing (close_ms) includes the sync of its file to the disk,
+// which libharu does not do.
 #include "bench/BenchFloor.h"
 #include "bench/BenchRun.h"
 #include "bench/PdfCheck.h"
@@ -66,8 +68,9 @@ qint32 drawPage(tv::pdf::clsPDFCreator &pdf, int page, bool measure)
 
 // The document through clsPDFCreator with each page measured and drawn
 // (measure = true), or drawn only (the stream's length is counted by the
-// writer in either case).
-void writeWithCreator(const QString &file, bool measure)
+// writer in either case). Returns the seconds of its closing (the tables,
+// the last writes, the file's sync to the disk and its rename).
+double writeWithCreator(const QString &file, bool measure)
 {
     tv::pdf::clsPDFCreator pdf;
     QString name = file;
@@ -91,7 +94,10 @@ void writeWithCreator(const QString &file, bool measure)
         pdf.TypePage(contents);
     }
     pdf.CreatePDFZaver(&pdf);
-    tv::bench::require(pdf.ClosePDFFile(pages), "the PDF file could not be written");
+    bool closed = false;
+    const double closing = tv::bench::secondsOf([&] { closed = pdf.ClosePDFFile(pages); });
+    tv::bench::require(closed, "the PDF file could not be written");
+    return closing;
 }
 
 void haruError(HPDF_STATUS error, HPDF_STATUS detail, void *failed)
@@ -191,7 +197,8 @@ void writerBesideFloors(benchmark::State &state, bool measure, bool withQt)
     const QString writer = benchFile("bench-writer.pdf"), haru = benchFile("bench-libharu.pdf"),
                   qt = benchFile("bench-qpdfwriter.pdf");
     tv::bench::Rounds rounds(state, withQt ? std::vector<std::string>{"", "qt_"} : std::vector<std::string>{""});
-    const auto job = [&] { writeWithCreator(writer, measure); };
+    double closing = 0;
+    const auto job = [&] { closing += writeWithCreator(writer, measure); };
     const auto floor = [&] { writeWithLibharu(haru); };
     const auto qtRun = [&] { writeWithQt(qt); };
     for (auto _ : state)
@@ -204,6 +211,8 @@ void writerBesideFloors(benchmark::State &state, bool measure, bool withQt)
         state.SkipWithError(e.what());
     }
     state.counters["bytes"] = double(QFile(writer).size());
+    if (rounds.rounds() > 0)
+        state.counters["close_ms"] = 1000 * closing / rounds.rounds();
     state.counters["floor_bytes"] = double(QFile(haru).size());
     for (const QString &file : {writer, haru, qt})
         QFile::remove(file);

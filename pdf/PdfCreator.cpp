@@ -3,6 +3,7 @@
 // table and trailer.
 #include "PdfCreator.h"
 
+#include "OutputFile.h"
 #include "PdfFormat.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -188,8 +188,8 @@ bool clsPDFCreator::InitPDFFile(QString &fileName)
     const QString path = tv::paths::FixPath(fileName);
 
     // An existing file stays until the new one is committed over it.
-    auto file = std::make_unique<QSaveFile>(path);
-    if (QFileInfo(path).isDir() || !file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<OutputFile>(path);
+    if (QFileInfo(path).isDir() || !file->open()) {
         m_error = QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file->errorString();
         return false;
     }
@@ -390,8 +390,8 @@ void clsPDFCreator::Flush()
 void clsPDFCreator::DiscardFile()
 {
     if (m_file)
-        m_file->cancelWriting();
-    m_file.reset(); // an uncommitted save file removes its temporary file
+        m_file->cancel();
+    m_file.reset();
     m_bufferStream = false;
     m_directStream = false;
     m_stream.clear();

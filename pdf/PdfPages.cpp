@@ -2,7 +2,7 @@
 // TypePage) of the system's documents and the page flow (BeginPage, EndPage).
 #include "PdfCreator.h"
 
-#include <QSaveFile>
+#include "OutputFile.h"
 
 #include <algorithm>
 #include <stdexcept>
