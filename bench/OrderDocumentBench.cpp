@@ -8,6 +8,7 @@
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/OnePagePdfCheck.h"
 #include "bench/PdfCheck.h"
 #include "platform/ProfileFile.h"
 #include "documents/OrderDocument.h"
@@ -122,7 +123,8 @@ void document(benchmark::State &state, qint64 nom)
 }
 
 // The PDF preview of order `nom` beside the read of its body. Each round's
-// PDF must be sound and read the body's paragraphs on its first and last pages.
+// PDF must be one sound page, its body cut with "…", reading the body's
+// first paragraph.
 void pdfPreview(benchmark::State &state, qint64 nom)
 {
     orders();
@@ -142,8 +144,8 @@ void pdfPreview(benchmark::State &state, qint64 nom)
             [&] { body = readBody(nom); });
         if (!ran)
             break;
-        if (!outcome.ok() || QFile(outcome.file).size() < state.range(0) * kMB / 4
-            || !tv::bench::pdfReads(outcome.file, kParagraph) || body < state.range(0) * kMB * 3 / 4) {
+        if (!outcome.ok() || !tv::bench::isCutOnePagePdf(outcome.file) || !tv::bench::pdfReads(outcome.file, kParagraph)
+            || body < state.range(0) * kMB * 3 / 4) {
             state.SkipWithError("the PDF is wrong");
             break;
         }

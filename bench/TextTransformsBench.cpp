@@ -9,6 +9,7 @@
 // as a user's first one (memory given back before it).
 #include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/OnePagePdfCheck.h"
 #include "bench/PdfCheck.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -44,6 +45,23 @@ QString wordBody(qint64 mb)
     return body(QStringLiteral("<p class=MsoNormal>Aceton p.a. &amp; ethanol 2&nbsp;l, cena 1 234,50 Kč & DPH"
                                "<o:p></o:p></p>\r\n"),
                 mb);
+}
+
+// A body of `mb` MB of short words, each after a tag of a name of its own,
+// and the plain text it gives: the words. A tag once read used to be kept
+// and looked for at every later ">" (7 s at 16 MB).
+struct Words {
+    QString html, plain;
+};
+Words distinctTags(qint64 mb)
+{
+    Words w;
+    const qsizetype size = std::max<qsizetype>(1, mb * kMB);
+    for (int i = 0; w.html.size() < size; ++i) {
+        w.html += QStringLiteral("<t%1>ks").arg(i);
+        w.plain += QStringLiteral("ks");
+    }
+    return w;
 }
 
 // Each removed tag used to uncover the next one.
@@ -160,13 +178,26 @@ void BM_withoutRefreshMeta_WordBody(benchmark::State &state)
         "a body without refresh tags changed");
 }
 
+// The plain text with the tables' defaults.
+QString plainText(const QString &html) { return tv::documents::HtmlToPlainText(html); }
+
 void BM_HtmlToPlainText(benchmark::State &state)
 {
     const QString text = wordBody(state.range(0));
+    // A line a paragraph.
     transformRun(
-        state, text, tv::documents::HtmlToPlainText,
-        [&](const QString &out) { return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")); },
+        state, text, plainText,
+        [&](const QString &out) {
+            return !out.contains(u'<') && out.count(u'~') == text.count(QStringLiteral("<o:p>")) - 1;
+        },
         "the plain text is wrong");
+}
+
+void BM_HtmlToPlainText_DistinctTags(benchmark::State &state)
+{
+    const Words w = distinctTags(state.range(0));
+    transformRun(
+        state, w.html, plainText, [&](const QString &out) { return out == w.plain; }, "the plain text is wrong");
 }
 
 // A body that is one long tag: a name of `mb` MB of letters, or as many
@@ -177,14 +208,14 @@ QString opens(qint64 mb) { return QString(mb * kMB, QLatin1Char('<')) + QStringL
 void BM_HtmlToPlainText_LongTag(benchmark::State &state)
 {
     transformRun(
-        state, longTag(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        state, longTag(state.range(0)), plainText, [](const QString &out) { return out.isEmpty(); },
         "the tag is left");
 }
 
 void BM_HtmlToPlainText_Opens(benchmark::State &state)
 {
     transformRun(
-        state, opens(state.range(0)), tv::documents::HtmlToPlainText, [](const QString &out) { return out.isEmpty(); },
+        state, opens(state.range(0)), plainText, [](const QString &out) { return out.isEmpty(); },
         "the tag is left");
 }
 
@@ -213,7 +244,7 @@ void BM_HtmlToPlainText_NestedJoins(benchmark::State &state)
     const QString text = nestedJoins(state.range(0));
     const QString tail = text.mid(text.lastIndexOf(QLatin1Char('b')));
     transformRun(
-        state, text, tv::documents::HtmlToPlainText, [&](const QString &out) { return out == tail; },
+        state, text, plainText, [&](const QString &out) { return out == tail; },
         "the tail is wrong");
 }
 
@@ -247,8 +278,7 @@ void BM_englishItemLines(benchmark::State &state)
 void BM_englishItemLines_Marks(benchmark::State &state) { englishItems(state, QStringLiteral("#"), 0, QString()); }
 
 // "Náhled v PDF" of an English letter from its stored body, a table of
-// items or of empty cells, as a user's first one; the first and last pages
-// must read `item`.
+// items or of empty cells, as a user's first one.
 void englishPreview(benchmark::State &state, const QString &row, qsizetype minimumSize, const QString &item)
 {
     const QString text = QStringLiteral("<table>") + body(row, state.range(0)) + QStringLiteral("</table>");
@@ -258,7 +288,10 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
         outcome = tv::documents::writeOrderLetterPdfEn(file, record(),
                                                        tv::documents::orderPlainBody(text, QStringLiteral("4")), {});
     });
-    if (!outcome.ok() || QFile(file).size() < minimumSize || !tv::bench::pdfReads(file, item))
+    // A body longer than the page ends in "…" (empty cells print nothing);
+    // the page reads `item`.
+    if (!outcome.ok() || (minimumSize > 0 ? QFile(file).size() < minimumSize : !tv::bench::isCutOnePagePdf(file))
+        || !tv::bench::pdfReads(file, item))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -266,7 +299,7 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
 void BM_EnglishLetterPdfPreview(benchmark::State &state)
 {
     const QString row = QStringLiteral("<tr><td>Acetone p.a.</td><td>2 l</td><td>A-100</td></tr>");
-    englishPreview(state, row, state.range(0) * kMB / row.size() * 40, QStringLiteral("Acetone p.a."));
+    englishPreview(state, row, 0, QStringLiteral("Acetone p.a."));
 }
 
 void BM_EnglishLetterPdfPreview_EmptyCells(benchmark::State &state)
@@ -288,7 +321,7 @@ void pdfPreview(benchmark::State &state, const QString &typ)
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
                                                            tv::documents::withoutBlankPairs(plain), {});
     });
-    if (!outcome.ok() || QFile(file).size() < text.size() / 4 || !tv::bench::pdfReads(file, QStringLiteral("Aceton p.a.")))
+    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(file) || !tv::bench::pdfReads(file, QStringLiteral("Aceton p.a.")))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -302,6 +335,7 @@ BENCHMARK(BM_htmlText) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta_WordBody) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText) TEXT_SIZES;
+BENCHMARK(BM_HtmlToPlainText_DistinctTags) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_LongTag) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_Opens) TEXT_SIZES;
 BENCHMARK(BM_HtmlToPlainText_NestedJoins) TEXT_SIZES;

@@ -56,7 +56,7 @@ HtmlLines allGroupsReport(const QList<BudgetGrant> &grants, const QList<BudgetGr
     HtmlLines out;
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>") << QStringLiteral("<meta http-equiv=Content-Type")
-        << QStringLiteral("content=text/html; charset=windows-1250>") << pagePolicyMeta()
+        << QStringLiteral("content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle()
         << QStringLiteral("<meta name=GENERATOR content=Microsoft FrontPage Express 2.0>") << QStringLiteral("<title></title>")
         << QStringLiteral("</head>") << QStringLiteral("<body>") << QString();
     out << QStringLiteral("<table border=0 width=100%>");

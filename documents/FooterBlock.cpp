@@ -3,8 +3,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/OrderSettings.h"
-#include "pdf/FontMetrics.h"
-#include "pdf/PdfFormat.h"
+#include "documents/PageLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,26 +12,32 @@ namespace tv::documents {
 
 namespace {
 
-// The block's text widths: Times New Roman (Fnt1a), in thousandths of the size.
-float timesWidth(const QString &text)
+const QString kFont = QStringLiteral("Fnt1a");
+constexpr float kSize = 8;
+constexpr float kLeft = 2;
+// The block's lines end inside the frame's right edge.
+constexpr float kRight = 20.2f;
+
+float width(const QString &text)
 {
-    static const pdf::FontMetrics times = pdf::TimesNewRomanMetrics(0);
-    return times.widthOf(pdf::toPdfBytes(text));
+    return textWidth(text, kFont, kSize);
 }
 
 // `text` with `value` appended after the number of blanks that brings the
-// value's start nearest to `x` (a width as timesWidth gives); at least one
-// blank after earlier text.
-void putAt(QString &text, float x, const QString &value)
+// value's start nearest to `x` (cm from the line's start); at least one
+// blank after earlier text. A value wider than its column (up to `end`)
+// ends in "…".
+void putAt(QString &text, float x, float end, const QString &value)
 {
     if (value.isEmpty())
         return;
-    const float blank = timesWidth(QStringLiteral(" "));
-    const float gap = x - timesWidth(text);
+    const float blank = width(QStringLiteral(" "));
+    const float gap = x - width(text);
     const int least = text.isEmpty() ? 0 : 1;
     const int blanks = std::max(least, int(std::lround(gap / blank)));
     text += QString(blanks, QLatin1Char(' '));
-    text += value;
+    const float room = end - width(text) - blank;
+    text += width(value) <= room ? value : withEllipsis(value, room, kFont, kSize);
 }
 
 QString organisation(const char *key)
@@ -48,28 +53,34 @@ QStringList FooterBlockLines(const QDateTime &now)
                            + QString(34, QLatin1Char(' ')) + QStringLiteral("Telefon") + QString(32, QLatin1Char(' '))
                            + QStringLiteral("Fax") + QString(37, QLatin1Char(' ')) + QStringLiteral("E-mail");
     // Where each label starts: the width of the labels line before it.
-    const auto labelX = [&](const char *label) { return timesWidth(labels.left(labels.indexOf(QString::fromUtf8(label)))); };
+    const auto labelX = [&](const char *label) { return width(labels.left(labels.indexOf(QString::fromUtf8(label)))); };
     const float bank = labelX("Bankovní"), phone = labelX("Telefon"), fax = labelX("Fax"), mail = labelX("E-mail");
+    const float end = kRight - kLeft;
     const core::Globals &g = core::globals();
     QString values;
-    putAt(values, 0, g.InstICO.trimmed());
-    putAt(values, bank, g.InstNazevBanky.trimmed());
-    putAt(values, phone, organisation("TELEFON"));
-    putAt(values, fax, organisation("FAX"));
-    putAt(values, mail, organisation("EMAIL"));
+    putAt(values, 0, bank, g.InstICO.trimmed());
+    putAt(values, bank, phone, g.InstNazevBanky.trimmed());
+    putAt(values, phone, fax, organisation("TELEFON"));
+    putAt(values, fax, mail, organisation("FAX"));
+    putAt(values, mail, end, organisation("EMAIL"));
     QString second;
-    putAt(second, bank, bankAccount(now));
-    putAt(second, phone, organisation("WWW"));
+    putAt(second, bank, phone, bankAccount(now));
+    putAt(second, phone, end, organisation("WWW"));
     return {labels, values, second};
 }
 
-qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const QStringList &lines, bool measure)
+qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const QStringList &lines, bool measure, int page)
 {
     const float ys[] = {1.5f, 1.2f, 0.9f};
     qint32 n = 0;
-    for (int i = 0; i < 3 && i < lines.size(); ++i)
-        if (!lines.at(i).trimmed().isEmpty())
-            n += pdf.DrawBinaryText(2, ys[i], lines.at(i), QStringLiteral("Fnt1a"), 8, 0, 0, measure);
+    for (int i = 0; i < 3 && i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        n += pdf.DrawBinaryText(kLeft, ys[i], lines.at(i), kFont, kSize, 0, 0, measure);
+        if (!measure)
+            PlacedTextRecorder::note({page, kLeft, ys[i], lines.at(i), kFont, kSize,
+                                      linesBox(kLeft, ys[i], kRight, ys[i], kSize)});
+    }
     return n;
 }
 

@@ -16,11 +16,14 @@ namespace tv::documents {
 // them; the account in force (bankAccount) under the bank and ORGANIZACE WWW
 // under the telephone. A value starts where the number of blanks before it,
 // measured in the Times widths the page is drawn with, brings it nearest to
-// its label's start (at least one blank after an earlier value).
+// its label's start (at least one blank after an earlier value); a value
+// wider than its column, up to the next label (the last: the frame's right
+// edge), ends in "…".
 QStringList FooterBlockLines(const QDateTime &now = QDateTime::currentDateTime());
 
 // Draws the lines at (2, 1.5), (2, 1.2), (2, 0.9) in "Fnt1a" at 8 points;
-// returns the bytes written (or measured).
-qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const QStringList &lines, bool measure);
+// returns the bytes written (or measured). The texts are noted as placed on
+// `page`.
+qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const QStringList &lines, bool measure, int page = 1);
 
 } // namespace tv::documents

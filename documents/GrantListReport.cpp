@@ -65,7 +65,7 @@ HtmlLines grantListReport(QList<GrantListRow> rows, const QString &period)
     HtmlLines out;
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
-        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta()
+        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle()
         << QStringLiteral("<title></title>") << QStringLiteral("</head>") << QStringLiteral("<body>") << QString()
         << QStringLiteral("<body bgcolor=#FFFFFF>") << QStringLiteral("<div align=center><center>");
     out << QStringLiteral("<table border=0 width=100%>");

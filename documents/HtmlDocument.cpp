@@ -2,9 +2,11 @@
 
 #include "documents/RefreshMeta.h"
 #include "platform/Cp1250.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -127,6 +129,8 @@ bool HtmlLines::writeEncoded(QIODevice &file) const
 
 void HtmlLines::writeTo(const QString &path) const
 {
+    if (const QString failed = paths::removeLinkAt(path); !failed.isEmpty())
+        throw DocumentError(failed);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && writeEncoded(file) && file.commit())
         return;
@@ -137,6 +141,10 @@ void HtmlLines::writeTo(const QString &path) const
 
 void HtmlLines::appendTo(const QString &path) const
 {
+    // A document begun by writeTo is a file of its own: a link put there
+    // since is never followed.
+    if (QFileInfo(path).isSymLink())
+        throw DocumentError(failure(path, QStringLiteral("na místě souboru je symbolický odkaz")));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw DocumentError(failure(path, file.errorString()));
@@ -152,6 +160,12 @@ QString pagePolicyMeta()
 {
     return QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src file: data:; "
                           "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">");
+}
+
+QString pageFitStyle()
+{
+    return QStringLiteral("<style>body, table, td, th, div, p, span, font { overflow-wrap: anywhere; word-break: "
+                          "break-word } img { max-width: 100% }</style>");
 }
 
 namespace {

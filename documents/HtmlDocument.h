@@ -38,10 +38,12 @@ public:
     QString text() const;
     QByteArray bytes() const;
 
-    // Replaces the file (a save file renamed over it after a complete write).
-    // The text is encoded piece by piece as it is written.
+    // Replaces the file (a save file renamed over it after a complete write),
+    // never through a symbolic link at `path`: the link goes first. The text
+    // is encoded piece by piece as it is written.
     void writeTo(const QString &path) const;
-    // Adds the document to the end of the file (created when missing).
+    // Adds the document to the end of the file (created when missing); a
+    // symbolic link at `path` is refused.
     void appendTo(const QString &path) const;
 
 private:
@@ -67,6 +69,12 @@ QString htmlText(const QString &plain);
 // and data: images) and inline styles. A page may be opened in any browser,
 // and its order bodies and footers come from other PCs.
 QString pagePolicyMeta();
+
+// The style line of every generated page that keeps its texts on the sheet
+// as printed: a value wider than its cell breaks at blanks, else anywhere,
+// rather than widen its table beyond the page; a picture is no wider than
+// the page.
+QString pageFitStyle();
 
 // The part of a path after its last "\" or "/" (the whole text without one).
 QString titleOfPath(const QString &path);

@@ -1,201 +1,282 @@
 #include "documents/HtmlToPlainText.h"
 
-#include "core/TextHelpers.h"
-#include "documents/SuffixTrie.h"
-
 #include <algorithm>
-#include <cstring>
-#include <vector>
+#include <array>
+#include <string_view>
 
 namespace tv::documents {
 namespace {
 
-// The contract reads as a loop that takes the first tag and then replaces
-// that exact text everywhere in the rest; done literally, that is one pass
-// over the text per tag. This is the same loop in one forward pass.
-//
-// Every occurrence of a tag ends at a ">" and holds no other ">", so it is the
-// tail of a "segment" (the text after one surviving ">" up to the next). A
-// tag taken earlier is applied to a later segment only when the scan reaches
-// it: tags are numbered in the order they were taken, and a segment that ends
-// with tag j becomes its text before the tag, the replacement, and the next
-// segment as it stood when tag j was taken; the joined text then meets the
-// tags after j. Tails are matched through a trie of the reversed tags, in
-// which a long tag is one edge.
-class Scanner {
+enum class TagKind { Other, Block, Row, Cell, LineBreak, Head };
+
+struct TagRead {
+    TagKind kind = TagKind::Other;
+    bool end = false; // "</…"
+};
+
+// Elements whose start and end end a line; the rows and tables are apart,
+// as a letter's item table may want its rows on one line.
+constexpr std::array<std::string_view, 44> kBlocks = {
+    "address", "article", "aside",  "blockquote", "body",     "caption",    "center", "dd",     "details",
+    "dialog",  "dir",     "div",    "dl",         "dt",       "fieldset",   "figcaption", "figure", "footer",
+    "form",    "h1",      "h2",     "h3",         "h4",       "h5",         "h6",     "header", "hgroup",
+    "hr",      "html",    "legend", "li",         "listing",  "main",       "menu",   "nav",    "o:p",
+    "ol",      "p",       "plaintext", "pre",     "section",  "summary",    "ul",     "xmp"};
+constexpr std::array<std::string_view, 5> kRows = {"table", "tbody", "tfoot", "thead", "tr"};
+
+bool listed(const auto &names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool tagBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// What the tag `tag` ("<" to ">", both included) is, by its name (ASCII
+// letters in any case).
+TagRead readTag(QStringView tag)
+{
+    TagRead r;
+    if (tag.size() == 6 && tag.compare(QLatin1String("<HEAD>"), Qt::CaseInsensitive) == 0) {
+        r.kind = TagKind::Head;
+        return r;
+    }
+    qsizetype i = 1;
+    r.end = i < tag.size() && tag[i] == u'/';
+    if (r.end)
+        ++i;
+    constexpr qsizetype kLongest = 10; // "figcaption"
+    char name[kLongest];
+    qsizetype n = 0;
+    for (; i < tag.size() - 1 && !tagBlank(tag[i].unicode()) && tag[i] != u'/'; ++i) {
+        const char16_t c = tag[i].unicode();
+        if (n == kLongest || c > 0x7F)
+            return r;
+        name[n++] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    const std::string_view v(name, size_t(n));
+    if (v == "br")
+        r.kind = TagKind::LineBreak;
+    else if (v == "td" || v == "th")
+        r.kind = TagKind::Cell;
+    else if (listed(kRows, v))
+        r.kind = TagKind::Row;
+    else if (listed(kBlocks, v))
+        r.kind = TagKind::Block;
+    return r;
+}
+
+// The text is read from `pos_` on and the plain text written over it from
+// its start: nothing a tag or an entity gives is longer than the tag or the
+// entity, so what is written stays behind what is still to be read.
+class Writer {
 public:
-    explicit Scanner(QString text) : src_(std::move(text)) {}
+    Writer(QString text, const PlainTextTables &tables) : src_(std::move(text)), tables_(tables)
+    {
+        out_ = src_.data();
+    }
 
     QString run()
     {
-        // The plain text is written over the text itself: a tag gives way to
-        // one character at most, so what is written stays behind what is
-        // still to be read.
-        out_ = src_.data();
-        for (;;) {
-            // Text before the next "<" holds no tag, every tag beginning with
-            // one: it goes out as it is, not through the segment buffer.
+        const qsizetype n = src_.size();
+        while (pos_ < n) {
             const qsizetype lt = src_.indexOf(QLatin1Char('<'), pos_);
-            const qsizetype plainEnd = lt < 0 ? src_.size() : lt;
-            put(QStringView(src_).mid(pos_, plainEnd - pos_));
-            pos_ = plainEnd;
-            buf_.resize(0); // keeps its room
-            if (nextSegment(int(replacements_.size()))) {
-                put(buf_); // no ">" left: a "<" here stays as text and ends the work
+            const qsizetype gt = lt < 0 ? -1 : src_.indexOf(QLatin1Char('>'), lt + 1);
+            if (gt < 0) {
+                text(n); // no tag left: the rest is text
                 break;
             }
-            const qsizetype open = buf_.indexOf(QLatin1Char('<'));
-            if (open < 0) {
-                put(buf_);
-                continue;
-            }
-            put(QStringView(buf_).left(open));
-            const QStringView tag = QStringView(buf_).mid(open);
-            // Upper case only where it can matter: no letter turns into ":",
-            // and "<HEAD>" comes of six characters at most.
-            const bool lineMark =
-                tag.contains(QLatin1Char(':')) && tag.toString().toUpper().contains(QStringLiteral("<O:P>"));
-            const bool head = !lineMark && tag.size() <= 6 && tag.toString().toUpper() == QStringLiteral("<HEAD>");
-            addTag(tag, lineMark ? QStringLiteral("~") : QString());
-            if (lineMark)
-                put(u"~");
-            else if (head && dropToHeadEnd())
-                written_ = 0;
+            text(lt);
+            pos_ = gt + 1;
+            tag(QStringView(src_).mid(lt, gt + 1 - lt));
         }
+        cutBlanks(); // the end of the text ends its last line
         src_.truncate(written_);
         return std::move(src_);
     }
 
 private:
-    void put(QStringView text)
+    // The text up to `end`.
+    void text(qsizetype end)
     {
-        if (text.isEmpty())
-            return;
-        std::memmove(out_ + written_, text.data(), size_t(text.size()) * sizeof(QChar));
-        written_ += text.size();
-    }
-
-    struct Frame {
-        qsizetype start; // where the segment's text begins in buf_
-        int from;        // the first tag not yet applied to it
-        int until;       // the last tag to apply
-        int joinedBy = 0;
-    };
-
-    void addTag(QStringView tag, const QString &replacement)
-    {
-        replacements_.push_back(replacement);
-        tags_.add(tag, int(replacements_.size()));
-    }
-
-    // Appends the source up to and including its next ">" (or to its end) to
-    // buf_; true when no ">" was left.
-    bool appendRawSegment()
-    {
-        const qsizetype close = src_.indexOf(QLatin1Char('>'), pos_);
-        const qsizetype end = close < 0 ? src_.size() : close + 1;
-        buf_ += QStringView(src_).mid(pos_, end - pos_);
-        pos_ = end;
-        return close < 0;
-    }
-
-    // Walks the text of segment `f` from its end: `passed.first` is the
-    // smallest tag of its range it ends with. When `joinedStart` is not -1,
-    // the segment it joined last begins there and is done, and `walk` and
-    // `passed` are that segment's: the walk goes on from where it left it,
-    // so that no text is walked again by each segment it is part of.
-    void walkSegment(const Frame &f, qsizetype joinedStart, SuffixTrie::Walk &walk, SuffixTrie::Passed &passed) const
-    {
-        qsizetype end = buf_.size();
-        if (joinedStart >= 0) {
-            // Its tags above its own range (none of them in its range, or it
-            // would have joined the next) come next here.
-            const SuffixTrie::Passed joined = passed;
-            passed = {};
-            if (joined.above != 0)
-                passed.note(joined.above, joined.aboveLength, f.from, f.until);
-            end = joinedStart;
-        } else {
-            walk = {};
-            passed = {};
+        for (; pos_ < end; ++pos_) {
+            const QChar c = src_.at(pos_);
+            switch (c.unicode()) {
+            case '\n':
+            case ' ':
+            case '\t': blank(c == u'\n' ? QChar(u' ') : c); break;
+            case '~': lineEnd(); break;
+            case '&':
+                if (QStringView(src_).mid(pos_, 6) == u"&nbsp;") {
+                    content(u' ');
+                    pos_ += 5;
+                    break;
+                }
+                content(c);
+                break;
+            default: content(c);
+            }
         }
-        tags_.walkBack(walk, QStringView(buf_).mid(f.start, end - f.start), f.from, f.until, passed);
     }
 
-    // Appends the next segment of the text as it stands after tags 1..until
-    // to buf_; true when it is the end of the text (no ">" after it).
-    bool nextSegment(int until)
+    void tag(QStringView t)
     {
-        std::vector<Frame> &frames = frames_;
-        frames.assign(1, {buf_.size(), 1, until});
-        bool last = appendRawSegment();
-        SuffixTrie::Walk walk;
-        SuffixTrie::Passed passed;
-        qsizetype joinedStart = -1;
-        while (!frames.empty()) {
-            Frame &f = frames.back();
-            if (last)
-                passed = {};
+        const TagRead r = readTag(t);
+        switch (r.kind) {
+        case TagKind::Other: break;
+        case TagKind::LineBreak: lineEnd(); break;
+        case TagKind::Block: boundary(); break;
+        case TagKind::Row:
+            if (tables_.rowLines)
+                boundary();
+            break;
+        case TagKind::Cell:
+            if (r.end)
+                cellEnd();
             else
-                walkSegment(f, joinedStart, walk, passed);
-            if (passed.first == 0) {
-                // This segment is done; the one it joined goes on after the
-                // tag that joined them, its walk on from this one's.
-                joinedStart = f.start;
-                frames.pop_back();
-                if (!frames.empty())
-                    frames.back().from = frames.back().joinedBy + 1;
-                continue;
-            }
-            const int tag = passed.first;
-            buf_.chop(passed.firstLength);
-            buf_ += replacements_[size_t(tag - 1)];
-            f.joinedBy = tag;
-            joinedStart = -1;
-            frames.push_back({buf_.size(), 1, tag});
-            last = appendRawSegment();
+                cellStart();
+            break;
+        case TagKind::Head: dropHead(); break;
         }
-        return last;
     }
 
-    // After a "<HEAD>" tag: skips the text up to and including the first
-    // "</HEAD>" (any case) of the text as it stands now; false, and nothing
-    // skipped, when there is none.
-    bool dropToHeadEnd()
+    void put(QChar c) { out_[written_++] = c; }
+
+    // At the start of the text or of a line; read cell by cell, also right
+    // after a cell's mark, which stands between the texts on its sides.
+    bool atLineStart() const
     {
-        const qsizetype from = pos_;
-        const int until = int(replacements_.size());
-        for (;;) {
-            buf_.resize(0); // keeps its room
-            const bool last = nextSegment(until);
-            if (!last && buf_.endsWith(QStringLiteral("</HEAD>"), Qt::CaseInsensitive))
-                return true;
-            if (last) {
-                pos_ = from;
-                return false;
-            }
+        return written_ == 0 || out_[written_ - 1] == u'~' || (!tables_.rowLines && written_ == markEnd_);
+    }
+
+    // Blanks at the end of the text written go: a line ends there.
+    void cutBlanks()
+    {
+        if (blanksFrom_ >= 0)
+            written_ = blanksFrom_;
+        blanksFrom_ = -1;
+    }
+
+    // A line end due from a block is written before what follows it, unless
+    // a line has just ended.
+    void writeDueLineEnd()
+    {
+        if (!due_)
+            return;
+        due_ = false;
+        if (!atLineStart()) {
+            cutBlanks();
+            put(u'~');
         }
+    }
+
+    void content(QChar c)
+    {
+        writeDueLineEnd();
+        put(c);
+        blanksFrom_ = -1;
+        cellStart_ = false;
+    }
+
+    // A blank of the HTML, which a line end takes with it.
+    void blank(QChar c)
+    {
+        if (due_ || atLineStart())
+            return;
+        if (blanksFrom_ < 0)
+            blanksFrom_ = written_;
+        put(c);
+    }
+
+    void lineEnd()
+    {
+        writeDueLineEnd();
+        cutBlanks();
+        put(u'~');
+        cellStart_ = false;
+    }
+
+    // The start or end of a block: a line end once text follows, none at the
+    // start of a cell.
+    void boundary()
+    {
+        if (cellStart_)
+            return;
+        cutBlanks();
+        if (!due_) {
+            due_ = true;
+            dueInCell_ = inCell_;
+        }
+    }
+
+    void mark()
+    {
+        put(tables_.cellMark);
+        blanksFrom_ = -1;
+        markEnd_ = written_;
+    }
+
+    void cellStart()
+    {
+        // A line end due from inside the cell before (its end tag left
+        // out) goes with that cell.
+        if (due_ && dueInCell_)
+            due_ = false;
+        if (!tables_.cellMark.isNull() && tables_.markBeforeCell) {
+            writeDueLineEnd();
+            mark();
+        }
+        cellStart_ = true;
+        inCell_ = true;
+    }
+
+    void cellEnd()
+    {
+        if (due_ && dueInCell_)
+            due_ = false; // the cell's own last block ends no line
+        if (!tables_.cellMark.isNull() && !tables_.markBeforeCell) {
+            writeDueLineEnd();
+            mark();
+        }
+        cellStart_ = false;
+        inCell_ = false;
+    }
+
+    void dropHead()
+    {
+        if (noHeadEnd_)
+            return;
+        const qsizetype end = src_.indexOf(QLatin1String("</HEAD>"), pos_, Qt::CaseInsensitive);
+        if (end < 0) {
+            noHeadEnd_ = true; // none further on either
+            return;
+        }
+        pos_ = end + 7;
+        written_ = 0;
+        markEnd_ = -1;
+        blanksFrom_ = -1;
+        due_ = cellStart_ = inCell_ = false;
     }
 
     QString src_;
-    QChar *out_ = nullptr; // src_'s own characters, the plain text so far
-    qsizetype written_ = 0;
+    const PlainTextTables tables_;
+    QChar *out_ = nullptr;
     qsizetype pos_ = 0;
-    QString buf_;
-    // The tags taken so far, numbered from 1 in the order they were taken.
-    SuffixTrie tags_;
-    std::vector<QString> replacements_; // of tag number i at i - 1
-    std::vector<Frame> frames_;
+    qsizetype written_ = 0;
+    qsizetype blanksFrom_ = -1; // where the blanks at the end of the output begin
+    qsizetype markEnd_ = -1;    // just after the last cell mark written
+    bool due_ = false;          // a block ended or began: a line end before more text
+    bool dueInCell_ = false;    // ... inside a table cell
+    bool cellStart_ = false;    // in a cell before its first text
+    bool inCell_ = false;
+    bool noHeadEnd_ = false;
 };
 
 } // namespace
 
-QString HtmlToPlainText(QString text)
+QString HtmlToPlainText(QString html, const PlainTextTables &tables)
 {
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.remove(QLatin1Char('\r'));
-    core::replaceAll(text, u"&nbsp;", u" ");
-    return Scanner(std::move(text)).run();
+    html.remove(QLatin1Char('\r')); // first, so that "&nb\rsp;" is "&nbsp;"
+    return Writer(std::move(html), tables).run();
 }
 
 } // namespace tv::documents

@@ -33,7 +33,7 @@ QString listFontSize()
 void writeListHead(HtmlLines &out, const QString &title)
 {
     out << QStringLiteral("<HTML><HEAD><TITLE>") + title + QStringLiteral("</TITLE>")
-        << QStringLiteral("<META content=text/html; charset=windows-1250 http-equiv=Content-Type>") << pagePolicyMeta();
+        << QStringLiteral("<META content=text/html; charset=windows-1250 http-equiv=Content-Type>") << pagePolicyMeta() << pageFitStyle();
 }
 
 void writeLabelRow(HtmlLines &out, BuildObjLJ *builder)

@@ -11,6 +11,14 @@ namespace {
 const QString kRegular = QStringLiteral("Fnt1a");
 const QString kBold = QStringLiteral("Fnt1b");
 const QString kTitle = QStringLiteral("OBJEDNAVKA");
+// The text column of the letters, inside the frame, and the lowest ink of
+// the body: above the date line (3.5).
+constexpr float kLeft = 3, kRight = 20;
+constexpr float kBodyBottom = 3.5f + 0.34f + 0.1f;
+// No more lines than the body could hold in its smallest type.
+constexpr int kMostLines = 200;
+// The English items' columns end here.
+constexpr float kMaterialRight = 15.9f, kQuantityRight = 17.65f;
 
 } // namespace
 
@@ -29,36 +37,19 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
         pen.stroke();
         pen.footerBlock(footer);
         drawAddressLines(pen, record);
-        pen.text(3, 25, QStringLiteral("ŽÁDANKA - č."), kBold, 10);
-        pen.text(6, 25, f(0), kBold, 10);
-        pen.text(3, 20, QStringLiteral("Věc"), kBold, 12);
+        drawOrderHeading(pen, QStringLiteral("ŽÁDANKA - č."), 6, f(0));
+        pen.text(3, 20, QStringLiteral("Věc"), kBold, 12, 11.9f);
         pen.lineCap0();
         pen.line(3, 19.9f, 3.7f, 19.9f);
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.stroke();
-        // The first line waits for a second one: a body that wraps to
-        // nothing shows "   -".
-        float y = 19;
-        QString first;
-        int lines = 0;
-        QString line;
-        forEachWrappedLine(letterText, 95, [&](QStringView wrapped) {
-            if (++lines == 1) {
-                first = wrapped.toString();
-                return;
-            }
-            if (lines == 2) {
-                pen.text(3, y, first, kRegular, 12);
-                y -= 0.5f;
-            }
-            line.resize(0);
-            line += wrapped;
-            pen.text(3, y, line, kRegular, 12);
-            y -= 0.5f;
-        });
-        if (lines == 1)
-            pen.text(3, y, first.isEmpty() ? QStringLiteral("   -") : first, kRegular, 12);
-        drawLabelledFields(pen, record, {{"Datum:", 3, 3.5f, 1, 5, 3.5f}});
+        // The body's lines wrapped to the column's width.
+        bool more = false;
+        QStringList lines = firstParagraphs(letterText, kMostLines, &more);
+        if (lines.size() == 1 && lines.first().isEmpty())
+            lines.first() = QStringLiteral("   -");
+        pen.block(fitRows(lineRows(lines, kLeft, kRight), linesBox(kLeft, 19, kRight, kBodyBottom, 12), {}, more));
+        drawLabelledFields(pen, record, {{"Datum:", 3, 3.5f, 1, 5, 3.5f, kRight, 3.25f}});
         drawHandlingPerson(pen, record);
         drawLogo(pen, usable);
     });
@@ -164,39 +155,37 @@ PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record,
         pen.rectangle(2, 1, 17.2f, 25);
         pen.rectangle(12, 22.3f, 7, 3);
         drawLogoFrameSegments(pen);
-        pen.text(6, 28, f(3).toUpper(), kBold, 14);
-        pen.text(9, 27.35f, f(6) + QLatin1Char(' ') + f(7) + QStringLiteral(", ") + f(5), kBold, 12);
-        pen.text(9.5f, 26.75f, f(4).toUpper(), kBold, 12);
+        pen.block(fitOneLine(f(3).toUpper(), 6, 28, kRight, kBold, 14));
+        pen.block(fitOneLine(f(6) + QLatin1Char(' ') + f(7) + QStringLiteral(", ") + f(5), 9, 27.35f, kRight, kBold, 12));
+        pen.block(fitOneLine(f(4).toUpper(), 9.5f, 26.75f, kRight, kBold, 12));
         drawAddressLines(pen, record);
-        pen.text(3, 25, QStringLiteral("To"), kBold, 10);
-        pen.text(3, 19.5f, QStringLiteral("Material"), kRegular, 10);
-        pen.text(16, 19.5f, QStringLiteral("Quantity"), kRegular, 10);
-        pen.text(17.75f, 19.5f, QStringLiteral("Cat.number"), kRegular, 10);
+        pen.text(3, 25, QStringLiteral("To"), kBold, 10, 11.9f);
+        pen.text(3, 19.5f, QStringLiteral("Material"), kRegular, 10, kMaterialRight);
+        pen.text(16, 19.5f, QStringLiteral("Quantity"), kRegular, 10, kQuantityRight);
+        pen.text(17.75f, 19.5f, QStringLiteral("Cat.number"), kRegular, 10, kRight);
         pen.lineCap0();
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.line(3, 20, 19.5f, 20);
         pen.line(3, 19.25f, 19.5f, 19.25f);
         pen.stroke();
-        float y = 18.7f;
-        QString text; // one buffer for every text of the items
-        auto draw = [&](float x, QStringView piece) {
-            text.resize(0); // keeps the room of the longest so far
-            text += piece;
-            pen.text(x, y, text, kRegular, 12);
-        };
+        // Each line of a material a row, its quantity and catalogue number
+        // in their own columns.
+        QList<Row> rows;
+        bool more = false;
         forEachEnglishItemLine(items, [&](QStringView material, QStringView quantity, QStringView catalogue) {
-            draw(3, material);
-            if (!quantity.isEmpty())
-                draw(16, quantity);
-            if (!catalogue.isEmpty())
-                draw(17.75f, catalogue);
-            y -= 0.5f;
+            if (rows.size() >= kMostLines) {
+                more = true;
+                return;
+            }
+            rows.append({Cell{kLeft, kMaterialRight, material.toString()},
+                         Cell{16, kQuantityRight, quantity.toString()}, Cell{17.75f, kRight, catalogue.toString()}});
         });
+        pen.block(fitRows(rows, linesBox(kLeft, 18.7f, kRight, kBodyBottom, 12), {}, more));
         drawLabelledFields(pen, record,
-                           {{"Date:", 3, 3.5f, 1, 4.7f, 3.5f},
-                            {"Corresponding person", 3, 2.5f, 35, 7.5f, 2.5f},
-                            {"phone number", 13, 3.5f, 36, 17, 3.5f},
-                            {"e-mail address", 12, 2.5f, 37, 15, 2.5f}});
+                           {{"Date:", 3, 3.5f, 1, 4.7f, 3.5f, 12.9f, 3.25f},
+                            {"Corresponding person", 3, 2.5f, 35, 7.5f, 2.5f, 11.9f, 1.1f},
+                            {"phone number", 13, 3.5f, 36, 17, 3.5f, kRight, 3.25f},
+                            {"e-mail address", 12, 2.5f, 37, 15, 2.5f, kRight, 1.1f}});
         drawLogo(pen, usable);
     });
 }

@@ -50,7 +50,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
                + kQ + QStringLiteral("cs") + kQ + QLatin1Char('>')
         << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Type") + kQ
         << QStringLiteral("content=") + kQ + QStringLiteral("text/html; charset=windows-1250") + kQ + QLatin1Char('>')
-        << pagePolicyMeta()
+        << pagePolicyMeta() << pageFitStyle()
         << QStringLiteral("<meta name=") + kQ + QStringLiteral("GENERATOR") + kQ + QStringLiteral(" content=") + kQ
                + QStringLiteral("Microsoft FrontPage Express 2.0") + kQ + QLatin1Char('>')
         << QStringLiteral("<title>Objednavka.htm</title>") << QStringLiteral("</head>") << QString()

@@ -43,15 +43,17 @@ QString orderPlainBody(QString html, const QString &typ)
 {
     const QStringView separators = typ == QStringLiteral("4") ? QStringView(u"~#") : QStringView(u"~");
     QString body = withoutSeparators(std::move(html), separators);
+    PlainTextTables tables;
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
         core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
         body.remove(QLatin1Char('\n'));
         body.replace(QLatin1Char('\r'), QLatin1Char('~'));
     } else {
-        // One "#" per cell, whichever case the tag has.
-        core::replaceAll(core::replaceAll(body, u"</td>", u"#</td>"), u"</TD>", u"#</TD>");
+        // One "#" at the end of every cell, whichever case the tag has; the
+        // English items are read cell by cell, so its rows end no line.
+        tables = {.cellMark = u'#', .rowLines = typ != QStringLiteral("4")};
     }
-    return decodeEntities(HtmlToPlainText(std::move(body)), separators);
+    return decodeEntities(HtmlToPlainText(std::move(body), tables), separators);
 }
 
 QString withoutBlankPairs(QString text)
@@ -81,9 +83,10 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
         r.builder = OrderPdfRequest::Builder::LetterEn;
         r.body = std::move(plain);
     } else {
+        // A "#" before every cell.
         QString footer = core::recordItem(GetOrderFooterText(connectionString, cisObj));
-        core::replaceAll(footer, u"<TD", u"#<TD");
-        r.footer = withoutBlankPairs(decodeEntities(HtmlToPlainText(footer), u"~#"));
+        r.footer = withoutBlankPairs(
+            decodeEntities(HtmlToPlainText(std::move(footer), {.cellMark = u'#', .markBeforeCell = true}), u"~#"));
         r.body = withoutBlankPairs(std::move(plain));
     }
     return r;

@@ -24,8 +24,9 @@ struct OrderPdfRequest {
 QString orderPdfPath(const QString &cisObj);
 
 // The body prepared by Typ ("2" and "5": "<BR>", "<br>" and carriage returns
-// as "~", line feeds removed; others: "</TD>", "</td>" as "#</td>") and
-// turned into plain text, its character references decoded. A "~" of the
+// as "~", line feeds removed) and turned into plain text (others: a "#" at
+// the end of every table cell; an English letter's table rows end no line),
+// its character references decoded. A "~" of the
 // body itself becomes "-" first, and for an English letter ("4") a "#" too
 // (not the "#" of a character reference such as "&#39;"), so that only these
 // marks separate lines and cells; a "~" of the footer likewise, and a decoded

@@ -4,10 +4,10 @@
 #include "documents/FooterFiles.h"
 #include "documents/OrderRecord.h"
 #include "documents/PdfDocument.h"
-#include "pdf/FontMetrics.h"
-#include "pdf/PdfFormat.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tv::documents {
 
@@ -17,19 +17,23 @@ OrderPdfImages orderPdfImages()
     return {folder + QString::fromLatin1(kLogoBitmap), folder + QString::fromLatin1(kFooterPictureBitmap)};
 }
 
-void PdfPen::text(float x, float y, const QString &text, const QString &font, float size)
+void PdfPen::text(float x, float y, const QString &text, const QString &font, float size, const Box &box)
 {
     bytes_ += pdf_.DrawBinaryText(x, y, text, font, size, 0, 0, measure_);
+    if (!measure_ && PlacedTextRecorder::active())
+        PlacedTextRecorder::note({1, x, y, text, font, size, box});
 }
 
-float PdfPen::width(const QString &text, const QString &font, float size) const
+void PdfPen::text(float x, float y, const QString &t, const QString &font, float size, float right)
 {
-    // From the faces' own metrics: the fonts are loaded only after the
-    // measuring pass, which must place every text as the writing pass does.
-    static const pdf::FontMetrics regular = pdf::TimesNewRomanMetrics(0);
-    static const pdf::FontMetrics bold = pdf::TimesNewRomanMetrics(1);
-    const pdf::FontMetrics &metrics = font == QStringLiteral("Fnt1b") ? bold : regular;
-    return float(double(metrics.widthOf(pdf::toPdfBytes(text))) * size / 1000.0 / 72.0 * 2.54);
+    text(x, y, t, font, size, linesBox(x, y, right, y, size));
+}
+
+void PdfPen::block(const SetBlock &set)
+{
+    for (const PlacedText &t : set.texts)
+        if (!t.text.isEmpty())
+            text(t.x, t.y, t.text, t.font, t.size, t.box);
 }
 
 void PdfPen::rectangle(float x, float y, float w, float h)
@@ -117,36 +121,62 @@ PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, cons
     if (usable.footerPicture)
         pdf.LoadImgFromBMPFile(QStringLiteral("Img2"), images.footerPicture, 0);
     pdf.CreatePDFZaver(&pdf);
-    if (!pdf.ClosePDFFile({0}))
-        return {{}, pdf.LastError()};
+    if (const QString error = ClosePdfDocument(pdf, fileName, {0}); !error.isEmpty())
+        return {{}, error};
     return {fileName, {}};
 }
 
 void drawAddressLines(PdfPen &pen, const QString &record)
 {
-    for (int i = 0; i < 5; ++i) {
-        QString line = orderField(record, 19 + 2 * i);
-        line.remove(QLatin1Char('#'));
-        if (!line.isEmpty())
-            pen.text(12.5f, 24.75f - 0.5f * float(i), line, QStringLiteral("Fnt1a"), 12);
-    }
+    QStringList lines;
+    for (int i = 0; i < 5; ++i)
+        lines << orderField(record, 19 + 2 * i).remove(QLatin1Char('#'));
+    pen.block(fitAddressBox(lines));
+}
+
+SetBlock fitAddressBox(const QStringList &lines)
+{
+    constexpr float kLeft = 12.5f, kRight = 19.9f, kTop = 24.75f, kBottom = 22.75f;
+    BlockStyle style;
+    style.blankRowsWhenSmaller = false;
+    style.minSize = 6; // a small box
+    return fitRows(lineRows(lines, kLeft, kRight), linesBox(kLeft, kTop, kRight, kBottom, 12), style);
+}
+
+SetBlock fitOneLine(const QString &text, float x, float y, float right, const QString &font, float size)
+{
+    BlockStyle style;
+    style.size = size;
+    style.step = 0.5f * size / 12;
+    style.minSize = std::min(size, 7.0f);
+    return fitRows(lineRows({text}, x, right, font), linesBox(x, y, right, y, size), style);
+}
+
+void drawOrderHeading(PdfPen &pen, const QString &heading, float numberX, const QString &number)
+{
+    const QString bold = QStringLiteral("Fnt1b");
+    pen.text(3, 25, heading, bold, 10, numberX - 0.1f);
+    pen.block(fitOneLine(number, numberX, 25, 11.9f, bold, 10));
 }
 
 void drawLabelledFields(PdfPen &pen, const QString &record, std::initializer_list<LabelledField> fields)
 {
     const QString font = QStringLiteral("Fnt1a");
     for (const LabelledField &f : fields) {
-        pen.text(f.x, f.y, QString::fromUtf8(f.label), font, 12);
-        pen.text(f.valueX, f.valueY, orderField(record, f.field), font, 12);
+        pen.text(f.x, f.y, QString::fromUtf8(f.label), font, 12, f.valueX - 0.1f);
+        const Box box{f.valueX, f.valueBottom, f.valueRight, f.valueY + inkAbove(12)};
+        pen.block(fitRows(lineRows({orderField(record, f.field)}, f.valueX, f.valueRight), box, {}));
     }
 }
 
 void drawHandlingPerson(PdfPen &pen, const QString &record)
 {
+    // Down to the footer block's labels.
+    constexpr float kBottom = 1.8f;
     drawLabelledFields(pen, record,
-                       {{"Vyřizuje:", 3, 2.5f, 35, 5, 2.5f},
-                        {"Telefon:", 10, 2.5f, 36, 11.7f, 2.5f},
-                        {"Linka:", 15, 2.5f, 37, 16.5f, 2.5f}});
+                       {{"Vyřizuje:", 3, 2.5f, 35, 5, 2.5f, 9.8f, kBottom},
+                        {"Telefon:", 10, 2.5f, 36, 11.7f, 2.5f, 14.8f, kBottom},
+                        {"Linka:", 15, 2.5f, 37, 16.5f, 2.5f, 20, kBottom}});
 }
 
 void drawLogo(PdfPen &pen, const UsableImages &images)

@@ -5,6 +5,7 @@
 // letterhead pieces.
 #pragma once
 
+#include "documents/PageLayout.h"
 #include "documents/ProtocolPdf.h"
 #include "pdf/PdfCreator.h"
 
@@ -36,10 +37,13 @@ class PdfPen {
 public:
     PdfPen(pdf::clsPDFCreator &pdf, bool measure) : pdf_(pdf), measure_(measure) {}
 
-    void text(float x, float y, const QString &text, const QString &font, float size);
-    // The width of `text` as text() draws it in "Fnt1a" or "Fnt1b", the same
-    // in both passes.
-    float width(const QString &text, const QString &font, float size) const;
+    // A text at its baseline (x, y) that keeps to `box` (noted for the
+    // layout checks in the writing pass).
+    void text(float x, float y, const QString &text, const QString &font, float size, const Box &box);
+    // A text alone on its line: its box reaches from x to `right`.
+    void text(float x, float y, const QString &text, const QString &font, float size, float right);
+    // The texts of a set block.
+    void block(const SetBlock &set);
     void rectangle(float x, float y, float w, float h);
     void moveTo(float x, float y);
     void lineTo(float x, float y);
@@ -82,19 +86,33 @@ PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, cons
                              const PageDrawing &draw);
 
 // The address box lines LineRec1..5 without "#", at x 12.5 from y 24.75
-// down by 0.5; an empty line is left out.
+// down by 0.5 (an empty line is left out, its place kept), inside the
+// address box (fitAddressBox).
 void drawAddressLines(PdfPen &pen, const QString &record);
-// A label and, elsewhere, the value of a record field, both "Fnt1a" 12.
+// Five or so lines set in the address box from (12.5, 24.75), 0.5 apart at
+// 12 points; longer ones wrap, then take a smaller type (where a blank line
+// takes no place), then end in "…".
+SetBlock fitAddressBox(const QStringList &lines);
+// `text` on its line from (x, y) to right, at `size` or, when wider, in a
+// smaller type (down to 7 points), then ending in "…".
+SetBlock fitOneLine(const QString &text, float x, float y, float right, const QString &font, float size);
+// The heading at (3, 25) and the order number at (numberX, 25), "Fnt1b" 10,
+// the number up to the address box.
+void drawOrderHeading(PdfPen &pen, const QString &heading, float numberX, const QString &number);
+// A label and, elsewhere, the value of a record field, both "Fnt1a" 12; the
+// value keeps to the box from (valueX, valueY) to valueRight and down to
+// valueBottom.
 struct LabelledField {
     const char *label; // UTF-8
     float x, y;
     int field;
-    float valueX, valueY;
+    float valueX, valueY, valueRight, valueBottom;
 };
 void drawLabelledFields(PdfPen &pen, const QString &record, std::initializer_list<LabelledField> fields);
 
 // "Vyřizuje:", "Telefon:", "Linka:" with LineRec9, Poc9 and LineRec10 on
-// the line y 2.5 (the Czech letter and the requisition).
+// the line y 2.5 (the Czech letter and the requisition), each value up to
+// the next label, above the footer block.
 void drawHandlingPerson(PdfPen &pen, const QString &record);
 
 // The logo "Img1" at (2.5, 26.2), 17.2 x 2.7, when it is usable.

@@ -145,8 +145,8 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
     if (!any)
         return;
     ++position;
-    const qint64 whole = qint64(std::nearbyint(double(sum) / 1e6)); // halves to even
-    const QString sumText = whole < 0 ? QString::number(whole) : QLatin1Char(' ') + QString::number(whole);
+    // The exact sum with the decimals it has.
+    const QString sumText = sum < 0 ? quantityText(sum) : QLatin1Char(' ') + quantityText(sum);
     out << QStringLiteral("  <tr>")
         << QStringLiteral("      <td colspan=4 align=right  valign='top' class=cell_top><font size=1><u><em><b>"
                           "Všeho objednáno:</b></em></u>&nbsp;</td>")

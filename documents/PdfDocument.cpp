@@ -1,5 +1,7 @@
 #include "documents/PdfDocument.h"
 
+#include <QDir>
+
 namespace tv::documents {
 
 bool InitPdfDocument(pdf::clsPDFCreator &pdf, const QString &fileName, const QString &title, QString *error)
@@ -14,8 +16,15 @@ bool InitPdfDocument(pdf::clsPDFCreator &pdf, const QString &fileName, const QSt
     if (pdf.InitPDFFile(name))
         return true;
     if (error)
-        *error = pdf.LastError();
+        *error = QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(QDir::toNativeSeparators(fileName), pdf.LastError());
     return false;
+}
+
+QString ClosePdfDocument(pdf::clsPDFCreator &pdf, const QString &fileName, const QList<int> &pageList)
+{
+    if (pdf.ClosePDFFile(pageList))
+        return {};
+    return QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(fileName), pdf.LastError());
 }
 
 } // namespace tv::documents

@@ -3,6 +3,7 @@
 // measuring pass and the writing pass of the system's PDF documents.
 #pragma once
 
+#include "documents/PageLayout.h"
 #include "pdf/PdfCreator.h"
 
 #include <QList>
@@ -13,15 +14,41 @@
 
 namespace tv::documents {
 
-// One line of text at (x, y) cm, left-aligned, in a font resource at a size.
+// One line of text at (x, y) cm, left-aligned, in a font resource at a
+// size, and the box it keeps to.
 struct PageText {
     float x = 0;
     float y = 0;
     QString text;
     QString font = QStringLiteral("Fnt1a");
     float size = 8;
+    Box box;
 };
 using PageTexts = QList<PageText>;
+
+// A field of a protocol form as the page shows it: its kind (1 label, 2
+// text box, 3 multi-line box, 4 list), its place and size on the form in
+// twips, its lines (one, or the multi-line box's), its font and size.
+struct FormField {
+    int type = 0;
+    double left = 0, top = 0, width = 0, height = 0;
+    QStringList lines;
+    QString font = QStringLiteral("Fnt1a");
+    float size = 8;
+};
+
+// The texts of the fields on the page (scale: twips per cm), each at its
+// form position (pagePosition) in a box as wide as the field (up to the
+// frame's right edge; the frame's width when the field has none) and as
+// high as the field; a multi-line box reaches down to the next field drawn
+// below it (or the frame's bottom), its lines 0.325 cm apart or more in a
+// large type. Within its box a text wraps, then takes a smaller type, then
+// ends in "…".
+PageTexts layoutFormFields(const QList<FormField> &fields, double scale);
+
+// The corrections of page 2 from (2.57, 26.8) down, 0.425 cm apart (more in
+// a large type), inside the frame.
+PageTexts layoutCorrections(const QStringList &lines, const QString &font, float size);
 
 // The number of a stored list item: blanks ignored, "," read as ".", the
 // leading number of the text, 0 when there is none (or it is not finite).
@@ -54,9 +81,11 @@ std::pair<float, float> pagePosition(double left, double top, double scale);
 // y 29, the footer lines, the texts and, with withLogo, the image "Img1" at
 // (2.5, 26.2) 17.2 x 2.7 (the caller loads it after the page). Returns the
 // page's object number. Call once per document, right after InitPdfDocument.
+// The texts are noted as placed on page 1.
 int drawLetterheadPage(pdf::clsPDFCreator &pdf, const QStringList &footer, const PageTexts &texts, bool withLogo);
 
-// A further page: the frame (2, 2, 17.2 x frameHeight) and the texts.
-int drawTextPage(pdf::clsPDFCreator &pdf, const PageTexts &texts, float frameHeight);
+// A further page: the frame (2, 2, 17.2 x frameHeight) and the texts, noted
+// as placed on page `page`.
+int drawTextPage(pdf::clsPDFCreator &pdf, const PageTexts &texts, float frameHeight, int page = 2);
 
 } // namespace tv::documents

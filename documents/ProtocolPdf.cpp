@@ -91,7 +91,7 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
     const QString logo = !logoFile.isEmpty() && QFileInfo::exists(logoFile) ? logoFile : QString();
 
     // The fields of page 1, the font of the last typed field.
-    PageTexts fields;
+    QList<FormField> fields;
     QString lastFont = QStringLiteral("Fnt1a");
     float lastSize = 0;
     for (qsizetype i = 0; i < s.data.size(); ++i) {
@@ -99,66 +99,60 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
         if (type == 0)
             continue;
         const QStringList pos = s.positions.value(i).split(QLatin1Char('~'));
-        // Stored values are held to what a form may hold.
-        const auto [x, y] = pagePosition(itemNumberIn(pos.value(1), -kMaxFormTwips, kMaxFormTwips),
-                                         itemNumberIn(pos.value(0), -kMaxFormTwips, kMaxFormTwips), scale);
         const QString font = itemNumber(s.bolds.value(i)) == 1 ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a");
         const float size = float(itemNumberIn(s.fonts.value(i), 0, kMaxFontPoints));
         lastFont = font;
         lastSize = size;
+        // Stored values are held to what a form may hold.
+        auto twips = [&](int k, double lo) { return itemNumberIn(pos.value(k), lo, kMaxFormTwips); };
+        FormField field{type, twips(1, -kMaxFormTwips), twips(0, -kMaxFormTwips), twips(3, 0), twips(2, 0), {}, font, size};
         const QString text = s.data.value(i);
         if (type == 1 || type == 2 || type == 4) {
-            if (!text.isEmpty())
-                fields.append({x, y, text, font, size});
+            field.lines = QStringList{text};
         } else if (type == 3) {
             QString t = text;
             t.replace(QLatin1Char('\r'), QLatin1Char('~')).remove(QLatin1Char('\n'));
             const QString wrapped = WrapTildeText(t, size == 8.25f ? 138 : 110);
-            if (wrapped.isEmpty()) {
-                fields.append({x, y, QStringLiteral("   -"), font, size});
-            } else {
-                const QStringList lines = wrapped.split(QLatin1Char('~'));
-                for (qsizetype k = 0; k < lines.size(); ++k)
-                    fields.append({x, float(y - 0.325 * double(k)), lines.at(k), font, size});
-            }
+            field.lines = wrapped.isEmpty() ? QStringList{QStringLiteral("   -")} : wrapped.split(QLatin1Char('~'));
         }
+        fields.append(field);
     }
+    PageTexts texts = layoutFormFields(fields, scale);
     if (lastSize <= 0)
         lastSize = 8;
     const bool twoPages = !s.corrections.trimmed().isEmpty();
     if (twoPages)
-        fields.append({19, 1.5f, QStringLiteral("Str. 2/1"), lastFont, lastSize});
+        texts.append({19, 1.5f, QStringLiteral("Str. 2/1"), lastFont, lastSize,
+                      linesBox(19, 1.5f, kSheetWidth, 1.5f, lastSize)});
 
     pdf::clsPDFCreator pdf;
     QString error;
     if (!InitPdfDocument(pdf, file, title, &error))
-        return {{}, QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(QDir::toNativeSeparators(file), error)};
+        return {{}, error};
     const QStringList footer = FooterBlockLines();
     QList<int> pages{0};
-    pages.append(drawLetterheadPage(pdf, footer, fields, !logo.isEmpty()));
+    pages.append(drawLetterheadPage(pdf, footer, texts, !logo.isEmpty()));
 
     if (twoPages) {
         QString c = s.corrections;
         c.replace(QLatin1Char('~'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char('~')).remove(QLatin1Char('\n'));
-        PageTexts texts;
-        texts.append({2.57f, 27.5f, QStringLiteral("Korekce:"), QStringLiteral("Fnt1b"), lastSize});
-        double y = 27;
-        for (const QString &line : WrapTildeText(c, 110).split(QLatin1Char('~'))) {
-            if (line.isEmpty())
-                continue;
-            y -= 0.2;
-            texts.append({2.57f, float(y), line, lastFont, lastSize});
-            y -= 0.225;
-        }
-        texts.append({19, 1.5f, QStringLiteral("Str. 2/2"), lastFont, lastSize});
-        pages.append(drawTextPage(pdf, texts, 27));
+        QStringList lines;
+        for (const QString &line : WrapTildeText(c, 110).split(QLatin1Char('~')))
+            if (!line.isEmpty())
+                lines << line;
+        PageTexts second = layoutCorrections(lines, lastFont, lastSize);
+        second.prepend({2.57f, 27.5f, QStringLiteral("Korekce:"), QStringLiteral("Fnt1b"), lastSize,
+                        linesBox(2.57f, 27.5f, 20.1f, 27.5f, lastSize)});
+        second.append({19, 1.5f, QStringLiteral("Str. 2/2"), lastFont, lastSize,
+                       linesBox(19, 1.5f, kSheetWidth, 1.5f, lastSize)});
+        pages.append(drawTextPage(pdf, second, 27));
     }
     if (!logo.isEmpty())
         pdf.LoadImgFromBMPFile(QStringLiteral("Img1"), logo, 0);
     pdf.SetPages(qint16(pages.size() - 1));
     pdf.CreatePDFZaver(&pdf);
-    if (!pdf.ClosePDFFile(pages))
-        return {{}, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(file), pdf.LastError())};
+    if (const QString failed = ClosePdfDocument(pdf, file, pages); !failed.isEmpty())
+        return {{}, failed};
     return {file, {}};
 }
 

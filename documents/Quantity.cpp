@@ -25,6 +25,20 @@ qint64 quantityMillionths(const QString &text)
     return v.negative ? -units : units;
 }
 
+QString quantityText(qint64 millionths)
+{
+    const bool negative = millionths < 0;
+    // Through unsigned: the lowest value has no positive counterpart.
+    const quint64 magnitude = negative ? 0 - quint64(millionths) : quint64(millionths);
+    QString text = QString::number(magnitude / 1'000'000);
+    QString fraction = QString::number(magnitude % 1'000'000).rightJustified(6, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += QLatin1Char(',') + fraction;
+    return negative ? QLatin1Char('-') + text : text;
+}
+
 core::Castka lineAmount(core::Castka price, qint64 quantityMillionths)
 {
     const __int128 product = __int128(price.hundredths()) * quantityMillionths;

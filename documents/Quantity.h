@@ -15,6 +15,11 @@ namespace tv::documents {
 // thousand billion throws core::AmountError.
 qint64 quantityMillionths(const QString &text);
 
+// A quantity in millionths as exact Czech text: the decimals it has after a
+// decimal comma, none when it is whole. 3875000 -> "3,875", 250000 ->
+// "0,25", 4000000 -> "4", -1500000 -> "-1,5".
+QString quantityText(qint64 millionths);
+
 // price x quantity, rounded half to even to hundredths.
 core::Castka lineAmount(core::Castka price, qint64 quantityMillionths);
 

@@ -1,7 +1,9 @@
 #include "documents/RefreshMeta.h"
 
 #include <array>
+#include <bit>
 #include <functional>
+#include <string_view>
 
 namespace tv::documents {
 namespace {
@@ -12,128 +14,57 @@ bool htmlBlank(char16_t c) { return c == '\t' || c == '\n' || c == '\f' || c == 
 
 char16_t asciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
 
-// Watches a stream of characters for "refresh" (ASCII letters in any case,
-// characters up to the blank left out) and keeps where the latest one began.
-class WordWatch {
-public:
-    void restart() { matched_ = 0; }
+// The elements that fetch or navigate as soon as a browser reads them: a
+// refresh, a preconnection, a base address, a script, a frame, an object.
+constexpr std::array<std::string_view, 11> kFetching = {"applet", "base",   "embed", "frame",  "frameset", "iframe",
+                                                        "link",   "meta",   "object", "portal", "script"};
 
-    void feed(char16_t c, qsizetype from)
+// The letters of those names read so far, as a trie: node 0 is the state
+// right after "<".
+struct NameTrie {
+    static constexpr int kNodes = 64;
+    std::array<std::array<qint8, 26>, kNodes> child{};
+    std::array<bool, kNodes> whole{};
+    int nodes = 1;
+
+    constexpr NameTrie()
     {
-        if (c <= 0x20)
-            return;
-        c = asciiLower(c);
-        starts_[fed_++ % starts_.size()] = from;
-        while (matched_ > 0 && kWord[matched_] != c)
-            matched_ = kFall[matched_ - 1];
-        if (kWord[matched_] == c)
-            ++matched_;
-        if (matched_ == kLength) {
-            latest_ = std::max(latest_, starts_[(fed_ - kLength) % starts_.size()]);
-            matched_ = kFall[kLength - 1];
+        for (auto &c : child)
+            c.fill(-1);
+        for (std::string_view name : kFetching) {
+            int n = 0;
+            for (char letter : name) {
+                qint8 &next = child[size_t(n)][size_t(letter - 'a')];
+                if (next < 0)
+                    next = qint8(nodes++);
+                n = next;
+            }
+            whole[size_t(n)] = true;
         }
     }
-
-    qsizetype latest() const { return latest_; }
-
-private:
-    static constexpr char16_t kWord[] = u"refresh";
-    static constexpr int kLength = 7;
-    // Longest proper prefix of "refresh" that ends its first i + 1 letters.
-    static constexpr int kFall[kLength] = {0, 0, 0, 1, 2, 0, 0};
-    std::array<qsizetype, 8> starts_{};
-    quint64 fed_ = 0;
-    int matched_ = 0;
-    qsizetype latest_ = kNone;
 };
+constexpr NameTrie kNames;
 
-// Numeric character references read as a browser reads them in an attribute
-// ("&#114;", "&#x72", leading zeros, ";" optional); each character goes out
-// with the index where its text began. Named references never stand for a
-// letter, so they go out as written.
-class ReferenceReader {
-public:
-    void restart() { state_ = State::Text; }
+// Where a tag read from a "<" stands: a node of the name trie, then a
+// browser's attribute states (before an attribute name, which also stands
+// for after a quoted value and after "/"; in a name; after a name; before a
+// value; in a double-quoted, single-quoted or bare value).
+enum AttributeSlot : int { BeforeName = NameTrie::kNodes, Name, AfterName, BeforeValue, Double, Single, Bare, Slots };
+static_assert(Slots <= 128);
 
-    template <typename Put> void feed(char16_t c, qsizetype at, Put &&put)
+// The slots being read, as bits.
+struct SlotSet {
+    quint64 bits[2] = {0, 0};
+    void add(int s) { bits[s / 64] |= quint64(1) << (s % 64); }
+    bool has(int s) const { return (bits[s / 64] >> (s % 64) & 1) != 0; }
+    bool empty() const { return (bits[0] | bits[1]) == 0; }
+    template <typename F> void forEach(F &&f) const
     {
-        switch (state_) {
-        case State::Text: break;
-        case State::Amp:
-            if (c == '#') {
-                state_ = State::Hash;
-                return;
-            }
-            put(u'&', from_);
-            break;
-        case State::Hash:
-            if (c == 'x' || c == 'X') {
-                state_ = State::HexMark;
-                return;
-            }
-            if (digit(c) >= 0 && digit(c) < 10) {
-                value_ = uint(digit(c));
-                state_ = State::Decimal;
-                return;
-            }
-            put(u'&', from_);
-            put(u'#', from_ + 1);
-            break;
-        case State::HexMark:
-            if (digit(c) >= 0) {
-                value_ = uint(digit(c));
-                state_ = State::Hex;
-                return;
-            }
-            put(u'&', from_);
-            put(u'#', from_ + 1);
-            put(u'x', from_ + 2);
-            break;
-        case State::Decimal:
-        case State::Hex: {
-            const int base = state_ == State::Hex ? 16 : 10;
-            if (digit(c) >= 0 && digit(c) < base) {
-                value_ = std::min<uint>(value_ * uint(base) + uint(digit(c)), 0x110000);
-                return;
-            }
-            put(value_ < 0x80 ? char16_t(value_) : u'\xFFFD', from_);
-            if (c == ';') {
-                state_ = State::Text;
-                return;
-            }
-            break;
-        }
-        }
-        state_ = State::Text;
-        if (c == '&') {
-            state_ = State::Amp;
-            from_ = at;
-        } else {
-            put(c, at);
-        }
+        for (int w = 0; w < 2; ++w)
+            for (quint64 b = bits[w]; b != 0; b &= b - 1)
+                f(w * 64 + std::countr_zero(b));
     }
-
-private:
-    enum class State { Text, Amp, Hash, HexMark, Decimal, Hex };
-
-    static int digit(char16_t c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        c = asciiLower(c);
-        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    }
-
-    State state_ = State::Text;
-    qsizetype from_ = 0;
-    uint value_ = 0;
 };
-
-// Where a tag read from a "<" stands: the letters of "<meta" matched so far,
-// then a browser's attribute states (before an attribute name, which also
-// stands for after a quoted value and after "/"; in a name; after a name;
-// before a value; in a double-quoted, single-quoted or bare value).
-enum Slot : int { Lt, LtM, LtMe, LtMet, LtMeta, BeforeName, Name, AfterName, BeforeValue, Double, Single, Bare, Slots };
 
 class Scan {
 public:
@@ -143,7 +74,7 @@ public:
     {
         const qsizetype n = in_.size();
         for (qsizetype i = 0; i < n; ++i) {
-            if (!open_) {
+            if (active_.empty()) {
                 // Nothing open: on to the next "<".
                 i = in_.indexOf(QLatin1Char('<'), i);
                 if (i < 0)
@@ -151,64 +82,44 @@ public:
             }
             step(in_.at(i).unicode(), i);
         }
-        if (open_)
+        if (!active_.empty())
             cut(component_, n);
         out_(in_.mid(kept_));
     }
 
 private:
-    void feedWords(char16_t c, qsizetype i)
-    {
-        raw_.feed(c, i);
-        references_.feed(c, i, [this](char16_t d, qsizetype from) { decoded_.feed(d, from); });
-    }
-
     void step(char16_t c, qsizetype i)
     {
-        if (!open_) {
-            raw_.restart();
-            decoded_.restart();
-            references_.restart();
-        }
-        feedWords(c, i);
-
-        std::array<qsizetype, Slots> next;
-        next.fill(kNone);
+        SlotSet next;
+        std::array<qsizetype, Slots> starts;
         qsizetype closed = kNone;
         bool decided = false;
-        auto to = [&](Slot s, qsizetype start) {
-            if (next[s] == kNone || start < next[s])
-                next[s] = start;
+        auto to = [&](int s, qsizetype start) {
+            if (!next.has(s) || start < starts[s])
+                starts[s] = start;
+            next.add(s);
         };
         auto close = [&](qsizetype start) {
-            decided = true;
             if (closed == kNone || start < closed)
                 closed = start;
         };
-        auto prefix = [&](Slot s, qsizetype start, char16_t letter) {
-            if (asciiLower(c) == letter)
-                to(Slot(s + 1), start);
-            else
-                decided = true;
-        };
         const bool blank = htmlBlank(c);
-        for (int s = 0; s < Slots; ++s) {
+        active_.forEach([&](int s) {
             const qsizetype start = starts_[s];
-            if (start == kNone)
-                continue;
-            switch (Slot(s)) {
-            case Lt: prefix(Lt, start, u'm'); break;
-            case LtM: prefix(LtM, start, u'e'); break;
-            case LtMe: prefix(LtMe, start, u't'); break;
-            case LtMet: prefix(LtMet, start, u'a'); break;
-            case LtMeta:
-                if (blank || c == '/')
+            if (s < NameTrie::kNodes) {
+                const char16_t lower = asciiLower(c);
+                const qint8 child = lower >= 'a' && lower <= 'z' ? kNames.child[size_t(s)][lower - 'a'] : qint8(-1);
+                if (child >= 0)
+                    to(child, start);
+                else if (kNames.whole[size_t(s)] && (blank || c == '/'))
                     to(BeforeName, start);
-                else if (c == '>')
+                else if (kNames.whole[size_t(s)] && c == '>')
                     close(start);
                 else
-                    decided = true; // another tag name
-                break;
+                    decided = true; // another tag name, an end tag, or no tag
+                return;
+            }
+            switch (AttributeSlot(s)) {
             case BeforeName:
                 if (c == '>')
                     close(start);
@@ -246,24 +157,23 @@ private:
                 break;
             case Slots: break;
             }
-        }
-        starts_ = next;
-        open_ = false;
-        for (qsizetype s : starts_)
-            open_ = open_ || s != kNone;
+        });
+        active_.forEach([&](int s) { starts_[s] = kNone; });
+        next.forEach([&](int s) { starts_[s] = starts[s]; });
+        active_ = next;
         if (decided)
             lastDecided_ = i;
-        if (closed != kNone && std::max(raw_.latest(), decoded_.latest()) >= closed) {
+        if (closed != kNone) {
             cut(component_, i + 1);
             return;
         }
         if (c == '<') {
             // A tag that starts where an earlier one is still being read
             // shares its fate: a removal takes them all.
-            if (!open_ && lastDecided_ < i)
+            if (active_.empty() && lastDecided_ < i)
                 component_ = i;
-            starts_[Lt] = i;
-            open_ = true;
+            starts_[0] = i;
+            active_.add(0);
         }
     }
 
@@ -273,7 +183,7 @@ private:
         out_(in_.mid(kept_, from - kept_));
         kept_ = to;
         starts_.fill(kNone);
-        open_ = false;
+        active_ = {};
         lastDecided_ = kNone;
     }
 
@@ -282,10 +192,8 @@ private:
     qsizetype kept_ = 0;      // the text before it is written or dropped
     qsizetype component_ = 0; // where the tags being read began to overlap
     qsizetype lastDecided_ = kNone;
-    std::array<qsizetype, Slots> starts_; // earliest start of a tag in each slot
-    bool open_ = false;
-    WordWatch raw_, decoded_;
-    ReferenceReader references_;
+    std::array<qsizetype, Slots> starts_; // earliest start of a tag in each slot being read
+    SlotSet active_;
 };
 
 } // namespace

@@ -119,7 +119,7 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
     // Head and frame.
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
-        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta()
+        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle()
         << QStringLiteral("<title>") << htmlText(titleOfPath(fileName)) << QStringLiteral("</title>")
         << QStringLiteral("</head>") << QString() << QString() << QStringLiteral("<body bgcolor=#FFFFFF>")
         << QStringLiteral("<table border='0' cellpadding='0' cellspacing='0' width='100%'><TR><TD>");

@@ -8,98 +8,48 @@
 #include "documents/OrderRecord.h"
 #include "documents/OrderSettings.h"
 #include "documents/Requisition.h"
-#include "documents/WrapTildeText.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tv::documents {
 namespace {
 
 const QString kRegular = QStringLiteral("Fnt1a");
 const QString kBold = QStringLiteral("Fnt1b");
-// The frame's right edge (where the lines across the page end; the writer
-// draws a rectangle one unit wider than asked) less the room a text keeps
-// from it, and where the page's texts start on the left.
-constexpr float kTextRight = 20.2f - 0.2f;
-constexpr float kTextLeft = 3;
-// The place and date: from x 15 where there is room, at least this far
-// right of any other text of their lines.
+// The text column: from x 3 to the frame's right edge (20.2) less the room
+// a text keeps from it.
+constexpr float kLeft = 3;
+constexpr float kRight = 20;
+// The place and date start at x 15 where there is room.
 constexpr float kPlaceX = 15;
 // Where the payment's text starts, right of "Hrazeno z".
 constexpr float kPaymentX = 5.5f;
-constexpr float kPlaceGap = 0.5f;
+constexpr float kGap = 0.5f;
+// The payment's last line; the lines of its band go up from there.
+constexpr float kBandBase = 8.5f;
+constexpr float kStep = 0.5f;
+// No more lines of a block than its column could hold in its smallest type.
+constexpr int kMostLines = 200;
+// The item table's header band (its rules at 19 and 18.25): rows above it
+// keep clear of it, rows that would reach it go on below it.
+constexpr float kHeaderTop = 19.05f;
 
-// Where the texts drawn so far end on the lines the place and date may take:
-// from the payment's line (y 8.5) up to the note's first line (y 12), 0.5 cm
-// apart. The payment and the price are kept apart from the rest: they are
-// never overprinted, the rest only where there is room.
-class LineEnds {
-public:
-    enum Kind { PaymentOrPrice, Other };
-
-    void add(const PdfPen &pen, float x, float y, const QString &text, const QString &font, Kind kind)
-    {
-        const int line = lineOf(y);
-        if (line < 0 || text.isEmpty())
-            return;
-        const float end = x + pen.width(text, font, 12);
-        all_[size_t(line)] = std::max(all_[size_t(line)], end);
-        if (kind == PaymentOrPrice)
-            fixed_[size_t(line)] = std::max(fixed_[size_t(line)], end);
-    }
-
-    // Where a text may start on the line at y.
-    float leftOf(float y, bool everything) const
-    {
-        const int line = lineOf(y);
-        const float end = line < 0 ? 0 : (everything ? all_ : fixed_)[size_t(line)];
-        return end > 0 ? std::max(kTextLeft, end + kPlaceGap) : kTextLeft;
-    }
-
-    static constexpr int kLines = 8;
-
-private:
-    static int lineOf(float y)
-    {
-        const float steps = (y - 8.5f) / 0.5f;
-        const int line = int(std::lround(steps));
-        return line >= 0 && line < kLines && std::abs(steps - float(line)) < 0.01f ? line : -1;
-    }
-
-    std::array<float, kLines> all_{};
-    std::array<float, kLines> fixed_{};
-};
-
-// A line without "#" at x 3, y; the next one 0.5 lower.
-void drawBlockLine(PdfPen &pen, LineEnds &ends, QString &line, float &y)
+// The lines of a "~" text without its "#" marks, at most kMostLines.
+QStringList blockLines(const QString &text, bool *more)
 {
-    line.remove(QLatin1Char('#'));
-    pen.text(3, y, line, kRegular, 12);
-    ends.add(pen, 3, y, line, kRegular, LineEnds::Other);
-    y -= 0.5f;
+    QStringList lines = firstParagraphs(text, kMostLines, more);
+    for (QString &line : lines)
+        line.remove(QLatin1Char('#'));
+    return lines;
 }
 
-// A block of "~" lines without "#" at x 3 from y down by 0.5.
-void drawBlock(PdfPen &pen, LineEnds &ends, const QString &text, float y)
+// The eight item rows: the running number, the name, the quantity with
+// its unit.
+QList<Row> itemRows(const QString &record)
 {
-    forEachTildeLine(text, [&](QString &line) { drawBlockLine(pen, ends, line, y); });
-}
-
-// The same of the text wrapped to `maxLen` (WrapTildeText), line by line.
-void drawWrappedBlock(PdfPen &pen, LineEnds &ends, const QString &text, int maxLen, float y)
-{
-    QString line;
-    forEachWrappedLine(text, maxLen, [&](QStringView wrapped) {
-        line.resize(0); // keeps the room of the longest line so far
-        line += wrapped;
-        drawBlockLine(pen, ends, line, y);
-    });
-}
-
-void drawItemRows(PdfPen &pen, const QString &record, float y)
-{
+    QList<Row> rows;
     int number = 1;
     for (int row = 1; row <= 8; ++row) {
         const QString line = orderField(record, 17 + 2 * row);
@@ -110,126 +60,183 @@ void drawItemRows(PdfPen &pen, const QString &record, float y)
             name = QStringLiteral(" ");
         const QString quantity = core::trimBlanks(orderField(record, 18 + 2 * row));
         const QString unit = core::GetField(line, 2);
-        if (!quantity.isEmpty())
-            pen.text(3, y, QString::number(number++) + QLatin1Char('.'), kRegular, 12);
-        pen.text(4, y, name, kRegular, 12);
-        pen.text(18, y, quantity + QLatin1Char(' ') + (quantity.contains(unit) ? QString() : unit), kRegular, 12);
-        y -= 0.5f;
+        const QString numbered = quantity.isEmpty() ? QString() : QString::number(number++) + QLatin1Char('.');
+        rows.append({Cell{3, 3.95f, numbered}, Cell{4, 17.8f, name},
+                     Cell{18, kRight, quantity + QLatin1Char(' ') + (quantity.contains(unit) ? QString() : unit)}});
     }
+    return rows;
 }
 
-// `text` cut at its blanks into lines no wider than `room`; a word wider
-// than that goes on where its line has room and is cut where it must be.
-// The text itself when it fits.
-QStringList linesWithin(const PdfPen &pen, const QString &text, float room, float size = 12)
-{
-    if (pen.width(text, kRegular, size) <= room)
-        return {text};
-    const float blank = pen.width(QStringLiteral(" "), kRegular, size);
-    QStringList lines;
-    QString line;
-    float lineWidth = 0;
-    // Puts `piece` on the line, a blank before it when `blankBefore`, or on
-    // the next line when it does not fit.
-    auto put = [&](const QString &piece, float width, bool blankBefore) {
-        const float more = (blankBefore && !line.isEmpty() ? blank : 0) + width;
-        if (!line.isEmpty() && lineWidth + more > room) {
-            lines << line;
-            line.clear();
-            lineWidth = 0;
-            blankBefore = false;
+// The band of the price, the payment and the place and date, from the
+// payment's last line (y 8.5) up: "Hrazeno z" beside the payment's first
+// line, the payment wrapped across the column, the price on the line above
+// it, the place and date from x 15 (or as far left as their width needs)
+// on the lowest lines where they keep clear of the rest. Returns the
+// band's highest ink.
+class PaymentBand {
+public:
+    PaymentBand(const QString &price, const QString &payment, const QString &placeAndDate)
+    {
+        const QStringList paymentLines = wrapToWidth(payment, kRight - kPaymentX, kRegular, 12);
+        const int n = int(paymentLines.size());
+        put(n - 1, kLeft, QStringLiteral("Hrazeno z"), kRegular, kPaymentX - 0.1f);
+        for (int i = 0; i < n; ++i)
+            put(n - 1 - i, kPaymentX, paymentLines.at(i), kRegular, kRight);
+        if (!price.isEmpty()) {
+            put(n, kLeft, QStringLiteral("Předpokládaná cena s DPH:"), kRegular, 8.4f);
+            const SetBlock value = fitOneLine(price, 8.5f, baseline(n), kRight, kBold, 12);
+            for (const PlacedText &t : value.texts)
+                add(n, t);
         }
-        if (blankBefore && !line.isEmpty()) {
-            line += QLatin1Char(' ');
-            lineWidth += blank;
-        }
-        line += piece;
-        lineWidth += width;
-    };
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const float width = pen.width(word, kRegular, size);
-        if (width <= room) {
-            put(word, width, true);
-            continue;
-        }
-        // Character by character, a surrogate pair kept whole.
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            const qsizetype units = word.at(i).isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
-            const QString c = word.mid(i, units);
-            put(c, pen.width(c, kRegular, size), i == 0);
-            i += units - 1;
-        }
+        placeDate(placeAndDate);
     }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
-}
 
-// The supplier's texts (name, street, town, post code) in the box beside
-// "Dodavatel:", a line each where they fit; longer ones go on at their
-// blanks in a type as much smaller as the box needs to hold them all, the
-// blank ones left out (at the smallest, what the box cannot hold ends in
-// "…"). Never out of the box.
-void drawSupplier(PdfPen &pen, const QStringList &texts)
-{
-    constexpr float kLeft = 12.5f, kRight = 18.9f, kTop = 24.25f, kBottom = 22.75f;
-    constexpr float kSmallest = 6;
-    for (float size = 12; size >= kSmallest; size -= 1) {
-        const float step = 0.5f * size / 12;
-        const auto room = qsizetype((kTop - kBottom) / step + 0.001f) + 1;
-        QStringList lines;
-        for (const QString &text : texts)
-            if (size == 12 || !text.trimmed().isEmpty()) // a blank text takes no line in a smaller type
-                lines << linesWithin(pen, text, kRight - kLeft, size);
-        if (lines.size() > room) {
-            if (size > kSmallest)
+    const QList<PlacedText> &texts() const { return texts_; }
+    float top() const { return baseline(lines_ - 1) + inkAbove(12); }
+
+private:
+    static float baseline(int line) { return kBandBase + kStep * float(line); }
+
+    void put(int line, float x, const QString &text, const QString &font, float right)
+    {
+        add(line, {1, x, baseline(line), text, font, 12, linesBox(x, baseline(line), right, baseline(line), 12)});
+    }
+
+    void add(int line, const PlacedText &t)
+    {
+        if (line >= ends_.size())
+            ends_.resize(line + 1, 0);
+        ends_[line] = std::max(ends_[line], inkBox(t.x, t.y, t.text, t.font, t.size).right);
+        lines_ = std::max(lines_, line + 1);
+        texts_.append(t);
+    }
+
+    // The lowest lines where the place and date fit right of what the lines
+    // hold; lines above the band are free.
+    void placeDate(const QString &text)
+    {
+        const QStringList lines = wrapToWidth(text, kRight - kLeft, kRegular, 12);
+        float widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, textWidth(line, kRegular, 12));
+        const int m = int(lines.size());
+        for (int bottom = 0;; ++bottom) {
+            float left = kLeft;
+            for (int k = bottom; k < bottom + m; ++k)
+                if (k < ends_.size() && ends_[k] > 0)
+                    left = std::max(left, ends_[k] + kGap);
+            const float x = std::max(left, std::min(kPlaceX, kRight - widest));
+            if (x + widest > kRight + 0.001f)
                 continue;
-            lines.resize(room);
-            const QString more = QStringLiteral("…");
-            QString &last = lines.last();
-            while (!last.isEmpty() && pen.width(last + more, kRegular, size) > kRight - kLeft)
-                last.chop(last.size() > 1 && last.at(last.size() - 1).isLowSurrogate() ? 2 : 1);
-            last += more;
-        }
-        float y = kTop;
-        for (const QString &line : std::as_const(lines)) {
-            pen.text(kLeft, y, line, kRegular, size);
-            y -= step;
-        }
-        return;
-    }
-}
-
-// The place and date on the line of the payment, from x 15 or as far right
-// as the payment lets them start and the frame lets them end; when they do
-// not fit there, on as many lines up as they need, right of what those
-// lines hold. Never over the payment or the price, never out of the frame:
-// a text wider than the frame goes on several lines. Over the other texts
-// only when lines full of them leave no room.
-void drawPlaceAndDate(PdfPen &pen, const LineEnds &ends, const QString &text)
-{
-    const QStringList lines = linesWithin(pen, text, kTextRight - kTextLeft);
-    float widest = 0;
-    for (const QString &line : lines)
-        widest = std::max(widest, pen.width(line, kRegular, 12));
-    const qsizetype n = lines.size();
-    auto yOf = [&](float bottom, qsizetype i) { return bottom + 0.5f * float(n - 1 - i); };
-    for (const bool everything : {true, false}) {
-        // Among the known lines first; then upwards as far as it takes.
-        const float top = everything ? 8.5f + 0.5f * float(LineEnds::kLines - n) : 1000;
-        for (float bottom = 8.5f; bottom <= top; bottom += 0.5f) {
-            float left = kTextLeft;
-            for (qsizetype i = 0; i < n; ++i)
-                left = std::max(left, ends.leftOf(yOf(bottom, i), everything));
-            const float x = std::max(left, std::min(kPlaceX, kTextRight - widest));
-            if (x + widest > kTextRight)
-                continue;
-            for (qsizetype i = 0; i < n; ++i)
-                pen.text(x, yOf(bottom, i), lines.at(i), kRegular, 12);
+            for (int j = 0; j < m; ++j)
+                put(bottom + m - 1 - j, x, lines.at(j), kRegular, kRight);
             return;
         }
     }
+
+    QList<PlacedText> texts_;
+    QList<float> ends_; // where the ink of each line ends (0: free)
+    int lines_ = 0;
+};
+
+// The supplier's name, branch, street and town in the box beside
+// "Dodavatel:" from y 24.25 down to 22.75; a blank one takes no line in a
+// smaller type.
+SetBlock fitSupplier(const QStringList &lines)
+{
+    constexpr float kBoxLeft = 12.5f, kBoxRight = 19.9f;
+    BlockStyle style;
+    style.blankRowsWhenSmaller = false;
+    style.minSize = 6; // a small box
+    return fitRows(lineRows(lines, kBoxLeft, kBoxRight), linesBox(kBoxLeft, 24.25f, kBoxRight, 22.75f, 12), style);
 }
+
+// The item table (or the body) and the note, from the first baseline `top`
+// down to the ink limit `lowest`: at 12 points where they fit; else the
+// note, then both in a smaller type; at the smallest both cut, each to its
+// share of the lines.
+class UpperFlow {
+public:
+    UpperFlow(QList<Row> first, const BlockStyle &firstStyle, float top, QList<Row> note, bool noteMore, bool firstMore,
+              float lowest)
+        : first_(std::move(first)), firstStyle_(firstStyle), top_(top), note_(std::move(note)), noteMore_(noteMore),
+          firstMore_(firstMore), lowest_(lowest)
+    {
+    }
+
+    QList<PlacedText> texts() const
+    {
+        constexpr float kFull = 12, kSmallest = 7;
+        std::vector<std::pair<float, float>> sizes{{kFull, kFull}};
+        for (float s = kFull - 1; s >= kSmallest; --s)
+            sizes.emplace_back(kFull, s);
+        for (float s = kFull - 1; s >= kSmallest; --s)
+            sizes.emplace_back(s, s);
+        for (const auto &[a, b] : sizes) {
+            const auto [texts, fits] = set(a, b, -1, -1);
+            if (fits)
+                return texts;
+        }
+        // The smallest type: each block its share of the lines.
+        const int firstLines = lines(kSmallest, true);
+        const int noteLines = lines(kSmallest, false);
+        const int room = linesBetween(top_ + inkAbove(kFull) - inkAbove(kSmallest), lowest_, kSmallest, firstStyle_);
+        int firstCap = firstLines, noteCap = noteLines;
+        if (firstLines + noteLines > room - 1) {
+            const int half = std::max(1, (room - 1) / 2);
+            firstCap = firstLines <= half ? firstLines : std::max(half, room - 1 - noteLines);
+            noteCap = std::max(1, room - 1 - firstCap);
+        }
+        for (;;) {
+            auto [texts, fits] = set(kSmallest, kSmallest, firstCap, noteCap);
+            if (fits || (firstCap <= 1 && noteCap <= 1))
+                return texts;
+            (firstCap >= noteCap ? firstCap : noteCap) -= 1;
+        }
+    }
+
+private:
+    // The lines a block takes at `size`, uncut.
+    int lines(float size, bool first) const
+    {
+        const float y = top_ + inkAbove(12) - inkAbove(size);
+        return first ? setRows(first_, y, size, firstStyle_).lines : setRows(note_, 12, size, {}).lines;
+    }
+
+    std::pair<QList<PlacedText>, bool> set(float firstSize, float noteSize, int firstCap, int noteCap) const
+    {
+        const SetBlock a = setRows(first_, top_ + inkAbove(12) - inkAbove(firstSize), firstSize, firstStyle_,
+                                   firstCap, firstMore_);
+        float bottom = a.texts.isEmpty() ? top_ + inkAbove(12) : a.lastBaseline - inkBelow(firstSize);
+        QList<PlacedText> texts = a.texts;
+        if (!note_.isEmpty()) {
+            // From y 12 where the note fits below it, else as high as the
+            // block above lets it start.
+            const float highest = bottom - 0.1f;
+            float noteTop = std::min(12 + inkAbove(12), highest);
+            SetBlock b = setRows(note_, noteTop - inkAbove(noteSize), noteSize, {}, noteCap, noteMore_);
+            if (!b.texts.isEmpty() && b.lastBaseline - inkBelow(noteSize) < lowest_ - 0.001f && noteTop < highest) {
+                noteTop = highest;
+                b = setRows(note_, noteTop - inkAbove(noteSize), noteSize, {}, noteCap, noteMore_);
+            }
+            texts += b.texts;
+            if (!b.texts.isEmpty())
+                bottom = b.lastBaseline - inkBelow(noteSize);
+        }
+        for (PlacedText &t : texts) {
+            t.box.top = top_ + inkAbove(12);
+            t.box.bottom = lowest_;
+        }
+        return {texts, bottom >= lowest_ - 0.001f};
+    }
+
+    QList<Row> first_;
+    BlockStyle firstStyle_;
+    float top_;
+    QList<Row> note_;
+    bool noteMore_, firstMore_;
+    float lowest_;
+};
 
 } // namespace
 
@@ -251,7 +258,6 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         ids += QString(10, QLatin1Char(' ')) + QStringLiteral("DIČ ") + g.InstDIC.trimmed();
     const QString department = orderingDepartment().toUpper();
     const QStringList footer = FooterBlockLines();
-    const QString note = WrapTildeText(f(16), 90);
     const QString price = core::trimBlanks(f(38));
     const bool footerPicture = leadingNumber(f(39)) == 3;
     const bool purchaseRequest = !poz && storeOrder;
@@ -260,64 +266,72 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
     OrderPdfImages shown = images;
     if (!footerPicture)
         shown.footerPicture.clear();
+    bool noteMore = false, bodyMore = false, footerMore = false;
+    const QList<Row> noteRows = lineRows(blockLines(f(16), &noteMore), kLeft, kRight);
+    const QList<Row> bodyRows = bodyText.isEmpty() ? QList<Row>() : lineRows(blockLines(bodyText, &bodyMore), kLeft, kRight);
+    const QList<Row> footerRows =
+        footerText.isEmpty() ? QList<Row>() : lineRows(blockLines(footerText, &footerMore), kLeft, kRight);
+    const PaymentBand band(price.isEmpty() ? QString() : f(38) + QStringLiteral(" Kč"), payment, placeAndDate);
     return writeOrderPdfPage(fileName, QStringLiteral("OBJEDNAVKA"), shown, [&](PdfPen &pen, const UsableImages &usable) {
         pen.rectangle(2, 2, 17.2f, 24);
         pen.rectangle(12, 22.3f, 7, 3);
         drawLogoFrameSegments(pen);
         if (poz) {
-            pen.text(7.6f, 28, department, kBold, 14);
-            pen.text(8.6f, 26.5f, ids, kRegular, 12);
+            pen.block(fitOneLine(department, 7.6f, 28, kRight, kBold, 14));
+            pen.block(fitOneLine(ids, 8.6f, 26.5f, kRight, kRegular, 12));
         }
         pen.footerBlock(footer);
-        pen.text(12.5f, 24.75f, QStringLiteral("Dodavatel:"), kBold, 12);
-        drawSupplier(pen, {f(3), f(4), f(5), f(6) + QStringLiteral("  ") + f(7)});
-        pen.text(12, 22, QStringLiteral("Tel.: ") + orBlanks(f(8)), kRegular, 8);
-        pen.text(16, 22, QStringLiteral("Fax:  ") + orBlanks(f(9)), kRegular, 8);
+        pen.text(12.5f, 24.75f, QStringLiteral("Dodavatel:"), kBold, 12, 19.9f);
+        pen.block(fitSupplier({f(3), f(4), f(5), f(6) + QStringLiteral("  ") + f(7)}));
+        // The telephone and the fax, each up to the next, on two lines of
+        // 8 points above the items.
+        BlockStyle small;
+        small.size = 8;
+        small.step = 0.3f;
+        small.minSize = 6;
+        pen.block(fitRows(lineRows({QStringLiteral("Tel.: ") + orBlanks(f(8))}, 12, 15.9f), linesBox(12, 22, 15.9f, 21.7f, 8), small));
+        pen.block(fitRows(lineRows({QStringLiteral("Fax:  ") + orBlanks(f(9))}, 16, 19.9f), linesBox(16, 22, 19.9f, 21.7f, 8), small));
         if (purchaseRequest) {
-            pen.text(3, 25, QStringLiteral("POŽADAVEK na nákup - č."), kBold, 10);
-            pen.text(7.5f, 25, f(0), kBold, 10);
-            pen.text(4, 20, QStringLiteral("Objednáváme z katalogu: ") + f(4), kBold, 10);
+            drawOrderHeading(pen, QStringLiteral("POŽADAVEK na nákup - č."), 7.5f, f(0));
+            BlockStyle catalogue;
+            catalogue.size = 10;
+            catalogue.step = 0.42f;
+            catalogue.minSize = 6;
+            pen.block(fitRows(lineRows({QStringLiteral("Objednáváme z katalogu: ") + f(4)}, 4, kRight, kBold),
+                              Box{4, kHeaderTop, kRight, 20 + inkAbove(10)}, catalogue));
         } else {
-            pen.text(3, 25, QStringLiteral("ŽÁDANKA - č."), kBold, 10);
-            pen.text(6, 25, f(0), kBold, 10);
+            drawOrderHeading(pen, QStringLiteral("ŽÁDANKA - č."), 6, f(0));
         }
         pen.lineCap0();
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.line(2, 8, 20.2f, 8);
-        LineEnds ends;
+        const float lowest = band.top() + 0.1f;
         if (!bodyText.isEmpty()) {
             pen.stroke();
-            drawWrappedBlock(pen, ends, bodyText, 85, 19);
+            for (const PlacedText &t : UpperFlow(bodyRows, {}, 19, noteRows, noteMore, bodyMore, lowest).texts())
+                pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
         } else {
             pen.line(3, 19, 19.5f, 19);
             pen.line(3, 18.25f, 19.5f, 18.25f);
             pen.stroke();
-            pen.text(4, 18.5f, QStringLiteral("Název materialu, (katal. číslo)"), kBold, 10);
-            pen.text(18, 18.5f, QStringLiteral("Množství"), kBold, 10);
-            drawItemRows(pen, record, storeOrder ? 17.5f : 21);
+            pen.text(4, 18.5f, QStringLiteral("Název materialu, (katal. číslo)"), kBold, 10, 17.8f);
+            pen.text(18, 18.5f, QStringLiteral("Množství"), kBold, 10, kRight);
+            BlockStyle items;
+            if (!storeOrder) {
+                items.skipTop = kHeaderTop;
+                items.skipBottom = 17.5f + inkAbove(12);
+            }
+            for (const PlacedText &t :
+                 UpperFlow(itemRows(record), items, storeOrder ? 17.5f : 21, noteRows, noteMore, false, lowest).texts())
+                if (!t.text.isEmpty())
+                    pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
         }
-        drawBlock(pen, ends, note, 12);
-        // The price, the payment and the place and date, each kept clear
-        // of the texts before it.
-        const auto fixedText = [&](float x, float y, const QString &text, const QString &font) {
-            pen.text(x, y, text, font, 12);
-            ends.add(pen, x, y, text, font, LineEnds::PaymentOrPrice);
-        };
-        // A payment wider than the frame goes on at its blanks on the lines
-        // above its last one, the price above its first.
-        const QStringList paymentLines = linesWithin(pen, payment, kTextRight - kPaymentX);
-        const float paymentY = 8.5f + 0.5f * float(paymentLines.size() - 1);
-        if (!price.isEmpty()) {
-            fixedText(3, paymentY + 0.5f, QStringLiteral("Předpokládaná cena s DPH:"), kRegular);
-            fixedText(8.5f, paymentY + 0.5f, f(38) + QStringLiteral(" Kč"), kBold);
-        }
-        fixedText(3, paymentY, QStringLiteral("Hrazeno z"), kRegular);
-        for (qsizetype i = 0; i < paymentLines.size(); ++i)
-            fixedText(kPaymentX, paymentY - 0.5f * float(i), paymentLines.at(i), kRegular);
-        drawPlaceAndDate(pen, ends, placeAndDate);
+        for (const PlacedText &t : band.texts())
+            pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
         drawHandlingPerson(pen, record);
-        if (!footerText.isEmpty())
-            drawBlock(pen, ends, footerText, 7.45f);
+        if (!footerRows.isEmpty())
+            pen.block(fitRows(footerRows, Box{kLeft, usable.footerPicture ? 5.35f : 3.25f, kRight, 7.45f + inkAbove(12)},
+                              {}, footerMore));
         drawLogo(pen, usable);
         if (usable.footerPicture)
             pen.image(QStringLiteral("Img2"), 3, 3.3f, 16, 2);

@@ -43,7 +43,8 @@ QString scratchFile(const QString &name, const QByteArray &bytes)
 
 void require(bool ok, const char *what)
 {
-    require(ok, what, QString());
+    static const QString none;
+    require(ok, what, none);
 }
 
 void require(bool ok, const char *what, const QString &detail)

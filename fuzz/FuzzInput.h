@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace tv::fuzz {
 
@@ -27,5 +29,18 @@ QString scratchFile(const QString &name, const QByteArray &bytes);
 // contract is a finding like a crash.
 void require(bool ok, const char *what);
 void require(bool ok, const char *what, const QString &detail);
+// A detail that must be built is built only when the check fails: `detail`
+// is then called for it. A detail built on every check (for every character
+// of a long input) made a property too slow to finish, so a text built in
+// the call is refused.
+template <std::invocable Detail>
+void require(bool ok, const char *what, Detail &&detail)
+{
+    if (ok)
+        return;
+    const QString text = std::forward<Detail>(detail)();
+    require(false, what, text);
+}
+void require(bool ok, const char *what, QString &&detail) = delete;
 
 } // namespace tv::fuzz

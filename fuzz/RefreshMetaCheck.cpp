@@ -428,4 +428,53 @@ QString refreshMetaIn(const QString &html)
     return foundStart < 0 ? QString() : html.mid(foundStart, foundEnd - foundStart);
 }
 
+namespace {
+
+const QStringList &fetchingNames()
+{
+    static const QStringList names = {"meta",   "link",    "base",   "script", "iframe", "frame",
+                                      "frameset", "object", "embed", "applet", "portal"};
+    return names;
+}
+
+} // namespace
+
+QString fetchingTagIn(const QString &html, const QStringList &except)
+{
+    for (qsizetype lt = html.indexOf(u'<'); lt >= 0; lt = html.indexOf(u'<', lt + 1)) {
+        // The ASCII letters after the "<", as few as the longest name and one more.
+        QString name;
+        qsizetype i = lt + 1;
+        for (; i < html.size() && name.size() <= 8; ++i) {
+            const char16_t c = html.at(i).unicode();
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                break;
+            name += QChar(c).toLower();
+        }
+        for (const QString &n : fetchingNames()) {
+            if (except.contains(n))
+                continue;
+            const bool atEnd = i == html.size() && n.startsWith(name);
+            const bool whole = name == n && i < html.size()
+                               && (blank(html.at(i).unicode()) || html.at(i) == u'/' || html.at(i) == u'>');
+            if (atEnd || whole)
+                return html.mid(lt, 40);
+        }
+    }
+    return {};
+}
+
+bool mayHoldFetchingTag(const QString &html)
+{
+    for (qsizetype lt = html.indexOf(u'<'); lt >= 0; lt = html.indexOf(u'<', lt + 1)) {
+        if (lt + 1 == html.size())
+            return true;
+        const QChar first = html.at(lt + 1).toLower();
+        for (const QString &n : fetchingNames())
+            if (html.at(lt + 1).unicode() < 0x80 && n.front() == first)
+                return true;
+    }
+    return false;
+}
+
 } // namespace tv::fuzz

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // FormatCastka reads as Castka::parse does.
     const QString formatted = core::FormatCastka(text, size > 0 ? data[0] % 24 : 0);
     if (c) {
-        fuzz::require(parsed(formatted) == c, "a formatted amount reads otherwise", text + u'|' + formatted);
+        fuzz::require(parsed(formatted) == c, "a formatted amount reads otherwise",
+                      [&] { return text + u'|' + formatted; });
         fuzz::require(parsed(c->text()) == c && parsed(c->plainText()) == c, "an amount's own text reads otherwise",
                       text);
     }
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     core::FormatCastka(amount, width);
     if (c)
         fuzz::require(parsed(amount) == (c->hundredths() < 0 ? -*c : *c), "the written-back amount reads otherwise",
-                      text + u'|' + amount);
+                      [&] { return text + u'|' + amount; });
 
     const core::ValNumber v = core::readVal(text);
     core::roundToHundredths(v);

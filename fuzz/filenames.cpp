@@ -12,11 +12,12 @@ void checkPlain(const QString &name, const QString &from)
 {
     if (name.isEmpty())
         return;
+    const auto detail = [&] { return from + u'|' + name; };
     fuzz::require(!name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.') && name == name.trimmed(),
-                  "not a plain name", from + u'|' + name);
+                  "not a plain name", detail);
+    const QStringView refused = u"<>:\"|?*";
     for (const QChar c : name)
-        fuzz::require(c.unicode() >= 32 && !QStringLiteral("<>:\"|?*").contains(c), "a character not allowed",
-                      from + u'|' + name);
+        fuzz::require(c.unicode() >= 32 && !refused.contains(c), "a character not allowed", detail);
 }
 
 } // namespace

@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     fuzz::require(db::LikePattern(expr).matches(text) == likeReference(expr, text), "LIKE differs",
-                      expr + u'|' + text);
+                      [&] { return expr + u'|' + text; });
     fuzz::require(db::textEquals(expr, text) == (db::collationKey(expr) == db::collationKey(text)),
-                  "text equality differs from the ordering key", expr + u'|' + text);
+                  "text equality differs from the ordering key", [&] { return expr + u'|' + text; });
     return 0;
 }

@@ -1,6 +1,7 @@
 // The order documents built from a stored body: the pages of both letters
 // and of the requisition, written by their own writers and read back from
-// their files, hold no refresh meta (read as a lenient browser reads tags);
+// their files, hold no refresh meta nor another tag that fetches (read as a
+// lenient browser reads tags);
 // the requisition takes the body as its footer too, with and without the
 // footer picture (whose footer loses texts of its own first). The PDF
 // previews of both letters and of a requisition must be written.
@@ -42,10 +43,15 @@ QString page(const QString &file)
     return cp1250::decode(f.readAll());
 }
 
+// No refresh meta, and no other tag that fetches (the page's own head holds
+// its two meta tags).
 void requireNoRefresh(const QString &file, const char *what)
 {
-    const QString found = fuzz::refreshMetaIn(page(file));
+    const QString text = page(file);
+    const QString found = fuzz::refreshMetaIn(text);
     fuzz::require(found.isEmpty(), what, found);
+    const QString fetching = fuzz::fetchingTagIn(text, {QStringLiteral("meta")});
+    fuzz::require(fetching.isEmpty(), what, fetching);
 }
 
 } // namespace

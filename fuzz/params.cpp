@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString again = formParamText(numbers);
         fuzz::require(checkFormParam(again).isEmpty(), "a written form parameter string is refused", again);
         // Written with 15 significant digits.
+        const QStringList written = again.split(u'~');
         for (int i = 0; i < numbers.size(); ++i)
-            fuzz::require(itemNumber(again.split(u'~').at(i)) == QString::number(numbers.at(i), 'g', 15).toDouble(),
+            fuzz::require(itemNumber(written.value(i)) == QString::number(numbers.at(i), 'g', 15).toDouble(),
                           "a written form number reads otherwise", again);
     }
     return 0;

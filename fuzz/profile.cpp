@@ -33,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const QString &section : file.sections()) {
         for (const QString &key : file.keys(section)) {
             const auto v = file.value(section, key);
-            fuzz::require(v.has_value(), "a listed key has no value", section + u'/' + key);
-            fuzz::require(snap.value(section, key) == v, "snapshot and file differ", section + u'/' + key);
-            fuzz::require(snap.line(section, key) > 0, "a setting without a line", section + u'/' + key);
+            const auto where = [&] { return section + u'/' + key; };
+            fuzz::require(v.has_value(), "a listed key has no value", where);
+            fuzz::require(snap.value(section, key) == v, "snapshot and file differ", where);
+            fuzz::require(snap.line(section, key) > 0, "a setting without a line", where);
             snap.read(section, key, QString(), 10);
             before.append({section, key, v});
         }
@@ -51,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const Setting &s : before)
         if (s.section.compare(section, Qt::CaseInsensitive) != 0 || s.key.compare(key, Qt::CaseInsensitive) != 0)
             fuzz::require(file.value(s.section, s.key) == s.value, "a write changed another setting",
-                          s.section + u'/' + s.key);
+                          [&] { return s.section + u'/' + s.key; });
     return 0;
 }

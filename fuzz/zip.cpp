@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (fi.filePath() == dest)
             continue;
         fuzz::require(fi.absolutePath() == dest && fi.isFile() && !fi.isSymLink(), "unpacked outside its folder",
-                      fi.filePath());
+                      [&] { return fi.filePath(); });
     }
     return 0;
 }

@@ -40,7 +40,7 @@ bool OutputFile::open()
 {
     if (!inPrivateTemporaryFolder(m_path)) {
         m_saved = std::make_unique<QSaveFile>(m_path);
-        if (m_saved->open(QIODevice::WriteOnly))
+        if (m_saved->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return true;
         m_error = m_saved->errorString();
         m_saved.reset();
@@ -49,28 +49,38 @@ bool OutputFile::open()
     // A name of its own beside the target, made only by this open.
     m_partPath = m_path + QStringLiteral(".~") + QUuid::createUuid().toString(QUuid::Id128);
     m_part = std::make_unique<QFile>(m_partPath);
-    if (m_part->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (m_part->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return true;
     m_error = m_part->errorString();
     m_part.reset();
     return false;
 }
 
-void OutputFile::write(const QByteArray &bytes)
+bool OutputFile::write(QByteArrayView bytes)
 {
     if (m_saved) {
-        m_saved->write(bytes); // QSaveFile keeps a failure for its commit
-    } else if (m_part && m_error.isEmpty() && m_part->write(bytes) != bytes.size()) {
-        m_error = m_part->errorString();
+        if (tv::paths::writeWhole(*m_saved, bytes)) // QSaveFile also keeps a failure for its commit
+            return true;
+        if (m_error.isEmpty())
+            m_error = m_saved->errorString();
+        return false;
     }
+    if (!m_part || !m_error.isEmpty())
+        return false;
+    if (tv::paths::writeWhole(*m_part, bytes))
+        return true;
+    m_error = m_part->errorString();
+    return false;
 }
 
 bool OutputFile::commit()
 {
     if (m_saved) {
-        const bool ok = m_saved->commit();
-        if (!ok)
+        const bool ok = m_error.isEmpty() && m_saved->commit();
+        if (!ok && m_error.isEmpty())
             m_error = m_saved->errorString();
+        if (!ok)
+            m_saved->cancelWriting();
         m_saved.reset();
         return ok;
     }

@@ -6,7 +6,7 @@
 // the disk; any other target goes through QSaveFile, which syncs it first.
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -24,10 +24,13 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // False when the file cannot be made (errorString() says why).
+    // False when the file cannot be made (errorString() says why). The file
+    // is unbuffered: a write the system refuses (a full disk) fails at once.
     bool open();
-    // A failure is kept and reported by commit().
-    void write(const QByteArray &bytes);
+    // Writes all of `bytes` (again after a short write); false, with the
+    // system's reason in errorString(), when the system refuses. A failure
+    // is kept and fails commit().
+    bool write(QByteArrayView bytes);
     // Gives the written file the target's name; false (and no file) when a
     // write or the renaming failed.
     bool commit();

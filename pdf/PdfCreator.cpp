@@ -186,6 +186,9 @@ bool clsPDFCreator::InitPDFFile(QString &fileName)
         }
     }
     const QString path = tv::paths::FixPath(fileName);
+    // A file of its own, never the file a link at the path names.
+    if (m_error = tv::paths::removeLinkAt(path); !m_error.isEmpty())
+        return false;
 
     // An existing file stays until the new one is committed over it.
     auto file = std::make_unique<OutputFile>(path);
@@ -243,6 +246,10 @@ bool clsPDFCreator::ClosePDFFile(const QList<int> &pageList)
 
     WriteCrossReference();
     Flush();
+    if (!m_error.isEmpty()) {
+        DiscardFile();
+        return false;
+    }
     const bool ok = m_file->commit();
     if (!ok)
         m_error = m_file->errorString();
@@ -382,7 +389,9 @@ void clsPDFCreator::Flush()
 {
     if (!m_file || m_out.isEmpty())
         return;
-    m_file->write(m_out); // a failure is kept by the file and reported on commit
+    // The first failed write is kept and fails ClosePDFFile.
+    if (!m_file->write(m_out) && m_error.isEmpty())
+        m_error = m_file->errorString();
     m_flushed += m_out.size();
     m_out.resize(0); // keeps its capacity
 }

@@ -176,10 +176,33 @@ void removeTemporaryFiles()
     s.processFolder.clear();
 }
 
+QString removeLinkAt(const QString &path)
+{
+    if (!QFileInfo(path).isSymLink())
+        return {};
+    QFile link(path);
+    if (link.remove())
+        return {};
+    return QStringLiteral("Symbolický odkaz %1 nelze odstranit: %2").arg(QDir::toNativeSeparators(path), link.errorString());
+}
+
+bool writeWhole(QIODevice &device, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
 QString writeFileSafely(const QString &path, const QByteArray &bytes)
 {
+    if (QString failed = removeLinkAt(path); !failed.isEmpty())
+        return failed;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeWhole(file, bytes) && file.commit())
         return {};
     const QString reason = file.errorString();
     file.cancelWriting();

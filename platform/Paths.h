@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <stdexcept>
@@ -53,9 +55,21 @@ void removeFolder(const QString &path);
 // per-process folder). Runs by itself when the application object goes.
 void removeTemporaryFiles();
 
+// Removes a symbolic link standing at `path` (the link itself, never what
+// it points at), so that what is written there next is a file of its own
+// and not the file the link names. "" when no link is left there, else the
+// Czech message naming the path.
+QString removeLinkAt(const QString &path);
+
+// Writes all of `bytes` to `device`, again after a short write (the system
+// wrote what fitted), so that a write the system refuses (a full disk)
+// fails with the system's reason in device.errorString(). False then.
+bool writeWhole(QIODevice &device, QByteArrayView bytes);
+
 // Writes `bytes` to `path` through a save file (a temporary file renamed
-// over the target only after a complete write). "" on success, else the
-// Czech message naming the file.
+// over the target only after a complete write), never through a symbolic
+// link at `path` (removeLinkAt). "" on success, else the Czech message
+// naming the file.
 QString writeFileSafely(const QString &path, const QByteArray &bytes);
 
 // The desktop folder (CSIDL 16): ~/Desktop, created when missing.

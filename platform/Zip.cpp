@@ -132,6 +132,8 @@ QByteArray emptyArchive()
 Result writeEmptyArchive(const QString &zipPath)
 {
     QDir().mkpath(QFileInfo(zipPath).absolutePath());
+    if (const QString failed = paths::removeLinkAt(zipPath); !failed.isEmpty())
+        return failure(failed);
     QSaveFile file(zipPath);
     const QByteArray bytes = emptyArchive();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -200,8 +202,8 @@ Result extractAll(const QString &zipPath, const QString &destFolder, qint64 maxT
         if (e.size > maxTotalBytes - total) // the size the archive states
             return tooLarge();
         const QString target = QDir(destFolder).filePath(base);
-        if (QFileInfo(target).isSymLink())
-            QFile::remove(target); // write a file of our own, never through a link
+        if (const QString failed = paths::removeLinkAt(target); !failed.isEmpty())
+            return failure(failed);
 
         QSaveFile out(target);
         QString error;

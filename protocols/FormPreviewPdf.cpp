@@ -17,28 +17,28 @@ documents::PdfOutcome BuildFormPreviewPdf(const QString &title, const QStringLis
 {
     const QString file = documents::documentsTempFolder() + QStringLiteral("/formular.pdf");
     const double FormPreviewScale = documents::pageScaleOf(formParam);
-    documents::PageTexts texts;
+    QList<documents::FormField> shown;
     for (const clsField &f : fields) {
         const QString text = f.Typ == 1 ? f.Caption : (f.Typ == 2 || f.Typ == 4) ? f.Data : QString();
         if (text.isEmpty())
             continue;
-        const auto [x, y] = pagePosition(f.Left, f.Top, FormPreviewScale);
-        texts.append({x, y, text, f.Bold ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a"),
-                      float(core::RoundHalfEven(f.Font, 0))});
+        shown.append({f.Typ, f.Left, f.Top, f.Width, f.Height, {text},
+                      f.Bold ? QStringLiteral("Fnt1b") : QStringLiteral("Fnt1a"), float(core::RoundHalfEven(f.Font, 0))});
     }
+    const documents::PageTexts texts = documents::layoutFormFields(shown, FormPreviewScale);
     const QString logo = !logoFile.isEmpty() && QFileInfo::exists(logoFile) ? logoFile : QString();
 
     pdf::clsPDFCreator pdf;
     QString error;
     if (!documents::InitPdfDocument(pdf, file, title, &error))
-        return {{}, QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(QDir::toNativeSeparators(file), error)};
+        return {{}, error};
     const int page = documents::drawLetterheadPage(pdf, documents::FooterBlockLines(), texts, !logo.isEmpty());
     if (!logo.isEmpty())
         pdf.LoadImgFromBMPFile(QStringLiteral("Img1"), logo, 0);
     pdf.SetPages(1);
     pdf.CreatePDFZaver(&pdf);
-    if (!pdf.ClosePDFFile({0, page}))
-        return {{}, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(file), pdf.LastError())};
+    if (const QString failed = documents::ClosePdfDocument(pdf, file, {0, page}); !failed.isEmpty())
+        return {{}, failed};
     return {file, {}};
 }
 

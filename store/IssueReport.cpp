@@ -8,7 +8,6 @@
 #include "store/Quantity.h"
 #include "store/ReportHead.h"
 
-#include <QSaveFile>
 
 namespace tv::store {
 
@@ -167,11 +166,8 @@ WrittenReport writeIssueReport(const QString &connStr, const QString &sklad, con
     } catch (const core::AmountError &e) {
         return {Outcome::refused(e.text()), {}}; // sums beyond any quantity: no report
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(cp1250::encodeHtml(html)) < 0 || !file.commit())
-        return {Outcome::refused(QStringLiteral("Soubor nelze zapsat: ") + path + QStringLiteral(" (")
-                                 + file.errorString() + QLatin1Char(')')),
-                {}};
+    if (const QString failed = paths::writeFileSafely(path, cp1250::encodeHtml(html)); !failed.isEmpty())
+        return {Outcome::refused(failed), {}};
     return {Outcome::done(), path};
 }
 

@@ -235,9 +235,10 @@ bool frmGraph::load()
                              {"Castka1", "Rozpočet plán, Kč", false, {}},
                              {"Poskytnute", "Rožpočet fakt, Kč", false, {}},
                              {"Castka2", "           Název GRANTu", false, {}},
-                             {"Castka3", "Castka3", false, {}}});
+                             // The grant's balance, headed as the picked grants' balance column.
+                             {"Castka3", "   Zůstatek, Kč.", false, {}}});
     grantGrid_->setSourceModel(grantModel_);
-    for (int c = 1; c <= 2; ++c)
+    for (int c : {1, 2, 4})
         grantGrid_->setColumn(c, {grantModel_->headerData(c, Qt::Horizontal).toString(), -1, true, true,
                                   Qt::AlignRight | Qt::AlignVCenter});
     if (hasGrants())

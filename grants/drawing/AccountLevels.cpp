@@ -36,11 +36,35 @@ QString ucet(const db::Recordset &rs)
 AccountLevels::AccountLevels() = default;
 AccountLevels::~AccountLevels() = default;
 
+// A deeper level's rows in the order of the account list (memImport) they
+// were built from, whatever order the tree build wrote them in: by the
+// list's first row of the same grant and account (as stored), rows of none
+// last, then by key. The pair is matched by a 64-bit hash of its texts: a
+// grouping by the texts themselves goes to a temporary table on disk and
+// takes ten times as long.
+static QString levelInListOrder(const QString &table)
+{
+    auto pairHash = [](const QString &alias) {
+        const QString g = alias + QStringLiteral("`Grant`"), u = alias + QStringLiteral("`Ucet`");
+        return QStringLiteral("(CRC32(CONCAT(%1, 0x00, %2)) << 32 | CRC32(CONCAT(%2, 0x01, %1)))").arg(g, u);
+    };
+    return QStringLiteral("SELECT d.* FROM ") + db::quoteIdent(table)
+           + QStringLiteral(" AS d LEFT JOIN (SELECT %1 AS `pair`, MIN(`id`) AS `listRow` FROM `memImport` GROUP BY "
+                            "`pair`) AS m ON m.`pair` = %2 ORDER BY m.`listRow` IS NULL, m.`listRow`, d.`id`")
+                 .arg(pairHash(QString()), pairHash(QStringLiteral("d.")));
+}
+
 void AccountLevels::open(const QString &connectionString)
 {
     for (int k = 0; k < 4; ++k) {
         controls_[k].setConnectionString(connectionString);
-        controls_[k].setRecordSource(QString::fromLatin1(Tables[k]));
+        const QString table = QString::fromLatin1(Tables[k]);
+        if (k == LevelOne) {
+            controls_[k].setRecordSource(table);
+        } else {
+            controls_[k].setCommandType(db::DataControl::CommandType::Text);
+            controls_[k].setRecordSource(levelInListOrder(table));
+        }
         controls_[k].refresh();
     }
     controls_[LevelOne].recordset().setSort(QStringLiteral("Ucet"));

@@ -31,7 +31,8 @@ public:
     AccountLevels &operator=(const AccountLevels &) = delete;
 
     // Binds the members to their tables and reads them, level 1 sorted by
-    // "Ucet"; may be called again (re-reads). Throws DbError.
+    // "Ucet", the deeper levels in the order of the account list they were
+    // built from (memImport); may be called again (re-reads). Throws DbError.
     void open(const QString &connectionString);
     bool isOpen() const;
     // The recordset of member 0..3 (closed before open()).

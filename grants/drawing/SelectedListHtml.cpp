@@ -30,6 +30,7 @@ QString selectedListHtml(const SelectedListInput &in)
     line(QStringLiteral("<META content=") + q + QStringLiteral("text/html; charset=windows-1250") + q
          + QStringLiteral(" http-equiv=Content-Type>"));
     line(documents::pagePolicyMeta());
+    line(documents::pageFitStyle());
     line(QStringLiteral("<META content=") + q + QStringLiteral("MSHTML 5.00.2314.1000") + q
          + QStringLiteral(" name=GENERATOR 2.0 Express FrontPage></HEAD>"));
     line(QStringLiteral("<BODY bgColor=#ffffff>"));

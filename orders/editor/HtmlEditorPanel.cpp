@@ -309,13 +309,17 @@ void HtmlEditorPanel::ResetEditorToolbar()
 
 void HtmlEditorPanel::activated()
 {
+    // The waits below run other events, which may delete the panel.
+    const QPointer<HtmlEditorPanel> self(this);
     if (host_.activationProcessesEvents)
         QCoreApplication::processEvents();
+    if (!self)
+        return;
     if (FontCombo->count() > 1) {
         FontCombo->setCurrentIndex(1);
         fontChosen(1);
     }
-    if (FontSizeCombo->count() > 3) {
+    if (self && FontSizeCombo->count() > 3) {
         FontSizeCombo->setCurrentIndex(3);
         sizeChosen(3);
     }
@@ -560,6 +564,15 @@ void HtmlEditorPanel::applyDisplay(const QVariantList &answer)
         b->setEnabled(status >= decmdf::Enabled);
         b->setChecked(status == decmdf::Latched);
     }
+    SyncFontCombos({answer.at(n).toInt(), answer.at(n + 1).toString(), answer.at(n + 2).toInt(),
+                    answer.at(n + 3).toString().toInt()});
+    if (answer.at(n + 4).toInt() >= decmdf::Enabled)
+        (host_.statusBar ? host_.statusBar : StatusBar1)
+            ->showMessage(host_.statusPrefix + answer.at(n + 5).toString());
+}
+
+void HtmlEditorPanel::SyncFontCombos(const FontAtCaret &font)
+{
     // Writing the lists' text runs no command.
     const auto sync = [](QComboBox *box, int status, const QString &text) {
         box->setCurrentIndex(-1);
@@ -572,13 +585,9 @@ void HtmlEditorPanel::applyDisplay(const QVariantList &answer)
         box->setEnabled(status == decmdf::Ninched);
         return false;
     };
-    if (sync(FontCombo, answer.at(n).toInt(), answer.at(n + 1).toString().remove(QLatin1Char('"'))))
+    if (sync(FontCombo, font.nameStatus, QString(font.name).remove(QLatin1Char('"'))))
         FontCombo->lineEdit()->setCursorPosition(0); // the name's start shows, not its end
-    const int size = answer.at(n + 3).toString().toInt();
-    sync(FontSizeCombo, answer.at(n + 2).toInt(), size < 1 ? QString() : QString::number(size));
-    if (answer.at(n + 4).toInt() >= decmdf::Enabled)
-        (host_.statusBar ? host_.statusBar : StatusBar1)
-            ->showMessage(host_.statusPrefix + answer.at(n + 5).toString());
+    sync(FontSizeCombo, font.sizeStatus, font.size < 1 ? QString() : QString::number(font.size));
 }
 
 QString HtmlEditorPanel::statusText() const
@@ -607,8 +616,11 @@ void HtmlEditorPanel::toolbarClicked(const QString &key)
     if (index < 0)
         return;
     if (key == QLatin1String("Color")) {
+        // The dialog waits for the user while other events run, which may
+        // delete the panel.
+        const QPointer<HtmlEditorPanel> self(this);
         const std::optional<QColor> c = tv::ui::service().colorDialog(QColor(Qt::black));
-        if (!c)
+        if (!c || !self)
             return;
         const qint32 number = c->red() | (c->green() << 8) | (c->blue() << 16);
         ExecCommand(decmd::SetForeColor, ColorToHtml(number));
@@ -621,8 +633,12 @@ void HtmlEditorPanel::fontChosen(int index)
 {
     if (filling_ || index < 0 || index >= fontNames_.size() || !editorReady_)
         return;
-    if (QueryStatus(decmd::SetFontName) >= decmdf::Enabled)
-        ExecCommand(decmd::SetFontName, fontNames_.at(index));
+    // The name is taken before the wait for the page, which runs other
+    // events; the panel may be gone after it.
+    const QString name = fontNames_.at(index);
+    const QPointer<HtmlEditorPanel> self(this);
+    if (QueryStatus(decmd::SetFontName) >= decmdf::Enabled && self)
+        ExecCommand(decmd::SetFontName, name);
 }
 
 void HtmlEditorPanel::sizeChosen(int index)
@@ -636,9 +652,10 @@ void HtmlEditorPanel::insertImage()
 {
     if (InsertCommands.value(0) == 0)
         return;
+    const QPointer<HtmlEditorPanel> self(this); // the dialog runs other events
     const std::optional<QString> file = tv::ui::service().openFileDialog(
         {QStringLiteral("Image insert"), QStringLiteral("Obrázky|*.png;*.jpg;*.jpeg;*.gif;*.bmp"), {}, {}});
-    if (!file)
+    if (!file || !self)
         return;
     if (host_.imageByPath) {
         // The page may show this one file from outside its folder.

@@ -133,6 +133,16 @@ private:
     // The display step's script and the setting of its answer.
     QString displayScript() const;
     void applyDisplay(const QVariantList &answer);
+    // The font name and size at the insertion point, with the statuses of
+    // their commands, as the page gave them.
+    struct FontAtCaret {
+        int nameStatus = 0;
+        QString name;
+        int sizeStatus = 0;
+        int size = 0;
+    };
+    // The font name and size at the insertion point into the two lists.
+    void SyncFontCombos(const FontAtCaret &font);
     // The tool bar's keys with their commands, and the insert commands.
     void InitToolbarKeys();
     void InitEditorCommandIds();

@@ -70,6 +70,13 @@ TEST_F(Graph, GrantsIntoTheChartAndOut)
     EXPECT_EQ(w->groupCount(), 3);
     EXPECT_EQ(w->pickGrid().textMatrix(1, 0), "1.");
     EXPECT_EQ(w->pickGrid().textMatrix(0, 5), "   Zůstatek, Kč.");
+    // The grant list's headings; its balance under the same heading as the
+    // picked grants' balance.
+    QStringList headings;
+    for (int c = 0; c < w->grantGrid().view()->model()->columnCount(); ++c)
+        headings << w->grantGrid().view()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headings, (QStringList{"Grant", "Rozpočet plán, Kč", "Rožpočet fakt, Kč", "           Název GRANTu",
+                                     "   Zůstatek, Kč."}));
 
     doubleClickRow(*w, 0); // 12: planned 1 000,00, balance 750,00
     EXPECT_EQ(w->pickGrid().textMatrix(1, 1), "12");

@@ -159,7 +159,11 @@ TEST_F(HostileValuesTest, StoreOrderRecordRequisitionsAndPdf)
         EXPECT_TRUE(onOneLine(pdf, "Telefon:", recordItem(h))) << where;
         EXPECT_TRUE(onOneLine(pdf, "Vyřizuje:", recordItem("Jana " + h))) << where;
         EXPECT_TRUE(onOneLine(pdf, "1.", subFieldItem("Aceton " + h))) << where;
-        EXPECT_TRUE(onOneLine(pdf, subFieldItem("Aceton " + h), "2 " + subFieldItem("l" + h))) << where;
+        // The quantity starts on its name's line; its narrow column wraps
+        // a longer one at its blanks.
+        EXPECT_TRUE(onOneLine(pdf, subFieldItem("Aceton " + h), "2")) << where;
+        QString quantity = "2" + subFieldItem("l" + h), flat = pdf;
+        EXPECT_TRUE(flat.remove(' ').remove('\n').contains(quantity.remove(' '))) << where;
         EXPECT_TRUE(pdf.contains(recordItem("Firma " + h))) << where;
     }
 }

@@ -1,5 +1,6 @@
-// The plain text of an order's HTML body: the rules by case, the same result
-// as the rules read literally on many generated texts, and large bodies.
+// The plain text of an order's HTML body: the rules by case, tables as the
+// documents ask for them, the same result as the rules read literally on
+// many generated texts, and large bodies.
 #include "documents/HtmlToPlainText.h"
 #include "HtmlToPlainTextLiteral.h"
 #include "tests/documents/GeneratedTexts.h"
@@ -10,7 +11,9 @@
 #include <QStringList>
 
 using tv::documents::HtmlToPlainText;
+using tv::documents::PlainTextTables;
 
+using tv::documents::test::blockReading;
 using tv::documents::test::literalReading;
 
 TEST(HtmlToPlainText, TagsGoWordParagraphsMarkLines)
@@ -22,8 +25,11 @@ TEST(HtmlToPlainText, TagsGoWordParagraphsMarkLines)
     } cases[] = {
         {"no tags: line feeds blank, CR gone", "a\r\nb\nc", "a b c"},
         {"nbsp is a blank, other entities stay", "a&nbsp;b &amp; c", "a b &amp; c"},
-        {"Word paragraphs", "<p class=MsoNormal>Jedna<o:p></o:p></p><p>Dvě<o:p></o:p></p>", "Jedna~Dvě~"},
-        {"table cells run together", "<table><tr><td>a#</td><td>b#</td></tr></table>", "a#b#"},
+        {"Word paragraphs", "<p class=MsoNormal>Jedna<o:p></o:p></p>\r\n<p>Dvě<o:p></o:p></p>", "Jedna~Dvě"},
+        {"Word's empty paragraph keeps its line",
+         "<p>Jedna<o:p></o:p></p>\r\n<p><o:p>&nbsp;</o:p></p>\r\n<p>Dvě<o:p></o:p></p>", "Jedna~ ~Dvě"},
+        {"table cells run together, rows end lines", "<table><tr><td>a#</td><td>b#</td></tr><tr><td>c</td></tr></table>",
+         "a#b#~c"},
         {"head section goes", "<html><HEAD><title>Název</title></HEAD><body>Text</body>", "Text"},
         {"head with attributes: tag only", "<head lang=cs><title>Název</title></head>Text", "NázevText"},
         {"head without its end: tag only", "<HEAD>Název", "Název"},
@@ -31,37 +37,103 @@ TEST(HtmlToPlainText, TagsGoWordParagraphsMarkLines)
         {"> before the first < stays", "a > b<i>c</i>", "a > bc"},
         {"only <", "<", "<"},
         {"empty", "", ""},
-        // A tag taken once is gone everywhere before the text after it is read.
-        {"a taken tag inside a later one goes first", "<b>x</b> a < b <b>y</b>", "x a < b y"},
-        {"an end of head taken earlier is no end any more", "</head>x<head>y</head>z", "xyz"},
-        {"removing a tag joins a new one", "<b><<b>b>", ""},
+        {"a tag runs from its < to the first >", "<b>x</b> a < b <b>y</b>", "x a y"},
+        {"the head drop takes what stands before it", "</head>x<head>y</head>z", "z"},
+        {"what tags leave is text: no new tag", "<b><<b>b>", "b>"},
         {"a tag with a < inside", "<HE<b>AD>t</HEAD>u", "AD>tu"},
-        {"a line mark inside a tag", "<o:p>a<x<o:p>>b", "~ab"},
-        {"the end of head is looked for in the text as it stands", "<head>a</HE<i>AD>b", "aAD>b"},
+        {"a tag's name follows its <", "<o:p>a<x<o:p>>b", "a>b"},
+        {"no end of head further on", "<head>a</HE<i>AD>b", "aAD>b"},
         {"the head drop takes the text before it too", "Před<b>x</b><HEAD>hlava</head>Po", "Po"},
+        // Lines.
+        {"Enter in the order editor", "Objednavame pipety 10 ks<div>a spicky 2 bal</div>",
+         "Objednavame pipety 10 ks~a spicky 2 bal"},
+        {"Enter twice: an empty line", "a<div><br></div><div>b</div>", "a~~b"},
+        {"a last line break of a block adds none", "<div>a<br></div><div>b</div>", "a~b"},
+        {"line breaks however written", "a<br>b<BR/>c<br class=x>d</br>e", "a~b~c~d~e"},
+        {"nested blocks: one line end", "<div><div><p>a</p></div></div><div><ul><li>b</li><li>c</li></ul></div>",
+         "a~b~c"},
+        {"headings, rules, any case", "<H1>Nadpis</H1>text<hr>konec<Div style='x'>dál</dIV>", "Nadpis~text~konec~dál"},
+        {"inline tags keep the line", "a <b>tučně</b> a <i>kurzíva</i>, <span style=\"x\">c</span>",
+         "a tučně a kurzíva, c"},
+        {"unknown tags are inline", "<x-div>a</x-div>b<divx>c</divx><p2>d", "abcd"},
+        {"blanks at line ends go", "<p>  a  </p>\r\n  <p> b </p>\n  c  <br>  d  ", "a~b~c~d"},
+        {"an empty paragraph of &nbsp; keeps its line", "<p>a</p><p>&nbsp;</p><p>b</p>", "a~ ~b"},
+        {"a ~ of the text ends a line", "a ~ b~~c", "a~b~~c"},
+        {"blocks of blanks alone make no line", "<p>a</p> <p> </p>\n<div>\t</div><p>b</p>", "a~b"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.what;
 }
 
-TEST(HtmlToPlainText, SameResultAsTheLiteralReading)
+TEST(HtmlToPlainText, TablesAsTheDocumentsAskForThem)
 {
-    // Pieces that make tags meet, nest, join and repeat in every way.
-    const QStringList pieces = {"<",     ">",      "b",       "<b>",     "</b>", "<o:p>", "<O:P>",  "<head>",
-                                "<HEAD>", "</HEAD>", "</head>", "<HE",     "AD>",  "x",     " ",      "~",
-                                "\n",    "&nbsp;", "<i>",     "i>",      "<<",   ">>",    "</",     "o:p>",
-                                "aaa",   "<aaa>",  "<aa>",    "a>"};
+    const PlainTextTables requisition{.cellMark = u'#'};
+    const PlainTextTables english{.cellMark = u'#', .rowLines = false};
+    const PlainTextTables footer{.cellMark = u'#', .markBeforeCell = true};
+    const QString items = QStringLiteral("Úvod<table><tr><td><p>Acetone<o:p></o:p></p></td><td>2 l </td></tr>"
+                                         "<tr><td></td><td><p>5</p></td></tr><tr><td>a<br>b</td></tr></table>Konec");
+    const struct {
+        const char *what;
+        PlainTextTables tables;
+        QString in;
+        const char *out;
+    } cases[] = {
+        {"a cell's own paragraphs end no line; rows do", requisition, items,
+         "Úvod~Acetone#2 l #~#5#~a~b#~Konec"},
+        {"an English letter's cells in a row", english, items, "ÚvodAcetone#2 l ##5#a~b#Konec"},
+        {"no marks", {}, items, "Úvod~Acetone2 l~5~a~b~Konec"},
+        {"a footer's mark before each cell", footer,
+         QStringLiteral("<table><tr><td>Adresa</td><td><p>Tel</p><p>Fax</p></td></tr><tr><td>Web</td></tr></table>"),
+         "#Adresa#Tel~Fax~#Web"},
+        {"a cell left open ends at the next: its paragraph ends no line", requisition,
+         QStringLiteral("<tr><td><p>a</p><td>b</td>"), "ab#"},
+        {"header cells", english, QStringLiteral("<tr><th>M</th><TH>Q</TH></tr><tr><Td>x</tD></tr>"), "M#Q#x#"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HtmlToPlainText(c.in, c.tables), QString::fromUtf8(c.out)) << c.what;
+}
+
+TEST(HtmlToPlainText, InlineBodiesReadAsBefore)
+{
+    // Bodies of inline markup: what the earlier reading gave, tag for tag,
+    // but for the blanks at either end of the text, which end its lines.
+    const QStringList pieces = {"<b>", "</b>", "<i>",   "</I>", "<span style='a'>", "<aaa>", "<aa>", "a>", ">",
+                                "x",   " ",    "\n",    "\r",   "\t",               "&amp;", "aaa",  "Č", "<>"};
+    auto trimmed = [](QString text) {
+        while (text.startsWith(u' ') || text.startsWith(u'\t'))
+            text.remove(0, 1);
+        while (text.endsWith(u' ') || text.endsWith(u'\t'))
+            text.chop(1);
+        return text;
+    };
     QRandomGenerator random(20261214);
     for (int n = 0; n < 20000; ++n) {
+        QString html = tv::documents::test::generated(random, pieces, 16);
+        if (random.bounded(4) == 0)
+            html += QStringLiteral("<b"); // a "<" left open at the end
+        ASSERT_EQ(HtmlToPlainText(html), trimmed(literalReading(html))) << html.toStdString();
+    }
+}
+
+TEST(HtmlToPlainText, SameResultAsTheBlockReading)
+{
+    // Pieces that make blocks nest, meet, open and close at either end, and
+    // tags that hold a "<" or stay open.
+    const QStringList pieces = {"<div>", "</div>", "<p>",  "</P>",   "<li>",   "<br>",   "<BR/>", "<o:p>",
+                                "</o:p>", "<tr>",  "<b>",  "</b>",   "<head>", "</HEAD>", "<",    ">",
+                                "x",     "yy",     " ",    "\n",     "\t",     "~",      "&nbsp;", "&nb",
+                                "sp;",   "<di",    "v>",   "<x<p>"};
+    QRandomGenerator random(20261215);
+    for (int n = 0; n < 20000; ++n) {
         const QString html = tv::documents::test::generated(random, pieces, 16);
-        ASSERT_EQ(HtmlToPlainText(html), literalReading(html)) << html.toStdString();
+        ASSERT_EQ(HtmlToPlainText(html), blockReading(html)) << html.toStdString();
     }
 }
 
 TEST(HtmlToPlainText, LargeBodiesInOnePass)
 {
-    // Sizes at which one pass per tag would take hours: 300,000 distinct
-    // tags, then 300,000 repeats of a tag that joins its neighbours.
+    // 300,000 paragraphs each of a tag of its own, then 300,000 repeats of
+    // one tag.
     QString html;
     QString expected;
     for (int i = 0; i < 300000; ++i) {
@@ -78,29 +150,18 @@ TEST(HtmlToPlainText, LargeBodiesInOnePass)
 
     // Many "<" in one tag, and a long run of one tag closing nothing.
     const QString opens = QString(200000, QLatin1Char('<'));
-    EXPECT_EQ(HtmlToPlainText(QStringLiteral("<b>x") + opens + QStringLiteral("<b>y>z")), QStringLiteral("xz"));
+    EXPECT_EQ(HtmlToPlainText(QStringLiteral("<b>x") + opens + QStringLiteral("<b>y>z")), QStringLiteral("xy>z"));
     EXPECT_EQ(HtmlToPlainText(QStringLiteral("<i>").repeated(300000) + QStringLiteral("t")), QStringLiteral("t"));
 
-    // One tag of 4 million letters, and 4 million "<" before one ">": the
-    // tag is read once, not a character at a time. The long tag then goes
-    // where it stands again, and a tag that shares its end stays one of its
-    // own.
+    // One tag of 4 million letters, 4 million "<" before one ">", a million
+    // "<HEAD>" with no end, and a million blocks of blanks.
     const QString letters(4'000'000, QLatin1Char('a'));
     EXPECT_EQ(HtmlToPlainText(QStringLiteral("<") + letters + QStringLiteral(">x<") + letters + QStringLiteral(">y<b")
                               + letters + QStringLiteral(">z")),
               QStringLiteral("xyz"));
     EXPECT_EQ(HtmlToPlainText(QString(4'000'000, QLatin1Char('<')) + QStringLiteral(">x")), QStringLiteral("x"));
-
-    // 20,000 tags, then each joining the next segment in a chain 20,000
-    // deep, before a tail that the end of a long tag matches almost to its
-    // start: each level used to read the tail again (an hour at 16 MB).
-    QString tags, chain;
-    for (int i = 1; i <= 20000; ++i) {
-        tags += QStringLiteral("<q%1>").arg(i);
-        chain.prepend(QStringLiteral("<q%1>").arg(i));
-    }
-    const QString tail = QStringLiteral("b") + QString(200000, QLatin1Char('a')) + QStringLiteral(">");
-    EXPECT_EQ(HtmlToPlainText(tags + QStringLiteral("<") + QString(200000, QLatin1Char('a')) + QStringLiteral(">")
-                              + chain + tail),
-              tail);
+    EXPECT_EQ(HtmlToPlainText(QStringLiteral("<head>x").repeated(1'000'000)), QString(1'000'000, QLatin1Char('x')));
+    EXPECT_EQ(HtmlToPlainText(QStringLiteral("a") + QStringLiteral("<p>   </p>").repeated(1'000'000)
+                              + QStringLiteral("b")),
+              QStringLiteral("a~b"));
 }

@@ -20,10 +20,14 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/HtmlWindow.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/documents/LayoutCheck.h"
+#include "tests/pdf/PdfTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -217,10 +221,14 @@ TEST_F(OrderDocumentsTest, BodyOnlyWithATextMarkerInTheViewAsInThePdf)
 TEST_F(OrderDocumentsTest, StoredRefreshMetasNeverReachAPage)
 {
     // Bodies and a footer written on another PC: plain, by references, and
-    // one that the text around a removed tag would make again.
+    // one that the text around a removed tag would make again; a
+    // preconnection and the other tags that fetch.
     const QString body = QStringLiteral(
-        "<HTML><BODY><meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/\"><p>Začátek</p>"
-        "<meta http-equiv='&#114;efresh' content=0;url=//127.0.0.1:9/>"
+        "<HTML><HEAD><link rel=preconnect href=\"http://127.0.0.1:9/\"><base href=//127.0.0.1:9/></HEAD>"
+        "<BODY><meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/\"><p>Začátek</p>"
+        "<meta http-equiv='&#114;efresh' content=0;url=//127.0.0.1:9/><LINK REL=dns-prefetch HREF=//127.0.0.1:9>"
+        "<li<link rel=preconnect href=//127.0.0.1:9>nk rel=preconnect href=//127.0.0.1:9>"
+        "<iframe src=//127.0.0.1:9></iframe><script src=//127.0.0.1:9/s.js></script>"
         "<me<meta http-equiv=refresh>ta http-equiv=refresh content=0><p>Konec</p></BODY></HTML>");
     addFooters();
     // Footer choice 3 (a picture footer) has its text cleaned before it is
@@ -240,8 +248,13 @@ TEST_F(OrderDocumentsTest, StoredRefreshMetasNeverReachAPage)
                        "WHERE cis_obj = ?", {QString::fromUtf8(r.cis)});
         for (const QString &path : {writeOrderDocument(order(r.cis), work_), writeLetterDocument(order(r.cis), work_)}) {
             const QString page = tv::cp1250::decode(readFile(path));
-            EXPECT_EQ(withoutRefreshMeta(page), page) << "no refresh meta in " << path.toStdString();
+            // After the page's own head (its content type, policy, …) nothing
+            // is left to take.
+            ASSERT_EQ(page.count(tv::documents::pagePolicyMeta()), 1);
+            const QString rest = page.mid(page.indexOf("</head>", 0, Qt::CaseInsensitive));
+            EXPECT_EQ(withoutRefreshMeta(rest), rest) << "no fetching tag in " << path.toStdString();
             EXPECT_FALSE(page.contains("<meta http-equiv=refresh", Qt::CaseInsensitive));
+            EXPECT_FALSE(page.contains("<link", Qt::CaseInsensitive));
             EXPECT_TRUE(page.contains("Začátek") && page.contains("Konec"));
         }
     }
@@ -457,3 +470,61 @@ TEST(OrderDocumentRules, UnwritableFileLeavesNothing)
 }
 
 } // namespace
+
+// The HTML documents as printed: with every printed column at 255
+// characters without a blank, the page printed by the browser engine keeps
+// every word on the sheet inside its margins and none over another.
+TEST_F(OrderDocumentsTest, PrintedPagesKeepLongValuesOnTheSheet)
+{
+    const QString word = QStringLiteral("ŽluťoučkýKůňÚpělĎábelskéÓdy").repeated(10).left(255);
+    QList<std::pair<QString, QVariant>> values{{"Dat_obj", "2024-03-07 10:00:00"}, {"Text", "F.txt"}};
+    values.append({"Mesto", word.left(100)});
+    for (const char *column : {"GRANT", "Firma", "Pobocka", "Adres", "Prikazce", "LineRec1", "LineRec2",
+                               "LineRec3", "LineRec4", "LineRec5", "LineRec9", "Poc9", "LineRec10"})
+        values.append({QString::fromLatin1(column), word});
+    values.append({"Poc1", word.left(50)});
+    values.append({"Poc2", word.left(50)});
+    values.append({"Tel", word.left(50)});
+    values.append({"Fax", word.left(50)});
+    values.append({"Text1", word});
+    values.append({"file_html_text", "<p>" + word + "</p>"});
+    const struct {
+        const char *what;
+        const char *typ;
+    } kinds[] = {{"store order", "1"}, {"text order", "2"}, {"Czech letter", "3"}, {"English letter", "4"}};
+    QWebEngineView view;
+    view.resize(1000, 800);
+    int n = 0;
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QString cis = QStringLiteral("%1/2027").arg(++n);
+        auto row = values;
+        row.append({"Cis_obj", cis});
+        row.append({QStringLiteral("Typ"), QString::fromLatin1(k.typ)});
+        addOrder(row);
+        const QString path = writeOrderDocument(order(cis), work_);
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.load(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(loaded.wait(30000));
+        const QString pdf = folder() + QStringLiteral("/printed-%1.pdf").arg(n);
+        QSignalSpy printed(&view, &QWebEngineView::pdfPrintingFinished);
+        constexpr double kMarginMm = 10;
+        view.printToPdf(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+        ASSERT_TRUE(printed.wait(60000));
+        ASSERT_TRUE(printed.first().at(1).toBool());
+        for (const QString &fault : tv::test::sheetFaults(pdf))
+            ADD_FAILURE() << fault.toStdString();
+        // Every word within the right margin.
+        static const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\""));
+        const QString bbox = tv::pdf::test::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        double widest = 0;
+        for (const auto &m : right.globalMatch(bbox))
+            widest = std::max(widest, m.captured(1).toDouble());
+        EXPECT_GT(widest, 0);
+        EXPECT_LE(widest, 595.28 - kMarginMm / 25.4 * 72 + 1);
+        const QString keep = qEnvironmentVariable("TARVIDO_LAYOUT_PDFS");
+        if (!keep.isEmpty())
+            QFile::copy(pdf, keep + QStringLiteral("/html-%1.pdf").arg(n));
+    }
+}

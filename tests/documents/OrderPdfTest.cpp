@@ -312,7 +312,7 @@ TEST_F(OrderPdfTest, CzechLetterFromTheArchiveCommand)
     expectPlaced(texts,
                  {{"ŽÁDANKA - č.", "Fnt1b", 10, 3, 25}, {"0001/12122026", "Fnt1b", 10, 6, 25},
                   {"Věc", "Fnt1b", 12, 3, 20}, {"Vážený pane,", "Fnt1a", 12, 3, 19},
-                  {"objednáváme tři kusy.a#b#", "Fnt1a", 12, 3, 18.5},
+                  {"objednáváme tři kusy.", "Fnt1a", 12, 3, 18.5}, {"a#b#", "Fnt1a", 12, 3, 18},
                   {"SigmaAldrich", "Fnt1a", 12, 12.5, 24.75}, {"Praha 4", "Fnt1a", 12, 12.5, 23.75},
                   {"Datum:", "Fnt1a", 12, 3, 3.5}, {"12.12.2026 10:15:00", "Fnt1a", 12, 5, 3.5},
                   {"Vyřizuje:", "Fnt1a", 12, 3, 2.5}, {"Jana Malá", "Fnt1a", 12, 5, 2.5},
@@ -340,13 +340,26 @@ TEST_F(OrderPdfTest, CzechLetterEmptyAndLongTexts)
     const QString longFile = folder() + "/long.pdf";
     ASSERT_TRUE(writeOrderLetterPdfCz(longFile, record, lines.join('~'), {}).ok());
     expectCleanPdf(longFile);
+    // Too long for the page at 12 points: every line in a smaller type,
+    // one under the other from y 19 down to above the date line, the
+    // 121 characters wrapped at their blank.
     const auto texts = pageTexts(tv::pdf::test::readFile(longFile));
-    expectPlaced(texts,
-                 {{"Řádek 32", "Fnt1a", 12, 3, 3.5}, {"Řádek 40", "Fnt1a", 12, 3, -0.5},
-                  {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "Fnt1a", 12, 3, -1},
-                  {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "Fnt1a", 12, 3, -1.5},
-                  {"Smajlík ?", "Fnt1a", 12, 3, -2}},
-                 "nothing is cut, long lines wrap at 95, text outside cp1250 as \"?\"");
+    QList<PdfText> body;
+    for (const PdfText &t : texts)
+        if (t.x == 3 && t.y <= 19 && t.y > 3.5)
+            body.append(t);
+    ASSERT_EQ(body.size(), 43);
+    EXPECT_EQ(body.first().text, "Řádek 1");
+    EXPECT_EQ(body.at(39).text, "Řádek 40");
+    EXPECT_EQ(body.at(40).text, QString(60, 'a'));
+    EXPECT_EQ(body.at(41).text, QString(60, 'b'));
+    EXPECT_EQ(body.last().text, "Smajlík ?") << "text outside cp1250 as \"?\"";
+    EXPECT_LT(body.first().size, 12);
+    for (qsizetype i = 1; i < body.size(); ++i) {
+        EXPECT_EQ(body.at(i).size, body.first().size);
+        EXPECT_LT(body.at(i).y, body.at(i - 1).y);
+    }
+    EXPECT_GT(body.last().y, 3.9) << "above the date line";
     EXPECT_FALSE(hasText(texts, "   -"));
 }
 
@@ -381,7 +394,7 @@ TEST_F(OrderPdfTest, EnglishLetterFromTheArchiveCommand)
                   {"5", "Fnt1a", 12, 16, 17.7}, {"Best regards, O'Hara & Co. -5", "Fnt1a", 12, 3, 17.2},
                   {"Date:", "Fnt1a", 12, 3, 3.5}, {"Corresponding person", "Fnt1a", 12, 3, 2.5},
                   {"Jana Malá", "Fnt1a", 12, 7.5, 2.5}, {"phone number", "Fnt1a", 12, 13, 3.5},
-                  {"TELEFON-ENG", "Fnt1a", 12, 17, 3.5}, {"e-mail address", "Fnt1a", 12, 12, 2.5},
+                  {"TELEFON-ENG", "Fnt1a", 11, 17, 3.5}, {"e-mail address", "Fnt1a", 12, 12, 2.5},
                   {"EMAIL", "Fnt1a", 12, 15, 2.5}},
                  "English letter");
     expectPlaced(texts, {{QString(60, 'x').toLatin1().constData(), "Fnt1a", 12, 3, 18.2}}, "wrapped material");
@@ -411,6 +424,15 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
         {"a Czech letter keeps its \"#\"", "3", "Č. #5 &#35;6", "Č. #5 #6"},
         {"a free-text order's line marks", "2", "a&#126;b<br>c~d", "a-b~c-d"},
         {"a tag after a decoded \"<\" stays text", "2", "&lt;b&gt;x", "<b>x"},
+        // Blocks end lines; rows too, but for the English letter's cells.
+        {"the order editor's lines", "2", "Objednavame pipety 10 ks<div>a spicky 2 bal</div>",
+         "Objednavame pipety 10 ks~a spicky 2 bal"},
+        {"a requisition's table rows", "1", "<table><tr><td>Aceton</td><td>2 l</td></tr><TR><TD>Etanol</TD></TR></table>",
+         "Aceton#2 l#~Etanol#"},
+        {"an English letter's rows run on", "4",
+         "<p>Dear Sir,</p><table><tr><td>M</td></tr><tr><td><p>Acetone</p></td><td>2 l</td></tr></table><p>Bye</p>",
+         "Dear Sir,~M#Acetone#2 l#Bye"},
+        {"a Czech letter's paragraphs", "3", "<p>Vážený pane,</p><p>objednáváme</p>", "Vážený pane,~objednáváme"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(orderPlainBody(QString::fromUtf8(c.html), QString::fromLatin1(c.typ)), QString::fromUtf8(c.plain))
@@ -623,7 +645,7 @@ TEST_F(OrderPdfTest, RequisitionPaymentWiderThanTheFrameWraps)
 namespace {
 
 // The words between "Dodavatel:" and "Tel.:" right of 12 cm (the supplier's
-// box), line by line, each checked to end inside the box at 19 cm; none when
+// box), line by line, each checked to end inside the box at 19.9 cm; none when
 // either label is missing.
 QList<PdfWord> supplierBoxWords(const QString &file)
 {
@@ -639,7 +661,7 @@ QList<PdfWord> supplierBoxWords(const QString &file)
         return box;
     for (const PdfWord &w : words)
         if (w.x >= 12 * cm && w.y > below + 1 && w.y < above - 1) {
-            EXPECT_LE(w.right, 19 * cm) << w.text.toStdString();
+            EXPECT_LE(w.right, 19.9 * cm) << w.text.toStdString();
             box.append(w);
         }
     std::sort(box.begin(), box.end(), [](const PdfWord &a, const PdfWord &b) {
@@ -713,8 +735,8 @@ TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
     expectPlaced(texts,
                  {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádekdva", "Fnt1a", 12, 3, 18.5},
                   {"Skrytýznak", "Fnt1a", 12, 3, 18}, {"VVZ, číslo: 12", "Fnt1a", 12, 5.5, 8.5},
-                  {"Schválil:PetrVeselýDruhý řádek", "Fnt1a", 12, 3, 7.45}},
-                 "body, payment and footer (pairs of blanks removed, cells lose their marks)");
+                  {"Schválil:PetrVeselý", "Fnt1a", 12, 3, 7.45}, {"Druhý řádek", "Fnt1a", 12, 3, 6.95}},
+                 "body, payment and footer (pairs of blanks removed, cells lose their marks, blocks end lines)");
     for (const char *absent : {"Název materialu, (katal. číslo)", "Aceton", "1.", "Předpokládaná cena s DPH:"})
         EXPECT_FALSE(hasText(texts, QString::fromUtf8(absent))) << absent;
 
@@ -736,6 +758,23 @@ TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
     EXPECT_EQ(firstPixel(15), QByteArray("\x00\x00\xff", 3)) << "the logo's first stored row (its bottom)";
     EXPECT_EQ(firstPixel(17), QByteArray("\xff\x00\x00", 3)) << "the footer picture's top row first";
     EXPECT_EQ(GetOrderFooterType(work_, cis), 4);
+}
+
+// The order editor stores a line typed after Enter as a block of its own:
+// the requisition prints it as a line of its own, not glued to the one before.
+TEST_F(OrderPdfTest, RequisitionPrintsTheEditorsLines)
+{
+    const qint64 nom = addOrder(
+        {{"Cis_obj", "0009/12122026"}, {"Typ", "2"}, {"Text", "x"},
+         {"file_html_text", "Objednavame pipety 10 ks<div>a spicky 2 bal</div><div><br></div><div>Dekujeme</div>"}});
+    const QString file = command(nom);
+    ASSERT_FALSE(file.isEmpty());
+    const auto texts = pageTexts(tv::pdf::test::readFile(file));
+    expectPlaced(texts,
+                 {{"Objednavame pipety 10 ks", "Fnt1a", 12, 3, 19}, {"a spicky 2 bal", "Fnt1a", 12, 3, 18.5},
+                  {"Dekujeme", "Fnt1a", 12, 3, 17.5}},
+                 "the body's lines");
+    EXPECT_FALSE(hasText(texts, "Objednavame pipety 10 ksa spicky 2 bal"));
 }
 
 TEST_F(OrderPdfTest, PicturesMissingOrNotForThisFooter)

@@ -6,7 +6,10 @@
 #include "documents/HtmlDocument.h"
 #include "documents/MultiMatcher.h"
 #include "documents/OrderedItemsReport.h"
+#include "documents/Quantity.h"
 #include "platform/Cp1250.h"
+
+#include <limits>
 
 using namespace tv::documents;
 
@@ -101,3 +104,43 @@ TEST(MultiMatcherTest, FindsEveryPatternInOnePass)
 }
 
 } // namespace
+
+// "Všeho objednáno" prints the exact sum of the quantities with the decimals
+// it has, after a decimal comma.
+TEST_F(OrderedItemsReportTest, SumPrintsTheDecimalsItHas)
+{
+    const struct {
+        const char *what;
+        const char *item;
+        QStringList quantities;
+        const char *sum;
+    } cases[] = {
+        {"thousandths of a millilitre", "Pufr A", {"2,5", "1,25", "0,125"}, "<b> 3,875</b> ml"},
+        {"a quarter alone", "Pufr B", {"0,25"}, "<b> 0,25</b> l"},
+        {"halves to a whole", "Pufr C", {"1,5 l", "2,5"}, "<b> 4</b> l"},
+        {"a negative correction", "Pufr D", {"1", "-2,75"}, "<b>-1,75</b> ks"},
+        {"millionths", "Pufr E", {"0,000001", "12"}, "<b> 12,000001</b> g"},
+    };
+    int n = 10;
+    for (const auto &c : cases) {
+        for (const QString &q : c.quantities)
+            work().execute("INSERT INTO ArchObj (Cis_obj, Typ, LineRec1, Poc1) VALUES (?, '1', ?, ?)",
+                           {QString("%1/24").arg(++n), QString::fromUtf8(c.item) + "#1,00#x", q});
+        const QString unit = QString::fromUtf8(c.sum).section(' ', -1);
+        short position = 1;
+        const QString text = rows(QString::fromUtf8(c.item) + "~~~" + unit, position);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.sum))) << c.what << ": " << text.toStdString();
+    }
+}
+
+TEST(QuantityText, ExactCzechDecimals)
+{
+    const struct {
+        qint64 millionths;
+        const char *text;
+    } cases[] = {{0, "0"},          {4'000'000, "4"},      {3'875'000, "3,875"}, {250'000, "0,25"},
+                 {-1'500'000, "-1,5"}, {1, "0,000001"},     {-999'999, "-0,999999"},
+                 {std::numeric_limits<qint64>::min(), "-9223372036854,775808"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(quantityText(c.millionths), QString::fromLatin1(c.text)) << c.millionths;
+}

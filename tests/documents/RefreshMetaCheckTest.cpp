@@ -80,3 +80,32 @@ TEST(RefreshMetaCheck, CraftedNestingInOnePass)
                                    + QStringLiteral("'>x") + refresh),
               refresh);
 }
+
+TEST(RefreshMetaCheck, FindsEveryFetchingTagAndNothingElse)
+{
+    const struct {
+        const char *what;
+        const char *in;
+        const char *found; // "" when the text holds none
+        bool may;          // mayHoldFetchingTag
+    } cases[] = {
+        {"a preconnection", "a<link rel=preconnect href=//h>", "<link rel=preconnect href=//h>", true},
+        {"capitals, a slash", "<BASE/href=//h>", "<BASE/href=//h>", true},
+        {"a name alone", "<Frameset>", "<Frameset>", true},
+        {"inside another tag's value", "<p title='<script>'>", "<script>'>", true},
+        {"a name begun at the end", "x<ifr", "<ifr", true},
+        {"a < at the end", "x<", "<", true},
+        {"an unfinished tag", "x<embed src=", "<embed src=", true},
+        // What it lets pass.
+        {"other names", "<metal><links><li><label><p><b><span><i><o:p><frames>", "", true},
+        {"end tags", "</link></script>", "", false},
+        {"no tag", "a < b", "", false},
+        {"text", "link meta script", "", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(tv::fuzz::fetchingTagIn(QString::fromUtf8(c.in)), QString::fromUtf8(c.found)) << c.what;
+        EXPECT_EQ(tv::fuzz::mayHoldFetchingTag(QString::fromUtf8(c.in)), c.may) << c.what;
+    }
+    EXPECT_EQ(tv::fuzz::fetchingTagIn("<meta charset=utf-8><p>", {"meta"}), "") << "names left out";
+    EXPECT_EQ(tv::fuzz::fetchingTagIn("<meta charset=utf-8><link>", {"meta"}), "<link>");
+}

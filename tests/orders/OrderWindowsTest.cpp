@@ -43,6 +43,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -749,8 +750,17 @@ TEST(EditorPanel, FollowsTheSelectionAndRunsNoDocumentScript)
 TEST(EditorPanel, GoesSafelyWhileWaitingForThePage)
 {
     using tv::orders::editor::HtmlEditorPanel;
-    for (const bool byCommand : {false, true}) {
-        SCOPED_TRACE(byCommand ? "command" : "display step");
+    const struct {
+        const char *what;
+        std::function<void(HtmlEditorPanel *)> act;
+    } actions[] = {
+        {"display step", [](HtmlEditorPanel *p) { p->DisplayChanged(); }},
+        {"command", [](HtmlEditorPanel *p) { p->ExecCommand(tv::orders::editor::decmd::Bold); }},
+        {"a font chosen in its list", [](HtmlEditorPanel *p) { emit p->fontCombo()->activated(3); }},
+        {"the window activated: font and size", [](HtmlEditorPanel *p) { p->activated(); }},
+    };
+    for (const auto &a : actions) {
+        SCOPED_TRACE(a.what);
         auto *panel = new HtmlEditorPanel({QStringLiteral("Formulář - "), false, true});
         panel->FillFontLists();
         QSignalSpy ready(panel, &HtmlEditorPanel::documentReady);
@@ -759,10 +769,7 @@ TEST(EditorPanel, GoesSafelyWhileWaitingForThePage)
         ASSERT_TRUE(ready.wait(20000));
         QPointer<HtmlEditorPanel> alive(panel);
         panel->deleteLater(); // goes in the first wait
-        if (byCommand)
-            panel->ExecCommand(tv::orders::editor::decmd::Bold);
-        else
-            panel->DisplayChanged();
+        a.act(panel);
         EXPECT_TRUE(alive.isNull());
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/ProfileFile.h"
 #include "protocols/FormPreviewPdf.h"
 #include "protocols/FormStore.h"
+#include "tests/documents/LayoutCheck.h"
 #include "tests/pdf/PdfTestSupport.h"
 #include "tests/protocols/ProtocolTestDb.h"
 
@@ -232,7 +233,13 @@ TEST_F(ProtocolPdfDb, HugeStoredNumbersStayWithinWhatAPdfCarries)
     tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), result.file});
     expectTextWithinPdfBounds(result.file);
     const QByteArray bytes = tv::pdf::test::readFile(result.file);
-    EXPECT_TRUE(bytes.contains("/Fnt1a 400 Tf")) << "a giant font is held at 400 points";
+    // A giant font is held at 400 points (and smaller where its box needs).
+    static const QRegularExpression sizes(QStringLiteral("/Fnt1[ab] (\\d+) Tf"));
+    int most = 0;
+    for (const auto &m : sizes.globalMatch(QString::fromLatin1(bytes)))
+        most = std::max(most, m.captured(1).toInt());
+    EXPECT_GT(most, 8);
+    EXPECT_LE(most, 400);
 
     // The form preview from stored field strings alike.
     using namespace tv::protocols;
@@ -243,4 +250,118 @@ TEST_F(ProtocolPdfDb, HugeStoredNumbersStayWithinWhatAPdfCarries)
     ASSERT_TRUE(preview.ok()) << preview.error.toStdString();
     tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), preview.file});
     expectTextWithinPdfBounds(preview.file);
+}
+
+namespace {
+
+// One field of a protocol snapshot: kind, place on the form (top, left,
+// height, width in twips), size, bold, text.
+struct SnapshotField {
+    int type;
+    const char *position;
+    const char *size;
+    bool bold;
+    QString text;
+};
+
+
+} // namespace
+
+// The layout property of the protocol PDF and the form preview: with short,
+// realistic and very long field values and corrections, with and without
+// blanks, every placed text keeps to its field's box and to the sheet and
+// meets no other, and pdftotext reads no word off the sheet or over another.
+TEST_F(ProtocolPdfDb, EveryTextKeepsToItsFieldsBox)
+{
+    const auto fill = tv::test::czechFiller;
+    const struct {
+        const char *what;
+        QString name, diagnosis, conclusion, corrections;
+    } profiles[] = {
+        {"short", "Jan Novák", "Bez nálezu.", "Negativní.", ""},
+        {"realistic", "MUDr. Jan Novák, Ph.D.",
+         "Vzorek sliznice žaludku 4 x 3 mm, zánětlivé změny mírného stupně, bez známek dysplazie.\r\n"
+         "Helicobacter pylori: negativní.",
+         "Chronická gastritida, mírná aktivita.", "Doplněno imunohistochemické vyšetření.\r\nOpraveno datum odběru."},
+        {"long with blanks", fill(2000, true), fill(20000, true), fill(20000, true), fill(20000, true)},
+        {"long without blanks", fill(2000, false), fill(20000, false), fill(20000, false), fill(20000, false)},
+    };
+    int n = 0;
+    for (const auto &p : profiles) {
+        SCOPED_TRACE(p.what);
+        const QList<SnapshotField> fields{
+            {1, "100~200~300~4000", "12", true, QStringLiteral("Histologický nález")},
+            {1, "500~200~250~1800", "8.25", false, QStringLiteral("Jméno pacienta:")},
+            {2, "500~2100~250~4000", "8.25", false, p.name},
+            {1, "500~6300~250~1500", "8.25", false, QStringLiteral("Rodné číslo:")},
+            {2, "500~7900~250~2500", "8.25", false, QStringLiteral("785412/1234")},
+            {1, "900~200~250~3000", "8.25", true, QStringLiteral("Mikroskopický popis:")},
+            {3, "1200~200~2000~10000", "8.25", false, p.diagnosis},
+            {1, "3400~200~250~3000", "8.25", true, QStringLiteral("Závěr:")},
+            {3, "3700~200~1500~10000", "10", false, p.conclusion},
+            {4, "5400~200~250~3000", "8.25", false, p.name},
+            {1, "9000~200~250~1200", "8.25", false, QStringLiteral("Lékař:")},
+            {2, "9000~1500~250~4000", "8.25", false, p.name},
+        };
+        QString data, types, positions, bolds, fonts;
+        for (const SnapshotField &f : fields) {
+            data += f.text + '~';
+            types += QString::number(f.type) + '~';
+            positions += QString::fromLatin1(f.position) + QStringLiteral("\r\n");
+            bolds += QString(f.bold ? "1" : "0") + '~';
+            fonts += QString::fromLatin1(f.size) + '~';
+        }
+        const qint64 key = sysExec(
+            QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `data_fields`, `type_fields`, "
+                           "`pozice_fields`, `bold_fields`, `font_fields`, `kursiv_fields`, `korekce_fields`) "
+                           "VALUES (?, 1, ?, ?, ?, ?, ?, ?, '', ?)"),
+            {doc, QStringLiteral("%1/2026").arg(++n), data, types, positions, bolds, fonts, p.corrections});
+        tv::documents::PlacedTextRecorder recorder;
+        const auto result = BuildProtocolPdfFile(QString::number(key), QStringLiteral("Biopsie"), QString());
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(pages(result.file), p.corrections.isEmpty() ? 1 : 2);
+        ASSERT_FALSE(recorder.texts.isEmpty());
+        for (const QString &fault : tv::test::layoutFaults(recorder.texts) + tv::test::sheetFaults(result.file))
+            ADD_FAILURE() << "protocol: " << fault.toStdString();
+        const QString keep = qEnvironmentVariable("TARVIDO_LAYOUT_PDFS");
+        if (!keep.isEmpty())
+            QFile::copy(result.file, keep + QStringLiteral("/protocol-%1.pdf").arg(n));
+        if (QByteArray(p.what) == "short") {
+            // Short values keep the form's places: x = 0.5 + left / S, y = 27 - top / S.
+            const auto at = [&](const QString &text) {
+                for (const auto &t : recorder.texts)
+                    if (t.text == text)
+                        return std::pair<double, double>(t.x, t.y);
+                ADD_FAILURE() << text.toStdString();
+                return std::pair<double, double>();
+            };
+            const double s = 10935.0 / 21;
+            EXPECT_NEAR(at(QStringLiteral("Jan Novák")).first, 0.5 + 2100 / s, 0.006);
+            EXPECT_NEAR(at(QStringLiteral("Jan Novák")).second, 27 - 500 / s, 0.006);
+            EXPECT_NEAR(at(QStringLiteral("Bez nálezu.")).second, 27 - 1200 / s, 0.006);
+        }
+
+        // The form preview of the same fields (its multi-line fields print nothing).
+        tv::protocols::clsDocument form;
+        for (const SnapshotField &f : fields) {
+            const QStringList pos = QString::fromLatin1(f.position).split('~');
+            tv::protocols::clsField field;
+            field.Typ = f.type;
+            field.Top = pos[0].toDouble();
+            field.Left = pos[1].toDouble();
+            field.Height = pos[2].toDouble();
+            field.Width = pos[3].toDouble();
+            field.Font = QString::fromLatin1(f.size).toDouble();
+            field.Bold = f.bold;
+            (f.type == 1 ? field.Caption : field.Data) = f.text;
+            form.Add(field);
+        }
+        recorder.texts.clear();
+        const auto preview = tv::protocols::BuildFormPreviewPdf(QStringLiteral("Biopsie"),
+                                                                QStringLiteral(" 0~ 0~ 10935~ 6000").split('~'), form, QString());
+        ASSERT_TRUE(preview.ok()) << preview.error.toStdString();
+        ASSERT_FALSE(recorder.texts.isEmpty());
+        for (const QString &fault : tv::test::layoutFaults(recorder.texts) + tv::test::sheetFaults(preview.file))
+            ADD_FAILURE() << "preview: " << fault.toStdString();
+    }
 }

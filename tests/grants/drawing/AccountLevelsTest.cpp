@@ -1,8 +1,10 @@
 // The account levels against the real server: prefix filters down the chain
 // of levels, the path captions, the totals boxes, an empty grant list, a
-// parent at its end and a grant number holding a quote.
+// parent at its end, a grant number holding a quote and the account list's
+// order after a tree build.
 #include "grants/drawing/AccountLevels.h"
 #include "grants/drawing/DrawingStore.h"
+#include "import/tree/TreeBuild.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +183,42 @@ TEST_F(AccountLevelsTest, DatabaseErrorsReachTheWindow)
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_TRUE(errors.join('\n').contains("grant_devize_2", Qt::CaseInsensitive)) << errors.join('\n').toStdString();
     EXPECT_TRUE(levels_.takeErrors().isEmpty()); // handed over once
+}
+
+// A tree build writes only what differs: an account that a later list adds
+// goes to the end of its table. The deeper levels still show the accounts in
+// the list's order (here neither the order of the accounts nor of the rows'
+// keys), a row that no list holds last.
+TEST_F(AccountLevelsTest, DeeperLevelsFollowTheAccountListAfterATreeBuild)
+{
+    auto build = [&](const char *rows) {
+        conn_.execute("DELETE FROM memImport");
+        conn_.execute(QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ") + rows);
+        tv::import::ImportProgress progress;
+        tv::import::BuildGrantTree(conn_, progress);
+    };
+    build("('12', '5', 'Náklady', '10'), ('12', '50', 'Spotřeba', '10'), ('12', '501', 'Materiál', '6'), "
+          "('12', '502', 'Energie', '4'), ('12', '5021', 'Elektřina', '4')");
+    build("('12', '5', 'Náklady', '10'), ('12', '50', 'Spotřeba', '10'), ('12', '502', 'Energie', '4'), "
+          "('12', '5020', 'Plyn', '0'), ('12', '5021', 'Elektřina', '4'), ('12', '500', 'Nové', '0'), "
+          "('12', '501', 'Materiál', '6')");
+    ASSERT_EQ(conn_.scalar("SELECT GROUP_CONCAT(Ucet ORDER BY id) FROM Grant_devize_2").toString(), "501,502,500")
+        << "the build wrote the difference";
+    conn_.execute("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Castka) VALUES ('12', '503', '0,00')");
+
+    levels_.open(cs_);
+    showGrant("0", "12");
+    auto accounts = [&](int member) {
+        Recordset rs = levels_.member(member);
+        QStringList shown;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            shown << rs.text("Ucet");
+        return shown.join(u',');
+    };
+    EXPECT_EQ(current(3), "12/5");
+    EXPECT_EQ(current(0), "12/50");
+    EXPECT_EQ(current(1), "12/502") << "the list's first account of level 3";
+    EXPECT_EQ(current(2), "12/5020");
+    EXPECT_EQ(accounts(1), "502,500,501,503");
+    EXPECT_EQ(accounts(2), "5020,5021");
 }

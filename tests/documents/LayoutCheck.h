@@ -1,0 +1,27 @@
+// The layout property of the printed documents, checked over what a writer
+// placed and over the written file: no two texts overlap, none leaves its
+// box or the sheet.
+#pragma once
+
+#include "documents/PageLayout.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tv::test {
+
+// The faults of the placed texts, one line each: a text whose ink leaves
+// its box or the sheet, two texts of a page whose ink meets. Blank texts
+// have no ink.
+QStringList layoutFaults(const QList<documents::PlacedText> &texts);
+
+// The faults of the written file as pdftotext -bbox reads it: a word off
+// the sheet, two words of one line that overlap.
+QStringList sheetFaults(const QString &pdfFile);
+
+// `n` characters of Czech words with blanks between them, or one word
+// without any, for values at a column's limit (no trailing blank).
+QString czechFiller(qsizetype n, bool blanks);
+
+} // namespace tv::test
