@@ -1,14 +1,20 @@
 // The postings import through its window (frmImportPohyb: the file chosen,
 // its header check, the question, the progress window's OK running the
-// import, the amount update and the tree build), on exports of 200,000 and
-// then 1,000,000 lines: the process's peak memory must not grow with the
-// file (the larger within 1.25 times the smaller and 16 MB). Beside it, the
-// engine alone on the same files (private server). Run each in a process of
-// its own (--benchmark_filter) for figures of its own.
-#include "bench/BenchClient.h"
-#include "bench/BenchDatabase.h"
+// import, the amount update and the tree build), on exports of two sizes
+// far apart (200,000 and 1,000,000 lines; 100,000 and 300,000 in the check
+// run: both past the 200,000 rows the amount update's read takes at a time
+// from the driver), beside the engine alone on the same files (private
+// server). After a first run unmeasured, each run is measured as the peak
+// resident memory above what the process held when it began, with the
+// memory freed before given back first, so that only what the run itself
+// needs counts: the larger file's may exceed the smaller's by 4 MB at the
+// most, which a few bytes kept per line of the file exceed (the sums of
+// every account of every grant that the update once kept took 10 MB more
+// for 300,000 lines than for 100,000). Run each in a process of its own
+// (--benchmark_filter) for figures of its own.
 #include "bench/CheckRun.h"
-#include "bench/PostingsExport.h"
+#include "bench/PeakAboveStart.h"
+#include "bench/WindowImportSetup.h"
 #include "bench/WidgetBenchMain.h"
 
 #include "core/Globals.h"
@@ -17,6 +23,7 @@
 #include "import/ui/frmImportPohyb.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/Cp1250.h"
+#include "platform/MemoryUse.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/RecordingUiService.h"
@@ -36,35 +43,18 @@ using tv::db::Connection;
 
 namespace {
 
-const int smallLines = tv::bench::sized(200000, 2000);
-const int largeLines = tv::bench::sized(1000000, 10000);
+const int smallLines = tv::bench::sized(200000, 100000);
+const int largeLines = tv::bench::sized(1000000, 300000);
+constexpr double kAllowedGrowthMb = 4;
 
-struct Setup {
-    QTemporaryDir dir;
-    QString database;
-    QString cs;
-    QString small; // smallLines
-    QString large; // largeLines
-};
-
-Setup &setup()
+tv::bench::WindowImportSetup &setup()
 {
-    static Setup s = [] {
-        Setup s;
-        // A user who may import, whose right the progress window reads again.
-        tv::test::writeServerSettings();
-        tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")});
-        tv::core::globals().UserType = 2;
-        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("bench"));
-        tv::bench::definePostingsLayout();
-        s.database = tv::bench::createPostingsBenchDatabase(QStringLiteral("tvimpw_bench"));
-        s.cs = tv::test::testConnectionString(s.database);
-        s.small = s.dir.filePath(QStringLiteral("small.txt"));
-        s.large = s.dir.filePath(QStringLiteral("large.txt"));
-        tv::bench::writePostingsExport(s.small, smallLines, 997);
-        tv::bench::writePostingsExport(s.large, largeLines, 997);
-        return s;
+    static tv::bench::WindowImportSetup s;
+    static const bool made = [] {
+        tv::bench::makeWindowImportSetup(s, QStringLiteral("tvimpw_bench"), smallLines, largeLines);
+        return true;
     }();
+    (void)made;
     return s;
 }
 
@@ -76,14 +66,8 @@ void emptyTables()
         c.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
 }
 
-// The peak resident memory of the process, in MB, while `run` runs (freed
-// blocks stay with the process, so a later run that needs more shows more).
-template <class Run> double peakMb(Run &&run)
-{
-    tv::bench::resetPeakResident();
-    run();
-    return double(tv::bench::peakResidentBytes()) / 1e6;
-}
+// The measured run's peak.
+tv::bench::PeakAboveStart runPeak;
 
 // The peak memory (MB) when the window's import had stored its rows, before
 // the amount update and the tree build.
@@ -98,7 +82,7 @@ qint64 throughWindow(const QString &file)
     frmImportPohyb::runProgressWindow = [](frmProgressBuildTree &w) {
         w.firstStep = [first = w.firstStep](tv::db::Connection &conn, ImportProgress &progress) {
             const bool stored = first(conn, progress);
-            importStepPeakMb = double(tv::bench::peakResidentBytes()) / 1e6;
+            importStepPeakMb = runPeak.mb();
             return stored;
         };
         w.cmdOk_Click();
@@ -142,26 +126,36 @@ qint64 engineAlone(const QString &file)
 template <class Import> void flatPeak(benchmark::State &state, Import &&import, const char *what)
 {
     setup();
+    // A first run unmeasured: what the process makes once (its threads'
+    // heaps, the driver's buffers, the windows' caches) counts in neither size.
+    emptyTables();
+    import(setup().small);
+    importStepPeakMb = 0;
     double small = 0, large = 0, smallStep = 0, largeStep = 0;
     for (auto _ : state) {
         emptyTables();
         qint64 rows = 0;
-        small = peakMb([&] { rows = import(setup().small); });
+        runPeak.begin();
+        rows = import(setup().small);
+        small = runPeak.mb();
         smallStep = std::exchange(importStepPeakMb, 0);
         emptyTables();
         qint64 more = 0;
-        large = peakMb([&] { more = import(setup().large); });
+        runPeak.begin();
+        more = import(setup().large);
+        large = runPeak.mb();
         largeStep = std::exchange(importStepPeakMb, 0);
         if (rows != 2 * smallLines || more != 2 * largeLines)
             state.SkipWithError("unexpected row count");
     }
-    std::printf("%s: peak %.0f MB for %d lines, %.0f MB for %d lines\n", what, small, smallLines, large, largeLines);
+    std::printf("%s: peak %.1f MB above the start for %d lines, %.1f MB for %d lines\n", what, small, smallLines,
+                large, largeLines);
     if (smallStep > 0)
-        std::printf("  of which the import step (before the update and the tree): %.0f MB and %.0f MB\n", smallStep,
+        std::printf("  of which the import step (before the update and the tree): %.1f MB and %.1f MB\n", smallStep,
                     largeStep);
-    state.counters["peak_200k_MB"] = small;
-    state.counters["peak_1M_MB"] = large;
-    if (large > small * 1.25 + 16)
+    state.counters["peak_small_MB"] = small;
+    state.counters["peak_large_MB"] = large;
+    if (large > small + kAllowedGrowthMb)
         state.SkipWithError("the peak memory grows with the file");
 }
 

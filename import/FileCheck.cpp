@@ -116,7 +116,7 @@ private:
         out += field(r_.layout.text).trimmed().left(40).toString().leftJustified(40, u' ') + u'\t';
         out += amount.column.rightJustified(15, u' ') + QStringLiteral("   ");
         out += dal ? QStringLiteral("DAL") : QStringLiteral("MD ");
-        out_.lines << out;
+        out_.lines.append(out);
         (dal ? out_.dal : out_.md) += amount.value;
         ++n_;
     }
@@ -153,6 +153,7 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
     core::ImportFileFormat format = importFileFormat(request.fileName, request.format, request.layout.columns());
     format.columns = request.layout.columns();
+    result.lines = ErrorEntries(folder);
     const ChunkFilesRemoval removal(folder);
     // One pass: each line is checked as the split writes it to its chunk.
     Checker checker(request, result);

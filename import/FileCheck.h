@@ -7,6 +7,7 @@
 
 #include "core/Castka.h"
 #include "core/commands/ImportFileText.h"
+#include "import/ErrorEntries.h"
 #include "import/ImportProgress.h"
 #include "import/ImportRules.h"
 #include "platform/db/Connection.h"
@@ -27,7 +28,7 @@ struct FileCheckResult {
         NoPositions, // a column position is not defined
     };
     Status status = Status::Done;
-    QStringList lines;
+    ErrorEntries lines; // the listed sides (in the temporary folder)
     core::Castka md;
     core::Castka dal;
     qint64 linesNoDate = 0; // data lines whose date is not a date (skipped)

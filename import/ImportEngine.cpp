@@ -258,6 +258,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     // bound values of a statement stay small.
     RowInserter inserter(conn, maker->table(), maker->columns(), 1000);
     const QString folder = request.tempFolder.isEmpty() ? importTempFolder() : request.tempFolder;
+    result.errors = ErrorEntries(folder);
     const ChunkFilesRemoval removal(folder); // after the split has stopped
     // Each line made into rows as the split writes it (on the split's thread),
     // while this thread stores the rows made before.
@@ -300,7 +301,7 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         result.badFieldLines += b.badFieldLines;
         result.linesBadAmount += b.badAmount;
         result.badAmountLines += b.badAmountLines;
-        result.errors += b.errors;
+        result.errors.append(b.errors);
         progress.setCount(result.rows);
         progress.setBar(1, float(std::min(1.0, b.partRead) * 100.0));
         for (qint64 i = 0; i < b.dataLines; ++i)

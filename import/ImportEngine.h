@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/commands/ImportFileText.h"
+#include "import/ErrorEntries.h"
 #include "import/ImportProgress.h"
 #include "platform/db/Connection.h"
 
@@ -50,7 +51,7 @@ struct ImportResult {
     QList<qint64> badFieldLines; // the first of them
     qint64 linesBadAmount = 0; // type 3: lines whose amount is not a number, stored as "   Find error !   "
     QList<qint64> badAmountLines; // the first of them
-    QStringList errors;       // type 2: error entries
+    ErrorEntries errors;      // type 2: error entries (in the temporary folder)
     QString prepared;         // when the file's chunks were written (firstChunkTime)
 };
 

@@ -62,12 +62,29 @@ void addRow(PostingSums &sums, const db::RowStream &rs, qint64 id)
     sums.add(rs.bytes(1), rs.bytes(2), rs.bytes(3), rs.bytes(4), id);
 }
 
-// Names of the classes' first postings, and the classes in walk order.
-void nameClasses(db::Snapshot &snapshot, PostingsScan &scan)
+} // namespace
+
+qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
+                    const std::function<void(const db::RowStream &rs, qint64 id)> &row)
+{
+    progress.setBar(1, 0);
+    const qint64 count = snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
+    if (count == 0)
+        return 0;
+    ProgressWalk walk(progress, 1, count, 0);
+    readPostings(snapshot, std::nullopt, [&](const db::RowStream &rs, qint64 id) {
+        row(rs, id);
+        walk.step();
+    });
+    walk.finish();
+    return count;
+}
+
+void nameClasses(db::Snapshot &snapshot, QList<PostingsScan::ClassFirst> &classFirsts)
 {
     QHash<qint64, qsizetype> byId;
-    for (qsizetype i = 0; i < scan.classFirsts.size(); ++i)
-        byId.insert(scan.classFirsts[i].id, i);
+    for (qsizetype i = 0; i < classFirsts.size(); ++i)
+        byId.insert(classFirsts[i].id, i);
     const QList<qint64> ids = byId.keys();
     for (qsizetype start = 0; start < ids.size(); start += 500) {
         const QList<qint64> part = ids.mid(start, 500);
@@ -79,33 +96,24 @@ void nameClasses(db::Snapshot &snapshot, PostingsScan &scan)
                              + QStringList(part.size(), QStringLiteral("?")).join(u',') + u')',
                          params);
         while (rs.next())
-            scan.classFirsts[byId.value(keyFromDigits(rs.bytes(0)))].name = rs.text(1).trimmed();
+            classFirsts[byId.value(keyFromDigits(rs.bytes(0)))].name = rs.text(1).trimmed();
     }
-    std::sort(scan.classFirsts.begin(), scan.classFirsts.end(),
+    std::sort(classFirsts.begin(), classFirsts.end(),
               [](const PostingsScan::ClassFirst &a, const PostingsScan::ClassFirst &b) {
                   return a.grant != b.grant ? a.grant < b.grant : a.id < b.id;
               });
 }
 
-} // namespace
-
 PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
 {
     PostingsScan scan;
-    progress.setBar(1, 0);
     db::Snapshot snapshot(conn);
-    scan.count = snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
+    PostingSums sums(4, true);
+    scan.count = walkPostings(snapshot, progress, [&](const db::RowStream &rs, qint64 id) { addRow(sums, rs, id); });
     if (scan.count == 0)
         return scan;
-    PostingSums sums(4, true);
-    ProgressWalk walk(progress, 1, scan.count, 0);
-    readPostings(snapshot, std::nullopt, [&](const db::RowStream &rs, qint64 id) {
-        addRow(sums, rs, id);
-        walk.step();
-    });
     sums.finish(scan);
-    walk.finish();
-    nameClasses(snapshot, scan);
+    nameClasses(snapshot, scan.classFirsts);
     return scan;
 }
 

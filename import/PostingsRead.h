@@ -7,6 +7,8 @@
 #include "import/AccountGroupFilter.h"
 #include "import/ImportProgress.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowStream.h"
+#include "platform/db/Snapshot.h"
 
 #include <QHash>
 #include <QList>
@@ -52,6 +54,18 @@ struct PostingsScan {
 // Reads every posting for the amount update: counted first (bar 1 walks
 // them from 0 and ends at 0), with the classes and their names.
 PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
+
+// Counts the postings of the snapshot and streams each to `row` (its
+// columns id, Grant, Ucet, Castka and MD/DAL, and its key), in one
+// statement where the rows stream, else in pages by key; bar 1 walks them
+// from 0 and ends at 0 (setPostingsReadHook's hook is called). Returns the
+// count.
+qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
+                    const std::function<void(const db::RowStream &rs, qint64 id)> &row);
+
+// Names the classes' first postings (NazevUctu, trimmed) and sorts them in
+// walk order: by grant, each grant's by key.
+void nameClasses(db::Snapshot &snapshot, QList<PostingsScan::ClassFirst> &classFirsts);
 
 // Reads the postings for the drawing: of the grant compared trimmed (others
 // may come along), or of every grant; no classes.

@@ -110,7 +110,7 @@ void registerImportWindows()
     ui::registerWindowOpener(QStringLiteral("DefinFieldsExport"), openDefinFieldsExport);
     ui::registerWindowOpener(QStringLiteral("frmImportRozpocet"), openImportRozpocet);
     ui::registerWindow(QStringLiteral("frmRevize"), [](QWidget *parent) { return new tv::import::frmRevize(parent); });
-    frmImportPohyb::errorList = [](const QString &title, const QStringList &entries) {
+    frmImportPohyb::errorList = [](const QString &title, const tv::import::ErrorEntries &entries) {
         tv::import::frmErrControl::showList(modalParent(), title, entries);
     };
     tv::budgets::ui::frmStavyUctu::accountPicker = pickAccount;

@@ -12,7 +12,7 @@ namespace tv::import {
 BudgetAccountFilter BudgetAccountFilter::parse(const QString &text)
 {
     BudgetAccountFilter f;
-    if (text.trimmed().isEmpty())
+    if (text.isEmpty())
         return f;
     f.all = false;
     for (QString item : text.split(u',')) {

@@ -15,9 +15,9 @@
 namespace tv::import {
 
 // The budget account filter, e.g. "6*,801*,123000": items split at ",",
-// "*" removed, trimmed. An empty filter (or one of blanks only) or an empty
-// item (",," or a final ",") admits every account; an item of blanks only
-// ("6*, ") admits none, as in the import's account groups.
+// "*" removed, trimmed. Only an empty filter or an empty item (",," or a
+// final ",") admits every account; an item of blanks only (" ", "6*, ")
+// admits none, as in the import's account groups.
 struct BudgetAccountFilter {
     bool all = true;
     QStringList prefixes;

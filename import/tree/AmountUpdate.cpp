@@ -3,12 +3,15 @@
 #include "core/Castka.h"
 #include "grants/drawing/GrantBalances.h"
 #include "grants/drawing/JobSteps.h"
+#include "import/AccountListSums.h"
 #include "import/RowInserter.h"
 #include "import/tree/AccountListRows.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <optional>
 
 namespace tv::import {
@@ -17,16 +20,17 @@ namespace {
 
 // The class rows that the postings call for and `rows` lack, in the order
 // of the walk (postings by grant, each grant's in table order).
-QList<AccountListRow> missingClassRows(const PostingsScan &postings, const QList<AccountListRow> &rows)
+QList<AccountListRow> missingClassRows(const QList<PostingsScan::ClassFirst> &classFirsts,
+                                      const QList<AccountListRow> &rows)
 {
     QList<AccountListRow> missing;
-    if (postings.classFirsts.isEmpty())
+    if (classFirsts.isEmpty())
         return missing;
     QSet<QString> present; // by grant and class
     for (const AccountListRow &r : rows)
         if (r.ucet.size() == 1)
             present.insert(r.grant.trimmed() + u'\x1f' + r.ucet.toUpper());
-    for (const PostingsScan::ClassFirst &f : postings.classFirsts)
+    for (const PostingsScan::ClassFirst &f : classFirsts)
         if (!present.contains(f.grant + u'\x1f' + f.cls.toUpper()))
             missing.append({0, f.grant, f.cls, QStringLiteral("* ") + f.name, QStringLiteral("0,00")});
     return missing;
@@ -44,43 +48,38 @@ void insertRows(db::Connection &conn, const QList<AccountListRow> &rows)
     inserter.flush();
 }
 
-// Sets the amount of every row (the stored ones by key where it changes; the
-// new ones, id 0, are added with theirs). Bar 1 walks the rows, bar 2 is
-// shown meanwhile, the caption names the row. Returns the rows set.
-qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<AccountListRow> rows,
+// A row's sum, and whether any posting was on its accounts.
+struct RowSum {
+    core::Castka sum;
+    bool met = false;
+};
+
+// Sets the amount of every row to sumOf(its index) (the stored ones by key
+// where it changes; the new ones, id 0, are added with theirs). Bar 1 walks
+// the rows, bar 2 is shown meanwhile, the caption names the row. Returns
+// the rows set.
+qint64 setAmounts(db::Connection &conn, QList<AccountListRow> rows, const std::function<RowSum(qsizetype)> &sumOf,
                   ImportProgress &progress)
 {
-    if (rows.isEmpty() || postings.count == 0)
+    if (rows.isEmpty())
         return 0;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const AccountListRow &a, const AccountListRow &b) { return a.grant < b.grant; });
+    std::vector<qsizetype> order(size_t(rows.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return rows[a].grant < rows[b].grant; });
 
     progress.showBar2(true);
     ProgressWalk walk(progress, 1, rows.size(), 1);
-
-    static const PostingsScan::GrantAccounts none;
-    const PostingsScan::GrantAccounts *accounts = &none;
-    QString grantOfCache;
     QList<QPair<qint64, QString>> amounts; // the stored rows whose amount changes
     QList<AccountListRow> added;
-    qint64 done = 0;
-    for (AccountListRow &r : rows) {
-        const QString grant = r.grant.trimmed();
-        if (done++ == 0 || grant != grantOfCache) {
-            grantOfCache = grant;
-            const auto it = postings.grants.constFind(grant);
-            accounts = it == postings.grants.constEnd() ? &none : &*it;
-        }
+    for (const qsizetype i : order) {
+        AccountListRow &r = rows[i];
         progress.setCaption(r.grant + QStringLiteral(" - ") + r.ucet);
-        core::Castka sum;
-        const auto ranges = accountRanges(accounts->accounts, r.ucet);
-        for (const auto &[from, to] : ranges)
-            sum += accounts->running[size_t(to)] - accounts->running[size_t(from)];
-        if (!ranges.isEmpty()) {
+        const RowSum s = sumOf(i);
+        if (s.met) {
             progress.setBar(2, 100);
             progress.setBar(2, 0);
         }
-        QString text = sum.text();
+        QString text = s.sum.text();
         if (r.id == 0) {
             r.castka = std::move(text);
             added.append(std::move(r));
@@ -94,7 +93,33 @@ qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<Acco
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
-    return done;
+    return qint64(order.size());
+}
+
+// The same with the sums from a scan of every account of every grant.
+qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<AccountListRow> rows,
+                  ImportProgress &progress)
+{
+    if (postings.count == 0)
+        return 0;
+    static const PostingsScan::GrantAccounts none;
+    const PostingsScan::GrantAccounts *accounts = &none;
+    std::optional<QString> grantOfCache;
+    const auto sumOf = [&](qsizetype i) {
+        const QString grant = rows[i].grant.trimmed();
+        if (grant != grantOfCache) {
+            grantOfCache = grant;
+            const auto it = postings.grants.constFind(grant);
+            accounts = it == postings.grants.constEnd() ? &none : &*it;
+        }
+        RowSum s;
+        const auto ranges = accountRanges(accounts->accounts, rows[i].ucet);
+        for (const auto &[from, to] : ranges)
+            s.sum += accounts->running[size_t(to)] - accounts->running[size_t(from)];
+        s.met = !ranges.isEmpty();
+        return s;
+    };
+    return setAmounts(conn, rows, sumOf, progress);
 }
 
 QList<AccountListRow> lockedAccountList(db::Connection &conn)
@@ -111,7 +136,7 @@ int AddMissingClassRows(db::Connection &conn, const PostingsScan &postings)
     if (postings.classFirsts.isEmpty())
         return 0;
     return db::joinOrBeginTransaction(conn, [&] {
-        const QList<AccountListRow> missing = missingClassRows(postings, lockedAccountList(conn));
+        const QList<AccountListRow> missing = missingClassRows(postings.classFirsts, lockedAccountList(conn));
         insertRows(conn, missing);
         return int(missing.size());
     });
@@ -163,15 +188,27 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
 
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
 {
-    const PostingsScan scan = scanPostings(conn, progress);
-    if (scan.count == 0)
-        return;
     db::joinOrBeginTransaction(conn, [&] {
-        // One locked read of the list for the class rows and the amounts;
-        // the class rows are added with their amounts.
+        // One locked read of the list; the postings summed straight into its
+        // rows and into the class rows they call for, which are added with
+        // their amounts: what is kept is the list, not the postings.
         QList<AccountListRow> rows = lockedAccountList(conn);
-        rows += missingClassRows(scan, rows);
-        return setAmounts(conn, scan, std::move(rows), progress);
+        QList<AccountListKey> keys;
+        keys.reserve(rows.size());
+        for (const AccountListRow &r : std::as_const(rows))
+            keys.append({r.grant, r.ucet});
+        const AccountListSums sums = sumPostingsByList(conn, keys, progress);
+        if (sums.count == 0)
+            return qint64(0);
+        const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
+        rows += classRows;
+        return setAmounts(conn, std::move(rows), [&](qsizetype i) {
+            if (i < keys.size())
+                return RowSum{sums.sums[size_t(i)], sums.met[size_t(i)]};
+            const AccountListRow &c = classRows[i - keys.size()];
+            const std::optional<core::Castka> sum = sums.classSum(c.grant, c.ucet);
+            return RowSum{sum.value_or(core::Castka()), sum.has_value()};
+        }, progress);
     });
 }
 

@@ -42,8 +42,11 @@ qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, I
 // The same, reading the postings first.
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);
 
-// The whole road of TypPicture 2 but the tree build: one read of the
-// postings for AddMissingClassRows and UpdateImportAmounts.
+// The whole road of TypPicture 2 but the tree build, as AddMissingClassRows
+// and UpdateImportAmounts do it: the list locked and read first, then one
+// read of the postings summed straight into its rows and into the class rows
+// they call for (AccountListSums), so that what is kept is the list, not an
+// entry per posting or per account of a grant.
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress);
 
 // Castka3 of every plan with a grant number := its plan (Castka1) less the

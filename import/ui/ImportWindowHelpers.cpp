@@ -76,20 +76,35 @@ QString rowInsertErrorText(const RowInsertError &e)
     return e.error.text() + QStringLiteral("\nŘádek souboru: ") + QString::number(e.line);
 }
 
-QString runImportStep(const std::function<void()> &work)
+namespace {
+
+// `work`'s failure in `wording` (with the detail as its argument); "" when it ran to its end.
+QString runStep(const std::function<void()> &work, QString (*wording)(const QString &detail))
 {
     try {
         work();
         return {};
     } catch (const ImportCancelled &) {
-        return rolledBackMessage();
+        return wording({});
     } catch (const RowInsertError &e) {
-        return rolledBackMessage() + u'\n' + rowInsertErrorText(e);
+        return wording(rowInsertErrorText(e));
     } catch (const db::DbError &e) {
-        return rolledBackMessage() + u'\n' + e.text();
+        return wording(e.text());
     } catch (const std::exception &e) {
-        return rolledBackMessage() + u'\n' + QString::fromUtf8(e.what());
+        return wording(QString::fromUtf8(e.what()));
     }
+}
+
+} // namespace
+
+QString runImportStep(const std::function<void()> &work)
+{
+    return runStep(work, &rolledBackMessage);
+}
+
+QString runCheckStep(const std::function<void()> &work)
+{
+    return runStep(work, &checkNotDoneMessage);
 }
 
 bool showImportOutcome(const frmProgressBuildTree &window, const ImportResult &result, const QString &emptyMessage)

@@ -68,6 +68,9 @@ QString rowInsertErrorText(const RowInsertError &e);
 // the text "Import byl přerušen, data zůstala beze změny." with its detail.
 // Empty when `work` ran to its end.
 QString runImportStep(const std::function<void()> &work);
+// The same for a file check: "Kontrola souboru nebyla dokončena." with the
+// detail, as the progress window's check says it.
+QString runCheckStep(const std::function<void()> &work);
 
 // After an import run in the progress window: the message of an outcome
 // that kept nothing (not run: the undone import's; nothing to keep: the

@@ -1,8 +1,14 @@
 // The error list window "Error info": the entries of an import or a file
 // check, one line each, the MD and DAL totals of a check, and a printout of
 // the title and the entries. Callers add entries, set NazevSestavy and show
-// it modally; closing it discards the entries and the totals.
+// it modally; closing it discards the entries and the totals. The entries
+// stay in their files (ErrorEntries): the list (a LongListView, which keeps
+// nothing per row) reads the rows it shows, the printout one entry after
+// another.
 #pragma once
+
+#include "import/ErrorEntries.h"
+#include "platform/ui/LongListView.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -10,9 +16,7 @@
 #include <functional>
 
 class QLabel;
-class QListView;
 class QPushButton;
-class QStringListModel;
 
 namespace tv::import {
 
@@ -25,12 +29,14 @@ public:
     // The title printed above the entries.
     QString NazevSestavy;
 
-    // Appends entries to the list (held in a model, so large lists open at once).
+    // Appends entries to the list.
+    void addEntries(const ErrorEntries &entries);
     void addEntries(const QStringList &entries);
+    // Every entry (tests; short lists).
     QStringList entries() const;
     void setTotals(const QString &md, const QString &dal);
 
-    QListView *ListBox() const { return list_; }
+    ui::LongListView *ListBox() const { return list_; }
     QLabel *lblMD() const { return lblMD_; }
     QLabel *lblDal() const { return lblDal_; }
     QPushButton *cmdPrint() const { return cmdPrint_; }
@@ -40,7 +46,7 @@ public:
     static std::function<void(frmErrControl &window)> runModal;
 
     // Shows title, entries and totals modally in a window of its own.
-    static void showList(QWidget *parent, const QString &title, const QStringList &entries,
+    static void showList(QWidget *parent, const QString &title, const ErrorEntries &entries,
                          const QString &md = {}, const QString &dal = {});
 
 public slots:
@@ -53,8 +59,9 @@ protected:
 private:
     void clearAll();
 
-    QStringListModel *model_ = nullptr;
-    QListView *list_ = nullptr;
+    class Model;
+    Model *model_ = nullptr;
+    ui::LongListView *list_ = nullptr;
     QLabel *lblMD_ = nullptr;
     QLabel *lblDal_ = nullptr;
     QPushButton *cmdPrint_ = nullptr;

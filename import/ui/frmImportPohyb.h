@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/commands/ImportFileText.h"
+#include "import/ErrorEntries.h"
 #include "import/ui/WindowProgress.h"
 #include "platform/db/Connection.h"
 
@@ -74,7 +75,7 @@ public:
     static std::function<QString(const QString &preset)> datePicker;
     // Shows the error entries of an import (title "Seznam chyb v import
     // souboru :"). Set by the program; without it a message box lists them.
-    static std::function<void(const QString &title, const QStringList &entries)> errorList;
+    static std::function<void(const QString &title, const ErrorEntries &entries)> errorList;
     // Runs the import and the update of the imported amounts in the
     // progress window (TypPicture 2); by default the window, modal.
     static std::function<int(frmProgressBuildTree &window)> runProgressWindow;

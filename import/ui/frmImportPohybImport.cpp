@@ -37,7 +37,7 @@
 namespace tv::import {
 
 std::function<QString(const QString &)> frmImportPohyb::datePicker;
-std::function<void(const QString &, const QStringList &)> frmImportPohyb::errorList;
+std::function<void(const QString &, const ErrorEntries &)> frmImportPohyb::errorList;
 std::function<int(frmProgressBuildTree &)> frmImportPohyb::runProgressWindow;
 
 void frmImportPohyb::buildImportPanel()
@@ -359,8 +359,9 @@ bool frmImportPohyb::CheckMovementFile()
     const core::ImportHeaderCheck header =
         core::CheckImportHeader(name, 0, PostingsLayout::fromSettings().columns());
     if (!header.ok) {
+        // A file that cannot be read is said as the progress window's check says it.
         if (!header.message.isEmpty())
-            ui::MsgBoxPos(header.message, ui::mb::Exclamation);
+            ui::MsgBoxPos(header.format ? header.message : checkNotDoneMessage(header.message), ui::mb::Exclamation);
         return false;
     }
     storeLastImportFile(name);
@@ -369,17 +370,13 @@ bool frmImportPohyb::CheckMovementFile()
     progress_.reset();
     importing_ = true;
     bool shown = false;
-    try {
-        shown = runFileCheck(this, conn_, name, *from, *to, progress_, header.format);
-    } catch (const ImportCancelled &) {
-    } catch (const db::DbError &e) {
-        ui::MsgBoxPos(e.text(), ui::mb::Exclamation);
-    } catch (const std::exception &e) {
-        ui::MsgBoxPos(QString::fromUtf8(e.what()), ui::mb::Exclamation);
-    }
+    const QString notDone =
+        runCheckStep([&] { shown = runFileCheck(this, conn_, name, *from, *to, progress_, header.format); });
     importing_ = false;
     progressLabel_->hide();
     progressBar_->hide();
+    if (!notDone.isEmpty())
+        ui::MsgBoxPos(notDone, ui::mb::Exclamation);
     return shown;
 }
 
@@ -445,7 +442,7 @@ void frmImportPohyb::runImport()
         if (errorList)
             errorList(title, result.errors);
         else
-            ui::MsgBox(title + u'\n' + result.errors.mid(0, 30).join(u'\n'), ui::mb::Exclamation);
+            ui::MsgBox(title + u'\n' + result.errors.page(0, 30).join(u'\n'), ui::mb::Exclamation);
     }
     ui::MsgBoxPos(QStringLiteral("Akce byla úspěšně ukončena."), ui::mb::Information);
     storeImportMarks(fileMarks(ImportFileName));

@@ -25,14 +25,23 @@ namespace tv::import {
 
 std::function<void(frmProgressBuildTree &, db::Connection &, ImportProgress &)> frmProgressBuildTree::fileCheck;
 
-QString rolledBackMessage()
+namespace {
+
+QString withReason(const QString &message, const QString &reason)
 {
-    return QStringLiteral("Import byl přerušen, data zůstala beze změny.");
+    return reason.isEmpty() ? message : message + u'\n' + reason;
 }
 
-QString checkNotDoneMessage()
+} // namespace
+
+QString rolledBackMessage(const QString &reason)
 {
-    return QStringLiteral("Kontrola souboru nebyla dokončena.");
+    return withReason(QStringLiteral("Import byl přerušen, data zůstala beze změny."), reason);
+}
+
+QString checkNotDoneMessage(const QString &reason)
+{
+    return withReason(QStringLiteral("Kontrola souboru nebyla dokončena."), reason);
 }
 
 namespace {
@@ -204,11 +213,10 @@ void frmProgressBuildTree::cmdOk_Click()
     if (outcome_ == Outcome::Refused)
         ui::MsgBoxPos(failure_, ui::mb::Exclamation);
     // The file check changes nothing: its end is worded as a check's.
-    const QString undone = TypAkce == 3 ? checkNotDoneMessage() : rolledBackMessage();
-    if (outcome_ == Outcome::Stopped)
-        ui::MsgBoxPos(undone, ui::mb::Exclamation);
-    if (outcome_ == Outcome::Failed)
-        ui::MsgBoxPos(undone + u'\n' + failure_, ui::mb::Exclamation);
+    if (outcome_ == Outcome::Stopped || outcome_ == Outcome::Failed) {
+        const QString reason = outcome_ == Outcome::Failed ? failure_ : QString();
+        ui::MsgBoxPos(TypAkce == 3 ? checkNotDoneMessage(reason) : rolledBackMessage(reason), ui::mb::Exclamation);
+    }
     raise();
     accept();
 }

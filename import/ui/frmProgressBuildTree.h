@@ -105,9 +105,10 @@ private:
     QPushButton *cmdExit_ = nullptr;
 };
 
-// The message of an import or action that was undone.
-QString rolledBackMessage();
-// The message of a file check that stopped or was refused.
-QString checkNotDoneMessage();
+// The message of an import or action that was undone, and of a file check
+// that did not end (both roads that run the check use it): stopped without
+// a reason, failed with the reason on a line of its own.
+QString rolledBackMessage(const QString &reason = {});
+QString checkNotDoneMessage(const QString &reason = {});
 
 } // namespace tv::import

@@ -197,7 +197,7 @@ bool QtUiService::print(const TextPrintJob &job)
                             && QFontDatabase::families().contains(job.fontFamily, Qt::CaseInsensitive);
     const QRect page = painter.viewport();
     int y = 0;
-    for (const PrintLine &line : job.lines) {
+    const auto printLine = [&](const PrintLine &line) {
         QFont font = painter.font();
         if (haveFamily)
             font.setFamily(job.fontFamily);
@@ -211,7 +211,12 @@ bool QtUiService::print(const TextPrintJob &job)
         }
         painter.drawText(0, y + painter.fontMetrics().ascent(), line.text);
         y += height;
-    }
+    };
+    for (const PrintLine &line : job.lines)
+        printLine(line);
+    if (job.more)
+        while (const std::optional<PrintLine> line = job.more())
+            printLine(*line);
     return painter.end();
 }
 

@@ -151,6 +151,9 @@ bool RecordingUiService::print(const TextPrintJob &job)
     QStringList lines;
     for (const PrintLine &l : job.lines)
         lines.append(l.text);
+    if (job.more)
+        while (const std::optional<PrintLine> l = job.more())
+            lines.append(l->text);
     calls_.append({UiCallKind::Print, job.fontFamily, job.title, 0, lines.join('\n'), {}});
     UiAnswer a;
     if (!next(a))

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,9 @@ struct TextPrintJob {
     QString title = {};         // document name
     QString fontFamily = {};    // used when installed, else the printer's font
     QList<PrintLine> lines = {};
+    // The lines after `lines`, asked one at a time until none is left, so
+    // that a long list is never held whole; none when unset.
+    std::function<std::optional<PrintLine>()> more = {};
 };
 
 class UiService {

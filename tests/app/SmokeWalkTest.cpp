@@ -174,7 +174,7 @@ TEST_F(SmokeWalk, DemoIsWholeFromTheFirstLogin)
     tv::import::ImportProgress progress;
     const tv::import::FileCheckResult flagged = tv::import::CheckImportFile(check, progress);
     EXPECT_EQ(flagged.status, tv::import::FileCheckResult::Status::Done);
-    EXPECT_EQ(flagged.lines, QStringList()) << "every account of the export is in the account list or exempt";
+    EXPECT_EQ(flagged.lines.all(), QStringList()) << "every account of the export is in the account list or exempt";
     // The check did read the postings: without the exemptions each credit side is listed.
     check.exemptions.clear();
     EXPECT_EQ(tv::import::CheckImportFile(check, progress).lines.size(), 3000);

@@ -494,7 +494,7 @@ TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
     {
         ModalCloser closer([this](QWidget *w) { check(w); });
         tv::import::frmErrControl::showList(&main, QStringLiteral("Seznam neevidováných nebo neexistujících účtů: "),
-                                            {QStringLiteral("    1.   999   ") + markup().at(1)},
+                                            tv::import::ErrorEntries::of({QStringLiteral("    1.   999   ") + markup().at(1)}),
                                             QStringLiteral("2,50"), QStringLiteral("0,00"));
         EXPECT_EQ(closer.seen, QStringList{"frmErrControl"});
     }

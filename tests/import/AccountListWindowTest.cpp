@@ -6,6 +6,7 @@
 #include "ImportFixture.h"
 
 #include "import/ui/frmErrControl.h"
+#include "platform/ui/LongListView.h"
 #include "import/ui/frmImportBegin.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "platform/db/RecordsetModel.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -277,6 +279,46 @@ TEST_F(AccountListWindowTest, WritesReadTheUsersTypeAgain)
         }
         EXPECT_EQ(w.list().text("Castka"), "0,00") << c.what; // the refused row shows what is stored
     }
+}
+
+TEST_F(AccountListWindowTest, ErrorListShowsAndPrintsALongListKeptInItsFiles)
+{
+    // More entries than one page of reads: the list reads the rows it shows,
+    // the printout every entry in order; the caller's list stays as it was.
+    QStringList texts;
+    for (int i = 1; i <= 2000; ++i)
+        texts << QStringLiteral("%1.\tÚčet %2").arg(i, 5).arg(500000 + i);
+    const ErrorEntries imported = ErrorEntries::of(texts);
+    frmErrControl w;
+    w.NazevSestavy = "Seznam chyb v import souboru :";
+    w.addEntries(imported);
+    w.addEntries(QStringList{"poslední"});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.ListBox()->model()->rowCount(), 2001);
+    EXPECT_EQ(imported.size(), 2000);
+    w.ListBox()->setFocus();
+    QTest::keyClick(w.ListBox(), Qt::Key_End);
+    EXPECT_EQ(w.ListBox()->currentIndex().data().toString(), "poslední");
+    QScrollBar *bar = w.ListBox()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 1900);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // A click makes the row under it current.
+    const int line = w.ListBox()->fontMetrics().height();
+    QTest::mouseClick(w.ListBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 2 * line + line / 2));
+    EXPECT_EQ(w.ListBox()->currentIndex().row(), bar->value() + 2);
+    QTest::keyClick(w.ListBox(), Qt::Key_Home);
+    QTest::keyClick(w.ListBox(), Qt::Key_PageDown);
+    const int row = w.ListBox()->currentIndex().row();
+    EXPECT_GT(row, 0);
+    EXPECT_EQ(w.ListBox()->currentIndex().data().toString(), texts[row]);
+
+    ui_.clear();
+    QTest::mouseClick(w.cmdPrint(), Qt::LeftButton);
+    const auto printed = ui_.callsOf(UiCallKind::Print);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].text == "\nSeznam chyb v import souboru :\n\n" + texts.join('\n') + "\nposlední");
 }
 
 TEST_F(AccountListWindowTest, ErrorListPrintsTitleAndEntriesAndForgetsThemOnClose)

@@ -68,13 +68,17 @@ TEST_F(BudgetImportTest, GrantedAmountsFromCzkLinesOfTheFilteredAccounts)
 
     struct Case { const char *filter; const char *grant12; };
     const Case cases[] = {
+        {"", "1 127,50"},        // only an empty filter, or an empty item, admits every account
+        {"*", "1 127,50"},       // an item of "*" alone is empty
         {"6*,801*,123000", "127,50"},
         {"6*, 801*", "120,50"},  // items trimmed: 801 counts
         {"6*,", "1 127,50"},     // a trailing comma admits every account
         {"6*,,801*", "1 127,50"}, // so does an empty item between two commas
         {"6*, ", "70,00"},       // an item of blanks only admits none
         {"6*,  ,801*", "120,50"},
-        {"  ", "1 127,50"},      // a filter of blanks only is no filter
+        {" ", "0,00"},           // a filter of one blank is an item of blanks: it admits none
+        {"  ", "0,00"},
+        {" * ", "0,00"},
         {"8", "50,50"},
         {"9*", "0,00"},
     };

@@ -281,7 +281,7 @@ protected:
             }
             case Kind::Check: {
                 const FileCheckResult c = CheckImportFile(tv::test::checkOf2023(file, dir_.path()), progress);
-                out.tables = c.lines;
+                out.tables = c.lines.all();
                 out.tables << c.md.text() + u'|' + c.dal.text();
                 out.badFields = c.linesBadFields;
                 out.badFieldLines = c.badFieldLines;

@@ -100,7 +100,7 @@ protected:
         ImportProgress progress;
         try {
             const FileCheckResult c = CheckImportFile(tv::test::checkOf2023(file, dir_.path()), progress);
-            o.rows = c.lines;
+            o.rows = c.lines.all();
             o.rows << c.md.text() + u'|' + c.dal.text();
             o.result.linesBadFields = c.linesBadFields;
             o.result.badFieldLines = c.badFieldLines;

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace tv::import;
@@ -194,10 +196,11 @@ TEST_F(FileCheckTest, ProgressWindowChecksAPathWithTilde)
     EXPECT_EQ(shown_.size(), 1);
 }
 
-TEST_F(FileCheckTest, ARefusedCheckIsWordedAsACheck)
+TEST_F(FileCheckTest, ARefusedCheckIsWordedAsACheckOnBothRoads)
 {
     // Rows of windows-1250 and a row of UTF-8: the check stops with the
-    // file's reason, worded as a check that changed nothing, once.
+    // file's reason, worded as a check that changed nothing, once, whether
+    // the postings window's button or the progress window ran it.
     const QString mixed = dir_.filePath("mixed.txt");
     {
         QFile f(mixed);
@@ -206,34 +209,51 @@ TEST_F(FileCheckTest, ARefusedCheckIsWordedAsACheck)
                                    + "\r\n15.03.2023\tFP2\tTěžba\t1\t999\t321\t12\t12\tŘ\tŽ\r\n")
                 + postingLine("16.03.2023", "2", "999", "321", "12", "Příliš").toUtf8() + "\r\n");
     }
-    frmProgressBuildTree w;
-    w.connectionString = cs_;
-    w.TypAkce = 3;
-    w.TypPicture = 3;
-    w.CheckFile = mixed;
-    w.CheckDateFrom = "01.03.2023";
-    w.CheckDateTo = "31.03.2023";
-    w.show();
-    ui_.clear();
-    QTest::mouseClick(w.cmdOk(), Qt::LeftButton);
-    EXPECT_EQ(messages(), QStringList{"Kontrola souboru nebyla dokončena.\nImportní soubor " + mixed
-                                      + " je poškozený nebo smíšený z více kódování: řádek 4 obsahuje text v kódování "
-                                        "UTF-8, řádek 2 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat."});
-    EXPECT_TRUE(shown_.isEmpty());
+    const QString sound = exportFile({postingLine("15.03.2023", "1", "999", "321")}, "sound.txt");
+    const QString refusal = "Kontrola souboru nebyla dokončena.\nImportní soubor " + mixed
+                            + " je poškozený nebo smíšený z více kódování: řádek 4 obsahuje text v kódování UTF-8, "
+                              "řádek 2 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.";
+    frmImportPohyb postings;
+    openPostings(postings);
+    const auto byButton = [&](const QString &file) {
+        ui_.answerButton(tv::ui::vb::OK);
+        ui_.answerText(file);
+        QTest::mouseClick(postings.button("cmdError"), Qt::LeftButton);
+    };
+    const auto byProgressWindow = [&](const QString &file) {
+        frmProgressBuildTree w;
+        w.connectionString = cs_;
+        w.TypAkce = 3;
+        w.TypPicture = 3;
+        w.CheckFile = file;
+        w.CheckDateFrom = "01.03.2023";
+        w.CheckDateTo = "31.03.2023";
+        w.show();
+        QTest::mouseClick(w.cmdOk(), Qt::LeftButton);
+    };
+    const QString question = "Přejéte sí provest kontrolu vstupneho souboru na přítomnost chybneho nebo "
+                             "neexistujícího účtu?";
+    struct Road {
+        const char *what;
+        std::function<void(const QString &)> check;
+        QStringList asked; // what the road asks before the check
+    };
+    const Road roads[] = {{"the postings window's button", byButton, {question}},
+                          {"the progress window", byProgressWindow, {}}};
+    for (const Road &road : roads) {
+        ui_.clear();
+        shown_.clear();
+        road.check(mixed);
+        EXPECT_EQ(messages(), road.asked + QStringList{refusal}) << road.what;
+        EXPECT_TRUE(shown_.isEmpty()) << road.what;
 
-    // The sound file of the same rows is checked.
-    frmProgressBuildTree sound;
-    sound.connectionString = cs_;
-    sound.TypAkce = 3;
-    sound.CheckFile = exportFile({postingLine("15.03.2023", "1", "999", "321")}, "sound.txt");
-    sound.CheckDateFrom = "01.03.2023";
-    sound.CheckDateTo = "31.03.2023";
-    sound.show();
-    ui_.clear();
-    QTest::mouseClick(sound.cmdOk(), Qt::LeftButton);
-    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
-    ASSERT_EQ(shown_.size(), 1);
-    EXPECT_EQ(shown_[0].entries.size(), 2);
+        // The sound file of the same rows is checked.
+        ui_.clear();
+        road.check(sound);
+        EXPECT_EQ(messages(), road.asked) << road.what;
+        ASSERT_EQ(shown_.size(), 1) << road.what;
+        EXPECT_EQ(shown_[0].entries.size(), 2) << road.what;
+    }
 }
 
 TEST_F(FileCheckTest, AFolderOrAFifoIsNoFileToCheck)

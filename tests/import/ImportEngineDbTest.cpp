@@ -77,8 +77,8 @@ TEST_F(ImportEngineTest, PostingsOfThePeriod)
     EXPECT_EQ(r.sidesNoAccount, 1);
     EXPECT_EQ(r.linesNoGroup, 1);
     ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].startsWith("   1.\t Účet :   Error !\tdokl.: FP1 "));
-    EXPECT_TRUE(r.errors[0].endsWith("\tDAL"));
+    EXPECT_TRUE(r.errors.at(0).startsWith("   1.\t Účet :   Error !\tdokl.: FP1 "));
+    EXPECT_TRUE(r.errors.at(0).endsWith("\tDAL"));
     EXPECT_EQ(skippedLinesMessage(r),
               "Některé řádky nebyly importovány: 1 bez platného data, 1 bez čísla účtu, 1 mimo skupiny účtů.");
 }
@@ -241,7 +241,7 @@ TEST_F(ImportEngineTest, LongTextsAreStoredWholeAndLongAccountsAreMarked)
                            "  FP1|Text|Název MD|  Error !"}));
     EXPECT_EQ(r.linesLongKey, 1);
     ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].startsWith("   1.\t Účet :   Error !\tdokl.: FP1 "));
+    EXPECT_TRUE(r.errors.at(0).startsWith("   1.\t Účet :   Error !\tdokl.: FP1 "));
     EXPECT_EQ(skippedLinesMessage(r),
               "Některé řádky nebyly importovány: 0 bez platného data, 2 bez čísla účtu, 0 mimo skupiny účtů.\n"
               "Řádky s účtem nebo GRANTem delším než 50 znaků (uloženo jako „Error !“): 1.");

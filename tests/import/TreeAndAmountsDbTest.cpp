@@ -260,6 +260,72 @@ TEST_F(TreeAndAmountsTest, GrantInBlanksSumsOnceAndClassesIgnoreCase)
                            "1234|a|* Malé|1,00"}));
 }
 
+TEST_F(TreeAndAmountsTest, TheImportsRoadSumsIntoTheListAsTheScanOfEveryAccountDoes)
+{
+    // The import's road sums the postings straight into the list's rows and
+    // the class rows they call for; the scan of every account of every grant
+    // must give the same rows and amounts, on lists and accounts of every
+    // shape.
+    struct Posting {
+        const char *grant, *ucet, *castka, *side, *name;
+    };
+    const Posting postings[] = {
+        {" 1234", "501", "100,00", "MD", "Materiál"},
+        {"1234 ", "501", "10,00", "DAL", "Název"},
+        {"1234\u00a0", "502", "5,00", "MD", "Název"},
+        {"1234\t", "5021", "0,50", "MD", "Název"},
+        {"1234", "a1", "1,00", "MD", "Malé"},
+        {"1234", "A2", "2,00", "MD", "Velké"},
+        {"1234", " 601", "7,00", "MD", "Odsazený"},
+        {"1234", "\u00a0701", "3,00", "MD", "Nezlomitelná mezera"},
+        {"1234", "Č1", "4,00", "DAL", "Čeština"},
+        {"1234", "čx", "1,00", "MD", "Název"},
+        {"1234", "801", "   Find error !   ", "MD", "Chyba"},
+        {"1234", "802", "20,00", "dal", "Název"},
+        {"1234", "", "9,00", "MD", "Název"},
+        {"1234", "   ", "9,00", "MD", "Název"},
+        {"0", "501", "5,00", "MD", "Název"},
+        {"", "501", "6,00", "MD", "Název"},
+        {"77", "501", "-1,00", "MD", "Název"},
+    };
+    for (const Posting &p : postings)
+        posting(p.grant, p.ucet, p.castka, p.side, p.name);
+    for (const char *ucet : {"50", "501,50", "502, 5021", "", "501, ", " ", ",", "a", "A", "Č", " 6", "7", "8", "5,,9"})
+        account("1234", ucet);
+    account("", "5");
+    account("0", "501");
+    account("99", "5");
+    account("1234", "5", "  Třída", "1,00");
+
+    const QStringList list = rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id");
+    const auto restore = [&] {
+        exec("DELETE FROM memImport");
+        for (const QString &r : list) {
+            const QStringList f = r.split(u'|');
+            conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES (?, ?, ?, ?)",
+                          {f[0], f[1], f[2], f[3]});
+        }
+    };
+    EXPECT_EQ(AddMissingClassRows(conn_, bars_), 2); // 1234's "6" and 77's "5"
+    UpdateImportAmounts(conn_, bars_);
+    const QStringList byScan = rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id");
+    restore();
+    tv::db::Connection road(cs_);
+    updateImportedAmounts(road, bars_);
+    const QStringList byList = rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id");
+    EXPECT_EQ(byList, byScan);
+    // Some of them worked by hand: the grant in its blanks, overlapping
+    // items once, an empty item every account, an item of blanks none, an
+    // account compared as stored (" 601" is not under "6", "dal" is not "DAL").
+    for (const QString &row : {QString("1234|50|  Účet|95,50"), QString("1234|501,50|  Účet|95,50"),
+                               QString("1234||  Účet|143,50"), QString("1234| |  Účet|0,00"),
+                               QString("1234|,|  Účet|143,50"), QString("1234|8|  Účet|20,00"),
+                               QString("1234|6|* Odsazený|0,00"), QString("77|5|* Název|-1,00"), QString("1234|Č|  Účet|-4,00"),
+                               QString("1234|a|  Účet|1,00"), QString("1234| 6|  Účet|0,00"),
+                               QString("0|501|  Účet|5,00"), QString("|5|  Účet|6,00")})
+        EXPECT_TRUE(byList.contains(row)) << row.toStdString();
+}
+
 TEST_F(TreeAndAmountsTest, NegativeAmountsAndRejectedTexts)
 {
     posting("1", "501", "-100,00", "MD");

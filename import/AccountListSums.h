@@ -1,0 +1,54 @@
+// The postings summed straight into the rows of an account list (memImport)
+// in one pass: the signed sum of each row, and the class firsts of every
+// grant with the sums their class rows would take. What is kept is the list,
+// its grants and their classes, never an entry per posting or per account of
+// a grant, so the memory does not grow with the postings.
+#pragma once
+
+#include "core/Castka.h"
+#include "import/ImportProgress.h"
+#include "import/PostingsRead.h"
+#include "platform/db/Connection.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tv::import {
+
+struct AccountListSums {
+    qint64 count = 0; // the postings read
+    // By the index of the row given: the signed sum of its grant's postings
+    // (grants compared trimmed) on its accounts ("DAL" counts -1, any other
+    // side +1; an amount that is not a number counts nothing), and whether
+    // any posting was on its accounts.
+    std::vector<core::Castka> sums;
+    std::vector<bool> met;
+    // The first posting of every grant and account class (first character of
+    // the trimmed account), named, by grant then key; as PostingsScan's.
+    QList<PostingsScan::ClassFirst> classFirsts;
+    // The sum a class row of `grant` (trimmed) with the account `cls` (one
+    // character) takes; nullopt when no account of the grant begins with it.
+    std::optional<core::Castka> classSum(const QString &grant, const QString &cls) const;
+
+    // By the trimmed grant and the UTF-8 of the first character of the
+    // accounts: the sums of the grants that take classes (classSum's source).
+    QHash<QString, QHash<QByteArray, core::Castka>> firstCharacterSums;
+};
+
+// One memImport row as the sums see it: its grant and its account list
+// (items split at ",", trimmed; an empty item takes every account, an item
+// of blanks only none; an account counts once when it begins with an item).
+struct AccountListKey {
+    QString grant;
+    QString ucet;
+};
+
+// Reads every posting once, from one committed state (db::Snapshot), bar 1
+// walking them from 0 and ending at 0. Throws DbError and ImportCancelled.
+AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress);
+
+} // namespace tv::import
