@@ -3,7 +3,10 @@
 #include "admin/SettingsRights.h"
 #include "core/RuleGuard.h"
 #include "core/commands/CommandTable.h"
+#include "platform/TextFileEncoding.h"
 #include "platform/db/DbError.h"
+
+#include <QDir>
 
 namespace tv::admin {
 namespace {
@@ -39,6 +42,12 @@ FooterOutcome StoreFooterFile(db::Connection &conn, int index, const QString &lo
 {
     if (index < 0 || index > 5)
         return {false, core::commands::rightsRefusedMessage()};
+    // A footer is HTML text, read later by the one decision for text files:
+    // a file it refuses is not stored.
+    if (index <= 3)
+        if (const QString problem = text::decodeTextFile(bytes).problem; !problem.isEmpty())
+            return {false, QStringLiteral("Soubor %1 nelze použít jako patičku: %2.")
+                               .arg(QDir::toNativeSeparators(path), problem)};
     try {
         const QString refusal = db::inTransaction(conn, [&]() -> QString {
             const QString refused =

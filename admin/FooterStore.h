@@ -16,7 +16,9 @@ struct FooterOutcome {
     QString message; // why not (rights, the server's refusal)
 };
 
-// Replaces the row of file button `index` with (path, bytes). The rights of
+// Replaces the row of file button `index` with (path, bytes); a footer (0..3)
+// whose text the one decision for text files refuses (UTF-16, a UTF-8 byte
+// order mark on bytes UTF-8 cannot read) is not stored. The rights of
 // the button (fileButtonAllowed) are checked for the actor's type and for
 // the type stored now, read in the writing transaction. Database errors
 // become the message; nothing is half-written.

@@ -59,7 +59,7 @@ private:
 // own, for instance). Call first thing in main(), before the application object.
 inline void useTestHomeWhenSet()
 {
-    const QString home = qEnvironmentVariable("TARVIDO_TEST_HOME");
+    const QString home = tv::test::ctestHome();
     if (home.isEmpty())
         return;
     tv::test::useTestHome(home);

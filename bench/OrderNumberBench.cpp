@@ -100,7 +100,7 @@ void BM_ReserveOrderNumber(benchmark::State &state)
             const bool ran = rounds.run(
                 [&] {
                     expected = highestCounter(conn) + 1;
-                    return tv::bench::secondsOf([&] { r = tv::orders::ReserveOrderNumber(conn); });
+                    return tv::bench::secondsOf([&] { r = tv::orders::ReserveOrderNumber(conn, {}); });
                 },
                 [&] {
                     client.run(QStringLiteral("SELECT @n := MAX(`cis_counter`) + 1 FROM `ArchObj`;\n"
@@ -156,7 +156,7 @@ int runChild(int process, const QString &database)
     tv::orders::OrderAuthor author{QStringLiteral("Bench"), {}, {}, {}, {}, QStringLiteral("0")};
     for (int i = 0; i < kPerProcess; ++i) {
         const QString marker = QStringLiteral("p%1-%2").arg(process).arg(i);
-        const tv::orders::ReservedOrder r = tv::orders::ReserveOrderNumber(conn);
+        const tv::orders::ReservedOrder r = tv::orders::ReserveOrderNumber(conn, {});
         if (i % 2 == 0) {
             tv::orders::OrderContent c;
             c.kind = tv::orders::kind::Services;

@@ -2,9 +2,8 @@
 
 #include "core/Connections.h"
 #include "core/Globals.h"
-#include "platform/Cp1250.h"
 #include "platform/Paths.h"
-#include "platform/Utf8Check.h"
+#include "platform/TextFileEncoding.h"
 #include "platform/db/Connection.h"
 
 
@@ -48,7 +47,7 @@ QString GetFooterHtml(int typ)
                                   "ORDER BY `id` LIMIT 1"),
                    {typ, core::globals().UserLogin})
             .toByteArray();
-    return decodeUtf8OrCp1250(bytes);
+    return text::decodeTextFile(bytes).text;
 }
 
 QByteArray StoredFooterPicture(const QString &login)

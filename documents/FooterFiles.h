@@ -21,7 +21,8 @@ inline constexpr auto kFooterPictureBitmap = "typ4_tmp.bmp";
 QString GetFooterFileName(int typ);
 
 // The logged-in login's footer HTML of type 1..4 as text: the stored bytes
-// as UTF-8 when they are valid UTF-8, else as windows-1250; "" when none.
+// read by the one decision for text files (text::decodeTextFile); "" when
+// none.
 QString GetFooterHtml(int typ);
 
 // The stored bytes of the login's footer picture and of the logo; empty when

@@ -1,11 +1,11 @@
-// Accounting exports as bytes: the format decision (line end, BOM, UTF-16,
-// the encoding its lines decide), the line splitter, the line check and the
-// chunk files. The result does not depend on how the bytes are handed in
-// blocks; no line is longer than the bound or holds a line end; a file read
-// as UTF-8 has a BOM or is valid UTF-8 with a character of Czech text, one
-// read as windows-1250 has no byte that code page leaves undefined and no
-// UTF-8 sequence of Czech text, bytes without a byte over 0x7F are
-// windows-1250; the file readers agree with the byte readers.
+// Accounting exports as bytes: the format decision (line end, BOM, UTF-16
+// and UTF-32, the encoding its bytes decide), the line splitter with its
+// quoted fields and lone breaks, the line check and the chunk files. The
+// result does not depend on how the bytes are handed in blocks; no line is
+// longer than the bound or holds a line end; a file is read as UTF-8 exactly
+// when it has a BOM or is valid UTF-8, and one read as windows-1250 has no
+// byte that code page leaves undefined and no UTF-8 sequence of a letter
+// U+00C0..U+017F; the file readers agree with the byte readers.
 #include "fuzz/FuzzInput.h"
 #include "core/commands/ImportFileText.h"
 #include "import/ChunkFiles.h"
@@ -25,7 +25,7 @@ qsizetype blockOf(QByteArrayView bytes, qsizetype at)
 
 struct Scan {
     std::optional<ImportFileFormat> format;
-    bool utf16 = false;
+    text::WideEncoding wide = text::WideEncoding::None;
     qint64 tooLongLine = 0;
 };
 
@@ -39,7 +39,7 @@ Scan scan(QByteArrayView bytes, bool inBlocks)
             s.feed(bytes.sliced(at, n));
             at += n;
         }
-        out.utf16 = s.utf16();
+        out.wide = s.wide();
         out.format = s.finish();
     } catch (const core::ImportLineTooLong &e) {
         out.tooLongLine = e.line;
@@ -55,8 +55,8 @@ struct Lines {
 Lines split(QByteArrayView bytes, const ImportFileFormat &format, bool inBlocks)
 {
     Lines out;
-    core::ImportLineSplitter splitter(format);
-    const auto take = [&](QByteArrayView line) { out.lines.append(line.toByteArray()); };
+    core::ImportLineSplitter splitter = core::importLineSplitter(format);
+    const auto take = [&](const core::ImportLine &line) { out.lines.append(line.text.toByteArray()); };
     try {
         for (qsizetype at = 0; at < bytes.size();) {
             const qsizetype n = inBlocks ? std::min(blockOf(bytes, at + 1), bytes.size() - at) : bytes.size();
@@ -78,6 +78,26 @@ bool validUtf8(QByteArrayView bytes)
     return !d.hasError();
 }
 
+// A valid UTF-8 sequence of a letter U+00C0..U+017F: a lead 0xC3..0xC5 (never
+// a continuation byte) before a continuation byte; not "×" or "÷".
+bool letterUtf8(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        if (a >= 0xC3 && a <= 0xC5 && b >= 0x80 && b <= 0xBF && !(a == 0xC3 && (b == 0x97 || b == 0xB7)))
+            return true;
+    }
+    return false;
+}
+
+bool undefined1250(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (c == '\x81' || c == '\x83' || c == '\x88' || c == '\x90' || c == '\x98')
+            return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -85,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const Scan whole = scan(bytes, false);
     const Scan blocks = scan(bytes, true);
-    fuzz::require(whole.format == blocks.format && whole.utf16 == blocks.utf16
+    fuzz::require(whole.format == blocks.format && whole.wide == blocks.wide
                       && whole.tooLongLine == blocks.tooLongLine,
                   "the format depends on the blocks");
 
@@ -96,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       "a long first line the file scan let through", fileScan.message);
         return 0;
     }
-    if (whole.utf16) {
-        fuzz::require(!fileScan.format && fileScan.message.contains(QStringLiteral("UTF-16")), "UTF-16 let through",
-                      fileScan.message);
+    if (whole.wide != text::WideEncoding::None) {
+        fuzz::require(!fileScan.format && fileScan.message.contains(text::wideEncodingName(whole.wide)),
+                      "UTF-16 or UTF-32 let through", fileScan.message);
         return 0;
     }
     ImportFileFormat format = *whole.format;
@@ -110,15 +130,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Lines lines = split(bytes, format, false);
     const Lines cut = split(bytes, format, true);
     fuzz::require(lines.lines == cut.lines && lines.tooLongLine == cut.tooLongLine, "the lines depend on the blocks");
+    // The check as the file scan runs it: the bytes, then the lines.
     core::ImportLineCheck check(format, false);
+    check.bytes(bytes);
+    core::ImportLineSplitter splitter = core::importLineSplitter(format);
     bool damaged = false; // the scan stops at a damaged line
-    for (const QByteArray &line : lines.lines) {
-        fuzz::require(line.size() <= core::kMaxImportLineBytes, "a line over the bound");
-        fuzz::require(!line.contains('\r') && !line.contains('\n'), "a line end inside a line");
-        damaged = check.line(line) == core::ImportLineFault::Damaged;
-        if (damaged)
-            break;
+    qint64 tooLong = 0;
+    try {
+        const auto take = [&](const core::ImportLine &line) {
+            fuzz::require(line.text.size() <= core::kMaxImportLineBytes, "a line over the bound");
+            fuzz::require(!line.text.contains('\r') && !line.text.contains('\n'), "a line end inside a line");
+            fuzz::require(line.end <= bytes.size(), "a line ends after the file");
+            if (!damaged)
+                damaged = check.line(line) == core::ImportLineFault::Damaged;
+        };
+        splitter.feed(bytes, take);
+        splitter.finish(take);
+    } catch (const core::ImportLineTooLong &e) {
+        tooLong = e.line;
     }
+    fuzz::require(tooLong == lines.tooLongLine, "the check's split differs");
+    if (!damaged)
+        check.finish();
     const QString refusal = !damaged && lines.tooLongLine > 0 ? core::importLineTooLongMessage(lines.tooLongLine)
                                                               : check.refusal(path);
     format = check.format();
@@ -127,15 +160,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                   "the file scan differs", fileScan.message);
     if (fileScan.format) {
         const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
-        const EncodingSigns signs = encodingSigns(body);
-        bool nonAscii = false;
-        for (const char c : body)
-            nonAscii = nonAscii || static_cast<unsigned char>(c) > 0x7F;
+        fuzz::require((format.encoding == core::ImportEncoding::Utf8) == (bom || validUtf8(body)),
+                      "UTF-8 is not exactly the files with a BOM or of valid UTF-8");
         if (format.encoding == core::ImportEncoding::Utf8)
-            fuzz::require(validUtf8(body) && (bom || signs.czechUtf8 > 0), "read as UTF-8 without being Czech UTF-8");
+            fuzz::require(validUtf8(body), "read as UTF-8 without being UTF-8");
         else
-            fuzz::require(!nonAscii || (signs.undefined1250 == 0 && signs.czechUtf8 == 0),
-                          "read as windows-1250 with an undefined byte or Czech UTF-8");
+            fuzz::require(!undefined1250(body) && !letterUtf8(body),
+                          "read as windows-1250 with an undefined byte or a UTF-8 letter");
         for (const QByteArray &line : lines.lines) {
             core::decodeImportText(line, format.encoding);
             import::chunkLineText(line, format.encoding);
@@ -164,7 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                           "a chunk line too many or a wrong part");
             QByteArray expected = lines.lines.at(n++);
             expected.replace(',', '.');
-            expected.replace('"', QByteArray());
             expected.replace('\xFF', QByteArray());
             fuzz::require(chunkLine.bytes == expected, "a chunk line differs");
         },

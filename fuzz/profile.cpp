@@ -2,10 +2,11 @@
 // input is the file. The parsed snapshot and the file reader agree on every
 // setting; a write of one value keeps every other setting as it was and
 // reads back exactly as written, whatever characters it holds; the text of
-// the file, written as the program writes it, reads back as the same text.
+// the file, written as the program writes it, reads back as the same text;
+// a file whose text is refused is never written over.
 #include "fuzz/FuzzInput.h"
 #include "platform/ProfileFile.h"
-#include "platform/SettingsText.h"
+#include "platform/TextFileEncoding.h"
 
 #include <QFile>
 
@@ -16,10 +17,12 @@ using settings::ProfileSnapshot;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
-    const settings::SettingsText decoded = settings::decodeSettingsText(bytes);
-    for (const bool bom : {false, true})
-        fuzz::require(settings::decodeSettingsText(settings::encodeSettingsText(decoded.text, bom)).text == decoded.text,
+    const text::TextFile decoded = text::decodeTextFile(bytes);
+    if (decoded.problem.isEmpty()) {
+        const text::TextFile back = text::decodeTextFile(text::encodeTextFile(decoded.text));
+        fuzz::require(back.problem.isEmpty() && back.text == decoded.text,
                       "the text of a file written as the program writes it reads otherwise", decoded.text);
+    }
     const ProfileSnapshot snap = ProfileSnapshot::parse(bytes);
     const QString path = fuzz::scratchFile(QStringLiteral("profile.ini"), bytes);
     QFile::remove(path + QStringLiteral(".lock"));
@@ -46,8 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString value = QString::fromUtf8(bytes.mid(bytes.lastIndexOf('\n') + 1)).remove(u'\r');
     const QString section = QStringLiteral("NASTAVENI"), key = QStringLiteral("Last Dir");
     QString error;
-    if (!file.write(section, key, value, &error))
+    if (!file.write(section, key, value, &error)) {
+        if (!decoded.problem.isEmpty()) {
+            QFile f(path);
+            fuzz::require(f.open(QIODevice::ReadOnly) && f.readAll() == bytes, "a refused file was written over");
+        }
         return 0;
+    }
+    fuzz::require(decoded.problem.isEmpty(), "a refused file was written", decoded.problem);
     fuzz::require(file.value(section, key) == value, "a written value reads otherwise", value);
     for (const Setting &s : before)
         if (s.section.compare(section, Qt::CaseInsensitive) != 0 || s.key.compare(key, Qt::CaseInsensitive) != 0)

@@ -58,7 +58,7 @@ public:
         out_.resize(line.size() + 2);
         char *o = out_.data();
         for (const char c : line) {
-            if (c == '"' || c == char(0xFF))
+            if (c == char(0xFF))
                 continue;
             *o++ = c == ',' ? '.' : c;
         }
@@ -126,17 +126,17 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
         throw std::runtime_error(problem.toStdString());
 
     ChunkWriter writer(folder);
-    core::ImportLineSplitter lines(fileFormat);
+    core::ImportLineSplitter lines = core::importLineSplitter(fileFormat);
     core::ImportLineCheck check(fileFormat);
     const qint64 size = source.size();
     double partRead = 0;
-    const core::ImportLineSplitter::LineHandler write = [&](QByteArrayView line) {
-        const core::ImportLineFault fault = check.line(line, lines.twoRows());
+    const core::ImportLineSplitter::LineHandler write = [&](const core::ImportLine &line) {
+        const core::ImportLineFault fault = check.line(line);
         if (fault == core::ImportLineFault::Damaged)
             throw std::runtime_error(check.refusal(path).toStdString());
-        const QByteArrayView written = writer.add(line);
+        const QByteArrayView written = writer.add(line.text);
         if (onLine)
-            onLine({written, check.lines(), fault, partRead});
+            onLine({written, check.lines(), fault, check.wide(), partRead});
     };
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -146,10 +146,12 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
         if (got == 0)
             break;
         partRead = size > 0 ? std::min(1.0, double(source.pos()) / double(size)) : 1.0;
+        check.bytes(QByteArrayView(block.constData(), got));
         lines.feed(QByteArrayView(block.constData(), got), write);
     }
     partRead = 1.0;
     lines.finish(write);
+    check.finish();
     writer.close();
     if (const QString refusal = check.refusal(path); !refusal.isEmpty())
         throw std::runtime_error(refusal.toStdString());

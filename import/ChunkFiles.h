@@ -2,9 +2,11 @@
 //
 // An export is copied into "IF0001.txt", "IF0002.txt" ... "IF00010.txt" (a
 // fixed stem "IF000" and the chunk number) in the temporary folder, 499 lines
-// a chunk, each line without double quotes and 0xFF bytes, commas turned
-// into full stops, ended by CR LF. The lines are cut by the file's own line
-// end and copied in the file's encoding (ImportFileText.h).
+// a chunk, each line in its text form (quoted fields resolved: only the
+// quote of a "" in a quoted field stays; a tab or line break inside a quoted
+// field, or a lone break that is text, a blank), without 0xFF bytes, commas
+// turned into full stops, ended by CR LF. The lines are cut by the file's own
+// line end and copied in the file's encoding (ImportFileText.h).
 #pragma once
 
 #include "core/commands/ImportFileText.h"
@@ -41,12 +43,14 @@ QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 // missing one), then writes the chunks of `path`, read in `format` (decided
 // here by scanImportFile when not given). A CR or LF that is not a line end
 // is written as a blank; a blank line is copied and counted. Every line is
-// checked as it is read (core::ImportLineCheck).
+// checked as it is read, and the bytes must still be text in the format's
+// encoding (core::ImportLineCheck).
 // Returns the number of lines read: 0 for a missing or empty file (no chunk
 // is left then). A file that exists but is no regular file or cannot be
 // read, a line over the bound (ImportLineTooLong, naming the line), a
-// damaged line or one its encoding does not read (at once), a file whose
-// data lines are mostly faulty (at its end) or a chunk that cannot be
+// line with a NUL byte or, in a UTF-8 file, bytes UTF-8 cannot read (at
+// once), bytes that are no longer text in the format's encoding or data lines
+// mostly faulty (at its end) or a chunk that cannot be
 // written throws std::runtime_error with a Czech message.
 // onLine, when set, receives each line in its chunk form (no line end) as it
 // is written; what it throws ends the split.
@@ -54,6 +58,7 @@ struct ChunkLine {
     QByteArrayView bytes;      // the chunk form, without its end
     qint64 number = 0;         // from 1
     core::ImportLineFault fault = core::ImportLineFault::None; // only None or Fields reach onLine
+    bool wide = false;         // a data line with more fields than the file's header
     double partRead = 0;       // the part of the file read so far, 0 to 1
 };
 using ChunkLineHandler = std::function<void(const ChunkLine &line)>;

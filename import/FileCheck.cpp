@@ -48,6 +48,16 @@ QString checkSkippedDatesMessage(qint64 lines)
     return QStringLiteral("Řádky bez platného data nebyly zkontrolovány: %1.").arg(lines);
 }
 
+QString checkLineNotes(const FileCheckResult &r)
+{
+    QStringList parts;
+    if (r.linesBadFields > 0)
+        parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
+    if (r.linesWide > 0)
+        parts << core::importWideFieldsMessage(r.linesWide, r.wideLines);
+    return parts.join(u'\n');
+}
+
 QString fileCheckTitle()
 {
     return QStringLiteral("Seznam neevidováných nebo neexistujících účtů: ");
@@ -131,8 +141,6 @@ private:
 // The data lines of the chunks, decoded, as the split writes them.
 struct CheckBatch : SplitBatchEnd {
     QStringList lines;
-    qint64 badFields = 0;
-    QList<qint64> badFieldLines;
 };
 
 } // namespace
@@ -159,17 +167,11 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
     Checker checker(request, result);
     qint64 lines = 0;
     {
-        qint64 badFields = 0;
+        SplitLineNoter noter;
         SplitPipe<CheckBatch> pipe(
             request.fileName, folder, format,
             [&](const ChunkLine &line, CheckBatch &batch) {
-                if (line.fault == core::ImportLineFault::Fields) {
-                    ++batch.badFields;
-                    if (++badFields <= core::ImportLineCheck::kListed)
-                        batch.badFieldLines << line.number;
-                    return;
-                }
-                if (core::isImportDataLine(line.bytes))
+                if (noter.take(line, batch.notes))
                     batch.lines << chunkLineText(line.bytes, format.encoding);
             },
             [](const CheckBatch &batch) { return batch.lines.size() >= 2000; });
@@ -179,8 +181,10 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
                 std::rethrow_exception(b.failure);
             for (const QString &text : std::as_const(b.lines))
                 checker.line(text);
-            result.linesBadFields += b.badFields;
-            result.badFieldLines += b.badFieldLines;
+            result.linesBadFields += b.notes.badFields;
+            result.badFieldLines += b.notes.badFieldLines;
+            result.linesWide += b.notes.wide;
+            result.wideLines += b.notes.wideLines;
             const double value = 1.0 + 100.0 * b.partRead;
             if (value <= 100.0 && !b.lines.isEmpty())
                 progress.setBar(1, float(value));

@@ -35,6 +35,8 @@ struct FileCheckResult {
     QString prepared;       // when the file's chunks were written (firstChunkTime)
     qint64 linesBadFields = 0;    // data lines without a column read or with two rows (skipped)
     QList<qint64> badFieldLines;  // the first of them
+    qint64 linesWide = 0;         // data lines with more fields than the file's header (checked)
+    QList<qint64> wideLines;      // the first of them
 };
 
 struct FileCheckRequest {
@@ -61,6 +63,9 @@ QStringList exemptionPrefixes(const QString &list);
 QString noAccountListMessage();
 QString checkNoPositionsMessage();
 QString checkSkippedDatesMessage(qint64 lines);
+// The notes on the lines of a check: left out for lacking a column, or with
+// more fields than the header; "" when none.
+QString checkLineNotes(const FileCheckResult &result);
 // The title of the list of a check.
 QString fileCheckTitle();
 

@@ -43,6 +43,8 @@ QString skippedLinesMessage(const ImportResult &r)
     }
     if (r.linesBadFields > 0)
         parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
+    if (r.linesWide > 0)
+        parts << core::importWideFieldsMessage(r.linesWide, r.wideLines);
     if (r.linesBadAmount > 0)
         parts << QStringLiteral("Řádky s částkou, kterou nelze přečíst (nezapočteny do poskytnuté částky): %1%2.")
                      .arg(r.linesBadAmount)
@@ -75,8 +77,6 @@ struct RowBatch : SplitBatchEnd {
     qint64 noAccount = 0;
     qint64 noGroup = 0;
     qint64 longKey = 0;
-    qint64 badFields = 0;
-    QList<qint64> badFieldLines;
     qint64 badAmount = 0;
     QList<qint64> badAmountLines;
     QStringList errors;
@@ -264,20 +264,14 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
     // while this thread stores the rows made before.
     RowBatch fresh;
     fresh.rows = db::EncodedRows(int(maker->columns().size()));
-    qint64 badFields = 0;
+    SplitLineNoter noter;
     SplitPipe<RowBatch> pipe(
         request.fileName, folder, format,
         [&](const ChunkLine &line, RowBatch &batch) {
             if (line.number % kChunkLines == 1)
                 batch.chunkTime = db::dateTimeToText(
                     QFileInfo(chunkFilePath(folder, (line.number - 1) / kChunkLines + 1)).lastModified());
-            if (line.fault == core::ImportLineFault::Fields) {
-                ++batch.badFields;
-                if (++badFields <= core::ImportLineCheck::kListed)
-                    batch.badFieldLines << line.number;
-                return;
-            }
-            if (!core::isImportDataLine(line.bytes))
+            if (!noter.take(line, batch.notes))
                 return;
             maker->line(chunkLineText(line.bytes, format.encoding), line.number, batch);
             ++batch.dataLines;
@@ -297,8 +291,10 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         result.sidesNoAccount += b.noAccount;
         result.linesNoGroup += b.noGroup;
         result.linesLongKey += b.longKey;
-        result.linesBadFields += b.badFields;
-        result.badFieldLines += b.badFieldLines;
+        result.linesBadFields += b.notes.badFields;
+        result.badFieldLines += b.notes.badFieldLines;
+        result.linesWide += b.notes.wide;
+        result.wideLines += b.notes.wideLines;
         result.linesBadAmount += b.badAmount;
         result.badAmountLines += b.badAmountLines;
         result.errors.append(b.errors);

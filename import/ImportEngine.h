@@ -49,6 +49,8 @@ struct ImportResult {
                               // column, stored as "  Error !"
     qint64 linesBadFields = 0; // data lines without a column read or with two rows, not stored
     QList<qint64> badFieldLines; // the first of them
+    qint64 linesWide = 0;     // data lines with more fields than the file's header, stored
+    QList<qint64> wideLines;  // the first of them
     qint64 linesBadAmount = 0; // type 3: lines whose amount is not a number, stored as "   Find error !   "
     QList<qint64> badAmountLines; // the first of them
     ErrorEntries errors;      // type 2: error entries (in the temporary folder)
@@ -58,8 +60,9 @@ struct ImportResult {
 // The messages of the statuses.
 QString noPositionsMessage();
 QString noGroupsMessage();
-// The closing note of an import: the lines left out and the lines whose
-// account or grant was stored as an error; "" when there are none.
+// The closing note of an import: the lines left out, the lines with more
+// fields than the header and the lines whose account or grant was stored as
+// an error; "" when there are none.
 QString skippedLinesMessage(const ImportResult &result);
 
 // The SkupUctu.Ucet texts sorted by Ucet (NULL read as "").

@@ -14,8 +14,45 @@
 
 namespace tv::import {
 
+// The lines of a batch that a closing note names: data lines left out for
+// lacking a column read (or holding two rows), and data lines with more
+// fields than the header; the first kListed of each file.
+struct SplitLineNotes {
+    qint64 badFields = 0;
+    QList<qint64> badFieldLines;
+    qint64 wide = 0;
+    QList<qint64> wideLines;
+};
+
+// Notes the lines of one file as the split hands them.
+class SplitLineNoter {
+public:
+    // True when the line is a data line to use.
+    bool take(const ChunkLine &line, SplitLineNotes &notes)
+    {
+        if (line.fault == core::ImportLineFault::Fields) {
+            ++notes.badFields;
+            if (++badFields_ <= core::ImportLineCheck::kListed)
+                notes.badFieldLines << line.number;
+            return false;
+        }
+        if (!core::isImportDataLine(line.bytes))
+            return false;
+        if (line.wide) {
+            ++notes.wide;
+            if (++wide_ <= core::ImportLineCheck::kListed)
+                notes.wideLines << line.number;
+        }
+        return true;
+    }
+
+private:
+    qint64 badFields_ = 0, wide_ = 0;
+};
+
 // What every batch of a SplitPipe carries besides its own data.
 struct SplitBatchEnd {
+    SplitLineNotes notes;
     double partRead = 0;      // the part of the file read when the batch was handed on
     bool last = false;        // the end of the file (or of the split)
     qint64 total = 0;         // the last batch: the lines of the file

@@ -1,7 +1,7 @@
 #include "ProfileFile.h"
 
 #include "Paths.h"
-#include "SettingsText.h"
+#include "TextFileEncoding.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -23,24 +23,27 @@ struct Document
 {
     QStringList lines;
     QString eol = QStringLiteral("\n");
-    bool bom = false;
     bool readable = true; // false: the file exists but could not be read
     QString problem;      // why it could not be read
-    QString damage;       // SettingsText::damage() of its bytes
+    QString damage;       // text::TextFile::problem of its bytes
+    int unended = 0;      // the last line (from 1) when no line end follows it
 };
 
-Document parseDocument(const QByteArray &bytes)
+Document parseDocument(const QByteArray &bytes, bool importFile = false)
 {
     Document doc;
-    SettingsText decoded = decodeSettingsText(bytes);
-    doc.bom = decoded.bom;
-    doc.damage = decoded.damage();
+    text::TextFile decoded = text::decodeTextFile(bytes, importFile);
+    doc.damage = decoded.problem;
+    if (!doc.damage.isEmpty())
+        return doc;
     const QString text = std::move(decoded.text);
     if (text.contains(QLatin1String("\r\n")))
         doc.eol = QStringLiteral("\r\n");
     doc.lines = text.split(QLatin1Char('\n'));
     if (!doc.lines.isEmpty() && doc.lines.last().isEmpty())
         doc.lines.removeLast(); // the final line end
+    else
+        doc.unended = int(doc.lines.size());
     for (QString &line : doc.lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -58,7 +61,13 @@ Document load(const QString &path)
         doc.problem = files::wholeFileMessage(file, path);
         return doc;
     }
-    return parseDocument(file.bytes);
+    Document doc = parseDocument(file.bytes);
+    if (!doc.damage.isEmpty()) {
+        // Text that cannot be read without loss is neither used nor written over.
+        doc.readable = false;
+        doc.problem = QStringLiteral("Soubor %1 nelze přečíst: %2.").arg(QDir::toNativeSeparators(path), doc.damage);
+    }
+    return doc;
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -141,10 +150,10 @@ bool hasLineBreak(const QString &text)
 bool save(const QString &path, const Document &doc, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString text = doc.lines.join(doc.eol);
+    QString content = doc.lines.join(doc.eol);
     if (!doc.lines.isEmpty())
-        text += doc.eol;
-    const QByteArray bytes = encodeSettingsText(text, doc.bom);
+        content += doc.eol;
+    const QByteArray bytes = text::encodeTextFile(content);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -229,10 +238,14 @@ QString ProfileFile::read(const QString &section, const QString &key, const QStr
 
 namespace {
 
+// A name that would not read back: a key that is empty, holds "=", begins as
+// a section or a comment does, or has blanks at its ends; a section name with
+// "]" or blanks at its ends; a line break anywhere.
 bool refusedName(const QString &section, const QString &key, const QString &value)
 {
-    return key.trimmed().isEmpty() || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
-           || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value);
+    return key.trimmed().isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('['))
+           || key.startsWith(QLatin1Char(';')) || key != key.trimmed() || section.contains(QLatin1Char(']'))
+           || section != section.trimmed() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value);
 }
 
 // Sets the keys in the document: existing ones in place, new ones after the
@@ -358,16 +371,18 @@ ProfileSnapshot ProfileSnapshot::load(const QString &path)
     const Document doc = tv::settings::load(path);
     snap.m_readable = doc.readable;
     snap.m_damage = doc.damage;
+    snap.m_unended = doc.unended;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
 
-ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes)
+ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes, bool importFile)
 {
     ProfileSnapshot snap;
     snap.m_exists = true;
-    const Document doc = parseDocument(bytes);
+    const Document doc = parseDocument(bytes, importFile);
     snap.m_damage = doc.damage;
+    snap.m_unended = doc.unended;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }

@@ -24,11 +24,12 @@ namespace tv::settings {
 //   the Windows profile functions read it). write() puts a value in double
 //   quotes exactly when reading would otherwise lose something, so value()
 //   gives back what write() was given, whatever characters it holds.
-// - The bytes are read as decodeSettingsText reads them (UTF-16 with its
-//   byte order mark; else UTF-8 lines, windows-1250 lines of an old
-//   installation or added by hand). The file is written as UTF-8 that reads
-//   back the same (encodeSettingsText), keeping its line ends (LF for a new
-//   file) and its byte order mark (a UTF-8 one for a UTF-16 file).
+// - The bytes are read by the one decision for text files
+//   (text::decodeTextFile: UTF-8 or an old installation's windows-1250 for
+//   the whole file). A file whose text cannot be read so (UTF-16, a UTF-8
+//   byte order mark on bytes UTF-8 cannot read) reads as missing and is
+//   never written over. The file is written as UTF-8 with a byte order mark
+//   (text::encodeTextFile), keeping its line ends (LF for a new file).
 class ProfileFile
 {
 public:
@@ -57,7 +58,9 @@ public:
     // spelling; a new key goes after the section's last setting. value()
     // reads the value back unchanged.
     // Refused (false, nothing written): a name or value with a line break,
-    // an empty key, a key with "=", a section name with "]"; a folder that
+    // an empty key, a key with "=", a key beginning with "[" or ";", a key
+    // or section name with blanks at its ends, a section name with "]"; a
+    // file whose text cannot be read (see above); a folder that
     // cannot be made or written (at once); a name that is no regular file, a
     // file larger than 16 MB or one that cannot be read; a file another
     // writer keeps locked (after about three seconds of waiting). `error`
@@ -113,12 +116,14 @@ public:
     // The file as it is now. A missing file gives an empty snapshot; a file
     // that exists but cannot be read gives readable() false.
     static ProfileSnapshot load(const QString &path);
-    // The settings of a file's bytes (decoded as load() decodes a file).
-    static ProfileSnapshot parse(const QByteArray &bytes);
+    // The settings of a file's bytes (decoded as load() decodes a file;
+    // importFile: refused as a file whose text goes into the database, see
+    // text::decodeTextFile).
+    static ProfileSnapshot parse(const QByteArray &bytes, bool importFile = false);
 
     bool exists() const { return m_exists; }
     bool readable() const { return m_readable; }
-    // SettingsText::damage() of the file: "" when its text is sound.
+    // text::TextFile::problem of the file: "" when its text is sound.
     const QString &textDamage() const { return m_damage; }
 
     std::optional<QString> value(const QString &section, const QString &key) const;
@@ -126,11 +131,15 @@ public:
     QString read(const QString &section, const QString &key, const QString &def, int bufferSize) const;
     // The line (from 1) of the setting that value() reads; 0 when missing.
     int line(const QString &section, const QString &key) const;
+    // The file's last line (from 1) when no line end follows it; 0 when the
+    // file ends with one or is empty.
+    int unendedLine() const { return m_unended; }
 
 private:
     bool m_exists = false;
     bool m_readable = true;
     QString m_damage;
+    int m_unended = 0;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
     QHash<QString, int> m_lines;      // the same keys -> line number
 };

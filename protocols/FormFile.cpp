@@ -4,7 +4,7 @@
 #include "protocols/FormStore.h"
 #include "protocols/ParamStrings.h"
 #include "platform/ProfileFile.h"
-#include "platform/SettingsText.h"
+#include "platform/TextFileEncoding.h"
 #include "platform/WholeFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -86,7 +86,8 @@ bool cutInCaption(const QString &key, const QString &full, const QString &kept)
 FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
 {
     FormFileRead out;
-    const settings::ProfileSnapshot ini = settings::ProfileSnapshot::parse(bytes);
+    // Its text goes into the database: refused as an import file's is.
+    const settings::ProfileSnapshot ini = settings::ProfileSnapshot::parse(bytes, true);
     auto refuse = [&](const FormFileProblem &p) {
         out.content = {};
         out.cut.clear();
@@ -97,6 +98,9 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     auto refuseKey = [&](const QString &key, const QString &why) {
         return refuse(FormFileProblem{key, ini.line(kSection, key), why});
     };
+    // Text the one decision for text files refuses would be stored garbled.
+    if (const QString &damage = ini.textDamage(); !damage.isEmpty())
+        return refuse(FormFileProblem{QString(), 0, damage});
     // The value up to its first control character ("" when missing), cut to
     // its buffer. Only a caption may lose its end: any other cut gives a
     // valid but different number, flag or form parameter, and the first such
@@ -104,6 +108,13 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     std::optional<FormFileProblem> badCut;
     auto read = [&](const QString &key) {
         const QString full = ini.value(kSection, key).value_or(QString());
+        // The export ends every value with a line end: a last value without
+        // one may have been cut anywhere.
+        if (const int line = ini.line(kSection, key); line > 0 && line == ini.unendedLine() && !badCut)
+            badCut = FormFileProblem{key, line,
+                                     QStringLiteral("stojí na posledním řádku bez konce řádku: soubor je nejspíš "
+                                                    "useknutý uprostřed hodnoty (export za každou hodnotu píše konec "
+                                                    "řádku)")};
         QString kept = full;
         const qsizetype control = controlCharAt(kept);
         if (control >= 0)
@@ -172,10 +183,6 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
         f.pacField = f.pacField.trimmed();
         out.content.fields.append(f);
     }
-    // Text read only by a guess (a UTF-8 file cut inside a character, lines
-    // of two encodings, bytes of neither) would be stored garbled.
-    if (const QString &damage = ini.textDamage(); !damage.isEmpty())
-        return refuse(FormFileProblem{QString(), 0, damage});
     return out;
 }
 
@@ -219,6 +226,16 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
     };
     if (title.contains(QLatin1Char('#')))
         return refuse(QStringLiteral("název dokumentu \"%1\" obsahuje znak \"#\"").arg(title));
+    // The import trims the value it reads: blanks before the name are lost.
+    qsizetype blanks = 0;
+    while (blanks < title.size() && title.at(blanks).isSpace())
+        ++blanks;
+    if (blanks > 0)
+        return refuse(QStringLiteral("název dokumentu \"%1\" začíná prázdnými znaky (%2), které import formuláře "
+                                     "vynechá: načetl by se jako \"%3\"; odstraňte je ze začátku názvu")
+                          .arg(title)
+                          .arg(blanks)
+                          .arg(title.mid(blanks).trimmed()));
 
     QList<std::pair<QString, QString>> values;
     values.reserve(2 + 4 * fields.Count());
@@ -258,7 +275,7 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
                                     .arg(buffer - 1));
         probe += settings::ProfileFile::settingLine(key, value) + QLatin1Char('\n');
     }
-    const FormFileRead back = parseFormFile(settings::encodeSettingsText(probe, false), fileName);
+    const FormFileRead back = parseFormFile(text::encodeTextFile(probe), fileName);
     if (back.problem)
         return refuse(QStringLiteral("klíč %1 %2").arg(back.problem->key, back.problem->reason));
     auto differs = [&](const QString &key) {

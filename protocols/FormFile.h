@@ -21,9 +21,10 @@ namespace tv::protocols {
 // nothing written, is what the import would refuse or read otherwise: a
 // title with "#", a value holding a control character or longer than the
 // import reads, a field or form parameter string that breaks the studio's
-// rules. Only a caption may make its parameter string longer than the import
-// reads: it is written whole, and `cut` names the keys whose captions the
-// import will cut.
+// rules, a title beginning with blanks (the import trims them; the message
+// names them). Only a caption may make its parameter string longer than the
+// import reads: it is written whole, and `cut` names the keys whose captions
+// the import will cut.
 struct ExportOutcome {
     QString error; // "" or the Czech message
     QStringList cut;
@@ -68,10 +69,13 @@ struct FormFileProblem {
 // name or a form parameter string that checkFormParam refuses; POLE_MAX
 // missing or no whole number; a field without TYPE 1-4, with an ID or RAZENI
 // that is no whole number, or with a parameter string that checkFieldParam
-// refuses; a file whose text the settings reader takes only by a guess
-// (settings::SettingsText::damage(): a UTF-8 file cut inside a character,
-// UTF-8 and windows-1250 lines mixed, bytes of neither). The name keeps its
-// blanks except leading ones; a missing ID or RAZENI reads as 0.
+// refuses; a value the import reads standing on the file's last line with no
+// line end after it (the export ends every value with one: the file was cut,
+// perhaps inside the value); first of all a file whose text the one decision
+// for text files refuses as an import file (text::decodeTextFile: UTF-16 or
+// UTF-32, a UTF-8 byte order mark on bytes UTF-8 cannot read, windows-1250
+// beside UTF-8 letters or with a byte it leaves undefined). The name keeps
+// its blanks except leading ones; a missing ID or RAZENI reads as 0.
 struct FormFileRead {
     FormFileContent content;
     std::optional<FormFileProblem> problem;

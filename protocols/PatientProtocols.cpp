@@ -64,6 +64,8 @@ QString lockedProtocolRefused() { return QStringLiteral("Uzavřený protokol nel
 
 bool protocolAdminAllowed(int userType) { return userType > 0; }
 
+bool registerWriteAllowed(int userType) { return userType >= 0; }
+
 QString protocolRightsRefused()
 {
     return QStringLiteral("Nemáte oprávnění k této funkci programu, obraťte se prosím na Administrátora.");
@@ -120,16 +122,22 @@ QString correctionEntry(const QDateTime &now, const QString &prijmeni, const QSt
            prijmeni + QLatin1Char(' ') + jmeno + QStringLiteral(":\r\n- ") + text;
 }
 
-QString appendCorrection(const QString &connectionString, qint64 key, const QString &entry)
+QString appendCorrection(const QString &connectionString, qint64 key, const QString &entry,
+                         const core::Actor &actor)
 {
     db::Connection c(connectionString);
-    const qint64 n = c.execute(QStringLiteral("UPDATE archiv SET `korekce_fields` = "
-                                              "CONCAT(COALESCE(`korekce_fields`, ''), ?) "
-                                              "WHERE `key` = ? AND `lock` <> 0"),
-                               {entry, key});
-    if (n == 0)
-        return QStringLiteral("Korekci lze přidat jen k uzavřenému protokolu.");
-    return {};
+    return db::inTransaction(c, [&]() -> QString {
+        const QString refusal = core::recheckRight(c, actor, registerWriteAllowed);
+        if (!refusal.isEmpty())
+            return refusal;
+        const qint64 n = c.execute(QStringLiteral("UPDATE archiv SET `korekce_fields` = "
+                                                  "CONCAT(COALESCE(`korekce_fields`, ''), ?) "
+                                                  "WHERE `key` = ? AND `lock` <> 0"),
+                                   {entry, key});
+        if (n == 0)
+            return QStringLiteral("Korekci lze přidat jen k uzavřenému protokolu.");
+        return QString();
+    });
 }
 
 QString readCorrections(const QString &connectionString, qint64 key)

@@ -48,6 +48,9 @@ QString lockedProtocolRefused();
 // design, and nobody while nobody is logged in (-1).
 bool protocolAdminAllowed(int userType);
 QString protocolRightsRefused();
+// The register's other writes (patients, protocols filled in, corrections):
+// every logged-in user (type 0 too), nobody while nobody is logged in.
+bool registerWriteAllowed(int userType);
 
 // Deletes the open protocol `key`. Refused for a type without the right
 // (the actor's, or the one stored now in the user's row, read in the
@@ -65,8 +68,10 @@ QString LockProtocol(const QString &connectionString, qint64 key, const core::Ac
 QString correctionEntry(const QDateTime &now, const QString &prijmeni, const QString &jmeno, const QString &text);
 // Appends `entry` to the corrections of the locked protocol `key` in one
 // statement. Returns "" when done, a message when the protocol is not locked
-// or gone.
-QString appendCorrection(const QString &connectionString, qint64 key, const QString &entry);
+// or gone, or the refusal of registerWriteAllowed for the actor's type and
+// the one stored now in the user's row (read in the writing transaction).
+QString appendCorrection(const QString &connectionString, qint64 key, const QString &entry,
+                         const core::Actor &actor);
 // The stored corrections text of protocol `key` ("" for null or no row).
 QString readCorrections(const QString &connectionString, qint64 key);
 

@@ -5,8 +5,11 @@
 #include "platform/db/ColumnLimits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowChanges.h"
+#include "protocols/PatientProtocols.h"
 
 #include <QDate>
+
+#include <optional>
 
 namespace tv::protocols {
 namespace {
@@ -90,10 +93,11 @@ QList<PatientRow> readPatients(const QString &connectionString, const QString &s
     return out;
 }
 
-qint64 addPatient(const QString &connectionString)
+qint64 addPatient(const QString &connectionString, const core::Actor &actor)
 {
     db::Connection c(connectionString);
     return db::inTransaction(c, [&] {
+        core::requireRight(c, actor, registerWriteAllowed);
         c.execute(QStringLiteral("INSERT INTO pacients (`datapacient`) VALUES (?)"), {QStringLiteral("~~~~~~~~")});
         const qint64 key = c.lastInsertId();
         c.execute(QStringLiteral("UPDATE pacients SET `id` = ? WHERE `key` = ?"), {key, key});
@@ -111,7 +115,8 @@ QString extraFieldList(const PatientRecord &r)
 
 QString storedBiopsyNumber(const QString &box) { return box.isEmpty() ? QStringLiteral(" ") : box; }
 
-PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r)
+PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r,
+                        const core::Actor &actor)
 {
     QVariant date; // NULL for an empty box
     const QString dateText = r.registraci.trimmed();
@@ -154,7 +159,11 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
         return {db::tooLongForBoxMessage(QStringLiteral("Poznámka"), room.less(beside)), false};
     }
     db::Connection c(connectionString);
-    const db::RowSave saved = db::inTransaction(c, [&] {
+    QString refusal;
+    const std::optional<db::RowSave> saved = db::inTransaction(c, [&]() -> std::optional<db::RowSave> {
+        refusal = core::recheckRight(c, actor, registerWriteAllowed);
+        if (!refusal.isEmpty())
+            return std::nullopt;
         const db::RowSave r = db::writeRowChanges(c, {QStringLiteral("pacients"), QStringLiteral("key"), shown.key},
                                                   changes);
         // An empty biopsy number is stored as one space, also when the box was left as it was.
@@ -163,7 +172,9 @@ PatientSave SavePatient(const QString &connectionString, PatientRow &shown, cons
                       {shown.key});
         return r;
     });
-    switch (saved) {
+    if (!saved)
+        return {refusal, false};
+    switch (*saved) {
     case db::RowSave::Changed:
         return {QStringLiteral("Pacienta mezitím změnil jiný uživatel. Změna nebyla uložena, pacient je načten "
                                "znovu."),
@@ -193,10 +204,13 @@ bool patientHasLockedProtocol(const QString &connectionString, qint64 key)
                .toLongLong() > 0;
 }
 
-QString deletePatient(const QString &connectionString, qint64 key)
+QString deletePatient(const QString &connectionString, qint64 key, const core::Actor &actor)
 {
     db::Connection c(connectionString);
     return db::inTransaction(c, [&]() -> QString {
+        const QString refusal = core::recheckRight(c, actor, registerWriteAllowed);
+        if (!refusal.isEmpty())
+            return refusal;
         // The patient's protocol rows stay locked until the delete commits, so
         // that no protocol is locked meanwhile; on a cluster the guard row,
         // which every lock writes too, does the same.

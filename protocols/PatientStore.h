@@ -2,7 +2,12 @@
 // (pacients, read unfiltered through pacients_prot): the list with its search
 // choices, a new patient, saving a record and deleting a patient. Every call
 // opens its own connection and throws db::DbError when the database fails.
+// Each write reads the acting user's row again in its transaction
+// (registerWriteAllowed): a user deleted meanwhile, or nobody logged in,
+// writes nothing.
 #pragma once
+
+#include "core/commands/UserRights.h"
 
 #include <QList>
 #include <QString>
@@ -37,8 +42,9 @@ QList<PatientRow> readPatients(const QString &connectionString, const QString &s
                                PatientSearch choice);
 
 // A new empty patient (datapacient "~~~~~~~~", id = key), in one
-// transaction; returns its key.
-qint64 addPatient(const QString &connectionString);
+// transaction; returns its key. A refused right throws db::DbError whose
+// text() is the refusal.
+qint64 addPatient(const QString &connectionString, const core::Actor &actor);
 
 // What a save writes: the record boxes.
 struct PatientRecord {
@@ -76,16 +82,18 @@ struct PatientSave {
 // message and writes nothing; so does a change of one of those columns or
 // items on another PC since it was shown. When saved, `shown` takes the
 // stored values. A record that the datapacient column cannot hold is
-// refused with the note box's limit and nothing is written.
-PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r);
+// refused with the note box's limit and nothing is written; so is a refused
+// right (its message as the problem).
+PatientSave SavePatient(const QString &connectionString, PatientRow &shown, const PatientRecord &r,
+                        const core::Actor &actor);
 
 // The message that refuses to delete a patient with a locked protocol.
 QString lockedPatientMessage();
 // True while any protocol of the patient, of any document type, is locked.
 bool patientHasLockedProtocol(const QString &connectionString, qint64 key);
 // Deletes the patient `key` unless one of its protocols is locked (then it
-// returns lockedPatientMessage() and deletes nothing). Its open protocols
-// stay. Returns "" when done.
-QString deletePatient(const QString &connectionString, qint64 key);
+// returns lockedPatientMessage() and deletes nothing) or the right is
+// refused (its message). Its open protocols stay. Returns "" when done.
+QString deletePatient(const QString &connectionString, qint64 key, const core::Actor &actor);
 
 } // namespace tv::protocols

@@ -2,8 +2,10 @@
 
 #include "core/TextHelpers.h"
 #include "platform/db/Connection.h"
+#include "core/commands/UserRights.h"
 #include "platform/db/RowChanges.h"
 #include "protocols/FormStore.h"
+#include "protocols/PatientProtocols.h"
 
 namespace tv::protocols {
 
@@ -33,18 +35,27 @@ SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &r, 
 {
     const QString date = now.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     db::Connection conn(connectionString);
+    // The user's right, read again in the writing transaction.
+    const auto refusal = [&conn] { return core::recheckRight(conn, core::loggedInActor(), registerWriteAllowed); };
     if (r.mode != 2) {
         if (r.idPac <= 0)
             return {0, QStringLiteral("Protokol nelze uložit: není vybrán pacient.")};
-        conn.execute(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, `data_fields`, "
-                                    "`key_fields`, `pozice_fields`, `type_fields`, `font_fields`, `bold_fields`, "
-                                    "`kursiv_fields`, `color_fields`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {r.idForm, r.idPac, r.nazDoc, date, l.data, l.keys, l.positions, l.types, l.fonts, l.bolds,
-                      l.kursivs, l.colors});
-        return {conn.lastInsertId(), {}};
+        return db::inTransaction(conn, [&]() -> SaveOutcome {
+            if (const QString refused = refusal(); !refused.isEmpty())
+                return {0, refused};
+            conn.execute(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, "
+                                        "`data_fields`, `key_fields`, `pozice_fields`, `type_fields`, `font_fields`, "
+                                        "`bold_fields`, `kursiv_fields`, `color_fields`) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {r.idForm, r.idPac, r.nazDoc, date, l.data, l.keys, l.positions, l.types, l.fonts, l.bolds,
+                          l.kursivs, l.colors});
+            return {conn.lastInsertId(), {}};
+        });
     }
     const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
     db::Transaction t(conn);
+    if (const QString refused = refusal(); !refused.isEmpty())
+        return {0, refused};
     db::Recordset rs = conn.openRecordset(
         QStringLiteral("SELECT `lock`, `data_fields` FROM archiv WHERE `key` = ? FOR UPDATE"), {r.idProt});
     if (rs.eof())

@@ -48,7 +48,10 @@ struct SaveOutcome {
 // Mode 0: one INSERT (refused when idPac <= 0). Mode 2: updates the row
 // idProt only while it exists and is not locked (a null lock is open); its
 // patient (id_pac) and number stay as stored. date_create = now as
-// "DD.MM.YYYY HH:MM". lock and korekce_fields are never written. Throws
+// "DD.MM.YYYY HH:MM". lock and korekce_fields are never written. Refused
+// (the message as the error, nothing written) when the logged-in user may not
+// write in the register (registerWriteAllowed) by his type or by the one
+// stored now in his row, read in the writing transaction. Throws
 // db::DbError when the database fails.
 SaveOutcome saveSnapshot(const QString &connectionString, const SaveRequest &request, const SnapshotLists &lists,
                          const QDateTime &now = QDateTime::currentDateTime());

@@ -15,7 +15,9 @@
 # TARVIDO_GALERA_AS_BUILT=1 runs the tests of build/ as they are (no
 # install, no build). TARVIDO_GALERA_RUN="command" runs that command instead
 # of 1. and 2. (in build/, with the environment of the suite and
-# TARVIDO_DB_PORT2 naming node 2), e.g. a race run by hand.
+# TARVIDO_DB_PORT2 naming node 2), e.g. a race run by hand. The tests' homes
+# lie in a folder of this run (build/testhome.run-*), as in test.sh, so that
+# both may run on one checkout at once.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/db-settings.sh"
@@ -137,6 +139,7 @@ PW="$(db_new_password)"
 db_program_account_sql "$PW" | client 1
 db_write_data_source "$BASE" "${SQL[1]}" "$PW"
 export ODBCINI="$BASE/odbc.ini" TARVIDO_DB_PORT="${SQL[1]}" TARVIDO_DB_SOCKET="$(sock 1)"
+source "$ROOT/scripts/test-home.sh"
 
 cd "$ROOT/build"
 if [ -n "${TARVIDO_GALERA_RUN:-}" ]; then
@@ -146,6 +149,7 @@ if [ -n "${TARVIDO_GALERA_RUN:-}" ]; then
     echo "node $n: $(status "$n" wsrep_local_state_comment), certification failures" \
          "$(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
   done
+  [ $ran -eq 0 ] && drop_run_home
   exit $ran
 fi
 suite=0
@@ -159,4 +163,5 @@ for n in 1 2 3; do
        "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
 done
 echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)."
+[ $suite -eq 0 ] && [ $rules -eq 0 ] && drop_run_home
 [ $suite -eq 0 ] && [ $rules -eq 0 ]

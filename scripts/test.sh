@@ -2,7 +2,10 @@
 # Installs what is missing, builds, builds the fuzz targets and runs each
 # once over its seed inputs (scripts/fuzz.sh --check), starts one private
 # database server for the whole run and runs every test (ctest). Stops the
-# server at the end.
+# server at the end. The tests' homes (settings, temporary files) lie in a
+# folder of this run, build/testhome.run-*, removed at the end when every
+# test passed: a run of test-galera.sh on the same checkout at once has its
+# own.
 # Arguments go to ctest (e.g. -L core, -R name); TARVIDO_JOBS limits the
 # parallel jobs of the build and of ctest.
 set -euo pipefail
@@ -16,5 +19,7 @@ DBDIR="$ROOT/build/testdb"
 export TARVIDO_DB_KEY_STEP="${TARVIDO_DB_KEY_STEP:-3}"
 eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
 trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
+source "$ROOT/scripts/test-home.sh"
 cd "$ROOT/build"
 ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@"
+drop_run_home

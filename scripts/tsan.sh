@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests that run threads against the database (connects at once,
-# the drawing's reader and writer threads, the import's split thread, order
-# numbers, bookings, guarded rules) with clang and ThreadSanitizer into
+# the drawing's reader and writer threads, two PCs' grant jobs, the import's
+# split thread, order numbers, bookings, guarded rules) with clang and ThreadSanitizer into
 # build-tsan/ (ccache when present), starts a private database server there
 # and runs them. Any race report fails its test (ThreadSanitizer's exit code
 # 66); scripts/tsan.supp holds the suppressions. Not part of CI.
@@ -15,6 +15,7 @@ export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 TESTS=(
   test_platform_db            # eight threads connecting at once, the snapshot reader
   test_grants_drawing_db      # recalculation: postings read beside the writing transaction
+  test_grants_jobs_db         # two PCs' recalculations, tree builds and imports at once
   test_grants_drawing_window
   test_grants_drawing_logic
   documents_drawing_report_test

@@ -39,13 +39,14 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
             c.execute(QStringLiteral("UPDATE ") + ident + QStringLiteral(" SET `KUS_PR` = ? WHERE `nom` = ?"),
                       {balance, nom});
             return {Outcome::done(), balance};
-        }, kItemRowRetry);
+        });
     } catch (const core::AmountError &e) {
         return {Outcome::refused(e.text()), {}}; // rolled back: nothing booked
     } catch (const db::DbError &e) {
-        if (!itemRowHeldElsewhere(e))
+        // Another PC held the item past the short wait: nothing booked.
+        if (e.failure() != db::Failure::LockWait)
             throw;
-        return {Outcome::refused(itemInUseMessage(QStringLiteral("nic nebylo zaúčtováno."))), {}};
+        return {Outcome::refused(e.text()), {}};
     }
 }
 

@@ -2,7 +2,7 @@
 // its new balance (KUS_PR) and, for an issue, appends the CHEM_VYD row.
 // A deadlock is retried a few times, then reported; a row that another
 // session holds locked for more than a few seconds is refused at once:
-// "Položku právě mění jiný počítač. …".
+// db::rowsInUseMessage().
 #pragma once
 
 #include "store/Quantity.h"

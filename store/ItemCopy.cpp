@@ -54,11 +54,11 @@ CopiedItems copyItems(const QString &connStr, const QString &source, const QStri
             if (auto refusal = storeRightRefusal(c))
                 return {Outcome::refused(*refusal), 0};
             return {Outcome::done(), int(c.execute(sql, params))};
-        }, kItemRowRetry);
+        });
     } catch (const db::DbError &e) {
-        if (!itemRowHeldElsewhere(e))
+        if (e.failure() != db::Failure::LockWait)
             throw;
-        return {Outcome::refused(itemInUseMessage(QStringLiteral("nic nebylo zkopírováno."))), 0};
+        return {Outcome::refused(e.text()), 0};
     }
 }
 

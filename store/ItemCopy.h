@@ -26,7 +26,7 @@ struct CopiedItems {
 // columns but the key, values as stored (NULL stays NULL), in one
 // transaction: all rows or none. Refused with the store right's message,
 // or "Sklad nemá tabulku: " and the target when it is no store table, or
-// "Položku právě mění jiný počítač. …" when another PC holds one of the
+// db::rowsInUseMessage() when another PC holds one of the
 // items for longer than a moment.
 // Throws db::DbError when the server fails (nothing is copied then).
 CopiedItems copyItems(const QString &connStr, const QString &source, const QString &target,

@@ -33,16 +33,6 @@ std::optional<QString> refusalOrNothing(const QString &refusal)
 
 } // namespace
 
-bool itemRowHeldElsewhere(const db::DbError &e)
-{
-    return e.kind() == db::DbError::Kind::Driver && e.nativeError() == 1205;
-}
-
-QString itemInUseMessage(const QString &nothingDone)
-{
-    return QStringLiteral("Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; ") + nothingDone;
-}
-
 std::optional<QString> storeRightRefusal(db::Connection &c)
 {
     return refusalOrNothing(core::recheckRight(c, core::loggedInActor(), storeRightOf));

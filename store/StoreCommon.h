@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/StoreRef.h"
-#include "platform/db/RetryPolicy.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +13,6 @@
 
 namespace tv::db {
 class Connection;
-class DbError;
 }
 
 namespace tv::store {
@@ -31,17 +29,6 @@ struct Outcome {
     static Outcome done() { return {true, {}}; }
     static Outcome refused(const QString &message) { return {false, message}; }
 };
-
-// The transactions that write an item's row from a window: writes of one
-// item queue on its row for a moment each; a row held longer (another PC's
-// transaction) is reported at once, without the server's long wait.
-inline constexpr db::RetryPolicy kItemRowRetry = db::kWriteRetry;
-// The wait of a kItemRowRetry write for the item's row ran out (the
-// server's lock wait timeout, 1205): another PC holds it.
-bool itemRowHeldElsewhere(const db::DbError &e);
-// "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; "
-// ended by `nothingDone` ("nic nebylo uloženo.").
-QString itemInUseMessage(const QString &nothingDone);
 
 // rightsRefusedMessage() when the logged-in user may not change stores,
 // items or balances (the right of the store command); nothing otherwise.

@@ -132,17 +132,13 @@ Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const
                 break;
             }
             return Outcome::done();
-        }, kItemRowRetry);
+        });
     } catch (const db::DbError &e) {
-        if (!itemRowHeldElsewhere(e))
+        // Another PC held the item past the short wait: nothing written.
+        if (e.failure() != db::Failure::LockWait)
             throw;
-        return Outcome::refused(itemSaveInUseMessage());
+        return Outcome::refused(e.text());
     }
-}
-
-QString itemSaveInUseMessage()
-{
-    return itemInUseMessage(QStringLiteral("nic nebylo uloženo."));
 }
 
 Outcome deleteItems(const QString &connStr, const QString &table, const QList<qint64> &keys)
@@ -163,11 +159,11 @@ Outcome deleteItems(const QString &connStr, const QString &table, const QList<qi
                           + placeholders(params.size()) + QLatin1Char(')'),
                       params);
             return Outcome::done();
-        }, kItemRowRetry);
+        });
     } catch (const db::DbError &e) {
-        if (!itemRowHeldElsewhere(e))
+        if (e.failure() != db::Failure::LockWait)
             throw;
-        return Outcome::refused(itemInUseMessage(QStringLiteral("nic nebylo smazáno.")));
+        return Outcome::refused(e.text());
     }
 }
 

@@ -47,16 +47,15 @@ AddedItem addItem(const QString &connStr, const QString &table, const QString &n
 // texts as typed, the date box as a date ("" is NULL). Refused: "Špatný
 // formát datumu." for a text that is no date, "Položka již neexistuje." when
 // the row is gone, itemChangedMessage() when another PC changed one of those
-// columns since the item was shown, itemSaveInUseMessage() when another PC holds
-// the row for longer than a moment (nothing written). Boxes left as they were
+// columns since the item was shown, db::rowsInUseMessage() when another PC
+// holds the row for longer than a moment (nothing written). Boxes left as they were
 // write nothing and never wait for the row. Throws db::DbError.
 Outcome saveItem(const QString &connStr, const QString &table, qint64 nom, const ItemDetail &shown,
                  const ItemDetail &detail);
 QString itemChangedMessage();
-QString itemSaveInUseMessage();
 
 // Deletes the items with these keys in one statement; refused with
-// "Položku právě mění jiný počítač. …" when another PC holds one of them for
+// db::rowsInUseMessage() when another PC holds one of them for
 // longer than a moment (nothing deleted). Throws db::DbError.
 Outcome deleteItems(const QString &connStr, const QString &table, const QList<qint64> &keys);
 

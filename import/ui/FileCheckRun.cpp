@@ -40,8 +40,8 @@ bool runFileCheck(QWidget *parent, db::Connection &conn, const QString &fileName
     storeFilePreparation(result.prepared);
     if (result.linesNoDate > 0)
         ui::MsgBoxPos(checkSkippedDatesMessage(result.linesNoDate), ui::mb::Exclamation);
-    if (result.linesBadFields > 0)
-        ui::MsgBoxPos(core::importBadFieldsMessage(result.linesBadFields, result.badFieldLines), ui::mb::Exclamation);
+    if (const QString notes = checkLineNotes(result); !notes.isEmpty())
+        ui::MsgBoxPos(notes, ui::mb::Exclamation);
     ui::setHourglass(false);
     frmErrControl::showList(parent, fileCheckTitle(), result.lines, result.md.text(), result.dal.text());
     return true;

@@ -46,7 +46,7 @@ std::optional<QString> copyNumber(const QString &typed)
 }
 
 CopyOutcome copyOrder(db::Connection &c, qint64 sourceNom, const QString &typed, const QString &html,
-                      const QDate &today)
+                      const QDate &today, const core::WriteCheck &check)
 {
     CopyOutcome out;
     const std::optional<QString> number = copyNumber(typed);
@@ -56,6 +56,8 @@ CopyOutcome copyOrder(db::Connection &c, qint64 sourceNom, const QString &typed,
     try {
         const db::ScopedLockWait lockWait(c, db::kShortLockWait);
         db::Transaction t(c);
+        if (check)
+            check(c);
         db::Recordset src = c.openRecordset(QStringLiteral("SELECT * FROM `ArchObj` WHERE `nom` = ?"), {sourceNom});
         if (src.eof()) {
             out.result = CopyResult::SourceGone;

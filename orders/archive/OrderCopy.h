@@ -2,6 +2,7 @@
 // from the source row, checked and inserted in one transaction.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -32,8 +33,11 @@ struct CopyOutcome {
 // Text1, Prikazce, item lines and quantities; SpravceRozp followed by one
 // blank; objWF and objZauct one blank; coml 0; Dat_obj `today`;
 // file_html_text `html`. NULL columns become "". A number already in use
-// (also one taken meanwhile: the unique key) gives Taken. Throws DbError.
+// (also one taken meanwhile: the unique key) gives Taken. `check` runs first
+// in the copying transaction (archiveWriteCheck: the right read again from
+// the user's row) and throws to refuse: nothing is copied then. Throws
+// DbError.
 CopyOutcome copyOrder(db::Connection &c, qint64 sourceNom, const QString &typed, const QString &html,
-                      const QDate &today);
+                      const QDate &today, const core::WriteCheck &check);
 
 } // namespace tv::orders

@@ -72,7 +72,7 @@ qint64 NextArchNumber(tv::db::Connection &connection)
     return highest + 1;
 }
 
-ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &date)
+ReservedOrder ReserveOrderNumber(const QString &connectionString, const tv::core::WriteCheck &check, const QDate &date)
 {
     tv::db::Connection connection(connectionString);
     const tv::db::ScopedLockWait lockWait(connection, kReserveRetry.lockWait);
@@ -80,15 +80,19 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &d
         const qint64 counter = NextArchNumber(connection);
         const QString number = MakeOrderNumber(counter, date);
         try {
+            tv::db::Transaction t(connection);
+            if (check)
+                check(connection);
             connection.execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES (?)"), {number});
-            return {connection.lastInsertId(), number};
+            const qint64 nom = connection.lastInsertId();
+            t.commit();
+            return {nom, number};
         } catch (const tv::db::DbError &e) {
             // Another PC's open transaction holds the number (or the gap it
-            // falls in): reading the counter again would meet it again.
-            if (e.kind() == tv::db::DbError::Kind::Driver && e.nativeError() == 1205)
-                throw reserveError(QStringLiteral("Číslo objednávky %1 právě drží jiný počítač. "
-                                                  "Zkuste to prosím za chvíli znovu.")
-                                       .arg(number),
+            // falls in): reading the counter again would meet it again. The
+            // lock wait's wording, the number in its detail.
+            if (e.failure() == tv::db::Failure::LockWait)
+                throw reserveError(QStringLiteral("Číslo objednávky %1 právě drží jiný počítač.").arg(number),
                                    e.sqlState(), e.nativeError());
             if (!retryable(e))
                 throw;

@@ -3,6 +3,7 @@
 // shared by orders and letters.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "platform/db/RetryPolicy.h"
 
 #include <QDate>
@@ -57,10 +58,14 @@ inline constexpr tv::db::RetryPolicy kReserveRetry{.attempts = 20,
 // that the counter does not count (a text equal to it in the column's
 // collation, e.g. with blanks after it) is refused at once with a message
 // naming that row, and a number that another PC's open transaction holds
-// past kReserveRetry.lockWait with a message saying so. Throws
-// tv::db::DbError when the database fails, in those cases, or when every
-// attempt met a number taken meanwhile.
-ReservedOrder ReserveOrderNumber(const QString &connectionString, const QDate &date = QDate::currentDate());
+// past kReserveRetry.lockWait with a message saying so. Each insert runs in a
+// transaction that `check` opens (the right of the order's window, read again
+// from the user's row; empty: none, for a run without a login), which throws
+// to refuse: nothing is reserved then. Throws tv::db::DbError when the
+// database fails, in those cases, or when every attempt met a number taken
+// meanwhile.
+ReservedOrder ReserveOrderNumber(const QString &connectionString, const tv::core::WriteCheck &check,
+                                 const QDate &date = QDate::currentDate());
 
 // The text shown when no number can be reserved.
 QString reserveFailedMessage(const QString &driverText);

@@ -36,10 +36,10 @@ constexpr qsizetype ValueOverhead = 16;
 // Slot buffers of one statement at most; beyond, markers bind to the bytes.
 constexpr qsizetype MaxSlotBytes = 32 * 1024 * 1024;
 
-// Deadlocks and lock wait timeouts end the transaction: nothing to probe.
+// Write conflicts and lock waits end the transaction: nothing to probe.
 bool endsTransaction(const DbError &e)
 {
-    return e.nativeError() == 1213 || e.nativeError() == 1205;
+    return e.failure() == Failure::WriteConflict || e.failure() == Failure::LockWait;
 }
 
 // A value as the bytes sent for it (binds as Connection::execute's do:
@@ -130,8 +130,8 @@ void EncodedRows::clear()
 
 RowRefused::RowRefused(const QString &context, qint64 row, DbError serverError, bool single)
     : DbError(Kind::Driver, context,
-              single ? QStringLiteral("Server odmítl %1. řádek: %2").arg(row).arg(serverError.message())
-                     : QStringLiteral("Server odmítl řádky od %1: %2").arg(row).arg(serverError.message()),
+              single ? QStringLiteral("Server odmítl %1. řádek: %2").arg(row).arg(serverError.reported())
+                     : QStringLiteral("Server odmítl řádky od %1: %2").arg(row).arg(serverError.reported()),
               serverError.sqlState(), serverError.nativeError()),
       m_row(row), m_server(std::move(serverError))
 {
@@ -400,7 +400,7 @@ void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
 {
     const QString ctx = context();
     if (endsTransaction(error) || !connection->session()->healthy())
-        throw DbError(error.kind(), ctx, error.message(), error.sqlState(), error.nativeError());
+        throw error.inContext(ctx);
     // Find the row: each one alone behind a savepoint (in a transaction of
     // its own outside the caller's), which is then undone.
     const bool own = !connection->inTransaction();
@@ -428,7 +428,7 @@ void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
     if (own)
         connection->rollback();
     if (found)
-        throw RowRefused(ctx, foundRow, *found, true);
+        throw RowRefused(ctx, foundRow, found->inTable(table), true);
     throw RowRefused(ctx, firstRow, error, false);
 }
 

@@ -140,6 +140,7 @@ bool CommitMark::afterCommit()
 
 DbError CommitMark::lostTransaction()
 {
+    // A write conflict: its wording, these words as the detail.
     return DbError(DbError::Kind::Driver, QStringLiteral("Potvrzení transakce"),
                    QStringLiteral("Transakci mezitím zrušil zápis jiného uzlu clusteru."), QStringLiteral("40001"),
                    1213);

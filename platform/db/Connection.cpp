@@ -188,13 +188,13 @@ ScopedLockWait::~ScopedLockWait()
 
 bool isTransactionConflict(const DbError &error)
 {
-    return error.kind() == DbError::Kind::Driver && isConflictCode(error.nativeError(), error.sqlState());
+    return error.failure() == Failure::WriteConflict;
 }
 
 bool isRetryable(const DbError &error, const RetryPolicy &policy)
 {
     return isTransactionConflict(error)
-        || (policy.lockWaitTimeouts && error.kind() == DbError::Kind::Driver && error.nativeError() == 1205);
+        || (policy.lockWaitTimeouts && error.failure() == Failure::LockWait);
 }
 
 // ---------------------------------------------------------------- PreparedStatement

@@ -1,4 +1,4 @@
-// The database layer's error type.
+// The database layer's error type and the one wording of each kind of failure.
 #include "platform/db/DbError.h"
 
 #include "platform/db/ColumnLimits.h"
@@ -8,37 +8,13 @@
 namespace tv::db {
 
 namespace {
+
 QString compose(const QString &context, const QString &message, const QString &state)
 {
     QString t = context.isEmpty() ? message : context + QStringLiteral(": ") + message;
     if (!state.isEmpty())
         t += QStringLiteral(" (SQLSTATE %1)").arg(state);
     return t;
-}
-
-// The driver's report of a value too long for its column; the layer's own
-// messages built around one (a refused bulk row) are left as they are.
-bool driverTooLong(DbError::Kind kind, const QString &message, const QString &state, int native)
-{
-    return kind == DbError::Kind::Driver && (native == 1406 || state == QLatin1String("22001"))
-           && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Data too long")));
-}
-
-// The driver's report of a lock wait that ran out; the layer's own messages
-// that carry its code (a reservation's, a retried write's) are left as they are.
-bool driverLockWait(DbError::Kind kind, const QString &message, int native)
-{
-    return kind == DbError::Kind::Driver && native == 1205
-           && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Lock wait timeout")));
-}
-
-// The driver's report of a deadlock or of a commit the cluster refused
-// (both roll the transaction back); the layer's own messages are left as
-// they are.
-bool driverConflict(DbError::Kind kind, const QString &message, const QString &state, int native)
-{
-    return kind == DbError::Kind::Driver && isConflictCode(native, state)
-           && (message.startsWith(QLatin1Char('[')) || message.startsWith(QLatin1String("Deadlock")));
 }
 
 QString columnOf(const QString &driverText)
@@ -49,19 +25,64 @@ QString columnOf(const QString &driverText)
 
 } // namespace
 
-// The words of an error: a too-long value, a lock wait that ran out and a
-// write conflict in Czech, without the driver's words or its SQLSTATE.
-DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString &state, int native,
-                       const QString &table)
+bool isConflictCode(int native, const QString &sqlState)
 {
-    if (driverLockWait(kind, message, native))
-        return {rowsInUseMessage(), {}, message, {}};
-    if (driverConflict(kind, message, state, native))
-        return {writeConflictMessage(), {}, message, {}};
-    if (!driverTooLong(kind, message, state, native))
-        return {message, state, {}, {}};
-    const QString column = columnOf(message);
-    return {tooLongForColumnMessage(column, table), {}, message, column};
+    return native == 1213 || sqlState == QLatin1String("40001");
+}
+
+bool isLockWaitCode(int native)
+{
+    return native == 1205;
+}
+
+bool isConnectionLostCode(int native, const QString &sqlState)
+{
+    return native == 2006 || native == 2013 || native == 2055 || native == 1927 || native == 1053
+        || sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08003")
+        || sqlState == QLatin1String("08007");
+}
+
+bool isUnreachableCode(int native, const QString &sqlState)
+{
+    return native == 2002 || native == 2003 || native == 2005 || sqlState == QLatin1String("08001");
+}
+
+bool isTooLongCode(int native, const QString &sqlState)
+{
+    return native == 1406 || sqlState == QLatin1String("22001");
+}
+
+Failure failureOf(int native, const QString &sqlState)
+{
+    if (isConflictCode(native, sqlState))
+        return Failure::WriteConflict;
+    if (isLockWaitCode(native))
+        return Failure::LockWait;
+    if (isConnectionLostCode(native, sqlState))
+        return Failure::ConnectionLost;
+    if (isUnreachableCode(native, sqlState))
+        return Failure::Unreachable;
+    if (isTooLongCode(native, sqlState))
+        return Failure::TooLong;
+    return Failure::Other;
+}
+
+DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString &state, int native,
+                                const QString &table)
+{
+    const Failure failure = kind == Kind::Driver ? failureOf(native, state) : Failure::Other;
+    switch (failure) {
+    case Failure::Other: return {failure, message, {}, {}};
+    case Failure::WriteConflict: return {failure, writeConflictMessage(), message, {}};
+    case Failure::LockWait: return {failure, rowsInUseMessage(), message, {}};
+    case Failure::ConnectionLost: return {failure, connectionLostMessage(), message, {}};
+    case Failure::Unreachable: return {failure, serverUnreachableMessage(), message, {}};
+    case Failure::TooLong: {
+        const QString column = columnOf(message);
+        return {failure, tooLongForColumnMessage(column, table), message, column};
+    }
+    }
+    return {failure, message, {}, {}};
 }
 
 DbError::DbError(Kind kind, QString context, QString message, QString sqlState, int nativeError)
@@ -70,32 +91,30 @@ DbError::DbError(Kind kind, QString context, QString message, QString sqlState, 
 }
 
 DbError::DbError(Kind kind, const QString &context, const Words &words, const QString &sqlState, int nativeError)
-    : std::runtime_error(compose(context, words.message, words.state).toStdString()),
-      m_kind(kind), m_context(context), m_message(words.message), m_sqlState(sqlState), m_native(nativeError),
-      m_detail(words.detail), m_column(words.column)
+    : std::runtime_error(
+          (words.failure == Failure::Other ? compose(context, words.message, sqlState) : words.message).toStdString()),
+      m_kind(kind), m_failure(words.failure), m_context(context), m_message(words.message), m_sqlState(sqlState),
+      m_native(nativeError), m_detail(words.detail), m_column(words.column)
 {
 }
 
 DbError DbError::inTable(const QString &table) const
 {
-    if (m_detail.isEmpty())
+    if (m_failure != Failure::TooLong)
         return *this;
     return DbError(m_kind, m_context, wordsOf(m_kind, m_detail, m_sqlState, m_native, table), m_sqlState, m_native);
 }
 
+DbError DbError::inContext(const QString &context) const
+{
+    return DbError(m_kind, context, Words{m_failure, m_message, m_detail, m_column}, m_sqlState, m_native);
+}
+
 QString DbError::text() const
 {
-    return compose(m_context, m_message, m_detail.isEmpty() ? m_sqlState : QString());
-}
-
-QString rowsInUseMessage()
-{
-    return QStringLiteral("Data, která se mají změnit, právě mění jiný počítač. Zkuste to prosím za chvíli znovu.");
-}
-
-bool isConflictCode(int native, const QString &sqlState)
-{
-    return native == 1213 || sqlState == QLatin1String("40001");
+    if (m_failure != Failure::Other)
+        return m_message;
+    return compose(m_context, m_message, m_sqlState);
 }
 
 QString writeConflictMessage()
@@ -104,9 +123,21 @@ QString writeConflictMessage()
                           "Zkuste to prosím znovu.");
 }
 
-QString connectionLostMessage(const QString &detail)
+QString rowsInUseMessage()
 {
-    return QStringLiteral("Spojení s databázovým serverem se přerušilo. ") + detail;
+    return QStringLiteral("Data, která se mají změnit, právě mění jiný počítač; nic nebylo uloženo. "
+                          "Zkuste to prosím za chvíli znovu.");
+}
+
+QString connectionLostMessage()
+{
+    return QStringLiteral("Spojení s databázovým serverem se přerušilo; poslední změna se nemusela uložit. "
+                          "Zkontrolujte ji a zkuste to prosím znovu.");
+}
+
+QString serverUnreachableMessage()
+{
+    return QStringLiteral("Databázový server není dostupný. Zkontrolujte připojení k síti a zkuste to prosím znovu.");
 }
 
 QString tooLongForColumnMessage(const QString &column, const QString &table)

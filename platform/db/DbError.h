@@ -1,15 +1,45 @@
 // The database layer's one error type: what was being done, the driver's
-// message and SQLSTATE. Never carries a credential. A value the server
-// refuses as too long for its column (1406 / SQLSTATE 22001) carries a Czech
-// message naming the column and its limit instead, and a row that another
-// session held locked past the lock wait (1205) one saying that another PC
-// is changing the data; the driver's words stay in detail() only.
+// message and SQLSTATE. Never carries a credential.
+//
+// One kind of failure has one Czech wording, whatever the road it came by (a
+// statement, a commit, a bulk insert, a streamed read, a write retried to
+// the end): a write conflict, a lock wait that ran out, a lost connection, a
+// server that cannot be reached and a value too long for its column. For
+// these, message() and text() are the wording alone; the driver's (or the
+// layer's) words stay in detail(), and what was being done (with any SQL)
+// in context().
 #pragma once
 
 #include <QString>
 #include <stdexcept>
 
 namespace tv::db {
+
+// The kinds of failure with one wording each (Other: the driver's words).
+enum class Failure {
+    Other,
+    WriteConflict,  // a deadlock, or a commit the cluster refused: rolled back
+    LockWait,       // another session held the rows past the lock wait
+    ConnectionLost, // the server went away or ended the connection
+    Unreachable,    // no connection to the server could be made
+    TooLong         // a text longer than its column holds
+};
+
+// The server's codes of each kind.
+// A write conflict: 1213 (deadlock), SQLSTATE 40001 (also a cluster's refusal).
+bool isConflictCode(int native, const QString &sqlState);
+// A lock wait that ran out: 1205.
+bool isLockWaitCode(int native);
+// A lost connection: gone away (2006), lost (2013, 2055), killed (1927),
+// server shutting down (1053), or an SQLSTATE of a connection that failed
+// while open (08S01, 08003, 08007).
+bool isConnectionLostCode(int native, const QString &sqlState);
+// No connection could be made: 2002, 2003, 2005, SQLSTATE 08001.
+bool isUnreachableCode(int native, const QString &sqlState);
+// A value too long for its column: 1406, SQLSTATE 22001.
+bool isTooLongCode(int native, const QString &sqlState);
+// The kind of a driver's error by its codes.
+Failure failureOf(int native, const QString &sqlState);
 
 class DbError : public std::runtime_error
 {
@@ -24,35 +54,43 @@ public:
         Changed       // the row changed on another PC since it was read: nothing written
     };
 
-    DbError(Kind kind, QString context, QString message, QString sqlState = {},
-            int nativeError = 0);
+    // A Driver error whose codes name a Failure takes its wording, and
+    // `message` becomes its detail.
+    DbError(Kind kind, QString context, QString message, QString sqlState = {}, int nativeError = 0);
 
     Kind kind() const { return m_kind; }
+    // The kind of failure (Other for every error but the Driver's of a kind).
+    Failure failure() const { return m_failure; }
     // What was being done, in Czech, e.g. "Otevření tabulky GrantyPlan".
     const QString &context() const { return m_context; }
-    // The driver's (or the layer's) message; for a text too long for its
-    // column and for a lock wait that ran out the Czech one.
+    // The driver's (or the layer's) message; for a failure of a kind its wording.
     const QString &message() const { return m_message; }
-    // The driver's own text where message() replaced it, else "".
+    // The driver's (or the layer's) words where message() is a wording, else "".
     const QString &detail() const { return m_detail; }
+    // The words the error was raised with: detail() when message() is a
+    // wording, else message(). For an error raised anew from this one.
+    const QString &reported() const { return m_detail.isEmpty() ? m_message : m_detail; }
     // The column of a text too long for it ("" for every other error).
     const QString &tooLongColumn() const { return m_column; }
     // This error with the table the refused statement wrote, so that a
     // too-long message names the limit of that table's column.
     DbError inTable(const QString &table) const;
+    // This error raised where `context` was being done.
+    DbError inContext(const QString &context) const;
     // Five-character SQLSTATE ("" for the layer's own errors).
     const QString &sqlState() const { return m_sqlState; }
     int nativeError() const { return m_native; }
 
-    // "context: message (SQLSTATE xxxxx)" for a message box.
+    // What a message box shows: a failure's wording alone; for any other
+    // error "context: message (SQLSTATE xxxxx)".
     QString text() const;
 
 private:
-    // What the user reads: the message and SQLSTATE shown, the driver's text
-    // kept aside, the too-long column.
+    // What the user reads: the failure, its wording or the driver's words,
+    // the words kept aside, the too-long column.
     struct Words {
+        Failure failure = Failure::Other;
         QString message;
-        QString state;
         QString detail;
         QString column;
     };
@@ -60,6 +98,7 @@ private:
     static Words wordsOf(Kind kind, const QString &message, const QString &state, int native, const QString &table);
 
     Kind m_kind;
+    Failure m_failure = Failure::Other;
     QString m_context;
     QString m_message;
     QString m_sqlState;
@@ -68,19 +107,17 @@ private:
     QString m_column;
 };
 
-// The message of a text too long for `column`, with the limit when it is
-// known: Text pro sloupec „Nazev“ je delší, než databáze dovolí ...
-QString tooLongForColumnMessage(const QString &column, const QString &table = {});
-
-// The message of a lock wait that ran out (1205): another PC holds the rows.
-QString rowsInUseMessage();
-// A deadlock or a commit the cluster refused: the transaction was rolled back.
+// The wordings.
+// A write conflict: Zápis se střetl se současným zápisem z jiného počítače ...
 QString writeConflictMessage();
-// The server's codes of such a conflict (1213, SQLSTATE 40001).
-bool isConflictCode(int native, const QString &sqlState);
-
-// The message of a lost connection (the server went away or ended it):
-// Czech, with the driver's own text after it.
-QString connectionLostMessage(const QString &detail);
+// A lock wait that ran out: another PC holds the rows.
+QString rowsInUseMessage();
+// A lost connection: the last change may not have been stored.
+QString connectionLostMessage();
+// No connection to the server.
+QString serverUnreachableMessage();
+// A text too long for `column`, with the limit when it is known: Text pro
+// sloupec „Nazev“ je delší, než databáze dovolí ...
+QString tooLongForColumnMessage(const QString &column, const QString &table = {});
 
 } // namespace tv::db

@@ -50,12 +50,6 @@ SQLHENV environment()
     return env;
 }
 
-// Lost connections: SQLSTATE class 08, "server has gone away", "lost connection".
-bool lostConnection(const QString &state, int native)
-{
-    return state.startsWith(QLatin1String("08")) || native == 2006 || native == 2013;
-}
-
 QString fromDriver(const SQLCHAR *text, qsizetype length)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(text), length);
@@ -157,10 +151,9 @@ void Session::noteLock()
     } catch (const DbError &e) {
         // A lost connection, as Statement::fail reports it: the session
         // does not go back to the pool.
-        if (!lostConnection(e.sqlState(), e.nativeError()))
-            throw;
-        m_healthy = false;
-        throw DbError(e.kind(), e.context(), connectionLostMessage(e.message()), e.sqlState(), e.nativeError());
+        if (e.failure() == Failure::ConnectionLost)
+            m_healthy = false;
+        throw;
     }
 }
 
@@ -297,10 +290,8 @@ Statement::~Statement()
 void Statement::fail(const QString &context)
 {
     const Diagnostic d = diagnostic(SQL_HANDLE_STMT, m_stmt);
-    if (lostConnection(d.state, d.native)) {
+    if (isConnectionLostCode(d.native, d.state))
         m_session.markBroken();
-        throw DbError(DbError::Kind::Driver, context, connectionLostMessage(d.message), d.state, d.native);
-    }
     throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
 }
 

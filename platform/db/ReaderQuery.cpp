@@ -6,8 +6,6 @@
 #include "platform/db/ReaderConnection.h"
 
 #include <mysql.h>
-#include <errmsg.h>
-#include <mysqld_error.h>
 
 #include <QRegularExpression>
 
@@ -85,12 +83,6 @@ FieldInfo describe(const MYSQL_FIELD &f)
     return info;
 }
 
-bool lostConnection(unsigned int error)
-{
-    return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST || error == CR_SERVER_LOST_EXTENDED
-        || error == ER_CONNECTION_KILLED || error == ER_SERVER_SHUTDOWN;
-}
-
 } // namespace
 
 bool locksRows(const QString &sql)
@@ -161,10 +153,8 @@ struct ReaderQuery::Impl
         const unsigned int error = own ? mysql_stmt_errno(stmt) : mysql_errno(mysql);
         QString message = QString::fromUtf8(own ? mysql_stmt_error(stmt) : mysql_error(mysql));
         const QString state = QString::fromLatin1(own ? mysql_stmt_sqlstate(stmt) : mysql_sqlstate(mysql));
-        if (lostConnection(error)) {
+        if (isConnectionLostCode(int(error), state))
             connection.markLost();
-            message = connectionLostMessage(message);
-        }
         throw DbError(DbError::Kind::Driver, context, message, state, int(error));
     }
 

@@ -23,11 +23,8 @@ void waitBeforeRetry(const RetryPolicy &policy, int next)
 DbError conflictPersisted(const DbError &last, int attempts)
 {
     return DbError(last.kind(), last.context(),
-                   QStringLiteral("Zápis se %1krát střetl se současným zápisem z jiného počítače; nic nebylo "
-                                  "uloženo. Zkuste to prosím znovu. (Podrobnosti: %2)")
-                       .arg(attempts)
-                       .arg(last.detail().isEmpty() ? last.message() : last.detail()),
-                   last.sqlState(), last.nativeError());
+                   QStringLiteral("Pokusů: %1. %2").arg(attempts).arg(last.reported()), last.sqlState(),
+                   last.nativeError());
 }
 
 } // namespace tv::db

@@ -5,6 +5,7 @@
 #include "platform/db/ReaderConnection.h"
 #include "platform/db/RowStream.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 namespace tv::db {
@@ -13,14 +14,18 @@ namespace {
 
 const QString kContext = QStringLiteral("Čtení dat");
 
-// Runs a statement without rows on the streaming connection.
+// Runs a statement without rows on the streaming connection; a failure
+// leaves the connection (without a handle: gone away).
 void run(native::ReaderConnection &reader, const char *sql)
 {
-    if (reader.handle() && mysql_query(reader.handle(), sql) == 0)
+    MYSQL *handle = reader.handle();
+    if (handle && mysql_query(handle, sql) == 0)
         return;
-    const QString detail = reader.handle() ? QString::fromUtf8(mysql_error(reader.handle())) : QString();
+    const QString detail = handle ? QString::fromUtf8(mysql_error(handle)) : QString();
+    const QString state = handle ? QString::fromLatin1(mysql_sqlstate(handle)) : QStringLiteral("08S01");
+    const int native = handle ? int(mysql_errno(handle)) : CR_SERVER_GONE_ERROR;
     reader.markLost();
-    throw DbError(DbError::Kind::Driver, kContext, connectionLostMessage(detail));
+    throw DbError(DbError::Kind::Driver, kContext, detail, state, native);
 }
 
 } // namespace

@@ -436,7 +436,7 @@ void frmDocPacient::saveRecord()
         ListRow &row = m_rows[size_t(i)];
         if (row.p.key != *m_currentKey)
             continue;
-        const PatientSave saved = SavePatient(core::ConnStrDb(), row.p, r);
+        const PatientSave saved = SavePatient(core::ConnStrDb(), row.p, r, core::loggedInActor());
         if (!saved.problem.isEmpty()) {
             tv::ui::setHourglass(false);
             showProblem(saved.problem);
@@ -476,7 +476,7 @@ void frmDocPacient::newPatient()
 {
     if (!confirmInformace(QStringLiteral("Opravdu si přejete přídat nového pacienta? ")))
         return;
-    const qint64 key = addPatient(core::ConnStrDb());
+    const qint64 key = addPatient(core::ConnStrDb(), core::loggedInActor());
     LoadPatientList(QString());
     int row = 0;
     for (int i = 0; i < int(m_rows.size()); ++i)
@@ -506,7 +506,7 @@ void frmDocPacient::deletePatientClicked()
     if (!confirmInformace(QStringLiteral("Opravdu si přejete smazat pacienta? ")))
         return;
     const int r = MSFlexGrid1->row();
-    const QString refused = deletePatient(core::ConnStrDb(), *m_currentKey);
+    const QString refused = deletePatient(core::ConnStrDb(), *m_currentKey, core::loggedInActor());
     if (!refused.isEmpty()) {
         showProblem(refused);
         return;

@@ -510,7 +510,7 @@ void frmDocPacient::addKorekceClicked()
         return;
     const auto &g = core::globals();
     const QString entry = correctionEntry(QDateTime::currentDateTime(), g.UserPrijmeni, g.UserJmeno, text);
-    const QString refused = appendCorrection(core::ConnStrDb(), key, entry);
+    const QString refused = appendCorrection(core::ConnStrDb(), key, entry, core::loggedInActor());
     if (!refused.isEmpty()) {
         showProblem(refused);
         return;

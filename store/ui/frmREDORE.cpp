@@ -7,6 +7,7 @@
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/TextHelpers.h"
+#include "core/commands/UserRights.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
@@ -120,6 +121,8 @@ bool frmREDORE::load()
         adodc1_->setConnectionString(connectionString);
         adodc1_->setRecordSource(table_);
         adodc1_->refresh();
+        // Each write of the grid reads the store right again from the user's row.
+        adodc1_->recordset().setWriteCheck(core::actionWriteCheck(core::commands::Action::Stores));
         adodc1_->recordset().setSortByAmount(QStringLiteral("CENA"));
         if (TypeLoad != 1)
             adodc1_->recordset().setSort(QStringLiteral("Nazev"));

@@ -74,7 +74,7 @@ void frmREDORE::cmdSave_Click()
         if (!saved.ok) {
             say(saved.message);
             // The boxes stay to mend the date, or to save again once the other PC is done.
-            if (saved.message != QStringLiteral("Špatný formát datumu.") && saved.message != itemSaveInUseMessage())
+            if (saved.message != QStringLiteral("Špatný formát datumu.") && saved.message != db::rowsInUseMessage())
                 reloadItems(0);
             return;
         }

@@ -180,7 +180,7 @@ TEST_F(GuardedRules, NoPatientIsDeletedWhileItsProtocolIsLocked)
         QString locked, deleted;
         syncSecondNode(work, "archiv");
         atOnce([&] { locked = tv::protocols::LockProtocol(work, protocol, admin); },
-               [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient); });
+               [&] { deleted = tv::protocols::deletePatient(onSecondNode(work), patient, admin); });
         syncClusterNode(work, "archiv");
         const bool patientGone = count("SELECT COUNT(*) FROM pacients WHERE `key` = ?", {patient}) == 0;
         const bool protocolLocked = count("SELECT COALESCE(`lock`, 0) FROM archiv WHERE `key` = ?", {protocol}) != 0;

@@ -348,14 +348,14 @@ TEST_F(ReadmeGrants, EveryWritingActionGoesThrough)
          }},
         {"a patient and a protocol, saved, locked, another deleted",
          [&] {
-             patient = protocols::addPatient(core::ConnStrDb());
+             patient = protocols::addPatient(core::ConnStrDb(), actor);
              protocols::PatientRow shown =
                  protocols::readPatients(core::ConnStrDb(), QString::number(patient), protocols::PatientSearch::RegCislo)
                      .value(0);
              protocols::PatientRecord record;
              record.prijmeni = QStringLiteral("Dvořák");
              record.jmeno = QStringLiteral("Jiří");
-             QString failed = protocols::SavePatient(core::ConnStrDb(), shown, record).problem;
+             QString failed = protocols::SavePatient(core::ConnStrDb(), shown, record, actor).problem;
              const qint64 form = adminScalar(test::testSysDatabase(), QStringLiteral("SELECT MIN(`id`) FROM documents"))
                                      .toLongLong();
              const protocols::SnapshotLists lists{QStringLiteral("a~"), QStringLiteral("1~"), QStringLiteral("1~1~1~1\r\n"),
@@ -389,7 +389,8 @@ TEST_F(ReadmeGrants, EveryWritingActionGoesThrough)
          }},
         {"an order number reserved, the order deleted",
          [&] {
-             const orders::ReservedOrder order = orders::ReserveOrderNumber(core::ConnStrDb(), today);
+             const orders::ReservedOrder order = orders::ReserveOrderNumber(
+                 core::ConnStrDb(), core::actionWriteCheck(core::commands::Action::StoreOrder), today);
              db::Connection conn(core::ConnStrDb());
              return orders::deleteOrder(conn, order.nom, actor) == orders::DeleteResult::Deleted
                         ? QString()

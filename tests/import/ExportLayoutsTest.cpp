@@ -157,7 +157,9 @@ TEST_F(ExportLayoutsTest, AccountListsInEveryLayoutImportExactly)
     const Outcome example =
         accountList(write(encode({"Účet\tNázev\tGrant", "5011\tMaterial\t00123\t15,00"}, kEncodings[0])));
     EXPECT_EQ(example.rows, QStringList{"123|5011|  Material|0,00"});
-    EXPECT_EQ(skippedLinesMessage(example.result), QString());
+    EXPECT_EQ(skippedLinesMessage(example.result),
+              "Řádky s více sloupci, než má záhlaví souboru (importovány; zkontrolujte, zda se jejich hodnoty "
+              "neposunuly): 1 (řádek 2).");
 }
 
 TEST_F(ExportLayoutsTest, PostingsAndTheirCheckInEveryLayoutImportExactly)
@@ -235,7 +237,8 @@ TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
     EXPECT_EQ(list.result.badFieldLines, (QList<qint64>{3, 4}));
     EXPECT_EQ(skippedLinesMessage(list.result),
               "Řádky bez některého ze sloupců, které import čte, nebo se sloupci dvou řádků (vynechány): 2 (řádky 3, "
-              "4).");
+              "4).\nŘádky s více sloupci, než má záhlaví souboru (importovány; zkontrolujte, zda se jejich hodnoty "
+              "neposunuly): 1 (řádek 5).");
 
     // A budget row without its currency (a column read) is left out; one
     // whose amount is not a number is stored as the error mark and named.
@@ -265,16 +268,182 @@ TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
                                      "UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM memImport"), QStringList{"0"});
 
-    // windows-1250 "Píšťala" is valid UTF-8 of Hangul: alone it is read as
-    // windows-1250, beside a UTF-8 row the file is refused.
+    // windows-1250 "PÄŤ" holds the UTF-8 bytes of "č": beside other
+    // windows-1250 letters the file is refused as mixed. windows-1250
+    // "Píšťala" is valid UTF-8 of Hangul: alone it reads as UTF-8, which no
+    // rule over the bytes can tell from it.
+    const QString pat = write(tv::cp1250::encode("Ucet\tNazev\tGrant\r\n5011\tPÄŤ KUSOV\t12\r\n5012\tŠťastná\t12\r\n"));
+    const Outcome patRefused = accountList(pat);
+    EXPECT_EQ(patRefused.refusal, "Importní soubor " + pat
+                                      + " je poškozený nebo smíšený z více kódování: řádek 2 obsahuje text v kódování "
+                                        "UTF-8, řádek 3 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.");
+    EXPECT_EQ(patRefused.rows, QStringList());
     const Outcome pistala = accountList(write(tv::cp1250::encode("Ucet\tNazev\tGrant\r\n5011\tPíšťala\t12\r\n")));
     EXPECT_EQ(pistala.refusal, QString());
-    EXPECT_EQ(pistala.rows, QStringList{"12|5011|  Píšťala|0,00"});
-    const QString beside = write(QStringLiteral("Ucet\tNazev\tGrant\r\n5011\tŽluťoučký\t12\r\n").toUtf8()
-                                 + tv::cp1250::encode("5012\tPíšťala\t12\r\n"));
-    const Outcome besideUtf8 = accountList(beside);
-    EXPECT_EQ(besideUtf8.refusal, "Importní soubor " + beside
-                                      + " je poškozený nebo smíšený z více kódování: řádek 2 obsahuje text v kódování "
-                                        "UTF-8, řádek 3 text v kódování windows-1250. Soubor nelze zpracovat.");
-    EXPECT_EQ(besideUtf8.rows, QStringList());
+    EXPECT_EQ(pistala.rows, QStringList{"12|5011|  P\uD69Dala|0,00"});
+}
+
+// One decision per file on both sides, through the account list and the
+// postings import: sound files in every script, in UTF-8 with and without a
+// BOM and in windows-1250, store their names exactly; mixed, cut, undefined
+// bytes, a BOM on windows-1250, UTF-16 and UTF-32 are refused and the rows
+// stored before stay.
+TEST_F(ExportLayoutsTest, EveryScriptImportsExactlyAndFilesOfNoOneEncodingAreRefused)
+{
+    exec("INSERT INTO memImport (Ucet, Nazev, `Grant`, Castka) VALUES ('501', '  Starý', '12', '0,00')");
+    exec("INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES "
+         "('2023-03-01', '  OLD', 'Starý', '9,00  ', '501', '12', 'Starý', 'MD')");
+    const QStringList oldList{"12|501|  Starý|0,00"};
+    const QStringList oldPostings{"Starý|Starý"};
+
+    // The files of one list of names: the account list and the postings.
+    const auto listLines = [](const QStringList &names) {
+        QStringList lines{"Ucet\tNazev\tGrant"};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            lines << QStringLiteral("50%1\t%2\t12").arg(i + 10).arg(names[i]);
+        return lines;
+    };
+    const auto postingLines = [](const QStringList &names) {
+        QStringList lines{tv::test::kExportHeader};
+        for (const QString &n : names)
+            lines << "15.03.2023\tFP1\t" + n + "\t1,00\t501\t321\t12\t12\t" + n + "\tDodavatelé";
+        return lines;
+    };
+    const auto crlf = [](const QStringList &lines) { return lines.join("\r\n") + "\r\n"; };
+    const auto utf8 = [&](const QStringList &lines, bool bom) {
+        return (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + crlf(lines).toUtf8();
+    };
+    const auto cp1250 = [&](const QStringList &lines) { return tv::cp1250::encode(crlf(lines)); };
+
+    const QList<QPair<const char *, QStringList>> scripts{
+        {"Czech", {kLetters, kCapitals}},
+        {"Slovak", {QStringLiteral("Päť ľadových kociek"), QStringLiteral("Ôsmy Ŕ Ĺ")}},
+        {"Cyrillic", {QStringLiteral("Иванов Пётр")}},
+        {"Greek", {QStringLiteral("Ώρα Αθήνα")}},
+        {"CJK", {QStringLiteral("材料费 研究所")}},
+        {"Arabic", {QStringLiteral("علي مواد")}},
+        {"Hebrew", {QStringLiteral("חומרים")}},
+        {"an emoji", {QStringLiteral("Hotovo \U0001F600")}},
+        {"Latin of other languages", {QStringLiteral("Œuvre"), QStringLiteral("Rīga ļoti"), QStringLiteral("București"),
+                                      QStringLiteral("Việt Nam"), QStringLiteral("España año")}},
+        {"signs", {QStringLiteral("→ 5"), QStringLiteral("≤ 10"), QStringLiteral("№ 7")}},
+    };
+    struct Case {
+        std::string what;
+        QByteArray list, postings;
+        QStringList names; // stored exactly; empty: refused
+        const char *refusal = "";
+    };
+    QList<Case> cases;
+    for (const auto &[what, names] : scripts)
+        for (const bool bom : {false, true})
+            cases << Case{std::string(what) + (bom ? ", UTF-8 with a BOM" : ", UTF-8"), utf8(listLines(names), bom),
+                          utf8(postingLines(names), bom), names};
+    const QStringList czech1250{kLetters, kCapitals, QStringLiteral("Cena\u00A0100 Kč – „zboží“")};
+    cases << Case{"Czech, windows-1250", cp1250(listLines(czech1250)), cp1250(postingLines(czech1250)), czech1250};
+
+    // Refused.
+    const QStringList mixedNames{QStringLiteral("Spotřeba"), QStringLiteral("Služby")};
+    const auto mixed = [&](const QStringList &lines) {
+        return cp1250(lines.mid(0, 2)) + crlf(lines.mid(2)).toUtf8();
+    };
+    const auto cut = [&](QByteArray bytes) { return bytes.remove(bytes.indexOf("\xC5\x99") + 1, 1); };
+    const auto undefined = [&](QByteArray bytes) { return bytes.replace("Slu\x9E", "Slu\x98"); };
+    const auto wide = [](const QByteArray &utf8Bytes, int width) {
+        QByteArray out = width == 2 ? QByteArray("\xFF\xFE") : QByteArray("\xFF\xFE\0\0", 4);
+        for (const char32_t ch : QString::fromUtf8(utf8Bytes).toUcs4())
+            for (int i = 0; i < width; ++i)
+                out.append(char((ch >> (8 * i)) & 0xFF));
+        return out;
+    };
+    const QStringList pat{QStringLiteral("PÄŤ KUSOV"), QStringLiteral("Šťastná")};
+    cases << Case{"windows-1250 with a UTF-8 row", mixed(listLines(mixedNames)), mixed(postingLines(mixedNames)), {},
+                  "smíšený z více kódování"}
+          << Case{"UTF-8 cut inside a character", cut(utf8(listLines(mixedNames), false)),
+                  cut(utf8(postingLines(mixedNames), false)), {}, "smíšený z více kódování"}
+          << Case{"windows-1250 \"PÄŤ\" (the UTF-8 bytes of \"č\") beside other letters", cp1250(listLines(pat)),
+                  cp1250(postingLines(pat)), {}, "smíšený z více kódování"}
+          << Case{"a byte windows-1250 leaves undefined", undefined(cp1250(listLines(mixedNames))),
+                  undefined(cp1250(postingLines(mixedNames))), {}, "není text v kódování UTF-8 ani windows-1250"}
+          << Case{"a BOM on windows-1250", "\xEF\xBB\xBF" + cp1250(listLines(mixedNames)),
+                  "\xEF\xBB\xBF" + cp1250(postingLines(mixedNames)), {}, "není platný text v kódování UTF-8"}
+          << Case{"UTF-16", wide(utf8(listLines(mixedNames), false), 2), wide(utf8(postingLines(mixedNames), false), 2),
+                  {}, "je v kódování UTF-16"}
+          << Case{"UTF-32", wide(utf8(listLines(mixedNames), false), 4), wide(utf8(postingLines(mixedNames), false), 4),
+                  {}, "je v kódování UTF-32"};
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome list = accountList(write(c.list));
+        const Outcome post = postings(write(c.postings));
+        if (c.names.isEmpty()) {
+            EXPECT_TRUE(list.refusal.contains(QString::fromUtf8(c.refusal))) << list.refusal.toStdString();
+            EXPECT_TRUE(post.refusal.contains(QString::fromUtf8(c.refusal))) << post.refusal.toStdString();
+            EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id"), oldList);
+            EXPECT_EQ(rows("SELECT `Text`, NazevUctu FROM ImportUctyCastky ORDER BY id"), oldPostings);
+            continue;
+        }
+        EXPECT_EQ(list.refusal, QString());
+        EXPECT_EQ(post.refusal, QString());
+        // The postings import adds to the rows stored before.
+        QStringList listed, posted{"Starý|9,00  |Starý"};
+        for (qsizetype i = 0; i < c.names.size(); ++i) {
+            listed << QStringLiteral("12|50%1|  %2|0,00").arg(i + 10).arg(c.names[i]);
+            // The debit row carries the amount, the credit row "0,00".
+            posted << c.names[i] + "|1,00  |" + c.names[i] << c.names[i] + "|0,00|Dodavatelé";
+        }
+        EXPECT_EQ(list.rows, listed);
+        QStringList got;
+        for (const QString &r : post.rows)
+            got << r.section(u'|', 2, 3) + u'|' + r.section(u'|', 6, 6);
+        EXPECT_EQ(got, posted);
+        EXPECT_EQ(skippedLinesMessage(list.result), QString());
+        EXPECT_EQ(skippedLinesMessage(post.result), QString());
+    }
+}
+
+// Cells as spreadsheets write them in a CR LF export: a line feed typed in a
+// text (Alt+Enter) stays in it, also when its continuation ends in a digit;
+// a quoted cell keeps its tabs, line ends and doubled quotes as text. Every
+// posting is stored whole and the closing note says nothing was left out. A
+// tab typed in an unquoted text shifts its row: the row is named.
+TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
+{
+    const QStringList lines{
+        tv::test::kExportHeader,
+        "15.03.2023\tFP1\tZúčtování\nprovozní dotace 01/2023\t1 250,50\t501\t321\t12\t12\tSpotřeba\tDodavatelé",
+        "16.03.2023\tFP2\t\"Oprava\tstřechy \"\"A\"\"\"\t1 250,50\t518\t325\t12\t12\tSlužby\tZávazky",
+        "17.03.2023\tFP3\t\"Řádek 1\r\nŘádek 2\"\t3\t501\t321\t13\t13\t\"Spotřeba, \"\"B\"\"\"\tDodavatelé",
+        "18.03.2023\tFP4\tDopis\npoznámka\t4\t501\t321\t13\t13\tSpotřeba\tDodavatelé",
+    };
+    const QStringList expected{
+        "15.03.2023|  FP1|Zúčtování provozní dotace 01/2023|1 250,50  |501|12|Spotřeba|MD",
+        "15.03.2023|  FP1|Zúčtování provozní dotace 01/2023|0,00|321|12|Dodavatelé|DAL",
+        "16.03.2023|  FP2|Oprava střechy \"A\"|1 250,50  |518|12|Služby|MD",
+        "16.03.2023|  FP2|Oprava střechy \"A\"|0,00|325|12|Závazky|DAL",
+        "17.03.2023|  FP3|Řádek 1 Řádek 2|3,00  |501|13|Spotřeba. \"B\"|MD",
+        "17.03.2023|  FP3|Řádek 1 Řádek 2|0,00|321|13|Dodavatelé|DAL",
+        "18.03.2023|  FP4|Dopis poznámka|4,00  |501|13|Spotřeba|MD",
+        "18.03.2023|  FP4|Dopis poznámka|0,00|321|13|Dodavatelé|DAL",
+    };
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "windows-1250");
+        const QString text = lines.join("\r\n") + "\r\n";
+        const Outcome o = postings(write(utf8 ? text.toUtf8() : tv::cp1250::encode(text)));
+        EXPECT_EQ(o.refusal, QString());
+        EXPECT_EQ(o.rows, expected);
+        EXPECT_EQ(o.result.linesBadFields, 0);
+        EXPECT_EQ(skippedLinesMessage(o.result), QString());
+    }
+
+    // A tab typed in an unquoted text: the row has a field more than the
+    // header and is named; the rows beside it are stored as they are.
+    const Outcome shifted = postings(write(tv::cp1250::encode(
+        QStringList{tv::test::kExportHeader, lines[1], "19.03.2023\tFP5\tOprava\tstřechy\t5\t501\t321\t13\t13\tS\tD", ""}
+            .join("\r\n"))));
+    EXPECT_EQ(shifted.refusal, QString());
+    EXPECT_EQ(shifted.rows.mid(0, 2), expected.mid(0, 2));
+    EXPECT_EQ(skippedLinesMessage(shifted.result),
+              "Řádky s více sloupci, než má záhlaví souboru (importovány; zkontrolujte, zda se jejich hodnoty "
+              "neposunuly): 1 (řádek 3).");
 }

@@ -10,6 +10,7 @@
 #include "orders/entry/OrderSave.h"
 #include "orders/entry/SupplierRules.h"
 #include "platform/db/DbError.h"
+#include "tests/support/RightsCases.h"
 
 #include <QDate>
 
@@ -89,7 +90,7 @@ TEST_F(OrdersTestDb, NextNumberFromTheHighestWellFormedCounter)
         work().execute(QStringLiteral("DELETE FROM `ArchObj`"));
         for (const QString &r : c.rows)
             work().execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES (?)"), {r});
-        const ReservedOrder got = ReserveOrderNumber(workConnection(), day);
+        const ReservedOrder got = ReserveOrderNumber(workConnection(), {}, day);
         EXPECT_EQ(got.cisObj, c.expected) << c.rows.join(',').toStdString();
         EXPECT_EQ(column(got.nom, QStringLiteral("Cis_obj")).toString(), c.expected);
         // The reserving row holds only its number.
@@ -105,7 +106,7 @@ TEST_F(OrdersTestDb, NumberHeldByARowTheCounterSkipsIsNamedAndTheLastCounterStop
     work().execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES ('0041/31122025'), ('0042/02012026 ')"));
     const qint64 holder = work().scalar(QStringLiteral("SELECT nom FROM `ArchObj` WHERE `Cis_obj` LIKE '0042%'")).toLongLong();
     try {
-        ReserveOrderNumber(workConnection(), day);
+        ReserveOrderNumber(workConnection(), {}, day);
         FAIL() << "reserved";
     } catch (const tv::db::DbError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("0042/02012026"))) << e.message().toStdString();
@@ -117,7 +118,7 @@ TEST_F(OrdersTestDb, NumberHeldByARowTheCounterSkipsIsNamedAndTheLastCounterStop
     work().execute(QStringLiteral("DELETE FROM `ArchObj`"));
     work().execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES ('999999999/01012026')"));
     try {
-        ReserveOrderNumber(workConnection(), day);
+        ReserveOrderNumber(workConnection(), {}, day);
         FAIL() << "reserved past the last counter";
     } catch (const tv::db::DbError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("999999999"))) << e.message().toStdString();
@@ -141,7 +142,7 @@ TEST_F(OrdersTestDb, ReservationsAtOnceGetDistinctNumbers)
         try {
             for (int i = 0; i < perThread; ++i)
                 numbers[t].push_back(
-                    ReserveOrderNumber(t % 2 ? secondNode : workConnection(), QDate(2026, 1, 2)).cisObj);
+                    ReserveOrderNumber(t % 2 ? secondNode : workConnection(), {}, QDate(2026, 1, 2)).cisObj);
         } catch (const std::exception &e) {
             failures[t] = QString::fromUtf8(e.what());
         }
@@ -171,8 +172,7 @@ TEST_F(OrdersTestDb, ReservationsAtOnceGetDistinctNumbers)
 TEST_F(OrdersTestDb, NumberHeldOnAnotherPcIsReportedAfterAShortWait)
 {
     const QDate day(2026, 1, 2);
-    const QString held = QStringLiteral("Číslo objednávky nelze vytvořit: Číslo objednávky 0001/02012026 právě drží "
-                                        "jiný počítač. Zkuste to prosím za chvíli znovu.");
+    const QString held = QStringLiteral("Číslo objednávky nelze vytvořit: ") + tv::db::rowsInUseMessage();
     const struct {
         const char *what;
         bool commit;          // the other PC commits (else it rolls back)
@@ -189,14 +189,15 @@ TEST_F(OrdersTestDb, NumberHeldOnAnotherPcIsReportedAfterAShortWait)
             tv::db::Transaction holding(other);
             other.execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES ('0001/02012026')"));
             try {
-                ReserveOrderNumber(workConnection(), day);
+                ReserveOrderNumber(workConnection(), {}, day);
                 FAIL() << "reserved a number another PC holds";
             } catch (const tv::db::DbError &e) {
                 EXPECT_EQ(reserveFailedMessage(e.message()), held);
+                EXPECT_TRUE(e.detail().contains(QLatin1String("0001/02012026"))) << e.detail().toStdString();
             }
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 0);
 
-            auto waiting = std::async(std::launch::async, [&] { return ReserveOrderNumber(workConnection(), day); });
+            auto waiting = std::async(std::launch::async, [&] { return ReserveOrderNumber(workConnection(), {}, day); });
             ASSERT_TRUE(tv::test::seenRunning(work(), QStringLiteral("INSERT INTO `ArchObj`%")));
             if (k.commit)
                 holding.commit();
@@ -216,17 +217,39 @@ TEST_F(OrdersTestDb, NumberHeldOnAnotherPcIsReportedAfterAShortWait)
 TEST_F(OrdersTestDb, ReservationOnAMissingDatabaseIsReported)
 {
     try {
-        ReserveOrderNumber(tv::test::testConnectionString(QStringLiteral("no_such_orders_db")));
+        ReserveOrderNumber(tv::test::testConnectionString(QStringLiteral("no_such_orders_db")), {});
         FAIL() << "no error";
     } catch (const tv::db::DbError &e) {
         EXPECT_TRUE(reserveFailedMessage(e.message()).startsWith(QStringLiteral("Číslo objednávky nelze vytvořit: ")));
     }
 }
 
+// The number is reserved under the right of the order's window, read again
+// from the user's row: a user demoted or deleted meanwhile, or nobody logged
+// in, reserves nothing; the user who has the right gets the number.
+TEST_F(OrdersTestDb, ReservationReadsTheUsersRowStoredNow)
+{
+    const auto storeOrders = [](int type) {
+        return tv::core::commands::actionAllowed(tv::core::commands::Action::StoreOrder, type);
+    };
+    const QDate day(2026, 1, 2);
+    int users = 0;
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(4, 1)) {
+        const tv::core::Actor actor{c.shownType, tv::test::addTestUser(4, QStringLiteral("rezervace%1").arg(++users))};
+        tv::test::changeTestUser(actor.key, c.storedType);
+        const tv::core::WriteCheck check = tv::core::rightsWriteCheck(actor, storeOrders);
+        tv::test::expectEachRefused(c, {{"reservation", [&] { ReserveOrderNumber(workConnection(), check, day); }}});
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 0);
+    const tv::core::Actor allowed{4, tv::test::addTestUser(4, QStringLiteral("rezervace"))};
+    EXPECT_EQ(ReserveOrderNumber(workConnection(), tv::core::rightsWriteCheck(allowed, storeOrders), day).cisObj,
+              QStringLiteral("0001/02012026"));
+}
+
 TEST_F(OrdersTestDb, StoreOrderIsStoredAsTypedWithItsFooter)
 {
     setFormular(QStringLiteral("SelectTypBottom"), QStringLiteral("2"));
-    const ReservedOrder r = ReserveOrderNumber(workConnection());
+    const ReservedOrder r = ReserveOrderNumber(workConnection(), {});
     // The archive has meanwhile placed the order.
     work().execute(QStringLiteral("UPDATE `ArchObj` SET `objWF` = 'WF-7', `coml` = 1 WHERE nom = ?"), {r.nom});
     SaveOrder(workConnection(), r.nom, storeOrder(r.cisObj), author(), QTime(14, 7, 9));
@@ -284,7 +307,7 @@ TEST_F(OrdersTestDb, ItemLinesThatTheirColumnHolds)
     EXPECT_EQ(itemLineTooLong(tooLong), QStringLiteral("Pole „Zboží“ pojme nejvýše 243 znaků. Delší text nelze zapsat."));
     EXPECT_EQ(itemLineTooLong({QStringLiteral("a~b#c"), {}, QStringLiteral("kg"), QStringLiteral("1,00")}), QString());
 
-    const ReservedOrder r = ReserveOrderNumber(workConnection());
+    const ReservedOrder r = ReserveOrderNumber(workConnection(), {});
     OrderContent c = storeOrder(r.cisObj);
     c.items[0] = fits;
     SaveOrder(workConnection(), r.nom, c, author(), QTime(14, 7, 9));
@@ -294,7 +317,7 @@ TEST_F(OrdersTestDb, ItemLinesThatTheirColumnHolds)
 
 TEST_F(OrdersTestDb, TextAndServicesBodies)
 {
-    const ReservedOrder text = ReserveOrderNumber(workConnection());
+    const ReservedOrder text = ReserveOrderNumber(workConnection(), {});
     OrderContent c = storeOrder(text.cisObj);
     c.kind = kind::Text;
     c.html = QStringLiteral("<p style='color:red'>Zboží</p>");
@@ -303,7 +326,7 @@ TEST_F(OrdersTestDb, TextAndServicesBodies)
     EXPECT_EQ(column(text.nom, QStringLiteral("Text")).toString(), "F" + text.cisObj + ".txt");
     EXPECT_TRUE(column(text.nom, QStringLiteral("LineRec1")).isNull());
 
-    const ReservedOrder services = ReserveOrderNumber(workConnection());
+    const ReservedOrder services = ReserveOrderNumber(workConnection(), {});
     c.cisObj = services.cisObj;
     c.kind = kind::Services;
     c.servicesText = QStringLiteral("a\r\nb\rc\nd'e");
@@ -314,7 +337,7 @@ TEST_F(OrdersTestDb, TextAndServicesBodies)
 
 TEST_F(OrdersTestDb, SaveAddressesItsRowOnTheDatabaseItOpenedOn)
 {
-    const ReservedOrder r = ReserveOrderNumber(workConnection());
+    const ReservedOrder r = ReserveOrderNumber(workConnection(), {});
     const QString opened = workConnection();
     // A cost-centre switch meanwhile does not move the order.
     tv::core::globals().CurrentDbName = QStringLiteral("other_centre");
@@ -328,7 +351,7 @@ TEST_F(OrdersTestDb, SaveAddressesItsRowOnTheDatabaseItOpenedOn)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM objedn_footer")), 0);
 
     // No save writes an empty date.
-    const ReservedOrder s = ReserveOrderNumber(workConnection());
+    const ReservedOrder s = ReserveOrderNumber(workConnection(), {});
     OrderContent c = storeOrder(s.cisObj);
     c.date.clear();
     EXPECT_THROW(SaveOrder(opened, s.nom, c, author()), tv::db::DbError);
@@ -342,7 +365,7 @@ TEST_F(OrdersTestDb, LettersStoreTheirKindPhoneAndFooterRule)
                                  "(2, 'Institute', 'Main 1', '110 00', 'Prague', NULL, 'KF2')"));
     for (int language : {0, 1}) {
         for (const QString footerType : {QStringLiteral("3"), QStringLiteral("1")}) {
-            const ReservedOrder r = ReserveOrderNumber(workConnection());
+            const ReservedOrder r = ReserveOrderNumber(workConnection(), {});
             work().execute(QStringLiteral("UPDATE `ArchObj` SET `file_paticka` = 'old' WHERE nom = ?"), {r.nom});
             const LetterheadRow head = readLetterhead(tv::core::ConnStrSys(), language);
             LetterContent c;

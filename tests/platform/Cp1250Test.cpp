@@ -1,5 +1,4 @@
 #include "platform/Cp1250.h"
-#include "platform/Utf8Check.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +31,4 @@ TEST(Cp1250, CharactersOutsideTheCodePage)
     EXPECT_EQ(cp1250::encodeHtml(text), QByteArray("a&#20013;b"));
     EXPECT_FALSE(cp1250::canEncode(text));
     EXPECT_EQ(cp1250::fromByte(0x81), char32_t(0xFFFD));
-}
-
-TEST(Cp1250, UndeclaredTextIsUtf8OnlyWhenItLooksLikeIt)
-{
-    // One character cut in half loses that character only.
-    EXPECT_EQ(tv::decodeUtf8OrCp1250("Vy\xC3\xBA\xC4tov\xC3\xA1n\xC3\xAD"), QString::fromUtf8("Vyú\uFFFDtování"));
-    EXPECT_EQ(tv::decodeUtf8OrCp1250("Vy\xFA\xE8tov\xE1n\xED"), "Vyúčtování");
-    // Capitals that happen to form one UTF-8 pair stay windows-1250.
-    EXPECT_EQ(tv::decodeUtf8OrCp1250("K\xD8\xCD\x8E \xE8\xED"), "KŘÍŽ čí");
-    EXPECT_EQ(tv::decodeUtf8OrCp1250("ASCII"), "ASCII");
 }

@@ -116,7 +116,8 @@ TEST_F(FormFileDb, MalformedFilesChangeNothing)
          "POLE_2_TYPE"},
         {"type 5", "[FORMULAR]\n" + ok + "POLE_MAX=1\nPOLE_1_TYPE=5\n", "POLE_1_TYPE"},
         {"type text", "[FORMULAR]\n" + ok + "POLE_MAX=1\nPOLE_1_TYPE=LABEL\n", "POLE_1_TYPE"},
-        {"binary junk", QByteArray("\xff\xfe\x00\x01[FORMULAR]\x00=\x01", 14), "DOKUMENT"},
+        {"binary junk with a UTF-16 mark", QByteArray("\xff\xfe\x00\x01[FORMULAR]\x00=\x01", 14), "UTF-16"},
+        {"binary junk", QByteArray("\x01\x02[FORMULAR]\x00=\x01\n", 15), "DOKUMENT"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -461,6 +462,9 @@ TEST_F(FormFileDb, ExportRefusesWhatItsImportWouldNotReadBack)
         {"a name longer than the import reads", QString(120, QLatin1Char('N')), QStringLiteral("Popis"),
          "název dokumentu je příliš dlouhý"},
         {"a caption with a tab", QStringLiteral("Biopsie"), QStringLiteral("a\tb"), "řídicí znak"},
+        {"a name beginning with blanks", QStringLiteral("  Biopsie"), QStringLiteral("Popis"),
+         "název dokumentu \"  Biopsie\" začíná prázdnými znaky (2), které import formuláře vynechá: načetl by se "
+         "jako \"Biopsie\""},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -506,10 +510,12 @@ QByteArray utf16(const QString &text, bool littleEndian)
 
 } // namespace
 
-// Text that reads only by a guess would be stored garbled: a UTF-8 export cut
-// inside a character, lines of two encodings, bytes of neither, half a UTF-16
-// character. The file is refused, naming the lines; nothing is written.
-TEST_F(FormFileDb, TextReadOnlyByAGuessRefusesTheFile)
+// Text the one decision for text files refuses would be stored garbled: a
+// UTF-8 export cut inside a character, lines of two encodings, bytes of
+// neither, UTF-16; and a file whose last value has no line end after it may
+// have been cut inside it. The file is refused, naming the lines or the
+// key; nothing is written.
+TEST_F(FormFileDb, TextTheOneDecisionRefusesOrACutFileRefusesTheFile)
 {
     const QByteArray exported = QStringLiteral("[FORMULAR]\r\nDOKUMENT=Protokoly Čtení#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\r\n"
                                                "POLE_MAX=2\r\nPOLE_1_TYPE=1\r\n"
@@ -518,35 +524,46 @@ TEST_F(FormFileDb, TextReadOnlyByAGuessRefusesTheFile)
                                     .toUtf8();
     QByteArray retyped = exported;
     retyped.replace(QStringLiteral("Příjmení").toUtf8(), tv::cp1250::encode(QStringLiteral("Příjmení")));
+    const char *mixed = "řádek %1 obsahuje text v kódování UTF-8, řádek %2 bajty, které UTF-8 nepřečte";
+    const char *unended = "klíč %1 na řádku %2 stojí na posledním řádku bez konce řádku: soubor je nejspíš useknutý";
     const struct {
         const char *what;
         QByteArray bytes;
-        const char *reason;
+        QString reason;
     } cases[] = {
         {"an export cut inside the last caption's \"á\"", exported.left(exported.indexOf("\xC3\xA1lez") + 1),
-         "řádek 2 je text v kódování UTF-8, ale řádek 7 v kódování UTF-8 přečíst nelze"},
-        {"an export with one caption retyped in windows-1250", retyped,
-         "řádek 2 je text v kódování UTF-8, ale řádek 5 v kódování UTF-8 přečíst nelze"},
+         QString::fromUtf8(mixed).arg(2).arg(7)},
+        {"an export with one caption retyped in windows-1250", retyped, QString::fromUtf8(mixed).arg(2).arg(5)},
+        {"windows-1250 \"PÄŤ\" (the bytes of \"č\") beside other letters",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("PÄŤ KUSOV, Šťastná"))), QString::fromUtf8(mixed).arg(5).arg(5)},
         {"a file marked as UTF-8 with a windows-1250 caption",
          "\xEF\xBB\xBF" + tv::cp1250::encode(oneFieldForm(QStringLiteral("Nález"))),
-         "soubor je označen jako text v kódování UTF-8, ale řádek 5 v kódování UTF-8 přečíst nelze"},
+         QStringLiteral("soubor začíná značkou kódování UTF-8, ale řádek 5 není platný text v tomto kódování")},
         {"a windows-1250 caption with a byte the code page leaves undefined",
          tv::cp1250::encode(oneFieldForm(QStringLiteral("Nález"))).replace("N\xE1lez", "N\xE1lez \x98"),
-         "řádek 5 obsahuje bajt, který není znakem kódování UTF-8 ani windows-1250"},
+         QStringLiteral("soubor není text v kódování UTF-8 ani windows-1250: v UTF-8 ho nedává řádek 5, ve "
+                        "windows-1250 řádek 5")},
+        {"UTF-16 LE with its mark", utf16(oneFieldForm(QStringLiteral("Příjmení 😀")), true),
+         QStringLiteral("soubor je v kódování UTF-16")},
+        {"UTF-16 BE cut inside a character", utf16(oneFieldForm(QStringLiteral("Výsledek")), false).chopped(9),
+         QStringLiteral("soubor je v kódování UTF-16")},
         {"a file cut inside its only Czech letter", oneFieldForm(QStringLiteral("Popis")).toUtf8().chopped(2) + "\xC5",
-         "řádek 5 končí uprostřed znaku v kódování UTF-8"},
-        {"UTF-16 with half a surrogate pair", utf16(oneFieldForm(QStringLiteral("Výsledek \xD83D")), true),
-         "text v kódování UTF-16 je na řádku 5 poškozený"},
-        {"UTF-16 cut inside a character", utf16(oneFieldForm(QStringLiteral("Výsledek")), false).chopped(9),
-         "text v kódování UTF-16 je na řádku 5 poškozený"},
+         QString::fromUtf8(unended).arg("POLE_1_PARAM_FIELDS").arg(5)},
+        {"windows-1250 without a line end after the last caption",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Vyšetřil: č"), QStringLiteral("\n"))).chopped(1),
+         QString::fromUtf8(unended).arg("POLE_1_PARAM_FIELDS").arg(5)},
+        {"UTF-8 without a line end after the last caption", oneFieldForm(QStringLiteral("Nález ž")).toUtf8().chopped(2),
+         QString::fromUtf8(unended).arg("POLE_1_PARAM_FIELDS").arg(5)},
+        {"a file cut inside its field count", oneFieldForm(QStringLiteral("Popis")).toUtf8().left(
+                                                  oneFieldForm(QStringLiteral("Popis")).toUtf8().indexOf("POLE_MAX=") + 9),
+         QString::fromUtf8(unended).arg("POLE_MAX").arg(3)},
     };
     int n = 0;
     for (const auto &c : cases) {
         const QString path = writeFile(QStringLiteral("kodovani%1.form").arg(++n), c.bytes);
         const ImportOutcome out = ImportFormFile(sys, path);
         ASSERT_FALSE(out.ok()) << c.what;
-        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Soubor %1 není platný formulář: %2")
-                                             .arg(path, QString::fromUtf8(c.reason))))
+        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Soubor %1 není platný formulář: %2").arg(path, c.reason)))
             << c.what << ": " << out.error.toStdString();
         EXPECT_TRUE(out.error.endsWith(QStringLiteral("; nic nebylo importováno."))) << c.what;
     }
@@ -554,35 +571,35 @@ TEST_F(FormFileDb, TextReadOnlyByAGuessRefusesTheFile)
     EXPECT_EQ(count(QStringLiteral("formulars")), 0);
 }
 
-// The other side: files whose text reads one way only import exactly, also
-// where windows-1250 letters form valid UTF-8 too or the last line has no
-// line end; and a form holding only characters whose UTF-8 bytes look like
-// windows-1250 letters exports and imports again unchanged.
+// The other side: sound files of either encoding import exactly, in every
+// script; a windows-1250 file whose every byte above 127 stands in a valid
+// UTF-8 sequence reads as UTF-8 (no rule over the bytes tells them apart);
+// and a form holding characters whose UTF-8 bytes look like windows-1250
+// letters exports and imports again unchanged.
 TEST_F(FormFileDb, SoundTextOfEveryEncodingImportsExactly)
 {
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ – „ano“\u00A0§");
     const struct {
         const char *what;
         QByteArray bytes;
         QString caption;
     } cases[] = {
-        {"windows-1250 whose only letters form a UTF-8 sequence (í, š, ť)",
-         tv::cp1250::encode(oneFieldForm(QStringLiteral("Píšťala"))), QStringLiteral("Píšťala")},
-        {"windows-1250 capitals that pair as UTF-8", tv::cp1250::encode(oneFieldForm(QStringLiteral("ÍŽ ČŠ ÝŤ"))),
-         QStringLiteral("ÍŽ ČŠ ÝŤ")},
-        {"windows-1250, LF, no line end after a final \"č\"",
-         tv::cp1250::encode(oneFieldForm(QStringLiteral("Vyšetřil: č"), QStringLiteral("\n"))).chopped(1),
-         QStringLiteral("Vyšetřil: č")},
-        {"windows-1250, its only letter a final \"á\" with no line end",
-         tv::cp1250::encode(oneFieldForm(QStringLiteral("Ano/Ne: á"))).chopped(2), QStringLiteral("Ano/Ne: á")},
+        {"windows-1250, every Czech letter and sign", tv::cp1250::encode(oneFieldForm(czech)), czech},
+        {"windows-1250 Slovak, LF line ends", tv::cp1250::encode(oneFieldForm(QStringLiteral("Päť ľadov, ôsmy"),
+                                                                              QStringLiteral("\n"))),
+         QStringLiteral("Päť ľadov, ôsmy")},
+        {"windows-1250 capitals that pair as UTF-8 beside other letters",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("ÍŽ ČŠ ÝŤ, řeka"))), QStringLiteral("ÍŽ ČŠ ÝŤ, řeka")},
         {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + oneFieldForm(QStringLiteral("Příjmení")).toUtf8(),
          QStringLiteral("Příjmení")},
         {"UTF-8 with its mark, letters whose bytes look like windows-1250",
          "\xEF\xBB\xBF" + oneFieldForm(QStringLiteral("ȚARA")).toUtf8(), QStringLiteral("ȚARA")},
-        {"UTF-8 without a final line end", oneFieldForm(QStringLiteral("Nález ž")).toUtf8().chopped(2),
-         QStringLiteral("Nález ž")},
-        {"UTF-16 LE with its mark", utf16(oneFieldForm(QStringLiteral("Příjmení 😀")), true),
-         QStringLiteral("Příjmení 😀")},
-        {"UTF-16 BE with its mark", utf16(oneFieldForm(QStringLiteral("Фамилия")), false), QStringLiteral("Фамилия")},
+        {"UTF-8 without a mark, Czech", oneFieldForm(czech).toUtf8(), czech},
+        {"UTF-8 without a mark, other scripts", oneFieldForm(QStringLiteral("Фамилия Ώρα 材料 חומרים 😀 → № ≤")).toUtf8(),
+         QStringLiteral("Фамилия Ώρα 材料 חומרים 😀 → № ≤")},
+        // The residue.
+        {"windows-1250 whose only letters form a UTF-8 sequence (í, š, ť)",
+         tv::cp1250::encode(oneFieldForm(QStringLiteral("Píšťala"))), QStringLiteral("P\uD69Dala")},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -596,14 +613,14 @@ TEST_F(FormFileDb, SoundTextOfEveryEncodingImportsExactly)
 
     const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
     const qint64 doc = addDocumentType(QStringLiteral("Forma"), formParam);
-    addField(doc, 1, 1, QStringLiteral("195~2000~10~10~8~0~1~0~ȚARA P\uD69Dala~0"));
+    addField(doc, 1, 1, QStringLiteral("195~2000~10~10~8~0~1~0~ȚARA P\uD69Dala Pč~0"));
     const QString path = dir.filePath(QStringLiteral("podobne.form"));
     const ExportOutcome exported =
         ExportFormFile(path, QStringLiteral("Forma"), doc, formParam.split('~'), loadFields(sys, doc, LinkContext{}));
     ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
     const ImportOutcome out = ImportFormFile(sys, path);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
-    EXPECT_EQ(loadFields(sys, out.idForm, LinkContext{}).Item(1).Caption, QStringLiteral("ȚARA P\uD69Dala"));
+    EXPECT_EQ(loadFields(sys, out.idForm, LinkContext{}).Item(1).Caption, QStringLiteral("ȚARA P\uD69Dala Pč"));
 }
 
 // An export to a place that cannot hold the file says so as a refused

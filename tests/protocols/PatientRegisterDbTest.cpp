@@ -3,13 +3,20 @@
 // protocol lists, deleting and locking, corrections; and the pure rules:
 // button states, the preview's layout and the new protocol's question.
 #include "core/Connections.h"
+#include "core/commands/CommandTable.h"
+#include "platform/db/DbError.h"
 #include "protocols/PatientProtocols.h"
 #include "protocols/PatientStore.h"
+#include "protocols/Snapshot.h"
 #include "tests/protocols/PatientRegisterFixture.h"
 
 #include <QFile>
+#include <QPair>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using namespace tv::protocols;
 
@@ -76,7 +83,7 @@ TEST_F(PatientStoreDb, BackslashAndExclamationMarkAreCharactersOfTheSearch)
 
 TEST_F(PatientStoreDb, NewPatientThenSave)
 {
-    const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());
+    const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb(), actor());
     EXPECT_EQ(patientValue(key, "id").toLongLong(), key);
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~~~~~~~~");
     EXPECT_TRUE(patientValue(key, "registraci").isNull());
@@ -90,7 +97,7 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
     r.telefon = QStringLiteral("777 123");
     r.poznamka = QStringLiteral("alergie");
     r.registraci = QStringLiteral("07.11.2025");
-    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, r).problem, "");
+    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, r, actor()).problem, "");
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan");
     EXPECT_EQ(patientValue(key, "prijmcislo").toString(), " ") << "an empty biopsy number is one space";
     const QString data = patientValue(key, "datapacient").toString();
@@ -102,7 +109,7 @@ TEST_F(PatientStoreDb, NewPatientThenSave)
 
     r.registraci = QStringLiteral("31.02.2025");
     r.prijmeni = QStringLiteral("Jiný");
-    EXPECT_FALSE(SavePatient(tv::core::ConnStrDb(), shown, r).problem.isEmpty());
+    EXPECT_FALSE(SavePatient(tv::core::ConnStrDb(), shown, r, actor()).problem.isEmpty());
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "D'Artagnan") << "a refused save writes nothing";
 }
 
@@ -131,9 +138,9 @@ TEST_F(PatientStoreDb, SeparatorsInTheBoxesStayInTheirItem)
         {"a phone with a tilde", record("", "777~888", "x"), "~Dlouhá 1~~~777-888~x~~~"},
     };
     for (const Case &c : cases) {
-        const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());
+        const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb(), actor());
         PatientRow shown = readPatients(tv::core::ConnStrDb(), QString::number(key), PatientSearch::RegCislo).first();
-        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, c.boxes).problem, "") << c.what;
+        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, c.boxes, actor()).problem, "") << c.what;
         const QString data = patientValue(key, "datapacient").toString();
         EXPECT_EQ(data, QString::fromUtf8(c.stored)) << c.what;
         EXPECT_EQ(data.split(QLatin1Char('~')).size(), 9) << c.what;
@@ -141,11 +148,11 @@ TEST_F(PatientStoreDb, SeparatorsInTheBoxesStayInTheirItem)
         EXPECT_EQ(patientValue(key, "poznamka").toString(), c.boxes.poznamka) << c.what << ": the note's own column as typed";
 
         // The same boxes again, then another box: saved, items in place.
-        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, c.boxes).problem, "") << c.what;
+        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, c.boxes, actor()).problem, "") << c.what;
         EXPECT_EQ(patientValue(key, "datapacient").toString(), data) << c.what;
         PatientRecord next = c.boxes;
         next.adresa2 = QStringLiteral("Praha");
-        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, next).problem, "") << c.what;
+        EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shown, next, actor()).problem, "") << c.what;
         const QStringList items = patientValue(key, "datapacient").toString().split(QLatin1Char('~'));
         EXPECT_EQ(items.value(1), "Dlouhá 1") << c.what;
         EXPECT_EQ(items.value(2), "Praha") << c.what;
@@ -155,7 +162,7 @@ TEST_F(PatientStoreDb, SeparatorsInTheBoxesStayInTheirItem)
 
 TEST_F(PatientStoreDb, TwoWindowsOnOnePatient)
 {
-    const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb());
+    const qint64 key = tv::protocols::addPatient(tv::core::ConnStrDb(), actor());
     const PatientRow listed =
         readPatients(tv::core::ConnStrDb(), QString::number(key), PatientSearch::RegCislo).first();
     // Two registers show the new patient; the boxes are empty.
@@ -163,18 +170,18 @@ TEST_F(PatientStoreDb, TwoWindowsOnOnePatient)
     PatientRecord a, b;
     a.prijmeni = QStringLiteral("Novák");
     a.telefon = QStringLiteral("777");
-    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shownA, a).problem, "");
+    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shownA, a, actor()).problem, "");
     b.jmeno = QStringLiteral("Jan");
     b.adresa1 = QStringLiteral("Dlouhá 1");
     b.registraci = QStringLiteral("02.03.2025");
-    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shownB, b).problem, "");
+    EXPECT_EQ(SavePatient(tv::core::ConnStrDb(), shownB, b, actor()).problem, "");
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "Novák");
     EXPECT_EQ(patientValue(key, "jmeno").toString(), "Jan");
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~Dlouhá 1~~~777~~~~");
     EXPECT_EQ(shownB.datapacient, "~Dlouhá 1~~~~~~~") << "the list row keeps what this window wrote";
     // The same box: the second is refused and told to reload; the first's value stays.
     b.prijmeni = QStringLiteral("Nováková");
-    const PatientSave refused = SavePatient(tv::core::ConnStrDb(), shownB, b);
+    const PatientSave refused = SavePatient(tv::core::ConnStrDb(), shownB, b, actor());
     EXPECT_TRUE(refused.reload);
     EXPECT_TRUE(refused.problem.contains("jiný uživatel")) << refused.problem.toStdString();
     EXPECT_EQ(patientValue(key, "prijmeni").toString(), "Novák");
@@ -182,7 +189,7 @@ TEST_F(PatientStoreDb, TwoWindowsOnOnePatient)
     PatientRecord c = a;
     c.telefon = QStringLiteral("888");
     PatientRow shownC = listed;
-    EXPECT_TRUE(SavePatient(tv::core::ConnStrDb(), shownC, c).reload);
+    EXPECT_TRUE(SavePatient(tv::core::ConnStrDb(), shownC, c, actor()).reload);
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~Dlouhá 1~~~777~~~~");
 }
 
@@ -190,13 +197,80 @@ TEST_F(PatientStoreDb, DeletionRefusedWhileAnyProtocolIsLocked)
 {
     // Nováková's only protocol is a locked Krev one.
     EXPECT_TRUE(patientHasLockedProtocol(tv::core::ConnStrDb(), novakova));
-    EXPECT_EQ(deletePatient(tv::core::ConnStrDb(), novakova), lockedPatientMessage());
+    EXPECT_EQ(deletePatient(tv::core::ConnStrDb(), novakova, actor()), lockedPatientMessage());
     EXPECT_EQ(count(QStringLiteral("pacients WHERE `key` = %1").arg(novakova)), 1);
     // Adam has only an open protocol: deleted, the protocol stays.
     EXPECT_FALSE(patientHasLockedProtocol(tv::core::ConnStrDb(), adam));
-    EXPECT_EQ(deletePatient(tv::core::ConnStrDb(), adam), "");
+    EXPECT_EQ(deletePatient(tv::core::ConnStrDb(), adam, actor()), "");
     EXPECT_EQ(count(QStringLiteral("pacients WHERE `key` = %1").arg(adam)), 0);
     EXPECT_EQ(count(QStringLiteral("archiv WHERE `key` = %1").arg(adamOpen)), 1);
+}
+
+// Every write of the register reads the user's row again in its own
+// transaction: a user deleted on another PC meanwhile, or nobody logged in,
+// writes nothing, and each write says why. Every user of the register has
+// its writes, so a user demoted to type 0 meanwhile keeps them.
+TEST_F(PatientStoreDb, EveryWriteReadsTheUsersRowStoredNow)
+{
+    const QString cs = tv::core::ConnStrDb();
+    const SnapshotLists lists{QStringLiteral("b~"), QStringLiteral("1~"), QStringLiteral("1~1~1~1\r\n"),
+                              QStringLiteral("1~"), QStringLiteral("8~"), QStringLiteral("0~"),
+                              QStringLiteral("0~"), QStringLiteral("0~")};
+    const struct {
+        const char *what;
+        int shownType;                 // the type the window works with
+        std::optional<int> storedType; // the user's row now; nullopt: deleted
+        QString refusal;               // "" when every write goes through
+    } cases[] = {
+        {"deleted meanwhile", 2, std::nullopt, tv::core::userGoneMessage()},
+        {"nobody logged in", -1, 2, tv::core::commands::rightsRefusedMessage()},
+        {"demoted to type 0 meanwhile", 2, 0, QString()},
+        {"type 0 throughout", 0, 0, QString()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::core::globals().UserKey = tv::test::addTestUser(2, QStringLiteral("pravo%1").arg(++n));
+        tv::core::globals().UserType = short(c.shownType);
+        tv::test::changeTestUser(tv::core::globals().UserKey, c.storedType);
+        const qint64 mine = patient("Pokus", "Petr", "", " ", QVariant());
+        const qint64 open = protocol(biopsie, mine, "P1", "01.01.2024 08:00", false, "a~");
+        PatientRow shown = readPatients(cs, QString::number(mine), PatientSearch::RegCislo).value(0);
+        PatientRecord changed;
+        changed.prijmeni = QStringLiteral("Změněn");
+        const int patients = count(QStringLiteral("pacients")), protocols = count(QStringLiteral("archiv"));
+        const QString corrections = archivValue(lockedOld, "korekce_fields").toString();
+        const QList<QPair<const char *, std::function<QString()>>> writes = {
+            {"new patient",
+             [&] {
+                 try {
+                     tv::protocols::addPatient(cs, actor());
+                     return QString();
+                 } catch (const tv::db::DbError &e) {
+                     return e.text();
+                 }
+             }},
+            {"patient saved", [&] { return SavePatient(cs, shown, changed, actor()).problem; }},
+            {"correction", [&] { return appendCorrection(cs, lockedOld, QStringLiteral(" k"), actor()); }},
+            {"new protocol",
+             [&] { return saveSnapshot(cs, {0, biopsie, mine, QStringLiteral("P2"), 0, {}}, lists).error; }},
+            {"protocol saved",
+             [&] { return saveSnapshot(cs, {2, biopsie, mine, QString(), open, {}}, lists).error; }},
+            {"patient deleted", [&] { return deletePatient(cs, mine, actor()); }},
+        };
+        for (const auto &[what, write] : writes)
+            EXPECT_EQ(write(), c.refusal) << what;
+        const bool written = c.refusal.isEmpty();
+        // One patient added and this one deleted; one protocol added.
+        EXPECT_EQ(count(QStringLiteral("pacients")), patients);
+        EXPECT_EQ(count(QStringLiteral("pacients WHERE `key` = %1").arg(mine)), written ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("archiv")), protocols + (written ? 1 : 0));
+        EXPECT_EQ(archivValue(open, "data_fields").toString(), written ? "b~" : "a~");
+        EXPECT_EQ(archivValue(lockedOld, "korekce_fields").toString(), corrections + (written ? " k" : ""));
+        if (!written) {
+            EXPECT_EQ(patientValue(mine, "prijmeni").toString(), "Pokus");
+        }
+    }
 }
 
 TEST_F(PatientStoreDb, ProtocolListDeleteAndLock)
@@ -243,11 +317,12 @@ TEST_F(PatientStoreDb, CorrectionsAreAppendedAndNeverLost)
     const QString second = correctionEntry(at.addSecs(60), QStringLiteral("Malá"), QStringLiteral("Eva"),
                                            QStringLiteral("doplněno"));
     // Two PCs append one after the other, each through its own connection.
-    EXPECT_EQ(appendCorrection(tv::core::ConnStrDb(), lockedOld, first), "");
-    EXPECT_EQ(appendCorrection(tv::core::ConnStrDb(), lockedOld, second), "");
+    EXPECT_EQ(appendCorrection(tv::core::ConnStrDb(), lockedOld, first, actor()), "");
+    EXPECT_EQ(appendCorrection(tv::core::ConnStrDb(), lockedOld, second, actor()), "");
     EXPECT_EQ(archivValue(lockedOld, "korekce_fields").toString(), first + second);
     EXPECT_EQ(readCorrections(tv::core::ConnStrDb(), lockedOld), first + second);
-    EXPECT_FALSE(appendCorrection(tv::core::ConnStrDb(), openLate, first).isEmpty()) << "only a locked protocol";
+    EXPECT_FALSE(appendCorrection(tv::core::ConnStrDb(), openLate, first, actor()).isEmpty())
+        << "only a locked protocol";
     EXPECT_TRUE(archivValue(openLate, "korekce_fields").isNull());
 }
 

@@ -3,6 +3,7 @@
 // apostrophe), and open and locked protocols.
 #pragma once
 
+#include "core/commands/UserRights.h"
 #include "tests/protocols/ProtocolTestDb.h"
 
 namespace tv::test {
@@ -56,6 +57,8 @@ protected:
         return sysScalar(QStringLiteral("SELECT `%1` FROM archiv WHERE `key` = ?").arg(QLatin1String(column)),
                          {key});
     }
+    // The logged-in user, whose row the register's writes read again.
+    static core::Actor actor() { return core::loggedInActor(); }
     QVariant patientValue(qint64 key, const char *column)
     {
         return sysScalar(QStringLiteral("SELECT `%1` FROM pacients WHERE `key` = ?").arg(QLatin1String(column)),

@@ -3,6 +3,7 @@
 #include "store/Bookings.h"
 
 #include "StoreTestDb.h"
+#include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ TEST_F(Bookings, ItemHeldOnAnotherPcIsReportedAfterAShortWait)
 {
     const qint64 held = makeItem("Skl1", "Aceton", "A-1", "20");
     const qint64 free = makeItem("Skl1", "Ethanol", "E-1", "5");
-    const QString inUse = "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo zaúčtováno.";
+    const QString inUse = tv::db::rowsInUseMessage();
     {
         tv::db::Connection other(connectionString());
         tv::db::Transaction lock(other);

@@ -1,6 +1,7 @@
 // Item records, pick texts, the copy by key and the search in all stores
 // against the private server.
 #include "StoreTestDb.h"
+#include "platform/db/DbError.h"
 
 #include "platform/db/Recordset.h"
 #include "store/ItemCopy.h"
@@ -128,8 +129,7 @@ TEST_F(PickCopySearch, CopyOfAnItemHeldOnAnotherPcIsReportedAfterAShortWait)
         other.openRecordset("SELECT KUS_PR FROM `" + A + "` WHERE nom = ? FOR UPDATE", {aceton});
         const CopiedItems refused = copyItems(connectionString(), A, B, {ethanol, aceton});
         EXPECT_FALSE(refused.outcome.ok);
-        EXPECT_EQ(refused.outcome.message,
-                  "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo zkopírováno.");
+        EXPECT_EQ(refused.outcome.message, tv::db::rowsInUseMessage());
         EXPECT_EQ(count("SELECT COUNT(*) FROM `" + B + "`"), 0);
     }
     const CopiedItems copied = copyItems(connectionString(), A, B, {ethanol, aceton});

@@ -150,11 +150,8 @@ TEST_F(StoreItems, ItemHeldOnAnotherPcIsReportedAfterAShortWait)
 
         const Outcome unchanged = saveItem(connectionString(), "Skl1", nom, shown, shown);
         EXPECT_TRUE(unchanged.ok) << unchanged.message.toStdString();
-        EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, shown, changed).message,
-                  "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo uloženo.");
-        EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, shown, changed).message, itemSaveInUseMessage());
-        EXPECT_EQ(deleteItems(connectionString(), "Skl1", {nom}).message,
-                  "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo smazáno.");
+        EXPECT_EQ(saveItem(connectionString(), "Skl1", nom, shown, changed).message, tv::db::rowsInUseMessage());
+        EXPECT_EQ(deleteItems(connectionString(), "Skl1", {nom}).message, tv::db::rowsInUseMessage());
     }
     EXPECT_EQ(readItem(connectionString(), "Skl1", nom)->firma, "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Skl1"), 1);

@@ -5,10 +5,12 @@
 #include "StoreTestDb.h"
 #include "StoreWindowTestUtil.h"
 #include "core/commands/CommandTable.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/RightsCases.h"
 #include "tests/support/WindowChecks.h"
 #include "tipmora/TipmoraCmd.h"
 
@@ -290,7 +292,7 @@ TEST_F(StoreWindow, ReceiptTypedIntoTheBoxes)
 TEST_F(StoreWindow, ItemHeldOnAnotherPcIsSaidOnceAndBookedOnceFree)
 {
     auto w = open(); // Aceton, 12.5
-    const QString inUse = "Položku právě mění jiný počítač. Zkuste to prosím za chvíli znovu; nic nebylo zaúčtováno.";
+    const QString inUse = tv::db::rowsInUseMessage();
     const auto prompts = [this] {
         QStringList shown;
         for (const auto &call : ui_.calls())
@@ -539,6 +541,37 @@ TEST_F(StoreWindow, DemotedUserHearsOnceForOneReceipt)
         shown << call.prompt;
     EXPECT_EQ(shown, QStringList{tv::core::commands::rightsRefusedMessage()});
     EXPECT_EQ(balance(aceton_), "12.5");
+}
+
+// A user demoted or deleted on another PC while the store is open types
+// into a grid cell: the write reads his row again and is refused with the
+// case's one message; the stored name stays.
+TEST_F(StoreWindow, GridWriteOfAUserDemotedOrDeletedMeanwhileIsRefused)
+{
+    int users = 0;
+    for (const tv::test::RightsCase &c : tv::test::rightsCases(2, 1)) {
+        SCOPED_TRACE(c.what);
+        auto &g = tv::core::globals();
+        g.UserType = 2;
+        g.UserKey = tv::test::addTestUser(2, QStringLiteral("mrizka%1").arg(++users));
+        auto w = open();
+        ASSERT_TRUE(w);
+        tv::test::changeTestUser(g.UserKey, c.storedType);
+        g.UserType = short(c.shownType);
+        const QString nom = QString::number(w->currentKey());
+        const QString before = text("SELECT Nazev FROM Skl12122026210507 WHERE nom = " + nom);
+        ui_.clear();
+        QTableView *view = w->grid().view();
+        view->setFocus();
+        w->grid().setCol(frmREDORE::ColNazev);
+        tv::test::typeIntoCell(view, QStringLiteral("Jiny nazev"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(text("SELECT Nazev FROM Skl12122026210507 WHERE nom = " + nom), before);
+        QStringList shown;
+        for (const auto &call : ui_.calls())
+            shown << call.prompt;
+        EXPECT_EQ(shown, QStringList{c.message});
+    }
 }
 
 TEST_F(StoreWindow, VanishedItemIsNeverWrittenElsewhere)

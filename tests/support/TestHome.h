@@ -5,9 +5,24 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 namespace tv::test {
+
+// The home ctest gives the test: TARVIDO_TEST_HOME (the build's
+// testhome/<test>), or, when a script names a folder of its own run
+// (TARVIDO_TEST_RUN_HOME), <that folder>/<test>, so that two runs on one
+// build at once never share a test's settings or temporary files. "" when
+// the test is not run by ctest.
+inline QString ctestHome()
+{
+    const QString home = qEnvironmentVariable("TARVIDO_TEST_HOME");
+    const QString run = qEnvironmentVariable("TARVIDO_TEST_RUN_HOME");
+    if (home.isEmpty() || run.isEmpty())
+        return home;
+    return run + QLatin1Char('/') + QFileInfo(home).fileName();
+}
 
 // Creates `home` with its "windir" and "tmp" folders and points this
 // process (and the processes it starts) at them; C.UTF-8 locale, no

@@ -171,7 +171,7 @@ void frmArchObj::cmdCopy_Click()
             CopyOutcome o;
             try {
                 db::Connection c(listCs_);
-                o = copyOrder(c, nom, *typed, *html, QDate::currentDate());
+                o = copyOrder(c, nom, *typed, *html, QDate::currentDate(), saveCheck(false));
             } catch (const std::exception &e) {
                 showDbError(QStringLiteral("Objednávku nelze zkopírovat."), e);
                 break;

@@ -47,6 +47,14 @@ namespace {
 // Characters a line takes by typing; further keys go on into the editor.
 constexpr int kLineTyped = 40;
 
+// The letterhead's right, read again where its number is reserved and where
+// it is saved.
+tv::core::WriteCheck letterRightCheck(int typeObjedn)
+{
+    return tv::core::actionWriteCheck(typeObjedn == 1 ? tv::core::commands::Action::EnglishLetterhead
+                                                      : tv::core::commands::Action::CzechLetterhead);
+}
+
 } // namespace
 
 std::function<void(const QString &, qint64, QWidget *)> frmObjSablona::documentView;
@@ -169,7 +177,7 @@ bool frmObjSablona::load()
     try {
         connectionString_ = tv::core::ConnStrDb();
         const LetterheadRow head = readLetterhead(tv::core::ConnStrSys(), typeObjedn_);
-        const ReservedOrder reserved = ReserveOrderNumber(connectionString_);
+        const ReservedOrder reserved = ReserveOrderNumber(connectionString_, letterRightCheck(typeObjedn_));
         nom_ = reserved.nom;
         txtObjCislo->setText(reserved.cisObj);
         for (int i = 0; i < 4; ++i)
@@ -240,11 +248,8 @@ bool frmObjSablona::writeLetter()
     }
     c.html = *html;
     try {
-        // The letterhead's right, read again in the saving transaction.
         tv::orders::SaveLetter(connectionString_, nom_, c, currentOrderAuthor(), QTime::currentTime(),
-                               tv::core::actionWriteCheck(typeObjedn_ == 1
-                                                              ? tv::core::commands::Action::EnglishLetterhead
-                                                              : tv::core::commands::Action::CzechLetterhead));
+                               letterRightCheck(typeObjedn_));
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Dopis"), e.message()), tv::ui::mb::Exclamation);
         return false;

@@ -59,6 +59,15 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// The right of the order's kind, read again where its number is reserved
+// and where it is saved.
+tv::core::WriteCheck orderRightCheck(int typObjedn)
+{
+    return tv::core::actionWriteCheck(typObjedn == kind::Text       ? tv::core::commands::Action::TextOrder
+                                      : typObjedn == kind::Services ? tv::core::commands::Action::ServicesOrder
+                                                                    : tv::core::commands::Action::StoreOrder);
+}
+
 } // namespace
 
 std::function<tv::core::StoreRef(QWidget *)> frmTvorObj::storeChooser;
@@ -350,7 +359,7 @@ bool frmTvorObj::load()
 
     try {
         connectionString_ = tv::core::ConnStrDb();
-        const ReservedOrder reserved = ReserveOrderNumber(connectionString_);
+        const ReservedOrder reserved = ReserveOrderNumber(connectionString_, orderRightCheck(typObjedn_));
         nom_ = reserved.nom;
         txtObjCislo->setText(reserved.cisObj);
     } catch (const db::DbError &e) {
@@ -435,12 +444,8 @@ bool frmTvorObj::writeOrder()
         c.html = *html;
     }
     try {
-        // The right of the order's kind, read again in the saving transaction.
-        const auto action = typObjedn_ == kind::Text       ? tv::core::commands::Action::TextOrder
-                            : typObjedn_ == kind::Services ? tv::core::commands::Action::ServicesOrder
-                                                           : tv::core::commands::Action::StoreOrder;
         tv::orders::SaveOrder(connectionString_, nom_, c, currentOrderAuthor(), QTime::currentTime(),
-                              tv::core::actionWriteCheck(action));
+                              orderRightCheck(typObjedn_));
     } catch (const tv::db::DbError &e) {
         tv::ui::MsgBoxPos(saveFailedMessage(QStringLiteral("Objednávku"), e.message()), tv::ui::mb::Exclamation);
         return false;

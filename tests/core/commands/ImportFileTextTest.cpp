@@ -1,8 +1,9 @@
-// The text of an import file: the one encoding of the whole file decided by
-// its lines, the line end of its data lines, lone CR and LF inside a line,
-// the BOM, the bound on a line, damaged and mixed files, and data lines
-// without a column the import reads or with the columns of two rows; the
-// same results whatever blocks the bytes arrive in.
+// The text of an import file: the one encoding of the whole file, the line
+// end of its data lines, lone CR and LF inside a line, quoted fields, the
+// BOM, the bound on a line, damaged and mixed files, and data lines without
+// a column the import reads, with the columns of two rows or with more
+// fields than the header; the same results whatever blocks the bytes arrive
+// in.
 #include "core/commands/ImportFileText.h"
 
 #include "platform/Cp1250.h"
@@ -34,10 +35,10 @@ QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format,
                         QList<qint64> *twoRows = nullptr)
 {
     QList<QByteArray> lines;
-    ImportLineSplitter s(format);
-    const ImportLineSplitter::LineHandler take = [&](QByteArrayView l) {
-        lines << l.toByteArray();
-        if (twoRows && s.twoRows())
+    ImportLineSplitter s = importLineSplitter(format);
+    const ImportLineSplitter::LineHandler take = [&](const ImportLine &l) {
+        lines << l.text.toByteArray();
+        if (twoRows && l.twoRows)
             *twoRows << lines.size();
     };
     if (block <= 0)
@@ -48,6 +49,30 @@ QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format,
     s.finish(take);
     EXPECT_EQ(s.lines(), lines.size());
     return lines;
+}
+
+// The faults of the lines of a file read through the splitter.
+struct Checked {
+    QList<ImportLineFault> faults;
+    QList<qint64> wide;
+    QString refusal;
+};
+Checked checkLines(const QByteArray &bytes, const ImportFileFormat &format, bool decided)
+{
+    Checked out;
+    ImportLineSplitter s = importLineSplitter(format);
+    ImportLineCheck check(format, decided);
+    const ImportLineSplitter::LineHandler take = [&](const ImportLine &l) {
+        out.faults << check.line(l);
+        if (check.wide())
+            out.wide << check.lines();
+    };
+    check.bytes(bytes);
+    s.feed(bytes, take);
+    s.finish(take);
+    check.finish();
+    out.refusal = check.refusal(QStringLiteral("f.txt"));
+    return out;
 }
 
 const QByteArray kBomBytes = "\xEF\xBB\xBF";
@@ -72,7 +97,7 @@ private:
 
 } // namespace
 
-TEST(ImportFileText, OneEncodingForTheWholeFileDecidedByItsLines)
+TEST(ImportFileText, OneEncodingForTheWholeFileDecidedByItsBytes)
 {
     const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
     struct Case {
@@ -81,7 +106,7 @@ TEST(ImportFileText, OneEncodingForTheWholeFileDecidedByItsLines)
         ImportEncoding encoding;
     };
     const QList<Case> cases{
-        {"ASCII only", "Datum\tText\r\n1.1.2024\tabc\r\n", ImportEncoding::Cp1250},
+        {"ASCII only", "Datum\tText\r\n1.1.2024\tabc\r\n", ImportEncoding::Utf8},
         {"UTF-8 letters in a later line", "Datum\tText\r\n1.1.2024\tVy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD\r\n",
          ImportEncoding::Utf8},
         {"every Czech letter in UTF-8", "Text\r\n1\t" + czech.toUtf8() + "\r\n", ImportEncoding::Utf8},
@@ -89,13 +114,14 @@ TEST(ImportFileText, OneEncodingForTheWholeFileDecidedByItsLines)
          ImportEncoding::Cp1250},
         {"cp1250 capitals that happen to form one UTF-8 pair", "K\xD8\xCD\x8E\tVy\xFA\xE8tov\xE1n\xED\r\n",
          ImportEncoding::Cp1250},
+        {"Cyrillic and Greek in UTF-8", QStringLiteral("Text\r\n1\tИванов Ώρα\r\n").toUtf8(), ImportEncoding::Utf8},
+        // What no rule over the bytes tells from UTF-8 reads as UTF-8.
         {"cp1250 capitals that all pair up as UTF-8 (\"ÍŽ\", \"ÝŠ\")", "K\xCD\x8E\tV\xDD\x8A" "E\r\n",
-         ImportEncoding::Cp1250},
-        {"cp1250 \"Píšťala\" alone", "Text\r\nP\xED\x9A\x9D" "ala\r\n", ImportEncoding::Cp1250},
-        {"cp1250 \"Kč\", no-break blank, \"–\" alone", "Text\r\n5 K\xE8\xA0\x96\r\n", ImportEncoding::Cp1250},
+         ImportEncoding::Utf8},
+        {"cp1250 \"Píšťala\" alone", "Text\r\nP\xED\x9A\x9D" "ala\r\n", ImportEncoding::Utf8},
         {"a BOM and ASCII", kBomBytes + "Datum\r\n", ImportEncoding::Utf8},
         {"a BOM and Cyrillic", kBomBytes + QStringLiteral("Иванов\r\n").toUtf8(), ImportEncoding::Utf8},
-        {"an empty file", "", ImportEncoding::Cp1250},
+        {"an empty file", "", ImportEncoding::Utf8},
     };
     Files files;
     for (const Case &c : cases) {
@@ -137,6 +163,27 @@ TEST(ImportFileText, TheDataLinesEndDecidesAndOtherBreaksAreBlanks)
          "h\r\n1\tx\n2\ty\tz\r\n3\ta\tb\r\n", ImportLineEnd::CrLf, {"h", "1\tx 2\ty\tz", "3\ta\tb"}, 3, {2}},
         {"the columns read unknown: a lone LF is text", "h\r\n1\tx\n2\ty\r\n", ImportLineEnd::CrLf,
          {"h", "1\tx 2\ty"}},
+        {"a cell's LF whose continuation ends in a digit stays text",
+         "D\tT\tK\r\n15.03.2023\tZ\xFA\xE8tov\xE1n\xED\nprovozn\xED dotace 01/2023\t100\r\n", ImportLineEnd::CrLf,
+         {"D\tT\tK", "15.03.2023\tZ\xFA\xE8tov\xE1n\xED provozn\xED dotace 01/2023\t100"}, 3},
+        {"whole rows ended by LF, the second with a LF in its text",
+         "h\r\n1\ta\tb\n2\tc\nd\te\r\n3\tf\tg\r\n4\th\ti\r\n", ImportLineEnd::CrLf,
+         {"h", "1\ta\tb", "2\tc d\te", "3\tf\tg", "4\th\ti"}, 3},
+        {"a LF before a text that is no row", "h\r\n1\ta\tb\nPozn. 5\r\n", ImportLineEnd::CrLf,
+         {"h", "1\ta\tb Pozn. 5"}, 3},
+        {"a quoted field holding a tab", "h\r\n1\t\"a\tb\"\tc\r\n", ImportLineEnd::CrLf, {"h", "1\ta b\tc"}, 3},
+        {"a quoted field holding CR LF", "h\r\n1\t\"x\r\ny\"\t2\r\n", ImportLineEnd::CrLf, {"h", "1\tx y\t2"}, 3},
+        {"LF rows: a quoted field holding LFs (not counted as line ends)", "h\n1\t\"x\ny\nz\"\t2\n3\tw\t4\r\n",
+         ImportLineEnd::Lf, {"h", "1\tx y z\t2", "3\tw\t4"}, 3},
+        {"doubled quotes in a quoted field", "1\t\"say \"\"hi\"\"\"\tz\r\n", ImportLineEnd::CrLf,
+         {"1\tsay \"hi\"\tz"}},
+        {"quotes elsewhere are dropped", "1\tab\"c\"d\t\"x\"y\t \"q\"\r\n", ImportLineEnd::CrLf,
+         {"1\tabcd\txy\t q"}},
+        {"a quote that never closes is dropped", "h\r\n1\t\"abc\tx\ny\r\n", ImportLineEnd::CrLf,
+         {"h", "1\tabc\tx y"}},
+        {"an empty quoted field and one at the end of the file", "1\t\"\"\t\"z\"", ImportLineEnd::CrLf,
+         {"1\t\tz"}},
+        {"a quoted field that is the whole line", "\"a\"\r\n\"\"\r\n", ImportLineEnd::CrLf, {"a", ""}},
         {"a lone break at the end of the file ends the last line", "h\r\nx\r\ny\n", ImportLineEnd::CrLf,
          {"h", "x", "y"}},
         {"a tie goes to the header's end", "a\nb\r\nc\n", ImportLineEnd::Lf, {"a", "b", "c"}},
@@ -241,42 +288,56 @@ TEST(ImportFileText, DataLinesNeedTheColumnsTheImportReads)
         QByteArray line;
         ImportLineFault fault;
         bool twoRows = false;
+        bool wide = false; // more fields than the header "Ucet\tNazev\tGrant\t"
     };
     const QList<Case> cases{
+        {"a title", "Seznam \xFA\xE8t\xF9", ImportLineFault::None},
+        {"the header", "Ucet\tNazev\tGrant\t", ImportLineFault::None},
         {"the columns read", "5011\tMat\t12", ImportLineFault::None},
-        {"a column beyond them, filled", "5011\tMaterial\t00123\t15,00", ImportLineFault::None},
-        {"many columns beyond them", "5011\tM\t12\t1\t2\t3\t4\t5\t6\t7", ImportLineFault::None},
-        {"empty fields after them", "5011\tMat\t12\t\t \t\"\"", ImportLineFault::None},
+        {"a column beyond them, filled", "5011\tMaterial\t00123\t15,00", ImportLineFault::None, false, true},
+        {"many columns beyond them", "5011\tM\t12\t1\t2\t3\t4\t5\t6\t7", ImportLineFault::None, false, true},
+        {"empty fields after them", "5011\tMat\t12\t\t \t", ImportLineFault::None},
         {"empty columns of its own", "5011\t\t", ImportLineFault::None},
         {"a column read missing", "5011\tMat", ImportLineFault::Fields},
         {"the columns of two rows", "5011\tMat 5012\tSluz\t13", ImportLineFault::Fields, true},
-        {"a quoted number in column 1", "\"5011\"\tMat", ImportLineFault::Fields},
-        {"a title", "Seznam \xFA\xE8t\xF9", ImportLineFault::None},
-        {"not a data line", "Celkem\t1", ImportLineFault::None},
+        {"not a data line", "Celkem\t1\t2\t3\t4", ImportLineFault::None},
         {"a blank line", "", ImportLineFault::None},
         {"a NUL byte", QByteArray("50") + '\0' + "11\tMat\t12", ImportLineFault::Damaged},
     };
     ImportLineCheck check(format);
+    QByteArray file;
     for (const Case &c : cases)
-        EXPECT_EQ(check.line(c.line, c.twoRows), c.fault) << c.what;
+        file += c.line + "\r\n";
+    check.bytes(file);
+    qint64 end = 0;
+    for (const Case &c : cases) {
+        end += c.line.size() + 2;
+        EXPECT_EQ(check.line({c.line, end, c.twoRows}), c.fault) << c.what;
+        EXPECT_EQ(check.wide(), c.wide) << c.what;
+    }
     EXPECT_EQ(check.lines(), cases.size());
-    EXPECT_EQ(check.dataLines(), 8);
-    EXPECT_EQ(check.fieldFaults(), 3);
-    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{6, 7, 8}));
+    EXPECT_EQ(check.dataLines(), 7);
+    EXPECT_EQ(check.fieldFaults(), 2);
+    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{8, 9}));
+    EXPECT_EQ(check.wideLines(), 2);
     EXPECT_EQ(check.firstDamaged(), 12);
 
-    // Told the encoding, a line must read in it.
-    ImportLineCheck utf8({ImportEncoding::Utf8, ImportLineEnd::CrLf, false, 0});
-    EXPECT_EQ(utf8.line("Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD"), ImportLineFault::None);
-    EXPECT_EQ(utf8.line("Vy\xC3\xBA\xC4tov\xC3\xA1n\xC3\xAD"), ImportLineFault::Damaged);
-    EXPECT_EQ(utf8.line("Vy\xC3"), ImportLineFault::Damaged);
-    EXPECT_EQ(utf8.firstDamaged(), 2);
-    ImportLineCheck cp1250({ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 0});
-    EXPECT_EQ(cp1250.line("Vy\xFA\xE8tov\xE1n\xED"), ImportLineFault::None);
-    EXPECT_EQ(cp1250.line("K\xCD\x8E"), ImportLineFault::None);
-    EXPECT_EQ(cp1250.line("P\xC5\x99\xC3\xADli\xC5\xA1"), ImportLineFault::Damaged);
-    EXPECT_EQ(cp1250.line("a\x98"), ImportLineFault::Damaged);
-    EXPECT_EQ(cp1250.firstDamaged(), 3);
+    // Told the encoding, the bytes must still give it: a UTF-8 line UTF-8
+    // cannot read is damaged at once; windows-1250 with UTF-8 pasted in is
+    // refused at the end, as is a file that became UTF-8.
+    const ImportFileFormat utf8{ImportEncoding::Utf8, ImportLineEnd::CrLf, false, 0};
+    const Checked cut = checkLines("Vy\xC3\xBA\xC4\x8Dtov\xC3\xA1n\xC3\xAD\r\nVy\xC3\xBA\xC4tov\r\nx\r\n", utf8, true);
+    EXPECT_EQ(cut.faults, (QList<ImportLineFault>{ImportLineFault::None, ImportLineFault::Damaged,
+                                                   ImportLineFault::None}));
+    EXPECT_EQ(cut.refusal, "Importní soubor f.txt je poškozený: řádek 2 není platný text v kódování UTF-8 (např. "
+                           "znak rozdělený na půl). Soubor nelze zpracovat.");
+    const ImportFileFormat cp1250{ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 0};
+    EXPECT_EQ(checkLines("Vy\xFA\xE8tov\xE1n\xED\r\nK\xCD\x8E\r\n", cp1250, true).refusal, "");
+    EXPECT_EQ(checkLines("Vy\xFA\xE8tov\xE1n\xED\r\nP\xC5\x99\xC3\xADli\xC5\xA1\r\n", cp1250, true).refusal,
+              "Importní soubor f.txt je poškozený nebo smíšený z více kódování: řádek 2 obsahuje text v kódování "
+              "UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.");
+    EXPECT_EQ(checkLines("P\xC5\x99\xC3\xADli\xC5\xA1\r\n", cp1250, true).refusal,
+              "Importní soubor f.txt se od otevření změnil. Otevřete ho znovu.");
 }
 
 TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
@@ -299,12 +360,11 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
     };
     const QString mixed = "Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje text "
                           "v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.";
-    const QString mixedText = "Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje "
-                              "text v kódování UTF-8, řádek %3 text v kódování windows-1250. Soubor nelze zpracovat.";
-    const QString neither = "Importní soubor %1 není český text v kódování UTF-8 ani windows-1250: v UTF-8 ho "
+    const QString neither = "Importní soubor %1 není text v kódování UTF-8 ani windows-1250: v UTF-8 ho "
                             "nedává řádek %2, ve windows-1250 řádek %3. Soubor nelze zpracovat.";
-    const QString utf16 = "Importní soubor %1 je v kódování UTF-16; program čte soubory v kódování UTF-8 nebo "
-                          "windows-1250. Soubor nelze zpracovat.";
+    const QString wide = "Importní soubor %1 je v kódování %2; program čte soubory v kódování UTF-8 nebo "
+                         "windows-1250. Soubor nelze zpracovat.";
+    const QString utf16 = wide.arg("%1", "UTF-16");
     const QList<Case> cases{
         {"a character cut at the start of a line", header + "\x8D" "1\tX\t1\r\n", mixed.arg("%1", "1", "2")},
         {"a character cut in the middle", header + "501\tSpot\xC5" "eba\t1\r\n", mixed.arg("%1", "1", "2")},
@@ -312,11 +372,14 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         {"windows-1250 rows and a UTF-8 row", "Ucet\tNazev\tGrant\r\n501\tSpot\xF8" "eba\t1\r\n"
                                               "502\tSpot\xC5\x99" "eba\t1\r\n",
          mixed.arg("%1", "3", "2")},
+        {"windows-1250 \"PÄŤ\" beside other windows-1250 letters", "Ucet\tNazev\tGrant\r\n501\tP\xC4\x8D\t1\r\n"
+                                                                      "502\tSpot\xF8" "eba\t1\r\n",
+         mixed.arg("%1", "2", "3")},
+        // What no rule over the bytes tells from UTF-8 reads as UTF-8.
         {"windows-1250 \"Píšťala\" (valid UTF-8 of Hangul) under a UTF-8 header",
-         header + "501\tP\xED\x9A\x9D" "ala\t1\r\n", mixedText.arg("%1", "1", "2")},
+         header + "501\tP\xED\x9A\x9D" "ala\t1\r\n", ""},
         {"windows-1250 \"Kč\", no-break blank, \"–\" after UTF-8 rows of a BOM file",
-         kBomBytes + header + "501\tSpot\xC5\x99" "eba\t1\r\n502\t5 K\xE8\xA0\x96\t1\r\n",
-         mixedText.arg("%1", "1", "3")},
+         kBomBytes + header + "501\tSpot\xC5\x99" "eba\t1\r\n502\t5 K\xE8\xA0\x96\t1\r\n", ""},
         {"UTF-8 Czech beside Greek, Arabic and Korean names", header + QStringLiteral("501\tώρα\t1\r\n502\tعلي\t1\r\n"
                                                                                       "503\t김민준\t1\r\n").toUtf8(),
          ""},
@@ -330,6 +393,7 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         {"UTF-16 with its BOM", QByteArray("\xFF\xFEU\0c\0\r\0\n\0", 10), utf16},
         {"UTF-16 big-endian with its BOM", QByteArray("\xFE\xFF\0U\0c\0\r\0\n", 10), utf16},
         {"UTF-16 without a BOM", QByteArray("U\0c\0e\0t\0\t\0N\0\r\0\n\0" "5\0\t\0X\0\r\0\n\0", 30), utf16},
+        {"UTF-32 with its BOM", QByteArray("\xFF\xFE\0\0U\0\0\0c\0\0\0\r\0\0\0\n\0\0\0", 20), wide.arg("%1", "UTF-32")},
         {"rows whose ends are mixed", "Ucet\tNazev\tGrant\r\n501\tX\t1\r502\tY\t1\r\n503\tZ\t1\n504\tW\t1\r\n", ""},
         {"lines run together under a CR LF header", "Ucet\tNazev\tGrant\r\n501\tX\r502\tY\t1\r\n",
          "Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá některý ze sloupců, které import čte, nebo "

@@ -331,10 +331,15 @@ TEST_F(ArchiveStoreTest, SavesReadTheLoginsTypeAgain)
                  QVariantHash row = *readOrder(c, nom);
                  saveText(c, nom, row, "F0001.txt", "<p>x</p>", archiveWriteCheck(actor, false));
              }},
+            {"copy",
+             [&] {
+                 copyOrder(c, nom, "0009/04032026", "<p>x</p>", QDate(2026, 3, 4), archiveWriteCheck(actor, false));
+             }},
         };
         tv::test::expectEachRefused(c2, saves);
     }
     EXPECT_EQ(stored(), before);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM ArchObj").toInt(), 1) << "no copy";
 
     // The pharmacy writes the state columns, not the whole panel; a save
     // with nothing to write asks for no right.
@@ -479,14 +484,14 @@ TEST_F(ArchiveStoreTest, CopyTakesTheSourcesColumnsUnderACheckedNumber)
     addOrder({{"Cis_obj", "0002/01012026"}});
     Connection c(work_);
     const QDate today(2026, 3, 4);
-    EXPECT_EQ(copyOrder(c, src, "12/2026", "<P>x</P>", today).result, CopyResult::BadForm);
-    const CopyOutcome taken = copyOrder(c, src, " 0002/01012026", "<P>x</P>", today);
+    EXPECT_EQ(copyOrder(c, src, "12/2026", "<P>x</P>", today, {}).result, CopyResult::BadForm);
+    const CopyOutcome taken = copyOrder(c, src, " 0002/01012026", "<P>x</P>", today, {});
     EXPECT_EQ(taken.result, CopyResult::Taken);
     EXPECT_EQ(taken.number, "0002/01012026");
-    EXPECT_EQ(copyOrder(c, src + 100, "0003/01012026", {}, today).result, CopyResult::SourceGone);
+    EXPECT_EQ(copyOrder(c, src + 100, "0003/01012026", {}, today, {}).result, CopyResult::SourceGone);
     EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM ArchObj").toInt(), 2);
 
-    const CopyOutcome o = copyOrder(c, src, " 0003/04032026 ", "<P>it's</P>", today);
+    const CopyOutcome o = copyOrder(c, src, " 0003/04032026 ", "<P>it's</P>", today, {});
     ASSERT_EQ(o.result, CopyResult::Copied);
     const struct {
         const char *column;

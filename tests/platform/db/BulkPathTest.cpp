@@ -250,8 +250,10 @@ TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
             ADD_FAILURE() << "accepted";
         } catch (const RowRefused &e) {
             EXPECT_EQ(e.row(), k.badRow);
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Server odmítl %1. řádek: ").arg(k.badRow)))
-                << e.what();
+            // The row named in the words it was raised with (the detail of a
+            // too-long value, whose message is the one wording).
+            EXPECT_TRUE(e.reported().startsWith(QStringLiteral("Server odmítl %1. řádek: ").arg(k.badRow)))
+                << e.reported().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.serverText), Qt::CaseInsensitive)) << e.what();
             EXPECT_TRUE(e.context().contains(QLatin1String("p")));
         }

@@ -1,6 +1,6 @@
 // Text column limits as the schema files declare them and as the server
-// counts them, and the Czech message that replaces the driver's report of a
-// text too long for its column or a lock wait that ran out.
+// counts them, and the one Czech wording of each kind of failure that
+// replaces the driver's words (a text too long for its column among them).
 #include "platform/db/ColumnLimits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -156,75 +156,121 @@ TEST(DbErrorTest, TooLongValueGetsACzechMessageWithoutTheDriversWords)
         {"the driver's own truncation report",
          DbError(DbError::Kind::Driver, "x", "[ma-3.1.15]String data, right truncated", "22001", 0),
          "Text je delší, než databáze dovolí. Zkraťte jej a uložte znovu."},
+        {"a bulk insert's refused row",
+         DbError(DbError::Kind::Driver, "Hromadný zápis", QStringLiteral("Server odmítl 3. řádek: ") + driver, "22001",
+                 1406).inTable("PLASTY"),
+         "Text pro sloupec „Nazev“ je delší, než databáze dovolí (nejvýše 255 znaků). Zkraťte jej a uložte znovu."},
     };
     for (const auto &r : rows) {
+        EXPECT_EQ(r.error.failure(), Failure::TooLong) << r.what;
         EXPECT_EQ(r.error.message(), QString::fromUtf8(r.message)) << r.what;
-        EXPECT_FALSE(r.error.text().contains(QLatin1String("Data too long"))) << r.what;
-        EXPECT_FALSE(r.error.text().contains(QLatin1String("SQLSTATE"))) << r.what;
-        EXPECT_FALSE(QString::fromUtf8(r.error.what()).contains(QLatin1String("MariaDB"))) << r.what;
+        EXPECT_EQ(r.error.text(), QString::fromUtf8(r.message)) << r.what;
+        EXPECT_EQ(QString::fromUtf8(r.error.what()), QString::fromUtf8(r.message)) << r.what;
         EXPECT_FALSE(r.error.detail().isEmpty()) << r.what;
     }
-    EXPECT_EQ(rows[1].error.text(), QStringLiteral("Provedení příkazu (tvt): ") + QString::fromUtf8(rows[1].message));
     EXPECT_EQ(rows[1].error.tooLongColumn(), QStringLiteral("Nazev"));
     EXPECT_EQ(rows[1].error.detail(), driver);
-
-    // Every other error keeps its words and its SQLSTATE, and so does a
-    // message of the layer's own built around a refused value.
-    const DbError other(DbError::Kind::Driver, "x", "[ma-3.1.15]Duplicate entry '1' for key 'PRIMARY'", "23000", 1062);
-    EXPECT_EQ(other.text(), QStringLiteral("x: [ma-3.1.15]Duplicate entry '1' for key 'PRIMARY' (SQLSTATE 23000)"));
-    EXPECT_TRUE(other.detail().isEmpty());
-    const DbError layer(DbError::Kind::Driver, "x", QStringLiteral("Server odmítl 3. řádek: ") + rows[1].error.message(),
-                        "22001", 1406);
-    EXPECT_EQ(layer.message(), QStringLiteral("Server odmítl 3. řádek: ") + rows[1].error.message());
-    EXPECT_EQ(DbError(DbError::Kind::Usage, "x", "Data too long for column 'a'", "22001", 1406).message(),
-              QStringLiteral("Data too long for column 'a'"));
+    EXPECT_EQ(rows[1].error.context(), QStringLiteral("Provedení příkazu (tvt)"));
 }
 
-TEST(DbErrorTest, LockWaitThatRanOutSaysAnotherPcIsChangingTheData)
+// Each kind of failure is told by its codes, whatever words the driver, the
+// streaming reader or the layer raised it with: one Czech wording, the words
+// kept as the detail. Other errors, and the layer's own kinds, keep their
+// words, context and SQLSTATE.
+TEST(DbErrorTest, EachKindOfFailureHasOneWordingWhateverItsWords)
 {
-    const QString inUse =
-        QStringLiteral("Data, která se mají změnit, právě mění jiný počítač. Zkuste to prosím za chvíli znovu.");
-    const QString odbc = QStringLiteral("[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Lock wait timeout exceeded; "
-                                        "try restarting transaction");
-    const QString reader = QStringLiteral("Lock wait timeout exceeded; try restarting transaction");
+    const QString conflict = writeConflictMessage();
+    const QString inUse = rowsInUseMessage();
+    const QString lost = connectionLostMessage();
+    const QString unreachable = serverUnreachableMessage();
+    const struct {
+        const char *what;
+        const char *words;
+        const char *state;
+        int native;
+        Failure failure;
+        QString wording;
+    } rows[] = {
+        {"a deadlock, ODBC", "[ma-3.1.15][10.11.19-MariaDB]Deadlock found when trying to get lock; try restarting "
+                             "transaction", "40001", 1213, Failure::WriteConflict, conflict},
+        {"a deadlock, streaming reader", "Deadlock found when trying to get lock", "40001", 1213,
+         Failure::WriteConflict, conflict},
+        {"a cluster's refused commit", "Transakci mezitím zrušil zápis jiného uzlu clusteru.", "40001", 1213,
+         Failure::WriteConflict, conflict},
+        {"a certification failure by its state only", "WSREP detected deadlock/conflict", "40001", 0,
+         Failure::WriteConflict, conflict},
+        {"a lock wait, ODBC", "[ma-3.1.15][10.11.19-MariaDB]Lock wait timeout exceeded; try restarting transaction",
+         "HY000", 1205, Failure::LockWait, inUse},
+        {"a lock wait, streaming reader", "Lock wait timeout exceeded; try restarting transaction", "HY000", 1205,
+         Failure::LockWait, inUse},
+        {"a lock wait, the layer's words", "Číslo objednávky 0001/02012026 právě drží jiný počítač.", "HY000", 1205,
+         Failure::LockWait, inUse},
+        {"gone away at a commit", "[ma-3.1.15]Server has gone away", "08S01", 2006, Failure::ConnectionLost, lost},
+        {"lost during a read", "Lost connection to server during query", "HY000", 2013, Failure::ConnectionLost,
+         lost},
+        {"lost, extended", "Lost connection to server at 'handshake'", "HY000", 2055, Failure::ConnectionLost, lost},
+        {"killed", "Connection was killed", "70100", 1927, Failure::ConnectionLost, lost},
+        {"server shutting down", "Server shutdown in progress", "08S01", 1053, Failure::ConnectionLost, lost},
+        {"a connection no longer open", "[unixODBC]Connection not open", "08003", 0, Failure::ConnectionLost, lost},
+        {"no server at the port", "[ma-3.1.15]Can't connect to server on '127.0.0.1' (111)", "HY000", 2002,
+         Failure::Unreachable, unreachable},
+        {"no server at the address", "Can't connect to MariaDB server on 'x' (113)", "HY000", 2003,
+         Failure::Unreachable, unreachable},
+        {"an unknown host", "Unknown server host 'x'", "HY000", 2005, Failure::Unreachable, unreachable},
+        {"a connection refused by its state", "[unixODBC]Client unable to establish connection", "08001", 0,
+         Failure::Unreachable, unreachable},
+    };
+    for (const auto &r : rows) {
+        const DbError e(DbError::Kind::Driver, QStringLiteral("Načtení dat (SELECT @@max_allowed_packet)"),
+                        QString::fromUtf8(r.words), QString::fromLatin1(r.state), r.native);
+        EXPECT_EQ(e.failure(), r.failure) << r.what;
+        EXPECT_EQ(e.message(), r.wording) << r.what;
+        EXPECT_EQ(e.text(), r.wording) << r.what;
+        EXPECT_EQ(QString::fromUtf8(e.what()), r.wording) << r.what;
+        EXPECT_EQ(e.detail(), QString::fromUtf8(r.words)) << r.what;
+        EXPECT_EQ(e.reported(), QString::fromUtf8(r.words)) << r.what;
+        EXPECT_EQ(e.nativeError(), r.native) << r.what;
+        EXPECT_EQ(e.sqlState(), QString::fromLatin1(r.state)) << r.what;
+        // Raised anew elsewhere, or after every run of a retried write: the same wording.
+        EXPECT_EQ(e.inContext(QStringLiteral("Hromadný zápis")).text(), r.wording) << r.what;
+        EXPECT_EQ(e.inContext(QStringLiteral("Hromadný zápis")).detail(), e.detail()) << r.what;
+        const DbError persisted = conflictPersisted(e, 5);
+        EXPECT_EQ(persisted.text(), r.wording) << r.what;
+        EXPECT_EQ(persisted.detail(), QStringLiteral("Pokusů: 5. ") + e.detail()) << r.what;
+        EXPECT_EQ(persisted.detail().count(QString::fromUtf8(r.words)), 1) << r.what;
+    }
+    EXPECT_TRUE(isTransactionConflict(DbError(DbError::Kind::Driver, "x", "d", "40001", 1213)));
+    EXPECT_FALSE(isTransactionConflict(DbError(DbError::Kind::Driver, "x", "d", "HY000", 1205)));
+    EXPECT_TRUE(isRetryable(DbError(DbError::Kind::Driver, "x", "d", "HY000", 1205), {.lockWaitTimeouts = true}));
+    EXPECT_FALSE(isRetryable(DbError(DbError::Kind::Driver, "x", "d", "HY000", 1205), {}));
+
+    // Every other error keeps its words, context and SQLSTATE.
     const struct {
         const char *what;
         DbError error;
-    } replaced[] = {
-        {"the ODBC driver's words", DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", odbc, "HY000", 1205)},
-        {"the streaming reader's words", DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", reader, "HY000", 1205)},
-        {"named with a table", DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", odbc, "HY000", 1205).inTable("PLASTY")},
+        const char *text;
+    } kept[] = {
+        {"a duplicate key",
+         DbError(DbError::Kind::Driver, "x", "[ma-3.1.15]Duplicate entry '1' for key 'PRIMARY'", "23000", 1062),
+         "x: [ma-3.1.15]Duplicate entry '1' for key 'PRIMARY' (SQLSTATE 23000)"},
+        {"a missing data source",
+         DbError(DbError::Kind::Driver, "Připojení k x", "[unixODBC]Data source name not found", "IM002", 0),
+         "Připojení k x: [unixODBC]Data source name not found (SQLSTATE IM002)"},
+        {"access denied", DbError(DbError::Kind::Driver, "x", "Access denied for user 'a'@'%'", "28000", 1045),
+         "x: Access denied for user 'a'@'%' (SQLSTATE 28000)"},
+        {"the layer's usage error with a conflict's code",
+         DbError(DbError::Kind::Usage, "x", "Deadlock found", "40001", 1213), "x: Deadlock found (SQLSTATE 40001)"},
+        {"a value the layer refuses with a too-long code",
+         DbError(DbError::Kind::Value, "x", "Data too long for column 'a'", "22001", 1406),
+         "x: Data too long for column 'a' (SQLSTATE 22001)"},
+        {"a row changed meanwhile", DbError(DbError::Kind::Changed, "x", "Záznam mezitím změnil jiný počítač."),
+         "x: Záznam mezitím změnil jiný počítač."},
     };
-    for (const auto &r : replaced) {
-        EXPECT_EQ(r.error.message(), inUse) << r.what;
-        EXPECT_EQ(r.error.text(), QStringLiteral("Provedení příkazu (tvt): ") + inUse) << r.what;
-        EXPECT_FALSE(QString::fromUtf8(r.error.what()).contains(QLatin1String("Lock wait"))) << r.what;
-        EXPECT_EQ(r.error.nativeError(), 1205) << r.what;
-        EXPECT_TRUE(r.error.detail().endsWith(reader)) << r.what;
+    for (const auto &k : kept) {
+        EXPECT_EQ(k.error.failure(), Failure::Other) << k.what;
+        EXPECT_EQ(k.error.text(), QString::fromUtf8(k.text)) << k.what;
+        EXPECT_EQ(QString::fromUtf8(k.error.what()), QString::fromUtf8(k.text)) << k.what;
+        EXPECT_TRUE(k.error.detail().isEmpty()) << k.what;
+        EXPECT_EQ(k.error.reported(), k.error.message()) << k.what;
     }
-
-    // The layer's own messages that carry the code keep their words: a
-    // reservation's, and a write that ran into the wait on every run.
-    const DbError own(DbError::Kind::Driver, "Rezervace čísla objednávky",
-                      "Číslo objednávky 0001/02012026 právě drží jiný počítač.", "HY000", 1205);
-    EXPECT_EQ(own.message(), QStringLiteral("Číslo objednávky 0001/02012026 právě drží jiný počítač."));
-    EXPECT_TRUE(own.detail().isEmpty());
-    const DbError persisted = conflictPersisted(replaced[0].error, 5);
-    EXPECT_TRUE(persisted.message().startsWith(QStringLiteral("Zápis se 5krát střetl"))) << persisted.what();
-    EXPECT_EQ(persisted.nativeError(), 1205);
-    // A deadlock or a refused commit: Czech, the driver's words as detail
-    // and, after every run of a retried write, in its details.
-    const QString deadlock = QStringLiteral("[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Deadlock found when trying to "
-                                            "get lock; try restarting transaction");
-    for (const DbError &conflict : {DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", deadlock, "40001", 1213),
-                                    DbError(DbError::Kind::Driver, "Provedení příkazu (tvt)", deadlock.mid(39), "40001", 1213)}) {
-        EXPECT_EQ(conflict.message(), QStringLiteral("Zápis se střetl se současným zápisem z jiného počítače; nic "
-                                                     "nebylo uloženo. Zkuste to prosím znovu."));
-        EXPECT_FALSE(QString::fromUtf8(conflict.what()).contains(QLatin1String("Deadlock")));
-        EXPECT_TRUE(isTransactionConflict(conflict));
-        EXPECT_TRUE(conflictPersisted(conflict, 5).message().endsWith(QStringLiteral("(Podrobnosti: %1)").arg(conflict.detail())));
-    }
-    // Another code with the same words is not a lock wait.
-    EXPECT_EQ(DbError(DbError::Kind::Driver, "x", reader, "HY000", 1213).message(), reader);
-    EXPECT_EQ(DbError(DbError::Kind::Usage, "x", reader, "HY000", 1205).message(), reader);
 }

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
+#include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>
@@ -16,16 +17,11 @@
 
 using namespace tv::db;
 using tv::db::odbc::CommitMark;
+using tv::test::MarkedAsOnACluster;
 
 namespace {
 
 // Connections opened while it lives mark their write transactions.
-struct MarkedAsOnACluster
-{
-    MarkedAsOnACluster() { CommitMark::markOnEveryServer(true); }
-    ~MarkedAsOnACluster() { CommitMark::markOnEveryServer(false); }
-};
-
 // The text with other option bits (the system's text carries OPTION=165932).
 QString withOption(QString text, qulonglong option)
 {
@@ -48,18 +44,6 @@ QString onSource(QString text, const char *name)
 // reads stay on the driver's path.
 constexpr qulonglong kDriverPathOption = 166444;
 constexpr qulonglong kAutoReconnect = 4194304;
-
-qint64 connectionId(Connection &c)
-{
-    return c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-}
-
-// Ends connection `id` from a connection of a pool of its own (no database).
-void kill(qint64 id)
-{
-    Connection killer(tv::test::testConnectionString(QString()));
-    killer.execute(QStringLiteral("KILL CONNECTION %1").arg(id));
-}
 
 // While it lives, ODBCINI names a copy of the test's data sources with more
 // sections: "<name>" is the data source "127.0.0.1" with the lines given.
@@ -146,20 +130,20 @@ TEST_F(CommitMarkTest, ConnectionEndedByTheServerIsNeverMadeAnewUnderneath)
         qint64 pooled = 0;
         {
             Connection c(source.text);
-            pooled = connectionId(c);
+            pooled = tv::test::connectionId(c);
             inTransaction(c, [&] { c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('před')")); });
         }
         // Ended while it waits in the pool: the next user gets a new
         // connection of the layer, with its mark.
-        kill(pooled);
+        tv::test::killConnection(pooled);
         Connection again(source.text);
         EXPECT_NO_THROW(inTransaction(again, [&] { again.execute(QStringLiteral("INSERT INTO t (s) VALUES ('po')")); }));
-        const qint64 inUse = connectionId(again);
+        const qint64 inUse = tv::test::connectionId(again);
         EXPECT_NE(inUse, pooled);
         // Ended while in use: the next statement fails, never runs on a new
         // connection with none of the session's state.
-        kill(inUse);
-        EXPECT_THROW(connectionId(again), DbError);
+        tv::test::killConnection(inUse);
+        EXPECT_THROW(tv::test::connectionId(again), DbError);
     }
     EXPECT_EQ(rows(QStringLiteral("před")), qint64(std::size(sources)));
     EXPECT_EQ(rows(QStringLiteral("po")), qint64(std::size(sources)));

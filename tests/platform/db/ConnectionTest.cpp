@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
+#include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
 #include <QSet>
@@ -16,7 +17,7 @@ class ConnectionTest : public tv::test::DbTest
 {
 };
 
-TEST_F(ConnectionTest, MissingDataSourceAndServerDownGiveTheDriversMessage)
+TEST_F(ConnectionTest, MissingDataSourceGivesTheDriversMessageAndServerDownItsWording)
 {
     try {
         Connection c(QStringLiteral("ODBC;DATABASE=x;DSN=no_such_dsn;UID=;PWD=;OPTION=0"));
@@ -31,8 +32,9 @@ TEST_F(ConnectionTest, MissingDataSourceAndServerDownGiveTheDriversMessage)
         ADD_FAILURE() << "connected";
     } catch (const DbError &e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Driver);
-        EXPECT_TRUE(e.message().contains(QLatin1String("Can't connect"))) << e.what();
-        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QLatin1String("PWD")));
+        EXPECT_EQ(e.text(), serverUnreachableMessage());
+        EXPECT_TRUE(e.detail().contains(QLatin1String("Can't connect"))) << e.detail().toStdString();
+        EXPECT_FALSE(e.detail().contains(QLatin1String("PWD")));
     }
 }
 
@@ -236,9 +238,10 @@ TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
     } catch (const DbError &e) {
         EXPECT_TRUE(isTransactionConflict(e)) << e.what();
         EXPECT_EQ(e.nativeError(), 1213);
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zápis se %1krát střetl").arg(kWriteRetry.attempts)))
-            << e.what();
-        EXPECT_TRUE(e.message().contains(QLatin1String("Deadlock found"))) << e.what();
+        EXPECT_EQ(e.text(), writeConflictMessage());
+        EXPECT_TRUE(e.detail().startsWith(QStringLiteral("Pokusů: %1.").arg(kWriteRetry.attempts)))
+            << e.detail().toStdString();
+        EXPECT_TRUE(e.detail().contains(QLatin1String("Deadlock found"))) << e.detail().toStdString();
     }
     EXPECT_EQ(runs, kWriteRetry.attempts);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = 'b'")).toInt(), 0);
@@ -404,8 +407,8 @@ TEST_F(ConnectionTest, WorkJoinsTheCallersTransactionOrBeginsItsOwn)
 // A real deadlock between two PCs: this one holds row 2 and asks for row 1
 // while the other, which has written more, holds row 1 and waits for row 2.
 // The server rolls this one back: said in Czech with the driver's words as
-// the detail, and a retried write whose every run meets one names them in
-// its final message; nothing of it stays.
+// the detail, and a retried write whose every run meets one says the same,
+// the driver's words once in its detail; nothing of it stays.
 TEST_F(ConnectionTest, RealDeadlockIsSaidInCzechAndARetriedWriteNamesTheDriversWords)
 {
     const QString cs = createTestDatabase(QStringLiteral("tvdb_deadlock"));
@@ -413,29 +416,8 @@ TEST_F(ConnectionTest, RealDeadlockIsSaidInCzechAndARetriedWriteNamesTheDriversW
     c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
     c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
     c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')"));
-    Connection watch(cs);
-    // One deadlock: the other PC's side runs on its own thread.
     const auto deadlock = [&] {
-        Connection other(cs);
-        other.execute(QStringLiteral("BEGIN"));
-        for (int i = 0; i < 20; ++i)
-            other.execute(QStringLiteral("INSERT INTO w (s) VALUES ('heavy')"));
-        other.execute(QStringLiteral("UPDATE t SET s = 'o1' WHERE id = 1"));
-        c.execute(QStringLiteral("UPDATE t SET s = 'c2' WHERE id = 2"));
-        auto waiting = std::async(std::launch::async, [&] {
-            other.execute(QStringLiteral("UPDATE t SET s = 'o2' WHERE id = 2"));
-            other.execute(QStringLiteral("COMMIT"));
-        });
-        while (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                           "WHERE trx_state = 'LOCK WAIT'")).toInt() == 0) {
-        }
-        try {
-            c.execute(QStringLiteral("UPDATE t SET s = 'c1' WHERE id = 1"));
-        } catch (...) {
-            waiting.get();
-            throw;
-        }
-        waiting.get();
+        tv::test::inDeadlock(cs, c, [&] { c.execute(QStringLiteral("UPDATE t SET s = 'v1' WHERE id = 1")); });
     };
     try {
         Transaction tx(c);
@@ -458,11 +440,11 @@ TEST_F(ConnectionTest, RealDeadlockIsSaidInCzechAndARetriedWriteNamesTheDriversW
         ADD_FAILURE() << "no deadlock";
     } catch (const DbError &e) {
         EXPECT_EQ(runs, kWriteRetry.attempts);
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zápis se %1krát střetl").arg(kWriteRetry.attempts)))
-            << e.what();
-        EXPECT_TRUE(e.message().contains(QLatin1String("(Podrobnosti: "))) << e.what();
-        EXPECT_EQ(e.message().count(QLatin1String("Deadlock found")), 1) << e.what();
+        EXPECT_EQ(e.text(), writeConflictMessage());
+        EXPECT_TRUE(e.detail().startsWith(QStringLiteral("Pokusů: %1.").arg(kWriteRetry.attempts)))
+            << e.detail().toStdString();
+        EXPECT_EQ(e.detail().count(QLatin1String("Deadlock found")), 1) << e.detail().toStdString();
     }
     EXPECT_FALSE(c.inTransaction());
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'c%'")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
+#include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <vector>
 
 using namespace tv::db;
+using tv::test::largeStream;
+using tv::test::threadRunning;
 
 namespace {
 
@@ -43,26 +46,6 @@ void readAll(Connection &c, const QString &sql, const Params &params = {})
     RowStream s(c, sql, params);
     while (s.next()) {
     }
-}
-
-// The id of the server thread running a query that holds `marker`, other
-// than the asking connection's own.
-qint64 threadRunning(Connection &asking, const QString &marker)
-{
-    return asking
-        .scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE ? "
-                               "AND ID <> CONNECTION_ID()"),
-                {QStringLiteral("%") + marker + QStringLiteral("%")})
-        .toLongLong();
-}
-
-// A stream of far more rows than the sockets hold, on its first row: the
-// server is still sending. Its query holds `marker`.
-RowStream largeStream(Connection &c, const QString &marker)
-{
-    RowStream s(c, QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000").arg(marker));
-    EXPECT_TRUE(s.next());
-    return s;
 }
 
 // True when the next read of the three rows of v streams on the reader.
@@ -318,8 +301,8 @@ TEST_F(ReaderPath, ServerGoneMidReadIsACzechErrorAndTheNextReadWorks)
             ADD_FAILURE() << "read to the end";
         } catch (const DbError &e) {
             EXPECT_EQ(e.kind(), DbError::Kind::Driver);
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Spojení s databázovým serverem se přerušilo.")))
-                << e.what();
+            EXPECT_EQ(e.text(), connectionLostMessage());
+            EXPECT_FALSE(e.detail().isEmpty());
             EXPECT_TRUE(e.context().startsWith(QStringLiteral("Čtení dat"))) << e.what();
         }
         EXPECT_LT(s.rowNumber(), 2000000);

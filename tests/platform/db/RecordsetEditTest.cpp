@@ -306,8 +306,8 @@ TEST_F(RecordsetEdit, CheckedWritesAreRunAgainAfterAConflict)
             EXPECT_TRUE(k.stored);
         } catch (const DbError &e) {
             EXPECT_FALSE(k.stored) << e.what();
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zápis se"))) << e.what();
-            EXPECT_TRUE(e.message().contains(QLatin1String("Deadlock found"))) << "the detail is attached";
+            EXPECT_EQ(e.text(), writeConflictMessage()) << e.what();
+            EXPECT_TRUE(e.detail().contains(QLatin1String("Deadlock found"))) << "the detail is kept";
             rs.cancelUpdate();
         }
         EXPECT_EQ(runs, k.stored ? 2 : kWriteRetry.attempts);

@@ -123,7 +123,7 @@ TEST_F(ProfileFileTest, WriteKeepsTheRestOfTheFile)
     EXPECT_EQ(ini.keys("NASTAVENI"), QStringList({"Last Dir", "STUDIO_FRM_TOP"}));
     ASSERT_TRUE(ini.removeSection("define pozice TAB"));
     EXPECT_EQ(ini.sections(), QStringList({"NASTAVENI", "FORMULAR"}));
-    EXPECT_TRUE(readBytes(path).startsWith("; hand-made\r\n"));
+    EXPECT_TRUE(readBytes(path).startsWith("\xEF\xBB\xBF; hand-made\r\n"));
 }
 
 TEST_F(ProfileFileTest, WriteCreatesFileAndFolder)
@@ -131,21 +131,48 @@ TEST_F(ProfileFileTest, WriteCreatesFileAndFolder)
     ProfileFile ini(dir.filePath("sub/new.ini"));
     ASSERT_TRUE(ini.write("FORMULAR", "TELEFON", "+420 777"));
     ASSERT_TRUE(ini.write("FORMULAR", "EMAIL", ""));
-    EXPECT_EQ(readBytes(ini.path()), QByteArray("[FORMULAR]\nTELEFON=+420 777\nEMAIL=\n"));
+    EXPECT_EQ(readBytes(ini.path()), QByteArray("\xEF\xBB\xBF[FORMULAR]\nTELEFON=+420 777\nEMAIL=\n"));
     EXPECT_EQ(ini.read("FORMULAR", "EMAIL", "def", 50), QString(""));
 }
 
-TEST_F(ProfileFileTest, WriteRefusesLineBreaksAndBadNames)
+// A name or value that would not read back is refused and nothing written;
+// the names beside them that do read back are written.
+TEST_F(ProfileFileTest, WriteRefusesLineBreaksAndNamesThatWouldNotReadBack)
 {
-    writeBytes(path, "[A]\nk=v\n");
-    ProfileFile ini(path);
-    QString error;
-    EXPECT_FALSE(ini.write("A", "k", "x\n[B]\ninjected=1", &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(ini.write("A", "a=b", "x"));
-    EXPECT_FALSE(ini.write("A", " ", "x"));
-    EXPECT_FALSE(ini.write("A]x", "k", "x"));
-    EXPECT_EQ(readBytes(path), QByteArray("[A]\nk=v\n"));
+    const struct {
+        const char *what;
+        QString section, key, value;
+        bool refused;
+    } cases[] = {
+        {"a value with line breaks", "A", "k", "x\n[B]\ninjected=1", true},
+        {"a key with \"=\"", "A", "a=b", "x", true},
+        {"a key of blanks", "A", " ", "x", true},
+        {"a key beginning as a section", "A", "[B]x", "x", true},
+        {"a key beginning as a comment", "A", ";k", "x", true},
+        {"a key with a blank before it", "A", " k", "x", true},
+        {"a key with a blank after it", "A", "k ", "x", true},
+        {"a section with \"]\"", "A]x", "k", "x", true},
+        {"a section with blanks at its ends", " A ", "k", "x", true},
+        {"a section with a line break", "A\nB", "k", "x", true},
+        {"a key with \"[\", \";\" and \"]\" inside", "A", "a[b;c]d", "x", false},
+        {"a key with blanks inside", "A", "Last Dir", "x", false},
+        {"a section beginning with \"[\" or \";\"", "[;A", "k", "x", false},
+        {"a section with blanks inside", "DEFINE POZICE TAB", "k", "x", false},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path, "[A]\nk=v\n");
+        ProfileFile ini(path);
+        QString error;
+        EXPECT_EQ(ini.write(c.section, c.key, c.value, &error), !c.refused) << c.what;
+        if (c.refused) {
+            EXPECT_EQ(error, QStringLiteral("Nastavení [%1] %2 nelze uložit: nepřípustný znak v názvu nebo hodnotě.")
+                                 .arg(c.section, c.key))
+                << c.what;
+            EXPECT_EQ(readBytes(path), QByteArray("[A]\nk=v\n")) << c.what;
+        } else {
+            EXPECT_EQ(ini.value(c.section, c.key), std::optional<QString>(c.value)) << c.what;
+        }
+    }
 }
 
 TEST_F(ProfileFileTest, Cp1250FileIsReadAndRewrittenAsUtf8)
@@ -156,7 +183,7 @@ TEST_F(ProfileFileTest, Cp1250FileIsReadAndRewrittenAsUtf8)
     EXPECT_EQ(ini.read("FORMULAR", "VYRIZUJE", "", 50), czech);
 
     ASSERT_TRUE(ini.write("FORMULAR", "LINKA", "123"));
-    EXPECT_EQ(readBytes(path), ("[FORMULAR]\r\nVYRIZUJE=" + czech + "\r\nLINKA=123\r\n").toUtf8());
+    EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF" + ("[FORMULAR]\r\nVYRIZUJE=" + czech + "\r\nLINKA=123\r\n").toUtf8());
     EXPECT_EQ(ini.read("FORMULAR", "VYRIZUJE", "", 50), czech);
 }
 
@@ -210,7 +237,7 @@ TEST_F(ProfileFileTest, SnapshotReadsAsTheFileAndManyKeysWriteAtOnce)
     ProfileFile out(path);
     ASSERT_TRUE(out.writeMany("FORMULAR", {{"POLE_MAX", "3"}, {"POLE_2_TYPE", "1"}, {"POLE_3_TYPE", "4"},
                                            {"pole_2_type", "3"}}));
-    EXPECT_EQ(readBytes(path).toStdString(), QByteArray("; form\r\n[FORMULAR]\r\nPOLE_MAX=3\r\nPole_1_Type=\"2\"\r\n"
+    EXPECT_EQ(readBytes(path).toStdString(), QByteArray("\xEF\xBB\xBF; form\r\n[FORMULAR]\r\nPOLE_MAX=3\r\nPole_1_Type=\"2\"\r\n"
                                           "POLE_2_TYPE=3\r\nPOLE_3_TYPE=4\r\n[JINE]\r\nA=b\r\n"
                                           "[formular]\r\npole_1_type=second block loses\r\nX=y\r\n").toStdString());
     // One refused value writes nothing at all.
@@ -280,7 +307,7 @@ TEST_F(ProfileFileTest, EveryValueReadsBackExactlyAsWritten)
         EXPECT_EQ(ProfileFile(path).value("formular", key), std::optional<QString>(r.value)) << r.what;
         EXPECT_EQ(snap.value("FORMULAR", key), std::optional<QString>(r.value)) << r.what;
     }
-    EXPECT_TRUE(readBytes(path).startsWith("; old\r\n[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n"));
+    EXPECT_TRUE(readBytes(path).startsWith("\xEF\xBB\xBF; old\r\n[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n"));
     // Plain values stay plain lines, as a hand-made file has them.
     EXPECT_TRUE(readBytes(path).contains(QStringLiteral("\r\nK1=áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ\r\n").toUtf8()));
     EXPECT_TRUE(readBytes(path).contains("\r\nK15=\"  Nov\xC3\xA1k  \"\r\n"));
@@ -298,111 +325,110 @@ TEST(ProfileFileStores, UserStoreValuesComeBackUnchanged)
 }
 
 // An old installation's windows-1250 file reads right, and so does every
-// line of it after the program's first write, which makes the file UTF-8.
-TEST_F(ProfileFileTest, OldCp1250FilesReadRightBeforeAndAfterAWrite)
+// line of it after the program's first write, which makes the file UTF-8
+// with a byte order mark. A windows-1250 file whose every byte above 127
+// stands in a valid UTF-8 sequence reads as UTF-8 (no rule over the bytes
+// tells the two apart).
+TEST_F(ProfileFileTest, OldCp1250FilesReadByTheOneDecisionBeforeAndAfterAWrite)
 {
     const struct {
         const char *what;
         QString value;
         QByteArray bytes; // "" for the value in windows-1250
+        QString read;     // null: the value
     } cases[] = {
-        {"every Czech letter", QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"), {}},
-        {"only caron, breve, dot, ogonek, double acute", QStringLiteral("ˇ˘˙˛˝"), {}},
-        {"typographic signs", QStringLiteral("„uvozovky“ – § € ° ×"), {}},
-        {"a folder with a trailing backslash", QStringLiteral("C:\\Účetnictví\\Výpisy\\"), {}},
-        {"bytes windows-1250 leaves undefined", QStringLiteral("a\u0081b\u0098č"), "a\x81" "b\x98\xE8"},
-        // Whole files that UTF-8 reads too, as other characters.
-        {"í, š and ť in a row (a three-byte sequence)", QStringLiteral("Píšťala"), {}},
-        {"capitals that pair as two-byte sequences", QStringLiteral("ÍŽ ČŠ ÝŤ"), {}},
-        {"a crown sign, a no-break blank and a dash", QStringLiteral("100 Kč\u00A0–"), {}},
+        {"every Czech letter", QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"), {}, {}},
+        {"only caron, breve, dot, ogonek, double acute", QStringLiteral("ˇ˘˙˛˝"), {}, {}},
+        {"typographic signs", QStringLiteral("„uvozovky“ – § € ° ×"), {}, {}},
+        {"a folder with a trailing backslash", QStringLiteral("C:\\Účetnictví\\Výpisy\\"), {}, {}},
+        {"bytes windows-1250 leaves undefined", QStringLiteral("a\u0081b\u0098č"), "a\x81" "b\x98\xE8", {}},
+        {"Slovak \"PÄŤ\" (the bytes of \"č\") beside other letters", QStringLiteral("PÄŤ KUSOV, Šťastná"), {}, {}},
+        {"capitals that pair as UTF-8 beside other letters", QStringLiteral("ÍŽ ČŠ ÝŤ, řeka"), {}, {}},
+        // Whole files that UTF-8 reads too: read as UTF-8.
+        {"only \"PÄŤ\"", QStringLiteral("PÄŤ KUSOV"), {}, QStringLiteral("Pč KUSOV")},
+        {"only í, š and ť in a row (a three-byte sequence)", QStringLiteral("Píšťala"), {}, QStringLiteral("P\uD69Dala")},
+        {"only a crown sign, a no-break blank and a dash", QStringLiteral("100 Kč\u00A0–"), {},
+         QStringLiteral("100 K\u8816")},
     };
     for (const auto &c : cases) {
         const QByteArray value = c.bytes.isEmpty() ? tv::cp1250::encode(c.value) : c.bytes;
+        const QString read = c.read.isNull() ? c.value : c.read;
         writeBytes(path, "[NASTAVENI]\r\nSERVER_IP=10.0.0.1\r\n[FORMULAR]\r\nVYRIZUJE=" + value + "\r\n");
         ProfileFile ini(path);
-        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(read)) << c.what;
         ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2")) << c.what;
-        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
-        EXPECT_EQ(readBytes(path), ("[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n[FORMULAR]\r\nVYRIZUJE=" + c.value + "\r\n")
-                                       .toUtf8())
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(read)) << c.what;
+        EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF"
+                                       + ("[NASTAVENI]\r\nSERVER_IP=10.0.0.2\r\n[FORMULAR]\r\nVYRIZUJE=" + read + "\r\n")
+                                             .toUtf8())
             << c.what;
     }
 }
 
-// A file saved as UTF-16 with its byte order mark reads right and is
-// written back as UTF-8 with a mark, every other line kept.
-TEST_F(ProfileFileTest, Utf16FileWithItsMarkReadsRight)
+// A file whose text cannot be read without loss (UTF-16 or UTF-32, a UTF-8
+// byte order mark on bytes UTF-8 cannot read: a windows-1250 line added by
+// hand to a file of the program) reads as missing and is never written
+// over; a write says why, naming the line.
+TEST_F(ProfileFileTest, FilesWhoseTextIsRefusedAreNeverWrittenOver)
 {
     const QString text = QStringLiteral("[FORMULAR]\r\nVYRIZUJE=Jiří Řehoř\r\nTELEFON=+420 777\r\n");
-    for (const bool le : {true, false}) {
-        QByteArray bytes = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-        for (const QChar ch : text) {
-            const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
-            bytes.append(le ? lo : hi).append(le ? hi : lo);
-        }
-        writeBytes(path, bytes);
-        ProfileFile ini(path);
-        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>("Jiří Řehoř")) << le;
-        ASSERT_TRUE(ini.write("FORMULAR", "LINKA", "123"));
-        EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF" + (text + "LINKA=123\r\n").toUtf8()) << le;
-    }
-}
-
-// A file the program wrote as UTF-8 to which someone added lines in
-// windows-1250 (an old editor): every line reads right, before and after the
-// program's next write.
-TEST_F(ProfileFileTest, MixedFilesReadEveryLineRight)
-{
+    const auto wide = [&](bool le, int width) {
+        QByteArray bytes = width == 2 ? (le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF"))
+                                      : (le ? QByteArray("\xFF\xFE\0\0", 4) : QByteArray("\0\0\xFE\xFF", 4));
+        for (const QChar ch : text)
+            for (int i = 0; i < width; ++i)
+                bytes.append(char((ch.unicode() >> (8 * (le ? i : width - 1 - i))) & 0xFF));
+        return bytes;
+    };
     const struct {
         const char *what;
-        QString utf8Value;  // written by the program
-        QString cp1250Value; // added by hand
+        QByteArray bytes;
+        QString reason;
     } cases[] = {
-        {"Czech in both", QStringLiteral("Jiří Dvořák"), QStringLiteral("Ing. Růžena Šťastná")},
-        {"a Cyrillic folder beside Czech", QStringLiteral("/home/x/Документы/výpisy"), QStringLiteral("č. 541 123")},
-        {"only letters that pair as UTF-8 added", QStringLiteral("Žluťoučký kůň"), QStringLiteral("Píšťala")},
+        {"UTF-16 LE", wide(true, 2), "soubor je v kódování UTF-16"},
+        {"UTF-16 BE", wide(false, 2), "soubor je v kódování UTF-16"},
+        {"UTF-32 LE", wide(true, 4), "soubor je v kódování UTF-32"},
+        {"a windows-1250 line in a file of the program",
+         "\xEF\xBB\xBF[FORMULAR]\r\nVYRIZUJE=Ji\xC5\x99\xC3\xAD\r\n; upraveno ru\xE8n\xEC\r\nTELEFON=1\r\n",
+         "řádek 3 není platný text v tomto kódování"},
     };
     for (const auto &c : cases) {
-        writeBytes(path, "[FORMULAR]\r\nVYRIZUJE=" + c.utf8Value.toUtf8() + "\r\n; upraveno ru\xE8n\xEC\r\nTELEFON="
-                             + tv::cp1250::encode(c.cp1250Value) + "\r\n");
+        writeBytes(path, c.bytes);
         ProfileFile ini(path);
-        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.utf8Value)) << c.what;
-        EXPECT_EQ(ini.value("FORMULAR", "TELEFON"), std::optional<QString>(c.cp1250Value)) << c.what;
-        ASSERT_TRUE(ini.write("FORMULAR", "LINKA", "123")) << c.what;
-        EXPECT_EQ(readBytes(path), ("[FORMULAR]\r\nVYRIZUJE=" + c.utf8Value + "\r\n; upraveno ručně\r\nTELEFON="
-                                    + c.cp1250Value + "\r\nLINKA=123\r\n")
-                                       .toUtf8())
-            << c.what;
-        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.utf8Value)) << c.what;
-        EXPECT_EQ(ini.value("FORMULAR", "TELEFON"), std::optional<QString>(c.cp1250Value)) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "TELEFON"), std::nullopt) << c.what;
+        EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).readable(), false) << c.what;
+        QString error;
+        EXPECT_FALSE(ini.write("FORMULAR", "LINKA", "123", &error)) << c.what;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Soubor %1 nelze přečíst: ").arg(QDir::toNativeSeparators(path))))
+            << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("Nic nebylo uloženo."))) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(readBytes(path), c.bytes) << c.what;
     }
 }
 
-// Characters whose UTF-8 bytes are Czech letters in windows-1250 (an old
-// file is read as windows-1250 when it holds nothing else): a file of the
-// program holding only such characters gets a UTF-8 byte order mark and
-// reads back exactly; any other file is written without one.
+// Whatever the program writes reads back exactly: it writes UTF-8 with a
+// byte order mark, also for characters whose UTF-8 bytes are Czech letters
+// in windows-1250.
 TEST_F(ProfileFileTest, ValuesThatLookLikeWindows1250ReadBackExactly)
 {
     const struct {
         const char *what;
         QString value;
-        bool mark;
     } cases[] = {
-        {"a Romanian capital T with comma (bytes of \"Čš\")", QStringLiteral("ȚARA"), true},
-        {"a Hangul syllable (bytes of \"íšť\")", QStringLiteral("P\uD69Dala"), true},
-        {"a combining sign (bytes of \"ÍŽ\")", QStringLiteral("\u034E"), true},
-        {"Czech letters", QStringLiteral("Jiří Dvořák"), false},
-        {"Cyrillic", QStringLiteral("Документы"), false},
-        {"the Romanian capital beside Czech", QStringLiteral("ȚARA č."), false},
-        {"plain ASCII", QStringLiteral("10.0.0.1"), false},
+        {"a Romanian capital T with comma (bytes of \"Čš\")", QStringLiteral("ȚARA")},
+        {"a Hangul syllable (bytes of \"íšť\")", QStringLiteral("P\uD69Dala")},
+        {"a combining sign (bytes of \"ÍŽ\")", QStringLiteral("\u034E")},
+        {"\"č\" (bytes of \"ÄŤ\")", QStringLiteral("Pč KUSOV")},
+        {"Czech letters", QStringLiteral("Jiří Dvořák")},
+        {"plain ASCII", QStringLiteral("10.0.0.1")},
     };
     for (const auto &c : cases) {
         QFile::remove(path);
         ProfileFile ini(path);
         ASSERT_TRUE(ini.write("FORMULAR", "VYRIZUJE", c.value)) << c.what;
         EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
-        EXPECT_EQ(readBytes(path).startsWith("\xEF\xBB\xBF"), c.mark) << c.what;
+        EXPECT_TRUE(readBytes(path).startsWith("\xEF\xBB\xBF")) << c.what;
         ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_IP", "10.0.0.2")) << c.what;
         EXPECT_EQ(ProfileFile(path).value("FORMULAR", "VYRIZUJE"), std::optional<QString>(c.value)) << c.what;
         EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).value("FORMULAR", "VYRIZUJE"),

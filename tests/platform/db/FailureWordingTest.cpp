@@ -1,0 +1,253 @@
+// One kind of failure gives one Czech text on every road it can come by: a
+// plain statement, a locking read, a grid's write-back, a bulk insert, a
+// commit, a streamed read and a write retried to the end. Each failure is
+// real, made by a second connection against the private server: a deadlock,
+// a lock wait run out (a short innodb_lock_wait_timeout), a connection ended
+// by KILL, a text too long in strict mode. The driver's words stay in the
+// detail.
+#include "platform/db/BulkInserter.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
+#include "tests/platform/db/OtherPc.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tv::db;
+
+namespace {
+
+constexpr std::chrono::seconds kLockWait{1};
+
+// The roads. Each writes or locks row 1 of t with a value that begins
+// with "v", or a value too long for s with `tooLong`.
+enum class Road { Statement, LockingRead, GridWrite, BulkInsert, Commit, StreamRead, Retried };
+
+const char *roadName(Road r)
+{
+    switch (r) {
+    case Road::Statement: return "statement";
+    case Road::LockingRead: return "locking read";
+    case Road::GridWrite: return "grid write-back";
+    case Road::BulkInsert: return "bulk insert";
+    case Road::Commit: return "commit";
+    case Road::StreamRead: return "streamed read";
+    case Road::Retried: return "retried write";
+    }
+    return "";
+}
+
+// The driver's words of each kind, as the detail keeps them.
+QRegularExpression wordsOf(Failure f)
+{
+    switch (f) {
+    case Failure::WriteConflict: return QRegularExpression(QStringLiteral("Deadlock found|uzlu clusteru"));
+    case Failure::LockWait: return QRegularExpression(QStringLiteral("Lock wait timeout"));
+    case Failure::ConnectionLost:
+        return QRegularExpression(QStringLiteral("gone away|Lost connection|killed|Communication link"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    case Failure::TooLong: return QRegularExpression(QStringLiteral("too long|truncated"));
+    default: return QRegularExpression(QStringLiteral("^$"));
+    }
+}
+
+QString wordingOf(Failure f)
+{
+    switch (f) {
+    case Failure::WriteConflict: return writeConflictMessage();
+    case Failure::LockWait: return rowsInUseMessage();
+    case Failure::ConnectionLost: return connectionLostMessage();
+    case Failure::TooLong:
+        return QStringLiteral("Text pro sloupec „s“ je delší, než databáze dovolí. Zkraťte jej a uložte znovu.");
+    default: return {};
+    }
+}
+
+} // namespace
+
+class FailureWording : public tv::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cs = createTestDatabase(QStringLiteral("tvdb_words"));
+        Connection c(cs);
+        c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
+        c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    }
+
+    void resetRows()
+    {
+        Connection c(cs);
+        c.execute(QStringLiteral("DELETE FROM t"));
+        c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')"));
+    }
+
+    // The road's own step on `c`: it asks for row 1 of t.
+    void step(Road road, Connection &c, const QString &value)
+    {
+        switch (road) {
+        case Road::Statement:
+        case Road::Commit:
+        case Road::Retried:
+            c.execute(QStringLiteral("UPDATE t SET s = ? WHERE id = 1"), {value});
+            return;
+        case Road::LockingRead:
+            c.openRecordset(QStringLiteral("SELECT s FROM t WHERE id = 1 FOR UPDATE"));
+            return;
+        case Road::GridWrite: {
+            Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM t WHERE id = 1"));
+            rs.setValue(QStringLiteral("s"), value);
+            rs.update();
+            return;
+        }
+        case Road::BulkInsert: {
+            BulkInserter ins(c, QStringLiteral("t"), {QStringLiteral("id"), QStringLiteral("s")},
+                             {.suffix = QStringLiteral("ON DUPLICATE KEY UPDATE `s` = VALUES(`s`)"), .maxRows = 10});
+            ins.add({3, QStringLiteral("v3")});
+            ins.add({1, value});
+            ins.flush();
+            return;
+        }
+        case Road::StreamRead: {
+            RowStream s(c, QStringLiteral("SELECT s FROM t"));
+            while (s.next()) {
+            }
+            return;
+        }
+        }
+    }
+
+    // `c` closes a deadlock on the road, in a transaction (on every run of
+    // a retried write).
+    void deadlock(Road road, Connection &c)
+    {
+        const auto closing = [&] { tv::test::inDeadlock(cs, c, [&] { step(road, c, QStringLiteral("v1")); }); };
+        if (road == Road::Retried) {
+            inTransaction(c, closing, RetryPolicy{.attempts = 2});
+            return;
+        }
+        const Transaction tx(c);
+        closing();
+    }
+
+    // `c` waits in vain for row 1, which another PC holds.
+    void lockWait(Road road, Connection &c)
+    {
+        Connection holder(cs);
+        Transaction held(holder);
+        holder.execute(QStringLiteral("UPDATE t SET s = 'h1' WHERE id = 1"));
+        if (road == Road::Retried) {
+            inTransaction(c, [&] { step(road, c, QStringLiteral("v1")); },
+                          RetryPolicy{.attempts = 2, .lockWaitTimeouts = true, .lockWait = kLockWait});
+            return;
+        }
+        const ScopedLockWait wait(c, kLockWait);
+        step(road, c, QStringLiteral("v1"));
+    }
+
+    // Another PC ends `c`'s connection (its reader's, mid-read, for a
+    // streamed read) before the road's step, or before its commit.
+    void killed(Road road, Connection &c)
+    {
+        if (road == Road::StreamRead) {
+            Connection killer(cs);
+            const QString marker = QStringLiteral("tv-words-kill-%1").arg(QCoreApplication::applicationPid());
+            RowStream s = tv::test::largeStream(c, marker);
+            tv::test::killConnection(tv::test::threadRunning(killer, marker));
+            while (s.next()) {
+            }
+            return;
+        }
+        if (road == Road::Commit) {
+            c.beginTransaction();
+            step(road, c, QStringLiteral("v1"));
+            tv::test::killConnection(tv::test::connectionId(c));
+            c.commit();
+            return;
+        }
+        tv::test::killConnection(tv::test::connectionId(c));
+        step(road, c, QStringLiteral("v1"));
+    }
+
+    QString cs;
+};
+
+TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail)
+{
+    const QString tooLong = QStringLiteral("vvvvvvvvvvv"); // 11 characters for VARCHAR(10)
+    const struct {
+        Failure kind;
+        Road road;
+    } cases[] = {
+        {Failure::WriteConflict, Road::Statement},   {Failure::WriteConflict, Road::LockingRead},
+        {Failure::WriteConflict, Road::GridWrite},   {Failure::WriteConflict, Road::BulkInsert},
+        {Failure::WriteConflict, Road::Retried},     {Failure::LockWait, Road::Statement},
+        {Failure::LockWait, Road::LockingRead},      {Failure::LockWait, Road::GridWrite},
+        {Failure::LockWait, Road::BulkInsert},       {Failure::LockWait, Road::Retried},
+        {Failure::ConnectionLost, Road::Statement},  {Failure::ConnectionLost, Road::LockingRead},
+        {Failure::ConnectionLost, Road::GridWrite},  {Failure::ConnectionLost, Road::BulkInsert},
+        {Failure::ConnectionLost, Road::Commit},     {Failure::ConnectionLost, Road::StreamRead},
+        {Failure::TooLong, Road::Statement},         {Failure::TooLong, Road::GridWrite},
+        {Failure::TooLong, Road::BulkInsert},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(roadName(k.road)) + ", kind " + std::to_string(int(k.kind)));
+        resetRows();
+        try {
+            Connection c(cs);
+            switch (k.kind) {
+            case Failure::WriteConflict: deadlock(k.road, c); break;
+            case Failure::LockWait: lockWait(k.road, c); break;
+            case Failure::ConnectionLost: killed(k.road, c); break;
+            default: step(k.road, c, tooLong); break;
+            }
+            ADD_FAILURE() << "no failure";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.failure(), k.kind) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), wordingOf(k.kind));
+            EXPECT_EQ(QString::fromUtf8(e.what()), wordingOf(k.kind));
+            EXPECT_TRUE(e.detail().contains(wordsOf(k.kind))) << e.detail().toStdString();
+            if (k.road == Road::Retried) {
+                EXPECT_TRUE(e.detail().startsWith(QStringLiteral("Pokusů: 2. "))) << e.detail().toStdString();
+            }
+        }
+        // Nothing of the failed work stays.
+        Connection look(cs);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
+    }
+}
+
+// A commit that a cluster refused after another node's write aborted the
+// transaction unreported: made here by changing the transaction's commit
+// mark beneath it, as that abort leaves it. The write conflict's wording.
+TEST_F(FailureWording, CommitTheClusterRefusedSaysTheWriteConflictsWording)
+{
+    const tv::test::MarkedAsOnACluster onACluster;
+    const QString marked = createTestDatabase(QStringLiteral("tvdb_words_mark"));
+    try {
+        Connection c(marked);
+        c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
+        Transaction tx(c);
+        c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'v1')"));
+        c.execute(QStringLiteral("UPDATE tv_commit_mark SET n = n + 1000"));
+        tx.commit();
+        ADD_FAILURE() << "committed";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.failure(), Failure::WriteConflict);
+        EXPECT_EQ(e.text(), writeConflictMessage());
+        EXPECT_TRUE(e.detail().contains(wordsOf(Failure::WriteConflict))) << e.detail().toStdString();
+        EXPECT_TRUE(isTransactionConflict(e));
+    }
+    Connection look(marked);
+    EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+}

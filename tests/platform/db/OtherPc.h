@@ -1,0 +1,90 @@
+// What another PC on the same server does to this one's connections in the
+// tests of the database layer: ends a connection, finds the server thread of
+// a running query, and closes a real deadlock; and connections marked as on
+// a cluster node.
+#pragma once
+
+#include "platform/db/CommitMark.h"
+#include "platform/db/Connection.h"
+#include "platform/db/RowStream.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+
+namespace tv::test {
+
+// While it lives, connections opened meanwhile mark their transactions as
+// on a cluster node, whatever the server.
+struct MarkedAsOnACluster
+{
+    MarkedAsOnACluster() { db::odbc::CommitMark::markOnEveryServer(true); }
+    ~MarkedAsOnACluster() { db::odbc::CommitMark::markOnEveryServer(false); }
+};
+
+inline qint64 connectionId(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+}
+
+// Ends connection `id` from a connection of a pool of its own (no database).
+inline void killConnection(qint64 id)
+{
+    db::Connection killer(testConnectionString(QString()));
+    killer.execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+}
+
+// The id of the server thread running a query that holds `marker`, other
+// than the asking connection's own.
+inline qint64 threadRunning(db::Connection &asking, const QString &marker)
+{
+    return asking
+        .scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE ? "
+                               "AND ID <> CONNECTION_ID()"),
+                {QStringLiteral("%") + marker + QStringLiteral("%")})
+        .toLongLong();
+}
+
+// A stream of far more rows than the sockets hold, on its first row: the
+// server is still sending. Its query holds `marker`.
+inline db::RowStream largeStream(db::Connection &c, const QString &marker)
+{
+    db::RowStream s(c, QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000").arg(marker));
+    EXPECT_TRUE(s.next());
+    return s;
+}
+
+// A real deadlock between two PCs on the rows 1 and 2 of table `t` (id, s)
+// beside a table `w` (id AUTO_INCREMENT, s) of the database `cs`: `c`, in
+// a transaction, writes row 2 ("v2"); the other PC, which has written more,
+// holds row 1 and waits for row 2; `lastStep` then asks on `c` for row 1, and
+// the server rolls `c` back. The other PC commits ("o1", "o2").
+inline void inDeadlock(const QString &cs, db::Connection &c, const std::function<void()> &lastStep)
+{
+    db::Connection other(cs);
+    db::Connection watch(cs);
+    other.execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 20; ++i)
+        other.execute(QStringLiteral("INSERT INTO w (s) VALUES ('heavy')"));
+    other.execute(QStringLiteral("UPDATE t SET s = 'o1' WHERE id = 1"));
+    c.execute(QStringLiteral("UPDATE t SET s = 'v2' WHERE id = 2"));
+    // The other PC's side waits on its own thread.
+    auto waiting = std::async(std::launch::async, [&] {
+        other.execute(QStringLiteral("UPDATE t SET s = 'o2' WHERE id = 2"));
+        other.execute(QStringLiteral("COMMIT"));
+    });
+    while (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                       "WHERE trx_state = 'LOCK WAIT'")).toInt() == 0) {
+    }
+    try {
+        lastStep();
+    } catch (...) {
+        waiting.get();
+        throw;
+    }
+    waiting.get();
+}
+
+} // namespace tv::test
