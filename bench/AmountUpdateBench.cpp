@@ -1,13 +1,16 @@
 // Update of the imported amounts against the private server: class rows,
-// amounts, tree and Castka3 over 1,000,000 postings with 25, 100 and 1,000
-// accounts per grant, 30,000 memImport rows and 1,000 plans, committed, its
+// amounts, tree and Castka3 over 1,000,000 and 2,000,000 postings with 25,
+// 100 and 1,000 accounts per grant, 30,000 memImport rows and 1,000 plans
+// (BM_AmountUpdate/<accounts>/<postings>), committed, its
 // amounts checked against the server's sums of the same postings and its
 // balances against the tree. Beside the job, round by round, its floor: the
 // server's own client reading the same postings raw plus writing the rows
 // the job wrote in one plain transaction (target: at most 2x), and (raw_)
 // the same with the read raw through Connector/C. Parts of the job alone,
-// each beside its own floor, for the break-down. Every job runs beside its
-// floors in the same rounds (bench/BenchFloor.h) and checks its result.
+// each beside its own floor, for the break-down; the whole job also prints
+// where its time goes, stage by stage beside the same stage of its floors.
+// Every job runs beside its floors in the same rounds (bench/BenchFloor.h)
+// and checks its result.
 #include "bench/BalanceCheck.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchClient.h"
@@ -16,6 +19,7 @@
 #include "bench/CoreBenchMain.h"
 #include "bench/PostingSumsCheck.h"
 
+#include "grants/drawing/JobSteps.h"
 #include "import/ImportProgress.h"
 #include "import/PostingsDrawing.h"
 #include "import/tree/AmountUpdate.h"
@@ -27,8 +31,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace tv::import;
@@ -41,14 +50,22 @@ namespace {
 const int kGrants = tv::bench::sized(1000, 50);
 const int kPostings = tv::bench::sized(1000000, 20000);
 
+// The postings of a benchmark whose second argument names them (a fiftieth
+// in the check run).
+int postingsOf(const benchmark::State &state)
+{
+    return tv::bench::sized(int(state.range(1)), int(state.range(1) / 50));
+}
+
 // The postings as the job reads them.
 const QString kPostingsRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky");
 
-// The database with `accounts` accounts per grant (made once per process).
-const QString &database(int accounts)
+// The database with `accounts` accounts per grant over `postings` postings
+// (made once per process).
+const QString &database(int accounts, int postings = kPostings)
 {
-    static std::map<int, QString> made;
-    QString &db = made[accounts];
+    static std::map<std::pair<int, int>, QString> made;
+    QString &db = made[{accounts, postings}];
     if (!db.isEmpty())
         return db;
     db = tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench%1_").arg(accounts));
@@ -72,7 +89,7 @@ const QString &database(int accounts)
         .arg(kGrants)
         .arg(30 * kGrants - 1)
         .arg(2 * kGrants)
-        .arg(kPostings - 1));
+        .arg(postings - 1));
     return db;
 }
 
@@ -209,13 +226,16 @@ QByteArray inserts(const QByteArray &head, const QList<QByteArray> &rows, const 
     return out;
 }
 
-// What the job wrote, from the rows before and after it, as a plain script
-// for the server's client: one transaction that deletes the rows it deleted,
-// sets by key the columns it set where they changed, and adds the rows it added.
-QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
+// What the job wrote, from the rows before and after it, as plain
+// statements for the server's client, by table (kWritten's order): delete
+// the rows it deleted, set by key the columns it set where they changed, and
+// add the rows it added. Each table's ends without its last ";" ("DO 0"
+// when the job wrote none of its rows).
+std::vector<QByteArray> plainWritesOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
 {
-    QByteArray script = "START TRANSACTION;\n";
+    std::vector<QByteArray> tables;
     for (size_t t = 0; t < std::size(kWritten); ++t) {
+        QByteArray script;
         const Written &w = kWritten[t];
         QList<QByteArray> gone, set, added;
         for (const auto &[id, values] : before[t])
@@ -236,7 +256,18 @@ QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::v
         script += inserts(QByteArray(w.table) + " (id, " + w.columns.mid(0, w.setColumns).join(", ") + ')', set,
                           " ON DUPLICATE KEY UPDATE " + updates.join(", "));
         script += inserts(QByteArray(w.table) + " (" + w.columns.join(", ") + ')', added);
+        script.chop(2); // the last ";\n"
+        tables.push_back(script.isEmpty() ? QByteArray("DO 0") : script);
     }
+    return tables;
+}
+
+// The same in one transaction, as one script.
+QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
+{
+    QByteArray script = "START TRANSACTION;\n";
+    for (const QByteArray &table : plainWritesOfTheJob(before, after))
+        script += table + ";\n";
     return script + "COMMIT";
 }
 
@@ -246,6 +277,7 @@ QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::v
 struct PartWrite {
     std::vector<TableRows> after;
     QByteArray script;
+    std::vector<QByteArray> byTable; // the same statements, by table
 };
 template <class Reset, class Part>
 PartWrite partWrite(const QString &cs, Reset &&reset, Part &&part)
@@ -253,9 +285,92 @@ PartWrite partWrite(const QString &cs, Reset &&reset, Part &&part)
     reset();
     const std::vector<TableRows> before = writtenRows(cs);
     part();
-    PartWrite w{writtenRows(cs), {}};
+    PartWrite w{writtenRows(cs), {}, {}};
     w.script = plainWriteOfTheJob(before, w.after);
+    w.byTable = plainWritesOfTheJob(before, w.after);
     return w;
+}
+
+// The stages of the whole job, in their order, and the mean milliseconds
+// per round that the job and each floor spent in them.
+enum Stage { List, Read, Classes, MemImportWrites, Tree, Balances, Commit, kStages };
+const char *const kStageNames[kStages] = {"list", "read", "classes", "memImport", "tree", "balances", "commit"};
+using StageSeconds = std::array<double, kStages>;
+
+// The moments the job passes its stages, taken from the hooks it already
+// calls (nothing is added to its own work): the list locked and read (its
+// job step), the postings walked (bar 1 back at 0), the amounts' writes
+// begun (bar 2 shown); the calls after updateImportedAmounts are marked by
+// the caller.
+class StageClock : public ImportProgress
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Marks the start and sets the job step hook; the destructor clears it.
+    StageClock()
+    {
+        m_marks.fill(Clock::now());
+        tv::grants::setJobStepHook([this](tv::grants::JobStep step) {
+            if (step == tv::grants::JobStep::MemImportLocked && !m_locked) {
+                m_locked = true;
+                m_marks[Read] = Clock::now();
+            }
+        });
+    }
+    ~StageClock() override { tv::grants::setJobStepHook({}); }
+    StageClock(const StageClock &) = delete;
+    StageClock &operator=(const StageClock &) = delete;
+
+    void setBar(int bar, float value) override
+    {
+        if (bar == 1 && value == 0 && !m_writing)
+            m_marks[Classes] = Clock::now();
+    }
+    void showBar2(bool on) override
+    {
+        if (on && !m_writing) {
+            m_writing = true;
+            m_marks[MemImportWrites] = Clock::now();
+        }
+    }
+    // `stage` begins now (the one before it ends).
+    void begin(Stage stage) { m_marks[size_t(stage)] = Clock::now(); }
+    // The seconds of each stage, the last ending now.
+    StageSeconds seconds() const
+    {
+        StageSeconds s{};
+        for (size_t i = 0; i < kStages; ++i)
+            s[i] = std::chrono::duration<double>((i + 1 < kStages ? m_marks[i + 1] : Clock::now()) - m_marks[i]).count();
+        return s;
+    }
+
+private:
+    std::array<Clock::time_point, kStages> m_marks;
+    bool m_locked = false;
+    bool m_writing = false;
+};
+
+// "  split ms ...": each stage's mean per round for the job and each floor
+// ("-" where a floor has no such stage), then the job's time beyond the
+// last floor's, stage by stage.
+std::string stageSplitLine(const std::vector<StageSeconds> &totals, int rounds)
+{
+    std::string line = "  split ms (job | floor | raw_floor, mean of " + std::to_string(rounds) + " rounds):";
+    std::string beyond = "; beyond raw_floor:";
+    char buf[64];
+    for (size_t i = 0; i < kStages; ++i) {
+        line += std::string(i ? "," : "") + ' ' + kStageNames[i] + ' ';
+        for (size_t k = 0; k < totals.size(); ++k) {
+            const double ms = 1000 * totals[k][i] / rounds;
+            std::snprintf(buf, sizeof buf, k == 0 || ms > 0 ? "%.0f" : "-", ms);
+            line += (k ? "|" : "") + std::string(buf);
+        }
+        std::snprintf(buf, sizeof buf, "%s %s %+.0f", i ? "," : "", kStageNames[i],
+                      1000 * (totals.front()[i] - totals.back()[i]) / rounds);
+        beyond += buf;
+    }
+    return line + beyond;
 }
 
 // The whole job (class rows, amounts, tree, balances) in one transaction,
@@ -266,34 +381,61 @@ PartWrite partWrite(const QString &cs, Reset &&reset, Part &&part)
 // amounts against the server's sums, its balances against the tree, its
 // rows against those of the job's run before the rounds (from which the
 // floors' write is made), and each floor's write against the same rows.
+// The line under the row splits the job's time and the floors' into the
+// stages: the locked read of the list, the postings read, the class rows
+// named, the memImport writes, the tree (its differences written), the
+// balances and the commit; the floors' writes are the same tables' rows.
 void BM_AmountUpdate(benchmark::State &state)
 {
-    const QString db = database(int(state.range(0)));
+    const QString db = database(int(state.range(0)), postingsOf(state));
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
-    const auto runJob = [&cs](qint64 &rows, int &plans) {
+    std::vector<StageSeconds> split(3, StageSeconds{}); // the job, the floor, raw_
+    const auto runJob = [&cs](qint64 &rows, int &plans, StageClock &clock) {
         Connection c(cs);
-        ImportProgress progress;
         tv::db::Transaction tx(c);
-        updateImportedAmounts(c, progress);
+        updateImportedAmounts(c, clock);
+        clock.begin(Tree);
+        ImportProgress progress;
         rows = BuildGrantTree(c, progress).rows;
+        clock.begin(Balances);
         plans = SetCastka3FromTree(c);
+        clock.begin(Commit);
         tx.commit();
+    };
+    const auto runJobAlone = [&](qint64 &rows, int &plans) {
+        StageClock clock;
+        runJob(rows, plans, clock);
     };
     rounds.measure([&] {
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
         qint64 rows = 0;
         int plans = 0;
-        runJob(rows, plans); // the tree the rounds start from
-        const PartWrite written = partWrite(cs, [&] { resetForJob(cs); }, [&] { runJob(rows, plans); });
+        runJobAlone(rows, plans); // the tree the rounds start from
+        const PartWrite written = partWrite(cs, [&] { resetForJob(cs); }, [&] { runJobAlone(rows, plans); });
+        // The floor's writes in the job's order: memImport, the tree, the plans.
+        QByteArray treeWrites;
+        for (size_t t = 2; t < written.byTable.size(); ++t)
+            treeWrites += (treeWrites.isEmpty() ? "" : ";\n") + written.byTable[t];
+        const std::array<std::pair<Stage, QString>, 4> floorWrites{{
+            {MemImportWrites, QString::fromUtf8("START TRANSACTION;\n" + written.byTable[0])},
+            {Tree, QString::fromUtf8(treeWrites)},
+            {Balances, QString::fromUtf8(written.byTable[1])},
+            {Commit, QStringLiteral("COMMIT")},
+        }};
         const auto job = [&] {
             resetForJob(cs);
             tv::memory::returnFreeMemory();
             tv::bench::resetPeakResident();
             const qint64 resident = tv::bench::residentBytes();
-            const double seconds = tv::bench::secondsOf([&] { runJob(rows, plans); });
+            StageSeconds stages{};
+            const double seconds = tv::bench::secondsOf([&] {
+                StageClock clock;
+                runJob(rows, plans, clock);
+                stages = clock.seconds();
+            });
             peak = std::max(peak, tv::bench::peakResidentBytes() - resident);
             tv::bench::require(rows >= 30 * kGrants && plans == kGrants, "unexpected counts");
             Connection c(cs);
@@ -301,29 +443,43 @@ void BM_AmountUpdate(benchmark::State &state)
             tv::bench::require(wrongTree(c) == 0, "the tree differs from memImport");
             tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
             tv::bench::require(sameRows(writtenRows(cs), written.after), "the job wrote other rows than before");
+            for (size_t i = 0; i < kStages; ++i)
+                split[0][i] += stages[i];
             return seconds;
         };
-        const auto floorWith = [&](auto read) {
-            return [&, read] {
+        const auto floorWith = [&](size_t column, auto read) {
+            return [&, column, read] {
                 resetForJob(cs);
+                StageSeconds stages{};
                 const double seconds = tv::bench::secondsOf([&] {
-                    read();
-                    client.run(QString::fromUtf8(written.script));
+                    stages[Read] = tv::bench::secondsOf(read);
+                    for (const auto &write : floorWrites)
+                        stages[write.first] = tv::bench::secondsOf([&] { client.run(write.second); });
                 });
                 tv::bench::require(sameRows(writtenRows(cs), written.after),
                                    "the floor's write did not give the job's rows");
+                for (size_t i = 0; i < kStages; ++i)
+                    split[column][i] += stages[i];
                 return seconds;
             };
         };
-        const auto clientFloor = floorWith([&] { client.run(kPostingsRead); });
-        const auto rawFloor = floorWith([&] { connector.read(kPostingsRead); });
+        const auto clientFloor = floorWith(1, [&] { client.run(kPostingsRead); });
+        const auto rawFloor = floorWith(2, [&] { connector.read(kPostingsRead); });
         for (auto _ : state)
             if (!rounds.run(job, clientFloor, rawFloor))
                 break;
     });
     state.counters["peak_MB"] = double(peak) / 1e6;
+    if (rounds.rounds() > 0)
+        tv::bench::detail::notes().push_back(stageSplitLine(split, rounds.rounds()));
 }
-BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_AmountUpdate)
+    ->ArgsProduct({{25, 100, 1000}, {1000000, 2000000}})
+    ->ArgNames({"accounts", "postings"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Apply(tv::bench::onceInCheckRun);
 
 // A part of the job alone, in a transaction of its own after `reset`,
 // beside its floor: `read` (the part's read, raw through Connector/C) and
