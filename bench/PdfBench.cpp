@@ -191,7 +191,8 @@ void writeWithQt(const QString &file)
 }
 
 // The writer beside libharu (and QPdfWriter when `withQt`), round by round;
-// each file checked after the rounds and its size shown.
+// the writer's file checked after each round, the floors' after the last,
+// and the sizes shown.
 void writerBesideFloors(benchmark::State &state, bool measure, bool withQt)
 {
     const QString writer = benchFile("bench-writer.pdf"), haru = benchFile("bench-libharu.pdf"),
@@ -201,9 +202,16 @@ void writerBesideFloors(benchmark::State &state, bool measure, bool withQt)
     const auto job = [&] { closing += writeWithCreator(writer, measure); };
     const auto floor = [&] { writeWithLibharu(haru); };
     const auto qtRun = [&] { writeWithQt(qt); };
-    for (auto _ : state)
+    for (auto _ : state) {
         if (!(withQt ? rounds.run(job, floor, qtRun) : rounds.run(job, floor)))
             break;
+        try {
+            checkDocument(writer);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
     try {
         for (const QString &file : withQt ? QStringList{writer, haru, qt} : QStringList{writer, haru})
             checkDocument(file);
