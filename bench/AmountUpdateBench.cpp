@@ -68,7 +68,7 @@ const QString &database(int accounts, int postings = kPostings)
     QString &db = made[{accounts, postings}];
     if (!db.isEmpty())
         return db;
-    db = tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench%1_").arg(accounts));
+    db = tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench%1_%2").arg(accounts).arg(postings));
     tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
     tv::test::runScript(db, QStringLiteral(
         "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
