@@ -45,11 +45,46 @@ CREATE TABLE ArchObj (
   -- that the next number is one look-up of its index.
   `cis_counter` INT UNSIGNED AS (IF(`Cis_obj` REGEXP '^[0-9]{4,9}/[0-9]{8}\\z',
     CAST(SUBSTRING_INDEX(`Cis_obj`, '/', 1) AS UNSIGNED), NULL)) VIRTUAL,
+  -- What the archive's list reads of an order, kept by the server on every
+  -- write of the row. The year of Dat_obj. The row colour as the index of
+  -- the state that shows it (0 white, 1 yellow, 2 light green, 3 light red,
+  -- 4 light grey); 1 when that state's own clause holds too (a state chosen
+  -- with a year lists only those). The order's share of the two totals
+  -- under the grid (0 when its GRANT lists grants or its Castka holds no
+  -- "#"), NULL when a field is not a plain amount and the program reads it.
+  `obj_year` SMALLINT AS (YEAR(`Dat_obj`)) PERSISTENT,
+  `list_colour` TINYINT AS (CASE
+    WHEN CHAR_LENGTH(TRIM(COALESCE(`Cis_global`, ''))) > 0
+      AND COALESCE(`Castka`, '') REGEXP '^[^#]*#[ \\t\\n]*([-+][ \\t\\n]*)?[0 \\t\\n]*([.,][0 \\t\\n]*)?[1-9]' THEN 4
+    WHEN COALESCE(`Castka`, '') REGEXP '^[ \\t\\n]*([-+][ \\t\\n]*)?[0 \\t\\n]*([.,][0 \\t\\n]*)?[1-9]' THEN
+      IF(COALESCE(`Castka`, '') REGEXP '^[^#]*#[ \\t\\n]*([-+][ \\t\\n]*)?[0 \\t\\n]*([.,][0 \\t\\n]*)?[1-9]', 0, 3)
+    WHEN CHAR_LENGTH(COALESCE(`Dat_vyriz`, '')) > 0 THEN 2
+    WHEN CHAR_LENGTH(TRIM(COALESCE(`objWF`, ''))) > 0 THEN 1
+    ELSE 0 END) PERSISTENT,
+  `list_clause` TINYINT AS (CASE `list_colour`
+    WHEN 1 THEN TRIM(COALESCE(`Castka`, '')) IN ('', '0,00', '0,00##') AND TRIM(COALESCE(`objWF`, '')) <> ''
+      AND TRIM(COALESCE(`Dat_vyriz`, '')) = ''
+    WHEN 2 THEN TRIM(COALESCE(`Dat_vyriz`, '')) <> '' AND TRIM(COALESCE(`Castka`, '')) IN ('', '0,00', '0,00##')
+    WHEN 3 THEN TRIM(COALESCE(`Dat_vyriz`, '')) <> '' AND TRIM(COALESCE(`objWF`, '')) <> ''
+      AND NOT TRIM(COALESCE(`Castka`, '')) IN ('', '0,00', '0,00##')
+    WHEN 4 THEN TRIM(COALESCE(`objZauct`, '')) <> ''
+    ELSE 0 END) PERSISTENT,
+  `list_actual` DECIMAL(14, 2) AS (IF(LOCATE(',', COALESCE(`GRANT`, '')) > 0 OR LOCATE('#', TRIM(COALESCE(`Castka`, ''))) = 0, 0,
+    IF(TRIM(COALESCE(`Castka`, '')) REGEXP '^ *(([-+] *)?([0-9] *){1,12}([.,] *([0-9] *){0,2})?|([-+] *)?[.,] *([0-9] *){1,2})?# *(([-+] *)?([0-9] *){1,12}([.,] *([0-9] *){0,2})?|([-+] *)?[.,] *([0-9] *){1,2})?(#|\\z)',
+      IF(SUBSTRING_INDEX(TRIM(COALESCE(`Castka`, '')), '#', 1) REGEXP '[0-9]', CAST(REPLACE(REPLACE(SUBSTRING_INDEX(TRIM(COALESCE(`Castka`, '')), '#', 1), ' ', ''), ',', '.') AS DECIMAL(14, 2)), 0), NULL))) PERSISTENT,
+  `list_booked` DECIMAL(14, 2) AS (IF(LOCATE(',', COALESCE(`GRANT`, '')) > 0 OR LOCATE('#', TRIM(COALESCE(`Castka`, ''))) = 0, 0,
+    IF(TRIM(COALESCE(`Castka`, '')) REGEXP '^ *(([-+] *)?([0-9] *){1,12}([.,] *([0-9] *){0,2})?|([-+] *)?[.,] *([0-9] *){1,2})?# *(([-+] *)?([0-9] *){1,12}([.,] *([0-9] *){0,2})?|([-+] *)?[.,] *([0-9] *){1,2})?(#|\\z)',
+      IF(SUBSTRING_INDEX(SUBSTRING_INDEX(TRIM(COALESCE(`Castka`, '')), '#', 2), '#', -1) REGEXP '[0-9]', CAST(REPLACE(REPLACE(SUBSTRING_INDEX(SUBSTRING_INDEX(TRIM(COALESCE(`Castka`, '')), '#', 2), '#', -1), ' ', ''), ',', '.') AS DECIMAL(14, 2)), 0), NULL))) PERSISTENT,
   -- One row per order number: a reservation that meets a taken number
   -- reads the counter again.
   UNIQUE KEY `ux_cis_obj` (`Cis_obj`),
   KEY `ix_cis_counter` (`cis_counter`),
-  KEY `ix_dat_obj` (`Dat_obj`, `Cis_obj`)
+  KEY `ix_dat_obj` (`Dat_obj`, `Cis_obj`),
+  -- A year's list and a state's list in the list's order, and a state's
+  -- count and totals read from the index alone.
+  KEY `ix_obj_year` (`obj_year`, `Cis_obj`),
+  KEY `ix_list_page` (`list_colour`, `list_clause`, `obj_year`, `Cis_obj`),
+  KEY `ix_list_totals` (`list_colour`, `list_clause`, `obj_year`, `coml`, `list_actual`, `list_booked`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE documents_prot (

@@ -8,31 +8,6 @@
 namespace tv::orders {
 namespace {
 
-// NULL or blank-only text counts as empty.
-QString empty(const char *col)
-{
-    return QStringLiteral("TRIM(COALESCE(`%1`, '')) = ''").arg(QLatin1String(col));
-}
-
-QString filled(const char *col)
-{
-    return QStringLiteral("TRIM(COALESCE(`%1`, '')) <> ''").arg(QLatin1String(col));
-}
-
-const QString noPrice = QStringLiteral("TRIM(COALESCE(`Castka`, '')) IN ('', '0,00', '0,00##')");
-
-QString stateClause(int index)
-{
-    switch (index) {
-    case 1: return QStringLiteral("(%1 AND %2 AND %3)").arg(noPrice, filled("objWF"), empty("Dat_vyriz"));
-    case 2: return QStringLiteral("(%1 AND %2)").arg(filled("Dat_vyriz"), noPrice);
-    case 3:
-        return QStringLiteral("(%1 AND %2 AND NOT %3)").arg(filled("Dat_vyriz"), filled("objWF"), noPrice);
-    case 4: return QStringLiteral("(%1)").arg(filled("objZauct"));
-    default: return {};
-    }
-}
-
 const QString listColumns = QStringLiteral(
     "`nom`, `Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Castka`, `coml`, `Dat_vyriz`, `objWF`, "
     "`Cis_global`, `objZauct`, `Typ`");
@@ -70,13 +45,10 @@ ListCondition listCondition(const ListFilter &f)
     const bool grantItem = f.stateIndex >= 5;
     const QString year = f.year.trimmed();
     const bool yearValid = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); });
-    if (yearValid && (f.yearSelected || grantItem)) {
-        const int y = year.toInt();
-        terms << QStringLiteral("`Dat_obj` >= ? AND `Dat_obj` < ?");
-        params << QStringLiteral("%1-01-01").arg(y, 4, 10, QLatin1Char('0'))
-               << QStringLiteral("%1-01-01").arg(y + 1, 4, 10, QLatin1Char('0'));
-        if (f.isStateChoice())
-            terms << stateClause(f.stateIndex);
+    const bool withYear = yearValid && (f.yearSelected || grantItem);
+    if (withYear) {
+        terms << QStringLiteral("`obj_year` = ?");
+        params << year.toInt();
     }
     if (grantItem) {
         const QString item = core::trimBlanks(f.grantItem);
@@ -87,10 +59,11 @@ ListCondition listCondition(const ListFilter &f)
         }
     }
     if (f.isStateChoice()) {
-        // Only the orders of the state's colour are listed.
-        const ListCondition colour = stateColourCondition(colourOfStateIndex(f.stateIndex));
-        terms << colour.sql;
-        params << colour.params;
+        // Only the orders of the state's colour are listed; with a year only
+        // those that meet the state's own clause too.
+        terms << (withYear ? QStringLiteral("`list_colour` = ? AND `list_clause` = 1")
+                           : QStringLiteral("`list_colour` = ?"));
+        params << f.stateIndex;
     }
     if (f.pharmacy)
         terms.prepend(QStringLiteral("`coml` = 1"));
@@ -166,8 +139,9 @@ ListCondition OrderListReader::query(const ListFilter &f, const QString &order, 
 {
     const ListCondition c = listCondition(f);
     const QString where = c.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.sql;
-    // The keys are sorted and cut from the index (Dat_obj, Cis_obj) where
-    // the condition allows, then only the page's rows are read.
+    // The keys are cut from an index in the list's order where the condition
+    // allows (a year: ix_obj_year; a state with its year: ix_list_page),
+    // then only the page's rows are read.
     return {QStringLiteral("SELECT ") + qualified(listColumns)
                 + QStringLiteral(" FROM `ArchObj` AS a JOIN (SELECT `nom` FROM `ArchObj`") + where
                 + QStringLiteral(" ORDER BY ") + order + tail

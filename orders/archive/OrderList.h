@@ -29,15 +29,16 @@ struct ListFilter {
     bool isStateChoice() const { return stateIndex >= 1 && stateIndex <= 4; }
 };
 
-// The server condition of the choices:
-// - a selected year (or a typed one with a grant item): Dat_obj from
-//   1 January to before 1 January of the next year;
-// - state items: the state clauses, NULL and blank-only texts counting as
-//   empty, Castka "", "0,00" or "0,00##" (trimmed) counting as no price;
+// The server condition of the choices, on the columns the server keeps for
+// the list (db/schema/workdb.sql):
+// - a selected year (or a typed one with a grant item): obj_year, the year
+//   of Dat_obj;
 // - a grant item: the trimmed GRANT equals the item, or the item is a member
 //   of GRANT's comma list;
-// - a state item (index 1..4), with or without a year: only the orders whose
-//   state colour (ColorRowsByState) is the state's;
+// - a state item (index 1..4): only the orders whose state colour
+//   (ColorRowsByState) is the state's, list_colour; with a year only those
+//   that meet the state's clause too, list_clause (NULL and blank-only texts
+//   counting as empty, Castka "", "0,00" or "0,00##" trimmed as no price);
 // - the pharmacy view: coml = 1 always.
 // A typed year with "- Vše -" or a state adds no year and no state clause.
 ListCondition listCondition(const ListFilter &f);

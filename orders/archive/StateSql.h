@@ -1,12 +1,10 @@
-// The list's state rules on the server: a condition that selects exactly the
-// orders of one state colour (the same rule as ColorRowsByState), and the sums of
-// the totals under the grid over the orders a condition selects (the same
-// reading as the page fill), so that a state choice is counted, paged and
+// The count and the totals under the grid of the orders a list condition
+// selects, read from the shares the server keeps per order (list_actual and
+// list_booked, db/schema/workdb.sql), so that a state choice is counted and
 // totalled without reading its orders.
 #pragma once
 
 #include "core/Castka.h"
-#include "orders/archive/OrderStates.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -18,10 +16,6 @@ struct ListCondition {
     QString sql;
     db::Params params;
 };
-
-// True for the ArchObj rows whose ColorRowsByState (preset white) is `colour`:
-// Yellow, LightGreen, LightRed or Silver. Other colours give "".
-ListCondition stateColourCondition(RowColour colour);
 
 // The number of orders `where` selects and the two totals the page fill
 // adds up for them: column 5 (field 0 of the trimmed Castka, only when it
@@ -36,7 +30,10 @@ struct ListSummary {
 };
 ListSummary summariseList(db::Connection &c, const ListCondition &where);
 // The statement summariseList runs first: one row of the count, the two
-// server sums (text) and the number of fields left to the program.
+// server sums (text) and the number of orders left to the program.
 ListCondition summaryStatement(const ListCondition &where);
+// The statement it runs next when that number is not 0: the trimmed Castka
+// of those orders, whose fields the program reads itself.
+ListCondition unreadAmountsStatement(const ListCondition &where);
 
 } // namespace tv::orders

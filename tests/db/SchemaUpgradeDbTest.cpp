@@ -2,6 +2,7 @@
 // by the earlier schema (tests/db/fixtures/) become what the current schema
 // creates, the scripts may run twice and on a current database, and the rows
 // stored before keep their values.
+#include "tests/orders/archive/StoredStateCheck.h"
 #include "tests/support/TestDb.h"
 
 #include "platform/db/DbError.h"
@@ -108,7 +109,8 @@ const UpgradeCase kCases[] = {
      "granty_64237db.sql", "upgrade_granty.sql",
      {"grant_devize_1", "grant_devize_2", "grant_devize_3", "granttabl_main", "grantyseznam", "importuctycastky",
       "memimport", "rozpocetfakt"}},
-    {"working database: the order counter column and its index", "workdb.sql", "workdb_64237db.sql",
+    {"working database: the order counter column, the list's state columns and their indexes", "workdb.sql",
+     "workdb_64237db.sql",
      "upgrade_workdb.sql", {"archobj"}},
 };
 
@@ -263,6 +265,44 @@ TEST_F(SchemaUpgrade, StoredOrdersGetTheirCounter)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT `cis_counter` FROM ArchObj WHERE `Cis_obj` = '0045/20260102'"))
                   .toLongLong(),
               45);
+}
+
+// Orders stored before the upgrade get the list's state of the rule: their
+// year, colour, clause and shares of the totals, each state's list read
+// through its index.
+TEST_F(SchemaUpgrade, StoredOrdersGetTheListsState)
+{
+    const QString db = emptyDatabase(QStringLiteral("tvt_upg_state"));
+    runScript(db, fixture(QStringLiteral("workdb_64237db.sql")));
+    tv::db::Connection c(tv::test::testConnectionString(db));
+    const int year = 2026;
+    const tv::test::OrderRows orders = tv::test::awkwardOrders(year);
+    tv::test::insertOrders(c, orders);
+
+    runScript(db, schemaScript(QStringLiteral("upgrade_workdb.sql")));
+    runScript(db, schemaScript(QStringLiteral("upgrade_workdb.sql")));
+
+    const QStringList wrong = tv::test::wrongStoredStates(c);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArchObj")).toLongLong(), orders.rows.size());
+    for (int index = 1; index <= 4; ++index) {
+        SCOPED_TRACE(index);
+        const QSet<qint64> expected = tv::test::listedByRules(c, index, year);
+        EXPECT_FALSE(expected.isEmpty());
+        QSet<qint64> listed;
+        tv::db::Recordset rs = c.openRecordset(
+            QStringLiteral("SELECT `nom` FROM ArchObj FORCE INDEX (`ix_list_page`) "
+                           "WHERE `list_colour` = ? AND `list_clause` = 1 AND `obj_year` = ?"),
+            {index, year});
+        for (; !rs.eof(); rs.moveNext())
+            listed.insert(rs.value(0).toLongLong());
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArchObj FORCE INDEX (`ix_list_totals`) "
+                                          "WHERE `list_colour` = ? AND `list_clause` = 1 AND `obj_year` = ?"),
+                           {index, year})
+                      .toLongLong(),
+                  expected.size());
+    }
 }
 
 TEST_F(SchemaUpgrade, GuardRowsAreAddedAndCountedOnesKept)

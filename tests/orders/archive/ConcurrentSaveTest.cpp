@@ -1,7 +1,9 @@
 // Eight programs save their own orders field by field at once on one
 // database (one of them as a pharmacy login): afterwards every order holds
-// its program's last edit and nothing else changed.
+// its program's last edit and nothing else changed, and the state the
+// server keeps for the list is that of the rule.
 #include "tests/orders/archive/ArchiveTestDb.h"
+#include "tests/orders/archive/StoredStateCheck.h"
 
 #include <QProcess>
 
@@ -79,4 +81,6 @@ TEST_F(ConcurrentSaveTest, EightProgramsSaveTheirOwnOrders)
         }
     }
     EXPECT_EQ(rows, programs * orders + 1);
+    const QStringList wrong = tv::test::wrongStoredStates(c);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
 }

@@ -1,11 +1,12 @@
-// The server's forms of the list's state rules against the program's own, on
-// the real server: the colour condition of each state over a table of
-// awkward column values, and the count and totals of a state's matches
-// beside the page fill's totals of the same orders.
+// The state the server keeps for the list against the program's own rules,
+// on the real server: over a table of awkward column values, each state's
+// list with and without a year, and the count and totals of a state's
+// matches beside the page fill's totals of the same orders.
 #include "orders/archive/OrderList.h"
 #include "orders/archive/PageFill.h"
 #include "orders/archive/StateSql.h"
 #include "tests/orders/archive/ArchiveTestDb.h"
+#include "tests/orders/archive/StoredStateCheck.h"
 
 #include <QDate>
 #include <QSet>
@@ -17,87 +18,52 @@ namespace {
 
 const QVariant null;
 
-// Castka texts around each part of the rule: blanks, tabs and line feeds,
-// signs, decimal points, zeros, fields missing, text that is no number.
-const QVariant kCastka[] = {
-    null, "", " ", "0,00", "0,00##", "1 250,00#0,00#", "1 250,00#1 250,00#", "0,00#2,50#", "5", " 5 ", "0#5",
-    "abc", "x5#5x", "-0,00#-0", "+0#+0,01", "0,0,5#0.0.5", ".5#,5", "- 5#+ 5", "+-5#-+5", "\t5#\t5", "\n0#\n3",
-    "\r5#\r5", "1e5#0e5", "#", "##", "#7", "0 0 0 1#0 0 0", "00,00#000", "\u0663#\u0663", "\uFF11#\uFF11",
-    "5#0#9", "0#0#9", ",#,", "-#-", "0.#.0", " #5", "5 #", "\t#\t", "0\t1#0\n1", "1#", "#1#"};
-
-// Delivery date, dispatch mark and global number.
-const struct {
-    QVariant datVyriz, objWF, cisGlobal;
-} kMarks[] = {
-    {null, null, null},           {"01.02.2026", null, null}, {" ", "W", null},       {"", " ", "G"},
-    {"\t", "\t", "  "},          {null, "W", "G"},           {"01.02.2026", "W", "G"}, {"", "W", ""},
-};
-
-std::optional<QString> optional(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-
-QString shown(const QVariant &v)
-{
-    return v.isNull() ? QStringLiteral("NULL") : QStringLiteral("\"%1\"").arg(v.toString());
-}
-
 class StateSqlTest : public tv::test::ArchiveDbTest {
 protected:
-    // Inserts the rows in one statement; their keys in order.
-    QList<qint64> insert(const QStringList &columns, const QList<QVariantList> &rows)
+    void insert(const QStringList &columns, const QList<QVariantList> &rows)
     {
-        QStringList marks;
-        tv::db::Params params;
-        for (const QVariantList &r : rows) {
-            marks << "(" + QStringList(r.size(), "?").join(", ") + ")";
-            params << r;
-        }
         Connection c(work_);
-        c.execute("INSERT INTO ArchObj (" + columns.join(", ") + ") VALUES " + marks.join(", "), params);
-        QList<qint64> noms;
-        tv::db::Recordset rs = c.openRecordset("SELECT nom FROM ArchObj ORDER BY nom");
-        for (; !rs.eof(); rs.moveNext())
-            noms << rs.value(0).toLongLong();
-        return noms;
+        tv::test::insertOrders(c, {columns, rows});
     }
 };
 
 } // namespace
 
-TEST_F(StateSqlTest, ColourConditionSelectsTheOrdersOfThatColour)
+TEST_F(StateSqlTest, KeptStateAndStateListsFollowTheRules)
 {
-    QList<QVariantList> rows;
-    QList<StateFields> fields;
-    for (const QVariant &castka : kCastka)
-        for (const auto &m : kMarks) {
-            rows.append({castka, m.datVyriz, m.objWF, m.cisGlobal});
-            fields.append({optional(castka), optional(m.datVyriz), optional(m.objWF), optional(m.cisGlobal)});
-        }
-    const QList<qint64> noms = insert({"Castka", "Dat_vyriz", "objWF", "Cis_global"}, rows);
-    ASSERT_EQ(noms.size(), rows.size());
+    const int year = QDate::currentDate().year();
     Connection c(work_);
-    int seen[5] = {};
-    for (RowColour colour : {RowColour::Yellow, RowColour::LightGreen, RowColour::LightRed, RowColour::Silver}) {
-        const ListCondition where = stateColourCondition(colour);
-        QSet<qint64> selected;
-        tv::db::Recordset rs = c.openRecordset("SELECT nom FROM ArchObj WHERE " + where.sql, where.params);
-        for (; !rs.eof(); rs.moveNext())
-            selected.insert(rs.value(0).toLongLong());
-        for (int i = 0; i < noms.size(); ++i) {
-            const bool program = ColorRowsByState(fields[i]) == colour;
-            seen[int(colour) % 5] += program;
-            EXPECT_EQ(selected.contains(noms[i]), program)
-                << "colour " << int(colour) << ": Castka " << shown(rows[i][0]).toStdString() << ", Dat_vyriz "
-                << shown(rows[i][1]).toStdString() << ", objWF " << shown(rows[i][2]).toStdString()
-                << ", Cis_global " << shown(rows[i][3]).toStdString();
+    tv::test::insertOrders(c, tv::test::awkwardOrders(year));
+    const QStringList wrong = tv::test::wrongStoredStates(c);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+
+    // Each state's list, with the year and with a typed one, holds exactly
+    // the orders the rules list: those of the state's colour that meet the
+    // clause, and not those of the colour that miss it.
+    OrderListReader reader(c);
+    for (int index = 1; index <= 4; ++index)
+        for (const bool withYear : {true, false}) {
+            SCOPED_TRACE(QString("state %1, %2").arg(index).arg(withYear ? "the year" : "a typed year").toStdString());
+            ListFilter f;
+            f.stateIndex = index;
+            f.year = withYear ? QString::number(year) : "20x6";
+            const QSet<qint64> expected = tv::test::listedByRules(c, index, withYear ? std::optional(year) : std::nullopt);
+            const int count = reader.count(f);
+            QSet<qint64> listed;
+            for (const ListRow &r : reader.read(f, 0, count + 1))
+                listed.insert(r.nom);
+            EXPECT_EQ(count, expected.size());
+            EXPECT_EQ(listed, expected);
+            EXPECT_EQ(reader.summary(f).count, expected.size());
         }
+    // The table reaches both sides of each state: listed, and of the colour
+    // but not listed with the year.
+    for (int index = 1; index <= 4; ++index) {
+        const QSet<qint64> ofColour = tv::test::listedByRules(c, index, std::nullopt);
+        const QSet<qint64> listed = tv::test::listedByRules(c, index, year);
+        EXPECT_FALSE(listed.isEmpty()) << index;
+        EXPECT_LT(listed.size(), ofColour.size()) << index;
     }
-    // The table reaches every state.
-    for (RowColour colour : {RowColour::Yellow, RowColour::LightGreen, RowColour::LightRed, RowColour::Silver})
-        EXPECT_GT(seen[int(colour) % 5], 0) << int(colour);
-    EXPECT_TRUE(stateColourCondition(RowColour::White).sql.isEmpty());
 }
 
 TEST_F(StateSqlTest, SummaryCountsAndTotalsAsThePageFill)
