@@ -1,22 +1,24 @@
 // Removal of a grant's account-group budget rows.
 #include "budgets/DeleteGrantActiv.h"
 
-#include "import/RowsByKey.h"
+#include "core/GrantFilter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
+#include "platform/db/WritesByKey.h"
 
 namespace tv::budgets {
 
 QList<qint64> lockGrantGroupRows(tv::db::Connection &conn, const QString &grant)
 {
     QList<qint64> ids;
-    const QString trimmed = grant.trimmed();
-    if (trimmed.isEmpty())
+    if (grant.trimmed().isEmpty())
         return ids;
+    // That grant's key range only: other grants' rows stay free.
+    const core::SqlCondition key = core::GrantKeyCondition(grant, QStringLiteral("SkupUctuGrant"), QStringLiteral("Grant"));
     tv::db::RowStream rs(conn,
-                         QStringLiteral("SELECT `id` FROM `SkupUctuGrant` FORCE INDEX (`ux_grant_ucet`) "
-                                        "WHERE TRIM(`Grant`) = ? ORDER BY `Grant`, `Ucet` FOR UPDATE"),
-                         {trimmed});
+                         QStringLiteral("SELECT `id` FROM `SkupUctuGrant` FORCE INDEX (`ux_grant_ucet`) WHERE ") + key.sql
+                             + QStringLiteral(" ORDER BY `Grant`, `Ucet` FOR UPDATE"),
+                         key.params());
     while (rs.next())
         ids.append(rs.value(0).toLongLong());
     return ids;
@@ -24,7 +26,7 @@ QList<qint64> lockGrantGroupRows(tv::db::Connection &conn, const QString &grant)
 
 qint64 DeleteGrantActiv(tv::db::Connection &conn, const QString &delGrant)
 {
-    return import::runOnKeys(conn, QStringLiteral("DELETE FROM `SkupUctuGrant`"), {},
+    return db::runOnKeys(conn, QStringLiteral("DELETE FROM `SkupUctuGrant`"), {},
                              lockGrantGroupRows(conn, delGrant));
 }
 

@@ -1,5 +1,7 @@
 #include "core/GrantFilter.h"
 
+#include "core/TextHelpers.h"
+#include "platform/db/ColumnLimits.h"
 #include "platform/db/SqlText.h"
 
 namespace tv::core {
@@ -32,6 +34,15 @@ QString GrantEqFilter(const QString &list)
     return terms.join(QStringLiteral(" or "));
 }
 
+QVariantList SqlCondition::params() const
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const QString &v : values)
+        out.append(v);
+    return out;
+}
+
 SqlCondition GrantEqCondition(const QString &list, const QString &grantColumn)
 {
     SqlCondition c;
@@ -45,6 +56,20 @@ SqlCondition GrantEqCondition(const QString &list, const QString &grantColumn)
     }
     c.sql = QStringLiteral("%1 IN (%2) AND (`archiv` IS NULL OR `archiv`<>'1')")
                 .arg(column, marks.join(u','));
+    return c;
+}
+
+SqlCondition GrantKeyCondition(const QString &grant, const QString &table, const QString &grantColumn)
+{
+    const QString g = trimBlanks(grant); // as SQL's TRIM: blanks only
+    const qsizetype width = db::columnLimit(db::Schema::Grants, table, grantColumn).size();
+    SqlCondition c;
+    QStringList marks;
+    for (qsizetype blanks = 0; blanks == 0 || (!g.isEmpty() && blanks + g.size() <= width); ++blanks) {
+        marks << QStringLiteral("?");
+        c.values << QString(blanks, u' ') + g;
+    }
+    c.sql = QStringLiteral("%1 IN (%2)").arg(db::quoteIdent(grantColumn), marks.join(u','));
     return c;
 }
 

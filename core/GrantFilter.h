@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace tv::core {
 
@@ -26,7 +27,19 @@ QString GrantEqFilter(const QString &list);
 struct SqlCondition {
     QString sql;
     QStringList values;
+    // The values as bound parameters.
+    QVariantList params() const;
 };
 SqlCondition GrantEqCondition(const QString &list, const QString &grantColumn = QStringLiteral("_grant"));
+
+// The rows of the grants database's `table` whose `grantColumn` holds
+// `grant` between blanks: what TRIM(column) = the grant trimmed of blanks
+// takes, as a condition the column's index answers with one small key range
+// per count of leading blanks: column IN (g, " g", "  g", ...) up to the
+// column's width (trailing blanks do not count in the column's PAD SPACE
+// collation, which compares as TRIM does). A locking statement with it
+// locks that grant's key range only, never the whole index. The grant
+// trimmed empty gives column = '' (every blank value).
+SqlCondition GrantKeyCondition(const QString &grant, const QString &table, const QString &grantColumn);
 
 } // namespace tv::core

@@ -1,6 +1,7 @@
 #include "core/PlanRepair.h"
 
-#include <QStringList>
+#include "core/PlanLocks.h"
+#include "platform/db/WritesByKey.h"
 
 namespace tv::core {
 
@@ -12,21 +13,15 @@ void repairPlans(db::Connection &conn, PlanRepair what)
     if (!conn.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM `GrantyPlan` WHERE %1)").arg(needs)).toBool())
         return;
     db::joinOrBeginTransaction(conn, [&] {
-        db::Params ids;
-        for (db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT `id` FROM `GrantyPlan` FORCE INDEX (`ux_grant`) "
-                                                                  "WHERE %1 ORDER BY `_grant` FOR UPDATE")
-                                                       .arg(needs));
-             !rs.eof(); rs.moveNext())
-            ids.append(rs.value(0));
+        // The plans that still need it, locked as every job locks plans; the
+        // values written come from each row alone.
+        QList<qint64> ids;
+        for (const LockedPlan &p : lockPlans(conn, PlanSelection::meeting(needs)))
+            ids.append(p.id);
         const QString set = archiv ? QStringLiteral("`Poskytnute` = COALESCE(`Poskytnute`, '0,00'), "
                                                     "`archiv` = IF(`archiv` IS NULL OR `archiv` = '', '0', `archiv`)")
                                    : QStringLiteral("`Poskytnute` = '0,00'");
-        constexpr qsizetype Batch = 500;
-        for (qsizetype first = 0; first < ids.size(); first += Batch) {
-            const db::Params batch = ids.mid(first, Batch);
-            QStringList marks(batch.size(), QStringLiteral("?"));
-            conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET %1 WHERE `id` IN (%2)").arg(set, marks.join(u',')), batch);
-        }
+        db::runOnKeys(conn, QStringLiteral("UPDATE `GrantyPlan` SET ") + set, {}, ids);
     });
 }
 

@@ -1,27 +1,35 @@
 #include "import/AccountListImport.h"
 
+#include "core/PlanLocks.h"
 #include "import/ChunkFiles.h"
+#include "import/ImportGuard.h"
 
 namespace tv::import {
 
 QStringList accountListTables()
 {
-    return {QStringLiteral("memImport"), QStringLiteral("grant_devize_1"), QStringLiteral("grant_devize_2"),
-            QStringLiteral("grant_devize_3"), QStringLiteral("granttabl_main")};
+    return {QStringLiteral("memImport"), QStringLiteral("GrantTabl_Main"), QStringLiteral("Grant_devize_1"),
+            QStringLiteral("Grant_devize_2"), QStringLiteral("Grant_devize_3")};
 }
 
 ImportResult importAccountList(db::Connection &conn, const QString &fileName, ImportProgress &progress,
                                const QString &tempFolder, const std::optional<core::ImportFileFormat> &format)
 {
-    for (const QString &table : accountListTables())
-        TruncateTable(conn, table);
-    ImportRequest request;
-    request.fileName = fileName;
-    request.format = format;
-    request.type = ImportType::AccountList;
-    request.groupTexts = loadGroupTexts(conn);
-    request.tempFolder = tempFolder;
-    return ImportTextFile(conn, request, progress);
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        const QStringList tables = accountListTables();
+        TruncateTable(conn, tables.first());
+        // The plans between the list and the tree, as the tree build takes them.
+        core::lockPlans(conn);
+        for (const QString &table : tables.mid(1))
+            TruncateTable(conn, table);
+        ImportRequest request;
+        request.fileName = fileName;
+        request.format = format;
+        request.type = ImportType::AccountList;
+        request.groupTexts = loadGroupTexts(conn);
+        request.tempFolder = tempFolder;
+        return ImportTextFile(conn, request, progress);
+    });
 }
 
 } // namespace tv::import

@@ -1,6 +1,6 @@
 #include "import/RowInserter.h"
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace tv::import {
 
@@ -66,25 +66,6 @@ void readByKey(db::Connection &conn, const QString &table, const QString &column
         if (rs.rowNumber() < pageRows)
             break;
     }
-}
-
-void updateByKey(db::Connection &conn, const QString &table, const QString &keyColumn,
-                 const QString &column, const QList<QPair<qint64, QString>> &values, int batchRows)
-{
-    if (values.isEmpty())
-        return;
-    // The upsert re-creates a row deleted meanwhile unless the caller holds
-    // the rows locked in its open transaction.
-    if (!conn.inTransaction())
-        throw std::logic_error("updateByKey needs the caller's transaction");
-    const QString quoted = db::quoteIdent(column);
-    db::BulkInserter rows(conn, table, {keyColumn, column},
-                          {.suffix = QStringLiteral("ON DUPLICATE KEY UPDATE ") + quoted + QStringLiteral(" = VALUES(")
-                               + quoted + u')',
-                           .maxRows = std::max(1, batchRows)});
-    for (const auto &[key, value] : values)
-        rows.add({key, value});
-    rows.flush();
 }
 
 } // namespace tv::import

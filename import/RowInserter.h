@@ -57,12 +57,4 @@ private:
 void readByKey(db::Connection &conn, const QString &table, const QString &columns,
                const std::function<void(const db::RowStream &)> &row, int pageRows = 200000);
 
-// Sets one text column of rows given by their key (the table's primary key),
-// in multi-row statements of `batchRows` rows (INSERT ... ON DUPLICATE KEY
-// UPDATE of the bound key-value pairs). The rows must exist and stay: the
-// caller has read them with SELECT ... FOR UPDATE in its transaction.
-void updateByKey(db::Connection &conn, const QString &table, const QString &keyColumn,
-                 const QString &column, const QList<QPair<qint64, QString>> &values,
-                 int batchRows = 5000);
-
 } // namespace tv::import

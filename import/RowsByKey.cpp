@@ -3,8 +3,6 @@
 #include "import/PostingTotals.h"
 #include "platform/db/SqlText.h"
 
-#include <algorithm>
-
 namespace tv::import {
 
 void readLockedByKey(db::Connection &conn, const QString &table, const QString &columns,
@@ -24,22 +22,6 @@ void readLockedByKey(db::Connection &conn, const QString &table, const QString &
         if (rs.rowNumber() < pageRows)
             return;
     }
-}
-
-qint64 runOnKeys(db::Connection &conn, const QString &statement, const db::Params &params, const QList<qint64> &ids)
-{
-    constexpr qsizetype Batch = 500;
-    qint64 changed = 0;
-    for (qsizetype first = 0; first < ids.size(); first += Batch) {
-        const qsizetype n = std::min(Batch, ids.size() - first);
-        db::Params all = params;
-        for (qsizetype i = first; i < first + n; ++i)
-            all.append(ids[i]);
-        changed += conn.execute(statement + QStringLiteral(" WHERE `id` IN (?") + QStringLiteral(", ?").repeated(n - 1)
-                                    + u')',
-                                all);
-    }
-    return changed;
 }
 
 } // namespace tv::import

@@ -1,6 +1,5 @@
-// Rows of a table handled by their integer key `id` inside the caller's
-// transaction: read locked in pages, and changed or deleted by key in
-// statements of a bounded number of markers.
+// Rows of a table read locked in pages by their integer key `id` inside the
+// caller's transaction (changed by key afterwards: platform/db/WritesByKey.h).
 #pragma once
 
 #include "platform/db/Connection.h"
@@ -20,10 +19,5 @@ namespace tv::import {
 // isolation level no row can be added until the transaction ends.
 void readLockedByKey(db::Connection &conn, const QString &table, const QString &columns,
                      const std::function<void(const db::RowStream &)> &row, int pageRows = 50000);
-
-// Runs `statement`, the program's own "UPDATE `t` SET ..." or "DELETE FROM
-// `t`" whose markers take `params`, on the rows of `ids`: " WHERE `id` IN
-// (...)" is added, 500 keys a statement. Returns the rows changed.
-qint64 runOnKeys(db::Connection &conn, const QString &statement, const db::Params &params, const QList<qint64> &ids);
 
 } // namespace tv::import

@@ -9,7 +9,11 @@
 #   1. the whole suite (ctest) against node 1, with the environment the tests
 #      read (ODBCINI, TARVIDO_DB_PORT, TARVIDO_DB_SOCKET);
 #   2. the two-connection tests of the guarded rules and of the order
-#      numbers with their second connections on node 2 (TARVIDO_DB_PORT2).
+#      numbers with their second connections on node 2 (TARVIDO_DB_PORT2);
+#   3. the two-PC races of the jobs that write the grants' figures
+#      (tests/grants/drawing/GrantJobsRace.cpp: the postings import's whole
+#      road, the tree build, the recalculation) with the second PC on node 2,
+#      TARVIDO_RACE_ROUNDS rounds each (20 unless set).
 # Stops every server it started. Run as root. Arguments go to the suite's
 # ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs;
 # TARVIDO_GALERA_AS_BUILT=1 runs the tests of build/ as they are (no
@@ -158,10 +162,15 @@ ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@" || suite=$?
 echo "== The guarded rules and the order numbers on two connections: node 1 and node 2"
 rules=0
 TARVIDO_DB_PORT2="${SQL[2]}" ctest --output-on-failure -R '^(test_guarded_rules|orders_logic_test)$' || rules=$?
+echo "== The jobs that write the grants' figures, two PCs at once: node 1 and node 2"
+race=0
+TARVIDO_DB_PORT2="${SQL[2]}" TARVIDO_RACE_ROUNDS="${TARVIDO_RACE_ROUNDS:-20}" \
+  ./tests/grants/drawing/grant_jobs_race || race=$?
 for n in 1 2 3; do
   echo "node $n: $(status "$n" wsrep_local_state_comment), cluster size $(status "$n" wsrep_cluster_size)," \
        "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
 done
-echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)."
-[ $suite -eq 0 ] && [ $rules -eq 0 ] && drop_run_home
-[ $suite -eq 0 ] && [ $rules -eq 0 ]
+echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)." \
+  "Races: $([ $race -eq 0 ] && echo passed || echo FAILED)."
+[ $suite -eq 0 ] && [ $rules -eq 0 ] && [ $race -eq 0 ] && drop_run_home
+[ $suite -eq 0 ] && [ $rules -eq 0 ] && [ $race -eq 0 ]

@@ -177,7 +177,8 @@ Outcome removeStoreRow(const QString &connStr, const QString &table)
     return db::inTransaction(c, [&] {
         if (auto refusal = storeRightRefusal(c))
             return Outcome::refused(*refusal);
-        c.execute(QStringLiteral("DELETE FROM typ WHERE LOWER(`File`) = LOWER(?)"), {core::trimBlanks(table)});
+        // By the unique key (its collation ignores case): that row's lock only.
+        c.execute(QStringLiteral("DELETE FROM typ WHERE `File` = ?"), {core::trimBlanks(table)});
         return Outcome::done();
     });
 }

@@ -17,6 +17,7 @@
 #include "grants/drawing/DrawingStore.h"
 #include "import/AccountListImport.h"
 #include "import/ImportEngine.h"
+#include "import/ImportGuard.h"
 #include "import/ImportRules.h"
 #include "import/RowInserter.h"
 #include "import/tree/AmountUpdate.h"
@@ -146,8 +147,7 @@ int importDemo(const QString &exportFile, int year)
     tv::db::Connection conn(tv::core::ConnStrGranty());
     ImportProgress progress;
     ImportResult result;
-    {
-        tv::db::Transaction tx(conn);
+    runImportJob(conn, ImportGuard::Tree, [&] {
         importAccountList(conn, accountsFile, progress);
         ImportRequest r;
         r.fileName = exportFile;
@@ -159,8 +159,8 @@ int importDemo(const QString &exportFile, int year)
         updateImportedAmounts(conn, progress);
         BuildGrantTree(conn, progress);
         SetCastka3FromTree(conn);
-        tx.commit();
-    }
+        return true;
+    });
     tv::grants::recalcAllGrants(conn, QStringLiteral("0"));
     std::cout << "Demo postings imported: " << result.rows << " rows.\n";
     return 0;

@@ -219,8 +219,7 @@ bool frmGraph::load()
         if (!list.isEmpty() && list != u"0") {
             const core::SqlCondition c = core::GrantEqCondition(list, QStringLiteral("_grant"));
             where = c.sql;
-            for (const QString &v : c.values)
-                params.append(v);
+            params = c.params();
         }
         grants_ = conn_.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan` WHERE ") + where
                                           + QStringLiteral(" ORDER BY `stredisko`, `_grant`, `id`"),

@@ -122,3 +122,17 @@ CREATE TABLE RozpocetFakt (
   `NazevUctu` MEDIUMTEXT NULL,
   `MD/DAL` VARCHAR(5) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per family of tables the import jobs write ('tree': the account
+-- list, the postings and the grant tree; 'budget': the budget lines). Each
+-- job locks its family's row first and adds 1 to it before it commits, so
+-- that two jobs that write the same tables run one after the other, on a
+-- cluster too. The program adds a missing row itself.
+CREATE TABLE import_guard (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `rule` VARCHAR(64) NOT NULL,
+  `n` BIGINT NOT NULL DEFAULT 0,
+  UNIQUE KEY `ux_guard_rule` (`rule`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+INSERT INTO import_guard (`rule`) VALUES ('tree'), ('budget');

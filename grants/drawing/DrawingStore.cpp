@@ -1,16 +1,16 @@
 #include "grants/drawing/DrawingStore.h"
 
 #include "grants/drawing/GrantBalances.h"
-#include "grants/drawing/JobSteps.h"
-#include "grants/drawing/ReadCommitted.h"
 
 #include "core/GrantFilter.h"
+#include "core/JobSteps.h"
 #include "core/PlanRepair.h"
 #include "import/BatchQueue.h"
-#include "import/RowsByKey.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
+#include "platform/db/SessionSetting.h"
+#include "platform/db/WritesByKey.h"
 
 #include <QHash>
 #include <QSet>
@@ -31,13 +31,6 @@ using db::Params;
 using db::Recordset;
 
 namespace {
-
-std::optional<QString> optText(const db::RowStream &rs, int field)
-{
-    if (rs.isNull(field))
-        return std::nullopt;
-    return rs.text(field);
-}
 
 QVariant nullable(const std::optional<QString> &t)
 {
@@ -129,7 +122,7 @@ private:
 
     void sendDeletes()
     {
-        import::runOnKeys(conn_, QStringLiteral("DELETE FROM `SkupUctuGrant`"), {}, deletes_);
+        db::runOnKeys(conn_, QStringLiteral("DELETE FROM `SkupUctuGrant`"), {}, deletes_);
         deletes_.clear();
     }
 
@@ -268,9 +261,7 @@ Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QStri
     core::SqlCondition cond = core::GrantEqCondition(filtrGrant);
     if (filtrGrant == QLatin1String("0"))
         cond.sql = QStringLiteral("(`archiv` IS NULL OR `archiv` = '' OR `archiv` = '0')");
-    Params params;
-    for (const QString &v : cond.values)
-        params.append(v);
+    const Params params = cond.params();
     const QString where = cond.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.sql;
     return conn.openRecordset(QStringLiteral("SELECT * FROM `GrantyPlan`") + where
                                   + QStringLiteral(" ORDER BY ") + orderBy,
@@ -314,10 +305,10 @@ void forEachGroupRow(Connection &conn, const QStringList &grants, RowLock lock, 
         r.grant = rs.text(1);
         r.ucet = rs.text(2);
         r.nazev = rs.text(3);
-        r.plan = optText(rs, 4);
-        r.cerpani = optText(rs, 5);
-        r.zustatek = optText(rs, 6);
-        r.procent = optText(rs, 7);
+        r.plan = rs.optionalText(4);
+        r.cerpani = rs.optionalText(5);
+        r.zustatek = rs.optionalText(6);
+        r.procent = rs.optionalText(7);
         f(std::move(r));
     }
 }
@@ -341,7 +332,7 @@ void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
 
 std::optional<QString> storeGrantBalance(Connection &conn, const QString &grant)
 {
-    const BalancesStored stored = storeGrantBalances(conn, PlanSelection::one(grant));
+    const BalancesStored stored = storeGrantBalances(conn, core::PlanSelection::one(grant));
     if (stored.plans.isEmpty())
         return std::nullopt;
     return stored.plans.first().balance;
@@ -349,17 +340,18 @@ std::optional<QString> storeGrantBalance(Connection &conn, const QString &grant)
 
 GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, const core::WriteCheck &check)
 {
-    // The postings as one committed state of their own; the rows and the
-    // definitions inside the transaction, after the rows' locks.
-    const import::PostingsScan postings = loadPostings(conn, grant);
-    ReadCommitted level(conn);
-    DrawingOf drawing(postings);
+    // Every input read after the first lock, the grant's group rows: their
+    // other writers lock them first too, so the postings and definitions read
+    // here are at least those any earlier writer of these rows read.
+    db::ReadCommitted level(conn);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
-        jobStep(JobStep::Begun);
+        core::jobStep(core::JobStep::Begun);
         const QList<GroupRow> rows = loadGroupRows(conn, grant, RowLock::ForUpdate);
-        jobStep(JobStep::GroupsLocked);
+        core::jobStep(core::JobStep::GroupsLocked);
+        const import::PostingsScan postings = loadPostings(conn, grant);
+        DrawingOf drawing(postings);
         const GroupRecalcResult result = recalcGroupRows(grant, loadDefinitions(conn), rows, drawing.forGrant(grant));
         storeGroupRows(conn, result);
         return result;
@@ -368,33 +360,21 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, con
 
 RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, const core::WriteCheck &check)
 {
-    // The postings as one committed state, on a connection of their own: read
-    // while the transaction below locks its rows.
-    std::optional<import::PostingsScan> index;
-    std::future<import::PostingsScan> reading;
-    if (conn.connectionString().isEmpty()) {
-        index = loadPostings(conn, std::nullopt);
-    } else {
-        reading = std::async(std::launch::async, [cs = conn.connectionString()] {
-            Connection other(cs);
-            return loadPostings(other, std::nullopt);
-        });
-    }
-
-    // Everything else is read inside the transaction after the locks it
-    // depends on, in the one lock order (plans, tree, group rows); a deadlock
-    // or a conflicting commit runs it again, reading again.
-    ReadCommitted level(conn);
+    // Everything is read inside the transaction after the locks, taken in the
+    // one lock order (plans, group rows); a deadlock or a conflicting commit
+    // runs it again, reading again.
+    db::ReadCommitted level(conn);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
-        jobStep(JobStep::Begun);
-        // The balances need no postings: written while they are still read.
-        const BalancesStored balances = storeGrantBalances(conn, PlanSelection::filtered(filtrGrant));
-        jobStep(JobStep::BalancesStored);
+        core::jobStep(core::JobStep::Begun);
+        // The first lock: the plans. An import holds them from its tree build
+        // to its commit, so its tree and postings are here whole or not at all.
+        const QList<core::LockedPlan> plans = core::lockPlans(conn, core::PlanSelection::filtered(filtrGrant));
         QStringList grants;
-        for (const PlanBalance &p : balances.plans)
-            grants << p.grant;
+        for (const core::LockedPlan &p : plans)
+            if (!p.grant.trimmed().isEmpty())
+                grants << p.grant;
         const bool everyPlan = core::GrantEqCondition(filtrGrant).sql.isEmpty();
 
         // One copy of each grant, account list and name: they repeat on every
@@ -415,17 +395,31 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
                 share(r.nazev);
                 rowsByGrant[r.grant].append(std::move(r));
             });
-        jobStep(JobStep::GroupsLocked);
+        core::jobStep(core::JobStep::GroupsLocked);
+
+        // The postings as one committed state begun now, after the locks, on a
+        // connection of their own: read while the balances are written here.
+        std::optional<import::PostingsScan> index;
+        std::future<import::PostingsScan> reading;
+        if (conn.connectionString().isEmpty())
+            index = loadPostings(conn, std::nullopt);
+        else
+            reading = std::async(std::launch::async, [cs = conn.connectionString()] {
+                Connection other(cs);
+                return loadPostings(other, std::nullopt);
+            });
+        const BalancesStored balances = storeLockedBalances(conn, plans, std::nullopt);
+        core::jobStep(core::JobStep::BalancesStored);
         const QList<GroupDefinition> defs = loadDefinitions(conn);
 
         if (!index)
-            index = reading.valid() ? reading.get() : loadPostings(conn, std::nullopt);
+            index = reading.get();
         DrawingOf drawing(*index);
         RecalcAllStats stats;
         // The rows are written on a thread while the next grants are computed.
         GroupRowWriterThread writer(conn);
-        for (const QString &g : std::as_const(grants)) {
-            writer.write(recalcGroupRows(g, defs, rowsByGrant.value(g), drawing.forGrant(g)));
+        for (const PlanBalance &p : balances.plans) {
+            writer.write(recalcGroupRows(p.grant, defs, rowsByGrant.value(p.grant), drawing.forGrant(p.grant)));
             ++stats.grants;
         }
         stats.rowsWritten = writer.finish();

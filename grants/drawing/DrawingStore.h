@@ -59,19 +59,21 @@ void storeGroupRows(db::Connection &conn, const GroupRecalcResult &result);
 std::optional<QString> storeGrantBalance(db::Connection &conn, const QString &grant);
 
 // RefreshSkupUcty for one grant: rows in step with the definitions and their
-// drawing from the grant's postings (one committed state of their own), all
-// in one transaction that locks the grant's rows and reads the definitions
-// after them. `check` runs first in it (the user's right read again; empty:
-// none, a tool run without a login). Returns the rows.
+// drawing from the grant's postings, in one transaction at READ COMMITTED
+// whose first lock is the grant's rows; the postings (one committed state
+// begun after that lock) and the definitions are read after it, and read
+// again when it runs again. `check` runs first in it (the user's right read
+// again; empty: none, a tool run without a login). Returns the rows.
 GroupRecalcResult refreshGrantGroups(db::Connection &conn, const QString &grant,
                                      const core::WriteCheck &check = {});
 
 // ActualSkupUctu: every grant the user's grant filter admits (with "0" every
-// grant) gets its balance stored (storeGrantBalances) and its group rows
-// recalculated. The postings are read once, as one committed state on a
-// connection of their own; the plans, the level-1 rows, the grants' group
-// rows and the definitions are read inside the transaction, after the locks
-// (plans, then group rows, each in their one order), and read again when it
+// grant) gets its balance stored (storeLockedBalances) and its group rows
+// recalculated, in one transaction at READ COMMITTED. Its first lock is the
+// plans (core::lockPlans), then the grants' group rows (the lock order of
+// core/PlanLocks.h); the level-1 rows, the definitions and the postings (one
+// committed state begun after the locks, on a connection of its own while
+// the balances are written) are read after them, and read again when it
 // runs again. It writes only the computed columns that change (a plan typed
 // meanwhile on another PC stays), and missing rows are added as an upsert on
 // (Grant, Ucet).

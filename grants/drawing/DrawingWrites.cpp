@@ -3,7 +3,7 @@
 
 #include "core/commands/CommandTable.h"
 #include "grants/drawing/DrawingStore.h"
-#include "grants/drawing/ReadCommitted.h"
+#include "platform/db/SessionSetting.h"
 
 namespace tv::grants {
 
@@ -27,7 +27,7 @@ db::RowSave saveGrantAmount(db::Connection &conn, const core::WriteCheck &check,
 
 std::optional<QString> saveGrantBalance(db::Connection &conn, const core::WriteCheck &check, const QString &grant)
 {
-    ReadCommitted level(conn);
+    db::ReadCommitted level(conn);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);

@@ -3,11 +3,13 @@
 
 #include "budgets/DeleteGrantActiv.h"
 #include "core/GrantFilter.h"
+#include "core/PlanLocks.h"
 #include "grants/register/DocumentRules.h"
-#include "import/RowsByKey.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowChanges.h"
+#include "platform/db/RowStream.h"
+#include "platform/db/WritesByKey.h"
 
 namespace tv::grants {
 
@@ -19,6 +21,22 @@ namespace {
 void requireGrantRight(Connection &conn, const tv::core::Actor &actor)
 {
     tv::core::requireRight(conn, actor, userTypeEditsGrants);
+}
+
+// A grant's documents (`_grant` the grant between blanks) locked through
+// their index, that grant's key range only (see core::GrantKeyCondition).
+QList<qint64> lockDocuments(Connection &conn, const QString &grant)
+{
+    const tv::core::SqlCondition key =
+        tv::core::GrantKeyCondition(grant, QStringLiteral("documents"), QStringLiteral("_grant"));
+    QList<qint64> ids;
+    tv::db::RowStream rs(conn,
+                         QStringLiteral("SELECT `id_grant` FROM `documents` FORCE INDEX (`ix_grant`) WHERE ") + key.sql
+                             + QStringLiteral(" ORDER BY `_grant`, `id_grant` FOR UPDATE"),
+                         key.params());
+    while (rs.next())
+        ids.append(rs.value(0).toLongLong());
+    return ids;
 }
 
 // SQLSTATE class 23: a unique key refused the row.
@@ -117,18 +135,17 @@ GrantChange renumberGrant(Connection &conn, const tv::core::Actor &actor, const 
             // The row locked as it stands now, and written only while it
             // still has the number read: a renumbering by another PC
             // meanwhile leaves nothing to move here.
-            const QVariant id = conn.scalar(
-                QStringLiteral("SELECT `id` FROM `GrantyPlan` WHERE `_grant` = ? ORDER BY `id` LIMIT 1 FOR UPDATE"),
-                {oldKey});
-            if (id.isNull())
+            const QList<tv::core::LockedPlan> plan = tv::core::lockPlans(conn, tv::core::PlanSelection::one(oldKey));
+            if (plan.isEmpty())
                 return GrantChange::NotFound;
-            if (grantNumberTaken(conn, newKey, id.toLongLong()))
+            const qint64 id = plan.first().id;
+            if (grantNumberTaken(conn, newKey, id))
                 return GrantChange::Duplicate;
             conn.execute(QStringLiteral("UPDATE `GrantyPlan` SET `_grant` = ? WHERE `id` = ? AND `_grant` = ?"),
                          {newKey, id, oldKey});
-            conn.execute(QStringLiteral("UPDATE `documents` SET `_grant` = ? WHERE TRIM(`_grant`) = ?"),
-                         {newKey, oldKey});
-            tv::import::runOnKeys(conn, QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ?"), {newKey},
+            tv::db::runOnKeys(conn, QStringLiteral("UPDATE `documents` SET `_grant` = ?"), {newKey},
+                              lockDocuments(conn, oldKey), QStringLiteral("id_grant"));
+            tv::db::runOnKeys(conn, QStringLiteral("UPDATE `SkupUctuGrant` SET `Grant` = ?"), {newKey},
                                   tv::budgets::lockGrantGroupRows(conn, oldKey));
             return GrantChange::Done;
         });
@@ -213,7 +230,8 @@ GrantChange deleteGrant(Connection &conn, const tv::core::Actor &actor, const QS
         if (conn.execute(QStringLiteral("DELETE FROM `GrantyPlan` WHERE `_grant` = ?"), {key}) == 0)
             return GrantChange::NotFound;
         tv::budgets::DeleteGrantActiv(conn, key);
-        conn.execute(QStringLiteral("DELETE FROM `documents` WHERE TRIM(`_grant`) = ?"), {key});
+        tv::db::runOnKeys(conn, QStringLiteral("DELETE FROM `documents`"), {}, lockDocuments(conn, key),
+                          QStringLiteral("id_grant"));
         return GrantChange::Done;
     });
 }

@@ -1,7 +1,7 @@
 // The budget import: the budget export read into RozpocetFakt, then the
 // granted amount Poskytnute of the grant plans the user sees recomputed from
-// their CZK lines on the accounts of the budget account filter. Runs in the
-// caller's transaction.
+// their CZK lines on the accounts of the budget account filter. Runs as an
+// import job (ImportGuard::Budget): in the caller's, or in one of its own.
 #pragma once
 
 #include "import/ImportEngine.h"
@@ -33,8 +33,10 @@ std::optional<QSet<QString>> visibleGrants(const QString &grantFilter);
 // sum of the lines of RozpocetFakt whose Grant equals the plan's (without
 // regard to case), whose currency is "CZK" (trimmed, any case), whose amount
 // is a number and whose account the filter admits, written as Poskytnute
-// (a plan without such lines gets "0,00"). False, with nothing changed,
-// when there is no plan or no line.
+// where it changes (a plan without such lines gets "0,00"). False, with
+// nothing changed, when there is no plan or no line. The plans are locked
+// (core::lockPlans) before the lines are read, as an import job
+// (ImportGuard::Budget): in the caller's, or in one of its own.
 bool SumBudgetToPlan(db::Connection &conn, const BudgetAccountFilter &filter,
                      const std::optional<QSet<QString>> &grants);
 

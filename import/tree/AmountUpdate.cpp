@@ -1,11 +1,13 @@
 #include "import/tree/AmountUpdate.h"
 
 #include "core/Castka.h"
+#include "core/JobSteps.h"
 #include "grants/drawing/GrantBalances.h"
-#include "grants/drawing/JobSteps.h"
 #include "import/AccountListSums.h"
+#include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/tree/AccountListRows.h"
+#include "platform/db/WritesByKey.h"
 
 #include <QSet>
 
@@ -89,7 +91,7 @@ qint64 setAmounts(db::Connection &conn, QList<AccountListRow> rows, const std::f
         walk.step();
     }
     insertRows(conn, added);
-    updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 500);
+    db::updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 500);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
@@ -125,26 +127,43 @@ qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<Acco
 QList<AccountListRow> lockedAccountList(db::Connection &conn)
 {
     QList<AccountListRow> rows = lockAccountList(conn);
-    grants::jobStep(grants::JobStep::MemImportLocked);
+    core::jobStep(core::JobStep::MemImportLocked);
     return rows;
+}
+
+// The postings summed into `rows` (the list read locked, after the guard).
+AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress)
+{
+    QList<AccountListKey> keys;
+    keys.reserve(rows.size());
+    for (const AccountListRow &r : rows)
+        keys.append({r.grant, r.ucet});
+    return sumPostingsByList(conn, keys, progress);
+}
+
+// The amounts of `rows` (the list as read) and of `classRows` after them.
+std::function<RowSum(qsizetype)> sumOfRow(const AccountListSums &sums, qsizetype listRows,
+                                         const QList<AccountListRow> &classRows)
+{
+    return [&sums, listRows, &classRows](qsizetype i) {
+        if (i < listRows)
+            return RowSum{sums.sums[size_t(i)], sums.met[size_t(i)]};
+        const AccountListRow &c = classRows[i - listRows];
+        const std::optional<core::Castka> sum = sums.classSum(c.grant, c.ucet);
+        return RowSum{sum.value_or(core::Castka()), sum.has_value()};
+    };
 }
 
 } // namespace
 
-int AddMissingClassRows(db::Connection &conn, const PostingsScan &postings)
+int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
 {
-    if (postings.classFirsts.isEmpty())
-        return 0;
-    return db::joinOrBeginTransaction(conn, [&] {
-        const QList<AccountListRow> missing = missingClassRows(postings.classFirsts, lockedAccountList(conn));
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        const QList<AccountListRow> rows = lockedAccountList(conn);
+        const QList<AccountListRow> missing = missingClassRows(sumsOfList(conn, rows, progress).classFirsts, rows);
         insertRows(conn, missing);
         return int(missing.size());
     });
-}
-
-int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
-{
-    return AddMissingClassRows(conn, scanPostings(conn, progress));
 }
 
 QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_view> &sortedAccounts,
@@ -178,43 +197,43 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_v
 
 qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
 {
-    return db::joinOrBeginTransaction(conn, [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
+    return joinOrRunImportJob(conn, ImportGuard::Tree,
+                              [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
 }
 
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
 {
-    return UpdateImportAmounts(conn, scanPostings(conn, progress), progress);
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        QList<AccountListRow> rows = lockedAccountList(conn);
+        const AccountListSums sums = sumsOfList(conn, rows, progress);
+        if (sums.count == 0)
+            return qint64(0);
+        const qsizetype listRows = rows.size();
+        return setAmounts(conn, std::move(rows), sumOfRow(sums, listRows, {}), progress);
+    });
 }
 
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
 {
-    db::joinOrBeginTransaction(conn, [&] {
-        // One locked read of the list; the postings summed straight into its
-        // rows and into the class rows they call for, which are added with
+    joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        // After the guard: one locked read of the list; the postings (what
+        // the jobs before committed, and this job's own) summed straight into
+        // its rows and into the class rows they call for, which are added with
         // their amounts: what is kept is the list, not the postings.
         QList<AccountListRow> rows = lockedAccountList(conn);
-        QList<AccountListKey> keys;
-        keys.reserve(rows.size());
-        for (const AccountListRow &r : std::as_const(rows))
-            keys.append({r.grant, r.ucet});
-        const AccountListSums sums = sumPostingsByList(conn, keys, progress);
+        const AccountListSums sums = sumsOfList(conn, rows, progress);
         if (sums.count == 0)
-            return qint64(0);
+            return;
+        const qsizetype listRows = rows.size();
         const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
         rows += classRows;
-        return setAmounts(conn, std::move(rows), [&](qsizetype i) {
-            if (i < keys.size())
-                return RowSum{sums.sums[size_t(i)], sums.met[size_t(i)]};
-            const AccountListRow &c = classRows[i - keys.size()];
-            const std::optional<core::Castka> sum = sums.classSum(c.grant, c.ucet);
-            return RowSum{sum.value_or(core::Castka()), sum.has_value()};
-        }, progress);
+        setAmounts(conn, std::move(rows), sumOfRow(sums, listRows, classRows), progress);
     });
 }
 
 int SetCastka3FromTree(db::Connection &conn)
 {
-    return db::joinOrBeginTransaction(conn, [&] { return grants::storeGrantBalances(conn).written; });
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] { return grants::storeGrantBalances(conn).written; });
 }
 
 } // namespace tv::import

@@ -1,13 +1,15 @@
 #include "import/tree/TreeBuild.h"
 
-#include "grants/drawing/GrantBalances.h"
-#include "grants/drawing/JobSteps.h"
+#include "core/JobSteps.h"
+#include "core/PlanLocks.h"
 #include "import/ChunkFiles.h"
+#include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/RowsByKey.h"
 #include "import/tree/AccountListRows.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/WritesByKey.h"
 
 #include <QHash>
 
@@ -108,7 +110,7 @@ public:
             for (const Stored &row : left)
                 gone.append(row.id);
 
-        runOnKeys(conn, QStringLiteral("DELETE FROM ") + db::quoteIdent(name_), {}, gone);
+        db::runOnKeys(conn, QStringLiteral("DELETE FROM ") + db::quoteIdent(name_), {}, gone);
         for (const auto &[id, r] : std::as_const(changes)) {
             db::Params values{id};
             for (const QString &a : r->amounts)
@@ -188,15 +190,15 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
     // The list locked and read once: the tree is built from the rows that
     // stay until the transaction ends.
     const QList<AccountListRow> list = lockAccountList(conn);
-    grants::jobStep(grants::JobStep::MemImportLocked);
+    core::jobStep(core::JobStep::MemImportLocked);
     if (list.isEmpty()) {
         result.emptyList = true;
         return result;
     }
     result.emptyPostings =
         !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
-    // The plans before the tree: the order in which the balances lock them.
-    grants::lockPlans(conn);
+    // The plans before the tree: the lock order of core/PlanLocks.h.
+    core::lockPlans(conn);
 
     TreeTables tables;
     ProgressWalk walk(progress, 1, list.size(), 1);
@@ -209,7 +211,7 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
         t->store(conn);
     TruncateTable(conn, QStringLiteral("GrantySeznam"));
     walk.finish();
-    grants::jobStep(grants::JobStep::TreeWritten);
+    core::jobStep(core::JobStep::TreeWritten);
     return result;
 }
 
@@ -217,7 +219,7 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
 {
-    return db::joinOrBeginTransaction(conn, [&] { return buildTree(conn, progress); });
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] { return buildTree(conn, progress); });
 }
 
 } // namespace tv::import

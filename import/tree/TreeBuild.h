@@ -29,9 +29,10 @@ struct TreeBuildResult {
 QString emptyListMessage();
 QString emptyPostingsMessage();
 
-// BuildGrantTree, in the caller's transaction (one of its own without):
-// memImport is locked and read, then the plans are locked (the balances'
-// lock order, see GrantBalances.h), then each level table is brought to its
+// BuildGrantTree, as an import job (joinOrRunImportJob with
+// ImportGuard::Tree: in the caller's job, or in one of its own): memImport
+// is locked and read, then the plans are locked, then (the lock order of
+// core/PlanLocks.h) each level table in turn is brought to its
 // rows: its rows are read locked, a row of the same grant, account and name
 // stays (its amounts set where they differ), the others go and the missing
 // ones are added, so that the tables hold what emptying and refilling them

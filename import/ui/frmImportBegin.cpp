@@ -277,7 +277,7 @@ void frmImportBegin::cmdImportAct_Click()
     button(QStringLiteral("cmdOpenFile"))->setEnabled(true);
     progress_.reset();
 
-    // The list read and the tree built from it: one transaction, begun by
+    // The list read and the tree built from it: one import job, begun by
     // the progress window's OK and committed before anything is shown.
     ImportResult result;
     frmProgressBuildTree build(this);

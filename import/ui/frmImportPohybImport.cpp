@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportEngine.h"
+#include "import/ImportGuard.h"
 #include "import/ImportRules.h"
 #include "import/ImportRights.h"
 #include "import/PostingsStore.h"
@@ -249,12 +250,14 @@ void frmImportPohyb::cmdDel_Click()
     try {
         if (answer == ui::vb::OK) {
             ui::HourglassGuard hourglass;
-            // The right read again in the deleting transaction.
-            const QString refusal = db::inTransaction(conn_, [&] {
-                const QString r = recheckImportRight(conn_, core::loggedInActor());
-                if (r.isEmpty())
+            // The right read again in the deleting job, which waits for
+            // another PC's import of the postings (their guard) to end.
+            QString refusal;
+            runImportJob(conn_, ImportGuard::Tree, [&] {
+                refusal = recheckImportRight(conn_, core::loggedInActor());
+                if (refusal.isEmpty())
                     TruncateTable(conn_, QStringLiteral("ImportUctyCastky"));
-                return r;
+                return refusal.isEmpty();
             });
             if (!refusal.isEmpty())
                 ui::MsgBoxPos(refusal, ui::mb::Exclamation);
@@ -411,7 +414,8 @@ void frmImportPohyb::runImport()
     ImportResult result;
 
     // The side's postings of the period deleted, the file imported, the
-    // amounts updated and the tree built: one transaction, begun by the
+    // amounts updated and the tree built: one import job (runImportJob: its
+    // guard first, every read after it at READ COMMITTED), begun by the
     // progress window's OK and committed before anything is shown.
     frmProgressBuildTree update(this);
     update.TypPicture = 2;

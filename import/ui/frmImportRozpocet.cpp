@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
 #include "grants/register/GrantStore.h"
+#include "import/ImportGuard.h"
 #include "import/ImportRights.h"
 #include "import/ImportRules.h"
 #include "import/PostingsStore.h"
@@ -211,16 +212,16 @@ void frmImportRozpocet::cmdImportAct_Click()
         // No question or message while the transaction is open.
         ui::HourglassGuard hourglass;
         failure = runImportStep([&] {
+            // Another PC's budget import holds the guard: refused after the
+            // short wait; a conflict runs it again from the file.
             db::Connection conn(connection());
-            const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
-            db::Transaction tx(conn);
-            refusal = recheckImportRight(conn, core::loggedInActor());
-            if (!refusal.isEmpty())
-                return;
-            computed = importBudget(conn, request, BudgetAccountFilter::parse(txtUcty_->text()),
+            runImportJob(conn, ImportGuard::Budget, [&] {
+                refusal = recheckImportRight(conn, core::loggedInActor());
+                computed = refusal.isEmpty()
+                    && importBudget(conn, request, BudgetAccountFilter::parse(txtUcty_->text()),
                                     visibleGrants(core::GetFiltrGrant()), progress_, &result);
-            if (computed)
-                tx.commit();
+                return computed;
+            });
         });
     }
     importing_ = false;

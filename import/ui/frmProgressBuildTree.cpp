@@ -1,6 +1,7 @@
 #include "import/ui/frmProgressBuildTree.h"
 
 #include "core/Connections.h"
+#include "import/ImportGuard.h"
 #include "import/ImportRights.h"
 #include "import/RowInserter.h"
 #include "import/tree/AmountUpdate.h"
@@ -170,21 +171,26 @@ void frmProgressBuildTree::cmdOk_Click()
             run(conn); // the file check reads only
             outcome_ = Outcome::Done;
         } else {
-            // Another PC's import or build holds the rows: refused after a
-            // short wait, not the server's long one with the window frozen.
-            const db::ScopedLockWait lockWait(conn, db::kShortLockWait);
-            db::Transaction tx(conn);
-            // The right as the user's row holds it now, before anything is written.
-            failure_ = recheckImportRight(conn, core::loggedInActor());
-            if (!failure_.isEmpty()) {
-                outcome_ = Outcome::Refused;
-            } else if (firstStep && !firstStep(conn, progress_)) {
-                outcome_ = Outcome::Nothing;
-            } else {
+            // One import job: another PC's import or build holds the guard
+            // and is waited for only briefly (kWriteRetry's short wait), not
+            // the server's long wait with the window frozen; a conflict runs
+            // the whole job again, reading everything again.
+            runImportJob(conn, ImportGuard::Tree, [&] {
+                notes_.clear();
+                // The right as the user's row holds it now, before anything is written.
+                failure_ = recheckImportRight(conn, core::loggedInActor());
+                if (!failure_.isEmpty()) {
+                    outcome_ = Outcome::Refused;
+                    return false;
+                }
+                if (firstStep && !firstStep(conn, progress_)) {
+                    outcome_ = Outcome::Nothing;
+                    return false;
+                }
                 run(conn);
-                tx.commit();
                 outcome_ = Outcome::Done;
-            }
+                return true;
+            });
         }
     } catch (const ImportCancelled &) {
         outcome_ = Outcome::Stopped;

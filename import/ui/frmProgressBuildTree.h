@@ -3,12 +3,14 @@
 // build (TypPicture 2) and the file check (TypAkce 3). Nothing runs until OK;
 // Cancel closes it without a change, and stops a running action.
 //
-// An action runs in one transaction of the window's own, begun by OK and
-// committed when the action ends, together with the caller's firstStep (the
-// postings or account-list import the action works on); no question or
-// message waits for the user while it is open: the action's notes show
-// after the commit. A stop or a failure rolls it back with a message. The
-// file check only reads and runs outside a transaction.
+// An action runs as one import job of the window's own (runImportJob with
+// ImportGuard::Tree: the guard first, every read after it at READ
+// COMMITTED), begun by OK and committed when the action ends, together with
+// the caller's firstStep (the postings or account-list import the action
+// works on); a conflict with another PC runs it again from the start. No
+// question or message waits for the user while it is open: the action's
+// notes show after the commit. A stop or a failure rolls it back with a
+// message. The file check only reads and runs outside a transaction.
 #pragma once
 
 #include "import/ui/WindowProgress.h"
@@ -50,7 +52,8 @@ public:
     // The grants database; ConnStrGranty() unless set.
     QString connectionString;
 
-    // Run first, in the action's transaction, with the window's progress.
+    // Run first, in the action's transaction after its guard, with the
+    // window's progress (again when the job runs again).
     // False ends the run before the action: the transaction is rolled back
     // and the outcome is Nothing, without a message (the caller tells why).
     std::function<bool(db::Connection &conn, ImportProgress &progress)> firstStep;

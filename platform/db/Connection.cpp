@@ -168,22 +168,9 @@ void Transaction::commit()
 
 ScopedLockWait::ScopedLockWait(Connection &connection, std::chrono::seconds wait)
 {
-    if (wait.count() <= 0)
-        return;
-    connection.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(wait.count()));
-    m_connection = &connection;
-}
-
-ScopedLockWait::~ScopedLockWait()
-{
-    if (!m_connection || !m_connection->isOpen())
-        return;
-    try {
-        m_connection->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
-    } catch (const DbError &) {
-        // Never back to the pool with the short wait.
-        m_connection->session()->markBroken();
-    }
+    if (wait.count() > 0)
+        m_setting.emplace(connection, QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(wait.count()),
+                          QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
 }
 
 bool isTransactionConflict(const DbError &error)

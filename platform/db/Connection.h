@@ -9,11 +9,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RetryPolicy.h"
+#include "platform/db/SessionSetting.h"
 #include "platform/db/SqlText.h"
 
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -117,18 +119,16 @@ bool isRetryable(const DbError &error, const RetryPolicy &policy);
 
 // While it lives, the statements of the connection wait at most `wait` for
 // a row another session holds locked (nothing for zero); then the server's
-// own wait again, before the connection goes back to the pool. Made outside
-// a transaction (inTransaction makes one for a policy's lockWait).
+// own wait again, before the connection goes back to the pool (a session
+// where that fails is marked broken: see SessionSetting). Made outside a
+// transaction (inTransaction makes one for a policy's lockWait).
 class ScopedLockWait
 {
 public:
     ScopedLockWait(Connection &connection, std::chrono::seconds wait);
-    ~ScopedLockWait();
-    ScopedLockWait(const ScopedLockWait &) = delete;
-    ScopedLockWait &operator=(const ScopedLockWait &) = delete;
 
 private:
-    Connection *m_connection = nullptr;
+    std::optional<SessionSetting> m_setting;
 };
 
 // Runs `work` in a transaction and commits it; returns what `work` returns.

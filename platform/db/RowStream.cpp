@@ -174,6 +174,13 @@ QString RowStream::text(int col) const
     return QString::fromUtf8(b);
 }
 
+std::optional<QString> RowStream::optionalText(int col) const
+{
+    if (isNull(col))
+        return std::nullopt;
+    return text(col);
+}
+
 QVariant RowStream::value(int col) const
 {
     bool null = false;

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tv::db {
@@ -64,6 +65,8 @@ public:
     QByteArrayView bytes(int col) const;
     // The cell as text: NULL gives "", dates "DD.MM.YYYY" (see DateText.h).
     QString text(int col) const;
+    // The same, with NULL as nullopt.
+    std::optional<QString> optionalText(int col) const;
     // The cell as a Recordset holds it (see FieldKind); NULL is a null QVariant.
     QVariant value(int col) const;
 

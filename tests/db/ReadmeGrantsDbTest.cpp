@@ -19,6 +19,7 @@
 #include "grants/register/GrantStore.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportProgress.h"
+#include "import/ImportGuard.h"
 #include "import/ImportRights.h"
 #include "import/budget/BudgetImport.h"
 #include "orders/archive/OrderStore.h"
@@ -228,25 +229,28 @@ TEST_F(ReadmeGrants, EveryWritingActionGoesThrough)
              request.tempFolder = files_.path();
              db::Connection conn(core::ConnStrGranty());
              import::ImportProgress progress;
-             return db::inTransaction(conn, [&] {
-                 const QString refusal = import::recheckImportRight(conn, actor);
-                 if (!refusal.isEmpty())
-                     return refusal;
-                 return import::importBudget(conn, request, import::BudgetAccountFilter::parse(QString()), std::nullopt,
-                                             progress)
-                            ? QString()
-                            : QStringLiteral("the budget gave no plan");
+             QString outcome;
+             import::runImportJob(conn, import::ImportGuard::Budget, [&] {
+                 outcome = import::recheckImportRight(conn, actor);
+                 if (outcome.isEmpty()
+                     && !import::importBudget(conn, request, import::BudgetAccountFilter::parse(QString()),
+                                              std::nullopt, progress))
+                     outcome = QStringLiteral("the budget gave no plan");
+                 return outcome.isEmpty();
              });
+             return outcome;
          }},
         {"\"Smazat vše\" of the postings",
          [&] {
              db::Connection conn(core::ConnStrGranty());
-             return db::inTransaction(conn, [&] {
-                 const QString refusal = import::recheckImportRight(conn, actor);
+             QString refusal;
+             import::runImportJob(conn, import::ImportGuard::Tree, [&] {
+                 refusal = import::recheckImportRight(conn, actor);
                  if (refusal.isEmpty())
                      import::TruncateTable(conn, QStringLiteral("ImportUctyCastky"));
-                 return refusal;
+                 return refusal.isEmpty();
              });
+             return refusal;
          }},
         {"an import table emptied in a transaction that is rolled back, then outside one",
          [&] {

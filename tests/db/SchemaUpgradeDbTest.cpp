@@ -105,10 +105,10 @@ struct UpgradeCase {
 
 const UpgradeCase kCases[] = {
     {"system database: the guard table is new", "tarvido_sys.sql", "", "upgrade_sys.sql", {"sys_guard"}},
-    {"grants database: the export texts and the import tables' keys are widened", "tarvido_granty.sql",
-     "granty_64237db.sql", "upgrade_granty.sql",
-     {"grant_devize_1", "grant_devize_2", "grant_devize_3", "granttabl_main", "grantyseznam", "importuctycastky",
-      "memimport", "rozpocetfakt"}},
+    {"grants database: the export texts and the import tables' keys are widened, the import guard table is new",
+     "tarvido_granty.sql", "granty_64237db.sql", "upgrade_granty.sql",
+     {"grant_devize_1", "grant_devize_2", "grant_devize_3", "granttabl_main", "grantyseznam", "import_guard",
+      "importuctycastky", "memimport", "rozpocetfakt"}},
     {"working database: the order counter column, the list's state columns and their indexes", "workdb.sql",
      "workdb_64237db.sql",
      "upgrade_workdb.sql", {"archobj"}},

@@ -257,6 +257,7 @@ protected:
         Outcome out;
         ImportProgress progress;
         try {
+            const tv::db::ReadCommitted level(conn_); // as an import job reads
             tv::db::Transaction tx(conn_);
             ImportResult result;
             bool keep = false;

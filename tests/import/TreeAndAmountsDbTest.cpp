@@ -2,13 +2,17 @@
 // and the deletion of one side's postings of a period, against the server.
 #include "ImportFixture.h"
 
+#include "import/ImportGuard.h"
 #include "import/PostingsStore.h"
-#include "import/RowInserter.h"
+#include "platform/db/WritesByKey.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/PostingSums.h"
 #include "import/PostingsDrawing.h"
 #include "import/PostingsRead.h"
 #include "import/tree/TreeBuild.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace tv::import;
 
@@ -89,12 +93,14 @@ TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
     account("1234", "5011", "  Long", "3,00");
     account("1234", "5011", "  Long", "3,00");
     posting("1234", "501", "1,00", "MD");
-    // In a transaction of the caller, as the progress window runs it.
+    // In an import job of the caller, as the progress window runs it.
     const auto build = [&] {
-        tv::db::Transaction t(conn_);
-        const TreeBuildResult r = BuildGrantTree(conn_, bars_);
-        t.commit();
-        return r.rows;
+        qint64 rows = 0;
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            rows = BuildGrantTree(conn_, bars_).rows;
+            return true;
+        });
+        return rows;
     };
     ASSERT_EQ(build(), 5);
     const auto idOf = [&](const char *table, const char *ucet) {
@@ -361,10 +367,10 @@ TEST_F(TreeAndAmountsTest, WriteBackByKeyNeedsTheCallersTransaction)
     // Outside a transaction the upsert would re-create a row deleted meanwhile.
     account("1234", "5");
     const qint64 id = conn_.scalar("SELECT id FROM memImport").toLongLong();
-    EXPECT_THROW(updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}}), std::logic_error);
+    EXPECT_THROW(tv::db::updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}}), std::logic_error);
     EXPECT_EQ(conn_.scalar("SELECT Castka FROM memImport").toString(), "0,00");
     tv::db::Transaction t(conn_);
-    updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}});
+    tv::db::updateByKey(conn_, "memImport", "id", "Castka", {{id, "1,00"}});
     t.commit();
     EXPECT_EQ(conn_.scalar("SELECT Castka FROM memImport").toString(), "1,00");
 }
@@ -447,14 +453,21 @@ TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDu
     account("12", "5");
     const QString sum = "SELECT CAST(SUM(CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
                         "FROM ImportUctyCastky WHERE `Grant` = '12'";
-    // Another PC re-imports a period: the 1,000 lowest-keyed postings go, 1,000 of 2,00 come.
+    // Another PC re-imports a period and runs the road: the 1,000
+    // lowest-keyed postings go, 1,000 of 2,00 come, the amounts follow.
     const auto reimport = [this] {
         tv::db::Connection other(cs_);
-        tv::db::Transaction t(other);
-        other.execute("DELETE FROM ImportUctyCastky ORDER BY id LIMIT 1000");
-        other.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-                      "SELECT '2,00', '518', '12', 'N', 'MD' FROM seq_1_to_1000");
-        t.commit();
+        ImportProgress progress;
+        runImportJob(
+            other, ImportGuard::Tree,
+            [&] {
+                other.execute("DELETE FROM ImportUctyCastky ORDER BY id LIMIT 1000");
+                other.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                              "SELECT '2,00', '518', '12', 'N', 'MD' FROM seq_1_to_1000");
+                updateImportedAmounts(other, progress);
+                return true;
+            },
+            tv::db::RetryPolicy{});
     };
     // Streamed, and on the driver's path (options the streaming reader does not take), in pages.
     QString paged = cs_;
@@ -465,21 +478,30 @@ TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDu
             SCOPED_TRACE(moment);
             SCOPED_TRACE(cs.toStdString());
             const QString before = conn_.scalar(sum).toString();
-            bool committed = false;
+            std::thread otherPc;
+            std::atomic<bool> otherStarted = false, otherDone = false;
+            bool otherWaited = false;
             setPostingsReadHook([&](qint64 rows) {
-                if (rows == moment) {
+                if (rows != moment || otherStarted.exchange(true))
+                    return;
+                otherPc = std::thread([&] {
                     reimport();
-                    committed = true;
-                }
+                    otherDone = true;
+                });
+                // The other PC waits for this job's guard while the read goes on.
+                otherWaited = tv::test::seenRunning(conn_, "%import_guard%FOR UPDATE%") && !otherDone;
             });
             tv::db::Connection reading(cs);
             updateImportedAmounts(reading, bars_);
             setPostingsReadHook({});
-            EXPECT_TRUE(committed);
-            EXPECT_NE(before, conn_.scalar(sum).toString());
-            // The read's state began before the hook's commit.
+            ASSERT_TRUE(otherStarted);
+            otherPc.join();
+            EXPECT_TRUE(otherWaited);
+            const QString after = conn_.scalar(sum).toString();
+            EXPECT_NE(before, after);
+            // One job after the other: the amounts of the postings as the later one left them.
             for (const QString &amount : rows("SELECT Castka FROM memImport WHERE `Grant` = '12' AND Ucet IN ('518', '5')"))
-                EXPECT_EQ(QString::number(postingAmount(amount)->hundredths()), before);
+                EXPECT_EQ(QString::number(postingAmount(amount)->hundredths()), after);
         }
     }
 }

@@ -2,6 +2,7 @@
 // balances, the recalculation of all grants within the user's grant filter,
 // the grant list and the drill-down's postings.
 #include "grants/drawing/DrawingStore.h"
+#include "grants/drawing/DrawingWrites.h"
 #include "import/PostingsDrawing.h"
 #include "import/PostingsQuery.h"
 #include "tests/support/TestDb.h"
@@ -115,9 +116,7 @@ TEST_F(DrawingStoreTest, GrantBalanceFromThePlanAsStored)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.grant);
-        tv::db::Transaction t(c);
-        EXPECT_EQ(storeGrantBalance(c, k.grant), k.balance);
-        t.commit();
+        EXPECT_EQ(saveGrantBalance(c, {}, k.grant), k.balance);
         if (k.balance)
             EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan WHERE _grant = ?", {k.grant}), *k.balance);
     }
@@ -304,7 +303,7 @@ TEST_F(DrawingStoreTest, BalanceWaitsForAPlanBeingSavedAndTakesIt)
     QString error;
     std::optional<QString> balance;
     std::thread refresh = recalcThread(conn_, error, [&](Connection &x) {
-        balance = tv::db::inTransaction(x, [&] { return storeGrantBalance(x, "12"); });
+        balance = saveGrantBalance(x, {}, "12");
     });
     EXPECT_TRUE(tv::test::seenRunning(c, "%FOR UPDATE%")) << "the balance never waited for the plan";
     saving.commit();

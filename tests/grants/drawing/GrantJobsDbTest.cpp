@@ -4,10 +4,13 @@
 // for a grant on every road, one lock order per table, and figures that
 // equal one committed state's at every step of a job.
 #include "budgets/DeleteGrantActiv.h"
+#include "core/JobSteps.h"
 #include "core/PlanRepair.h"
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/DrawingWrites.h"
-#include "grants/drawing/JobSteps.h"
+#include "import/AccountListImport.h"
+#include "import/ImportEngine.h"
+#include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
 #include "import/PostingsRead.h"
 #include "import/tree/AmountUpdate.h"
@@ -30,6 +33,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 using namespace tv::grants;
+using tv::core::JobStep;
+using tv::core::setJobStepHook;
 using tv::db::Connection;
 
 namespace {
@@ -62,9 +67,11 @@ bool seenWaiting(const QString &cs, const std::function<bool()> &orDone = {})
     });
 }
 
-// Another PC: a transaction of its own on its own thread. commit() returns
-// once it has committed, or once it waits for a lock that this PC's job
-// holds (it then commits when the job's transaction ends); join() waits.
+// Another PC on its own connection and thread. run() starts a job of its
+// own (e.g. a whole import road), commit() a transaction at READ COMMITTED;
+// both return once the PC is done, or once it waits for a lock that this
+// PC's job holds (it then goes on when the job's transaction ends), and say
+// which; join() waits.
 class OtherPc {
 public:
     explicit OtherPc(QString cs) : cs_(std::move(cs)) {}
@@ -72,22 +79,32 @@ public:
     OtherPc(const OtherPc &) = delete;
     OtherPc &operator=(const OtherPc &) = delete;
 
-    void commit(std::function<void(Connection &)> work)
+    enum class Seen { Done, Waiting };
+    Seen run(std::function<void(Connection &)> job)
     {
         started_ = true;
-        thread_ = std::thread([this, work = std::move(work)] {
+        thread_ = std::thread([this, job = std::move(job)] {
             try {
                 Connection c(cs_);
-                tv::db::Transaction t(c);
-                work(c);
-                t.commit();
+                job(c);
             } catch (const std::exception &e) {
                 error_ = QString::fromUtf8(e.what());
             }
             done_ = true;
         });
         EXPECT_TRUE(seenWaiting(cs_, [&] { return bool(done_); }))
-            << "the other PC neither committed nor waited for a lock";
+            << "the other PC neither finished nor waited for a lock";
+        return done_ ? Seen::Done : Seen::Waiting;
+    }
+
+    Seen commit(std::function<void(Connection &)> work)
+    {
+        return run([work = std::move(work)](Connection &c) {
+            const tv::db::ReadCommitted level(c);
+            tv::db::Transaction t(c);
+            work(c);
+            t.commit();
+        });
     }
 
     // Waits for the end; the error text, if any.
@@ -172,22 +189,33 @@ TEST_F(GrantJobsTest, EveryRoadGivesAGrantOneBalanceWithItsLevelOneRowsComparedT
 
 TEST_F(GrantJobsTest, BalanceReadsTheLatestCommittedTreeWhateverTheTransactionReadBefore)
 {
-    exec("INSERT INTO GrantyPlan (_grant, Castka1) VALUES ('12', '2 000,00')");
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '1 900,00')");
     exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES ('12', '5', '100,00')");
     {
-        // A caller's transaction at the default level that has read the tree:
-        // its plain reads would still see 100,00.
+        // A caller's transaction at the default level that has read the tree
+        // would compute from that older state: refused, nothing written.
         Connection c(cs_);
         tv::db::Transaction t(c);
-        c.execute("UPDATE GrantyPlan SET Castka2 = 'x' WHERE _grant = '12'");
         EXPECT_EQ(c.scalar("SELECT Castka_import FROM GrantTabl_Main").toString(), "100,00");
         exec("UPDATE GrantTabl_Main SET Castka_import = '700,00'"); // another PC, committed
-        EXPECT_EQ(storeGrantBalance(c, "12"), QString("1 300,00"));
-        t.commit();
+        try {
+            storeGrantBalance(c, "12");
+            ADD_FAILURE() << "a balance from an older state";
+        } catch (const tv::db::DbError &e) {
+            EXPECT_EQ(e.kind(), tv::db::DbError::Kind::Usage);
+        }
     }
-    {
-        // At READ COMMITTED the read takes the committed rows and waits for
-        // no tree another PC is writing (a wait would end in an error here).
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 900,00");
+
+    // Each road reads at READ COMMITTED: the committed tree, without waiting
+    // for the tree another PC is writing (a wait would end in an error here).
+    const NamedJob roads[] = {
+        {"the one-grant update", [](Connection &c) { saveGrantBalance(c, {}, "12"); }},
+        {"the recalculation of all grants", [](Connection &c) { recalcAllGrants(c, "0"); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        exec("UPDATE GrantyPlan SET Castka3 = 'x'");
         Connection other(cs_);
         tv::db::Transaction writing(other);
         other.execute("UPDATE GrantTabl_Main SET Castka_import = '900,00'");
@@ -195,16 +223,17 @@ TEST_F(GrantJobsTest, BalanceReadsTheLatestCommittedTreeWhateverTheTransactionRe
         c.execute("SET SESSION innodb_lock_wait_timeout = 1");
         QString error;
         try {
-            EXPECT_EQ(saveGrantBalance(c, {}, "12"), QString("1 300,00"));
+            road.run(c);
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
         c.execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
         EXPECT_EQ(error, QString());
+        EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 300,00");
     }
 }
 
-TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
+TEST_F(GrantJobsTest, PlansTreeAndGroupRowsAreLockedInOneOrderByEveryJob)
 {
     // Key order differs from the grant order, and so does the cost centres'.
     exec("INSERT INTO GrantyPlan (_grant, Castka1, stredisko) VALUES "
@@ -214,7 +243,7 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
 
     // What a job holds while it waits for the middle row that another PC
     // holds: the rows before it in its order. Returns the rows nobody holds.
-    const auto unlockedWhileWaiting = [&](const QString &holdSql, const QString &freeSql,
+    const auto unlockedWhileWaiting = [&](const QString &holdSql, const QStringList &freeSqls,
                                           const std::function<void(Connection &)> &job) {
         Connection holder(cs_);
         tv::db::Transaction holding(holder);
@@ -233,8 +262,9 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
             EXPECT_TRUE(seenWaiting(cs_)) << "the job never waited";
             Connection probe(cs_);
             tv::db::Transaction looking(probe);
-            for (tv::db::Recordset rs = probe.openRecordset(freeSql); !rs.eof(); rs.moveNext())
-                unlocked << rs.value(0).toString();
+            for (const QString &freeSql : freeSqls)
+                for (tv::db::Recordset rs = probe.openRecordset(freeSql); !rs.eof(); rs.moveNext())
+                    unlocked << rs.value(0).toString();
         } // the probe's locks go before the holder's
         holding.commit();
         running.join();
@@ -259,7 +289,7 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
         SCOPED_TRACE(job.name);
         exec("UPDATE GrantyPlan SET Poskytnute = NULL"); // a repair for the windows' loads
         // Waiting at 30, the job holds 10 and 20: the grant order.
-        EXPECT_EQ(unlockedWhileWaiting(holdPlan, freePlans, job.run), QStringList{"40"});
+        EXPECT_EQ(unlockedWhileWaiting(holdPlan, {freePlans}, job.run), QStringList{"40"});
     }
 
     const QString holdGroup = "SELECT id FROM SkupUctuGrant WHERE `Grant` = '10' AND Ucet = '511' FOR UPDATE";
@@ -276,7 +306,41 @@ TEST_F(GrantJobsTest, PlansAndGroupRowsAreLockedInOneOrderByEveryJob)
         exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev) VALUES ('10', '518', 'C'), ('10', '501', 'A'), "
              "('10', '511', 'B')");
         // Waiting at 511, the job holds 501: the order of grant and accounts.
-        EXPECT_EQ(unlockedWhileWaiting(holdGroup, freeGroups, job.run), QStringList{"518"});
+        EXPECT_EQ(unlockedWhileWaiting(holdGroup, {freeGroups}, job.run), QStringList{"518"});
+    }
+
+    // The tree, table by table after the list and the plans: waiting at
+    // Grant_devize_1, a job holds the list, the plans and GrantTabl_Main.
+    const QString holdTree = "SELECT id FROM Grant_devize_1 FOR UPDATE";
+    QStringList freeTables;
+    for (const char *t : {"memImport", "GrantyPlan", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2",
+                          "Grant_devize_3"})
+        freeTables << QStringLiteral("SELECT '%1' FROM %1 LIMIT 1 FOR UPDATE SKIP LOCKED").arg(QLatin1String(t));
+    const NamedJob treeJobs[] = {
+        {"BuildGrantTree",
+         [](Connection &c) {
+             tv::import::ImportProgress progress;
+             tv::import::BuildGrantTree(c, progress);
+         }},
+        {"the account-list import, which empties them",
+         [](Connection &c) {
+             tv::import::ImportProgress progress;
+             tv::import::importAccountList(c, QString(), progress);
+         }},
+    };
+    for (const auto &job : treeJobs) {
+        SCOPED_TRACE(job.name);
+        exec("DELETE FROM memImport");
+        exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('10', '5', 'x', '0,00')");
+        exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent) "
+             "VALUES ('10', '5', 'x', '0,00', '0,00', '0,00', '')");
+        for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+            exec(QStringLiteral("INSERT INTO %1 (`Grant`, Ucet, Nazev, Castka) VALUES ('10', '50', 'y', '0,00')")
+                     .arg(QLatin1String(t)));
+        EXPECT_EQ(unlockedWhileWaiting(holdTree, freeTables, job.run),
+                  QStringList({"Grant_devize_2", "Grant_devize_3"}));
+        for (const char *t : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
 }
 
@@ -399,16 +463,50 @@ TEST_F(GrantJobsTest, RecalculationStoresOneStatesFiguresWhateverAnotherPcCommit
 
 namespace {
 
-// The tree build's road in one transaction, as the progress window runs it:
-// the amounts, the tree, the balances.
-void treeRoad(Connection &c)
+// A test's roads wait for another PC's job as long as the server lets them.
+const tv::db::RetryPolicy kPatient{};
+
+// The road that follows the postings in one import job, as the progress
+// window runs it: the amounts, the tree, the balances.
+void amountsTreeAndBalances(Connection &c)
 {
     tv::import::ImportProgress progress;
-    tv::db::Transaction tx(c);
     tv::import::updateImportedAmounts(c, progress);
     tv::import::BuildGrantTree(c, progress);
     tv::import::SetCastka3FromTree(c);
-    tx.commit();
+}
+
+// The tree build's road (the amount update and the tree) as its own job.
+void treeRoad(Connection &c)
+{
+    tv::import::runImportJob(
+        c, tv::import::ImportGuard::Tree,
+        [&] {
+            amountsTreeAndBalances(c);
+            return true;
+        },
+        kPatient);
+}
+
+// The whole road of a postings import of one PC, as the postings window
+// runs it: its posting of `amount` on account 501 of grant 12 stored, the
+// window's plain read of the group texts, then `meanwhile` (a test's
+// moment), the amounts, the tree and the balances; one import job.
+void postingsRoad(Connection &c, const QString &amount, const std::function<void()> &meanwhile = {})
+{
+    tv::import::runImportJob(
+        c, tv::import::ImportGuard::Tree,
+        [&] {
+            c.execute("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                      "VALUES ('2024-03-01', ?, '501', '12', 'Materiál', 'MD')",
+                      {amount});
+            tv::import::loadGroupTexts(c);
+            if (meanwhile)
+                meanwhile();
+            amountsTreeAndBalances(c);
+            return true;
+        },
+        kPatient);
 }
 
 } // namespace
@@ -462,6 +560,72 @@ TEST_F(GrantJobsTest, TreeBuildStoresOneStatesFiguresWhateverAnotherPcCommitsMea
                   "5|100,00,501|100,00");
         EXPECT_EQ(cell("SELECT CONCAT_WS('|', Ucet, Castka_import) FROM GrantTabl_Main"), "5|100,00");
         EXPECT_EQ(cell("SELECT CONCAT_WS('|', Castka1, Castka3) FROM GrantyPlan"), "3 000,00|2 900,00");
+    }
+}
+
+TEST_F(GrantJobsTest, TwoPcsImportingPostingsGiveTheFiguresOfOneAfterTheOther)
+{
+    // Grant 12, plan 2 000,00, account 501. PC 1 imports a posting of 100,00,
+    // PC 2 one of 50,00, each running the whole road; PC 2 starts at a
+    // moment of PC 1's road and runs its whole road (and commits, unless it
+    // must wait for PC 1). Either order gives 150,00 drawn and 1 850,00 left.
+    enum Moment { AtStep, AfterPlainRead, AtPostingsRead };
+    const struct {
+        const char *name;
+        Moment moment;
+        JobStep step;
+        OtherPc::Seen pc2; // what PC 2 did once started
+    } moments[] = {
+        {"PC 1's job has begun, nothing locked yet", AtStep, JobStep::Begun, OtherPc::Seen::Done},
+        {"PC 1 holds its guard", AtStep, JobStep::GuardTaken, OtherPc::Seen::Waiting},
+        {"PC 1 has stored its posting and made a plain read", AfterPlainRead, JobStep::Begun, OtherPc::Seen::Waiting},
+        {"PC 1 reads the postings", AtPostingsRead, JobStep::Begun, OtherPc::Seen::Waiting},
+        {"PC 1 holds the account list", AtStep, JobStep::MemImportLocked, OtherPc::Seen::Waiting},
+        {"PC 1 holds the plans", AtStep, JobStep::PlansLocked, OtherPc::Seen::Waiting},
+        {"PC 1 has written the tree", AtStep, JobStep::TreeWritten, OtherPc::Seen::Waiting},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.name);
+        for (const char *t : {"GrantyPlan", "memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_2"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
+        exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
+
+        OtherPc pc2(cs_);
+        std::optional<OtherPc::Seen> seen;
+        const auto startPc2 = [&] {
+            if (!pc2.started())
+                seen = pc2.run([](Connection &c) { postingsRoad(c, "50,00"); });
+        };
+        if (m.moment == AtStep)
+            setJobStepHook([&](JobStep s) {
+                if (s == m.step)
+                    startPc2();
+            });
+        if (m.moment == AtPostingsRead)
+            tv::import::setPostingsReadHook([&](qint64 rows) {
+                if (rows == 0)
+                    startPc2();
+            });
+        QString error;
+        try {
+            Connection pc1(cs_);
+            postingsRoad(pc1, "100,00", [&] {
+                if (m.moment == AfterPlainRead)
+                    startPc2();
+            });
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        setJobStepHook({});
+        tv::import::setPostingsReadHook({});
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(pc2.join(), QString());
+        EXPECT_EQ(seen, m.pc2);
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka) ORDER BY Ucet) FROM memImport"),
+                  "5|150,00,501|150,00");
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka_import)) FROM GrantTabl_Main"), "5|150,00");
+        EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 850,00");
     }
 }
 

@@ -1,15 +1,26 @@
 // Two PCs at once, round after round, on the jobs that write the grants'
-// balances: an import of the postings (the amounts, the tree and the
-// balances in one transaction, as the progress window runs it) against the
-// recalculation of all grants started 0-30 ms later, the reverse, and two
-// imports at once. After every round each stored balance must be the plan
-// less the level-1 drawing of the tree that stands, computed by the server
-// alone. Not part of the suite (its rounds wait on purpose); run by hand
-// against the private server or a cluster:
+// figures: a re-import of the postings (the amounts, the tree and the
+// balances in one import job, as the progress window runs it) against the
+// recalculation of all grants started 0-30 ms later, the reverse, two
+// re-imports at once, and two imports that each add their postings and run
+// the whole road (the postings window's). After every round each stored
+// balance must be the plan less the level-1 drawing of the tree that
+// stands, the tree the account list's, and every amount of the account
+// list the sum of the committed postings under it, all computed by the
+// server alone. Not part of the suite (its rounds wait on purpose); run by
+// hand against the private server, and by scripts/test-galera.sh on two
+// nodes of a cluster:
 //   TARVIDO_RACE_ROUNDS=100 TARVIDO_RACE_HOLD_MS=1500 grant_jobs_race
-// TARVIDO_DB_PORT2 puts the second PC on another node; HOLD_MS keeps the
-// import's transaction open that long before its commit.
+// TARVIDO_DB_PORT2 puts the second PC on another node; HOLD_MS keeps a
+// re-import's job open that long before its commit, and an adding import's
+// that long between its plain read and the road. TARVIDO_RACE_CONTROL=1
+// runs each job the way no job may: the recalculation from a read of the
+// tree taken before its transaction, the adding import from a read of the
+// postings taken before its guard; its rounds must show wrong figures, or
+// the race does not reach the window it looks for.
 #include "grants/drawing/DrawingStore.h"
+#include "import/ImportEngine.h"
+#include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
@@ -55,23 +66,84 @@ QString postingsOf(int round, int pc)
         + rows.join(QStringLiteral(", "));
 }
 
-// The import of one PC: its postings, the amounts, the tree and the
-// balances in one transaction, held open `holdMs` before the commit.
-// Returns the error text ("" when committed).
+bool control()
+{
+    return qEnvironmentVariableIntValue("TARVIDO_RACE_CONTROL") == 1;
+}
+
+// A job waits for the other PC's as long as the server lets it; a conflict
+// runs it again (reading everything again).
+const tv::db::RetryPolicy kRaceRetry{};
+
+// The road that follows the postings, in the caller's import job.
+void amountsTreeAndBalances(Connection &c, tv::import::ImportProgress &progress)
+{
+    tv::import::updateImportedAmounts(c, progress);
+    tv::import::BuildGrantTree(c, progress);
+    tv::import::SetCastka3FromTree(c);
+}
+
+// The re-import of one PC: every posting replaced by its own, the amounts,
+// the tree and the balances in one import job, held open `holdMs` before
+// the commit. Returns the error text ("" when committed).
 QString importRoad(const QString &cs, int round, int pc, int holdMs)
 {
     try {
         Connection c(cs);
         tv::import::ImportProgress progress;
-        tv::db::Transaction tx(c);
-        c.execute(QStringLiteral("DELETE FROM ImportUctyCastky"));
-        c.execute(postingsOf(round, pc));
-        tv::import::updateImportedAmounts(c, progress);
-        tv::import::BuildGrantTree(c, progress);
-        tv::import::SetCastka3FromTree(c);
+        tv::import::runImportJob(
+            c, tv::import::ImportGuard::Tree,
+            [&] {
+                c.execute(QStringLiteral("DELETE FROM ImportUctyCastky"));
+                c.execute(postingsOf(round, pc));
+                amountsTreeAndBalances(c, progress);
+                if (holdMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                return true;
+            },
+            kRaceRetry);
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// The import of one PC that adds its postings, as the postings window runs
+// it: its postings stored, a plain read (the window's group texts), `holdMs`,
+// then the whole road; one import job. The control reads the postings
+// before the guard instead, at the plain read, in a transaction of its own.
+QString addingImportRoad(const QString &cs, int round, int pc, int holdMs)
+{
+    const auto hold = [holdMs] {
         if (holdMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-        tx.commit();
+    };
+    try {
+        Connection c(cs);
+        tv::import::ImportProgress progress;
+        if (control()) {
+            const tv::db::ReadCommitted level(c);
+            tv::db::Transaction tx(c);
+            c.execute(postingsOf(round, pc));
+            tv::import::loadGroupTexts(c);
+            const tv::import::PostingsScan early = tv::import::scanPostings(c, progress);
+            hold();
+            tv::import::UpdateImportAmounts(c, early, progress);
+            tv::import::BuildGrantTree(c, progress);
+            tv::import::SetCastka3FromTree(c);
+            tx.commit();
+            return {};
+        }
+        tv::import::runImportJob(
+            c, tv::import::ImportGuard::Tree,
+            [&] {
+                c.execute(postingsOf(round, pc));
+                tv::import::loadGroupTexts(c);
+                hold();
+                amountsTreeAndBalances(c, progress);
+                return true;
+            },
+            kRaceRetry);
         return {};
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
@@ -110,7 +182,7 @@ QString recalcRoad(const QString &cs)
 {
     try {
         Connection c(cs);
-        if (qEnvironmentVariableIntValue("TARVIDO_RACE_CONTROL") == 1)
+        if (control())
             staleBalances(c);
         else
             tv::grants::recalcAllGrants(c, QStringLiteral("0"));
@@ -139,8 +211,11 @@ protected:
     }
 
     // The grants whose stored balance is not the plan less the level-1
-    // drawing of the stored tree (grants compared trimmed of blanks and tabs).
-    QStringList wrongBalances()
+    // drawing of the stored tree, the tree rows that are not the account
+    // list's, and the account list's amounts that are not the sum of the
+    // committed postings under them (grants compared trimmed of blanks and
+    // tabs).
+    QStringList wrongFigures()
     {
         tv::test::syncClusterNode(cs_, "GrantyPlan");
         tv::test::syncClusterNode(onSecondNode(cs_), "GrantyPlan");
@@ -161,10 +236,20 @@ protected:
             "GrantTabl_Main m WHERE m.`Grant` = i.`Grant` AND m.Ucet = i.Ucet AND m.Castka_import = i.Castka)");
         if (const int missing = c.scalar(treeSql).toInt(); missing > 0)
             wrong << QStringLiteral("tree: %1 level-1 rows differ from the account list").arg(missing);
+        const QString amountsSql =
+            QStringLiteral("SELECT CONCAT(TRIM(i.`Grant`), '/', i.Ucet, ': ', i.Castka, ' <> ', s.total) FROM memImport i "
+                           "JOIN (SELECT i2.id, COALESCE(SUM(IF(UPPER(p.`MD/DAL`) = 'DAL', -1, 1) * %1), 0) AS total "
+                           "FROM memImport i2 LEFT JOIN ImportUctyCastky p "
+                           "ON TRIM(REPLACE(p.`Grant`, '\\t', ' ')) = TRIM(REPLACE(i2.`Grant`, '\\t', ' ')) "
+                           "AND p.Ucet LIKE CONCAT(TRIM(i2.Ucet), '%') GROUP BY i2.id) s ON s.id = i.id "
+                           "WHERE %2 <> s.total")
+                .arg(num("p.Castka"), num("i.Castka"));
+        for (tv::db::Recordset rs = c.openRecordset(amountsSql); !rs.eof(); rs.moveNext())
+            wrong << QStringLiteral("amount ") + rs.value(0).toString();
         return wrong;
     }
 
-    enum class Race { ImportThenRecalc, RecalcThenImport, TwoImports };
+    enum class Race { ImportThenRecalc, RecalcThenImport, TwoImports, TwoAddingImports };
 
     // Runs the rounds; prints and returns the count of wrong rounds.
     int run(Race race, const char *name)
@@ -177,19 +262,23 @@ protected:
             const int delayMs = int(random() % 31);
             QString first, second;
             const auto firstJob = [&] {
-                first = race == Race::RecalcThenImport ? recalcRoad(cs_) : importRoad(cs_, round, 0, holdMs);
+                first = race == Race::RecalcThenImport   ? recalcRoad(cs_)
+                    : race == Race::TwoAddingImports ? addingImportRoad(cs_, round, 0, holdMs)
+                                                     : importRoad(cs_, round, 0, holdMs);
             };
             const auto secondJob = [&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
                 const QString cs2 = onSecondNode(cs_);
-                second = race == Race::ImportThenRecalc ? recalcRoad(cs2) : importRoad(cs2, round, 1, holdMs);
+                second = race == Race::ImportThenRecalc   ? recalcRoad(cs2)
+                    : race == Race::TwoAddingImports ? addingImportRoad(cs2, round, 1, holdMs)
+                                                     : importRoad(cs2, round, 1, holdMs);
             };
             std::thread a(firstJob), b(secondJob);
             a.join();
             b.join();
             firstFailed += !first.isEmpty();
             secondFailed += !second.isEmpty();
-            const QStringList bad = wrongBalances();
+            const QStringList bad = wrongFigures();
             if (!bad.isEmpty()) {
                 ++wrong;
                 std::cout << name << " round " << round << " (delay " << delayMs
@@ -201,6 +290,7 @@ protected:
         }
         std::cout << name << ": " << wrong << " wrong rounds of " << rounds << " (hold " << holdMs
                   << " ms; jobs that failed: first " << firstFailed << ", second " << secondFailed << ")"
+                  << (control() ? " [control]" : "")
                   << (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2") ? "" : " on two nodes") << std::endl;
         return wrong;
     }
@@ -223,4 +313,9 @@ TEST_F(GrantJobsRace, RecalculationThenImport)
 TEST_F(GrantJobsRace, TwoImports)
 {
     EXPECT_EQ(run(Race::TwoImports, "two imports"), 0);
+}
+
+TEST_F(GrantJobsRace, TwoImportsAddingPostingsRunTheWholeRoad)
+{
+    EXPECT_EQ(run(Race::TwoAddingImports, "two imports adding postings, whole road"), 0);
 }

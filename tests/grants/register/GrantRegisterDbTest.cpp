@@ -6,6 +6,7 @@
 #include "grants/register/GrantStore.h"
 
 #include "GrantsTestDb.h"
+#include "budgets/DeleteGrantActiv.h"
 #include "platform/db/DbError.h"
 #include "tests/support/RightsCases.h"
 
@@ -23,6 +24,11 @@ protected:
     void SetUp() override
     {
         GrantsTestDb::SetUp();
+        seed();
+    }
+
+    void seed()
+    {
         // 100 current, 101 ended, 200 archived, 20 with a NULL granted amount.
         exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, Castka2, ukonceni, archiv) VALUES "
              "('100', '9,00', '1,00', '5,00', 'Novák', ' ', '0'),"
@@ -249,6 +255,69 @@ TEST_F(GrantRegisterDb, DeletingRemovesDocumentsAndAccountGroups)
     EXPECT_FALSE(reg.grantNumbers().contains("100"));
     EXPECT_FALSE(numbers(reg.shownRows()).contains("100"));
     EXPECT_EQ(reg.remove(conn(), "100").kind, CommandOutcome::NotFound);
+}
+
+TEST_F(GrantRegisterDb, DeletingOrRenumberingAGrantLocksOnlyThatGrantsRows)
+{
+    // Grant 100 with blanks before and after its number too, as older rows hold it.
+    const auto blankedRows = [this] {
+        exec("INSERT INTO documents (_grant, param1) VALUES ('  100', 'e'), ('100   ', 'f')");
+        exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev) VALUES ('  100', '503', 'v'), ('100   ', '504', 'u')");
+    };
+    blankedRows();
+    const tv::core::Actor admin = actor(2);
+    const struct {
+        const char *name;
+        std::function<void(tv::db::Connection &)> job;
+        const char *groups;    // the group rows' grants afterwards, trimmed
+        const char *documents; // the documents' grants afterwards, trimmed
+    } jobs[] = {
+        {"renumbering in the register",
+         [&](tv::db::Connection &c) { EXPECT_EQ(renumberGrant(c, admin, "100", "300"), GrantChange::Done); },
+         "10,1000,300,300,300,300", "10,1000,300,300,300,300"},
+        {"deleting in the register",
+         [&](tv::db::Connection &c) { EXPECT_EQ(deleteGrant(c, admin, "100"), GrantChange::Done); }, "10,1000",
+         "10,1000"},
+        {"deleting the budget rows (the account groups' window)",
+         [](tv::db::Connection &c) {
+             tv::db::inTransaction(c, [&] { EXPECT_EQ(tv::budgets::DeleteGrantActiv(c, " 100"), 4); });
+         },
+         "10,1000", "10,100,100,100,100,1000"},
+    };
+    const QString others[][2] = {{"GrantyPlan", "_grant"}, {"documents", "_grant"}, {"SkupUctuGrant", "Grant"}};
+    for (const auto &j : jobs) {
+        SCOPED_TRACE(j.name);
+        // Another PC holds every row of the other grants, each by its key.
+        tv::db::Connection other(connectionString());
+        tv::db::Transaction holding(other);
+        for (const auto &[table, column] : others) {
+            const QString key = table == QLatin1String("documents") ? QStringLiteral("id_grant") : QStringLiteral("id");
+            const QString ids = text(QStringLiteral("SELECT GROUP_CONCAT(%1) FROM %2 WHERE TRIM(`%3`) <> '100'")
+                                         .arg(key, table, column));
+            for (const QString &id : ids.split(u','))
+                other.openRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ? FOR UPDATE").arg(key, table),
+                                    {id.toLongLong()});
+        }
+        // The job waits for none of them (a wait ends in the short wait's error).
+        QString error;
+        try {
+            tv::db::Connection c(connectionString());
+            j.job(c);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(error.toStdString(), "");
+        holding.commit();
+        EXPECT_EQ(text("SELECT GROUP_CONCAT(TRIM(`Grant`) ORDER BY TRIM(`Grant`)) FROM SkupUctuGrant").toStdString(),
+                  j.groups);
+        EXPECT_EQ(text("SELECT GROUP_CONCAT(TRIM(_grant) ORDER BY TRIM(_grant)) FROM documents").toStdString(),
+                  j.documents);
+        // Back to the same rows for the next job.
+        for (const auto &[table, column] : others)
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+        seed();
+        blankedRows();
+    }
 }
 
 TEST_F(GrantRegisterDb, TwoRegistersOnOneGrant)

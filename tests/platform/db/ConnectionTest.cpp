@@ -448,3 +448,51 @@ TEST_F(ConnectionTest, RealDeadlockIsSaidInCzechAndARetriedWriteNamesTheDriversW
     EXPECT_FALSE(c.inTransaction());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
 }
+
+// A session setting changed for a scope is put back when the scope ends and
+// the session goes back to the pool; one that cannot be put back never goes
+// back to the pool with the scope's setting.
+TEST_F(ConnectionTest, SessionSettingsArePutBackOrTheSessionLeavesThePool)
+{
+    const QString cs = tv::test::testConnectionString(QString());
+    const auto sessionOf = [](Connection &c) { return c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong(); };
+    const QString level = QStringLiteral("SELECT @@SESSION.tx_isolation");
+    const QString wait = QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout");
+    const struct {
+        const char *guard;
+        std::function<std::shared_ptr<void>(Connection &)> make;
+        QString read;
+        const char *inside;
+    } guards[] = {
+        {"READ COMMITTED", [](Connection &c) { return std::make_shared<ReadCommitted>(c); }, level, "READ-COMMITTED"},
+        {"the short lock wait", [](Connection &c) { return std::make_shared<ScopedLockWait>(c, std::chrono::seconds(2)); },
+         wait, "2"},
+    };
+    for (const auto &g : guards) {
+        SCOPED_TRACE(g.guard);
+        Connection c(cs);
+        const qint64 session = sessionOf(c);
+        const QString outside = c.scalar(g.read).toString();
+        {
+            const std::shared_ptr<void> guard = g.make(c);
+            EXPECT_EQ(c.scalar(g.read).toString(), QString::fromLatin1(g.inside));
+        }
+        EXPECT_EQ(c.scalar(g.read).toString(), outside);
+        c.close();
+        Connection again(cs); // the same session from the pool
+        EXPECT_EQ(sessionOf(again), session);
+        EXPECT_EQ(again.scalar(g.read).toString(), outside);
+    }
+
+    // A setting whose restore fails: the session is not handed out again.
+    Connection c(cs);
+    const qint64 session = sessionOf(c);
+    {
+        const SessionSetting broken(c, QStringLiteral("SET @scope = 1"), QStringLiteral("SET SESSION no_such_setting = 1"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT @scope")).toInt(), 1);
+    }
+    c.close();
+    Connection next(cs);
+    EXPECT_NE(sessionOf(next), session);
+    EXPECT_TRUE(next.scalar(QStringLiteral("SELECT @scope")).isNull());
+}

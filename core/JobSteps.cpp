@@ -1,8 +1,8 @@
-#include "grants/drawing/JobSteps.h"
+#include "core/JobSteps.h"
 
 #include <mutex>
 
-namespace tv::grants {
+namespace tv::core {
 
 namespace {
 std::mutex hookMutex;
@@ -26,4 +26,4 @@ void jobStep(JobStep step)
         hook(step);
 }
 
-} // namespace tv::grants
+} // namespace tv::core

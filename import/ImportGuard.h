@@ -1,0 +1,90 @@
+// The first lock of the import jobs. A job that writes figures computed
+// from rows other jobs write (the account list, the postings, the amount
+// update, the tree build, the budget import) takes its family's guard row
+// before it reads or writes anything it computes from, and reads at READ
+// COMMITTED afterwards: two jobs of one family then run one after the
+// other, and each reads what the jobs before it committed plus its own
+// writes. The row is written last, before the commit, so that a cluster
+// certifies two such jobs on two nodes against each other (one is refused
+// and runs again); until then the job has written nothing of its own, and
+// the tables it has not written may be read from a snapshot begun after the
+// lock (db::Snapshot streams them). The lock order: core/PlanLocks.h.
+#pragma once
+
+#include "core/JobSteps.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SessionSetting.h"
+
+#include <type_traits>
+
+namespace tv::import {
+
+enum class ImportGuard {
+    Tree,   // memImport, ImportUctyCastky, the tree tables and the balances
+    Budget, // RozpocetFakt and the granted amounts
+};
+
+// Locks the guard's row (SELECT ... FOR UPDATE; a missing row is added).
+// Call it first in the job's transaction.
+void lockImportGuard(db::Connection &conn, ImportGuard guard);
+
+// Adds 1 to the guard's row: the job's last write before its commit.
+void markImportGuard(db::Connection &conn, ImportGuard guard);
+
+// Runs `work` as an import job on `conn` (no transaction open): at READ
+// COMMITTED, in a transaction begun by lockImportGuard, committed after
+// markImportGuard when `work` returns true, rolled back when it returns
+// false. A deadlock or a conflicting commit runs it again from the start,
+// reading everything again (db::inTransaction with `policy`, whose lockWait
+// bounds the wait for another PC's job). Returns what `work` returned.
+template <class Work>
+bool runImportJob(db::Connection &conn, ImportGuard guard, Work &&work, const db::RetryPolicy &policy = db::kWriteRetry)
+{
+    const db::ReadCommitted level(conn);
+    return db::inTransaction(
+        conn,
+        [&] {
+            core::jobStep(core::JobStep::Begun);
+            lockImportGuard(conn, guard);
+            if (!work()) {
+                conn.rollback();
+                return false;
+            }
+            markImportGuard(conn, guard);
+            return true;
+        },
+        policy);
+}
+
+// Runs `work` inside the caller's open transaction, which must read at READ
+// COMMITTED (db::DbError(Usage) otherwise), taking the guard before it and
+// writing it after it (both again when the caller's job has: harmless); or,
+// with no transaction open, as an import job of its own (runImportJob).
+// Returns what `work` returns.
+template <class Work>
+auto joinOrRunImportJob(db::Connection &conn, ImportGuard guard, Work &&work) -> decltype(work())
+{
+    using Result = decltype(work());
+    const auto guarded = [&]() -> Result {
+        lockImportGuard(conn, guard);
+        if constexpr (std::is_void_v<Result>) {
+            work();
+            markImportGuard(conn, guard);
+        } else {
+            Result result = work();
+            markImportGuard(conn, guard);
+            return result;
+        }
+    };
+    if (conn.inTransaction()) {
+        db::requireReadsCommitted(conn);
+        return guarded();
+    }
+    const db::ReadCommitted level(conn);
+    return db::inTransaction(conn, [&]() -> Result {
+        core::jobStep(core::JobStep::Begun);
+        return guarded();
+    });
+}
+
+} // namespace tv::import

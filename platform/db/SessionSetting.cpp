@@ -1,0 +1,62 @@
+#include "platform/db/SessionSetting.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OdbcSession.h"
+
+#include <QStringList>
+
+namespace tv::db {
+
+SessionSetting::SessionSetting(Connection &connection, const QString &set, QString restore)
+    : m_connection(connection), m_restore(std::move(restore))
+{
+    m_connection.execute(set);
+}
+
+SessionSetting::~SessionSetting()
+{
+    if (!m_connection.isOpen())
+        return;
+    try {
+        m_connection.execute(m_restore);
+    } catch (const DbError &) {
+        // Never back to the pool with the scope's setting.
+        m_connection.session()->markBroken();
+    }
+}
+
+namespace {
+
+QString sessionLevel(Connection &connection)
+{
+    return connection.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString();
+}
+
+} // namespace
+
+ReadCommitted::ReadCommitted(Connection &connection)
+{
+    static const QStringList levels{QStringLiteral("READ-UNCOMMITTED"), QStringLiteral("READ-COMMITTED"),
+                                    QStringLiteral("REPEATABLE-READ"), QStringLiteral("SERIALIZABLE")};
+    const QString previous = sessionLevel(connection);
+    // A level the server names otherwise goes back to the server's own.
+    const QString restore = levels.contains(previous)
+        ? QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ") + QString(previous).replace(u'-', u' ')
+        : QStringLiteral("SET SESSION tx_isolation = DEFAULT");
+    m_setting.emplace(connection, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"), restore);
+}
+
+bool readsCommitted(Connection &connection)
+{
+    return sessionLevel(connection) == QLatin1String("READ-COMMITTED");
+}
+
+void requireReadsCommitted(Connection &connection)
+{
+    if (!readsCommitted(connection))
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Výpočet částek"),
+                      QStringLiteral("Částky se počítají jen v transakci na úrovni READ COMMITTED."));
+}
+
+} // namespace tv::db
