@@ -272,8 +272,7 @@ QString ImportLineCheck::refusal(const QString &path) const
     const auto notUtf8 = [&](qint64 line) {
         return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "
                               "(např. znak rozdělený na půl).")
-                   .arg(path)
-                   .arg(line)
+                   .arg(path, QString::number(line))
             + cannot;
     };
     switch (damage_) {
@@ -281,8 +280,7 @@ QString ImportLineCheck::refusal(const QString &path) const
         break;
     case Damage::Nul:
         return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 obsahuje nulový bajt.")
-                   .arg(path)
-                   .arg(firstDamaged_)
+                   .arg(path, QString::number(firstDamaged_))
             + cannot;
     case Damage::NotUtf8:
         return notUtf8(firstDamaged_);
@@ -295,16 +293,12 @@ QString ImportLineCheck::refusal(const QString &path) const
     case text::TextBytes::Refusal::Mixed:
         return QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje text "
                               "v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte.")
-                   .arg(path)
-                   .arg(letter_.line)
-                   .arg(notUtf8_.line)
+                   .arg(path, QString::number(letter_.line), QString::number(notUtf8_.line))
             + cannot;
     case text::TextBytes::Refusal::Undefined:
         return QStringLiteral("Importní soubor %1 není text v kódování UTF-8 ani windows-1250: v UTF-8 ho nedává "
                               "řádek %2, ve windows-1250 řádek %3.")
-                   .arg(path)
-                   .arg(notUtf8_.line)
-                   .arg(undefined_.line)
+                   .arg(path, QString::number(notUtf8_.line), QString::number(undefined_.line))
             + cannot;
     }
     if (decided_ && !bytes_.ascii() && bytes_.encoding() != format_.encoding)
@@ -312,10 +306,8 @@ QString ImportLineCheck::refusal(const QString &path) const
     if (fieldFaults_ * 2 > dataLines_)
         return QStringLiteral("Importní soubor %1 nelze zpracovat: %2 z %3 datových řádků nemá některý ze sloupců, "
                               "které import čte, nebo obsahuje sloupce dvou řádků%4.")
-            .arg(path)
-            .arg(fieldFaults_)
-            .arg(dataLines_)
-            .arg(importLineNumbers(listed_, fieldFaults_));
+            .arg(path, QString::number(fieldFaults_), QString::number(dataLines_),
+                 importLineNumbers(listed_, fieldFaults_));
     return {};
 }
 
