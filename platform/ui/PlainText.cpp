@@ -14,12 +14,19 @@ void plainTextLabels(QWidget *root)
     for (QLabel *l : root->findChildren<QLabel *>())
         l->setTextFormat(Qt::PlainText);
     // A box given a value longer than it shows its beginning: the toolkit
-    // leaves the cursor, and so the view, at the value's end.
-    for (QLineEdit *e : root->findChildren<QLineEdit *>())
-        QObject::connect(e, &QLineEdit::textChanged, e, [e] {
-            if (!e->isModified() && !e->hasFocus()) // set by the program, not typed
+    // leaves the cursor, and so the view, at the value's end. The same value
+    // set again moves the cursor to the end without a change of the text.
+    for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
+        const auto setByProgram = [e] { return !e->isModified() && !e->hasFocus() && !e->hasSelectedText(); };
+        QObject::connect(e, &QLineEdit::textChanged, e, [e, setByProgram] {
+            if (setByProgram())
                 e->setCursorPosition(0);
         });
+        QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [e, setByProgram](int, int now) {
+            if (now > 0 && now == e->text().size() && setByProgram())
+                e->setCursorPosition(0);
+        });
+    }
 }
 
 QLabel *plainLabel(const QString &text, QWidget *parent)

@@ -202,6 +202,26 @@ TEST_F(RecordPanelTest, BoxesAndCellsShowTheirValuesWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
+// An item named wider than its box shows the name's beginning, whether the
+// order is the first shown or chosen from the list afterwards.
+TEST_F(RecordPanelTest, ItemBoxesShowTheBeginningOfLongNames)
+{
+    const QString name = QStringLiteral("Kyselina chlorovodíková 35 %, (K-35) p.a. pro analýzu");
+    for (int i = 1; i <= 2; ++i)
+        addOrder({{"Cis_obj", number(i)}, {"Typ", "1"}, {"LineRec1", name + QStringLiteral("#96,00#")}});
+    auto w = open();
+    w->resize(1270, 700);
+    QApplication::processEvents();
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        select(*w, row);
+        QApplication::processEvents();
+        EXPECT_EQ(w->txtFields(tv::orders::kItemLines[0].goods)->text(), name);
+        const QStringList faults = tv::test::boxStartFaults(w.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
 // An item line's boxes: a stored quantity with its unit longer than the
 // box's longest input (written by the order entry, whose box takes what the
 // column holds) shows whole and stays whole when the panel saves, and so
