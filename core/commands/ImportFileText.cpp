@@ -48,7 +48,17 @@ QString importLineTooLongMessage(qint64 line)
 class ImportFormatScanner::Counter : public ImportFieldTokens::Sink {
 public:
     explicit Counter(ImportFormatScanner &s) : s_(s) {}
-    void text(QByteArrayView bytes) override { head(bytes.size()); }
+    void text(QByteArrayView bytes) override
+    {
+        head(bytes.size());
+        if (!s_.headEnded_)
+            return;
+        const auto tabs = std::count(bytes.begin(), bytes.end(), '\t');
+        for (Shape &shape : s_.shapes_) {
+            shape.fields += tabs;
+            shape.open = shape.open || !bytes.isEmpty();
+        }
+    }
     void lineBreak(ImportBreak kind, qint64) override
     {
         if (!s_.headEnded_) {
@@ -57,6 +67,11 @@ public:
             return;
         }
         ++(kind == ImportBreak::CrLf ? s_.crLf_ : kind == ImportBreak::Lf ? s_.lf_ : s_.cr_);
+        for (const ImportLineEnd end : {ImportLineEnd::CrLf, ImportLineEnd::Lf, ImportLineEnd::Cr}) {
+            if (!ends(end, kind))
+                continue;
+            s_.shapes_[int(end)].end();
+        }
     }
 
 private:
@@ -70,6 +85,29 @@ private:
     }
     ImportFormatScanner &s_;
 };
+
+bool ImportFormatScanner::ends(ImportLineEnd end, ImportBreak kind)
+{
+    return kind == ImportBreak::CrLf || (kind == ImportBreak::Lf && end == ImportLineEnd::Lf)
+           || (kind == ImportBreak::Cr && end == ImportLineEnd::Cr);
+}
+
+void ImportFormatScanner::Shape::end()
+{
+    ++lines;
+    ++byFields[fields];
+    fields = 1;
+    open = false;
+}
+
+qint64 ImportFormatScanner::Shape::alike() const
+{
+    qint64 most = 0;
+    for (auto it = byFields.cbegin(); it != byFields.cend(); ++it)
+        if (it.key() >= 2)
+            most = std::max(most, it.value());
+    return most;
+}
 
 void ImportFormatScanner::feed(QByteArrayView block)
 {
@@ -119,6 +157,14 @@ ImportFileFormat ImportFormatScanner::finish()
                 format.lineEnd = e;
                 break;
             }
+    // Lone breaks typed in texts may outnumber the CR LFs that end the rows:
+    // then the rows CR LF ends are alike, the pieces the lone breaks cut are not.
+    for (Shape &shape : shapes_)
+        if (shape.open) // the last line, without an end
+            shape.end();
+    if (const Shape &crLf = shapes_[int(ImportLineEnd::CrLf)], &lone = shapes_[int(format.lineEnd)];
+        format.lineEnd != ImportLineEnd::CrLf && crLf_ > 0 && crLf.alike() * lone.lines > lone.alike() * crLf.lines)
+        format.lineEnd = ImportLineEnd::CrLf;
     // A BOM declares UTF-8; otherwise the bytes decide (ImportLineCheck).
     format.encoding = format.bom ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
     return format;
