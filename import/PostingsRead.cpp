@@ -36,9 +36,8 @@ void readPostings(db::Snapshot &snapshot, const std::optional<QString> &grant, R
         filter << QStringLiteral("%") + db::escapeLike(grant->trimmed()) + QStringLiteral("%");
     }
     constexpr int Page = 200000;
-    sql += QStringLiteral(" ORDER BY `id`");
     if (!snapshot.streams())
-        sql += QStringLiteral(" LIMIT %1").arg(Page);
+        sql += QStringLiteral(" ORDER BY `id` LIMIT %1").arg(Page);
     qint64 rows = 0;
     qint64 last = 0;
     if (hook)
@@ -69,22 +68,23 @@ qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
                     const std::function<void(const db::RowStream &rs, qint64 id)> &row)
 {
     progress.setBar(1, 0);
-    // The rows come by key: the bar walks the keys from the lowest to the
-    // highest (both from the index, where a count would read every row).
+    // The bar's steps are counted from the keys (their lowest, highest and
+    // step, from the index), where a COUNT(*) would read every posting first.
     const QVariant lowest = snapshot.scalar(QStringLiteral("SELECT MIN(`id`) FROM `ImportUctyCastky`"));
     if (lowest.isNull())
         return 0;
-    const qint64 from = lowest.toLongLong();
-    const qint64 to = snapshot.scalar(QStringLiteral("SELECT MAX(`id`) FROM `ImportUctyCastky`")).toLongLong();
-    const double perKey = 100.0 / double(std::max<qint64>(to - from + 1, 1));
+    const qint64 highest = snapshot.scalar(QStringLiteral("SELECT MAX(`id`) FROM `ImportUctyCastky`")).toLongLong();
+    const qint64 step =
+        std::max<qint64>(snapshot.scalar(QStringLiteral("SELECT @@auto_increment_increment")).toLongLong(), 1);
+    const qint64 expected = (highest - lowest.toLongLong()) / step + 1;
     qint64 count = 0;
+    ProgressWalk walk(progress, 1, expected, 0);
     readPostings(snapshot, std::nullopt, [&](const db::RowStream &rs, qint64 id) {
         row(rs, id);
         ++count;
-        progress.setBar(1, float(std::min(100.0, double(id - from + 1) * perKey)));
-        checkStop(progress);
+        walk.step();
     });
-    progress.setBar(1, 0);
+    walk.finish();
     return count;
 }
 
