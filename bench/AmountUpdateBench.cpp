@@ -1,35 +1,44 @@
 // Update of the imported amounts against the private server: class rows,
-// amounts, tree and Castka3 over 1,000,000 postings with 25, 100 and 1,000
-// accounts per grant, 30,000 memImport rows and 1,000 plans, committed, its
+// amounts, tree and Castka3 over 1,000,000 and 2,000,000 postings with 25,
+// 100 and 1,000 accounts per grant, 30,000 memImport rows and 1,000 plans
+// (BM_AmountUpdate/<accounts>/<postings>), committed, its
 // amounts checked against the server's sums of the same postings and its
 // balances against the tree. Beside the job, round by round, its floor: the
 // server's own client reading the same postings raw plus writing the rows
 // the job wrote in one plain transaction (target: at most 2x), and (raw_)
-// the same with the read raw through Connector/C. Parts of the
-// job alone, and the client's read and GROUP BY of the postings, for the
-// break-down.
+// the same with the read raw through Connector/C. Parts of the job alone,
+// each beside its own floor, for the break-down; the whole job also prints
+// where its time goes, stage by stage beside the same stage of its floors.
+// Every job runs beside its floors in the same rounds (bench/BenchFloor.h)
+// and checks its result.
 #include "bench/BalanceCheck.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchFloor.h"
 #include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/PostingSumsCheck.h"
 
+#include "core/JobSteps.h"
 #include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
 #include "import/PostingsDrawing.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
+#include "platform/MemoryUse.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace tv::import;
@@ -42,17 +51,25 @@ namespace {
 const int kGrants = tv::bench::sized(1000, 50);
 const int kPostings = tv::bench::sized(1000000, 20000);
 
+// The postings of a benchmark whose second argument names them (a fiftieth
+// in the check run).
+int postingsOf(const benchmark::State &state)
+{
+    return tv::bench::sized(int(state.range(1)), int(state.range(1) / 50));
+}
+
 // The postings as the job reads them.
 const QString kPostingsRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky");
 
-// The database with `accounts` accounts per grant (made once per process).
-const QString &database(int accounts)
+// The database with `accounts` accounts per grant over `postings` postings
+// (made once per process).
+const QString &database(int accounts, int postings = kPostings)
 {
-    static std::map<int, QString> made;
-    QString &db = made[accounts];
+    static std::map<std::pair<int, int>, QString> made;
+    QString &db = made[{accounts, postings}];
     if (!db.isEmpty())
         return db;
-    db = tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench%1_").arg(accounts));
+    db = tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench%1_%2").arg(accounts).arg(postings));
     tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
     tv::test::runScript(db, QStringLiteral(
         "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
@@ -73,7 +90,7 @@ const QString &database(int accounts)
         .arg(kGrants)
         .arg(30 * kGrants - 1)
         .arg(2 * kGrants)
-        .arg(kPostings - 1));
+        .arg(postings - 1));
     return db;
 }
 
@@ -81,21 +98,13 @@ const QString &database(int accounts)
 // (by grant and account) over the row's account list.
 int wrongAmounts(Connection &c)
 {
-    std::map<QString, std::vector<std::pair<QString, qint64>>> byGrant;
-    {
-        tv::db::RowStream rs(c, QStringLiteral(
-            "SELECT TRIM(`Grant`), `Ucet`, CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * "
-            "CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) "
-            "FROM `ImportUctyCastky` GROUP BY TRIM(`Grant`), `Ucet`"));
-        while (rs.next())
-            byGrant[rs.text(0)].emplace_back(rs.text(1), rs.value(2).toLongLong());
-    }
+    const tv::bench::ServerSums byGrant = tv::bench::serverPostingSums(c);
     int wrong = 0;
     tv::db::RowStream rows(c, QStringLiteral("SELECT TRIM(`Grant`), `Ucet`, `Castka` FROM `memImport`"));
     while (rows.next()) {
         const QStringList items = rows.text(1).split(u',');
         qint64 expected = 0;
-        for (const auto &[account, sum] : byGrant[rows.text(0)])
+        for (const auto &[account, sum] : byGrant.value(rows.text(0)))
             if (std::any_of(items.cbegin(), items.cend(), [&account](const QString &i) {
                     return i.isEmpty() || (!i.trimmed().isEmpty() && account.startsWith(i.trimmed()));
                 }))
@@ -104,6 +113,36 @@ int wrongAmounts(Connection &c)
         if (!stored || stored->hundredths() != expected)
             ++wrong;
     }
+    return wrong;
+}
+
+// The rows the tree lacks or has beyond memImport's: every memImport row
+// (grant, account, trimmed name, tree amount) must stand in the level table
+// of its account's length, and no other row there.
+int wrongTree(Connection &c)
+{
+    std::map<QString, int> rows; // memImport's +1, the tree's -1
+    const auto key = [](int level, const tv::db::RowStream &rs, const QString &amount) {
+        return QStringList{QString::number(level), rs.text(0), rs.text(1), rs.text(2).trimmed(), amount}.join(u'\x1f');
+    };
+    {
+        tv::db::RowStream rs(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport"));
+        while (rs.next()) {
+            const int level = treeLevel(rs.text(1));
+            ++rows[key(level >= 1 && level <= 3 ? level : 4, rs, treeAmount(rs.text(3)))];
+        }
+    }
+    const char *tables[] = {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"};
+    for (int level = 1; level <= 4; ++level) {
+        tv::db::RowStream rs(c, QStringLiteral("SELECT `Grant`, Ucet, Nazev, %1 FROM %2")
+                                    .arg(level == 1 ? QStringLiteral("Castka_import") : QStringLiteral("Castka"),
+                                         QString::fromLatin1(tables[level - 1])));
+        while (rs.next())
+            --rows[key(level, rs, rs.text(3))];
+    }
+    int wrong = 0;
+    for (const auto &[row, count] : rows)
+        wrong += std::abs(count);
     return wrong;
 }
 
@@ -188,13 +227,16 @@ QByteArray inserts(const QByteArray &head, const QList<QByteArray> &rows, const 
     return out;
 }
 
-// What the job wrote, from the rows before and after it, as a plain script
-// for the server's client: one transaction that deletes the rows it deleted,
-// sets by key the columns it set where they changed, and adds the rows it added.
-QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
+// What the job wrote, from the rows before and after it, as plain
+// statements for the server's client, by table (kWritten's order): delete
+// the rows it deleted, set by key the columns it set where they changed, and
+// add the rows it added. Each table's ends without its last ";" ("DO 0"
+// when the job wrote none of its rows).
+std::vector<QByteArray> plainWritesOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
 {
-    QByteArray script = "START TRANSACTION;\n";
+    std::vector<QByteArray> tables;
     for (size_t t = 0; t < std::size(kWritten); ++t) {
+        QByteArray script;
         const Written &w = kWritten[t];
         QList<QByteArray> gone, set, added;
         for (const auto &[id, values] : before[t])
@@ -215,160 +257,362 @@ QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::v
         script += inserts(QByteArray(w.table) + " (id, " + w.columns.mid(0, w.setColumns).join(", ") + ')', set,
                           " ON DUPLICATE KEY UPDATE " + updates.join(", "));
         script += inserts(QByteArray(w.table) + " (" + w.columns.join(", ") + ')', added);
+        script.chop(2); // the last ";\n"
+        tables.push_back(script.isEmpty() ? QByteArray("DO 0") : script);
     }
+    return tables;
+}
+
+// The same in one transaction, as one script.
+QByteArray plainWriteOfTheJob(const std::vector<TableRows> &before, const std::vector<TableRows> &after)
+{
+    QByteArray script = "START TRANSACTION;\n";
+    for (const QByteArray &table : plainWritesOfTheJob(before, after))
+        script += table + ";\n";
     return script + "COMMIT";
+}
+
+// What a part of the job wrote, taken once before the rounds from its own
+// run: the rows of the written tables after `reset` and after `part`, and
+// the plain script that writes the difference.
+struct PartWrite {
+    std::vector<TableRows> after;
+    QByteArray script;
+    std::vector<QByteArray> byTable; // the same statements, by table
+};
+template <class Reset, class Part>
+PartWrite partWrite(const QString &cs, Reset &&reset, Part &&part)
+{
+    reset();
+    const std::vector<TableRows> before = writtenRows(cs);
+    part();
+    PartWrite w{writtenRows(cs), {}, {}};
+    w.script = plainWriteOfTheJob(before, w.after);
+    w.byTable = plainWritesOfTheJob(before, w.after);
+    return w;
+}
+
+// The stages of the whole job, in their order, and the mean milliseconds
+// per round that the job and each floor spent in them.
+enum Stage { List, Read, Classes, MemImportWrites, Tree, Balances, Commit, kStages };
+const char *const kStageNames[kStages] = {"list", "read", "classes", "memImport", "tree", "balances", "commit"};
+using StageSeconds = std::array<double, kStages>;
+
+// The moments the job passes its stages, taken from the hooks it already
+// calls (nothing is added to its own work): the list locked and read (its
+// job step), the postings walked (bar 1 back at 0), the amounts' writes
+// begun (bar 2 shown); the calls after updateImportedAmounts are marked by
+// the caller.
+class StageClock : public ImportProgress
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Marks the start and sets the job step hook; the destructor clears it.
+    StageClock()
+    {
+        m_marks.fill(Clock::now());
+        tv::core::setJobStepHook([this](tv::core::JobStep step) {
+            if (step == tv::core::JobStep::MemImportLocked && !m_locked) {
+                m_locked = true;
+                m_marks[Read] = Clock::now();
+            }
+        });
+    }
+    ~StageClock() override { tv::core::setJobStepHook({}); }
+    StageClock(const StageClock &) = delete;
+    StageClock &operator=(const StageClock &) = delete;
+
+    void setBar(int bar, float value) override
+    {
+        if (bar == 1 && value == 0 && !m_writing)
+            m_marks[Classes] = Clock::now();
+    }
+    void showBar2(bool on) override
+    {
+        if (on && !m_writing) {
+            m_writing = true;
+            m_marks[MemImportWrites] = Clock::now();
+        }
+    }
+    // `stage` begins now (the one before it ends).
+    void begin(Stage stage) { m_marks[size_t(stage)] = Clock::now(); }
+    // The seconds of each stage, the last ending now.
+    StageSeconds seconds() const
+    {
+        StageSeconds s{};
+        for (size_t i = 0; i < kStages; ++i)
+            s[i] = std::chrono::duration<double>((i + 1 < kStages ? m_marks[i + 1] : Clock::now()) - m_marks[i]).count();
+        return s;
+    }
+
+private:
+    std::array<Clock::time_point, kStages> m_marks;
+    bool m_locked = false;
+    bool m_writing = false;
+};
+
+// "  split ms ...": each stage's mean per round for the job and each floor
+// ("-" where a floor has no such stage), then the job's time beyond the
+// last floor's, stage by stage.
+std::string stageSplitLine(const std::vector<StageSeconds> &totals, int rounds)
+{
+    std::string line = "  split ms (job | floor | raw_floor, mean of " + std::to_string(rounds) + " rounds):";
+    std::string beyond = "; beyond raw_floor:";
+    char buf[64];
+    for (size_t i = 0; i < kStages; ++i) {
+        line += std::string(i ? "," : "") + ' ' + kStageNames[i] + ' ';
+        for (size_t k = 0; k < totals.size(); ++k) {
+            const double ms = 1000 * totals[k][i] / rounds;
+            std::snprintf(buf, sizeof buf, k == 0 || ms > 0 ? "%.0f" : "-", ms);
+            line += (k ? "|" : "") + std::string(buf);
+        }
+        std::snprintf(buf, sizeof buf, "%s %s %+.0f", i ? "," : "", kStageNames[i],
+                      1000 * (totals.front()[i] - totals.back()[i]) / rounds);
+        beyond += buf;
+    }
+    return line + beyond;
 }
 
 // The whole job (class rows, amounts, tree, balances) in one transaction,
 // round by round beside its floor: the client reading the postings the job
 // reads (`mariadb --batch --quick`) plus the client writing the rows the job
-// wrote, in one plain transaction. Target: at most 2x.
+// writes, in one plain transaction, and (raw_) the same with the read raw
+// through Connector/C. Target: at most 2x. Each round's job is checked: its
+// amounts against the server's sums, its balances against the tree, its
+// rows against those of the job's run before the rounds (from which the
+// floors' write is made), and each floor's write against the same rows.
+// The line under the row splits the job's time and the floors' into the
+// stages: the locked read of the list, the postings read, the class rows
+// named, the memImport writes, the tree (its differences written), the
+// balances and the commit; the floors' writes are the same tables' rows.
 void BM_AmountUpdate(benchmark::State &state)
 {
-    const QString db = database(int(state.range(0)));
+    const QString db = database(int(state.range(0)), postingsOf(state));
     const QString cs = tv::test::testConnectionString(db);
-    tv::bench::SideBySide rounds, raw; // raw: the read through Connector/C
+    tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
-    const auto runJob = [&cs](qint64 &rows, int &plans) {
+    std::vector<StageSeconds> split(3, StageSeconds{}); // the job, the floor, raw_
+    const auto runJob = [&cs](qint64 &rows, int &plans, StageClock &clock) {
         Connection c(cs);
-        ImportProgress progress;
         runImportJob(c, ImportGuard::Tree, [&] {
-            updateImportedAmounts(c, progress);
+            updateImportedAmounts(c, clock);
+            clock.begin(Tree);
+            ImportProgress progress;
             rows = BuildGrantTree(c, progress).rows;
+            clock.begin(Balances);
             plans = SetCastka3FromTree(c);
+            clock.begin(Commit);
             return true;
         });
     };
-    try {
+    const auto runJobAlone = [&](qint64 &rows, int &plans) {
+        StageClock clock;
+        runJob(rows, plans, clock);
+    };
+    rounds.measure([&] {
+        tv::bench::ServerClient client(db);
+        tv::bench::ConnectorClient connector(db);
+        qint64 rows = 0;
+        int plans = 0;
+        runJobAlone(rows, plans); // the tree the rounds start from
+        const PartWrite written = partWrite(cs, [&] { resetForJob(cs); }, [&] { runJobAlone(rows, plans); });
+        // The floor's writes in the job's order: memImport, the tree, the plans.
+        QByteArray treeWrites;
+        for (size_t t = 2; t < written.byTable.size(); ++t)
+            treeWrites += (treeWrites.isEmpty() ? "" : ";\n") + written.byTable[t];
+        const std::array<std::pair<Stage, QString>, 4> floorWrites{{
+            {MemImportWrites, QString::fromUtf8("START TRANSACTION;\n" + written.byTable[0])},
+            {Tree, QString::fromUtf8(treeWrites)},
+            {Balances, QString::fromUtf8(written.byTable[1])},
+            {Commit, QStringLiteral("COMMIT")},
+        }};
+        const auto job = [&] {
+            resetForJob(cs);
+            tv::memory::returnFreeMemory();
+            tv::bench::resetPeakResident();
+            const qint64 resident = tv::bench::residentBytes();
+            StageSeconds stages{};
+            const double seconds = tv::bench::secondsOf([&] {
+                StageClock clock;
+                runJob(rows, plans, clock);
+                stages = clock.seconds();
+            });
+            peak = std::max(peak, tv::bench::peakResidentBytes() - resident);
+            tv::bench::require(rows >= 30 * kGrants && plans == kGrants, "unexpected counts");
+            Connection c(cs);
+            tv::bench::require(wrongAmounts(c) == 0, "amounts differ from the server's sums");
+            tv::bench::require(wrongTree(c) == 0, "the tree differs from memImport");
+            tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
+            tv::bench::require(sameRows(writtenRows(cs), written.after), "the job wrote other rows than before");
+            for (size_t i = 0; i < kStages; ++i)
+                split[0][i] += stages[i];
+            return seconds;
+        };
+        const auto floorWith = [&](size_t column, auto read) {
+            return [&, column, read] {
+                resetForJob(cs);
+                StageSeconds stages{};
+                const double seconds = tv::bench::secondsOf([&] {
+                    stages[Read] = tv::bench::secondsOf(read);
+                    for (const auto &write : floorWrites)
+                        stages[write.first] = tv::bench::secondsOf([&] { client.run(write.second); });
+                });
+                tv::bench::require(sameRows(writtenRows(cs), written.after),
+                                   "the floor's write did not give the job's rows");
+                for (size_t i = 0; i < kStages; ++i)
+                    split[column][i] += stages[i];
+                return seconds;
+            };
+        };
+        const auto clientFloor = floorWith(1, [&] { client.run(kPostingsRead); });
+        const auto rawFloor = floorWith(2, [&] { connector.read(kPostingsRead); });
+        for (auto _ : state)
+            if (!rounds.run(job, clientFloor, rawFloor))
+                break;
+    });
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    if (rounds.rounds() > 0)
+        tv::bench::detail::notes().push_back(stageSplitLine(split, rounds.rounds()));
+}
+BENCHMARK(BM_AmountUpdate)
+    ->ArgsProduct({{25, 100, 1000}, {1000000, 2000000}})
+    ->ArgNames({"accounts", "postings"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Apply(tv::bench::onceInCheckRun);
+
+// A part of the job alone, in a transaction of its own after `reset`,
+// beside its floor: `read` (the part's read, raw through Connector/C) and
+// the client's plain write of the rows the part writes. Each round's part
+// is checked by `check` and against the rows of its run before the rounds.
+template <class Reset, class Part, class Read, class Check>
+void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read, Check check)
+{
+    const QString db = database(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::Rounds rounds(state);
+    rounds.measure([&] {
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
         {
-            qint64 rows = 0;
-            int plans = 0;
-            runJob(rows, plans); // the tree the rounds start from
+            Connection c(cs);
+            ImportProgress progress;
+            runImportJob(c, ImportGuard::Tree, [&] {
+                updateImportedAmounts(c, progress); // every class row, amount and balance in place
+                BuildGrantTree(c, progress);
+                SetCastka3FromTree(c);
+                return true;
+            });
         }
+        const auto inTransaction = [&] {
+            Connection c(cs);
+            runImportJob(c, ImportGuard::Tree, [&] {
+                part(c);
+                return true;
+            });
+        };
+        const PartWrite written = partWrite(cs, [&] { reset(cs); }, inTransaction);
         for (auto _ : state) {
-            resetForJob(cs);
-            const std::vector<TableRows> before = writtenRows(cs);
-            malloc_trim(0);
-            tv::bench::resetPeakResident();
-            const qint64 resident = tv::bench::residentBytes();
-            qint64 rows = 0;
-            int plans = 0;
-            const double job = tv::bench::secondsOf([&] { runJob(rows, plans); });
-            peak = std::max(peak, tv::bench::peakResidentBytes() - resident);
-            if (rows < 30 * kGrants || plans != kGrants) {
-                state.SkipWithError("unexpected counts");
+            const bool ran = rounds.run(
+                [&] {
+                    reset(cs);
+                    const double seconds = tv::bench::secondsOf(inTransaction);
+                    Connection c(cs);
+                    check(c);
+                    tv::bench::require(sameRows(writtenRows(cs), written.after), "the part wrote other rows than before");
+                    return seconds;
+                },
+                [&] {
+                    reset(cs);
+                    return tv::bench::secondsOf([&] {
+                        read(connector);
+                        client.run(QString::fromUtf8(written.script));
+                    });
+                });
+            if (!ran)
                 break;
-            }
-            const std::vector<TableRows> after = writtenRows(cs);
-            const QByteArray write = plainWriteOfTheJob(before, after);
-            resetForJob(cs);
-            const double floor = tv::bench::secondsOf([&] {
-                client.run(kPostingsRead);
-                client.run(QString::fromUtf8(write));
-            });
-            if (!sameRows(writtenRows(cs), after)) {
-                state.SkipWithError("the floor's write did not give the job's rows");
-                break;
-            }
-            resetForJob(cs);
-            const double rawFloor = tv::bench::secondsOf([&] {
-                connector.read(kPostingsRead);
-                client.run(QString::fromUtf8(write));
-            });
-            state.SetIterationTime(job);
-            rounds.add(job, floor);
-            raw.add(job, rawFloor);
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    Connection c(cs);
-    if (const int wrong = wrongAmounts(c))
-        state.SkipWithError(QStringLiteral("%1 amounts differ from the server's sums").arg(wrong).toUtf8().constData());
-    else if (const int wrongPlans = tv::bench::wrongBalances(c))
-        state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
-    rounds.report(state);
-    raw.report(state, "raw_");
-    state.counters["peak_MB"] = double(peak) / 1e6;
+    });
 }
-BENCHMARK(BM_AmountUpdate)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The tree build alone, as a job of its own.
+// The tree build alone (from memImport with its amounts), beside the raw
+// read of memImport and the plain write of the tree rows it writes; the
+// tree must hold memImport's rows, and the balances agree with it.
 void BM_TreeBuild(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
-    for (auto _ : state) {
-        Connection c(cs);
-        ImportProgress progress;
-        if (BuildGrantTree(c, progress).rows < 30 * kGrants) {
-            state.SkipWithError("unexpected counts");
-            break;
-        }
-    }
+    partBesideFloor(
+        state,
+        [](const QString &cs) {
+            Connection c(cs);
+            c.execute(QStringLiteral("UPDATE GrantTabl_Main SET Castka = '0,00', Castka_import = '0,00'"));
+            for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+                c.execute(QStringLiteral("UPDATE %1 SET Castka = '0,00'").arg(QString::fromLatin1(t)));
+        },
+        [](Connection &c) {
+            ImportProgress progress;
+            tv::bench::require(BuildGrantTree(c, progress).rows >= 30 * kGrants, "unexpected counts");
+        },
+        [](tv::bench::ConnectorClient &raw) { raw.read(QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM memImport")); },
+        [](Connection &c) {
+            tv::bench::require(wrongTree(c) == 0, "the tree differs from memImport");
+            tv::bench::require(tv::bench::wrongBalances(c) == 0, "the plans' balances differ from the tree");
+        });
 }
-BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The update's read of the postings alone: counted, summed, classes named.
+// The update's read of the postings alone (counted, summed, classes named;
+// the sums checked against the server's GROUP BY), beside the raw read of
+// the same postings through Connector/C and (groupby_) the server's GROUP
+// BY of exactly what it sums.
 void BM_ScanPostings(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
-    for (auto _ : state) {
-        Connection c(cs);
-        ImportProgress progress;
-        if (scanPostings(c, progress).count != kPostings) {
-            state.SkipWithError("wrong row count");
-            break;
+    const QString db = database(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::Rounds rounds(state, {"", "groupby_"});
+    rounds.measure([&] {
+        tv::bench::ConnectorClient connector(db);
+        for (auto _ : state) {
+            PostingsScan scan;
+            const bool ran = rounds.run(
+                [&] {
+                    Connection c(cs);
+                    ImportProgress progress;
+                    scan = scanPostings(c, progress);
+                },
+                [&] { connector.read(kPostingsRead); }, [&] { connector.read(tv::bench::kPostingSumsByAccount); });
+            if (!ran)
+                break;
+            Connection c(cs);
+            tv::bench::require(scan.count == kPostings, "wrong row count");
+            tv::bench::require(tv::bench::wrongScanSums(c, scan) == 0, "sums differ from the server's GROUP BY");
         }
-    }
+    });
 }
-BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The amounts alone from the postings read: the memImport rows locked, their amounts written.
+// The amounts alone from the postings read (the memImport rows locked,
+// their amounts written; checked against the server's sums), beside the
+// plain write of the same amounts.
 void BM_UpdateAmountsOnly(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database(int(state.range(0))));
-    Connection c(cs);
-    ImportProgress progress;
-    const PostingsScan scan = scanPostings(c, progress);
-    for (auto _ : state) {
-        state.PauseTiming();
-        c.execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'"));
-        state.ResumeTiming();
-        runImportJob(c, ImportGuard::Tree, [&] {
-            UpdateImportAmounts(c, scan, progress);
-            return true;
-        });
+    PostingsScan scan;
+    {
+        Connection c(tv::test::testConnectionString(database(int(state.range(0)))));
+        ImportProgress progress;
+        scan = scanPostings(c, progress);
     }
+    partBesideFloor(
+        state, [](const QString &cs) { Connection(cs).execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'")); },
+        [&scan](Connection &c) {
+            ImportProgress progress;
+            UpdateImportAmounts(c, scan, progress);
+        },
+        [](tv::bench::ConnectorClient &) {},
+        [](Connection &c) { tv::bench::require(wrongAmounts(c) == 0, "amounts differ from the server's sums"); });
 }
-BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
-
-// The client's read of the postings the job reads (the read part of its floor).
-void BM_ClientReadFloor(benchmark::State &state)
-{
-    tv::bench::clientFloorLoop(state, database(int(state.range(0))), kPostingsRead);
-}
-BENCHMARK(BM_ClientReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
-// The same read raw through Connector/C: below the client's (which prints
-// every row and sends it through a pipe), and below the job's own read.
-void BM_ConnectorReadFloor(benchmark::State &state)
-{
-    tv::bench::connectorFloorLoop(state, database(int(state.range(0))), kPostingsRead);
-}
-BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
-void BM_GroupByPrefix(benchmark::State &state)
-{
-    tv::bench::clientFloorLoop(
-        state, database(int(state.range(0))),
-        QStringLiteral("SELECT `Grant`, LEFT(Ucet, 3), "
-                       "SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', ''), ',', '.') "
-                       "AS DECIMAL(18,2))) FROM ImportUctyCastky GROUP BY `Grant`, LEFT(Ucet, 3)"));
-}
-BENCHMARK(BM_GroupByPrefix)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

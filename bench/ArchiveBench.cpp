@@ -3,24 +3,30 @@
 // body, a tenth of them (10,000) delivered. Opening the window (combos, count, last
 // page with colours and totals, last order in the panel) < 1 s; a page
 // change < 100 ms; the "Dodáno" choice with 10,000 matches < 1 s.
-// Floor on the same run: the server's own client reading the same count and
-// last page.
+// Each beside its floor in the same rounds (bench/BenchFloor.h): the
+// server's own client running the window's count and page statements. Each
+// round checks the orders the grid shows against the page's orders.
 #include "bench/ArchiveBenchSupport.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
+#include "core/Castka.h"
 #include "core/Globals.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
 
-#include <QComboBox>
-#include <QDate>
+#include <QLabel>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace tv::db;
 
 namespace {
+
+const int kOrders = tv::bench::kArchiveOrders;
 
 const QString &workDb()
 {
@@ -45,57 +51,82 @@ void prepare()
     g.UserFiltrGrant = QStringLiteral("0");
 }
 
+// The list's i-th order (0-based) is the order numbered i + 1.
+qint64 everyOrder(int i)
+{
+    return i + 1;
+}
+
+// Opening the window (count, last page with colours and totals, last order in
+// the panel) beside its floor: the server's client running the window's
+// count and last-page statements. Each round's window must show the last
+// page of all the orders, and its page total of the actual prices (100,00 Kč
+// each, the delivered ones none).
 void BM_OpenArchive(benchmark::State &state)
 {
     prepare();
-    for (auto _ : state) {
-        tv::orders::frmArchObj w;
-        if (!w.load() || w.listCount() != tv::bench::kArchiveOrders)
-            state.SkipWithError("load failed");
-    }
+    tv::bench::Rounds rounds(state);
+    rounds.measure([&] {
+        tv::bench::ServerClient client(workDb());
+        const tv::orders::ListFilter filter = [] {
+            tv::orders::frmArchObj w;
+            w.load();
+            return w.listFilter(); // the choices a window opens with
+        }();
+        for (auto _ : state) {
+            std::optional<tv::orders::frmArchObj> w;
+            bool loaded = false;
+            if (!rounds.run([&] { loaded = w.emplace().load(); },
+                            [&] { client.run(tv::bench::countAndPageSql(filter, kOrders, 0)); }))
+                break;
+            tv::bench::require(loaded, "load failed");
+            tv::bench::requirePage(*w, kOrders, 0, everyOrder);
+            const QList<qint64> shown = tv::bench::shownOrders(*w);
+            const auto priced = std::count_if(shown.cbegin(), shown.cend(), [](qint64 seq) { return seq % 10 != 0; });
+            tv::bench::require(tv::core::Castka::parse(w->label(QStringLiteral("Label20"))->text()).hundredths()
+                                   == 10000 * priced,
+                               "the page's total is wrong");
+        }
+    });
 }
-BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
+// A page change (a page down, then up again, in turn) beside its floor: the
+// server's client running the window's count and page statements for the
+// page shown. Each round's grid must show that page's orders.
 void BM_PageChange(benchmark::State &state)
 {
     prepare();
-    tv::orders::frmArchObj w;
-    w.load();
-    bool down = true;
-    for (auto _ : state) {
-        down ? w.cmdDown_Click() : w.cmdUp_Click();
-        down = !down;
-    }
+    tv::bench::Rounds rounds(state);
+    rounds.measure([&] {
+        tv::bench::ServerClient client(workDb());
+        tv::orders::frmArchObj w;
+        tv::bench::require(w.load(), "load failed");
+        const int last = tv::orders::pageWindow(kOrders, 0).pages;
+        bool down = true;
+        for (auto _ : state) {
+            const int page = down ? last - 1 : last;
+            if (!rounds.run([&] { down ? w.cmdDown_Click() : w.cmdUp_Click(); },
+                            [&] { client.run(tv::bench::countAndPageSql(w.listFilter(), kOrders, page)); }))
+                break;
+            tv::bench::require(w.CurrentPage == page, "the page did not change");
+            tv::bench::requirePage(w, kOrders, page, everyOrder);
+            down = !down;
+        }
+    });
 }
-BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
+// The "Dodáno" choice: every tenth order, the list's i-th being the order
+// numbered 10 (i + 1).
 void BM_StateDelivered(benchmark::State &state)
 {
     prepare();
     tv::orders::frmArchObj w;
     w.load();
-    tv::bench::stateChoiceLoop(state, w, 2, tv::bench::kArchiveOrders / 10); // "Dodáno"
+    tv::bench::stateChoiceBesideFloor(state, w, workDb(), 2, kOrders / 10, [](int i) { return 10 * qint64(i + 1); });
 }
-BENCHMARK(BM_StateDelivered)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-// The floor: the server's own client reads the count and the last page as
-// the window does, the page's keys cut from the index from the end and then
-// its 29 rows joined.
-void BM_CountAndPageFloor(benchmark::State &state)
-{
-    prepare();
-    const int y = QDate::currentDate().year();
-    const QString range = QStringLiteral("`Dat_obj` >= '%1-01-01' AND `Dat_obj` < '%2-01-01'").arg(y).arg(y + 1);
-    tv::bench::clientFloorLoop(
-        state, workDb(),
-        QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE %1;\n"
-                       "SELECT a.`nom`, a.`Cis_obj`, a.`Dat_obj`, a.`GRANT`, a.`Firma`, a.`Castka`, a.`coml`, "
-                       "a.`Dat_vyriz`, a.`objWF`, a.`Cis_global`, a.`objZauct`, a.`Typ` FROM `ArchObj` AS a "
-                       "JOIN (SELECT `nom` FROM `ArchObj` WHERE %1 ORDER BY `Cis_obj` DESC, `nom` DESC LIMIT 29) "
-                       "AS k ON a.`nom` = k.`nom` ORDER BY a.`Cis_obj` DESC, a.`nom` DESC")
-            .arg(range));
-}
-BENCHMARK(BM_CountAndPageFloor)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_StateDelivered)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -1,11 +1,17 @@
 // The archive benchmarks' orders (a working database of 100,000 orders of
 // this year, 1,000 in the check run, each with a 20 KB HTML body, registered
-// as centre P001) and their state choice.
+// as centre P001; the order numbered seq, "<seq, 6 digits>/0101<year>",
+// comes seq-th in the list), the window's statements for the floors, and
+// the check of a page.
 #pragma once
 
+#include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CheckRun.h"
+#include "orders/archive/OrderList.h"
 #include "orders/archive/ui/frmArchObj.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -47,17 +53,87 @@ inline void createArchiveOrders(const QString &workDb, const QString &castka, co
     tv::test::runScript(workDb, script);
 }
 
-// The window's state choice `index` once per iteration, on a loaded window;
-// the benchmark fails when the list does not count `count` orders.
-inline void stateChoiceLoop(benchmark::State &state, tv::orders::frmArchObj &w, int index, int count)
+// A statement with its bound values written in as literals, for the client.
+inline QString literalSql(const orders::ListCondition &s)
+{
+    QString sql;
+    int next = 0;
+    for (QChar ch : s.sql) {
+        if (ch != QLatin1Char('?')) {
+            sql += ch;
+            continue;
+        }
+        QString v = s.params.value(next++).toString();
+        v.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+        sql += QLatin1Char('\'') + v + QLatin1Char('\'');
+    }
+    return sql;
+}
+
+// The statements the window runs to show page `page` (0: the last) of a
+// list of `count` orders under the choices `f`: the count (with the totals
+// for a state choice) and the page, with literals, for the server's client.
+inline QString countAndPageSql(const orders::ListFilter &f, int count, int page)
+{
+    const orders::ListCondition where = orders::listCondition(f);
+    const QString counting = f.isStateChoice()
+                                 ? literalSql(orders::summaryStatement(where))
+                                 : QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")
+                                       + (where.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + literalSql(where));
+    const orders::PageWindow w = orders::pageWindow(count, page);
+    return counting + QStringLiteral(";\n")
+           + literalSql(orders::OrderListReader::pageStatement(f, w.offset, w.limit, count));
+}
+
+// The orders the grid shows, top to bottom, each by its seq (the number
+// before the "/" of its Cis_obj).
+inline QList<qint64> shownOrders(const orders::frmArchObj &w)
+{
+    QList<qint64> seqs;
+    for (int row = 1; row < w.grid().rows(); ++row)
+        seqs << w.grid().textMatrix(row, 1).section(QLatin1Char('/'), 0, 0).toLongLong();
+    return seqs;
+}
+
+// Throws unless the grid shows page `page` (0: the last) of a list of
+// `count` orders whose i-th order (0-based, in the list's order) is the
+// order seqOf(i).
+template <class SeqOf>
+void requirePage(const orders::frmArchObj &w, int count, int page, SeqOf seqOf)
+{
+    const orders::PageWindow p = orders::pageWindow(count, page);
+    QList<qint64> expected;
+    for (int i = p.offset; i < p.offset + p.limit; ++i)
+        expected << seqOf(i);
+    require(w.listCount() == count, "unexpected count");
+    require(shownOrders(w) == expected, "the grid does not show the page's orders");
+}
+
+// The window's state choice `index` round by round beside its floor, the
+// server's client running the window's count-and-totals and last-page
+// statements; the benchmark fails unless the list counts `count` orders and
+// the grid shows the last page of them (the i-th the order seqOf(i)).
+template <class SeqOf>
+void stateChoiceBesideFloor(benchmark::State &state, tv::orders::frmArchObj &w, const QString &database, int index,
+                            int count, SeqOf seqOf)
 {
     QComboBox *states = w.combo(QStringLiteral("Combo2"));
-    for (auto _ : state) {
-        states->setCurrentIndex(index);
-        w.Combo2_Click();
-        if (w.listCount() != count)
-            state.SkipWithError("unexpected count");
-    }
+    Rounds rounds(state);
+    rounds.measure([&] {
+        ServerClient client(database);
+        for (auto _ : state) {
+            const bool ran = rounds.run(
+                [&] {
+                    states->setCurrentIndex(index);
+                    w.Combo2_Click();
+                },
+                [&] { client.run(countAndPageSql(w.listFilter(), count, 0)); });
+            if (!ran)
+                break;
+            require(w.listFilter().stateIndex == index, "the state was not chosen");
+            requirePage(w, count, 0, seqOf);
+        }
+    });
 }
 
 } // namespace tv::bench

@@ -78,9 +78,11 @@ public:
     ServerClient(const ServerClient &) = delete;
     ServerClient &operator=(const ServerClient &) = delete;
 
-    // Runs one statement and reads its output to the end. A refused
-    // statement ends the client: std::runtime_error with its message.
-    void run(const QString &sql)
+    // Runs one statement (or several, ";"-separated) and reads its output
+    // to the end; returns that output (its rows, tab-separated, each ending
+    // in a line end) when `keep`, else nothing. A refused statement ends
+    // the client: std::runtime_error with its message.
+    QByteArray run(const QString &sql, bool keep = false)
     {
         // A numbered marker row after the statement tells where its output ends.
         const QByteArray marker = "tv-bench-end-" + QByteArray::number(++m_statements) + '\n';
@@ -93,17 +95,20 @@ public:
         }
         m_buffer.resize(1 << 20);
         QByteArray tail; // the last bytes read, enough to hold the marker
+        QByteArray output;
         qint64 total = 0;
         for (;;) {
             const ssize_t n = ::read(m_out, m_buffer.data(), m_buffer.size());
             if (n <= 0)
                 fail();
             total += n;
+            if (keep)
+                output.append(m_buffer.constData(), n);
             tail.append(m_buffer.constData() + qMax<ssize_t>(0, n - marker.size() - 1),
                         qMin<ssize_t>(n, marker.size() + 1));
             tail = tail.right(marker.size() + 1);
             if (tail.endsWith(marker) && (total == marker.size() || tail.startsWith('\n')))
-                return;
+                return output.chopped(keep ? marker.size() : 0);
         }
     }
 
@@ -125,20 +130,6 @@ private:
     qint64 m_statements = 0;
     QByteArray m_buffer;
 };
-
-// A floor benchmark's loop: a client started before it runs sql once per
-// iteration; a failing client skips the benchmark with its error.
-template <class State>
-void clientFloorLoop(State &state, const QString &database, const QString &sql)
-{
-    try {
-        ServerClient client(database);
-        for (auto _ : state)
-            client.run(sql);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 // The resident memory of this process in bytes (/proc/self/statm).
 inline qint64 residentBytes()

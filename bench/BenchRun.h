@@ -1,9 +1,11 @@
-// Runs the registered benchmarks with the usual console output and gives the
+// Runs the registered benchmarks with the usual console output (each row
+// followed by the lines its rounds noted: BenchFloor.h) and gives the
 // process's exit code: 1 when a benchmark failed its own checks (it skipped
-// with an error) or an argument was not understood, or, in the check run,
-// ran more than one iteration; else 0.
+// with an error), an argument was not understood, no benchmark matched the
+// filter, or, in the check run, one ran more than one iteration; else 0.
 #pragma once
 
+#include "bench/BenchFloor.h"
 #include "bench/CheckRun.h"
 #include "platform/MemoryUse.h"
 #include "tests/support/TestHome.h"
@@ -37,6 +39,10 @@ public:
             }
         }
         m_display->ReportRuns(runs);
+        for (const std::string &line : notes())
+            GetOutputStream() << line << '\n';
+        GetOutputStream().flush();
+        notes().clear();
     }
     void Finalize() override { m_display->Finalize(); }
     bool failed() const { return m_failed; }
@@ -67,8 +73,12 @@ inline int runRegisteredBenchmarks(int &argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     detail::ErrorNotingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (ran == 0) {
+        std::fprintf(stderr, "%s: no benchmark matches the filter\n", argv[0]);
+        return 1;
+    }
     return reporter.failed() ? 1 : 0;
 }
 

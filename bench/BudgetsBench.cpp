@@ -2,9 +2,11 @@
 // scripts/db-start.sh): 2,000 grants with 25 account groups each (50,000
 // SkupUctuGrant rows). Measured: what the budget window's load reads and
 // sums (the rows, the totals and plan sums) plus the comparison with the
-// grants' plans. Target < 500 ms. Beside it, the floor: one SQL GROUP BY
-// summing Castka_plan per grant.
+// grants' plans. Target < 500 ms. Beside it in the same rounds, the floor:
+// one SQL GROUP BY summing Castka_plan per grant, against which the sums
+// are checked.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
 #include "budgets/BudgetStore.h"
 #include "platform/db/Connection.h"
@@ -35,35 +37,62 @@ const QString &benchConnection()
     return cs;
 }
 
+// The plan sums per grant as the server sums them: the floor's statement.
+const QString kPlanSumsByGrant = QStringLiteral(
+    "SELECT `Grant`, CAST(SUM(CAST(REPLACE(REPLACE(`Castka_plan`, ' ', ''), ',', '.') AS DECIMAL(18,2))) * 100 "
+    "AS SIGNED) FROM SkupUctuGrant GROUP BY `Grant`");
+
+// The budget window's load (rows, totals, plan sums) and the comparison,
+// beside its floor: one SQL GROUP BY summing Castka_plan per grant. Each
+// round's plan sums and plan total must be the server's, and the comparison
+// must name every grant whose plan differs from its sum.
 void BM_BudgetLoadAndComparison(benchmark::State &state)
 {
     const QString cs = benchConnection();
+    tv::bench::Rounds rounds(state);
+    Connection check(cs);
+    const int differing = check
+                              .scalar(QStringLiteral(
+                                  "SELECT COUNT(*) FROM GrantyPlan p JOIN (SELECT `Grant`, SUM(CAST(REPLACE(REPLACE("
+                                  "`Castka_plan`, ' ', ''), ',', '.') AS DECIMAL(18,2))) AS s FROM SkupUctuGrant "
+                                  "GROUP BY `Grant`) g ON g.`Grant` = p._grant "
+                                  "WHERE CAST(REPLACE(REPLACE(p.Castka1, ' ', ''), ',', '.') AS DECIMAL(18,2)) <> g.s"))
+                              .toInt();
     for (auto _ : state) {
-        Connection c(cs);
-        const bool empty = tv::budgets::grantPlansEmpty(c);
-        Recordset rows = tv::budgets::openGroupBudgets(c, QStringLiteral("0"));
-        const tv::budgets::BudgetSummary s = tv::budgets::summarize(rows);
-        const std::optional<QString> report = tv::budgets::compareGrantPlans(c, QStringLiteral("0"));
-        if (empty || rows.recordCount() != 25 * kGrants || s.sums.size() != kGrants || !report)
-            state.SkipWithError("unexpected counts");
-        benchmark::DoNotOptimize(report->size());
+        bool empty = true;
+        Recordset rows, floor;
+        tv::budgets::BudgetSummary s;
+        std::optional<QString> report;
+        const bool ran = rounds.run(
+            [&] {
+                Connection c(cs);
+                empty = tv::budgets::grantPlansEmpty(c);
+                rows = tv::budgets::openGroupBudgets(c, QStringLiteral("0"));
+                s = tv::budgets::summarize(rows);
+                report = tv::budgets::compareGrantPlans(c, QStringLiteral("0"));
+            },
+            [&] {
+                Connection c(cs);
+                floor = c.openRecordset(kPlanSumsByGrant);
+            });
+        if (!ran)
+            break;
+        qint64 total = 0;
+        bool same = !empty && rows.recordCount() == 25 * kGrants && floor.recordCount() == kGrants
+                    && s.sums.size() == kGrants && report;
+        for (int i = 0; same && i < floor.recordCount(); ++i) {
+            total += floor.valueAt(i, 1).toLongLong();
+            same = s.sums.value(floor.valueAt(i, 0).toString()).hundredths() == floor.valueAt(i, 1).toLongLong();
+        }
+        if (!same || s.totals.plan.sum().hundredths() != total || differing == 0
+            || report->count(QStringLiteral("Grant ")) != differing) {
+            state.SkipWithError("the sums differ from the server's");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_BudgetLoadAndComparison)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-void BM_PlanSumGroupByFloor(benchmark::State &state)
-{
-    const QString cs = benchConnection();
-    for (auto _ : state) {
-        Connection c(cs);
-        Recordset rs = c.openRecordset(QStringLiteral(
-            "SELECT `Grant`, SUM(CAST(REPLACE(REPLACE(`Castka_plan`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
-            "FROM SkupUctuGrant GROUP BY `Grant`"));
-        if (rs.recordCount() != kGrants)
-            state.SkipWithError("unexpected counts");
-    }
-}
-BENCHMARK(BM_PlanSumGroupByFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_BudgetLoadAndComparison)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

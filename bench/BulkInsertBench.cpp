@@ -1,11 +1,14 @@
 // Bulk insert against the private server (scripts/bench.sh): 1,000,000
 // postings rows with the import's columns written from memory through the
-// bulk inserter in one transaction. Target: at most 2x the floor of the same
-// run, LOAD DATA LOCAL INFILE of the same rows from a file by the server's
-// own client. Both load an empty ImportUctyCastky with its key.
+// bulk inserter in one transaction. Target: at most 2x the floor in the
+// same rounds (bench/BenchFloor.h), LOAD DATA LOCAL INFILE of the same rows
+// from a file by the server's own client. Both load an empty
+// ImportUctyCastky with its key and must store the same rows.
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/PostingsDigest.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 
@@ -60,69 +63,78 @@ void emptyTable()
     c.execute(QStringLiteral("TRUNCATE TABLE `ImportUctyCastky`"));
 }
 
+// The rows as a tab-separated file for LOAD DATA; its path.
+QString writeRowsFile(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("postings.tsv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the file");
+    QByteArray block;
+    for (int i = 0; i < kDistinct; ++i) {
+        QStringList cells;
+        for (const QVariant &v : rows()[size_t(i)])
+            cells << v.toString();
+        block += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
+    }
+    for (int i = 0; i < kRows / kDistinct; ++i)
+        f.write(block);
+    return path;
+}
+
+// The bulk insert of the rows in one transaction beside its floor: LOAD
+// DATA LOCAL INFILE of the same rows from a tab-separated file by the
+// server's own client. Both start from an empty table; each must leave the
+// same rows in it (a digest of every row), and the job all of them.
 void BM_BulkInsert(benchmark::State &state)
 {
     const std::vector<Params> &data = rows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyTable();
-        state.ResumeTiming();
-        Connection c(benchConnection());
-        Transaction tx(c);
-        BulkInserter ins(c, QStringLiteral("ImportUctyCastky"), kColumns);
-        for (int i = 0; i < kRows; ++i)
-            ins.add(data[size_t(i % kDistinct)]);
-        ins.flush();
-        tx.commit();
-        if (ins.rowsWritten() != kRows)
-            state.SkipWithError("wrong row count");
-    }
-}
-BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
-// Floor: the same rows from a tab-separated file through LOAD DATA LOCAL INFILE.
-void BM_LoadDataFloor(benchmark::State &state)
-{
-    benchConnection();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("postings.tsv"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
-        QByteArray block;
-        for (int i = 0; i < kDistinct; ++i) {
-            QStringList cells;
-            for (const QVariant &v : rows()[size_t(i)])
-                cells << v.toString();
-            block += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
-        }
-        for (int i = 0; i < kRows / kDistinct; ++i)
-            f.write(block);
-    }
-    QString cols;
-    for (const QString &c : kColumns)
-        cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) + quoteIdent(c);
-    const QString sql = QStringLiteral(
-        "LOAD DATA LOCAL INFILE '%1' INTO TABLE `ImportUctyCastky` CHARACTER SET utf8mb4 (%2)").arg(QString(path).replace(u'\'', QStringLiteral("''")), cols);
-    try {
+    tv::bench::Rounds rounds(state);
+    rounds.measure([&] {
+        benchConnection();
+        QTemporaryDir dir;
+        QString cols;
+        for (const QString &c : kColumns)
+            cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) + quoteIdent(c);
+        const QString load = QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE `ImportUctyCastky` CHARACTER SET "
+                                            "utf8mb4 (%2)")
+                                 .arg(writeRowsFile(dir).replace(u'\'', QStringLiteral("''")), cols);
         tv::bench::ServerClient client(benchDatabase(), true);
+        Connection check(benchConnection());
         for (auto _ : state) {
-            state.PauseTiming();
-            emptyTable();
-            state.ResumeTiming();
-            client.run(sql);
+            qint64 written = 0;
+            QString jobRows, floorRows;
+            const bool ran = rounds.run(
+                [&] {
+                    emptyTable();
+                    const double seconds = tv::bench::secondsOf([&] {
+                        Connection c(benchConnection());
+                        Transaction tx(c);
+                        BulkInserter ins(c, QStringLiteral("ImportUctyCastky"), kColumns);
+                        for (int i = 0; i < kRows; ++i)
+                            ins.add(data[size_t(i % kDistinct)]);
+                        ins.flush();
+                        tx.commit();
+                        written = ins.rowsWritten();
+                    });
+                    jobRows = tv::bench::postingsDigest(check);
+                    return seconds;
+                },
+                [&] {
+                    emptyTable();
+                    const double seconds = tv::bench::secondsOf([&] { client.run(load); });
+                    floorRows = tv::bench::postingsDigest(check);
+                    return seconds;
+                });
+            if (!ran)
+                break;
+            tv::bench::require(written == kRows && jobRows.startsWith(QString::number(kRows) + u'/')
+                                   && jobRows == floorRows,
+                               "the bulk insert stored other rows than LOAD DATA");
         }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-    Connection c(benchConnection());
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong() != kRows)
-        state.SkipWithError("wrong row count");
+    });
 }
-BENCHMARK(BM_LoadDataFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

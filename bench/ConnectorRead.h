@@ -4,6 +4,8 @@
 // nothing printed. Connected before the timed part.
 #pragma once
 
+#include "bench/RowDigest.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -30,8 +32,9 @@ public:
     ConnectorClient(const ConnectorClient &) = delete;
     ConnectorClient &operator=(const ConnectorClient &) = delete;
 
-    // Streams the statement's rows; returns the bytes of their fields.
-    qint64 read(const QString &sql)
+    // Streams the statement's rows; returns the bytes of their fields. With
+    // a digest, each row's fields go into it as well (outside a timed read).
+    qint64 read(const QString &sql, RowDigest *digest = nullptr)
     {
         const QByteArray text = sql.toUtf8();
         if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
@@ -46,6 +49,11 @@ public:
             const unsigned long *lengths = mysql_fetch_lengths(result);
             for (unsigned f = 0; f < fields; ++f)
                 bytes += qint64(lengths[f]);
+            if (digest) {
+                for (unsigned f = 0; f < fields; ++f)
+                    digest->field(QByteArrayView(row[f], qsizetype(lengths[f])), row[f] == nullptr);
+                digest->endRow();
+            }
         }
         const bool failed = mysql_errno(m_mysql) != 0;
         mysql_free_result(result);
@@ -59,17 +67,5 @@ private:
 
     MYSQL *m_mysql;
 };
-
-// The loop of a benchmark that times the raw read of `sql`.
-inline void connectorFloorLoop(benchmark::State &state, const QString &database, const QString &sql)
-{
-    try {
-        ConnectorClient client(database);
-        for (auto _ : state)
-            benchmark::DoNotOptimize(client.read(sql));
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 } // namespace tv::bench

@@ -1,10 +1,14 @@
 // The drawing report of one grant with 2,000 orders among 100,000 archived
 // orders (BuildCerpani: its two queries, the whole-grant match and the
 // written file), beside the floor of its order SELECT alone read into a
-// recordset. Target: under 1 s. Run after scripts/db-start.sh.
+// recordset, in the same rounds (bench/BenchFloor.h); the report's orders
+// and totals are checked. Target: under 1 s. Run after scripts/db-start.sh.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
+#include "core/Castka.h"
 #include "documents/DrawingReport.h"
+#include "platform/Cp1250.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -20,8 +24,9 @@ struct Databases {
 
 const int kOrders = tv::bench::sized(100000, 5000);
 
-// 100,000 orders; every 50th is charged to "G7" (2,000), others to grants
-// such as "G70" and "G7, G71" too, so that the narrowing LIKE is not enough.
+// 100,000 orders; every 50th is charged to "G7" (2,000, and about 1,000
+// more whose number leaves 7 by 97), others to grants such as "G70" and
+// "G71, G70" too, so that the narrowing LIKE is not enough.
 const Databases &databases()
 {
     static const Databases dbs = [] {
@@ -44,33 +49,55 @@ const Databases &databases()
     return dbs;
 }
 
+// The report beside its floor: its order SELECT alone read into a
+// recordset. Each round's report must list every order of G7 as the server
+// finds them in the GRANT lists (none of G70 or G71) and give its totals:
+// 1 250,50 booked for each order, the balance the plan less their sum.
 void BM_DrawingReport(benchmark::State &state)
 {
     const Databases &d = databases();
     QTemporaryDir dir;
     const QString file = dir.filePath("Čerpání-G7.html");
-    for (auto _ : state) {
-        if (!tv::documents::BuildCerpani(file, "G7", tv::test::testConnectionString(d.granty),
-                                         tv::test::testConnectionString(d.work)))
-            state.SkipWithError("no report");
-    }
-    state.counters["bytes"] = double(QFile(file).size());
-}
-BENCHMARK(BM_DrawingReport)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-void BM_FloorOrderSelect(benchmark::State &state)
-{
     QString columns = "`Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Pobocka`, `Poc10`, `Typ`, `Castka`, `file_html_text`";
     for (int k = 1; k <= 8; ++k)
         columns += QString(", `LineRec%1`, `Poc%1`").arg(k);
-    tv::db::Connection conn(tv::test::testConnectionString(databases().work));
+    tv::db::Connection conn(tv::test::testConnectionString(d.work));
+    const int orders = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE FIND_IN_SET('G7', "
+                                                  "REPLACE(`GRANT`, ' ', '')) > 0"))
+                           .toInt();
+    const tv::core::Castka booked = tv::core::Castka::fromHundredths(125050LL * orders);
+    const QString balance = (tv::core::Castka::parse(QStringLiteral("5 000 000,00")) - booked).text();
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        tv::db::Recordset rs = conn.openRecordset(
-            "SELECT " + columns + " FROM `ArchObj` WHERE `GRANT` LIKE ? ESCAPE '!' ORDER BY `Cis_obj`, `nom`", {"%G7%"});
-        benchmark::DoNotOptimize(rs.recordCount());
+        QFile::remove(file);
+        bool built = false;
+        int selected = 0;
+        const bool ran = rounds.run(
+            [&] {
+                built = tv::documents::BuildCerpani(file, "G7", tv::test::testConnectionString(d.granty),
+                                                    tv::test::testConnectionString(d.work));
+            },
+            [&] {
+                tv::db::Recordset rs = conn.openRecordset(
+                    "SELECT " + columns + " FROM `ArchObj` WHERE `GRANT` LIKE ? ESCAPE '!' ORDER BY `Cis_obj`, `nom`",
+                    {"%G7%"});
+                selected = rs.recordCount();
+            });
+        if (!ran)
+            break;
+        QFile f(file);
+        const QString report = f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+        if (!built || report.count(QStringLiteral("Předpokladaná celkem: ")) != orders
+            || !report.contains(QStringLiteral("Zaučtováno: </td>")) || !report.contains(booked.text())
+            || !report.contains(balance) || orders < kOrders / 50 || selected <= orders) {
+            state.SkipWithError("the report does not list the grant's orders and totals");
+            break;
+        }
     }
+    state.counters["bytes"] = double(QFile(file).size());
+    rounds.report();
 }
-BENCHMARK(BM_FloorOrderSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_DrawingReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

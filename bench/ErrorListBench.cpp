@@ -1,10 +1,14 @@
 // The error list window opened with 100,000 entries (filled and shown),
-// beside the floor: a bare list view over a string model of the same entries.
+// beside the floor in the same rounds (bench/BenchFloor.h): a bare list
+// view over a string model of the same entries.
+#include "bench/BenchFloor.h"
 #include "bench/WidgetBenchMain.h"
 #include "import/ui/frmErrControl.h"
 
 #include <QListView>
 #include <QStringListModel>
+
+#include <optional>
 
 namespace {
 
@@ -23,34 +27,52 @@ QStringList entries()
     return list;
 }
 
+// The entries a list view shows, in its order.
+QStringList shown(const QAbstractItemModel &model)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, 0).data().toString();
+    return texts;
+}
+
+// The window filled and shown beside its floor: a bare list view over a
+// string model of the same entries, shown. Each round's window must show
+// every entry as given, in order.
 void BM_ErrorListOpen(benchmark::State &state)
 {
     const QStringList list = entries();
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        tv::import::frmErrControl w;
-        w.NazevSestavy = QStringLiteral("Seznam chyb v import souboru :");
-        w.addEntries(list);
-        w.show();
-        QApplication::processEvents();
-        if (w.ListBox()->model()->rowCount() != list.size())
+        std::optional<tv::import::frmErrControl> w;
+        std::optional<QStringListModel> model;
+        std::optional<QListView> view;
+        const bool ran = rounds.run(
+            [&] {
+                w.emplace();
+                w->NazevSestavy = QStringLiteral("Seznam chyb v import souboru :");
+                w->addEntries(list);
+                w->show();
+                QApplication::processEvents();
+            },
+            [&] {
+                model.emplace(list);
+                view.emplace();
+                view->setUniformItemSizes(true);
+                view->setModel(&*model);
+                view->show();
+                QApplication::processEvents();
+            });
+        if (!ran)
+            break;
+        if (shown(*w->ListBox()->model()) != list || model->rowCount() != list.size()) {
             state.SkipWithError("entries lost");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_ErrorListOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-void BM_ListViewFloor(benchmark::State &state)
-{
-    const QStringList list = entries();
-    for (auto _ : state) {
-        QStringListModel model(list);
-        QListView view;
-        view.setUniformItemSizes(true);
-        view.setModel(&model);
-        view.show();
-        QApplication::processEvents();
-    }
-}
-BENCHMARK(BM_ListViewFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ErrorListOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

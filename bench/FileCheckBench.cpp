@@ -1,9 +1,11 @@
 // Postings file check against the private server (run by scripts/bench.sh):
 // an export of 1,000,000 lines checked against an account list of 30,000
 // accounts, a quarter of the debit accounts unknown and every credit account
-// exempt. Beside it, the floor: SplitImportFile alone on the same file,
-// which the check cannot go below.
+// exempt. Beside it in the same rounds (bench/BenchFloor.h), the floor:
+// SplitImportFile alone on the same file, which the check cannot go below.
+// The lines listed and their total are checked against the export's rule.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/PostingsExport.h"
 #include "bench/CoreBenchMain.h"
 #include "core/Globals.h"
@@ -58,33 +60,48 @@ Setup &setup()
     return s;
 }
 
+// The check beside its floor: SplitImportFile alone on the same file. Each
+// round must list exactly the lines whose debit account the list lacks
+// (those whose account number, by the export's rule, lies beyond the list)
+// with their debit total, and the floor must cut every line.
 void BM_FileCheck(benchmark::State &state)
 {
     setup();
+    const int debitAccounts = Accounts * 4 / 3; // as written by setup()
+    qint64 unknown = 0, unknownTotal = 0;
+    for (int i = 0; i < Lines; ++i)
+        if (i % debitAccounts >= Accounts) {
+            ++unknown;
+            unknownTotal += qint64(i % 99731) * 100 + i % 100;
+        }
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        tv::db::Connection c(setup().cs);
-        FileCheckRequest request;
-        request.fileName = setup().exportFile;
-        request.from = QDate(2024, 1, 1);
-        request.to = QDate(2024, 12, 31);
-        request.accounts = loadAccountSet(c);
-        request.exemptions = exemptionPrefixes(tv::core::GetUctyNotControl());
-        ImportProgress progress;
-        const FileCheckResult r = CheckImportFile(request, progress);
-        if (r.lines.isEmpty() || r.lines.size() >= Lines)
-            state.SkipWithError("unexpected listing");
+        FileCheckResult r;
+        qint64 cut = 0;
+        const bool ran = rounds.run(
+            [&] {
+                tv::db::Connection c(setup().cs);
+                FileCheckRequest request;
+                request.fileName = setup().exportFile;
+                request.from = QDate(2024, 1, 1);
+                request.to = QDate(2024, 12, 31);
+                request.accounts = loadAccountSet(c);
+                request.exemptions = exemptionPrefixes(tv::core::GetUctyNotControl());
+                ImportProgress progress;
+                r = CheckImportFile(request, progress);
+            },
+            [&] { cut = SplitImportFile(setup().exportFile); });
+        if (!ran)
+            break;
         state.counters["listed"] = double(r.lines.size());
+        if (r.lines.size() != unknown || r.md.hundredths() != unknownTotal || !r.dal.isZero() || cut < Lines) {
+            state.SkipWithError("unexpected listing");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_FileCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(tv::bench::onceInCheckRun);
-
-void BM_SplitFloor(benchmark::State &state)
-{
-    setup();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SplitImportFile(setup().exportFile));
-}
-BENCHMARK(BM_SplitFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_FileCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

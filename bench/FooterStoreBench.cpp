@@ -1,9 +1,11 @@
 // Storing a footer picture: an 8 MB file stored by StoreFooterFile (delete
 // and insert in one transaction, the bytes as one bound value) and read back
-// by the documents' reader, beside the floor of a bare bound INSERT and
-// SELECT of the same bytes. Target: under 1 s. Run after scripts/db-start.sh.
+// by the documents' reader, beside the floor of a bare bound DELETE, INSERT
+// and SELECT of the same bytes in the same rounds (bench/BenchFloor.h).
+// Target: under 1 s. Run after scripts/db-start.sh.
 #include "admin/FooterStore.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
 #include "core/Globals.h"
 #include "documents/FooterFiles.h"
@@ -40,34 +42,44 @@ QString database()
     return name;
 }
 
+// The picture stored and read back, beside its floor: a bare bound DELETE,
+// INSERT and SELECT of the same bytes. Each round stores a picture of its
+// own (its first byte the round's number), which both must read back whole.
 void BM_StoreAndReadFooterPicture(benchmark::State &state)
 {
     tv::db::Connection conn(tv::test::testConnectionString(database()));
     tv::core::globals().UserLogin = QStringLiteral("bench");
     const tv::core::Actor admin{2, tv::test::addTestUser(2, QStringLiteral("bench"))};
-    const QByteArray bytes = picture();
+    QByteArray bytes = picture();
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        if (!tv::admin::StoreFooterFile(conn, 4, QStringLiteral("bench"), QStringLiteral("C:\\obr.jpg"), bytes, admin)
-                 .stored)
-            state.SkipWithError("not stored");
-        if (tv::documents::StoredFooterPicture(QStringLiteral("bench")).size() != kBytes)
-            state.SkipWithError("read back wrong");
+        bytes[0] = char(rounds.rounds());
+        bool stored = false;
+        QByteArray read, floorRead;
+        const bool ran = rounds.run(
+            [&] {
+                stored = tv::admin::StoreFooterFile(conn, 4, QStringLiteral("bench"), QStringLiteral("C:\\obr.jpg"),
+                                                    bytes, admin)
+                             .stored;
+                read = tv::documents::StoredFooterPicture(QStringLiteral("bench"));
+            },
+            [&] {
+                tv::db::Transaction tx(conn);
+                conn.execute(QStringLiteral("DELETE FROM floor_blob"));
+                conn.execute(QStringLiteral("INSERT INTO floor_blob (b) VALUES (?)"), {bytes});
+                tx.commit();
+                floorRead = conn.scalar(QStringLiteral("SELECT b FROM floor_blob")).toByteArray();
+            });
+        if (!ran)
+            break;
+        if (!stored || read != bytes || floorRead != bytes) {
+            state.SkipWithError("the picture read back is not the one stored");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_StoreAndReadFooterPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-void BM_FloorBareInsertAndSelect(benchmark::State &state)
-{
-    tv::db::Connection conn(tv::test::testConnectionString(database()));
-    const QByteArray bytes = picture();
-    for (auto _ : state) {
-        conn.execute(QStringLiteral("DELETE FROM floor_blob"));
-        conn.execute(QStringLiteral("INSERT INTO floor_blob (b) VALUES (?)"), {bytes});
-        if (conn.scalar(QStringLiteral("SELECT b FROM floor_blob")).toByteArray().size() != kBytes)
-            state.SkipWithError("read back wrong");
-    }
-}
-BENCHMARK(BM_FloorBareInsertAndSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_StoreAndReadFooterPicture)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -6,24 +6,25 @@
 // its floor: the server's own client reading the same postings raw plus the
 // server's own UPDATE of the same changed rows (target: at most 1.5x; peak
 // memory at most 30 MB above what the process held before at 25 and 100
-// accounts, 64 MB at 1,000). Beside the stream, the client's raw read of its
-// columns (target: at most 1.1x), and the client's GROUP BY of grant x
-// 3-digit account prefix with the amount conversion, against which the
-// stored group sums are checked (the balances against the tree).
+// accounts, 64 MB at 1,000). Beside the stream, a raw read of the very same
+// statement through Connector/C (target: at most 1.1x). The stored group
+// sums are checked against the server's GROUP BY of grant x 3-digit account
+// prefix with the amount conversion, the balances against the tree. Every
+// job runs beside its floors in the same rounds (bench/BenchFloor.h).
 #include "bench/BalanceCheck.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
 #include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/PostingSumsCheck.h"
 #include "grants/drawing/DrawingStore.h"
 #include "import/PostingsDrawing.h"
+#include "platform/MemoryUse.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <map>
@@ -115,135 +116,142 @@ void resetForJob(const QString &cs)
 
 // The recalculation of all grants, round by round beside its floor: the
 // client reading the postings the job reads (`mariadb --batch --quick`),
-// plus the server's own UPDATE of the rows the job changed to the values it
-// wrote (taken into the client's temporary tables between the two); beside
-// it (raw_) the same with the read raw through Connector/C, which the
-// client's printing and pipe do not slow.
+// plus the server's own UPDATE of the rows the job changes to the values it
+// writes (taken into the client's temporary tables from a recalculation
+// before the rounds); beside it (raw_) the same with the read raw through
+// Connector/C, which the client's printing and pipe do not slow. Each
+// round's recalculation is checked: its group sums against the server's
+// GROUP BY, its balances against the tree.
 void BM_RecalcAllGrants(benchmark::State &state)
 {
     const QString db = benchDatabase(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
-    {
-        Connection c(cs);
-        tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the group rows (20 a grant)
-    }
-    tv::bench::SideBySide rounds, raw; // raw: the read through Connector/C
+    tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
-    try {
+    rounds.measure([&] {
+        {
+            Connection c(cs);
+            tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the group rows (20 a grant)
+        }
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
-        for (auto _ : state) {
+        client.run(QStringLiteral(
+            "CREATE TEMPORARY TABLE tv_groups AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
+            "CREATE TEMPORARY TABLE tv_plans AS SELECT id, Castka3 FROM GrantyPlan"));
+        const QString write = QStringLiteral(
+            "START TRANSACTION;\n"
+            "UPDATE SkupUctuGrant g JOIN tv_groups n ON n.id = g.id SET g.Castka_cerpani = n.Castka_cerpani, "
+            "g.Zustatek = n.Zustatek, g.Procent = n.Procent WHERE NOT (g.Castka_cerpani <=> n.Castka_cerpani "
+            "AND g.Zustatek <=> n.Zustatek AND g.Procent <=> n.Procent);\n"
+            "UPDATE GrantyPlan p JOIN tv_plans n ON n.id = p.id SET p.Castka3 = n.Castka3 "
+            "WHERE NOT p.Castka3 <=> n.Castka3;\n"
+            "COMMIT");
+        const auto job = [&] {
             resetForJob(cs);
-            malloc_trim(0);
+            tv::memory::returnFreeMemory();
             tv::bench::resetPeakResident();
             const qint64 before = tv::bench::residentBytes();
             tv::grants::RecalcAllStats stats;
-            const double job = tv::bench::secondsOf([&] {
+            const double seconds = tv::bench::secondsOf([&] {
                 Connection c(cs);
                 stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
             });
             peak = std::max(peak, tv::bench::peakResidentBytes() - before);
-            if (stats.grants != kGrants || stats.rowsWritten != 20 * kGrants) {
-                state.SkipWithError("unexpected counts");
+            tv::bench::require(stats.grants == kGrants && stats.rowsWritten == 20 * kGrants, "unexpected counts");
+            Connection c(cs);
+            tv::bench::require(wrongGroupSums(cs) == 0, "group sums differ from the GROUP BY");
+            tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
+            return seconds;
+        };
+        const auto floorWith = [&](auto read) {
+            return [&, read] {
+                resetForJob(cs);
+                return tv::bench::secondsOf([&] {
+                    read();
+                    client.run(write);
+                });
+            };
+        };
+        const auto clientFloor = floorWith([&] { client.run(kPostingsRead); });
+        const auto rawFloor = floorWith([&] { connector.read(kPostingsRead); });
+        for (auto _ : state)
+            if (!rounds.run(job, clientFloor, rawFloor))
                 break;
-            }
-            client.run(QStringLiteral(
-                "DROP TEMPORARY TABLE IF EXISTS tv_groups, tv_plans;\n"
-                "CREATE TEMPORARY TABLE tv_groups AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
-                "CREATE TEMPORARY TABLE tv_plans AS SELECT id, Castka3 FROM GrantyPlan"));
-            const QString write = QStringLiteral(
-                "START TRANSACTION;\n"
-                "UPDATE SkupUctuGrant g JOIN tv_groups n ON n.id = g.id SET g.Castka_cerpani = n.Castka_cerpani, "
-                "g.Zustatek = n.Zustatek, g.Procent = n.Procent WHERE NOT (g.Castka_cerpani <=> n.Castka_cerpani "
-                "AND g.Zustatek <=> n.Zustatek AND g.Procent <=> n.Procent);\n"
-                "UPDATE GrantyPlan p JOIN tv_plans n ON n.id = p.id SET p.Castka3 = n.Castka3 "
-                "WHERE NOT p.Castka3 <=> n.Castka3;\n"
-                "COMMIT");
-            resetForJob(cs);
-            const double floor = tv::bench::secondsOf([&] {
-                client.run(kPostingsRead);
-                client.run(write);
-            });
-            resetForJob(cs);
-            const double rawFloor = tv::bench::secondsOf([&] {
-                connector.read(kPostingsRead);
-                client.run(write);
-            });
-            state.SetIterationTime(job);
-            rounds.add(job, floor);
-            raw.add(job, rawFloor);
-        }
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    Connection c(cs);
-    if (const int wrong = wrongGroupSums(cs))
-        state.SkipWithError(QStringLiteral("%1 group sums differ from the GROUP BY").arg(wrong).toUtf8().constData());
-    else if (const int wrongPlans = tv::bench::wrongBalances(c))
-        state.SkipWithError(QStringLiteral("%1 balances differ from the tree").arg(wrongPlans).toUtf8().constData());
-    rounds.report(state);
-    raw.report(state, "raw_");
+    });
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The recalculation's read of the postings alone, summed by grant and account.
+// The recalculation's read of the postings alone, summed by grant and
+// account (checked against the server's GROUP BY of the same), beside the
+// same statement read raw through Connector/C and (groupby_) the server's
+// GROUP BY of exactly what it sums.
 void BM_SumPostings(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(benchDatabase(int(state.range(0))));
-    for (auto _ : state) {
-        Connection c(cs);
-        const tv::import::PostingsScan sums = tv::grants::loadPostings(c, std::nullopt);
-        if (sums.count != kPostings || sums.grants.size() != size_t(kGrants)) {
-            state.SkipWithError("wrong row count");
-            break;
+    const QString db = benchDatabase(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::Rounds rounds(state, {"", "groupby_"});
+    rounds.measure([&] {
+        tv::bench::ConnectorClient connector(db);
+        for (auto _ : state) {
+            tv::import::PostingsScan sums;
+            const bool ran = rounds.run(
+                [&] {
+                    Connection c(cs);
+                    sums = tv::grants::loadPostings(c, std::nullopt);
+                },
+                [&] { connector.read(kPostingsRead); }, [&] { connector.read(tv::bench::kPostingSumsByAccount); });
+            if (!ran)
+                break;
+            Connection c(cs);
+            tv::bench::require(sums.count == kPostings && sums.grants.size() == kGrants, "wrong row count");
+            tv::bench::require(tv::bench::wrongScanSums(c, sums) == 0, "sums differ from the server's GROUP BY");
         }
-    }
+    });
 }
-BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
+// The streaming read of the postings' four columns beside a raw read of the
+// very same statement through Connector/C; both must read the same rows and
+// bytes (and, once after the rounds, the same values in the same order).
 void BM_StreamPostings(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(benchDatabase(int(state.range(0))));
-    for (auto _ : state) {
-        Connection c(cs);
-        RowStream rs(c, kPostingColumns);
-        qint64 bytes = 0;
-        while (rs.next())
-            for (int col = 0; col < 4; ++col)
-                bytes += rs.bytes(col).size();
-        benchmark::DoNotOptimize(bytes);
-        if (rs.rowNumber() != kPostings) {
-            state.SkipWithError("wrong row count");
-            break;
+    const QString db = benchDatabase(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db);
+    tv::bench::Rounds rounds(state);
+    rounds.measure([&] {
+        tv::bench::ConnectorClient connector(db);
+        for (auto _ : state) {
+            qint64 bytes = 0, rows = 0, rawBytes = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    Connection c(cs);
+                    RowStream rs(c, kPostingColumns);
+                    while (rs.next())
+                        for (int col = 0; col < 4; ++col)
+                            bytes += rs.bytes(col).size();
+                    rows = rs.rowNumber();
+                },
+                [&] { rawBytes = connector.read(kPostingColumns); });
+            if (!ran)
+                break;
+            tv::bench::require(rows == kPostings && bytes == rawBytes, "the stream read other rows than the raw read");
         }
-    }
+        tv::bench::RowDigest streamed, raw;
+        {
+            Connection c(cs);
+            RowStream rs(c, kPostingColumns);
+            while (rs.next()) {
+                for (int col = 0; col < 4; ++col)
+                    streamed.field(rs.bytes(col), rs.isNull(col));
+                streamed.endRow();
+            }
+        }
+        connector.read(kPostingColumns, &raw);
+        tv::bench::require(streamed == raw, "the stream read other values than the raw read");
+    });
 }
-BENCHMARK(BM_StreamPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-// Floor: the server's command-line client reads the same four columns raw.
-void BM_ClientRawReadFloor(benchmark::State &state)
-{
-    tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kPostingColumns);
-}
-BENCHMARK(BM_ClientRawReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-// The recalculation's read raw through Connector/C: below the client's
-// (which prints every row and sends it through a pipe).
-void BM_ConnectorReadFloor(benchmark::State &state)
-{
-    tv::bench::connectorFloorLoop(state, benchDatabase(int(state.range(0))), kPostingsRead);
-}
-BENCHMARK(BM_ConnectorReadFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
-// Floor: what the recalculation sums, summed by the server (grant x 3-digit
-// account prefix, amounts converted from text).
-void BM_ClientGroupByPrefixFloor(benchmark::State &state)
-{
-    tv::bench::clientFloorLoop(state, benchDatabase(int(state.range(0))), kGroupByPrefix);
-}
-BENCHMARK(BM_ClientGroupByPrefixFloor)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_StreamPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -3,10 +3,13 @@
 // refresh meta tags that each removal used to uncover anew. The HTML
 // document ("Zobrazit") and the PDF preview ("Náhled v PDF") of a
 // requisition and of a Czech letter, read from the database as the archive
-// reads them, beside the read of the same body alone (private server).
-#include "bench/OnePagePdfCheck.h"
+// reads them, beside the read of the same body alone (private server), in
+// the same rounds (bench/BenchFloor.h); each checked to show the body.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/OnePagePdfCheck.h"
+#include "bench/PdfCheck.h"
 #include "platform/ProfileFile.h"
 #include "documents/OrderDocument.h"
 #include "documents/OrderLetterPdf.h"
@@ -79,50 +82,75 @@ void setBytes(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * state.range(0) * kMB);
 }
 
-void BM_Floor_ReadBody(benchmark::State &state)
+// The floor: the order's body alone read from the database; its length.
+qsizetype readBody(qint64 nom)
 {
-    orders();
-    qsizetype size = 0;
-    for (auto _ : state)
-        size = tv::db::Connection(orders().work)
-                   .scalar(QStringLiteral("SELECT file_html_text FROM ArchObj WHERE nom = ?"), {qint64(state.range(0))})
-                   .toString()
-                   .size();
-    if (size < state.range(0) * kMB * 3 / 4)
-        state.SkipWithError("the body was not read");
-    setBytes(state);
+    return tv::db::Connection(orders().work)
+        .scalar(QStringLiteral("SELECT file_html_text FROM ArchObj WHERE nom = ?"), {nom})
+        .toString()
+        .size();
 }
 
+// The paragraphs of the crafted body that every document of it must show.
+const QString kParagraph = QStringLiteral("Aceton p.a.");
+
+// The HTML document of order `nom` beside the read of its body. Each round's
+// document must hold every paragraph and word of the body, its end, and no
+// refresh tag.
 void document(benchmark::State &state, qint64 nom)
 {
     orders();
-    QString path;
-    for (auto _ : state)
-        path = tv::documents::writeOrderDocument(order(nom), orders().work);
-    QFile f(path);
-    const QByteArray page = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    if (page.size() < state.range(0) * kMB * 3 / 4 || page.contains("<meta http-equiv=refresh"))
-        state.SkipWithError("the document is wrong");
+    const QString crafted = craftedBody(state.range(0));
+    const qsizetype paragraphs = crafted.count(kParagraph), words = crafted.count(QStringLiteral("slovo "));
+    tv::bench::Rounds rounds(state);
+    for (auto _ : state) {
+        QString path;
+        qsizetype body = 0;
+        if (!rounds.run([&] { path = tv::documents::writeOrderDocument(order(nom), orders().work); },
+                        [&] { body = readBody(nom); }))
+            break;
+        QFile f(path);
+        const QByteArray page = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (page.size() < state.range(0) * kMB * 3 / 4 || page.contains("<meta http-equiv=refresh")
+            || page.count(kParagraph.toLatin1()) != paragraphs || page.count("slovo ") != words
+            || !page.contains("</BODY></HTML>") || body < state.range(0) * kMB * 3 / 4) {
+            state.SkipWithError("the document is wrong");
+            break;
+        }
+    }
+    rounds.report();
     setBytes(state);
 }
 
+// The PDF preview of order `nom` beside the read of its body. Each round's
+// PDF must be one sound page, its body cut with "…", reading the body's
+// first paragraph.
 void pdfPreview(benchmark::State &state, qint64 nom)
 {
     orders();
-    tv::documents::PdfOutcome outcome;
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        const auto request = tv::documents::prepareOrderPdf(orders().work, nom);
-        if (!request) {
-            state.SkipWithError("no order");
-            return;
+        tv::documents::PdfOutcome outcome;
+        qsizetype body = 0;
+        const bool ran = rounds.run(
+            [&] {
+                const auto request = tv::documents::prepareOrderPdf(orders().work, nom);
+                tv::bench::require(request.has_value(), "no order");
+                outcome = request->builder == tv::documents::OrderPdfRequest::Builder::LetterCz
+                              ? tv::documents::writeOrderLetterPdfCz(request->file, request->record, request->body, {})
+                              : tv::documents::writeRequisitionPdf(request->file, request->record, request->footer,
+                                                                   request->body, {});
+            },
+            [&] { body = readBody(nom); });
+        if (!ran)
+            break;
+        if (!outcome.ok() || !tv::bench::isCutOnePagePdf(outcome.file) || !tv::bench::pdfReads(outcome.file, kParagraph)
+            || body < state.range(0) * kMB * 3 / 4) {
+            state.SkipWithError("the PDF is wrong");
+            break;
         }
-        outcome = request->builder == tv::documents::OrderPdfRequest::Builder::LetterCz
-                      ? tv::documents::writeOrderLetterPdfCz(request->file, request->record, request->body, {})
-                      : tv::documents::writeRequisitionPdf(request->file, request->record, request->footer,
-                                                           request->body, {});
     }
-    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(outcome.file))
-        state.SkipWithError("the PDF is wrong");
+    rounds.report();
     setBytes(state);
 }
 
@@ -131,8 +159,7 @@ void BM_LetterDocument(benchmark::State &state) { document(state, state.range(0)
 void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, state.range(0)); }
 void BM_LetterPdfPreview(benchmark::State &state) { pdfPreview(state, state.range(0) + 100); }
 
-#define BODY_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun)
-BENCHMARK(BM_Floor_ReadBody) BODY_SIZES;
+#define BODY_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun)
 BENCHMARK(BM_RequisitionDocument) BODY_SIZES;
 BENCHMARK(BM_LetterDocument) BODY_SIZES;
 BENCHMARK(BM_RequisitionPdfPreview) BODY_SIZES;

@@ -1,15 +1,22 @@
 // Order numbers. bench_order_number: on an ArchObj of 1,000,000 orders, one
 // reservation (next counter, then the insert) and the next counter alone,
-// beside its floor: the same look-up (MAX of the indexed counter column) run
-// by the server's own client, started once outside the timed part.
+// each beside its floor in the same rounds (bench/BenchFloor.h): the same
+// look-up (MAX of the indexed counter column), and for the reservation the
+// insert of a row, run by the server's own client, started once outside the
+// timed part. Each number is checked against the server's highest counter.
 // Target: the next counter under 5 ms.
 // bench_order_number_stress: 8 processes x 100 reservations at once (x 10
 // in the check run), half as orders and half as letters, each writing a
 // marker into its row by key; checks as many distinct numbers and rows, each
 // with its own marker, and ends with a non-zero exit when they are not.
+// Beside it in the same rounds, 8 processes inserting as many rows plainly,
+// each with its marker written by its key.
 // Run by scripts/bench.sh (the private server).
+#include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/BenchRun.h"
+#include "bench/ConnectorRead.h"
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "orders/entry/LetterSave.h"
@@ -26,6 +33,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -33,16 +42,6 @@ namespace {
 const int kOrders = tv::bench::sized(1000000, 10000);
 constexpr int kProcesses = 8;
 const int kPerProcess = tv::bench::sized(100, 10);
-
-// Set when a benchmark's own check failed: the run then ends with exit 1.
-bool g_failed = false;
-
-template <class State>
-void fail(State &state, const char *why)
-{
-    g_failed = true;
-    state.SkipWithError(why);
-}
 
 // Settings of the run in a folder of its own, inherited by the children.
 void privateSettings()
@@ -76,76 +75,77 @@ QString workDatabase(bool filled)
 #ifndef TV_ORDER_STRESS
 const QString kCounterLookup = QStringLiteral("SELECT MAX(`cis_counter`) FROM `ArchObj`");
 
-// The server's client kept running: started once, then each statement is
-// written to its input and its one-line answer read back (--unbuffered
-// answers every statement at once).
-class ClientSession
+// The highest counter as the server reads it.
+qint64 highestCounter(const QString &conn)
 {
-public:
-    explicit ClientSession(const QString &database)
-    {
-        m_process.start(QStringLiteral("mariadb"),
-                        {QStringLiteral("--no-defaults"),
-                         QStringLiteral("--socket=") + qEnvironmentVariable("TARVIDO_DB_SOCKET"),
-                         QStringLiteral("--user=root"), QStringLiteral("--batch"), QStringLiteral("--quick"),
-                         QStringLiteral("--unbuffered"), QStringLiteral("-N"), database});
-        if (!m_process.waitForStarted(-1))
-            throw std::runtime_error("the mariadb client did not start");
-    }
-    ~ClientSession()
-    {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(-1);
-    }
+    return tv::db::Connection(conn).scalar(kCounterLookup).toLongLong();
+}
 
-    QByteArray query(const QString &sql)
-    {
-        m_process.write(sql.toUtf8() + ";\n");
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(-1))
-                throw std::runtime_error(("mariadb client failed: " + m_process.readAllStandardError()).toStdString());
-        return m_process.readLine().trimmed();
-    }
-
-private:
-    QProcess m_process;
-};
-
+// One reservation beside its floor: the server's client looking the counter
+// up and inserting the row of the next number (in one of its own, not
+// counted). Each round's number must be the counter after the highest one
+// the server holds, made for today, and its row must hold it.
 void BM_ReserveOrderNumber(benchmark::State &state)
 {
-    const QString conn = tv::test::testConnectionString(workDatabase(true));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tv::orders::ReserveOrderNumber(conn, {}));
+    const QString database = workDatabase(true);
+    const QString conn = tv::test::testConnectionString(database);
+    tv::bench::Rounds rounds(state);
+    rounds.measure([&] {
+        tv::bench::ServerClient client(database);
+        tv::db::Connection check(conn);
+        int floorRows = 0;
+        for (auto _ : state) {
+            tv::orders::ReservedOrder r;
+            qint64 expected = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    expected = highestCounter(conn) + 1;
+                    return tv::bench::secondsOf([&] { r = tv::orders::ReserveOrderNumber(conn, {}); });
+                },
+                [&] {
+                    client.run(QStringLiteral("SELECT @n := MAX(`cis_counter`) + 1 FROM `ArchObj`;\n"
+                                              "INSERT INTO `ArchObj` (`Cis_obj`) VALUES (CONCAT('F', @n, '-%1'))")
+                                   .arg(++floorRows));
+                });
+            if (!ran)
+                break;
+            tv::bench::require(r.cisObj == tv::orders::MakeOrderNumber(expected, QDate::currentDate()),
+                               "the number is not the next counter of today");
+            tv::bench::require(check.scalar(QStringLiteral("SELECT `Cis_obj` FROM `ArchObj` WHERE `nom` = ?"), {r.nom})
+                                   == r.cisObj,
+                               "the reserved row does not hold its number");
+        }
+    });
 }
-BENCHMARK(BM_ReserveOrderNumber)->Unit(benchmark::kMillisecond)->Iterations(50)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ReserveOrderNumber)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50)->Apply(tv::bench::onceInCheckRun);
 
+// The next counter beside the same look-up by the server's client and
+// (raw_) through Connector/C; all three must give the counter after the
+// highest one the server holds.
 void BM_NextArchNumberQuery(benchmark::State &state)
 {
-    tv::db::Connection conn(tv::test::testConnectionString(workDatabase(true)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tv::orders::NextArchNumber(conn));
-}
-BENCHMARK(BM_NextArchNumberQuery)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
-
-// Floor: the same look-up by the server's own client.
-void BM_Floor_CounterLookupByClient(benchmark::State &state)
-{
-    try {
-        ClientSession client(workDatabase(true));
-        tv::db::Connection conn(tv::test::testConnectionString(workDatabase(true)));
-        const QByteArray expected = QByteArray::number(tv::orders::NextArchNumber(conn) - 1);
+    const QString database = workDatabase(true);
+    const QString cs = tv::test::testConnectionString(database);
+    tv::bench::Rounds rounds(state, {"", "raw_"});
+    rounds.measure([&] {
+        tv::db::Connection conn(cs);
+        tv::bench::ServerClient client(database);
+        tv::bench::ConnectorClient connector(database);
+        const qint64 expected = highestCounter(cs) + 1;
         for (auto _ : state) {
-            const QByteArray top = client.query(kCounterLookup);
-            if (top != expected) {
-                fail(state, "the client read another counter");
+            qint64 next = 0;
+            QByteArray top;
+            const bool ran = rounds.run([&] { next = tv::orders::NextArchNumber(conn); },
+                                        [&] { top = client.run(kCounterLookup, true); },
+                                        [&] { connector.read(kCounterLookup); });
+            if (!ran)
                 break;
-            }
+            tv::bench::require(next == expected, "the next counter is not the one after the highest");
+            tv::bench::require(top.trimmed() == QByteArray::number(expected - 1), "the client read another counter");
         }
-    } catch (const std::exception &e) {
-        fail(state, e.what());
-    }
+    });
 }
-BENCHMARK(BM_Floor_CounterLookupByClient)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_NextArchNumberQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 #endif
 
 // One child of the stress run: reservations, each followed by a save into
@@ -175,32 +175,25 @@ int runChild(int process, const QString &database)
     return 0;
 }
 
-[[maybe_unused]] void BM_OrderNumberStress(benchmark::State &state)
+// A child of the stress run's floor: the same rows written plainly, each an
+// insert of its own text and a write of its marker into it by its key.
+int runFloorChild(int process, const QString &database)
 {
-    const QString database = workDatabase(false);
     const QString conn = tv::test::testConnectionString(database);
-    bool ok = true;
-    for (auto _ : state) {
-        tv::db::Connection(conn).execute(QStringLiteral("DELETE FROM `ArchObj`"));
-        QList<QProcess *> children;
-        for (int p = 0; p < kProcesses; ++p) {
-            auto *child = new QProcess;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("TARVIDO_BENCH_CHILD"), QStringLiteral("1"));
-            child->setProcessEnvironment(env);
-            child->start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--child"), QString::number(p), database});
-            children.append(child);
-        }
-        for (QProcess *child : children) {
-            const bool finished = child->waitForFinished(600000) && child->exitCode() == 0;
-            if (!finished) {
-                ok = false;
-                std::fprintf(stderr, "%s", child->readAllStandardError().constData());
-            }
-            delete child;
-        }
+    for (int i = 0; i < kPerProcess; ++i) {
+        const QString marker = QStringLiteral("p%1-%2").arg(process).arg(i);
+        tv::db::Connection c(conn);
+        c.execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES (?)"), {marker});
+        c.execute(QStringLiteral("UPDATE `ArchObj` SET `Typ` = '1', `LineRec1` = ? WHERE `nom` = ?"),
+                  {marker, c.lastInsertId()});
     }
+    return 0;
+}
+
+// The distinct rows, numbers and markers "p..." of ArchObj; the check of
+// kProcesses x kPerProcess each.
+bool distinctRowsWithMarkers(benchmark::State &state, const QString &conn)
+{
     tv::db::Connection c(conn);
     const qint64 rows = c.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")).toLongLong();
     const qint64 numbers = c.scalar(QStringLiteral("SELECT COUNT(DISTINCT `Cis_obj`) FROM `ArchObj`")).toLongLong();
@@ -212,8 +205,61 @@ int runChild(int process, const QString &database)
     state.counters["numbers"] = double(numbers);
     state.counters["markers"] = double(markers);
     const qint64 expected = kProcesses * kPerProcess;
-    if (!ok || rows != expected || numbers != expected || markers != expected)
-        fail(state, "the reservations did not give a distinct row with its own marker each");
+    return rows == expected && numbers == expected && markers == expected;
+}
+
+// kProcesses children at once (`floor`: the floor's), after ArchObj is
+// emptied; their seconds, and whether every child ended well.
+double runChildren(const QString &database, bool floor, bool &ok)
+{
+    tv::db::Connection(tv::test::testConnectionString(database)).execute(QStringLiteral("DELETE FROM `ArchObj`"));
+    return tv::bench::secondsOf([&] {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int p = 0; p < kProcesses; ++p) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TARVIDO_BENCH_CHILD"), QStringLiteral("1"));
+            child->setProcessEnvironment(env);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QString::fromLatin1(floor ? "--floor-child" : "--child"), QString::number(p), database});
+            children.push_back(std::move(child));
+        }
+        for (const auto &child : children) {
+            if (!(child->waitForFinished(600000) && child->exitCode() == 0)) {
+                ok = false;
+                std::fprintf(stderr, "%s", child->readAllStandardError().constData());
+            }
+        }
+    });
+}
+
+// The reservations of all children beside the floor's children writing the
+// same rows plainly, in the same rounds; each round's reservations must
+// give a distinct number and row each, holding its own marker.
+[[maybe_unused]] void BM_OrderNumberStress(benchmark::State &state)
+{
+    const QString database = workDatabase(false);
+    const QString conn = tv::test::testConnectionString(database);
+    tv::bench::Rounds rounds(state);
+    for (auto _ : state) {
+        const bool ran = rounds.run(
+            [&] {
+                bool ok = true;
+                const double seconds = runChildren(database, false, ok);
+                tv::bench::require(ok && distinctRowsWithMarkers(state, conn),
+                                   "the reservations did not give a distinct row with its own marker each");
+                return seconds;
+            },
+            [&] {
+                bool ok = true;
+                const double seconds = runChildren(database, true, ok);
+                tv::bench::require(ok, "a child of the floor failed");
+                return seconds;
+            });
+        if (!ran)
+            break;
+    }
+    rounds.report();
 }
 
 } // namespace
@@ -222,9 +268,10 @@ int main(int argc, char **argv)
 {
     tv::bench::useTestHomeWhenSet();
     QCoreApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+    const bool floorChild = argc == 4 && std::strcmp(argv[1], "--floor-child") == 0;
+    if (floorChild || (argc == 4 && std::strcmp(argv[1], "--child") == 0)) {
         try {
-            return runChild(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
+            return (floorChild ? runFloorChild : runChild)(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
         } catch (const tv::db::DbError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.text()));
             return 1;
@@ -237,9 +284,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_OrderNumberStress", BM_OrderNumberStress)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->UseRealTime()
+        ->UseManualTime()
         ->Apply(tv::bench::onceInCheckRun);
 #endif
-    const int code = tv::bench::runRegisteredBenchmarks(argc, argv);
-    return g_failed ? 1 : code;
+    return tv::bench::runRegisteredBenchmarks(argc, argv);
 }

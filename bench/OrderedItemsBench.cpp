@@ -1,13 +1,18 @@
 // The ordered-items rows of a whole store: 1,000 items over 100,000
 // archived orders (one read of the archive, all items matched in one pass,
 // the rows composed), beside the floor of one SELECT of the orders' item
-// lines read into a recordset. Target: under 5 s. Run after
-// scripts/db-start.sh.
+// lines read into a recordset, in the same rounds (bench/BenchFloor.h);
+// the rows are checked against the one-item report. Target: under 5 s. Run
+// after scripts/db-start.sh.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/OrderedItemsReport.h"
+#include "platform/Cp1250.h"
 #include "platform/db/Connection.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,34 +47,52 @@ QStringList storeItems()
     return items;
 }
 
+// The rows of the whole store beside its floor: one SELECT of the orders'
+// item lines read into a recordset. Each round must give every item its
+// rows and closing line, and the rows of the first, a middle and the last
+// item must be those the one-item report writes for it.
 void BM_OrderedItemsWholeStore(benchmark::State &state)
 {
     const QString cs = tv::test::testConnectionString(database());
     const QStringList items = storeItems();
-    qsizetype bytes = 0;
-    for (auto _ : state) {
-        short position = 1;
-        bytes = tv::documents::orderedItemsRows(items, position, cs).bytes().size();
-        if (position != 1001)
-            state.SkipWithError("items without rows");
-    }
-    state.counters["bytes"] = double(bytes);
-}
-BENCHMARK(BM_OrderedItemsWholeStore)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
-void BM_FloorItemLinesSelect(benchmark::State &state)
-{
     QString columns = "`Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Pobocka`, `Typ`, `file_html_text`, `LineRec9`, "
                       "`Dat_vyriz`, `objZauct`";
     for (int k = 1; k <= 8; ++k)
         columns += QString(", `LineRec%1`, `Poc%1`").arg(k);
-    tv::db::Connection conn(tv::test::testConnectionString(database()));
-    for (auto _ : state) {
-        tv::db::Recordset rs = conn.openRecordset("SELECT " + columns + " FROM `ArchObj` ORDER BY `Cis_obj`, `Dat_obj`, `nom`");
-        benchmark::DoNotOptimize(rs.recordCount());
+    tv::db::Connection conn(cs);
+    // The one-item report of samples, at the positions they take in the whole.
+    QList<QByteArray> samples;
+    for (const int k : {0, 500, 999}) {
+        short position = short(k + 1);
+        samples << tv::documents::orderedItemRows(items[k], position, cs).bytes();
     }
+    const QByteArray closing = tv::cp1250::encodeHtml(u"Všeho objednáno:");
+    qsizetype bytes = 0;
+    tv::bench::Rounds rounds(state);
+    for (auto _ : state) {
+        short position = 1;
+        QByteArray rows;
+        int selected = 0;
+        const bool ran = rounds.run([&] { rows = tv::documents::orderedItemsRows(items, position, cs).bytes(); },
+                                    [&] {
+                                        tv::db::Recordset rs = conn.openRecordset(
+                                            "SELECT " + columns + " FROM `ArchObj` ORDER BY `Cis_obj`, `Dat_obj`, `nom`");
+                                        selected = rs.recordCount();
+                                    });
+        if (!ran)
+            break;
+        bytes = rows.size();
+        const bool samplesIn = std::all_of(samples.cbegin(), samples.cend(), [&](const QByteArray &s) { return rows.contains(s); });
+        if (position != 1001 || rows.count(closing) != 1000 || !samplesIn
+            || selected != kOrders) {
+            state.SkipWithError("items without their rows");
+            break;
+        }
+    }
+    state.counters["bytes"] = double(bytes);
+    rounds.report();
 }
-BENCHMARK(BM_FloorItemLinesSelect)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_OrderedItemsWholeStore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -1,9 +1,11 @@
 // Patient register speed against the private server (run after
 // scripts/db-start.sh): the patient list of 10,000 patients loaded into the
 // register's grid beside the same SELECT fetched without the grid; one
-// patient's protocol list out of 200,000 protocols beside its bare SELECT.
+// patient's protocol list out of 200,000 protocols beside its bare SELECT;
+// each pair in the same rounds (bench/BenchFloor.h), each result checked.
 // Targets: patient list < 1 s; protocol list < 20 ms.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
@@ -70,70 +72,113 @@ World &world()
     return w;
 }
 
-// Floor of the patient list: the same SELECT fetched without the grid.
-void BM_PatientListBareSelect(benchmark::State &state)
+const QString kPatientList = QStringLiteral(
+    "SELECT `key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcislo`, DATE_FORMAT(`registraci`, '%d.%m.%Y') AS `reg_text`, "
+    "`poznamka`, `datapacient` FROM pacients_prot "
+    "ORDER BY `registraci` IS NULL, `registraci` DESC, `prijmeni` ASC, `key` ASC");
+
+// A column of a grid's rows below its header.
+QStringList gridColumn(const tv::ui::FlexGrid &grid, int col)
 {
-    const QString cs = tv::test::testConnectionString(world().work);
-    for (auto _ : state) {
-        tv::db::Connection c(cs);
-        tv::db::Recordset rs = c.openRecordset(QStringLiteral(
-            "SELECT `key`, `id`, `prijmeni`, `jmeno`, `rc`, `prijmcislo`, "
-            "DATE_FORMAT(`registraci`, '%d.%m.%Y') AS `reg_text`, `poznamka`, `datapacient` FROM pacients_prot "
-            "ORDER BY `registraci` IS NULL, `registraci` DESC, `prijmeni` ASC, `key` ASC"));
-        if (rs.recordCount() != kPatients)
-            state.SkipWithError("wrong row count");
-    }
+    QStringList values;
+    for (int row = 1; row < grid.rows(); ++row)
+        values << grid.textMatrix(row, col);
+    return values;
 }
-BENCHMARK(BM_PatientListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // The whole list into the register's grid (the search button with an empty
-// text: the list emptied and loaded again).
+// text: the list emptied and loaded again), beside its floor: the same
+// SELECT fetched without the grid. Each round's grid must list every
+// patient in the server's order (by their numbers).
 void BM_LoadPatientList(benchmark::State &state)
 {
     frmDocPacient *w = world().window;
-    for (auto _ : state) {
-        w->cmdSort->click();
-        if (w->MSFlexGrid1->rows() != kPatients + 1)
-            state.SkipWithError("wrong row count");
-    }
-}
-BENCHMARK(BM_LoadPatientList)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
-// Floor of one protocol list: its bare SELECT.
-void BM_ProtocolListBareSelect(benchmark::State &state)
-{
     const QString cs = tv::test::testConnectionString(world().work);
-    for (auto _ : state) {
+    QStringList expected;
+    {
         tv::db::Connection c(cs);
-        tv::db::Recordset rs = c.openRecordset(
-            QStringLiteral("SELECT `key`, `cislo_prot`, `date_create`, `data_fields`, `lock` FROM archiv_prot "
-                           "WHERE `id_pac` = ? AND `id` = ?"),
-            {qint64(kPatient), 1});
-        benchmark::DoNotOptimize(rs.recordCount());
+        const tv::db::Recordset rs = c.openRecordset(kPatientList);
+        for (int row = 0; row < rs.recordCount(); ++row)
+            expected << rs.valueAt(row, 1).toString();
     }
+    tv::bench::Rounds rounds(state);
+    for (auto _ : state) {
+        w->MSFlexGrid1->setRows(1);
+        int bare = 0;
+        const bool ran = rounds.run([&] { w->cmdSort->click(); },
+                                    [&] {
+                                        tv::db::Connection c(cs);
+                                        bare = c.openRecordset(kPatientList).recordCount();
+                                    });
+        if (!ran)
+            break;
+        if (expected.size() != kPatients || gridColumn(*w->MSFlexGrid1, 11) != expected || bare != kPatients) {
+            state.SkipWithError("the list differs from the server's");
+            break;
+        }
+    }
+    rounds.report();
 }
-BENCHMARK(BM_ProtocolListBareSelect)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_LoadPatientList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
 // One patient's protocol list loaded into its tab (switching between the two
-// document types' tabs of the selected patient).
+// document types' tabs of the selected patient), beside its floor: its bare
+// SELECT. Each round's tab must list the patient's protocols of its type.
 void BM_LoadProtocolList(benchmark::State &state)
 {
     frmDocPacient *w = world().window;
+    const QString cs = tv::test::testConnectionString(world().work);
     // The patient found by his number and selected.
     w->cmbTrideni->setCurrentIndex(0);
     w->Text1->setText(QString::number(kPatient));
     w->cmdSort->click();
     w->MSFlexGrid1->table()->setCurrentCell(-1, -1);
     w->MSFlexGrid1->setRow(1);
-    int tab = 0;
+    tv::db::Connection c(cs);
+    // The keys of the patient's protocols of one type, sorted.
+    const auto protocolKeys = [&c](int form) {
+        QStringList keys;
+        const tv::db::Recordset rs = c.openRecordset(
+            QStringLiteral("SELECT `key` FROM archiv_prot WHERE `id_pac` = ? AND `id` = ?"), {qint64(kPatient), form});
+        for (int row = 0; row < rs.recordCount(); ++row)
+            keys << rs.valueAt(row, 0).toString();
+        keys.sort();
+        return keys;
+    };
+    const QStringList byForm[] = {{}, protocolKeys(1), protocolKeys(2)};
+    int formOfTab[2];
+    for (const int t : {0, 1}) {
+        w->TabSections->setCurrentIndex(t);
+        formOfTab[t] = w->currentPage().idForm;
+    }
+    int tab = 1;
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
         tab = 1 - tab;
-        w->TabSections->setCurrentIndex(tab);
-        if (w->currentPage().MSFlexGrid2->rows() < 2)
-            state.SkipWithError("no protocols listed");
+        const bool ran = rounds.run([&] { w->TabSections->setCurrentIndex(tab); },
+                                    [&] {
+                                        tv::db::Connection bare(cs);
+                                        benchmark::DoNotOptimize(
+                                            bare.openRecordset(
+                                                    QStringLiteral("SELECT `key`, `cislo_prot`, `date_create`, "
+                                                                   "`data_fields`, `lock` FROM archiv_prot "
+                                                                   "WHERE `id_pac` = ? AND `id` = ?"),
+                                                    {qint64(kPatient), formOfTab[tab]})
+                                                .recordCount());
+                                    });
+        if (!ran)
+            break;
+        const int form = w->currentPage().idForm;
+        QStringList listed = gridColumn(*w->currentPage().MSFlexGrid2, 3);
+        listed.sort();
+        if (form < 1 || form > 2 || byForm[form].isEmpty() || listed != byForm[form]) {
+            state.SkipWithError("the tab does not list the patient's protocols");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_LoadProtocolList)->Unit(benchmark::kMillisecond)->Iterations(200)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_LoadProtocolList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -2,9 +2,11 @@
 // scripts/db-start.sh): export and import of a 2,000-field form, each beside
 // its floor (a plain read and write of the same file; one multi-row bound
 // INSERT of the same rows), and a snapshot save into an archiv of 100,000
-// rows beside one bare INSERT. Targets: export and import < 0.5 s, snapshot
-// save < 20 ms.
+// rows beside one bare INSERT, each pair in the same rounds
+// (bench/BenchFloor.h), each result checked. Targets: export and import
+// < 0.5 s, snapshot save < 20 ms.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
@@ -78,43 +80,54 @@ QString exportOnce()
     return ExportFormFile(w.formFile, QStringLiteral("Protokoly Velký"), kDocument, formParam, fields).error;
 }
 
+// The plain read and write of the same file: the export's floor.
+qint64 readAndWriteFile(const QString &path)
+{
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    QSaveFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes);
+    out.commit();
+    return bytes.size();
+}
+
+// The export of the form beside its floor, a plain read and write of the
+// same file. Each round's file must read back as the form with all its
+// fields.
 void BM_ExportForm(benchmark::State &state)
 {
-    world(); // the databases are made outside the timed loop
-    for (auto _ : state)
-        if (!exportOnce().isEmpty())
-            state.SkipWithError("export failed");
-}
-BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
-
-void BM_FloorReadWriteFile(benchmark::State &state)
-{
-    exportOnce();
-    const QString path = world().formFile;
+    exportOnce(); // the databases and the file are made outside the timed loop
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        QFile in(path);
-        in.open(QIODevice::ReadOnly);
-        const QByteArray bytes = in.readAll();
-        QSaveFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        out.commit();
+        QString error;
+        qint64 copied = 0;
+        const bool ran = rounds.run(
+            [&] {
+                QFile::remove(world().formFile); // the file checked is the export's own
+                return tv::bench::secondsOf([&] { error = exportOnce(); });
+            },
+            [&] { copied = readAndWriteFile(world().formFile); });
+        if (!ran)
+            break;
+        const FormFileRead read = readFormFile(world().formFile);
+        if (!error.isEmpty() || !read.error.isEmpty() || read.content.fields.size() != kFields || copied == 0
+            || read.content.fields.last().param.indexOf(QStringLiteral("Pole číslo %1 ").arg(kFields)) < 0) {
+            state.SkipWithError("export failed");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_FloorReadWriteFile)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
+// The import of the form file beside its floor: one multi-row bound INSERT
+// of the same number of field rows in a transaction. Each round's import
+// must add a document type with all the file's fields.
 void BM_ImportForm(benchmark::State &state)
 {
     exportOnce();
-    for (auto _ : state)
-        if (!ImportFormFile(world().cs, world().formFile).ok())
-            state.SkipWithError("import failed");
-}
-BENCHMARK(BM_ImportForm)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
-
-// One multi-row bound INSERT of 2,000 field rows in a transaction.
-void BM_FloorMultiRowInsert(benchmark::State &state)
-{
     tv::db::Connection c(world().cs);
     QString sql = QStringLiteral("INSERT INTO formulars (`type_field`, `id`, `razeni`, `param_field`, `pac_field`, "
                                  "`document`) VALUES ");
@@ -124,15 +137,31 @@ void BM_FloorMultiRowInsert(benchmark::State &state)
         params << 1 + i % 4 << i << i << QStringLiteral("195~2000~%1~%2~10~0~~0~Pole číslo %3 – popis").arg(i * 30).arg(i % 9000).arg(i)
                << QString() << 99;
     }
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        tv::db::Transaction t(c);
-        c.execute(sql, params);
-        t.commit();
+        ImportOutcome outcome;
+        qint64 inserted = 0;
+        const bool ran = rounds.run([&] { outcome = ImportFormFile(world().cs, world().formFile); },
+                                    [&] {
+                                        tv::db::Transaction t(c);
+                                        inserted = c.execute(sql, params);
+                                        t.commit();
+                                    });
+        if (!ran)
+            break;
+        if (!outcome.ok() || outcome.idForm <= 0 || inserted != kFields
+            || c.scalar(QStringLiteral("SELECT COUNT(*) FROM formulars WHERE `document` = ?"), {outcome.idForm}).toInt()
+                   != kFields) {
+            state.SkipWithError("import failed");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_FloorMultiRowInsert)->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ImportForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
-SnapshotLists snapshotLists()
+// The snapshot lists of 40 fields, the first value marked with `round`.
+SnapshotLists snapshotLists(int round)
 {
     SnapshotLists l;
     for (int i = 0; i < 40; ++i) {
@@ -145,40 +174,60 @@ SnapshotLists snapshotLists()
         l.kursivs += QStringLiteral("0~");
         l.colors += QStringLiteral("0~");
     }
+    l.data.prepend(QStringLiteral("kolo %1 ").arg(round));
     return l;
+}
+
+// One bare INSERT of the snapshot row: the saves' floor. Its key.
+qint64 bareInsert(const SnapshotLists &l)
+{
+    tv::db::Connection c(world().cs);
+    c.execute(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, `data_fields`, "
+                             "`key_fields`, `pozice_fields`, `type_fields`, `font_fields`, `bold_fields`, "
+                             "`kursiv_fields`, `color_fields`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {1, 77, QStringLiteral("9/2024"), QStringLiteral("01.02.2024 10:30"), l.data, l.keys, l.positions,
+               l.types, l.fonts, l.bolds, l.kursivs, l.colors});
+    return c.lastInsertId();
+}
+
+// A snapshot save (`request`) beside one bare INSERT of the same row. Each
+// round's save must leave its own values in the row it names (`row`: the
+// saved row's key from the outcome's).
+template <class Row>
+void saveBesideInsert(benchmark::State &state, const SaveRequest &request, Row row)
+{
+    world();
+    tv::db::Connection c(world().cs);
+    const QString dataOf = QStringLiteral("SELECT `data_fields` FROM archiv WHERE `key` = ?");
+    tv::bench::Rounds rounds(state);
+    for (auto _ : state) {
+        const SnapshotLists l = snapshotLists(rounds.rounds());
+        SaveOutcome outcome;
+        qint64 bare = 0;
+        const bool ran = rounds.run([&] { outcome = saveSnapshot(world().cs, request, l); }, [&] { bare = bareInsert(l); });
+        if (!ran)
+            break;
+        if (!outcome.ok() || c.scalar(dataOf, {row(outcome)}).toString() != l.data
+            || c.scalar(dataOf, {bare}).toString() != l.data) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    rounds.report();
 }
 
 void BM_SnapshotSaveNew(benchmark::State &state)
 {
-    const SnapshotLists l = snapshotLists();
-    for (auto _ : state)
-        if (!saveSnapshot(world().cs, {0, 1, 77, QStringLiteral("9/2024"), 0}, l).ok())
-            state.SkipWithError("save failed");
+    saveBesideInsert(state, {0, 1, 77, QStringLiteral("9/2024"), 0, std::nullopt}, [](const SaveOutcome &o) { return o.key; });
 }
-BENCHMARK(BM_SnapshotSaveNew)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_SnapshotSaveNew)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(tv::bench::onceInCheckRun);
 
 void BM_SnapshotSaveEdit(benchmark::State &state)
 {
-    const SnapshotLists l = snapshotLists();
-    for (auto _ : state)
-        if (!saveSnapshot(world().cs, {2, 1, 77, QString(), world().openProtocol}, l).ok())
-            state.SkipWithError("save failed");
+    saveBesideInsert(state, {2, 1, 77, QString(), world().openProtocol, std::nullopt},
+                     [](const SaveOutcome &) { return world().openProtocol; });
 }
-BENCHMARK(BM_SnapshotSaveEdit)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
-
-void BM_FloorBareInsert(benchmark::State &state)
-{
-    const SnapshotLists l = snapshotLists();
-    for (auto _ : state) {
-        tv::db::Connection c(world().cs);
-        c.execute(QStringLiteral("INSERT INTO archiv (`id`, `id_pac`, `cislo_prot`, `date_create`, `data_fields`, "
-                                 "`key_fields`, `pozice_fields`, `type_fields`, `font_fields`, `bold_fields`, "
-                                 "`kursiv_fields`, `color_fields`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {1, 77, QStringLiteral("9/2024"), QStringLiteral("01.02.2024 10:30"), l.data, l.keys, l.positions,
-                   l.types, l.fonts, l.bolds, l.kursivs, l.colors});
-    }
-}
-BENCHMARK(BM_FloorBareInsert)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_SnapshotSaveEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -1,20 +1,24 @@
 // Store speed against the private server (run after scripts/db-start.sh):
 // the store window on 10,000 items (snapshot, sort by name, first detail
 // fill) beside the bare SELECT of the same rows; the issue report of
-// 100,000 issues beside the bare SELECT of those rows.
+// 100,000 issues beside the bare SELECT of those rows; each pair in the
+// same rounds (bench/BenchFloor.h), each result checked.
 // Targets: store window < 0.5 s; issue report < 2 s.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
+#include "platform/Cp1250.h"
 #include "platform/db/Connection.h"
 #include "store/IssueReport.h"
 #include "store/ui/frmREDORE.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -50,63 +54,88 @@ const QString &benchConnection()
     return cs;
 }
 
-// Floor of the store window: the server's rows read into a snapshot.
-void BM_StoreRowsBareSelect(benchmark::State &state)
-{
-    const QString cs = benchConnection();
-    for (auto _ : state) {
-        tv::db::Connection c(cs);
-        tv::db::Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM Skl01012026080000"));
-        if (rs.recordCount() != kItems)
-            state.SkipWithError("wrong row count");
-    }
-}
-BENCHMARK(BM_StoreRowsBareSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+const QString kStore = QStringLiteral("Skl01012026080000");
 
+// The store window's opening (snapshot, sort by name, first detail fill)
+// beside its floor: the store's rows read into a snapshot by the bare
+// SELECT. Each round's window must hold every item and show the first by
+// name in its detail.
 void BM_StoreWindowOpen(benchmark::State &state)
 {
     const QString cs = benchConnection();
     tv::core::globals().UserType = 2;
+    const QString first = tv::db::Connection(cs)
+                              .scalar(QStringLiteral("SELECT Nazev FROM %1 ORDER BY Nazev LIMIT 1").arg(kStore))
+                              .toString();
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        tv::store::ui::frmREDORE w;
-        w.OpenFile = QStringLiteral("Chemikálie");
-        w.OpenTable = QStringLiteral("Skl01012026080000");
-        w.connectionString = cs;
-        w.databaseName = QStringLiteral("bench");
-        if (!w.load() || w.items().recordCount() != kItems || w.Text4->text().isEmpty())
+        std::optional<tv::store::ui::frmREDORE> w;
+        bool loaded = false;
+        tv::db::Recordset bare;
+        const bool ran = rounds.run(
+            [&] {
+                w.emplace();
+                w->OpenFile = QStringLiteral("Chemikálie");
+                w->OpenTable = kStore;
+                w->connectionString = cs;
+                w->databaseName = QStringLiteral("bench");
+                loaded = w->load();
+            },
+            [&] {
+                tv::db::Connection c(cs);
+                bare = c.openRecordset(QStringLiteral("SELECT * FROM %1").arg(kStore));
+            });
+        if (!ran)
+            break;
+        if (!loaded || w->items().recordCount() != kItems || w->Text4->text() != first
+            || bare.recordCount() != kItems) {
             state.SkipWithError("store window not loaded");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_StoreWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_StoreWindowOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
-// Floor of the report: the same rows by the same bound query.
-void BM_IssueRowsBareSelect(benchmark::State &state)
-{
-    const QString cs = benchConnection();
-    for (auto _ : state) {
-        tv::db::Connection c(cs);
-        tv::db::Recordset rs = c.openRecordset(
-            QStringLiteral("SELECT `NAM_CHIM`, `KATAL`, `KUS_VY`, `MIRA`, `DAT_VYD`, `KOMU` FROM CHEM_VYD "
-                           "WHERE `sklad` = ? ORDER BY `nam_chim`, `katal`"),
-            {QStringLiteral("Skl01012026080000")});
-        if (rs.recordCount() != kIssues)
-            state.SkipWithError("wrong row count");
-    }
-}
-BENCHMARK(BM_IssueRowsBareSelect)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
-
+// The issue report beside its floor: the same rows read into a snapshot by
+// the same bound query. Each round's report must list every issue (one line
+// each, to its recipient) and number every item (name and catalogue number).
 void BM_IssueReport(benchmark::State &state)
 {
     const QString cs = benchConnection();
+    const int items = tv::db::Connection(cs)
+                          .scalar(QStringLiteral("SELECT COUNT(DISTINCT NAM_CHIM, KATAL) FROM CHEM_VYD WHERE sklad = ?"),
+                                  {kStore})
+                          .toInt();
     QTemporaryDir dir;
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        const auto written = tv::store::writeIssueReport(cs, QStringLiteral("Skl01012026080000"),
-                                                         QStringLiteral("Chemikálie"), dir.path());
-        if (written.path.isEmpty())
-            state.SkipWithError("no report written");
+        QString path;
+        tv::db::Recordset bare;
+        const bool ran = rounds.run(
+            [&] {
+                path = tv::store::writeIssueReport(cs, kStore, QStringLiteral("Chemikálie"), dir.path()).path;
+            },
+            [&] {
+                tv::db::Connection c(cs);
+                bare = c.openRecordset(
+                    QStringLiteral("SELECT `NAM_CHIM`, `KATAL`, `KUS_VY`, `MIRA`, `DAT_VYD`, `KOMU` FROM CHEM_VYD "
+                                   "WHERE `sklad` = ? ORDER BY `nam_chim`, `katal`"),
+                    {kStore});
+            });
+        if (!ran)
+            break;
+        QFile f(path);
+        const QString report = f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+        if (report.count(QStringLiteral(">Laboratoř ")) != kIssues || !report.contains(QStringLiteral(">%1.</td>").arg(items))
+            || report.contains(QStringLiteral(">%1.</td>").arg(items + 1)) || bare.recordCount() != kIssues) {
+            state.SkipWithError("the report does not list every issue");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_IssueReport)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_IssueReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -2,10 +2,14 @@
 // "Find" over 20 stores x 10,000 items with a two-letter prefix hitting
 // about 5 %, beside the same twenty bound queries fetched without a grid;
 // the current-store search without a hit over 10,000 items; the existence
-// check of the item report on an archive of 100,000 orders, beside the
-// bare first-row query.
+// check of the item report on an archive of 100,000 orders (at all, in a
+// year that has orders, in one that has none), beside the same query read
+// raw. Each pair runs in the same rounds (bench/BenchFloor.h); each result
+// is checked.
 // Targets: Find filled < 1 s; current-store search < 0.3 s; check < 50 ms.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchFloor.h"
+#include "bench/ConnectorRead.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
@@ -16,7 +20,10 @@
 #include "store/ui/frmREDORE.h"
 #include "tests/support/TestDb.h"
 
+#include <QSet>
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -29,11 +36,17 @@ QString storeTable(int i)
     return QStringLiteral("Skl010120260900%1").arg(i, 2, 10, QLatin1Char('0'));
 }
 
+const QString &databaseName()
+{
+    static const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tv_store_search_bench"));
+    return db;
+}
+
 // Creates the working database once per process; dropped at exit.
 const QString &benchConnection()
 {
     static const QString cs = [] {
-        const QString db = tv::test::uniqueDatabaseName(QStringLiteral("tv_store_search_bench"));
+        const QString db = databaseName();
         tv::bench::createBenchDatabase(db, {QStringLiteral("workdb.sql")});
         QString script;
         for (int i = 0; i < kStores; ++i) {
@@ -60,43 +73,56 @@ const QString &benchConnection()
     return cs;
 }
 
-// Floor of Find: the same twenty bound queries, rows fetched, no grid.
-void BM_FindAllBareQueries(benchmark::State &state)
-{
-    const QString cs = benchConnection();
-    for (auto _ : state) {
-        tv::db::Connection c(cs);
-        int rows = 0;
-        for (int i = 0; i < kStores; ++i) {
-            tv::db::Recordset rs = c.openRecordset(
-                QStringLiteral("SELECT `nazev`, `katal` FROM `") + storeTable(i)
-                    + QStringLiteral("` WHERE (`nazev` LIKE ? OR `katal` LIKE ? OR `zkatalog` LIKE ?) AND `nazev` IS NOT "
-                                     "NULL AND CHAR_LENGTH(`nazev`) >= ? ORDER BY `nazev` ASC"),
-                {QStringLiteral("Ab%"), QStringLiteral("Ab%"), QStringLiteral("Ab%"), 2});
-            rows += rs.recordCount();
-        }
-        if (rows != kStores * kItems / 20)
-            state.SkipWithError("wrong hit count");
-    }
-}
-BENCHMARK(BM_FindAllBareQueries)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
-
+// "Find" over every store filling its window, beside its floor: the same
+// twenty bound queries, rows fetched, no grid. Each round's grid must list
+// every item of every store that begins with the two letters, and only those.
 void BM_FindAllWindowFilled(benchmark::State &state)
 {
     const QString cs = benchConnection();
     tv::ui::RecordingUiService ui;
     tv::ui::ScopedUiService scoped(ui);
+    const int hits = kStores * kItems / 20;
+    tv::bench::Rounds rounds(state);
     for (auto _ : state) {
-        tv::store::ui::frmFindAll find;
-        find.connectionString = cs;
-        find.mLineInput = QStringLiteral("Ab");
-        find.search();
-        if (find.grid().rows() != kStores * kItems / 20 + 1)
-            state.SkipWithError("wrong hit count");
+        std::optional<tv::store::ui::frmFindAll> find;
+        int bareRows = 0;
+        const bool ran = rounds.run(
+            [&] {
+                find.emplace();
+                find->connectionString = cs;
+                find->mLineInput = QStringLiteral("Ab");
+                find->search();
+            },
+            [&] {
+                tv::db::Connection c(cs);
+                for (int i = 0; i < kStores; ++i) {
+                    tv::db::Recordset rs = c.openRecordset(
+                        QStringLiteral("SELECT `nazev`, `katal` FROM `") + storeTable(i)
+                            + QStringLiteral("` WHERE (`nazev` LIKE ? OR `katal` LIKE ? OR `zkatalog` LIKE ?) AND "
+                                             "`nazev` IS NOT NULL AND CHAR_LENGTH(`nazev`) >= ? ORDER BY `nazev` ASC"),
+                        {QStringLiteral("Ab%"), QStringLiteral("Ab%"), QStringLiteral("Ab%"), 2});
+                    bareRows += rs.recordCount();
+                }
+            });
+        if (!ran)
+            break;
+        QSet<QString> listed;
+        for (int row = 1; row < find->grid().rows(); ++row)
+            if (find->grid().textMatrix(row, 1).startsWith(QStringLiteral("Ab ")))
+                listed.insert(find->grid().textMatrix(row, 1) + u'|' + find->grid().textMatrix(row, 3));
+        if (find->grid().rows() != hits + 1 || listed.size() != hits || bareRows != hits) {
+            state.SkipWithError("wrong hits");
+            break;
+        }
     }
+    rounds.report();
 }
-BENCHMARK(BM_FindAllWindowFilled)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_FindAllWindowFilled)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
+// The current store's search for a name no item has, beside its floor: the
+// store's rows read again by the bare SELECT and their searched columns
+// scanned for the text. Each round must say "Položka nenajdena!"; a search
+// for an item's name must find it.
 void BM_CurrentStoreSearchWithoutHit(benchmark::State &state)
 {
     const QString cs = benchConnection();
@@ -112,32 +138,82 @@ void BM_CurrentStoreSearchWithoutHit(benchmark::State &state)
         state.SkipWithError("store window not loaded");
         return;
     }
-    for (auto _ : state) {
-        ui.answerText(QStringLiteral("nic takového"));
-        w.findInStore();
-        if (ui.last().prompt != QStringLiteral("Položka nenajdena!"))
-            state.SkipWithError("an item was found");
+    ui.answerText(QStringLiteral("Xy položka 17"));
+    w.findInStore();
+    if (ui.last().prompt == QStringLiteral("Položka nenajdena!")) {
+        state.SkipWithError("an item was not found");
+        return;
     }
+    const QString missing = QStringLiteral("nic takového");
+    tv::bench::Rounds rounds(state);
+    for (auto _ : state) {
+        ui.answerText(missing);
+        bool floorFound = true;
+        const bool ran = rounds.run([&] { w.findInStore(); },
+                                    [&] {
+                                        tv::db::Connection c(cs);
+                                        tv::db::Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM `%1`").arg(storeTable(0)));
+                                        const int name = rs.fieldIndex(QStringLiteral("Nazev")),
+                                                  katal = rs.fieldIndex(QStringLiteral("KATAL"));
+                                        floorFound = false;
+                                        for (int row = 0; row < rs.recordCount(); ++row)
+                                            floorFound = floorFound
+                                                         || rs.valueAt(row, name).toString().startsWith(missing, Qt::CaseInsensitive)
+                                                         || rs.valueAt(row, katal).toString().startsWith(missing, Qt::CaseInsensitive);
+                                    });
+        if (!ran)
+            break;
+        if (ui.last().prompt != QStringLiteral("Položka nenajdena!") || floorFound) {
+            state.SkipWithError("an item was found");
+            break;
+        }
+    }
+    rounds.report();
 }
-BENCHMARK(BM_CurrentStoreSearchWithoutHit)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_CurrentStoreSearchWithoutHit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
-// Floor of the check: the archive's first row.
+// The archive's check for an order at all (`year` none) or in a year,
+// beside its floor: the same statement read raw through Connector/C. Each
+// round's answer must be `expected`, and the raw read must agree.
+void archiveCheck(benchmark::State &state, const std::optional<QString> &year, bool expected)
+{
+    const QString cs = benchConnection();
+    const auto range = year ? tv::store::yearRange(*year) : std::nullopt;
+    const QString sql = range ? QStringLiteral("SELECT 1 FROM ArchObj WHERE `Dat_obj` >= '%1' AND `Dat_obj` < '%2' LIMIT 1")
+                                    .arg(range->first.toString(Qt::ISODate), range->second.toString(Qt::ISODate))
+                              : QStringLiteral("SELECT 1 FROM ArchObj LIMIT 1");
+    tv::bench::Rounds rounds(state);
+    rounds.measure([&] {
+        tv::bench::ConnectorClient raw(databaseName());
+        for (auto _ : state) {
+            bool has = !expected;
+            qint64 rawBytes = -1;
+            if (!rounds.run([&] { has = tv::store::archiveHasOrders(cs, range); }, [&] { rawBytes = raw.read(sql); }))
+                break;
+            tv::bench::require(has == expected && (rawBytes > 0) == expected, "the archive's check answered wrong");
+        }
+    });
+}
+
 void BM_ArchiveFirstRow(benchmark::State &state)
 {
-    const QString cs = benchConnection();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tv::store::archiveHasOrders(cs));
+    archiveCheck(state, std::nullopt, true);
 }
-BENCHMARK(BM_ArchiveFirstRow)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ArchiveFirstRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
+// A year without orders (the check's longest road).
 void BM_ArchiveHasOrdersInYear(benchmark::State &state)
 {
-    const QString cs = benchConnection();
-    for (auto _ : state)
-        if (tv::store::archiveHasOrders(cs, tv::store::yearRange(QStringLiteral("2026"))))
-            state.SkipWithError("no order was expected in 2026");
+    archiveCheck(state, QStringLiteral("2026"), false);
 }
-BENCHMARK(BM_ArchiveHasOrdersInYear)->Unit(benchmark::kMillisecond)->Iterations(20)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_ArchiveHasOrdersInYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(tv::bench::onceInCheckRun);
+
+// A year with orders.
+void BM_ArchiveHasOrdersInYearFound(benchmark::State &state)
+{
+    archiveCheck(state, QStringLiteral("2024"), true);
+}
+BENCHMARK(BM_ArchiveHasOrdersInYearFound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

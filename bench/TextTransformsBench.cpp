@@ -3,11 +3,14 @@
 // text of a body, the English letter's item lines, and the PDF previews of
 // a letter and of a requisition drawn from the body (the stored orders'
 // documents are in OrderDocumentBench.cpp). Each body has the shape that
-// made the transform slow; the floor is one copy of the same text. A run
-// checks its result, and prints the load average beside its figures. Every
-// run is measured as a user's first one (memory given back before it).
-#include "bench/OnePagePdfCheck.h"
+// made the transform slow; the floor is one copy of the same text, in the
+// same rounds (bench/BenchFloor.h: each round's ratio, their range and the
+// load average are printed). A run checks its result. Every run is measured
+// as a user's first one (memory given back before it).
+#include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/OnePagePdfCheck.h"
+#include "bench/PdfCheck.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
 #include "documents/OrderLetterPdf.h"
@@ -21,8 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-
-#include <cstdlib>
 
 namespace {
 
@@ -83,51 +84,41 @@ QString record()
 
 QString benchFile(const char *name) { return tv::paths::tempFolder() + QLatin1Char('/') + QLatin1String(name); }
 
-// The bytes a run went through, and the load average of the machine at its
-// end beside its figures.
+// The bytes a run went through.
 void setBytes(benchmark::State &state, qsizetype chars)
 {
     state.SetBytesProcessed(qint64(state.iterations()) * chars * qint64(sizeof(QChar)));
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load1"] = load[0];
 }
 
 // Each run as a user's first one: what the last run left is dropped
 // (`drop`) and the heap's free pages go back to the system before it, as a
 // document command gives them back when it ends, so that the run touches its
-// memory afresh as in a new process.
-template <typename Run, typename Drop> void firstRuns(benchmark::State &state, Run run, Drop drop)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        drop();
-        tv::memory::returnFreeMemory();
-        state.ResumeTiming();
-        run();
-    }
-}
-template <typename Run> void firstRuns(benchmark::State &state, Run run)
-{
-    firstRuns(state, run, [] {});
-}
-
-// The floor: one copy of `text`.
-void floorCopy(benchmark::State &state, const QString &text)
+// memory afresh as in a new process. Beside it in the same rounds, its
+// floor: one copy of `text`, the same text, run the same way.
+template <typename Run, typename Drop> void firstRuns(benchmark::State &state, const QString &text, Run run, Drop drop)
 {
     QString copy;
-    firstRuns(
-        state,
-        [&] {
-            copy = QString(text.constData(), text.size());
-            benchmark::DoNotOptimize(copy.data());
-        },
-        [&] { copy = QString(); });
-    setBytes(state, text.size());
+    const auto first = [](auto dropping, auto running) {
+        return [dropping, running]() mutable {
+            dropping();
+            tv::memory::returnFreeMemory();
+            return tv::bench::secondsOf(running);
+        };
+    };
+    tv::bench::Rounds rounds(state);
+    for (auto _ : state)
+        if (!rounds.run(first(drop, run), first([&] { copy = QString(); },
+                                                [&] {
+                                                    copy = QString(text.constData(), text.size());
+                                                    benchmark::DoNotOptimize(copy.data());
+                                                })))
+            break;
+    rounds.report();
 }
-
-void BM_Floor_Copy(benchmark::State &state) { floorCopy(state, wordBody(state.range(0))); }
-void BM_Floor_Copy_DistinctTags(benchmark::State &state) { floorCopy(state, distinctTags(state.range(0)).html); }
+template <typename Run> void firstRuns(benchmark::State &state, const QString &text, Run run)
+{
+    firstRuns(state, text, run, [] {});
+}
 
 // Runs `transform` over `text` as the benchmark's loop, each run a first
 // one, and keeps its last result, or skips the run with `wrong` when `right`
@@ -136,7 +127,7 @@ template <typename Transform, typename Check>
 void transformRun(benchmark::State &state, const QString &text, Transform transform, Check right, const char *wrong)
 {
     decltype(transform(text)) out{};
-    firstRuns(state, [&] { out = transform(text); }, [&] { out = {}; });
+    firstRuns(state, text, [&] { out = transform(text); }, [&] { out = {}; });
     if (!right(out))
         state.SkipWithError(wrong);
     setBytes(state, text.size());
@@ -265,7 +256,7 @@ void englishItems(benchmark::State &state, const QString &piece, qsizetype lines
     const qsizetype pieces = text.size() / piece.size();
     qsizetype count = 0;
     QString material;
-    firstRuns(state, [&] {
+    firstRuns(state, text, [&] {
         count = 0;
         tv::documents::forEachEnglishItemLine(tv::documents::englishItemText(text),
                                               [&](QStringView m, QStringView, QStringView) {
@@ -288,17 +279,19 @@ void BM_englishItemLines_Marks(benchmark::State &state) { englishItems(state, QS
 
 // "Náhled v PDF" of an English letter from its stored body, a table of
 // items or of empty cells, as a user's first one.
-void englishPreview(benchmark::State &state, const QString &row, qsizetype minimumSize)
+void englishPreview(benchmark::State &state, const QString &row, qsizetype minimumSize, const QString &item)
 {
     const QString text = QStringLiteral("<table>") + body(row, state.range(0)) + QStringLiteral("</table>");
     const QString file = benchFile("bench_letter_en.pdf");
     tv::documents::PdfOutcome outcome;
-    firstRuns(state, [&] {
+    firstRuns(state, text, [&] {
         outcome = tv::documents::writeOrderLetterPdfEn(file, record(),
                                                        tv::documents::orderPlainBody(text, QStringLiteral("4")), {});
     });
-    // A body longer than the page ends in "…" (empty cells print nothing).
-    if (!outcome.ok() || (minimumSize > 0 ? QFile(file).size() < minimumSize : !tv::bench::isCutOnePagePdf(file)))
+    // A body longer than the page ends in "…" (empty cells print nothing);
+    // the page reads `item`.
+    if (!outcome.ok() || (minimumSize > 0 ? QFile(file).size() < minimumSize : !tv::bench::isCutOnePagePdf(file))
+        || !tv::bench::pdfReads(file, item))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -306,12 +299,12 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
 void BM_EnglishLetterPdfPreview(benchmark::State &state)
 {
     const QString row = QStringLiteral("<tr><td>Acetone p.a.</td><td>2 l</td><td>A-100</td></tr>");
-    englishPreview(state, row, 0);
+    englishPreview(state, row, 0, QStringLiteral("Acetone p.a."));
 }
 
 void BM_EnglishLetterPdfPreview_EmptyCells(benchmark::State &state)
 {
-    englishPreview(state, QStringLiteral("<td></td>"), 1000);
+    englishPreview(state, QStringLiteral("<td></td>"), 1000, QString());
 }
 
 // "Náhled v PDF" of a Czech letter and of a requisition: the plain text of
@@ -321,14 +314,14 @@ void pdfPreview(benchmark::State &state, const QString &typ)
     const QString text = wordBody(state.range(0));
     const QString file = benchFile("bench_order.pdf");
     tv::documents::PdfOutcome outcome;
-    firstRuns(state, [&] {
+    firstRuns(state, text, [&] {
         const QString plain = tv::documents::orderPlainBody(text, typ);
         outcome = typ == QStringLiteral("3")
                       ? tv::documents::writeOrderLetterPdfCz(file, record(), plain, {})
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
                                                            tv::documents::withoutBlankPairs(plain), {});
     });
-    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(file))
+    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(file) || !tv::bench::pdfReads(file, QStringLiteral("Aceton p.a.")))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -336,9 +329,7 @@ void pdfPreview(benchmark::State &state, const QString &typ)
 void BM_LetterPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("3")); }
 void BM_RequisitionPdfPreview(benchmark::State &state) { pdfPreview(state, QStringLiteral("2")); }
 
-#define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Apply(tv::bench::onceInCheckRun)
-BENCHMARK(BM_Floor_Copy) TEXT_SIZES;
-BENCHMARK(BM_Floor_Copy_DistinctTags) TEXT_SIZES;
+#define TEXT_SIZES ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(tv::bench::onceInCheckRun)
 BENCHMARK(BM_WrapTildeText) TEXT_SIZES;
 BENCHMARK(BM_htmlText) TEXT_SIZES;
 BENCHMARK(BM_withoutRefreshMeta) TEXT_SIZES;

@@ -60,6 +60,9 @@ public:
     // A name (font, image) as toPdfBytes gives it, nothing escaped.
     void name(const QString &name) { cp1250Text(name, false); }
 
+    // The bytes gathered before they are handed over.
+    static constexpr qsizetype kBufferSize = 512;
+
     // Hands what was gathered to the output.
     void finish()
     {
@@ -73,7 +76,7 @@ public:
 private:
     void cp1250Text(const QString &text, bool escaped);
 
-    static constexpr qsizetype kBuffer = 512;
+    static constexpr qsizetype kBuffer = kBufferSize;
     QByteArray *out_;
     qsizetype count_ = 0; // handed over (or counted)
     qsizetype used_ = 0;  // gathered in buf_

@@ -3,6 +3,7 @@
 // table and trailer.
 #include "PdfCreator.h"
 
+#include "OutputFile.h"
 #include "PdfFormat.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -191,10 +191,8 @@ bool clsPDFCreator::InitPDFFile(QString &fileName)
         return false;
 
     // An existing file stays until the new one is committed over it.
-    auto file = std::make_unique<QSaveFile>(path);
-    // Unbuffered: a write the system refuses (a full disk) fails at once
-    // with the system's reason.
-    if (QFileInfo(path).isDir() || !file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    auto file = std::make_unique<OutputFile>(path);
+    if (QFileInfo(path).isDir() || !file->open()) {
         m_error = QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file->errorString();
         return false;
     }
@@ -392,7 +390,7 @@ void clsPDFCreator::Flush()
     if (!m_file || m_out.isEmpty())
         return;
     // The first failed write is kept and fails ClosePDFFile.
-    if (!tv::paths::writeWhole(*m_file, m_out) && m_error.isEmpty())
+    if (!m_file->write(m_out) && m_error.isEmpty())
         m_error = m_file->errorString();
     m_flushed += m_out.size();
     m_out.resize(0); // keeps its capacity
@@ -401,8 +399,8 @@ void clsPDFCreator::Flush()
 void clsPDFCreator::DiscardFile()
 {
     if (m_file)
-        m_file->cancelWriting();
-    m_file.reset(); // an uncommitted save file removes its temporary file
+        m_file->cancel();
+    m_file.reset();
     m_bufferStream = false;
     m_directStream = false;
     m_stream.clear();

@@ -9,7 +9,7 @@
 //
 // The file is written to a temporary file beside the target and takes the
 // target's name only when ClosePDFFile succeeds: a document that is not closed
-// (failure, early return, exception) leaves no file behind.
+// (failure, early return, exception) leaves no file behind (OutputFile.h).
 //
 // Errors: InitPDFFile and ClosePDFFile return false (LastError() holds the
 // reason). Misuse that would corrupt the file throws: an object number beyond
@@ -30,9 +30,9 @@
 #include <optional>
 #include <vector>
 
-class QSaveFile;
-
 namespace tv::pdf {
+
+class OutputFile;
 
 class clsPDFCreator {
 public:
@@ -204,7 +204,7 @@ private:
     void DrawRepeatedObjects();
 
     // output
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<OutputFile> m_file;
     QByteArray m_out;       // written, not yet handed to the file
     qint64 m_flushed = 0;   // bytes handed to the file
     bool m_bufferStream = false; // a LoadStrem stream is collecting its data

@@ -9,12 +9,18 @@
 namespace tv::pdf {
 namespace {
 
-double powerOfTen(int decimals)
+// The decimal digits of n (below 10,000) at p, no leading zeros; the end
+// of what was written.
+char *digitsBelow10000(unsigned n, char *p)
 {
-    double scale = 1.0;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10.0;
-    return scale;
+    if (n >= 1000)
+        *p++ = char('0' + n / 1000);
+    if (n >= 100)
+        *p++ = char('0' + n / 100 % 10);
+    if (n >= 10)
+        *p++ = char('0' + n / 10 % 10);
+    *p++ = char('0' + n % 10);
+    return p;
 }
 
 // Shortest text of a value already rounded, written into buf (kPdfNumberBuffer
@@ -44,19 +50,6 @@ qsizetype shortestChars(T value, int precision, int decimals, char *buf)
 
 } // namespace
 
-double roundHalfEven(double value, int decimals)
-{
-    if (decimals <= 0)
-        return std::rint(value); // default rounding mode: halves to even
-    const double scale = powerOfTen(decimals);
-    return std::rint(value * scale) / scale;
-}
-
-float roundHalfEven(float value, int decimals)
-{
-    return float(roundHalfEven(double(value), decimals));
-}
-
 qsizetype FormatPdfNumber(float value, int decimals, char *buf)
 {
     const float r = roundHalfEven(value, decimals);
@@ -74,18 +67,17 @@ qsizetype FormatPdfNumber(float value, int decimals, char *buf)
             *p++ = '-';
             k = -k;
         }
-        p = std::to_chars(p, buf + kPdfNumberBuffer, k / 1000).ptr;
-        int fraction = int(k % 1000);
+        // Below 10,000 the whole part has at most four digits.
+        p = digitsBelow10000(unsigned(k / 1000), p);
+        const unsigned fraction = unsigned(k % 1000);
         if (fraction != 0) {
             *p++ = '.';
-            int digits = 3;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --digits;
+            *p++ = char('0' + fraction / 100);
+            if (fraction % 100 != 0) {
+                *p++ = char('0' + fraction / 10 % 10);
+                if (fraction % 10 != 0)
+                    *p++ = char('0' + fraction % 10);
             }
-            for (int i = digits - 1; i >= 0; --i, fraction /= 10)
-                p[i] = char('0' + fraction % 10);
-            p += digits;
         }
         return p - buf;
     }

@@ -5,14 +5,33 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace tv::pdf {
 
 // Rounds to `decimals` places, halves to even, on the binary value of the
 // argument (0.125 -> 0.12, 0.135f -> 0.14). The float form keeps single precision.
-double roundHalfEven(double value, int decimals);
-float roundHalfEven(float value, int decimals);
+inline double roundHalfEven(double value, int decimals)
+{
+    // 10^decimals as an exact double (each product of tens up to 10^22 is).
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals <= 0)
+        return std::rint(value); // default rounding mode: halves to even
+    double scale = 1.0;
+    if (decimals < int(std::size(powers))) {
+        scale = powers[decimals];
+    } else {
+        for (int i = 0; i < decimals; ++i)
+            scale *= 10.0;
+    }
+    return std::rint(value * scale) / scale;
+}
+inline float roundHalfEven(float value, int decimals)
+{
+    return float(roundHalfEven(double(value), decimals));
+}
 
 // The value rounded to `decimals` places (halves to even) as its shortest text:
 // at most 7 significant digits for a float, 15 for a double, no exponent, no

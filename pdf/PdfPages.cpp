@@ -2,7 +2,7 @@
 // TypePage) of the system's documents and the page flow (BeginPage, EndPage).
 #include "PdfCreator.h"
 
-#include <QSaveFile>
+#include "OutputFile.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -32,7 +32,9 @@ void clsPDFCreator::EndStrem()
         WriteLine("<<\r/Length " + QByteArray::number(m_stream.size()) + "\r>>\rstream");
         if (m_file && m_stream.size() >= kStreamWrittenDirectly) {
             Flush();
-            m_file->write(m_stream); // a failure is reported on commit
+            // The first failed write is kept and fails ClosePDFFile.
+            if (!m_file->write(m_stream) && m_error.isEmpty())
+                m_error = m_file->errorString();
             m_flushed += m_stream.size();
         } else {
             m_out += m_stream;

@@ -68,7 +68,7 @@ QString importMessage(const QString &shownName, const FormFileProblem &p)
     if (p.key.isEmpty())
         return QStringLiteral("Soubor %1 není platný formulář: %2; nic nebylo importováno.")
             .arg(QDir::toNativeSeparators(shownName), p.reason);
-    const QString key = p.line > 0 ? QStringLiteral("%1 na řádku %2").arg(p.key).arg(p.line) : p.key;
+    const QString key = p.line > 0 ? QStringLiteral("%1 na řádku %2").arg(p.key, QString::number(p.line)) : p.key;
     return QStringLiteral("Soubor %1 není platný formulář: klíč %2 %3; nic nebylo importováno.")
         .arg(QDir::toNativeSeparators(shownName), key, p.reason);
 }
@@ -233,9 +233,7 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
     if (blanks > 0)
         return refuse(QStringLiteral("název dokumentu \"%1\" začíná prázdnými znaky (%2), které import formuláře "
                                      "vynechá: načetl by se jako \"%3\"; odstraňte je ze začátku názvu")
-                          .arg(title)
-                          .arg(blanks)
-                          .arg(title.mid(blanks).trimmed()));
+                          .arg(title, QString::number(blanks), title.mid(blanks).trimmed()));
 
     QList<std::pair<QString, QString>> values;
     values.reserve(2 + 4 * fields.Count());
@@ -270,9 +268,7 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
                                     .arg(value.size())
                                     .arg(buffer - 1)
                               : QStringLiteral("klíč %1 má %2 znaků, import načte nejvýše %3")
-                                    .arg(key)
-                                    .arg(value.size())
-                                    .arg(buffer - 1));
+                                    .arg(key, QString::number(value.size()), QString::number(buffer - 1)));
         probe += settings::ProfileFile::settingLine(key, value) + QLatin1Char('\n');
     }
     const FormFileRead back = parseFormFile(text::encodeTextFile(probe), fileName);

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Builds and runs the Google Benchmark targets against a private database
-# server of their own (.db-bench). Pass a name to run one: bench.sh bench_pdf
-# A benchmark that fails its own checks exits non-zero: the others still run,
-# then the failed ones are named and the script exits 1.
+# server of their own (.db-bench). Pass a name (or a pattern) to run one:
+# bench.sh bench_pdf; the arguments after it go to each benchmark run:
+# bench.sh bench_archive --benchmark_filter=BM_PageChange
+# A name that matches no benchmark program, and a filter that matches no
+# benchmark in one, is said and fails. A benchmark that fails its own checks
+# exits non-zero: the others still run, then the failed ones are named and
+# the script exits 1.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/build.sh" >/dev/null
+pattern="${1:-bench_*}"
+shift $(( $# > 0 ? 1 : 0 ))
+programs=()
+for b in "$ROOT"/build/bench/$pattern; do
+  [ -f "$b" ] && [ -x "$b" ] && programs+=("$b") # not the bench_*_autogen folders
+done
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "== No benchmark program matches \"$pattern\" in build/bench/" >&2
+  exit 1
+fi
 DBDIR="$ROOT/.db-bench"
 eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
 trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
@@ -15,12 +29,11 @@ mkdir -p "$TARVIDO_WINDIR" "$HOME"
 # The browser engine refuses to start as root with its sandbox on.
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 failed=()
-for b in "$ROOT"/build/bench/${1:-bench_*}; do
-  [ -f "$b" ] && [ -x "$b" ] || continue # not the bench_*_autogen folders
+for b in "${programs[@]}"; do
   name="$(basename "$b")"
   echo "== $name"
   rc=0
-  "$b" || rc=$?
+  "$b" "$@" || rc=$?
   [ $rc -eq 0 ] || { echo "== $name FAILED (exit $rc)"; failed+=("$name"); }
 done
 if [ ${#failed[@]} -gt 0 ]; then

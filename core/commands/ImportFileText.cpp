@@ -48,7 +48,17 @@ QString importLineTooLongMessage(qint64 line)
 class ImportFormatScanner::Counter : public ImportFieldTokens::Sink {
 public:
     explicit Counter(ImportFormatScanner &s) : s_(s) {}
-    void text(QByteArrayView bytes) override { head(bytes.size()); }
+    void text(QByteArrayView bytes) override
+    {
+        head(bytes.size());
+        if (!s_.headEnded_)
+            return;
+        const auto tabs = std::count(bytes.begin(), bytes.end(), '\t');
+        for (Shape &shape : s_.shapes_) {
+            shape.fields += tabs;
+            shape.open = shape.open || !bytes.isEmpty();
+        }
+    }
     void lineBreak(ImportBreak kind, qint64) override
     {
         if (!s_.headEnded_) {
@@ -57,6 +67,11 @@ public:
             return;
         }
         ++(kind == ImportBreak::CrLf ? s_.crLf_ : kind == ImportBreak::Lf ? s_.lf_ : s_.cr_);
+        for (const ImportLineEnd end : {ImportLineEnd::CrLf, ImportLineEnd::Lf, ImportLineEnd::Cr}) {
+            if (!ends(end, kind))
+                continue;
+            s_.shapes_[int(end)].end();
+        }
     }
 
 private:
@@ -70,6 +85,29 @@ private:
     }
     ImportFormatScanner &s_;
 };
+
+bool ImportFormatScanner::ends(ImportLineEnd end, ImportBreak kind)
+{
+    return kind == ImportBreak::CrLf || (kind == ImportBreak::Lf && end == ImportLineEnd::Lf)
+           || (kind == ImportBreak::Cr && end == ImportLineEnd::Cr);
+}
+
+void ImportFormatScanner::Shape::end()
+{
+    ++lines;
+    ++byFields[fields];
+    fields = 1;
+    open = false;
+}
+
+qint64 ImportFormatScanner::Shape::alike() const
+{
+    qint64 most = 0;
+    for (auto it = byFields.cbegin(); it != byFields.cend(); ++it)
+        if (it.key() >= 2)
+            most = std::max(most, it.value());
+    return most;
+}
 
 void ImportFormatScanner::feed(QByteArrayView block)
 {
@@ -119,6 +157,14 @@ ImportFileFormat ImportFormatScanner::finish()
                 format.lineEnd = e;
                 break;
             }
+    // Lone breaks typed in texts may outnumber the CR LFs that end the rows:
+    // then the rows CR LF ends are alike, the pieces the lone breaks cut are not.
+    for (Shape &shape : shapes_)
+        if (shape.open) // the last line, without an end
+            shape.end();
+    if (const Shape &crLf = shapes_[int(ImportLineEnd::CrLf)], &lone = shapes_[int(format.lineEnd)];
+        format.lineEnd != ImportLineEnd::CrLf && crLf_ > 0 && crLf.alike() * lone.lines > lone.alike() * crLf.lines)
+        format.lineEnd = ImportLineEnd::CrLf;
     // A BOM declares UTF-8; otherwise the bytes decide (ImportLineCheck).
     format.encoding = format.bom ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
     return format;
@@ -226,8 +272,7 @@ QString ImportLineCheck::refusal(const QString &path) const
     const auto notUtf8 = [&](qint64 line) {
         return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text v kódování UTF-8 "
                               "(např. znak rozdělený na půl).")
-                   .arg(path)
-                   .arg(line)
+                   .arg(path, QString::number(line))
             + cannot;
     };
     switch (damage_) {
@@ -235,8 +280,7 @@ QString ImportLineCheck::refusal(const QString &path) const
         break;
     case Damage::Nul:
         return QStringLiteral("Importní soubor %1 je poškozený: řádek %2 obsahuje nulový bajt.")
-                   .arg(path)
-                   .arg(firstDamaged_)
+                   .arg(path, QString::number(firstDamaged_))
             + cannot;
     case Damage::NotUtf8:
         return notUtf8(firstDamaged_);
@@ -249,16 +293,12 @@ QString ImportLineCheck::refusal(const QString &path) const
     case text::TextBytes::Refusal::Mixed:
         return QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje text "
                               "v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte.")
-                   .arg(path)
-                   .arg(letter_.line)
-                   .arg(notUtf8_.line)
+                   .arg(path, QString::number(letter_.line), QString::number(notUtf8_.line))
             + cannot;
     case text::TextBytes::Refusal::Undefined:
         return QStringLiteral("Importní soubor %1 není text v kódování UTF-8 ani windows-1250: v UTF-8 ho nedává "
                               "řádek %2, ve windows-1250 řádek %3.")
-                   .arg(path)
-                   .arg(notUtf8_.line)
-                   .arg(undefined_.line)
+                   .arg(path, QString::number(notUtf8_.line), QString::number(undefined_.line))
             + cannot;
     }
     if (decided_ && !bytes_.ascii() && bytes_.encoding() != format_.encoding)
@@ -266,10 +306,8 @@ QString ImportLineCheck::refusal(const QString &path) const
     if (fieldFaults_ * 2 > dataLines_)
         return QStringLiteral("Importní soubor %1 nelze zpracovat: %2 z %3 datových řádků nemá některý ze sloupců, "
                               "které import čte, nebo obsahuje sloupce dvou řádků%4.")
-            .arg(path)
-            .arg(fieldFaults_)
-            .arg(dataLines_)
-            .arg(importLineNumbers(listed_, fieldFaults_));
+            .arg(path, QString::number(fieldFaults_), QString::number(dataLines_),
+                 importLineNumbers(listed_, fieldFaults_));
     return {};
 }
 

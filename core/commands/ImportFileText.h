@@ -30,6 +30,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -58,7 +59,9 @@ QString importLineTooLongMessage(qint64 line);
 // BOM and whether it is UTF-16 or UTF-32 from all its bytes, handed in
 // order; the encoding is decided by ImportLineCheck. The first line ends at
 // any break; the data lines' end is the most frequent one after it (the
-// first line's on a tie). Throws ImportLineTooLong(1) for a first line over
+// first line's on a tie), except that CR LF is when lone LFs or CRs outnumber
+// it (texts with several line feeds) yet a larger share of the lines it
+// would end hold one number of fields than of those the lone break would end. Throws ImportLineTooLong(1) for a first line over
 // the bound; the other lines are bounded by the splitter.
 class ImportFormatScanner {
 public:
@@ -70,12 +73,27 @@ private:
     class Counter;
     void feedTokens(QByteArrayView block);
 
+    // The lines after the first one, were the data lines' end `end`: how
+    // many, and how many hold each number of fields.
+    struct Shape {
+        qint64 fields = 1; // of the line so far
+        bool open = false; // text since the line's start
+        qint64 lines = 0;
+        QHash<qint64, qint64> byFields;
+        void end();
+        // The lines that hold the number of fields (two or more) most of
+        // them hold.
+        qint64 alike() const;
+    };
+    static bool ends(ImportLineEnd end, ImportBreak kind);
+
     QByteArray start_; // the file's first bytes
     std::optional<ImportFieldTokens> tokens_; // made once the BOM is known
     qint64 head_ = 0;  // the first line's bytes so far
     bool headEnded_ = false;
     ImportBreak headEnd_ = ImportBreak::CrLf;
     qint64 crLf_ = 0, lf_ = 0, cr_ = 0; // line ends after the first line
+    Shape shapes_[3]; // by ImportLineEnd
 };
 
 // What is wrong with one line of a file.

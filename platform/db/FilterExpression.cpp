@@ -128,7 +128,7 @@ public:
 
     [[noreturn]] void fail(const QString &what) const
     {
-        syntaxError(m_text, QStringLiteral("%1 (znak %2)").arg(what).arg(m_pos + 1));
+        syntaxError(m_text, QStringLiteral("%1 (znak %2)").arg(what, QString::number(m_pos + 1)));
     }
 
 private:
@@ -293,7 +293,7 @@ private:
 
     [[noreturn]] void fail(const QString &what) const
     {
-        syntaxError(m_text, QStringLiteral("%1 (znak %2)").arg(what).arg(m_tok.pos + 1));
+        syntaxError(m_text, QStringLiteral("%1 (znak %2)").arg(what, QString::number(m_tok.pos + 1)));
     }
 
     NodePtr parseOr()

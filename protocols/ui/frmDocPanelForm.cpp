@@ -385,12 +385,8 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
         ctl->setToolTip(tv::ui::plainToolTip(name + QLatin1Char(' ') + typeName));
         ctl->setProperty("fieldName", name);
         setFieldTag(ctl, QStringLiteral("%1~%2~%3~%4~%5~%6")
-                             .arg(f.Typ)
-                             .arg(f.Key)
-                             .arg(f.EditList)
-                             .arg(f.TabIndex)
-                             .arg(f.Access ? 1 : 0)
-                             .arg(f.MDB.trimmed()));
+                             .arg(QString::number(f.Typ), QString::number(f.Key), QString::number(f.EditList),
+                                  QString::number(f.TabIndex), QString::number(f.Access ? 1 : 0), f.MDB.trimmed()));
     } else {
         top = itemNumberIn(txtTop->text(), -kMaxFormTwips, kMaxFormTwips);
         left = itemNumberIn(txtLeft->text(), -kMaxFormTwips, kMaxFormTwips);
@@ -403,12 +399,9 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
         ctl->setToolTip(tv::ui::plainToolTip(name + QLatin1Char(' ') + typeName));
         ctl->setProperty("fieldName", name);
         setFieldTag(ctl, QStringLiteral("%1~%2~%3~%4~%5~%6")
-                             .arg(typ)
-                             .arg(m_canvas->KeyActiv)
-                             .arg(editList)
-                             .arg(txtTab->text().trimmed())
-                             .arg(chkAccess->isChecked() ? 1 : 0)
-                             .arg(selectedColumn()));
+                             .arg(QString::number(typ), QString::number(m_canvas->KeyActiv), QString::number(editList),
+                                  txtTab->text().trimmed(), QString::number(chkAccess->isChecked() ? 1 : 0),
+                                  selectedColumn()));
     }
     ctl->setFont(font);
     const int px = twips::toPixels(int(left)), py = twips::toPixels(int(top));

@@ -437,6 +437,19 @@ TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
         EXPECT_EQ(skippedLinesMessage(o.result), QString());
     }
 
+    // Every text holding two line feeds: they outnumber the CR LFs that end
+    // the rows, which still end the lines.
+    QStringList many{tv::test::kExportHeader}, manyStored;
+    for (const QString doc : {QStringLiteral("FP6"), QStringLiteral("FP7")}) {
+        many << "19.03.2023\t" + doc + "\tZúčtování\nprovozní dotace 01/2023\n2/2\t2\t501\t321\t13\t13\tSpotřeba\tDodavatelé";
+        manyStored << "19.03.2023|  " + doc + "|Zúčtování provozní dotace 01/2023 2/2|2,00  |501|13|Spotřeba|MD"
+                   << "19.03.2023|  " + doc + "|Zúčtování provozní dotace 01/2023 2/2|0,00|321|13|Dodavatelé|DAL";
+    }
+    const Outcome manyFeeds = postings(write(tv::cp1250::encode(many.join("\r\n") + "\r\n")));
+    EXPECT_EQ(manyFeeds.refusal, QString());
+    EXPECT_EQ(manyFeeds.rows, manyStored);
+    EXPECT_EQ(skippedLinesMessage(manyFeeds.result), QString());
+
     // A tab typed in an unquoted text: the row has a field more than the
     // header and is named; the rows beside it are stored as they are.
     const Outcome shifted = postings(write(tv::cp1250::encode(

@@ -294,7 +294,8 @@ TEST_F(FileCheckTest, TheDefinitionWindowReadsOnlySoundSamples)
     const QString fifo = dir_.filePath("fifo.txt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString header = QStringLiteral("Měna\tStav\tStředisko\tNázev\tÚčet");
-    const QString mixed = sample("mixed.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tSpotřeba\t501\r\n")
+    // The name holds argument marks the message must show as they are.
+    const QString mixed = sample("mixed %2 %3.txt", tv::cp1250::encode(header + "\r\nCZK\t1\t12\tSpotřeba\t501\r\n")
                                                   + "CZK\t1\t12\tSpot\xC5\x99" "eba\t502\r\n");
     // windows-1250 "Píšťala" (valid UTF-8 of Hangul) under a UTF-8 header.
     const QString pistala =

@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 using namespace tv::pdf;
 using namespace tv::pdf::test;
 
@@ -45,6 +48,36 @@ QByteArray systemOnePage(const QString &name, const QString &logo = {})
     pdf.CreatePDFZaver(&pdf);
     EXPECT_TRUE(pdf.ClosePDFFile({0}));
     return readFile(file);
+}
+
+// A folder of each kind a document is written to: an ordinary one, and one
+// in the process's private temporary folder (which the writer fills without
+// syncing to the disk); each removed with its files when it goes.
+struct DocumentFolder {
+    const char *kind;
+    QString path;
+    std::unique_ptr<QTemporaryDir> ordinary;
+
+    ~DocumentFolder()
+    {
+        if (!ordinary)
+            tv::paths::removeFolder(path);
+    }
+};
+
+std::vector<std::unique_ptr<DocumentFolder>> documentFolders()
+{
+    std::vector<std::unique_ptr<DocumentFolder>> folders;
+    auto ordinary = std::make_unique<DocumentFolder>();
+    ordinary->kind = "ordinary folder";
+    ordinary->ordinary = std::make_unique<QTemporaryDir>();
+    ordinary->path = ordinary->ordinary->path();
+    folders.push_back(std::move(ordinary));
+    auto temporary = std::make_unique<DocumentFolder>();
+    temporary->kind = "private temporary folder";
+    temporary->path = tv::paths::freshTempSubfolder(QStringLiteral("pdf"));
+    folders.push_back(std::move(temporary));
+    return folders;
 }
 
 } // namespace
@@ -114,20 +147,23 @@ TEST(PdfDocument, EmptyNameGetsTemporaryName)
 
 TEST(PdfDocument, ExistingFileIsReplaced)
 {
-    QTemporaryDir dir;
-    QString name = dir.filePath("old.pdf");
-    writeFile(name, "old contents");
-    {
-        clsPDFCreator abandoned; // never closed: the old file stays as it was
-        ASSERT_TRUE(abandoned.InitPDFFile(name));
+    for (const auto &folder : documentFolders()) {
+        SCOPED_TRACE(folder->kind);
+        QString name = folder->path + QStringLiteral("/old.pdf");
+        writeFile(name, "old contents");
+        {
+            clsPDFCreator abandoned; // never closed: the old file stays as it was
+            ASSERT_TRUE(abandoned.InitPDFFile(name));
+            EXPECT_EQ(readFile(name), QByteArray("old contents"));
+        }
         EXPECT_EQ(readFile(name), QByteArray("old contents"));
+        clsPDFCreator pdf;
+        ASSERT_TRUE(pdf.InitPDFFile(name));
+        pdf.CreatePDFZaver(&pdf);
+        ASSERT_TRUE(pdf.ClosePDFFile());
+        EXPECT_TRUE(readFile(name).startsWith("%PDF-1.3\r\n"));
+        EXPECT_EQ(QDir(folder->path).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
     }
-    EXPECT_EQ(readFile(name), QByteArray("old contents"));
-    clsPDFCreator pdf;
-    ASSERT_TRUE(pdf.InitPDFFile(name));
-    pdf.CreatePDFZaver(&pdf);
-    ASSERT_TRUE(pdf.ClosePDFFile());
-    EXPECT_TRUE(readFile(name).startsWith("%PDF-1.3\r\n"));
 }
 
 TEST(PdfDocument, TemporaryNamesInOneSecondDiffer)
@@ -144,29 +180,34 @@ TEST(PdfDocument, TemporaryNamesInOneSecondDiffer)
 
 TEST(PdfDocument, UnwritablePathFailsWithoutLeavingAFile)
 {
-    QTemporaryDir dir;
-    const QString cases[] = {dir.filePath("no-such-folder/x.pdf"), dir.path()};
-    for (const QString &path : cases) {
-        QString name = path;
-        clsPDFCreator pdf;
-        EXPECT_FALSE(pdf.InitPDFFile(name)) << path.toStdString();
-        EXPECT_FALSE(pdf.LastError().isEmpty());
+    for (const auto &folder : documentFolders()) {
+        SCOPED_TRACE(folder->kind);
+        const QString cases[] = {folder->path + QStringLiteral("/no-such-folder/x.pdf"), folder->path};
+        for (const QString &path : cases) {
+            QString name = path;
+            clsPDFCreator pdf;
+            EXPECT_FALSE(pdf.InitPDFFile(name)) << path.toStdString();
+            EXPECT_FALSE(pdf.LastError().isEmpty());
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder->path + QStringLiteral("/no-such-folder")));
+        EXPECT_TRUE(QDir(folder->path).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no-such-folder")));
 }
 
 TEST(PdfDocument, UnfinishedDocumentLeavesNoFile)
 {
-    QTemporaryDir dir;
-    QString name = dir.filePath("half.pdf");
-    {
-        clsPDFCreator pdf;
-        ASSERT_TRUE(pdf.InitPDFFile(name));
-        pdf.LoadFont("Fnt1a", 8, "Times New Roman", 0);
-        pdf.LoadStrem(0);
-        pdf.MoveTo(1, 1, false);
-    } // dropped without ClosePDFFile
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    for (const auto &folder : documentFolders()) {
+        SCOPED_TRACE(folder->kind);
+        QString name = folder->path + QStringLiteral("/half.pdf");
+        {
+            clsPDFCreator pdf;
+            ASSERT_TRUE(pdf.InitPDFFile(name));
+            pdf.LoadFont("Fnt1a", 8, "Times New Roman", 0);
+            pdf.LoadStrem(0);
+            pdf.MoveTo(1, 1, false);
+        } // dropped without ClosePDFFile
+        EXPECT_TRUE(QDir(folder->path).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST(PdfDocument, OnePageLayoutAndCrossReference)
