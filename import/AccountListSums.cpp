@@ -7,7 +7,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <deque>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +30,11 @@ bool asciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Not noexcept: so the table keeps each key's hash, and a lookup compares
+// no key of another hash.
 struct ViewHash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
 template <class V> using ByBytes = std::unordered_map<std::string, V, ViewHash, std::equal_to<>>;
@@ -62,6 +67,82 @@ QByteArrayView firstCharacter(QByteArrayView account)
     return account.first(std::min(n, account.size()));
 }
 
+// The items of a grant's rows by their bytes, one node per prefix: an
+// account walks down it byte by byte and meets every item it begins with.
+// Built with add(), then laid out flat by freeze(): each node's children
+// side by side, all in one block, so a walk touches few cache lines.
+class ItemTree {
+public:
+    void add(std::string_view item, quint32 slot)
+    {
+        size_t n = 0;
+        for (const char c : item) {
+            const auto &children = building_[n].children;
+            const auto known = std::find_if(children.cbegin(), children.cend(),
+                                            [c](const auto &child) { return child.first == c; });
+            if (known != children.cend()) {
+                n = known->second;
+                continue;
+            }
+            const size_t next = building_.size();
+            building_[n].children.push_back({c, next});
+            building_.emplace_back();
+            n = next;
+        }
+        building_[n].taken.push_back(slot);
+    }
+
+    void freeze()
+    {
+        std::vector<size_t> order{0}; // the nodes as built, in the flat order (by level)
+        nodes_.assign(1, Node{});
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Building &b = building_[order[i]];
+            nodes_[i].firstChild = quint32(nodes_.size());
+            nodes_[i].childCount = quint32(b.children.size());
+            nodes_[i].firstSlot = quint32(slots_.size());
+            nodes_[i].slotCount = quint32(b.taken.size());
+            slots_.insert(slots_.end(), b.taken.cbegin(), b.taken.cend());
+            for (const auto &[c, next] : b.children) {
+                order.push_back(next);
+                nodes_.push_back(Node{0, 0, 0, 0, c});
+            }
+        }
+        building_.clear();
+        building_.shrink_to_fit();
+    }
+
+    // Calls f(slot) for the slots of every item that `account` begins with.
+    template <class F> void forEachSlot(std::string_view account, F &&f) const
+    {
+        const Node *n = nodes_.data();
+        for (const char c : account) {
+            const Node *child = nodes_.data() + n->firstChild;
+            const Node *const end = child + n->childCount;
+            while (child != end && child->byte != c)
+                ++child;
+            if (child == end)
+                return;
+            n = child;
+            for (quint32 i = 0; i < n->slotCount; ++i)
+                f(slots_[n->firstSlot + i]);
+        }
+    }
+
+private:
+    struct Building {
+        std::vector<std::pair<char, size_t>> children;
+        std::vector<quint32> taken;
+    };
+    struct Node {
+        quint32 firstChild = 0, childCount = 0, firstSlot = 0, slotCount = 0;
+        char byte = 0;
+    };
+    std::vector<Building> building_{1};
+    std::vector<Node> nodes_{1}; // the root alone until frozen
+    std::vector<quint32> slots_;
+};
+
 struct ClassFirst {
     char16_t folded;
     QChar cls;
@@ -73,11 +154,14 @@ struct ClassFirst {
 struct Grant {
     QString name;
     bool takesClasses = false;   // not the grant "0" or none
-    std::vector<qsizetype> all;  // rows with an empty item
-    ByBytes<std::vector<qsizetype>> byItem;
-    size_t longestItem = 0;
+    std::vector<quint32> all;    // the slots of the rows with an empty item
+    ItemTree items;
     std::vector<ClassFirst> classes;
-    ByBytes<core::Castka> byFirstCharacter; // of the accounts, when it takes classes
+    // The sums by the first character of the accounts, when it takes
+    // classes: of an ASCII one by its byte, of others by their bytes.
+    std::array<core::Castka, 128> byAscii{};
+    std::bitset<128> asciiMet;
+    ByBytes<core::Castka> byFirstCharacter;
 };
 
 class Summer {
@@ -86,21 +170,32 @@ public:
     {
         out_.sums.assign(size_t(rows.size()), core::Castka());
         out_.met.assign(size_t(rows.size()), false);
-        stamps_.assign(size_t(rows.size()), 0);
+        // Each row's sum in a slot; a grant's slots side by side.
+        std::vector<size_t> grantOf(size_t(rows.size()));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            grantOf[size_t(i)] = grantNamed(rows[i].grant.trimmed());
+        std::vector<quint32> firstSlot(grants_.size() + 1, 0);
+        for (const size_t g : grantOf)
+            ++firstSlot[g + 1];
+        std::partial_sum(firstSlot.begin(), firstSlot.end(), firstSlot.begin());
+        slots_.resize(size_t(rows.size()));
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            Grant &g = grants_[grantNamed(rows[i].grant.trimmed())];
+            const quint32 slot = firstSlot[grantOf[size_t(i)]]++;
+            slots_[slot].row = size_t(i);
+            Grant &g = grants_[grantOf[size_t(i)]];
             for (const QString &item : rows[i].ucet.split(u',')) {
                 if (item.isEmpty()) {
-                    g.all.push_back(i);
+                    g.all.push_back(slot);
                     continue;
                 }
                 const QByteArray bytes = item.trimmed().toUtf8();
                 if (bytes.isEmpty())
                     continue; // an item of blanks takes none
-                g.byItem[bytes.toStdString()].push_back(i);
-                g.longestItem = std::max(g.longestItem, size_t(bytes.size()));
+                g.items.add(view(bytes), slot);
             }
         }
+        for (Grant &g : grants_)
+            g.items.freeze();
     }
 
     void add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka, QByteArrayView side, qint64 id)
@@ -111,22 +206,22 @@ public:
         const std::optional<core::Castka> amount = postingAmountFromBytes(castka);
         const core::Castka net = !amount ? core::Castka() : side == QByteArrayView("DAL") ? -*amount : *amount;
         ++posting_;
-        for (qsizetype row : g.all)
-            addTo(row, net);
-        const std::string_view account = view(ucet);
-        for (size_t n = 1; n <= std::min(g.longestItem, account.size()); ++n) {
-            const auto it = g.byItem.find(account.substr(0, n));
-            if (it != g.byItem.end())
-                for (qsizetype row : it->second)
-                    addTo(row, net);
-        }
+        for (const quint32 slot : g.all)
+            addTo(slot, net);
+        g.items.forEachSlot(view(ucet), [&](quint32 slot) { addTo(slot, net); });
         if (!g.takesClasses)
             return;
-        const std::string_view first = view(firstCharacter(ucet));
-        auto sum = g.byFirstCharacter.find(first);
-        if (sum == g.byFirstCharacter.end())
-            sum = g.byFirstCharacter.emplace(std::string(first), core::Castka()).first;
-        sum->second += net;
+        if (!ucet.isEmpty() && quint8(ucet[0]) < 0x80) {
+            const size_t byte = quint8(ucet[0]);
+            g.byAscii[byte] += net;
+            g.asciiMet.set(byte);
+        } else {
+            const std::string_view first = view(firstCharacter(ucet));
+            auto sum = g.byFirstCharacter.find(first);
+            if (sum == g.byFirstCharacter.end())
+                sum = g.byFirstCharacter.emplace(std::string(first), core::Castka()).first;
+            sum->second += net;
+        }
 
         const std::optional<QChar> cls = classOf(ucet);
         if (!cls)
@@ -143,9 +238,16 @@ public:
 
     void finish()
     {
+        for (const Slot &slot : slots_) {
+            out_.sums[slot.row] = slot.sum;
+            out_.met[slot.row] = slot.met;
+        }
         for (const Grant &g : grants_) {
             for (const ClassFirst &c : g.classes)
                 out_.classFirsts.append({g.name, QString(c.cls), QString(), c.id});
+            for (size_t byte = 0; byte < g.byAscii.size(); ++byte)
+                if (g.asciiMet[byte])
+                    out_.firstCharacterSums[g.name].insert(QByteArray(1, char(byte)), g.byAscii[byte]);
             for (const auto &[first, sum] : g.byFirstCharacter)
                 out_.firstCharacterSums[g.name].insert(QByteArray::fromStdString(first), sum);
         }
@@ -153,13 +255,14 @@ public:
 
 private:
     // Each row once per posting, however many of its items the account begins with.
-    void addTo(qsizetype row, core::Castka net)
+    void addTo(quint32 slot, core::Castka net)
     {
-        if (stamps_[size_t(row)] == posting_)
+        Slot &s = slots_[slot];
+        if (s.stamp == posting_)
             return;
-        stamps_[size_t(row)] = posting_;
-        out_.sums[size_t(row)] += net;
-        out_.met[size_t(row)] = true;
+        s.stamp = posting_;
+        s.sum += net;
+        s.met = true;
     }
 
     // The index of the grant, made when it is new.
@@ -178,9 +281,12 @@ private:
     // The grant as the database sent it: trimmed once per text met.
     Grant &grantSent(QByteArrayView grant)
     {
+        if (last_ && view(grant) == last_->first) // postings of one grant often come together
+            return grants_[last_->second];
         auto known = bySent_.find(view(grant));
         if (known == bySent_.end())
             known = bySent_.emplace(std::string(view(grant)), grantNamed(QString::fromUtf8(grant).trimmed())).first;
+        last_ = &*known;
         return grants_[known->second];
     }
 
@@ -188,7 +294,14 @@ private:
     std::deque<Grant> grants_; // stays in place as it grows
     QHash<QString, size_t> byName_;
     ByBytes<size_t> bySent_;
-    std::vector<qint64> stamps_; // the last posting added to each row
+    const std::pair<const std::string, size_t> *last_ = nullptr; // the grant of the posting before
+    struct Slot {
+        qint64 stamp = 0; // the last posting added
+        core::Castka sum;
+        bool met = false;
+        size_t row = 0;
+    };
+    std::vector<Slot> slots_;
     qint64 posting_ = 0;
 };
 

@@ -51,15 +51,15 @@ struct PostingsScan {
     std::vector<std::shared_ptr<const std::deque<std::string>>> texts;
 };
 
-// Reads every posting for the amount update: counted first (bar 1 walks
-// them from 0 and ends at 0), with the classes and their names.
+// Reads every posting for the amount update (bar 1 walks them from 0 and
+// ends at 0), with the classes and their names.
 PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
 
-// Counts the postings of the snapshot and streams each to `row` (its
-// columns id, Grant, Ucet, Castka and MD/DAL, and its key), in one
-// statement where the rows stream, else in pages by key; bar 1 walks them
-// from 0 and ends at 0 (setPostingsReadHook's hook is called). Returns the
-// count.
+// Streams each posting of the snapshot to `row` (its columns id, Grant,
+// Ucet, Castka and MD/DAL, and its key), in one statement where the rows
+// stream, else in pages by key; bar 1 steps once a posting from 0 (as many
+// steps as the keys' span allows) and ends at 0 (setPostingsReadHook's hook
+// is called). Returns the postings read.
 qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
                     const std::function<void(const db::RowStream &rs, qint64 id)> &row);
 

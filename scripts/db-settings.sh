@@ -1,9 +1,13 @@
 # Sourced by the database scripts: db_server_settings <folder> <data folder>
 # <port> <socket> [<account>] prints the [mariadbd] settings of a private
-# server (lower_case_table_names=1, utf8mb4, strict mode; TCP on 127.0.0.1).
-# <account> is the system account the server runs as ("" for the caller's).
+# server (lower_case_table_names=1, utf8mb4, strict mode; TCP on 127.0.0.1)
+# and makes <folder>/tmp, the server's folder of temporary tables: what other
+# programs on a shared machine clear from /tmp does not take them
+# mid-statement (or mid-install). <account> is the system account the server
+# runs as ("" for the caller's), which must write <folder>.
 db_server_settings() {
   local dir="$1" data="$2" port="$3" sock="$4" account="${5:-}"
+  mkdir -p "$dir/tmp"
   cat <<CNF
 [mariadbd]
 $( [ -n "$account" ] && echo "user=$account" )
@@ -13,6 +17,7 @@ bind-address=127.0.0.1
 socket=$sock
 pid-file=$dir/mariadbd.pid
 log-error=$dir/error.log
+tmpdir=$dir/tmp
 lower_case_table_names=1
 character-set-server=utf8mb4
 collation-server=utf8mb4_general_ci

@@ -29,11 +29,7 @@ else
   echo "$PORT" > "$DIR/port"
 fi
 
-# Temporary tables in a folder of the server's own: what other programs on a
-# shared machine clear from /tmp does not take them mid-statement.
-mkdir -p "$SDIR/tmp"
-{ db_server_settings "$SDIR" "$DATA" "$PORT" "$SOCK" "$( [ "$(id -u)" -eq 0 ] && echo root )"
-  echo "tmpdir=$SDIR/tmp"; } > "$CNF"
+db_server_settings "$SDIR" "$DATA" "$PORT" "$SOCK" "$( [ "$(id -u)" -eq 0 ] && echo root )" > "$CNF"
 
 first=0
 if [ ! -d "$DATA/mysql" ]; then

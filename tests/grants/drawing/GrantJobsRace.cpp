@@ -218,7 +218,13 @@ protected:
     QStringList wrongFigures()
     {
         tv::test::syncClusterNode(cs_, "GrantyPlan");
-        tv::test::syncClusterNode(onSecondNode(cs_), "GrantyPlan");
+        try {
+            tv::test::syncClusterNode(onSecondNode(cs_), "GrantyPlan");
+        } catch (const tv::db::DbError &e) {
+            // A node stopped by hand mid-job: the figures are read on the first.
+            if (e.failure() != tv::db::Failure::Unreachable && e.failure() != tv::db::Failure::ConnectionLost)
+                throw;
+        }
         Connection c(cs_);
         const QString sql =
             QStringLiteral("SELECT CONCAT(p._grant, ': ', COALESCE(p.Castka3, 'NULL'), ' <> ', "
@@ -278,15 +284,16 @@ protected:
             b.join();
             firstFailed += !first.isEmpty();
             secondFailed += !second.isEmpty();
+            // The jobs' errors first: they show also when the check cannot run.
+            if (!first.isEmpty() || !second.isEmpty())
+                std::cout << name << " round " << round << " errors: [" << first.toStdString() << "] ["
+                          << second.toStdString() << "]" << std::endl;
             const QStringList bad = wrongFigures();
             if (!bad.isEmpty()) {
                 ++wrong;
                 std::cout << name << " round " << round << " (delay " << delayMs
                           << " ms): " << bad.join("; ").toStdString() << "\n";
             }
-            if (!first.isEmpty() || !second.isEmpty())
-                std::cout << name << " round " << round << " errors: [" << first.toStdString() << "] ["
-                          << second.toStdString() << "]\n";
         }
         std::cout << name << ": " << wrong << " wrong rounds of " << rounds << " (hold " << holdMs
                   << " ms; jobs that failed: first " << firstFailed << ", second " << secondFailed << ")"

@@ -1,6 +1,7 @@
 // One kind of failure gives one Czech text on every road it can come by: a
 // plain statement, a locking read, a grid's write-back, a bulk insert, a
-// commit, a streamed read and a write retried to the end. Each failure is
+// commit, a streamed read, a read of one committed state (a snapshot on a
+// connection of its own) and a write retried to the end. Each failure is
 // real, made by a second connection against the private server: a deadlock,
 // a lock wait run out (a short innodb_lock_wait_timeout), a connection ended
 // by KILL, a text too long in strict mode. The driver's words stay in the
@@ -9,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
+#include "platform/db/Snapshot.h"
 #include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace tv::db;
 
@@ -27,7 +30,7 @@ constexpr std::chrono::seconds kLockWait{1};
 
 // The roads. Each writes or locks row 1 of t with a value that begins
 // with "v", or a value too long for s with `tooLong`.
-enum class Road { Statement, LockingRead, GridWrite, BulkInsert, Commit, StreamRead, Retried };
+enum class Road { Statement, LockingRead, GridWrite, BulkInsert, Commit, StreamRead, SnapshotRead, Retried };
 
 const char *roadName(Road r)
 {
@@ -38,6 +41,7 @@ const char *roadName(Road r)
     case Road::BulkInsert: return "bulk insert";
     case Road::Commit: return "commit";
     case Road::StreamRead: return "streamed read";
+    case Road::SnapshotRead: return "read of one committed state";
     case Road::Retried: return "retried write";
     }
     return "";
@@ -124,6 +128,13 @@ protected:
             }
             return;
         }
+        case Road::SnapshotRead: {
+            Snapshot snapshot(c);
+            RowStream s(snapshot, QStringLiteral("SELECT s FROM t"));
+            while (s.next()) {
+            }
+            return;
+        }
         }
     }
 
@@ -155,14 +166,18 @@ protected:
         step(road, c, QStringLiteral("v1"));
     }
 
-    // Another PC ends `c`'s connection (its reader's, mid-read, for a
-    // streamed read) before the road's step, or before its commit.
+    // Another PC ends `c`'s connection (its reader's, or the snapshot's,
+    // mid-read, for a streamed read) before the road's step, or before its
+    // commit.
     void killed(Road road, Connection &c)
     {
-        if (road == Road::StreamRead) {
+        if (road == Road::StreamRead || road == Road::SnapshotRead) {
             Connection killer(cs);
             const QString marker = QStringLiteral("tv-words-kill-%1").arg(QCoreApplication::applicationPid());
-            RowStream s = tv::test::largeStream(c, marker);
+            std::optional<Snapshot> snapshot;
+            if (road == Road::SnapshotRead)
+                snapshot.emplace(c);
+            RowStream s = snapshot ? tv::test::largeStream(*snapshot, marker) : tv::test::largeStream(c, marker);
             tv::test::killConnection(tv::test::threadRunning(killer, marker));
             while (s.next()) {
             }
@@ -197,6 +212,7 @@ TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail
         {Failure::ConnectionLost, Road::Statement},  {Failure::ConnectionLost, Road::LockingRead},
         {Failure::ConnectionLost, Road::GridWrite},  {Failure::ConnectionLost, Road::BulkInsert},
         {Failure::ConnectionLost, Road::Commit},     {Failure::ConnectionLost, Road::StreamRead},
+        {Failure::ConnectionLost, Road::SnapshotRead},
         {Failure::TooLong, Road::Statement},         {Failure::TooLong, Road::GridWrite},
         {Failure::TooLong, Road::BulkInsert},
     };

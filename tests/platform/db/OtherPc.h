@@ -48,10 +48,12 @@ inline qint64 threadRunning(db::Connection &asking, const QString &marker)
 }
 
 // A stream of far more rows than the sockets hold, on its first row: the
-// server is still sending. Its query holds `marker`.
-inline db::RowStream largeStream(db::Connection &c, const QString &marker)
+// server is still sending. Its query holds `marker`. `from`: a connection,
+// or a snapshot (its reads run on a connection of their own).
+template <class Source>
+db::RowStream largeStream(Source &from, const QString &marker)
 {
-    db::RowStream s(c, QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000").arg(marker));
+    db::RowStream s(from, QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000").arg(marker));
     EXPECT_TRUE(s.next());
     return s;
 }
