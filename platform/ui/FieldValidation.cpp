@@ -1,6 +1,7 @@
 // Validate-on-leave over an application event filter.
 #include "platform/ui/FieldValidation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -57,6 +58,13 @@ void FieldValidation::setCausesValidation(QWidget *widget, bool causes)
         noValidation_.insert(widget);
 }
 
+void FieldValidation::setClosesWindow(QWidget *button)
+{
+    if (!closers_.contains(button))
+        connect(button, &QObject::destroyed, this, [this, button] { closers_.remove(button); });
+    closers_.insert(button);
+}
+
 QWidget *FieldValidation::currentField() const
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
@@ -97,6 +105,24 @@ bool FieldValidation::leaving(QWidget *target)
     return !runCheck(field);
 }
 
+// True when the press on the native window is consumed.
+bool FieldValidation::pressOnWindow(QMouseEvent *press)
+{
+    QWidget *target = window_->window()->childAt(press->position().toPoint());
+    if (!target || !within(target, window_))
+        return false;
+    QPointer<QWidget> focusTarget = clickFocusTarget(target);
+    if (leaving(focusTarget))
+        return true;
+    // A message box of the check took the release: the button would stay
+    // down without acting. A closing button acts now; others keep the press.
+    auto *closer = qobject_cast<QAbstractButton *>(focusTarget.data());
+    if (!closer || !closers_.contains(closer) || (QGuiApplication::mouseButtons() & press->button()))
+        return false;
+    closer->click();
+    return true;
+}
+
 bool FieldValidation::eventFilter(QObject *watched, QEvent *event)
 {
     if (running_ || !window_)
@@ -105,11 +131,9 @@ bool FieldValidation::eventFilter(QObject *watched, QEvent *event)
     if (press && watched->isWindowType()) {
         // A press reaches the native window before the widget, and Qt moves
         // the focus before the widget sees it: check here.
-        QWidget *top = window_->window();
-        if (watched != top->windowHandle())
+        if (watched != window_->window()->windowHandle())
             return false;
-        QWidget *target = top->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        return target && within(target, window_) && leaving(clickFocusTarget(target));
+        return pressOnWindow(static_cast<QMouseEvent *>(event));
     }
     if (!watched->isWidgetType())
         return false;

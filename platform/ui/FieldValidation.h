@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QMouseEvent;
 class QWidget;
 
 namespace tv::ui {
@@ -32,6 +33,10 @@ public:
     // A widget that does not cause validation (e.g. a Cancel button): moving
     // to it runs no check.
     void setCausesValidation(QWidget *widget, bool causes);
+    // A button that closes the window: when the check its press runs shows a
+    // message (whose box takes the mouse's release) and lets the focus go, the
+    // button still acts, so that one click closes.
+    void setClosesWindow(QWidget *button);
 
     // Runs the check of the field that has the focus now (e.g. before the
     // window saves or closes). True when there is none or it passes.
@@ -45,11 +50,13 @@ protected:
 
 private:
     bool leaving(QWidget *target);
+    bool pressOnWindow(QMouseEvent *press);
     bool runCheck(QWidget *field);
 
     QPointer<QWidget> window_;
     QHash<QWidget *, Check> checks_;
     QSet<QWidget *> noValidation_;
+    QSet<QWidget *> closers_;
     bool running_ = false;
 };
 

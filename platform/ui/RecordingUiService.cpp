@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tv::ui {
 
 QList<UiCall> RecordingUiService::callsOf(UiCallKind kind) const
@@ -26,6 +28,8 @@ bool RecordingUiService::next(UiAnswer &out)
 int RecordingUiService::boxAnswer(const UiCall &call)
 {
     calls_.append(call);
+    if (duringNextBox_)
+        std::exchange(duringNextBox_, {})();
     UiAnswer a;
     if (!next(a))
         return defaultButtonCode(call.buttons);
@@ -41,6 +45,8 @@ std::optional<QString> RecordingUiService::textAnswer(const UiCall &call,
                                                       std::optional<QString> fallback)
 {
     calls_.append(call);
+    if (duringNextBox_)
+        std::exchange(duringNextBox_, {})();
     UiAnswer a;
     if (!next(a))
         return fallback;

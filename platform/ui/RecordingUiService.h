@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 
 namespace tv::ui {
 
@@ -65,11 +66,20 @@ public:
     void answerColor(const QColor &color) { answer(UiAnswer::withColor(color)); }
     void answerCancel() { answer(UiAnswer::cancel()); }
     std::size_t pendingAnswers() const { return script_.size(); }
+    // What the user does while the next message box is up (e.g. lets go of
+    // the mouse button pressed before it came).
+    void duringNextBox(std::function<void()> act) { duringNextBox_ = std::move(act); }
 
     const QList<UiCall> &calls() const { return calls_; }
     QList<UiCall> callsOf(UiCallKind kind) const;
     const UiCall &last() const { return calls_.last(); }
-    void clear() { calls_.clear(); script_.clear(); mismatches_.clear(); }
+    void clear()
+    {
+        calls_.clear();
+        script_.clear();
+        mismatches_.clear();
+        duringNextBox_ = {};
+    }
     // Script answers of the wrong type for the call (the default was used).
     const QStringList &mismatches() const { return mismatches_; }
 
@@ -98,6 +108,7 @@ private:
     QList<UiCall> calls_;
     std::deque<UiAnswer> script_;
     QStringList mismatches_;
+    std::function<void()> duringNextBox_;
 };
 
 } // namespace tv::ui

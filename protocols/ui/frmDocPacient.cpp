@@ -224,6 +224,7 @@ void frmDocPacient::buildLayout()
     tv::ui::setDesignSize(this, designSize());
 
     connect(cmdCloseForm, &QPushButton::clicked, this, &frmDocPacient::closeRegister);
+    m_validation->setClosesWindow(cmdCloseForm);
     connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] { guarded([this] { patientRowChanged(); }); });
     connect(MSFlexGrid1->table()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int col) { guarded([this, col] { headerClicked(col); }); });

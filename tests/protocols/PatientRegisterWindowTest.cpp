@@ -651,6 +651,33 @@ TEST_F(RegisterWindow, APatientGoneMeanwhileIsSaidAndLeavesTheRecordLocked)
         EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
 }
 
+// "Zavřít" after typing into the record of a patient another PC has deleted:
+// said once, and the window closes at that click, also when the user lets go
+// of the mouse while the message is up (its box takes the release).
+TEST_F(RegisterWindow, CloseAfterThePatientWentMeanwhileSaysSoOnceAndCloses)
+{
+    for (const bool letGoInBox : {false, true}) {
+        SCOPED_TRACE(letGoInBox ? "let go in the box" : "let go after the box");
+        delete w;
+        open();
+        selectPatient(letGoInBox ? novakJan : novakAdam);
+        sysExec(QStringLiteral("DELETE FROM pacients WHERE `key` = ?"), {*w->currentPatient()});
+        tv::test::userClick(w->txtJmeno);
+        w->txtJmeno->selectAll();
+        tv::test::typeText(w->txtJmeno, QStringLiteral("Adéla"));
+        ui.clear();
+        if (letGoInBox)
+            tv::test::userClickLettingGoInBox(w->cmdCloseForm, ui);
+        else
+            tv::test::userClick(w->cmdCloseForm);
+        QStringList said;
+        for (const auto &c : ui.calls())
+            said << c.prompt;
+        EXPECT_EQ(said, QStringList{"Pacient již v seznamu není."});
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
 // The cells of a patient's row stand on one line: every column centred in
 // the row's height, the biopsy number and the registration date too.
 TEST_F(RegisterWindow, ARowsCellsStandOnOneLine)

@@ -4,7 +4,10 @@
 // runs.
 #pragma once
 
+#include "platform/ui/RecordingUiService.h"
+
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
@@ -51,16 +54,40 @@ inline void focusInto(QWidget *window, QWidget *w)
     w->setFocus();
 }
 
+// The centre of `w` in its top-level window, scrolled into view when `w`
+// lies in a scroll area, as the user scrolls to it.
+inline QPoint clickPoint(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(p); scroll && scroll->widget() && scroll->widget()->isAncestorOf(w))
+            scroll->ensureWidgetVisible(w, 0, 0);
+    return w->mapTo(w->window(), w->rect().center());
+}
+
 // A left click as the window system delivers it: through the top-level
 // window, so that the press reaches the window before the widget. A control
 // in a scroll area is scrolled into view first, as the user scrolls to it.
 inline void userClick(QWidget *w)
 {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(p); scroll && scroll->widget() && scroll->widget()->isAncestorOf(w))
-            scroll->ensureWidgetVisible(w, 0, 0);
-    QWidget *top = w->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, clickPoint(w));
+}
+
+// A left click whose button the user lets go while a message box is up that
+// the press brought (the box takes the release, as a modal box does); with no
+// box the release follows the press.
+inline void userClickLettingGoInBox(QWidget *w, tv::ui::RecordingUiService &ui)
+{
+    const QPoint at = clickPoint(w);
+    const QPointer<QWindow> window = w->window()->windowHandle();
+    bool released = false;
+    ui.duringNextBox([&] {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        released = true;
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    ui.duringNextBox({});
+    if (!released && window)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 }
 
 // Shows `w` as the active window.

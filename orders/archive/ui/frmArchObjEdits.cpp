@@ -84,6 +84,7 @@ frmArchObj::SaveResult frmArchObj::saveByLogin()
 void frmArchObj::connectPanelHandlers()
 {
     validation_ = new ui::FieldValidation(this);
+    validation_->setClosesWindow(button(QStringLiteral("cmdClose")));
     QList<QWidget *> fields;
     for (QLineEdit *e : txtFields_)
         fields << e;

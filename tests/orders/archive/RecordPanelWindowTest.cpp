@@ -978,24 +978,50 @@ TEST_F(RecordPanelTest, ASaveOfAnOrderGoneMeanwhileSaysSo)
 }
 
 // "Zavřít" with a field typed into for an order another PC has deleted: said
-// once, and the window closes (it used to stay after the message).
+// once, and the window closes at that click, whether the user lets go of the
+// mouse after the message or while it is up (its box takes the release). A
+// refused amount still keeps the window open with the typed text.
 TEST_F(RecordPanelTest, CloseAfterTheOrderWentMeanwhileSaysSoOnceAndCloses)
 {
-    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
-    const qint64 gone = addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Firma", "Merck"}});
-    auto w = open();
-    ASSERT_EQ(w->shownNom(), gone);
-    Connection(work_).execute("DELETE FROM ArchObj WHERE nom = ?", {gone});
-    QLineEdit *note = w->field("txtPozn");
-    tv::test::userClick(note);
-    tv::test::typeText(note, QStringLiteral("Doručit do 14 dnů"));
-    ui_.clear();
-    tv::test::userClick(w->button("cmdClose"));
-    QStringList said;
-    for (const auto &c : ui_.calls())
-        said << c.prompt;
-    EXPECT_EQ(said, QStringList{"Objednávka již v archivu není."});
-    EXPECT_FALSE(w->isVisible());
+    const struct {
+        const char *box;
+        const char *typed;
+        bool letGoInBox;
+        bool closes;
+    } rows[] = {
+        {"txtPozn", "Doručit do 14 dnů", false, true},
+        {"txtPozn", "Doručit do 14 dnů", true, true},
+        {"txtCena", "12x", true, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.box) + (r.letGoInBox ? ", let go in the box" : ""));
+        Connection(work_).execute("DELETE FROM ArchObj");
+        addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"Firma", "Sigma"}});
+        const qint64 gone = addOrder({{"Cis_obj", number(2)}, {"Typ", "1"}, {"Firma", "Merck"}});
+        auto w = open();
+        ASSERT_EQ(w->shownNom(), gone);
+        Connection(work_).execute("DELETE FROM ArchObj WHERE nom = ?", {gone});
+        QLineEdit *box = w->field(QLatin1String(r.box));
+        tv::test::userClick(box);
+        box->selectAll();
+        tv::test::typeText(box, QString::fromUtf8(r.typed));
+        ui_.clear();
+        if (r.letGoInBox)
+            tv::test::userClickLettingGoInBox(w->button("cmdClose"), ui_);
+        else
+            tv::test::userClick(w->button("cmdClose"));
+        QStringList said;
+        for (const auto &c : ui_.calls())
+            said << c.prompt;
+        EXPECT_EQ(w->isVisible(), !r.closes);
+        if (r.closes) {
+            EXPECT_EQ(said, QStringList{"Objednávka již v archivu není."});
+        } else {
+            EXPECT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+            EXPECT_EQ(box->text(), QString::fromUtf8(r.typed));
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
 }
 
 // A row clicked whose order another PC has deleted: said, the panel empty
