@@ -90,6 +90,7 @@ void frmListDir::driveChanged()
 void frmListDir::synchronise()
 {
     text_->setText(currentDirPath());
+    text_->setCursorPosition(0); // a long path shows from its beginning
     dirList_ = text_->text();
 }
 
