@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const ImportGroupFilter kSome = ImportGroupFilter::fromGroupTexts({QStringLiteral("5*, 6*"), QStringLiteral("801")});
 
     const QString line = fuzz::textOf(data, size);
-    isDataLine(line);
     qint64 entry = 0;
     for (const ImportGroupFilter *groups : {&kAll, &kSome}) {
         for (const QString &side : {QString(), QStringLiteral("MD"), QStringLiteral("Dal")}) {

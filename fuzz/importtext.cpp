@@ -1,6 +1,6 @@
-// Accounting exports as bytes: the format decision (line end, BOM, UTF-16
-// and UTF-32, the encoding its bytes decide), the line splitter with its
-// quoted fields and lone breaks, the line check and the chunk files. The
+// Accounting exports as bytes: the format decision (line end, quote rule,
+// BOM, UTF-16 and UTF-32, the encoding its bytes decide), the line splitter,
+// the line check and the chunk files. The
 // result does not depend on how the bytes are handed in blocks; no line is
 // longer than the bound or holds a line end; a file is read as UTF-8 exactly
 // when it has a BOM or is valid UTF-8, and one read as windows-1250 has no
@@ -24,26 +24,21 @@ qsizetype blockOf(QByteArrayView bytes, qsizetype at)
 }
 
 struct Scan {
-    std::optional<ImportFileFormat> format;
+    ImportFileFormat format;
     text::WideEncoding wide = text::WideEncoding::None;
-    qint64 tooLongLine = 0;
 };
 
 Scan scan(QByteArrayView bytes, bool inBlocks)
 {
     Scan out;
     core::ImportFormatScanner s;
-    try {
-        for (qsizetype at = 0; at < bytes.size();) {
-            const qsizetype n = inBlocks ? std::min(blockOf(bytes, at), bytes.size() - at) : bytes.size();
-            s.feed(bytes.sliced(at, n));
-            at += n;
-        }
-        out.wide = s.wide();
-        out.format = s.finish();
-    } catch (const core::ImportLineTooLong &e) {
-        out.tooLongLine = e.line;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype n = inBlocks ? std::min(blockOf(bytes, at), bytes.size() - at) : bytes.size();
+        s.feed(bytes.sliced(at, n));
+        at += n;
     }
+    out.wide = s.wide();
+    out.format = s.finish();
     return out;
 }
 
@@ -105,23 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const Scan whole = scan(bytes, false);
     const Scan blocks = scan(bytes, true);
-    fuzz::require(whole.format == blocks.format && whole.wide == blocks.wide
-                      && whole.tooLongLine == blocks.tooLongLine,
-                  "the format depends on the blocks");
+    fuzz::require(whole.format == blocks.format && whole.wide == blocks.wide, "the format depends on the blocks");
 
     const QString path = fuzz::scratchFile(QStringLiteral("export.txt"), bytes);
     const core::ImportFileScan fileScan = core::scanImportFile(path);
-    if (!whole.format) {
-        fuzz::require(!fileScan.format && fileScan.message == core::importLineTooLongMessage(whole.tooLongLine),
-                      "a long first line the file scan let through", fileScan.message);
-        return 0;
-    }
     if (whole.wide != text::WideEncoding::None) {
         fuzz::require(!fileScan.format && fileScan.message.contains(text::wideEncodingName(whole.wide)),
                       "UTF-16 or UTF-32 let through", fileScan.message);
         return 0;
     }
-    ImportFileFormat format = *whole.format;
+    ImportFileFormat format = whole.format;
 
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     fuzz::require(format.bom == bom, "BOM");

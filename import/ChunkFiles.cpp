@@ -136,7 +136,7 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
             throw std::runtime_error(check.refusal(path).toStdString());
         const QByteArrayView written = writer.add(line.text);
         if (onLine)
-            onLine({written, check.lines(), fault, check.wide(), partRead});
+            onLine({written, check.lines(), fault, partRead});
     };
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {

@@ -6,7 +6,8 @@
 // quote of a "" in a quoted field stays; a tab or line break inside a quoted
 // field, or a lone break that is text, a blank), without 0xFF bytes, commas
 // turned into full stops, ended by CR LF. The lines are cut by the file's own
-// line end and copied in the file's encoding (ImportFileText.h).
+// line end and quote rule and copied in the file's encoding (ImportFields.h,
+// ImportFileText.h).
 #pragma once
 
 #include "core/commands/ImportFileText.h"
@@ -57,8 +58,7 @@ QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 struct ChunkLine {
     QByteArrayView bytes;      // the chunk form, without its end
     qint64 number = 0;         // from 1
-    core::ImportLineFault fault = core::ImportLineFault::None; // only None or Fields reach onLine
-    bool wide = false;         // a data line with more fields than the file's header
+    core::ImportLineFault fault = core::ImportLineFault::None; // None, Fields or Wide reach onLine
     double partRead = 0;       // the part of the file read so far, 0 to 1
 };
 using ChunkLineHandler = std::function<void(const ChunkLine &line)>;

@@ -33,9 +33,9 @@ struct FileCheckResult {
     core::Castka dal;
     qint64 linesNoDate = 0; // data lines whose date is not a date (skipped)
     QString prepared;       // when the file's chunks were written (firstChunkTime)
-    qint64 linesBadFields = 0;    // data lines without a column read or with two rows (skipped)
+    qint64 linesBadFields = 0;    // data lines without a column read (skipped)
     QList<qint64> badFieldLines;  // the first of them
-    qint64 linesWide = 0;         // data lines with more fields than the file's header (checked)
+    qint64 linesWide = 0;         // lines with text in more fields than the file's header (skipped)
     QList<qint64> wideLines;      // the first of them
 };
 

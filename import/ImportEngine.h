@@ -47,9 +47,9 @@ struct ImportResult {
     qint64 linesNoGroup = 0;  // types 1 and 2: data lines that no account group takes
     qint64 linesLongKey = 0;  // data lines with an account or grant too long for its
                               // column, stored as "  Error !"
-    qint64 linesBadFields = 0; // data lines without a column read or with two rows, not stored
+    qint64 linesBadFields = 0; // data lines without a column read, not stored
     QList<qint64> badFieldLines; // the first of them
-    qint64 linesWide = 0;     // data lines with more fields than the file's header, stored
+    qint64 linesWide = 0;     // lines with text in more fields than the file's header, not stored
     QList<qint64> wideLines;  // the first of them
     qint64 linesBadAmount = 0; // type 3: lines whose amount is not a number, stored as "   Find error !   "
     QList<qint64> badAmountLines; // the first of them

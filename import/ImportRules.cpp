@@ -25,13 +25,6 @@ QString lineField(const QString &line, int index)
     return line.mid(start, end < 0 ? -1 : end - start);
 }
 
-bool isDataLine(const QString &line)
-{
-    const qsizetype tab = line.indexOf(u'\t');
-    const qsizetype last = (tab < 0 ? line.size() : tab) - 1;
-    return last >= 0 && line[last] >= u'0' && line[last] <= u'9';
-}
-
 QString FormatImportAmount(const QString &amount)
 {
     QString s = amount;

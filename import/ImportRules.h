@@ -20,9 +20,6 @@ inline const QString kAmountErrorMark = QStringLiteral("   Find error !   ");
 // last field.
 QString lineField(const QString &line, int index);
 
-// A data line: the last character of field 1 is a digit 0-9.
-bool isDataLine(const QString &line);
-
 // The import amount text: "0,00  " for an empty text, the CastkaText and two
 // blanks for a number ("1234.5" -> "1 234,50  "; blanks or no-break blanks
 // between thousands are dropped; a leading or trailing "-" makes it

@@ -14,9 +14,9 @@
 
 namespace tv::import {
 
-// The lines of a batch that a closing note names: data lines left out for
-// lacking a column read (or holding two rows), and data lines with more
-// fields than the header; the first kListed of each file.
+// The lines of a batch that a closing note names, all left out: data lines
+// lacking a column read, and lines with text in more fields than the header;
+// the first kListed of each file.
 struct SplitLineNotes {
     qint64 badFields = 0;
     QList<qint64> badFieldLines;
@@ -36,14 +36,13 @@ public:
                 notes.badFieldLines << line.number;
             return false;
         }
-        if (!core::isImportDataLine(line.bytes))
-            return false;
-        if (line.wide) {
+        if (line.fault == core::ImportLineFault::Wide) {
             ++notes.wide;
             if (++wide_ <= core::ImportLineCheck::kListed)
                 notes.wideLines << line.number;
+            return false;
         }
-        return true;
+        return core::isImportDataLine(line.bytes);
     }
 
 private:

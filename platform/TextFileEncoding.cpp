@@ -113,8 +113,11 @@ void TextBytes::feed(QByteArrayView block)
                 lo_ = 0x80;
                 hi_ = 0xBF;
                 if (--need_ == 0 && letter_ < 0 && lead_ >= 0xC3 && lead_ <= 0xC5
-                    && !(lead_ == 0xC3 && (second_ == 0x97 || second_ == 0xB7))) // not "×" or "÷"
+                    && !(lead_ == 0xC3 && (second_ == 0x97 || second_ == 0xB7))) { // not "×" or "÷"
                     letter_ = leadAt_;
+                    letterBytes_[0] = char(lead_);
+                    letterBytes_[1] = char(second_);
+                }
                 ++p;
                 continue;
             }
@@ -144,6 +147,11 @@ void TextBytes::feed(QByteArrayView block)
         ++p;
     }
     offset_ += block.size();
+}
+
+QByteArray TextBytes::firstLetterBytes() const
+{
+    return letter_ < 0 ? QByteArray() : QByteArray(letterBytes_, 2);
 }
 
 void TextBytes::finish()

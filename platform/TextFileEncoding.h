@@ -48,6 +48,8 @@ public:
     qint64 firstNotUtf8() const { return notUtf8_; }
     // The lead of the first valid UTF-8 sequence of a letter U+00C0..U+017F.
     qint64 firstLetterUtf8() const { return letter_; }
+    // Its two bytes ("" when there is none).
+    QByteArray firstLetterBytes() const;
     // The first byte windows-1250 leaves undefined.
     qint64 firstUndefined1250() const { return undefined_; }
     qint64 firstNul() const { return nul_; }
@@ -73,6 +75,7 @@ private:
     unsigned char lo_ = 0x80, hi_ = 0xBF;
     unsigned char lead_ = 0, second_ = 0;
     qint64 leadAt_ = 0;
+    char letterBytes_[2] = {};
     qint64 notUtf8_ = -1, letter_ = -1, undefined_ = -1, nul_ = -1;
     bool ascii_ = true;
 };

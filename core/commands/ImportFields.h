@@ -1,61 +1,63 @@
-// The bytes of an accounting export cut into field text, tabs and line
-// breaks, as spreadsheets write them: a field that begins and ends with a
-// double quote (the closing one followed by a tab, a line break or the end
-// of the file) is one field, its tabs, CR and LF are text (a blank each; CR
-// LF one blank) and "" in it is one quote; every other double quote is
-// dropped. A field that begins with a quote but does not end so (a quote in
-// it followed by anything else, no closing quote before the end of the file
-// or within kMaxImportLineBytes) is no quoted field: its quotes are dropped
-// and its tabs and breaks are what they are outside quotes.
+// Lines and fields of an accounting export, decided once for the whole file
+// from all its bytes, never from what a line holds:
 //
-// The bytes may come in blocks of any size: the pieces are the same.
+// Line ends: a line ends at CR LF or at a CR alone; a LF alone is text (a
+// blank). A file whose first line ends in a LF alone is a LF file: there LF
+// ends lines, a CR before it belongs to the line end and a CR alone is text.
+//
+// Quotes: when every field that holds a double quote is a well-formed quoted
+// field (it begins and ends with a quote, its inner quotes doubled, the
+// closing quote followed by a tab, the line end or the end of the file), the
+// file follows the spreadsheet convention: such a field is one field whose
+// tabs and line breaks are text (a blank each; CR LF one blank) and "" in it
+// is one quote. In a CR LF file a quoted field holding a CR (the file's own
+// line end) is not well-formed: spreadsheets write a cell's line break as a
+// LF. Otherwise every quote is text and is dropped, and no field spans a
+// line end.
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
+
+#include <optional>
 
 namespace tv::core {
 
 inline constexpr qsizetype kMaxImportLineBytes = 64 * 1024;
 
-// A line break outside a quoted field.
-enum class ImportBreak { CrLf, Lf, Cr };
+enum class ImportLineEnd {
+    CrLf, // CR LF or a CR alone
+    Lf,   // LF (a CR before it belongs to it)
+};
 
-class ImportFieldTokens {
+// Reads all the bytes of a file (after its BOM), in blocks of any size, and
+// decides its line end and whether it follows the quote convention.
+class ImportFieldRules {
 public:
-    // What the bytes are, in file order.
-    class Sink {
-    public:
-        virtual ~Sink() = default;
-        // Text in file order, quotes already resolved: the tabs in it
-        // separate fields (a tab inside a quoted field is a blank); a field
-        // may come in several pieces.
-        virtual void text(QByteArrayView bytes) = 0;
-        // `end`: the offset in the file just after the break.
-        virtual void lineBreak(ImportBreak kind, qint64 end) = 0;
-    };
+    void feed(QByteArrayView block);
+    void finish();
 
-    // skip: bytes at the file's start that are no text (a byte order mark).
-    explicit ImportFieldTokens(qsizetype skip = 0) : skip_(skip) {}
-
-    void feed(QByteArrayView block, Sink &sink);
-    // The end of the file.
-    void finish(Sink &sink);
+    ImportLineEnd lineEnd() const;
+    bool quoted() const;
 
 private:
-    void run(QByteArrayView view, qint64 viewAt, bool last, Sink &sink);
-    // The quoted field that opened at view[open]: closed, given up, or left
-    // for the next block; returns where reading goes on, or -1 when waiting.
-    qsizetype quoted(QByteArrayView view, qint64 viewAt, qsizetype open, qsizetype from, bool last, Sink &sink);
+    void plain(char c);
+    void convention(char c);
+    void fail() { fits_ = false; }
+    void lineBreak(ImportLineEnd kind);
 
-    qsizetype skip_;
-    qint64 offset_ = 0;        // the file offset of the next byte fed
-    bool fieldStart_ = true;   // the next byte begins a field
-    bool pendingCr_ = false;   // a CR ended the last block: a LF may follow
-    QByteArray carry_;         // an open quoted field, from its opening quote
-    qint64 carryAt_ = 0;       // its file offset
-    qsizetype carryScanned_ = 0; // the bytes of carry_ already looked at
-    QByteArray quotedText_;    // the text of a closed quoted field
+    // Quotes as text: the first line break decides.
+    std::optional<ImportLineEnd> plainEnd_;
+    // Quotes by the convention.
+    enum class Quote { Out, In, Seen, Closed };
+    std::optional<ImportLineEnd> quotedEnd_;
+    Quote quote_ = Quote::Out;
+    bool fits_ = true;
+    bool sawQuote_ = false;
+    bool crInQuotes_ = false;
+    bool fieldStart_ = true;
+    bool cr_ = false;        // a CR outside quotes, the byte after it not yet seen
+    bool crAfterClose_ = false; // that CR followed a closing quote
+    qsizetype quotedBytes_ = 0;
 };
 
 } // namespace tv::core

@@ -37,7 +37,7 @@ int usedFields(QByteArrayView line)
 
 ImportLineSplitter importLineSplitter(const ImportFileFormat &format)
 {
-    return ImportLineSplitter(format.lineEnd, format.columns, format.bom);
+    return ImportLineSplitter(format.lineEnd, format.quoted, format.bom);
 }
 
 QString importLineTooLongMessage(qint64 line)
@@ -45,126 +45,36 @@ QString importLineTooLongMessage(qint64 line)
     return QStringLiteral("Řádek %1 importního souboru je delší než 64 kB, soubor nelze zpracovat.").arg(line);
 }
 
-class ImportFormatScanner::Counter : public ImportFieldTokens::Sink {
-public:
-    explicit Counter(ImportFormatScanner &s) : s_(s) {}
-    void text(QByteArrayView bytes) override
-    {
-        head(bytes.size());
-        if (!s_.headEnded_)
-            return;
-        const auto tabs = std::count(bytes.begin(), bytes.end(), '\t');
-        for (Shape &shape : s_.shapes_) {
-            shape.fields += tabs;
-            shape.open = shape.open || !bytes.isEmpty();
-        }
-    }
-    void lineBreak(ImportBreak kind, qint64) override
-    {
-        if (!s_.headEnded_) {
-            s_.headEnded_ = true;
-            s_.headEnd_ = kind;
-            return;
-        }
-        ++(kind == ImportBreak::CrLf ? s_.crLf_ : kind == ImportBreak::Lf ? s_.lf_ : s_.cr_);
-        for (const ImportLineEnd end : {ImportLineEnd::CrLf, ImportLineEnd::Lf, ImportLineEnd::Cr}) {
-            if (!ends(end, kind))
-                continue;
-            s_.shapes_[int(end)].end();
-        }
-    }
-
-private:
-    void head(qsizetype n)
-    {
-        if (s_.headEnded_)
-            return;
-        s_.head_ += n;
-        if (s_.head_ > kMaxImportLineBytes)
-            throw ImportLineTooLong(1);
-    }
-    ImportFormatScanner &s_;
-};
-
-bool ImportFormatScanner::ends(ImportLineEnd end, ImportBreak kind)
-{
-    return kind == ImportBreak::CrLf || (kind == ImportBreak::Lf && end == ImportLineEnd::Lf)
-           || (kind == ImportBreak::Cr && end == ImportLineEnd::Cr);
-}
-
-void ImportFormatScanner::Shape::end()
-{
-    ++lines;
-    ++byFields[fields];
-    fields = 1;
-    open = false;
-}
-
-qint64 ImportFormatScanner::Shape::alike() const
-{
-    qint64 most = 0;
-    for (auto it = byFields.cbegin(); it != byFields.cend(); ++it)
-        if (it.key() >= 2)
-            most = std::max(most, it.value());
-    return most;
-}
-
 void ImportFormatScanner::feed(QByteArrayView block)
 {
     const qsizetype before = start_.size();
     if (before < text::kWideSample)
         start_.append(block.first(std::min(block.size(), text::kWideSample - before)));
-    if (tokens_) {
-        feedTokens(block);
+    if (started_) {
+        rules_.feed(block);
         return;
     }
-    // The tokens begin once the BOM is known.
+    // The rules read the bytes once the BOM is known.
     if (start_.size() < text::kUtf8BomSize && start_.size() == before + block.size())
         return;
-    tokens_.emplace(text::startsWithUtf8Bom(start_) ? text::kUtf8BomSize : 0);
-    feedTokens(QByteArrayView(start_).first(before));
-    feedTokens(block);
-}
-
-void ImportFormatScanner::feedTokens(QByteArrayView block)
-{
-    Counter counter(*this);
-    tokens_->feed(block, counter);
+    started_ = true;
+    const qsizetype skip = text::startsWithUtf8Bom(start_) ? text::kUtf8BomSize : 0;
+    const QByteArrayView seen = QByteArrayView(start_).first(before);
+    rules_.feed(seen.sliced(std::min(skip, seen.size())));
+    rules_.feed(block.sliced(std::max<qsizetype>(0, std::min(skip - before, block.size()))));
 }
 
 ImportFileFormat ImportFormatScanner::finish()
 {
-    Counter counter(*this);
-    if (!tokens_) {
-        tokens_.emplace(text::startsWithUtf8Bom(start_) ? text::kUtf8BomSize : 0);
-        tokens_->feed(start_, counter);
+    if (!started_) {
+        started_ = true;
+        rules_.feed(QByteArrayView(start_).sliced(text::startsWithUtf8Bom(start_) ? text::kUtf8BomSize : 0));
     }
-    tokens_->finish(counter);
+    rules_.finish();
     ImportFileFormat format;
     format.bom = text::startsWithUtf8Bom(start_);
-    const auto endOf = [](ImportBreak b) {
-        return b == ImportBreak::CrLf ? ImportLineEnd::CrLf : b == ImportBreak::Lf ? ImportLineEnd::Lf : ImportLineEnd::Cr;
-    };
-    // The data lines' end: the most frequent one; the header's on a tie.
-    const auto count = [&](ImportLineEnd e) {
-        return e == ImportLineEnd::CrLf ? crLf_ : e == ImportLineEnd::Lf ? lf_ : cr_;
-    };
-    const qint64 most = std::max({crLf_, lf_, cr_});
-    format.lineEnd = endOf(headEnd_);
-    if (count(format.lineEnd) != most)
-        for (const ImportLineEnd e : {ImportLineEnd::CrLf, ImportLineEnd::Lf, ImportLineEnd::Cr})
-            if (count(e) == most) {
-                format.lineEnd = e;
-                break;
-            }
-    // Lone breaks typed in texts may outnumber the CR LFs that end the rows:
-    // then the rows CR LF ends are alike, the pieces the lone breaks cut are not.
-    for (Shape &shape : shapes_)
-        if (shape.open) // the last line, without an end
-            shape.end();
-    if (const Shape &crLf = shapes_[int(ImportLineEnd::CrLf)], &lone = shapes_[int(format.lineEnd)];
-        format.lineEnd != ImportLineEnd::CrLf && crLf_ > 0 && crLf.alike() * lone.lines > lone.alike() * crLf.lines)
-        format.lineEnd = ImportLineEnd::CrLf;
+    format.lineEnd = rules_.lineEnd();
+    format.quoted = rules_.quoted();
     // A BOM declares UTF-8; otherwise the bytes decide (ImportLineCheck).
     format.encoding = format.bom ? ImportEncoding::Utf8 : ImportEncoding::Cp1250;
     return format;
@@ -180,7 +90,6 @@ void ImportLineCheck::place(Place &p, qint64 offset, qint64 end)
 ImportLineFault ImportLineCheck::line(const ImportLine &l)
 {
     ++lines_;
-    wide_ = false;
     place(nul_, bytes_.firstNul(), l.end);
     place(notUtf8_, bytes_.firstNotUtf8(), l.end);
     place(letter_, bytes_.firstLetterUtf8(), l.end);
@@ -199,22 +108,34 @@ ImportLineFault ImportLineCheck::line(const ImportLine &l)
         return damaged(Damage::NotUtf8);
 
     const QByteArrayView text = l.text;
-    if (!isImportDataLine(text)) {
-        if (dataLines_ == 0 && text.contains('\t'))
-            headerFields_ = usedFields(text);
+    const qsizetype fields = std::count(text.begin(), text.end(), '\t') + 1;
+    if (fields == 1)
+        return ImportLineFault::None; // a title, a footer, a page number
+    const bool data = isImportDataLine(text);
+    if (!data && dataLines_ == 0) {
+        headerFields_ = fields;
         return ImportLineFault::None;
     }
-    ++dataLines_;
-    const qsizetype fields = std::count(text.begin(), text.end(), '\t') + 1;
-    if (l.twoRows || (format_.columns > 0 && fields < format_.columns)) {
+    if (data)
+        ++dataLines_;
+    const auto listData = [&] {
+        if (data && listedData_.size() < kListed)
+            listedData_ << lines_;
+    };
+    if (headerFields_ > 0 && fields > headerFields_ && usedFields(text) > headerFields_) {
+        ++wideLines_;
+        if (data) {
+            ++wideData_;
+            listData();
+        }
+        return ImportLineFault::Wide;
+    }
+    if (data && format_.columns > 0 && fields < format_.columns) {
         ++fieldFaults_;
         if (listed_.size() < kListed)
             listed_ << lines_;
+        listData();
         return ImportLineFault::Fields;
-    }
-    if (headerFields_ > 0 && fields > headerFields_ && usedFields(text) > headerFields_) {
-        wide_ = true;
-        ++wideLines_;
     }
     return ImportLineFault::None;
 }
@@ -252,16 +173,15 @@ QString importLineNumbers(const QList<qint64> &lines, qint64 total)
 
 QString importBadFieldsMessage(qint64 count, const QList<qint64> &first)
 {
-    return QStringLiteral("Řádky bez některého ze sloupců, které import čte, nebo se sloupci dvou řádků "
-                          "(vynechány): %1%2.")
+    return QStringLiteral("Řádky bez některého ze sloupců, které import čte (vynechány): %1%2.")
         .arg(count)
         .arg(importLineNumbers(first, count));
 }
 
 QString importWideFieldsMessage(qint64 count, const QList<qint64> &first)
 {
-    return QStringLiteral("Řádky s více sloupci, než má záhlaví souboru (importovány; zkontrolujte, zda se jejich "
-                          "hodnoty neposunuly): %1%2.")
+    return QStringLiteral("Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky spojené v jeden "
+                          "(vynechány, hodnoty by byly posunuté): %1%2.")
         .arg(count)
         .arg(importLineNumbers(first, count));
 }
@@ -291,10 +211,18 @@ QString ImportLineCheck::refusal(const QString &path) const
     case text::TextBytes::Refusal::BomNotUtf8:
         return notUtf8(notUtf8_.line);
     case text::TextBytes::Refusal::Mixed:
+    {
+        // The letter read both ways: "č" in UTF-8 is "ÄŤ" in windows-1250.
+        const QByteArray letter = bytes_.firstLetterBytes();
         return QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje text "
-                              "v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte.")
-                   .arg(path, QString::number(letter_.line), QString::number(notUtf8_.line))
-            + cannot;
+                              "v kódování UTF-8 („%3“, ve windows-1250 by to bylo „%4“), řádek %5 bajty, které "
+                              "UTF-8 nepřečte.")
+                   .arg(path, QString::number(letter_.line), text::decode(letter, text::Encoding::Utf8),
+                        text::decode(letter, text::Encoding::Cp1250), QString::number(notUtf8_.line))
+            + cannot
+            + QStringLiteral(" Je-li soubor celý ve windows-1250, uložte ho v kódování UTF-8 (např. v tabulkovém "
+                             "procesoru volbou Uložit jako, kódování UTF-8) a importujte znovu.");
+    }
     case text::TextBytes::Refusal::Undefined:
         return QStringLiteral("Importní soubor %1 není text v kódování UTF-8 ani windows-1250: v UTF-8 ho nedává "
                               "řádek %2, ve windows-1250 řádek %3.")
@@ -303,11 +231,10 @@ QString ImportLineCheck::refusal(const QString &path) const
     }
     if (decided_ && !bytes_.ascii() && bytes_.encoding() != format_.encoding)
         return QStringLiteral("Importní soubor %1 se od otevření změnil. Otevřete ho znovu.").arg(path);
-    if (fieldFaults_ * 2 > dataLines_)
+    if (const qint64 faulty = fieldFaults_ + wideData_; faulty * 2 > dataLines_)
         return QStringLiteral("Importní soubor %1 nelze zpracovat: %2 z %3 datových řádků nemá některý ze sloupců, "
-                              "které import čte, nebo obsahuje sloupce dvou řádků%4.")
-            .arg(path, QString::number(fieldFaults_), QString::number(dataLines_),
-                 importLineNumbers(listed_, fieldFaults_));
+                              "které import čte, nebo má vyplněno více sloupců, než má záhlaví%4.")
+            .arg(path, QString::number(faulty), QString::number(dataLines_), importLineNumbers(listedData_, faulty));
     return {};
 }
 

@@ -1,7 +1,7 @@
 // The text of an accounting export as every reader of it takes it: one
-// encoding for the whole file, the line end its data lines use, quoted
-// fields and lone line breaks (ImportLineSplitter.h), a bound on the length
-// of a line, and the lines that do not fit the file.
+// encoding, one line end and one quote rule for the whole file
+// (ImportFields.h), a bound on the length of a line, and the lines that do
+// not fit the file.
 //
 // Encoding, decided once for the file by the one decision for text files
 // (text::TextBytes): a UTF-8 BOM means UTF-8; a file whose every byte is
@@ -11,14 +11,14 @@
 // U+00C0..U+017F (UTF-8 pasted into it, or a UTF-8 file cut) or a byte
 // windows-1250 leaves undefined; a UTF-16 or UTF-32 file; a NUL byte.
 //
-// Fields: a data line (column 1 ends in a digit) must hold every column the
-// import reads (ImportFileFormat::columns) and not the columns of two rows.
-// Columns beyond those read, empty or not, and missing trailing columns that
-// are not read are what the export layouts have; other lines (titles,
-// headers, totals) are not data and not checked. A data line with more
-// fields (up to its last one that is not blank) than the file's header (the
-// last line with a tab before the first data line) is named: a text may have
-// held a tab.
+// Lines: a line without a tab (a title, a footer, a page number) is passed
+// over without a word. A data line (isImportDataLine) must hold every column
+// the import reads (ImportFileFormat::columns). Any line with more fields
+// than the file's header (the last line with a tab before the first data
+// line) whose extra fields hold text (rows run together by a line end of
+// another kind, a typed tab) is left out and named: its values would be
+// shifted. Extra empty fields, and missing trailing columns that are not
+// read, are what the export layouts have.
 //
 // The scanner, the splitter and the check work on bytes handed in blocks of
 // any size, so that they can be fed from a file, a buffer or a fuzzer alike.
@@ -30,7 +30,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -42,9 +41,10 @@ using ImportEncoding = text::Encoding;
 
 struct ImportFileFormat {
     ImportEncoding encoding = ImportEncoding::Cp1250;
-    ImportLineEnd lineEnd = ImportLineEnd::CrLf; // the data lines' end
+    ImportLineEnd lineEnd = ImportLineEnd::CrLf;
     bool bom = false; // the file starts with a UTF-8 BOM, which no line holds
     int columns = 0;  // the columns a data line must hold (the last one read); 0: not checked
+    bool quoted = false; // the file follows the quote convention
 
     friend bool operator==(const ImportFileFormat &, const ImportFileFormat &) = default;
 };
@@ -55,14 +55,9 @@ ImportLineSplitter importLineSplitter(const ImportFileFormat &format);
 // "Řádek <n> importního souboru je delší než 64 kB, soubor nelze zpracovat."
 QString importLineTooLongMessage(qint64 line);
 
-// Learns the line ends of a file (breaks in quoted fields not counted), its
+// Learns the line end and the quote rule of a file (ImportFieldRules), its
 // BOM and whether it is UTF-16 or UTF-32 from all its bytes, handed in
-// order; the encoding is decided by ImportLineCheck. The first line ends at
-// any break; the data lines' end is the most frequent one after it (the
-// first line's on a tie), except that CR LF is when lone LFs or CRs outnumber
-// it (texts with several line feeds) yet a larger share of the lines it
-// would end hold one number of fields than of those the lone break would end. Throws ImportLineTooLong(1) for a first line over
-// the bound; the other lines are bounded by the splitter.
+// order; the encoding is decided by ImportLineCheck.
 class ImportFormatScanner {
 public:
     void feed(QByteArrayView block);
@@ -70,43 +65,23 @@ public:
     text::WideEncoding wide() const { return text::wideEncoding(start_); }
 
 private:
-    class Counter;
-    void feedTokens(QByteArrayView block);
-
-    // The lines after the first one, were the data lines' end `end`: how
-    // many, and how many hold each number of fields.
-    struct Shape {
-        qint64 fields = 1; // of the line so far
-        bool open = false; // text since the line's start
-        qint64 lines = 0;
-        QHash<qint64, qint64> byFields;
-        void end();
-        // The lines that hold the number of fields (two or more) most of
-        // them hold.
-        qint64 alike() const;
-    };
-    static bool ends(ImportLineEnd end, ImportBreak kind);
-
     QByteArray start_; // the file's first bytes
-    std::optional<ImportFieldTokens> tokens_; // made once the BOM is known
-    qint64 head_ = 0;  // the first line's bytes so far
-    bool headEnded_ = false;
-    ImportBreak headEnd_ = ImportBreak::CrLf;
-    qint64 crLf_ = 0, lf_ = 0, cr_ = 0; // line ends after the first line
-    Shape shapes_[3]; // by ImportLineEnd
+    bool started_ = false; // the BOM is known and the rules read the bytes
+    ImportFieldRules rules_;
 };
 
 // What is wrong with one line of a file.
 enum class ImportLineFault {
     None,
     Damaged, // a NUL byte, or bytes the file's decided encoding does not read
-    Fields,  // a data line without a column the import reads, or with the columns of two rows
+    Fields,  // a data line without a column the import reads
+    Wide,    // a line with text in more fields than the header has
 };
 
 // The lines of one file as a reader meets them, one after another: their
 // faults counted, and the file's refusal when it holds a damaged line, its
 // bytes are no text in one encoding, or more than half of its data lines
-// are faulty. `decided`: the format's encoding was decided for the file
+// are faulty (Fields or Wide). `decided`: the format's encoding was decided for the file
 // before (its bytes must still give it); otherwise the bytes decide it.
 class ImportLineCheck {
 public:
@@ -127,11 +102,10 @@ public:
     qint64 dataLines() const { return dataLines_; }
     qint64 fieldFaults() const { return fieldFaults_; }
     qint64 firstDamaged() const { return firstDamaged_; }
-    // The first faulty data lines, at most kListed.
+    // The first data lines without a column read, at most kListed.
     static constexpr int kListed = 10;
     const QList<qint64> &fieldFaultLines() const { return listed_; }
-    // The last line checked is a data line with more fields than the header.
-    bool wide() const { return wide_; }
+    // Lines with text in more fields than the header.
     qint64 wideLines() const { return wideLines_; }
 
     // The format with the encoding the bytes decide (or the one decided).
@@ -159,18 +133,21 @@ private:
     qint64 firstDamaged_ = 0;
     Damage damage_ = Damage::None;
     QList<qint64> listed_;
-    int headerFields_ = 0; // of the last line with a tab before the first data line
-    bool wide_ = false;
+    QList<qint64> listedData_; // the first faulty data lines of either kind
+    qint64 headerFields_ = 0;  // of the last line with a tab before the first data line
     qint64 wideLines_ = 0;
+    qint64 wideData_ = 0;      // of them data lines
 };
 
 // " (řádek 5)" / " (řádky 5, 9, 12 …)": the lines a message names, the
 // first of `total`.
 QString importLineNumbers(const QList<qint64> &lines, qint64 total);
 
-// The note on `count` faulty data lines left out, naming the first of them.
+// The note on `count` data lines without a column read, left out, naming
+// the first of them.
 QString importBadFieldsMessage(qint64 count, const QList<qint64> &first);
-// The note on `count` data lines with more fields than the header, stored.
+// The note on `count` lines with text in more fields than the header, left
+// out.
 QString importWideFieldsMessage(qint64 count, const QList<qint64> &first);
 
 // Opens an import file for reading, without waiting (a FIFO cannot hang the

@@ -13,167 +13,148 @@ ImportLineTooLong::ImportLineTooLong(qint64 n)
 bool isImportDataLine(QByteArrayView line)
 {
     const qsizetype tab = line.indexOf('\t');
-    qsizetype last = (tab < 0 ? line.size() : tab) - 1;
+    if (tab < 0)
+        return false;
+    qsizetype last = tab - 1;
     while (last >= 0 && (line[last] == '"' || line[last] == char(0xFF)))
         --last;
-    return last >= 0 && line[last] >= '0' && line[last] <= '9';
+    if (last < 0 || line[last] < '0' || line[last] > '9')
+        return false;
+    // A title a spreadsheet wrote, its other cells empty, is none.
+    for (qsizetype i = tab + 1; i < line.size(); ++i)
+        if (line[i] != '\t' && line[i] != ' ')
+            return true;
+    return false;
 }
 
-class ImportLineSplitter::Builder : public ImportFieldTokens::Sink {
-public:
-    explicit Builder(ImportLineSplitter &s) : s_(s) {}
-    void text(QByteArrayView bytes) override { s_.text(bytes); }
-    void lineBreak(ImportBreak kind, qint64 end) override { s_.lineBreak(kind, end); }
-
-private:
-    ImportLineSplitter &s_;
-};
-
-ImportLineSplitter::ImportLineSplitter(ImportLineEnd lineEnd, int columns, bool bom)
-    : end_(lineEnd), columns_(columns), tokens_(bom ? text::kUtf8BomSize : 0)
+ImportLineSplitter::ImportLineSplitter(ImportLineEnd lineEnd, bool quoted, bool bom)
+    : end_(lineEnd), quoted_(quoted), skip_(bom ? text::kUtf8BomSize : 0)
 {
+}
+
+void ImportLineSplitter::append(QByteArrayView bytes)
+{
+    if (line_.size() + bytes.size() > kMaxImportLineBytes)
+        throw ImportLineTooLong(lines_ + 1);
+    line_.append(bytes);
+}
+
+void ImportLineSplitter::endLine(qint64 end, const LineHandler &onLine)
+{
+    ++lines_;
+    open_ = false;
+    fieldStart_ = true;
+    quote_ = Quote::None;
+    struct Clear {
+        QByteArray &line;
+        ~Clear() { line.resize(0); }
+    } clear{line_};
+    onLine(ImportLine{line_, end});
 }
 
 void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
 {
-    struct Handler {
-        const LineHandler *&at;
-        ~Handler() { at = nullptr; }
-    } handler{onLine_ = &onLine};
-    Builder builder(*this);
+    const qsizetype skipped = std::min(skip_, block.size());
+    skip_ -= skipped;
+    offset_ += skipped;
+    block = block.sliced(skipped);
+    const qint64 at = offset_; // the file offset of block[0]
     offset_ += block.size();
-    tokens_.feed(block, builder);
-    keep(); // the block goes
+    const char *const d = block.data();
+    const qsizetype n = block.size();
+    for (qsizetype i = 0; i < n;) {
+        const char c = d[i];
+        if (cr_) {
+            cr_ = false;
+            if (c == '\n') {
+                endLine(at + i + 1, onLine);
+                ++i;
+                continue;
+            }
+            if (end_ == ImportLineEnd::CrLf) {
+                endLine(at + i, onLine);
+            } else {
+                blank(); // a CR alone is text in a LF file
+                fieldStart_ = false;
+            }
+        }
+        open_ = true;
+        switch (quote_) {
+        case Quote::In:
+            ++i;
+            if (c == '"') {
+                quote_ = Quote::Seen;
+            } else if (c == '\t' || c == '\n') {
+                blank();
+            } else if (c == '\r') {
+                blank();
+                quote_ = Quote::Cr;
+            } else {
+                qsizetype j = i;
+                while (j < n && d[j] != '"' && d[j] != '\t' && d[j] != '\r' && d[j] != '\n')
+                    ++j;
+                append(block.sliced(i - 1, j - i + 1));
+                i = j;
+            }
+            continue;
+        case Quote::Cr:
+            quote_ = Quote::In;
+            if (c == '\n') {
+                ++i; // CR LF: one blank
+                continue;
+            }
+            continue;
+        case Quote::Seen:
+            if (c == '"') {
+                append(QByteArrayView("\"", 1));
+                quote_ = Quote::In;
+                ++i;
+                continue;
+            }
+            quote_ = Quote::None; // closed
+            break;
+        case Quote::None:
+            break;
+        }
+        switch (c) {
+        case '"':
+            // A quoted field opens; any other quote is text and dropped.
+            if (quoted_ && fieldStart_)
+                quote_ = Quote::In;
+            fieldStart_ = false;
+            ++i;
+            continue;
+        case '\r':
+            cr_ = true;
+            ++i;
+            continue;
+        case '\n':
+            ++i;
+            if (end_ == ImportLineEnd::Lf) {
+                endLine(at + i, onLine);
+            } else {
+                blank(); // a LF alone is text
+                fieldStart_ = false;
+            }
+            continue;
+        default: {
+            qsizetype j = i + 1;
+            while (j < n && d[j] != '"' && d[j] != '\r' && d[j] != '\n')
+                ++j;
+            append(block.sliced(i, j - i));
+            fieldStart_ = d[j - 1] == '\t';
+            i = j;
+        }
+        }
+    }
 }
 
 void ImportLineSplitter::finish(const LineHandler &onLine)
 {
-    struct Handler {
-        const LineHandler *&at;
-        ~Handler() { at = nullptr; }
-    } handler{onLine_ = &onLine};
-    Builder builder(*this);
-    tokens_.finish(builder);
-    keep();
-    if (breakLast_) {
-        // A lone break at the very end of the file ended its last line.
-        record_.chop(1);
-        if (!lone_.isEmpty() && lone_.last().at == record_.size())
-            lone_.removeLast();
-        breakLast_ = false;
-    }
-    if (!record_.isEmpty())
-        resolve(offset_);
-    lone_.clear();
-}
-
-void ImportLineSplitter::keep()
-{
-    if (!piece_.isEmpty()) {
-        record_.append(piece_);
-        piece_ = {};
-    }
-}
-
-void ImportLineSplitter::text(QByteArrayView bytes)
-{
-    breakLast_ = false;
-    if (record_.isEmpty() && piece_.isEmpty() && lone_.isEmpty()) {
-        // A line in one piece is handed without a copy.
-        piece_ = bytes;
-        if (bytes.size() > kMaxImportLineBytes)
-            throw ImportLineTooLong(lines_ + 1);
-        return;
-    }
-    keep();
-    record_.append(bytes);
-    if (record_.size() > (lone_.isEmpty() ? kMaxImportLineBytes : kMaxImportRecordBytes))
-        throw ImportLineTooLong(lines_ + 1);
-}
-
-void ImportLineSplitter::lineBreak(ImportBreak kind, qint64 end)
-{
-    // The first line ends at any break.
-    const bool ends = lines_ == 0 || kind == ImportBreak::CrLf || (kind == ImportBreak::Lf && end_ == ImportLineEnd::Lf)
-                      || (kind == ImportBreak::Cr && end_ == ImportLineEnd::Cr);
-    if (ends) {
-        if (record_.isEmpty() && !piece_.isEmpty()) {
-            const QByteArrayView line = piece_;
-            piece_ = {};
-            handOut(line, end, false);
-            return;
-        }
-        keep();
-        resolve(end);
-        return;
-    }
-    // Text: in a CR LF file it may still end a line (resolve).
-    keep();
-    if (end_ == ImportLineEnd::CrLf && columns_ > 0)
-        lone_.append({record_.size(), end});
-    text(QByteArrayView(" ", 1));
-    breakLast_ = true;
-}
-
-bool ImportLineSplitter::dataLine(qsizetype from, qsizetype to) const
-{
-    const qsizetype last = lastSign_[std::min(nextTab_[from], to)];
-    return last >= from && record_[last] >= '0' && record_[last] <= '9';
-}
-
-bool ImportLineSplitter::whole(qsizetype from, qsizetype to) const
-{
-    return dataLine(from, to) && tabsBefore_[to] - tabsBefore_[from] + 1 >= columns_;
-}
-
-void ImportLineSplitter::resolve(qint64 end)
-{
-    if (lone_.isEmpty()) {
-        handOut(record_, end, false);
-        record_.resize(0);
-        breakLast_ = false;
-        return;
-    }
-    const qsizetype n = record_.size();
-    tabsBefore_.resize(n + 1);
-    nextTab_.resize(n + 1);
-    lastSign_.resize(n + 1);
-    tabsBefore_[0] = 0;
-    lastSign_[0] = -1;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = record_[i];
-        tabsBefore_[i + 1] = tabsBefore_[i] + (c == '\t' ? 1 : 0);
-        lastSign_[i + 1] = c == '"' || c == char(0xFF) ? lastSign_[i] : i;
-    }
-    nextTab_[n] = n;
-    for (qsizetype i = n; i-- > 0;)
-        nextTab_[i] = record_[i] == '\t' ? i : nextTab_[i + 1];
-
-    qsizetype start = 0;
-    bool twoRows = false;
-    for (const LoneBreak &b : std::as_const(lone_)) {
-        const bool before = whole(start, b.at);
-        const bool after = whole(b.at + 1, n);
-        if (before && after) {
-            handOut(QByteArrayView(record_).sliced(start, b.at - start), b.end, twoRows);
-            start = b.at + 1;
-            twoRows = false;
-        } else if (after && dataLine(start, b.at)) {
-            twoRows = true; // a row short of the columns, then a whole row
-        }
-    }
-    handOut(QByteArrayView(record_).sliced(start), end, twoRows);
-    record_.resize(0);
-    lone_.clear();
-    breakLast_ = false;
-}
-
-void ImportLineSplitter::handOut(QByteArrayView text, qint64 end, bool twoRows)
-{
-    if (text.size() > kMaxImportLineBytes)
-        throw ImportLineTooLong(lines_ + 1);
-    ++lines_;
-    (*onLine_)(ImportLine{text, end, twoRows});
+    // A last CR ends the last line (in a LF file it belongs to its end).
+    cr_ = false;
+    if (open_)
+        endLine(offset_, onLine);
 }
 
 } // namespace tv::core

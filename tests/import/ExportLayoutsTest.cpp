@@ -6,12 +6,7 @@
 // a row without a column read is left out and named, the columns of two rows
 // in one line likewise, a file mostly of such rows or of mixed encodings is
 // refused and leaves every table as it was.
-#include "ImportFixture.h"
-
-#include "import/AccountListImport.h"
-#include "import/FileCheck.h"
-#include "import/ImportEngine.h"
-#include "import/budget/BudgetImport.h"
+#include "ReaderRuns.h"
 
 using namespace tv::import;
 
@@ -42,88 +37,7 @@ QByteArray encode(const QStringList &lines, const Encoding &e)
 const QString kLetters = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy");
 const QString kCapitals = QStringLiteral("ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
 
-class ExportLayoutsTest : public tv::test::ImportDbTest {
-protected:
-    void SetUp() override
-    {
-        ImportDbTest::SetUp();
-        defineBudgetLayout();
-        exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady'), ('6', 'Výnosy'), ('3', 'Závazky')");
-        exec("INSERT INTO GrantyPlan (_grant, Poskytnute) VALUES ('12', '1,00'), ('13', '1,00')");
-    }
-
-    QString write(const QByteArray &bytes) { return bytesFile(bytes); }
-
-    // Each import in its transaction, undone after its tables are read.
-    struct Outcome {
-        QStringList rows;
-        QString refusal;
-        ImportResult result;
-    };
-
-    Outcome accountList(const QString &file)
-    {
-        return undone([&](Outcome &o) {
-            ImportProgress progress;
-            o.result = importAccountList(conn_, file, progress, dir_.path());
-            o.rows = rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport ORDER BY id");
-        });
-    }
-
-    Outcome postings(const QString &file)
-    {
-        return undone([&](Outcome &o) {
-            ImportProgress progress;
-            o.result = ImportTextFile(conn_, tv::test::debitPostingsOf2023(file, dir_.path(), loadGroupTexts(conn_)),
-                                      progress);
-            o.rows = rows("SELECT DATE_FORMAT(Datum, '%d.%m.%Y'), Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, "
-                          "`MD/DAL` FROM ImportUctyCastky ORDER BY id");
-        });
-    }
-
-    Outcome budget(const QString &file)
-    {
-        return undone([&](Outcome &o) {
-            ImportProgress progress;
-            ImportRequest r;
-            r.fileName = file;
-            r.tempFolder = dir_.path();
-            importBudget(conn_, r, BudgetAccountFilter::parse(QString()), std::nullopt, progress, &o.result);
-            o.rows = rows("SELECT Ucet, NazevUctu, `Grant`, Castka, `Text` FROM RozpocetFakt ORDER BY id")
-                + rows("SELECT _grant, Poskytnute FROM GrantyPlan ORDER BY _grant");
-        });
-    }
-
-    Outcome check(const QString &file)
-    {
-        Outcome o;
-        ImportProgress progress;
-        try {
-            const FileCheckResult c = CheckImportFile(tv::test::checkOf2023(file, dir_.path()), progress);
-            o.rows = c.lines.all();
-            o.rows << c.md.text() + u'|' + c.dal.text();
-            o.result.linesBadFields = c.linesBadFields;
-            o.result.badFieldLines = c.badFieldLines;
-        } catch (const std::runtime_error &e) {
-            o.refusal = QString::fromUtf8(e.what());
-        }
-        return o;
-    }
-
-private:
-    template <class Work> Outcome undone(Work &&work)
-    {
-        Outcome o;
-        try {
-            const tv::db::ReadCommitted level(conn_); // as an import job reads
-            tv::db::Transaction tx(conn_);
-            work(o);
-        } catch (const std::runtime_error &e) {
-            o.refusal = QString::fromUtf8(e.what());
-        }
-        return o;
-    }
-};
+using ExportLayoutsTest = tv::test::ReaderRunsTest;
 
 } // namespace
 

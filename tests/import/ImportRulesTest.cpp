@@ -2,6 +2,8 @@
 // positions, the rows and error entries of a postings line, progress walks.
 #include "import/ImportProgress.h"
 #include "import/ImportRules.h"
+
+#include "core/commands/ImportLineSplitter.h"
 #include "import/PostingLines.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +69,16 @@ TEST(ImportRules, GrantsAccountsAndPositions)
     for (const auto &[value, index] : {QPair<QString, int>{"4", 3}, {" 10x", 9}, {"0", -1}, {"x", -1},
                                        {"", -1}, {"-2", -1}})
         EXPECT_EQ(positionIndex(value), index) << value.toStdString();
-    EXPECT_TRUE(isDataLine("15.03.2023\tx"));
-    EXPECT_FALSE(isDataLine("Datum\tDoklad"));
-    EXPECT_FALSE(isDataLine("\t1"));
+    // Data lines: a tab, and column 1 ends in a digit (quotes and 0xFF not
+    // counted); a line without a tab is a title or a footer.
+    using tv::core::isImportDataLine;
+    EXPECT_TRUE(isImportDataLine("15.03.2023\tx"));
+    EXPECT_TRUE(isImportDataLine("\"5011\"\xFF\tx"));
+    EXPECT_FALSE(isImportDataLine("Datum\tDoklad"));
+    EXPECT_FALSE(isImportDataLine("\t1"));
+    EXPECT_FALSE(isImportDataLine("Strana 1"));
+    EXPECT_FALSE(isImportDataLine("\xDA\xE8" "etn\xED den\xEDk 2023\t\t \t"));
+    EXPECT_FALSE(isImportDataLine("Vytištěno: 15.03.2023 10:15"));
     EXPECT_EQ(lineField("a\tb\tc", 2), "c");
     EXPECT_EQ(lineField("a\tb", 5), "");
 }

@@ -1,9 +1,8 @@
-// The text of an import file: the one encoding of the whole file, the line
-// end of its data lines, lone CR and LF inside a line, quoted fields, the
-// BOM, the bound on a line, damaged and mixed files, and data lines without
-// a column the import reads, with the columns of two rows or with more
-// fields than the header; the same results whatever blocks the bytes arrive
-// in.
+// The text of an import file: the one encoding, line end and quote rule of
+// the whole file, lone CR and LF inside a line, the BOM, the bound on a
+// line, damaged and mixed files, titles and footers, and data lines without
+// a column the import reads or with text in more fields than the header; the
+// same results whatever blocks the bytes arrive in.
 #include "core/commands/ImportFileText.h"
 
 #include "platform/Cp1250.h"
@@ -31,16 +30,11 @@ ImportFileFormat scan(const QByteArray &bytes, qsizetype block = 0)
     return s.finish();
 }
 
-QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format, qsizetype block = 0,
-                        QList<qint64> *twoRows = nullptr)
+QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format, qsizetype block = 0)
 {
     QList<QByteArray> lines;
     ImportLineSplitter s = importLineSplitter(format);
-    const ImportLineSplitter::LineHandler take = [&](const ImportLine &l) {
-        lines << l.text.toByteArray();
-        if (twoRows && l.twoRows)
-            *twoRows << lines.size();
-    };
+    const ImportLineSplitter::LineHandler take = [&](const ImportLine &l) { lines << l.text.toByteArray(); };
     if (block <= 0)
         s.feed(bytes, take);
     else
@@ -64,7 +58,7 @@ Checked checkLines(const QByteArray &bytes, const ImportFileFormat &format, bool
     ImportLineCheck check(format, decided);
     const ImportLineSplitter::LineHandler take = [&](const ImportLine &l) {
         out.faults << check.line(l);
-        if (check.wide())
+        if (out.faults.last() == ImportLineFault::Wide)
             out.wide << check.lines();
     };
     check.bytes(bytes);
@@ -133,81 +127,100 @@ TEST(ImportFileText, OneEncodingForTheWholeFileDecidedByItsBytes)
     EXPECT_EQ(decodeImportText("Vy\xFA\xE8tov\xE1n\xED", ImportEncoding::Cp1250), "Vyúčtování");
 }
 
-TEST(ImportFileText, TheDataLinesEndDecidesAndOtherBreaksAreBlanks)
+TEST(ImportFileText, LineEndsAndQuotesByTheFormatNeverByTheData)
 {
     struct Case {
         const char *what;
         QByteArray bytes;
         ImportLineEnd end;
+        bool quoted;
         QList<QByteArray> lines;
-        int columns = 0;            // the columns read
-        QList<qint64> twoRows = {}; // the lines holding two rows
     };
     const QList<Case> cases{
-        {"CR LF: a lone LF and a lone CR stay in the line", "a\r\nb\nc\rd\r\n\r\ne", ImportLineEnd::CrLf,
-         {"a", "b c d", "", "e"}},
-        {"a CR LF header over LF rows", "h\r\na\nb\nc", ImportLineEnd::Lf, {"h", "a", "b", "c"}},
-        {"an LF header over CR LF rows", "h\na\r\nb\r\n", ImportLineEnd::CrLf, {"h", "a", "b"}},
-        {"an LF header over CR rows", "h\na\rb\r", ImportLineEnd::Cr, {"h", "a", "b"}},
-        {"CR rows: a lone LF is text", "a\rb\nc\r\r", ImportLineEnd::Cr, {"a", "b c", ""}},
-        {"LF rows: a lone CR is text, a CR LF ends the line", "a\nb\rc\nd\r\ne\n", ImportLineEnd::Lf,
-         {"a", "b c", "d", "e"}},
-        {"CR LF rows, some ending LF or CR: each whole row a line", "h\ta\r\n1\tx\n2\ty\r\n3\tz\r4\tw\r\n",
-         ImportLineEnd::CrLf, {"h\ta", "1\tx", "2\ty", "3\tz", "4\tw"}, 2},
-        {"rows wider than the columns read, some ending LF", "T\r\n1\tx\ty\tz\n2\ty\r\n3\tz\t\t\r\n",
-         ImportLineEnd::CrLf, {"T", "1\tx\ty\tz", "2\ty", "3\tz\t\t"}, 2},
-        {"CR LF rows: a LF in the last column stays text", "h\ta\r\n1\tx\ny\r\n2\tz\ny\t\r\n", ImportLineEnd::CrLf,
-         {"h\ta", "1\tx y", "2\tz y\t"}, 2},
-        {"a LF in a text column stays text", "h\r\n1\tab\ncd\t5\r\n", ImportLineEnd::CrLf, {"h", "1\tab cd\t5"}, 3},
-        {"a row short of the columns read, then a LF and a row: two rows in one line",
-         "h\r\n1\tx\n2\ty\tz\r\n3\ta\tb\r\n", ImportLineEnd::CrLf, {"h", "1\tx 2\ty\tz", "3\ta\tb"}, 3, {2}},
-        {"the columns read unknown: a lone LF is text", "h\r\n1\tx\n2\ty\r\n", ImportLineEnd::CrLf,
-         {"h", "1\tx 2\ty"}},
-        {"a cell's LF whose continuation ends in a digit stays text",
-         "D\tT\tK\r\n15.03.2023\tZ\xFA\xE8tov\xE1n\xED\nprovozn\xED dotace 01/2023\t100\r\n", ImportLineEnd::CrLf,
-         {"D\tT\tK", "15.03.2023\tZ\xFA\xE8tov\xE1n\xED provozn\xED dotace 01/2023\t100"}, 3},
-        {"whole rows ended by LF, the second with a LF in its text",
-         "h\r\n1\ta\tb\n2\tc\nd\te\r\n3\tf\tg\r\n4\th\ti\r\n", ImportLineEnd::CrLf,
-         {"h", "1\ta\tb", "2\tc d\te", "3\tf\tg", "4\th\ti"}, 3},
-        {"CR LF rows whose texts hold more LFs than there are rows",
-         "D\tT\tK\r\n1\ta\nb\nc 5\t100\r\n2\td\ne\nf 6\t200\r\n", ImportLineEnd::CrLf,
-         {"D\tT\tK", "1\ta b c 5\t100", "2\td e f 6\t200"}, 3},
-        {"LF rows with one CR LF among them keep LF", "h\ta\tb\n1\tx\ty\n2\tx\ty\r\n3\tx\ty\n4\tx\ty\n",
-         ImportLineEnd::Lf, {"h\ta\tb", "1\tx\ty", "2\tx\ty", "3\tx\ty", "4\tx\ty"}, 3},
-        {"a LF before a text that is no row", "h\r\n1\ta\tb\nPozn. 5\r\n", ImportLineEnd::CrLf,
-         {"h", "1\ta\tb Pozn. 5"}, 3},
-        {"a quoted field holding a tab", "h\r\n1\t\"a\tb\"\tc\r\n", ImportLineEnd::CrLf, {"h", "1\ta b\tc"}, 3},
-        {"a quoted field holding CR LF", "h\r\n1\t\"x\r\ny\"\t2\r\n", ImportLineEnd::CrLf, {"h", "1\tx y\t2"}, 3},
-        {"LF rows: a quoted field holding LFs (not counted as line ends)", "h\n1\t\"x\ny\nz\"\t2\n3\tw\t4\r\n",
-         ImportLineEnd::Lf, {"h", "1\tx y z\t2", "3\tw\t4"}, 3},
-        {"doubled quotes in a quoted field", "1\t\"say \"\"hi\"\"\"\tz\r\n", ImportLineEnd::CrLf,
-         {"1\tsay \"hi\"\tz"}},
-        {"quotes elsewhere are dropped", "1\tab\"c\"d\t\"x\"y\t \"q\"\r\n", ImportLineEnd::CrLf,
-         {"1\tabcd\txy\t q"}},
-        {"a quote that never closes is dropped", "h\r\n1\t\"abc\tx\ny\r\n", ImportLineEnd::CrLf,
-         {"h", "1\tabc\tx y"}},
-        {"an empty quoted field and one at the end of the file", "1\t\"\"\t\"z\"", ImportLineEnd::CrLf,
-         {"1\t\tz"}},
-        {"a quoted field that is the whole line", "\"a\"\r\n\"\"\r\n", ImportLineEnd::CrLf, {"a", ""}},
-        {"a lone break at the end of the file ends the last line", "h\r\nx\r\ny\n", ImportLineEnd::CrLf,
-         {"h", "x", "y"}},
-        {"a tie goes to the header's end", "a\nb\r\nc\n", ImportLineEnd::Lf, {"a", "b", "c"}},
-        {"no line end: one line", "abc", ImportLineEnd::CrLf, {"abc"}},
-        {"a last CR alone ends the only line", "abc\r", ImportLineEnd::Cr, {"abc"}},
-        {"the BOM is no part of the first line", kBomBytes + "Datum\r\nx\r\n", ImportLineEnd::CrLf,
+        // CR LF and a CR alone end lines; a LF alone is text.
+        {"CR LF: a lone LF is text, a lone CR ends a line", "a\r\nb\nc\rd\r\n\r\ne", ImportLineEnd::CrLf, false,
+         {"a", "b c", "d", "", "e"}},
+        {"CR rows", "a\rb\nc\r\r", ImportLineEnd::CrLf, false, {"a", "b c", ""}},
+        {"an Alt+Enter note in a CR LF export stays in its row (a date after it)",
+         "D\tT\tK\r\n15.03.2023\tSplatnost\n31.03.2023\t501,00\r\n16.03.2023\tx\t1\r\n", ImportLineEnd::CrLf, false,
+         {"D\tT\tK", "15.03.2023\tSplatnost 31.03.2023\t501,00", "16.03.2023\tx\t1"}},
+        {"a typed LF whose continuation ends in a digit", "h\r\n1\tFaktura\n\xE8. 2024/15\t5\r\n",
+         ImportLineEnd::CrLf, false, {"h", "1\tFaktura \xE8. 2024/15\t5"}},
+        {"texts with more LFs than there are rows", "D\tT\tK\r\n1\ta\nb\nc 5\t100\r\n2\td\ne\nf 6\t200\r\n",
+         ImportLineEnd::CrLf, false, {"D\tT\tK", "1\ta b c 5\t100", "2\td e f 6\t200"}},
+        // A first line ending in a LF alone makes a LF file.
+        {"LF rows: a CR before a LF belongs to the end, a lone CR is text", "a\nb\rc\nd\r\ne\n", ImportLineEnd::Lf,
+         false, {"a", "b c", "d", "e"}},
+        {"an LF file whose last row a Windows tool added with CR LF", "h\ta\n1\tx\n2\ty\r\n", ImportLineEnd::Lf,
+         false, {"h\ta", "1\tx", "2\ty"}},
+        {"a CR LF header over LF rows: one line of the header's end", "h\r\na\nb\nc", ImportLineEnd::CrLf, false,
+         {"h", "a b c"}},
+        {"an LF export after a CR LF export: its lines run together", "H\tK\r\n1\t2\r\nH\tK\n3\t4\n5\t6\n",
+         ImportLineEnd::CrLf, false, {"H\tK", "1\t2", "H\tK 3\t4 5\t6 "}},
+        {"a CR LF export after an LF export: every line read", "H\tK\n1\t2\nH\tK\r\n3\t4\r\n", ImportLineEnd::Lf,
+         false, {"H\tK", "1\t2", "H\tK", "3\t4"}},
+        // Quotes: the spreadsheet convention when every quoted field is well formed.
+        {"a quoted field holding a tab and a LF", "h\r\n1\t\"a\tb\nc\"\td\r\n", ImportLineEnd::CrLf, true,
+         {"h", "1\ta b c\td"}},
+        {"LF rows: quoted fields holding LFs", "h\n1\t\"x\ny\nz\"\t2\n3\tw\t4\r\n", ImportLineEnd::Lf, true,
+         {"h", "1\tx y z\t2", "3\tw\t4"}},
+        {"doubled quotes, an inch sign and a leading quote", "1\t\"say \"\"hi\"\"\"\t\"Monitor 24\"\"\"\r\n"
+                                                             "2\t\"\"\"Oprava\"\t\"\"\r\n",
+         ImportLineEnd::CrLf, true, {"1\tsay \"hi\"\tMonitor 24\"", "2\t\"Oprava\t"}},
+        {"a quoted field that is the whole line, and one at the end of the file", "\"a\"\r\n\"\"\r\n1\t\"z\"",
+         ImportLineEnd::CrLf, true, {"a", "", "1\tz"}},
+        {"a quoted header over LF rows", "\"Datum\"\t\"Text\"\n1\tx\n", ImportLineEnd::Lf, true,
+         {"Datum\tText", "1\tx"}},
+        // Otherwise every quote is text and is dropped, and no field spans a line end.
+        {"a quote that never closes and a later inch sign: each row its own line",
+         "D\tT\tK\r\n1\t\"Oprava v\xFDtahu\t100\r\n2\tMonitor 24\"\t200\r\n", ImportLineEnd::CrLf, false,
+         {"D\tT\tK", "1\tOprava v\xFDtahu\t100", "2\tMonitor 24\t200"}},
+        {"a quote inside a field", "1\tab\"c\"d\t\"x\"\r\n", ImportLineEnd::CrLf, false, {"1\tabcd\tx"}},
+        {"a quoted field holding the CR LF of a CR LF file", "h\r\n1\t\"x\r\ny\"\t2\r\n", ImportLineEnd::CrLf,
+         false, {"h", "1\tx", "y\t2"}},
+        {"a closing quote before a lone LF of a CR LF file", "h\r\n1\t\"x\"\ny\t2\r\n", ImportLineEnd::CrLf, false,
+         {"h", "1\tx y\t2"}},
+        {"a quote that never closes", "h\r\n1\t\"abc\tx\ny\r\n", ImportLineEnd::CrLf, false, {"h", "1\tabc\tx y"}},
+        // Files and their ends.
+        {"a lone LF at the end of a CR LF file is text", "h\r\nx\r\ny\n", ImportLineEnd::CrLf, false,
+         {"h", "x", "y "}},
+        {"no line end: one line", "abc", ImportLineEnd::CrLf, false, {"abc"}},
+        {"a last CR alone ends the only line", "abc\r", ImportLineEnd::CrLf, false, {"abc"}},
+        {"the BOM is no part of the first line", kBomBytes + "Datum\nx\n", ImportLineEnd::Lf, false,
          {"Datum", "x"}},
-        {"a blank line is a line", "\r\n\r\nx", ImportLineEnd::CrLf, {"", "", "x"}},
-        {"an empty file has no line", "", ImportLineEnd::CrLf, {}},
+        {"a blank line is a line", "\r\n\r\nx", ImportLineEnd::CrLf, false, {"", "", "x"}},
+        {"an empty file has no line", "", ImportLineEnd::CrLf, false, {}},
     };
     for (const Case &c : cases) {
         for (const qsizetype block : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3)}) {
-            ImportFileFormat f = scan(c.bytes, block);
+            const ImportFileFormat f = scan(c.bytes, block);
             EXPECT_EQ(f.lineEnd, c.end) << c.what << ", blocks of " << block;
-            f.columns = c.columns;
-            QList<qint64> twoRows;
-            EXPECT_EQ(split(c.bytes, f, block, &twoRows), c.lines) << c.what << ", blocks of " << block;
-            EXPECT_EQ(twoRows, c.twoRows) << c.what << ", blocks of " << block;
+            EXPECT_EQ(f.quoted, c.quoted) << c.what << ", blocks of " << block;
+            EXPECT_EQ(split(c.bytes, f, block), c.lines) << c.what << ", blocks of " << block;
         }
+    }
+}
+
+// A line's bytes live in the splitter's own buffer: a quoted text across
+// the boundary of two read blocks (a 207 KB export read 64 KB at a time)
+// comes out whole, whatever the blocks.
+TEST(ImportFileText, AQuotedTextAcrossABlockBoundaryComesOutWhole)
+{
+    const QByteArray note = "\"Oprava st\xC5\x99" "echy \"\"A\"\" \xC4\x8D. 607\"";
+    QByteArray file = "Datum\tText\t\xC4\x8C\xC3\xA1stka\r\n";
+    // A title that puts the first row's note across byte 65,536.
+    file += QByteArray(65536 - 10 - 11 - file.size() - 2, 'x') + "\r\n";
+    qint64 rows = 0;
+    while (file.size() < 207 * 1024)
+        file += "15.03.2023\t" + note + "\t" + QByteArray::number(++rows) + ",00\r\n";
+    const ImportFileFormat f = scan(file);
+    ASSERT_TRUE(f.quoted);
+    for (const qsizetype block : {qsizetype(0), qsizetype(1 << 16), qsizetype(4093)}) {
+        const QList<QByteArray> lines = split(file, f, block);
+        qint64 notes = 0;
+        for (const QByteArray &l : lines)
+            notes += l.contains("Oprava st\xC5\x99" "echy \"A\" \xC4\x8D. 607\t") ? 1 : 0;
+        EXPECT_EQ(notes, rows) << "blocks of " << block;
     }
 }
 
@@ -258,7 +271,7 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
     EXPECT_EQ(*s.format, (ImportFileFormat{ImportEncoding::Utf8, ImportLineEnd::CrLf, true, 0}));
     EXPECT_EQ(scanImportFile(utf8, 2).format->columns, 2);
     EXPECT_EQ(readFirstImportLine(utf8, *s.format).line, "Účet\tNázev");
-    EXPECT_EQ(firstImportLine("\xDA\xE8\x65t\rx", {ImportEncoding::Cp1250, ImportLineEnd::Cr, false}), "Účet");
+    EXPECT_EQ(firstImportLine("\xDA\xE8\x65t\rx", {ImportEncoding::Cp1250, ImportLineEnd::CrLf, false}), "Účet");
 
     // The header line read whole although a later line is over the bound.
     const QString later = file("later.txt", "Datum\r\n" + QByteArray(kMaxImportLineBytes + 10, 'x'));
@@ -285,27 +298,26 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
     }
 }
 
-TEST(ImportFileText, DataLinesNeedTheColumnsTheImportReads)
+TEST(ImportFileText, DataLinesNeedTheColumnsTheImportReadsAndNoTextBeyondTheHeader)
 {
     const ImportFileFormat format{ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 3};
     struct Case {
         const char *what;
         QByteArray line;
         ImportLineFault fault;
-        bool twoRows = false;
-        bool wide = false; // more fields than the header "Ucet\tNazev\tGrant\t"
     };
     const QList<Case> cases{
-        {"a title", "Seznam \xFA\xE8t\xF9", ImportLineFault::None},
-        {"the header", "Ucet\tNazev\tGrant\t", ImportLineFault::None},
+        {"a title ending in a digit", "\xDA\xE8" "etn\xED den\xEDk 2023", ImportLineFault::None},
+        {"the header, with an unnamed fourth column", "Ucet\tNazev\tGrant\t", ImportLineFault::None},
         {"the columns read", "5011\tMat\t12", ImportLineFault::None},
-        {"a column beyond them, filled", "5011\tMaterial\t00123\t15,00", ImportLineFault::None, false, true},
-        {"many columns beyond them", "5011\tM\t12\t1\t2\t3\t4\t5\t6\t7", ImportLineFault::None, false, true},
-        {"empty fields after them", "5011\tMat\t12\t\t \t", ImportLineFault::None},
-        {"empty columns of its own", "5011\t\t", ImportLineFault::None},
+        {"the unnamed column filled", "5011\tMaterial\t00123\t15,00", ImportLineFault::None},
+        {"text beyond the header's columns", "5011\tM\t12\t1\t2\t3\t4\t5\t6\t7", ImportLineFault::Wide},
+        {"empty fields beyond them", "5011\tMat\t12\t\t \t\t\t", ImportLineFault::None},
+        {"a title with the empty cells of its sheet row", "Seznam 2023\t\t\t", ImportLineFault::None},
         {"a column read missing", "5011\tMat", ImportLineFault::Fields},
-        {"the columns of two rows", "5011\tMat 5012\tSluz\t13", ImportLineFault::Fields, true},
-        {"not a data line", "Celkem\t1\t2\t3\t4", ImportLineFault::None},
+        {"no data line, yet text beyond the header", "Celkem\t1\t2\t3\t4", ImportLineFault::Wide},
+        {"a footer with a date and time", "Vyti\x9At\xECno: 15.03.2023 10:15", ImportLineFault::None},
+        {"a page number", "Strana 1", ImportLineFault::None},
         {"a blank line", "", ImportLineFault::None},
         {"a NUL byte", QByteArray("50") + '\0' + "11\tMat\t12", ImportLineFault::Damaged},
     };
@@ -317,15 +329,14 @@ TEST(ImportFileText, DataLinesNeedTheColumnsTheImportReads)
     qint64 end = 0;
     for (const Case &c : cases) {
         end += c.line.size() + 2;
-        EXPECT_EQ(check.line({c.line, end, c.twoRows}), c.fault) << c.what;
-        EXPECT_EQ(check.wide(), c.wide) << c.what;
+        EXPECT_EQ(check.line({c.line, end}), c.fault) << c.what;
     }
     EXPECT_EQ(check.lines(), cases.size());
-    EXPECT_EQ(check.dataLines(), 7);
-    EXPECT_EQ(check.fieldFaults(), 2);
-    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{8, 9}));
+    EXPECT_EQ(check.dataLines(), 5);
+    EXPECT_EQ(check.fieldFaults(), 1);
+    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{8}));
     EXPECT_EQ(check.wideLines(), 2);
-    EXPECT_EQ(check.firstDamaged(), 12);
+    EXPECT_EQ(check.firstDamaged(), 13);
 
     // Told the encoding, the bytes must still give it: a UTF-8 line UTF-8
     // cannot read is damaged at once; windows-1250 with UTF-8 pasted in is
@@ -340,7 +351,9 @@ TEST(ImportFileText, DataLinesNeedTheColumnsTheImportReads)
     EXPECT_EQ(checkLines("Vy\xFA\xE8tov\xE1n\xED\r\nK\xCD\x8E\r\n", cp1250, true).refusal, "");
     EXPECT_EQ(checkLines("Vy\xFA\xE8tov\xE1n\xED\r\nP\xC5\x99\xC3\xADli\xC5\xA1\r\n", cp1250, true).refusal,
               "Importní soubor f.txt je poškozený nebo smíšený z více kódování: řádek 2 obsahuje text v kódování "
-              "UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.");
+              "UTF-8 („ř“, ve windows-1250 by to bylo „Ĺ™“), řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze "
+              "zpracovat. Je-li soubor celý ve windows-1250, uložte ho v kódování UTF-8 (např. v tabulkovém "
+              "procesoru volbou Uložit jako, kódování UTF-8) a importujte znovu.");
     EXPECT_EQ(checkLines("P\xC5\x99\xC3\xADli\xC5\xA1\r\n", cp1250, true).refusal,
               "Importní soubor f.txt se od otevření změnil. Otevřete ho znovu.");
 }
@@ -363,23 +376,31 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         QByteArray bytes;
         QString message; // with %1 for the path; "" when the file is read
     };
-    const QString mixed = "Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek %2 obsahuje text "
-                          "v kódování UTF-8, řádek %3 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.";
+    // The letter found in UTF-8 named both ways.
+    const auto mixed = [](const char *letter, const char *as1250, const char *utf8Line, const char *otherLine) {
+        return QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: řádek ") + utf8Line
+            + QStringLiteral(" obsahuje text v kódování UTF-8 („") + QString::fromUtf8(letter)
+            + QStringLiteral("“, ve windows-1250 by to bylo „") + QString::fromUtf8(as1250)
+            + QStringLiteral("“), řádek ") + otherLine
+            + QStringLiteral(" bajty, které UTF-8 nepřečte. Soubor nelze zpracovat. Je-li soubor celý ve "
+                             "windows-1250, uložte ho v kódování UTF-8 (např. v tabulkovém procesoru volbou Uložit "
+                             "jako, kódování UTF-8) a importujte znovu.");
+    };
     const QString neither = "Importní soubor %1 není text v kódování UTF-8 ani windows-1250: v UTF-8 ho "
                             "nedává řádek %2, ve windows-1250 řádek %3. Soubor nelze zpracovat.";
     const QString wide = "Importní soubor %1 je v kódování %2; program čte soubory v kódování UTF-8 nebo "
                          "windows-1250. Soubor nelze zpracovat.";
     const QString utf16 = wide.arg("%1", "UTF-16");
     const QList<Case> cases{
-        {"a character cut at the start of a line", header + "\x8D" "1\tX\t1\r\n", mixed.arg("%1", "1", "2")},
-        {"a character cut in the middle", header + "501\tSpot\xC5" "eba\t1\r\n", mixed.arg("%1", "1", "2")},
-        {"a character cut at the end of the file", header + "501\tX\t1\r\n502\tY\xC5", mixed.arg("%1", "1", "3")},
+        {"a character cut at the start of a line", header + "\x8D" "1\tX\t1\r\n", mixed("Ú", "Ăš", "1", "2")},
+        {"a character cut in the middle", header + "501\tSpot\xC5" "eba\t1\r\n", mixed("Ú", "Ăš", "1", "2")},
+        {"a character cut at the end of the file", header + "501\tX\t1\r\n502\tY\xC5", mixed("Ú", "Ăš", "1", "3")},
         {"windows-1250 rows and a UTF-8 row", "Ucet\tNazev\tGrant\r\n501\tSpot\xF8" "eba\t1\r\n"
                                               "502\tSpot\xC5\x99" "eba\t1\r\n",
-         mixed.arg("%1", "3", "2")},
+         mixed("ř", "Ĺ™", "3", "2")},
         {"windows-1250 \"PÄŤ\" beside other windows-1250 letters", "Ucet\tNazev\tGrant\r\n501\tP\xC4\x8D\t1\r\n"
                                                                       "502\tSpot\xF8" "eba\t1\r\n",
-         mixed.arg("%1", "2", "3")},
+         mixed("č", "ÄŤ", "2", "3")},
         // What no rule over the bytes tells from UTF-8 reads as UTF-8.
         {"windows-1250 \"Píšťala\" (valid UTF-8 of Hangul) under a UTF-8 header",
          header + "501\tP\xED\x9A\x9D" "ala\t1\r\n", ""},
@@ -400,12 +421,21 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         {"UTF-16 without a BOM", QByteArray("U\0c\0e\0t\0\t\0N\0\r\0\n\0" "5\0\t\0X\0\r\0\n\0", 30), utf16},
         {"UTF-32 with its BOM", QByteArray("\xFF\xFE\0\0U\0\0\0c\0\0\0\r\0\0\0\n\0\0\0", 20), wide.arg("%1", "UTF-32")},
         {"rows whose ends are mixed", "Ucet\tNazev\tGrant\r\n501\tX\t1\r502\tY\t1\r\n503\tZ\t1\n504\tW\t1\r\n", ""},
-        {"lines run together under a CR LF header", "Ucet\tNazev\tGrant\r\n501\tX\r502\tY\t1\r\n",
+        {"a lone CR ends a row short of a column", "Ucet\tNazev\tGrant\r\n501\tX\r502\tY\t1\r\n", ""},
+        {"the only data line short of a column", "Ucet\tNazev\tGrant\r\n501\tX\r\n",
          "Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá některý ze sloupců, které import čte, nebo "
-         "obsahuje sloupce dvou řádků (řádek 2)."},
+         "má vyplněno více sloupců, než má záhlaví (řádek 2)."},
+        {"rows with text beyond a header of three columns", "Ucet\tNazev\tGrant\r\n5011\tM\t1\t15,00\r\n"
+                                                            "5012\tS\t1\t1,00\r\n",
+         "Importní soubor %1 nelze zpracovat: 2 z 2 datových řádků nemá některý ze sloupců, které import čte, nebo "
+         "má vyplněno více sloupců, než má záhlaví (řádky 2, 3)."},
+        {"a title, the header, two rows and footers ending in digits",
+         tv::cp1250::encode("Účetní deník 2023\r\nÚčet\tNázev\tGrant\r\n5011\tMateriál\t1\r\n"
+                            "Vytištěno: 15.03.2023 10:15\r\nStrana 1\r\n"),
+         ""},
         {"one line of three without the columns", "Ucet\tNazev\tGrant\n501\tX\t1\n502\tY\n503\tZ\t1\n", ""},
         {"a title, a header, rows with a column more and a footer",
-         tv::cp1250::encode("Seznam účtů\r\nÚčet\tNázev\tGrant\r\n5011\tMateriál\t00123\t15,00\r\n"
+         tv::cp1250::encode("Seznam účtů\r\nÚčet\tNázev\tGrant\t\r\n5011\tMateriál\t00123\t15,00\r\n"
                             "5012\tSlužby\t12\t1,00\r\nCelkem\t\t\t16,00\r\n"),
          ""},
         {"a header only", "Ucet\tNazev\tGrant\r\n", ""},
@@ -416,8 +446,10 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         EXPECT_EQ(s.message, c.message.isEmpty() ? QString() : c.message.arg(path)) << c.what;
         EXPECT_EQ(s.format.has_value(), c.message.isEmpty()) << c.what;
     }
-    EXPECT_EQ(importBadFieldsMessage(12, {3, 5}), "Řádky bez některého ze sloupců, které import čte, nebo se sloupci "
-                                                  "dvou řádků (vynechány): 12 (řádky 3, 5 …).");
-    EXPECT_EQ(importBadFieldsMessage(1, {7}), "Řádky bez některého ze sloupců, které import čte, nebo se sloupci "
-                                              "dvou řádků (vynechány): 1 (řádek 7).");
+    EXPECT_EQ(importBadFieldsMessage(12, {3, 5}),
+              "Řádky bez některého ze sloupců, které import čte (vynechány): 12 (řádky 3, 5 …).");
+    EXPECT_EQ(importBadFieldsMessage(1, {7}), "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 7).");
+    EXPECT_EQ(importWideFieldsMessage(2, {4, 9}),
+              "Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, "
+              "hodnoty by byly posunuté): 2 (řádky 4, 9).");
 }
