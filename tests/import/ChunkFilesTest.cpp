@@ -78,12 +78,12 @@ TEST_F(ChunkFilesTest, StaleMissingAndEmptyFiles)
 
 TEST_F(ChunkFilesTest, ReplacementsAndLineEnds)
 {
-    // Quotes and 0xFF go, commas become full stops; the data lines' end
-    // (here CR LF) ends lines, a lone LF or CR is a blank; blank lines are
-    // copied and counted; the last line needs no end.
+    // Quotes and 0xFF go, commas become full stops; CR LF and a CR alone
+    // end lines, a lone LF is a blank; blank lines are copied and counted;
+    // the last line needs no end.
     const QByteArray source = "\"Ab, c\";\"1,50\"\r\nx\xFFy\rz\nw\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2";
-    EXPECT_EQ(SplitImportFile(write(source), chunks_.path()), 5);
-    EXPECT_EQ(chunk(1), QByteArray("Ab. c;1.50\r\nxy z w\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2\r\n"));
+    EXPECT_EQ(SplitImportFile(write(source), chunks_.path()), 6);
+    EXPECT_EQ(chunk(1), QByteArray("Ab. c;1.50\r\nxy\r\nz w\r\n\r\n   \r\n\x9Aluou\xE8k\xFD k\xF9\xF2\r\n"));
     // An LF file: a CR inside a line is a blank.
     EXPECT_EQ(SplitImportFile(write("a\nb\rc\n"), chunks_.path()), 2);
     EXPECT_EQ(chunk(1), QByteArray("a\r\nb c\r\n"));
@@ -122,9 +122,10 @@ TEST_F(ChunkFilesTest, LinesAreCheckedAsTheyAreWritten)
     // A line without a column read reaches the reader marked.
     QList<QPair<qint64, tv::core::ImportLineFault>> seen;
     const auto note = [&](const ChunkLine &line) { seen.append({line.number, line.fault}); };
-    const tv::core::ImportFileFormat twoColumns{tv::core::ImportEncoding::Cp1250, tv::core::ImportLineEnd::CrLf,
-                                                false, 2};
-    EXPECT_EQ(SplitImportFile(write("A\tB\r\n1\tx\r\n2\r\n3\ty\r\n"), chunks_.path(), note, twoColumns), 4);
+    const tv::core::ImportFileFormat threeColumns{tv::core::ImportEncoding::Cp1250, tv::core::ImportLineEnd::CrLf,
+                                                  false, 3};
+    EXPECT_EQ(SplitImportFile(write("A\tB\tC\r\n1\tx\ty\r\n2\tz\r\n3\ty\tw\r\n"), chunks_.path(), note, threeColumns),
+              4);
     using F = tv::core::ImportLineFault;
     EXPECT_EQ(seen, (QList<QPair<qint64, F>>{{1, F::None}, {2, F::None}, {3, F::Fields}, {4, F::None}}));
 
@@ -139,10 +140,10 @@ TEST_F(ChunkFilesTest, LinesAreCheckedAsTheyAreWritten)
         }
         return QString();
     };
-    const tv::core::ImportFileFormat utf8{tv::core::ImportEncoding::Utf8, tv::core::ImportLineEnd::CrLf, false, 2};
-    EXPECT_TRUE(refusal("A\tB\r\n1\t\xC4\r\n2\tx\r\n", utf8).contains("řádek 2 není platný text"));
+    const tv::core::ImportFileFormat utf8{tv::core::ImportEncoding::Utf8, tv::core::ImportLineEnd::CrLf, false, 3};
+    EXPECT_TRUE(refusal("A\tB\tC\r\n1\t\xC4\r\n2\tx\r\n", utf8).contains("řádek 2 není platný text"));
     EXPECT_EQ(seen.size(), 1);
-    EXPECT_TRUE(refusal("A\tB\r\n1\r\n2\r\n3\tx\r\n", utf8).contains("2 z 3 datových řádků"));
+    EXPECT_TRUE(refusal("A\tB\tC\r\n1\tx\r\n2\ty\r\n3\tx\tz\r\n", utf8).contains("2 z 3 datových řádků"));
     EXPECT_EQ(seen.size(), 4);
 }
 

@@ -109,6 +109,16 @@ qint64 firstWholeCharacterLine(const QByteArray &bytes)
     return 0;
 }
 
+// The first whole letter U+00C0..U+017F of the bytes read as UTF-8, and its
+// bytes read as windows-1250: how a refusal names it.
+std::pair<QString, QString> firstWholeLetter(const QByteArray &bytes)
+{
+    for (const QChar c : QString::fromUtf8(bytes))
+        if (c.unicode() >= 0xC0 && c.unicode() <= 0x17F && c.unicode() != 0xD7 && c.unicode() != 0xF7)
+            return {QString(c), tv::cp1250::decode(QString(c).toUtf8())};
+    return {};
+}
+
 // The row cut after its second column.
 QString shortRow(const QString &row)
 {
@@ -334,11 +344,14 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
             case Damage::CutEnd:
                 // The intact characters of several bytes beside the cut one.
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: "
-                                                  "řádek %2 obsahuje text v kódování UTF-8, řádek %3 bajty, které "
-                                                  "UTF-8 nepřečte. Soubor nelze zpracovat.")
-                                       .arg(path)
-                                       .arg(firstWholeCharacterLine(file.bytes))
-                                       .arg(file.badLine);
+                                                  "řádek %2 obsahuje text v kódování UTF-8 („%3“, ve windows-1250 by "
+                                                  "to bylo „%4“), řádek %5 bajty, které UTF-8 nepřečte. Soubor nelze "
+                                                  "zpracovat. Je-li soubor celý ve windows-1250, uložte ho v kódování "
+                                                  "UTF-8 (např. v tabulkovém procesoru volbou Uložit jako, kódování "
+                                                  "UTF-8) a importujte znovu.")
+                                       .arg(path, QString::number(firstWholeCharacterLine(file.bytes)),
+                                            firstWholeLetter(file.bytes).first, firstWholeLetter(file.bytes).second,
+                                            QString::number(file.badLine));
                 break;
             case Damage::BomOnCp1250:
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text "
@@ -354,12 +367,19 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
                 break;
             case Damage::ShortRows:
                 expected.refusal = QStringLiteral("Importní soubor %1 nelze zpracovat: 3 z 3 datových řádků nemá "
-                                                  "některý ze sloupců, které import čte, nebo obsahuje sloupce dvou "
-                                                  "řádků (řádky 2, 3, 4).")
+                                                  "některý ze sloupců, které import čte, nebo má vyplněno více "
+                                                  "sloupců, než má záhlaví (řádky 2, 3, 4).")
+                                       .arg(path);
+                break;
+            case Damage::CrLfHeader:
+                // The header's CR LF makes a CR LF file: its LF rows are one
+                // line with the fields of them all, left out and named.
+                expected.refusal = QStringLiteral("Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá "
+                                                  "některý ze sloupců, které import čte, nebo má vyplněno více "
+                                                  "sloupců, než má záhlaví (řádek 2).")
                                        .arg(path);
                 break;
             case Damage::None:
-            case Damage::CrLfHeader:
             case Damage::LfHeader:
             case Damage::CrOnly:
                 expected = sound;
@@ -394,8 +414,7 @@ TEST_F(DamagedFilesTest, TheNotesNameWhatWasLeftOutAndTheHeaderCheckRefusesDamag
     r.type = ImportType::Postings;
     r.linesBadFields = 1;
     r.badFieldLines = {3};
-    EXPECT_EQ(skippedLinesMessage(r), "Řádky bez některého ze sloupců, které import čte, nebo se sloupci dvou řádků "
-                                      "(vynechány): 1 (řádek 3).");
+    EXPECT_EQ(skippedLinesMessage(r), "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 3).");
 
     // The header check refuses a damaged file with the damage, not with a
     // missing column; an empty file is named.

@@ -54,8 +54,8 @@ TEST_F(ExportLayoutsTest, AccountListsInEveryLayoutImportExactly)
           "5011\tMateriál – " + kLetters + "\t00123\t15,00\t20,00", "5012\tSlužby " + kCapitals + "\t12\t1 500,00",
           "6011\tTržby\t7", "5011\tMateriál – " + kLetters + "\t00123\t\t", "4011\tMimo skupiny\t7\t1,00\t",
           "Celkem\t\t\t1 516,00\t20,00"}},
-        {"a header naming the three columns read, rows with a fourth",
-         {"Účet\tNázev\tGrant", "5011\tMateriál – " + kLetters + "\t00123\t15,00",
+        {"a header naming the three columns read and an unnamed fourth, rows with a fourth",
+         {"Účet\tNázev\tGrant\t", "5011\tMateriál – " + kLetters + "\t00123\t15,00",
           "5012\tSlužby " + kCapitals + "\t12\t1 500,00", "6011\tTržby\t7\t0,00", "4011\tMimo skupiny\t7\t1,00"}},
     };
     for (const auto &[what, lines] : layouts) {
@@ -68,13 +68,16 @@ TEST_F(ExportLayoutsTest, AccountListsInEveryLayoutImportExactly)
             EXPECT_EQ(o.result.linesNoGroup, 1);
         }
     }
-    // The example line under a header naming the three columns read.
-    const Outcome example =
-        accountList(write(encode({"Účet\tNázev\tGrant", "5011\tMaterial\t00123\t15,00"}, kEncodings[0])));
-    EXPECT_EQ(example.rows, QStringList{"123|5011|  Material|0,00"});
+    // The example line under a header naming only the three columns read:
+    // its fourth field holds text the header has no column for, as a row
+    // glued to the next or a typed tab would; left out and named, never
+    // stored with values that may be shifted. Beside a sound row it is named.
+    const Outcome example = accountList(write(
+        encode({"Účet\tNázev\tGrant", "5011\tMaterial\t00123\t15,00", "5012\tSlužby\t12"}, kEncodings[0])));
+    EXPECT_EQ(example.rows, QStringList{"12|5012|  Služby|0,00"});
     EXPECT_EQ(skippedLinesMessage(example.result),
-              "Řádky s více sloupci, než má záhlaví souboru (importovány; zkontrolujte, zda se jejich hodnoty "
-              "neposunuly): 1 (řádek 2).");
+              "Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, "
+              "hodnoty by byly posunuté): 1 (řádek 2).");
 }
 
 TEST_F(ExportLayoutsTest, PostingsAndTheirCheckInEveryLayoutImportExactly)
@@ -141,19 +144,21 @@ TEST_F(ExportLayoutsTest, BudgetsInEveryLayoutImportExactly)
 
 TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
 {
-    // A row cut short, and a row short of its grant glued by a lone LF to
-    // the next one of a CR LF file: both left out and named, the rest stored.
+    // A row cut short is left out and named; two rows run together by a
+    // lone LF of a CR LF file hold text beyond the header: left out and
+    // named; the rest stored.
     const Outcome list = accountList(write(tv::cp1250::encode(
-        "Účet\tNázev\tGrant\r\n5011\tMateriál\t12\r\n5012\tBez grantu\r\n5013\tSlužby\n5014\tOpravy\t13\r\n"
-        "6011\tTržby\t7\t1,00\r\n")));
+        "Účet\tNázev\tGrant\r\n5011\tMateriál\t12\r\n5012\tBez grantu\r\n5013\tSlužby\t12\n5014\tOpravy\t13\r\n"
+        "6011\tTržby\t7\r\n6012\tNájem\t7\r\n")));
     EXPECT_EQ(list.refusal, QString());
-    EXPECT_EQ(list.rows, QStringList({"12|5011|  Materiál|0,00", "7|6011|  Tržby|0,00"}));
-    EXPECT_EQ(list.result.linesBadFields, 2);
-    EXPECT_EQ(list.result.badFieldLines, (QList<qint64>{3, 4}));
+    EXPECT_EQ(list.rows, QStringList({"12|5011|  Materiál|0,00", "7|6011|  Tržby|0,00", "7|6012|  Nájem|0,00"}));
+    EXPECT_EQ(list.result.linesBadFields, 1);
+    EXPECT_EQ(list.result.badFieldLines, (QList<qint64>{3}));
+    EXPECT_EQ(list.result.wideLines, (QList<qint64>{4}));
     EXPECT_EQ(skippedLinesMessage(list.result),
-              "Řádky bez některého ze sloupců, které import čte, nebo se sloupci dvou řádků (vynechány): 2 (řádky 3, "
-              "4).\nŘádky s více sloupci, než má záhlaví souboru (importovány; zkontrolujte, zda se jejich hodnoty "
-              "neposunuly): 1 (řádek 5).");
+              "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 3).\nŘádky s vyplněnými sloupci "
+              "navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, hodnoty by byly posunuté): 1 "
+              "(řádek 4).");
 
     // A budget row without its currency (a column read) is left out; one
     // whose amount is not a number is stored as the error mark and named.
@@ -166,7 +171,7 @@ TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
     EXPECT_EQ(b.rows, QStringList({"601|  Materiál|12|100,00  |CZK", "603|  Opravy|12|   Find error !   |CZK",
                                    "604|  Nájem|13|20,00  |CZK", "12|100,00", "13|20,00"}));
     EXPECT_EQ(skippedLinesMessage(b.result),
-              "Řádky bez některého ze sloupců, které import čte, nebo se sloupci dvou řádků (vynechány): 1 (řádek 3).\n"
+              "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 3).\n"
               "Řádky s částkou, kterou nelze přečíst (nezapočteny do poskytnuté částky): 1 (řádek 4).");
 
     // Mostly such rows, or mixed encodings: refused, nothing stored.
@@ -174,13 +179,16 @@ TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
     const Outcome refused = accountList(shortRows);
     EXPECT_EQ(refused.refusal, "Importní soubor " + shortRows
                                    + " nelze zpracovat: 2 z 3 datových řádků nemá některý ze sloupců, které import "
-                                     "čte, nebo obsahuje sloupce dvou řádků (řádky 2, 3).");
+                                     "čte, nebo má vyplněno více sloupců, než má záhlaví (řádky 2, 3).");
     const QString mixed = write(tv::cp1250::encode("Účet\tNázev\tGrant\r\n5011\tMateriál\t12\r\n")
                                 + QStringLiteral("5012\tSlužby\t12\r\n").toUtf8());
     const Outcome garbled = accountList(mixed);
     EXPECT_EQ(garbled.refusal, "Importní soubor " + mixed
                                    + " je poškozený nebo smíšený z více kódování: řádek 3 obsahuje text v kódování "
-                                     "UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.");
+                                     "UTF-8 („ž“, ve windows-1250 by to bylo „Ĺľ“), řádek 1 bajty, které UTF-8 "
+                                     "nepřečte. Soubor nelze zpracovat. Je-li soubor celý ve windows-1250, uložte ho "
+                                     "v kódování UTF-8 (např. v tabulkovém procesoru volbou Uložit jako, kódování "
+                                     "UTF-8) a importujte znovu.");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM memImport"), QStringList{"0"});
 
     // windows-1250 "PÄŤ" holds the UTF-8 bytes of "č": beside other
@@ -191,7 +199,10 @@ TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
     const Outcome patRefused = accountList(pat);
     EXPECT_EQ(patRefused.refusal, "Importní soubor " + pat
                                       + " je poškozený nebo smíšený z více kódování: řádek 2 obsahuje text v kódování "
-                                        "UTF-8, řádek 3 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.");
+                                        "UTF-8 („č“, ve windows-1250 by to bylo „ÄŤ“), řádek 3 bajty, které UTF-8 "
+                                        "nepřečte. Soubor nelze zpracovat. Je-li soubor celý ve windows-1250, uložte ho "
+                                        "v kódování UTF-8 (např. v tabulkovém procesoru volbou Uložit jako, kódování "
+                                        "UTF-8) a importujte znovu.");
     EXPECT_EQ(patRefused.rows, QStringList());
     const Outcome pistala = accountList(write(tv::cp1250::encode("Ucet\tNazev\tGrant\r\n5011\tPíšťala\t12\r\n")));
     EXPECT_EQ(pistala.refusal, QString());
@@ -319,16 +330,16 @@ TEST_F(ExportLayoutsTest, EveryScriptImportsExactlyAndFilesOfNoOneEncodingAreRef
 
 // Cells as spreadsheets write them in a CR LF export: a line feed typed in a
 // text (Alt+Enter) stays in it, also when its continuation ends in a digit;
-// a quoted cell keeps its tabs, line ends and doubled quotes as text. Every
+// a quoted cell keeps its tabs, line feeds and doubled quotes as text. Every
 // posting is stored whole and the closing note says nothing was left out. A
-// tab typed in an unquoted text shifts its row: the row is named.
+// tab typed in an unquoted text shifts its row: the row is left out and named.
 TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
 {
     const QStringList lines{
         tv::test::kExportHeader,
         "15.03.2023\tFP1\tZúčtování\nprovozní dotace 01/2023\t1 250,50\t501\t321\t12\t12\tSpotřeba\tDodavatelé",
         "16.03.2023\tFP2\t\"Oprava\tstřechy \"\"A\"\"\"\t1 250,50\t518\t325\t12\t12\tSlužby\tZávazky",
-        "17.03.2023\tFP3\t\"Řádek 1\r\nŘádek 2\"\t3\t501\t321\t13\t13\t\"Spotřeba, \"\"B\"\"\"\tDodavatelé",
+        "17.03.2023\tFP3\t\"Řádek 1\nŘádek 2\"\t3\t501\t321\t13\t13\t\"Spotřeba, \"\"B\"\"\"\tDodavatelé",
         "18.03.2023\tFP4\tDopis\npoznámka\t4\t501\t321\t13\t13\tSpotřeba\tDodavatelé",
     };
     const QStringList expected{
@@ -371,7 +382,8 @@ TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
             .join("\r\n"))));
     EXPECT_EQ(shifted.refusal, QString());
     EXPECT_EQ(shifted.rows.mid(0, 2), expected.mid(0, 2));
+    EXPECT_EQ(shifted.rows, expected.mid(0, 2));
     EXPECT_EQ(skippedLinesMessage(shifted.result),
-              "Řádky s více sloupci, než má záhlaví souboru (importovány; zkontrolujte, zda se jejich hodnoty "
-              "neposunuly): 1 (řádek 3).");
+              "Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, "
+              "hodnoty by byly posunuté): 1 (řádek 3).");
 }

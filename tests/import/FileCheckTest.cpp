@@ -211,8 +211,10 @@ TEST_F(FileCheckTest, ARefusedCheckIsWordedAsACheckOnBothRoads)
     }
     const QString sound = exportFile({postingLine("15.03.2023", "1", "999", "321")}, "sound.txt");
     const QString refusal = "Kontrola souboru nebyla dokončena.\nImportní soubor " + mixed
-                            + " je poškozený nebo smíšený z více kódování: řádek 4 obsahuje text v kódování UTF-8, "
-                              "řádek 2 bajty, které UTF-8 nepřečte. Soubor nelze zpracovat.";
+                            + " je poškozený nebo smíšený z více kódování: řádek 4 obsahuje text v kódování UTF-8 "
+                              "(„ř“, ve windows-1250 by to bylo „Ĺ™“), řádek 2 bajty, které UTF-8 nepřečte. Soubor "
+                              "nelze zpracovat. Je-li soubor celý ve windows-1250, uložte ho v kódování UTF-8 (např. "
+                              "v tabulkovém procesoru volbou Uložit jako, kódování UTF-8) a importujte znovu.";
     frmImportPohyb postings;
     openPostings(postings);
     const auto byButton = [&](const QString &file) {
@@ -309,8 +311,10 @@ TEST_F(FileCheckTest, TheDefinitionWindowReadsOnlySoundSamples)
         {dir_.path(),
          "Importní soubor " + dir_.path() + " není soubor (je to složka nebo jiný objekt), nelze ho číst."},
         {mixed, "Importní soubor " + mixed + " je poškozený nebo smíšený z více kódování: řádek 3 obsahuje text "
-                                             "v kódování UTF-8, řádek 1 bajty, které UTF-8 nepřečte. Soubor nelze "
-                                             "zpracovat."},
+                                             "v kódování UTF-8 („ř“, ve windows-1250 by to bylo „Ĺ™“), řádek 1 "
+                                             "bajty, které UTF-8 nepřečte. Soubor nelze zpracovat. Je-li soubor celý "
+                                             "ve windows-1250, uložte ho v kódování UTF-8 (např. v tabulkovém "
+                                             "procesoru volbou Uložit jako, kódování UTF-8) a importujte znovu."},
         // Every byte valid UTF-8: read as UTF-8, as no rule over the bytes
         // tells this windows-1250 "Píšťala" from UTF-8.
         {pistala, ""},
