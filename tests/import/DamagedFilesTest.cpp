@@ -337,6 +337,9 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
             const Outcome got = run(k, path);
             EXPECT_EQ(got.refusal, scan.message) << "the import refuses what the file's scan refuses";
 
+            const QString mostlyFaulty = QStringLiteral("Importní soubor %1 nelze zpracovat: %2 datových řádků nemá "
+                                                        "některý ze sloupců, které import čte, nebo má vyplněno více "
+                                                        "sloupců, než má záhlaví (%3).");
             Outcome expected;
             switch (shape.damage) {
             case Damage::CutStart:
@@ -366,18 +369,12 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
                                        .arg(path);
                 break;
             case Damage::ShortRows:
-                expected.refusal = QStringLiteral("Importní soubor %1 nelze zpracovat: 3 z 3 datových řádků nemá "
-                                                  "některý ze sloupců, které import čte, nebo má vyplněno více "
-                                                  "sloupců, než má záhlaví (řádky 2, 3, 4).")
-                                       .arg(path);
+                expected.refusal = mostlyFaulty.arg(path, QStringLiteral("3 z 3"), QStringLiteral("řádky 2, 3, 4"));
                 break;
             case Damage::CrLfHeader:
                 // The header's CR LF makes a CR LF file: its LF rows are one
                 // line with the fields of them all, left out and named.
-                expected.refusal = QStringLiteral("Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá "
-                                                  "některý ze sloupců, které import čte, nebo má vyplněno více "
-                                                  "sloupců, než má záhlaví (řádek 2).")
-                                       .arg(path);
+                expected.refusal = mostlyFaulty.arg(path, QStringLiteral("1 z 1"), QStringLiteral("řádek 2"));
                 break;
             case Damage::None:
             case Damage::LfHeader:
