@@ -9,6 +9,13 @@ void ImportFieldRules::feed(QByteArrayView block)
             plain(c);
         else if (!fits_)
             return;
+        // Ordinary bytes inside or outside a quoted field, inline.
+        if (!cr_ && quote_ == Quote::Out && c != '"' && c != '\t' && c != '\r' && c != '\n') {
+            fieldStart_ = false;
+            continue;
+        }
+        if (!cr_ && quote_ == Quote::In && c != '"' && c != '\r' && ++quotedBytes_ <= kMaxImportLineBytes)
+            continue;
         convention(c);
     }
 }
