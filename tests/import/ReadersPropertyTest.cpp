@@ -353,12 +353,14 @@ protected:
         EXPECT_EQ(listed, expected.mid(0, std::min<qsizetype>(expected.size(), ImportLineCheckListed))) << what;
     }
     static constexpr int ImportLineCheckListed = tv::core::ImportLineCheck::kListed;
+    qsizetype named_ = 0; // lines the generated files made to be named
 
     void run(const Shape &shape, unsigned seed)
     {
         const std::string what = describe(shape, seed);
         SCOPED_TRACE(what);
         const Export e = generate(shape, seed);
+        named_ += e.namedLines.size();
         positions(e, shape.reader);
         const QString file = write(e.bytes);
         const auto col = [&](const Row &r, Kind k) { return stored(r.values[e.columns.indexOf(k)], e.quoted); };
@@ -436,6 +438,7 @@ TEST_F(ReadersPropertyTest, EveryRowStoredExactlyOrNamedThroughEveryReader)
             for (const Eol eol : {Eol::CrLf, Eol::Lf, Eol::LfLastCrLf})
                 for (const Quoting quoting : {Quoting::None, Quoting::AsNeeded, Quoting::AllText})
                     run({reader, utf8, eol, quoting, Joined::No, 24}, seed++);
+    EXPECT_GT(named_, 5) << "typed tabs in files without quotes";
 }
 
 TEST_F(ReadersPropertyTest, TwoExportsJoinedInEitherOrder)
@@ -445,6 +448,7 @@ TEST_F(ReadersPropertyTest, TwoExportsJoinedInEitherOrder)
         for (const Joined joined : {Joined::CrLfThenLf, Joined::LfThenCrLf})
             for (const bool utf8 : {true, false})
                 run({reader, utf8, Eol::CrLf, Quoting::None, joined, 16}, seed++);
+    EXPECT_EQ(named_, 6) << "one line of glued rows in each CR LF export followed by a LF one";
 }
 
 // Files of several read blocks: quoted fields and typed line feeds across
