@@ -336,16 +336,14 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený nebo smíšený z více kódování: "
                                                   "řádek %2 obsahuje text v kódování UTF-8, řádek %3 bajty, které "
                                                   "UTF-8 nepřečte. Soubor nelze zpracovat.")
-                                       .arg(path)
-                                       .arg(firstWholeCharacterLine(file.bytes))
-                                       .arg(file.badLine);
+                                       .arg(path, QString::number(firstWholeCharacterLine(file.bytes)),
+                                            QString::number(file.badLine));
                 break;
             case Damage::BomOnCp1250:
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text "
                                                   "v kódování UTF-8 (např. znak rozdělený na půl). Soubor nelze "
                                                   "zpracovat.")
-                                       .arg(path)
-                                       .arg(file.badLine);
+                                       .arg(path, QString::number(file.badLine));
                 break;
             case Damage::Nul:
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek 3 obsahuje nulový bajt. "
