@@ -202,7 +202,7 @@ void CastkaTotal::add(Castka amount)
 
 QString CastkaTotal::text() const
 {
-    return leftOut_ == 0 ? sum_.text() : QStringLiteral("%1 (nesečteno: %2)").arg(sum_.text()).arg(leftOut_);
+    return leftOut_ == 0 ? sum_.text() : QStringLiteral("%1 (nesečteno: %2)").arg(sum_.text(), QString::number(leftOut_));
 }
 
 QString FormatCastka(QString &amount, short &width)

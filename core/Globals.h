@@ -71,6 +71,8 @@ struct Globals {
     bool StoreFromOrder = false;
     // Drawn total of the grant register's list report.
     double CerpaniVyber = 0.0;
+    // What was said about the settings files in this run (takeSettingsNotice).
+    QStringList SettingsNoticesSaid;
 };
 
 // The process's one instance.

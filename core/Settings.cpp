@@ -61,6 +61,35 @@ QString iniPath()
     return p.isEmpty() ? settings::settingsFile().path() : p;
 }
 
+namespace {
+
+QString settingsFileNotice(const QString &path)
+{
+    const settings::ProfileSnapshot file = settings::ProfileSnapshot::load(path);
+    if (!file.readable())
+        return file.problem() + QStringLiteral(" Program použije výchozí nastavení.");
+    if (file.ansiLine() > 0)
+        return QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování windows-1250: "
+                              "soubor byl přečten v kódování windows-1250. Zkontrolujte jeho nastavení.")
+            .arg(QDir::toNativeSeparators(path), QString::number(file.ansiLine()));
+    return {};
+}
+
+} // namespace
+
+QString takeSettingsNotice()
+{
+    QStringList notices;
+    for (const QString &path : {iniPath(), settings::userStore().path()}) {
+        const QString notice = settingsFileNotice(path);
+        if (!notice.isEmpty() && !globals().SettingsNoticesSaid.contains(notice)) {
+            globals().SettingsNoticesSaid.append(notice);
+            notices.append(notice);
+        }
+    }
+    return notices.join(QStringLiteral("\n\n"));
+}
+
 QString readIniValue(const QString &section, const QString &key, const QString &def, int bufferSize)
 {
     // The value cut to the buffer, then before its first control character

@@ -24,6 +24,13 @@ QString readIniValue(const QString &section, const QString &key, const QString &
 // otherwise readIniValue(section, key, def, bufferSize).
 QString readBothStores(const QString &section, const QString &key, const QString &def, int bufferSize);
 
+// What the program says about the settings file and the per-user store
+// once a run, when the user is first asked to log in: why one cannot be read
+// (its settings take their defaults), or that one marked as UTF-8 holds a
+// line in windows-1250 and was read as windows-1250 (naming the file and
+// the line). "" when there is nothing to say, or it was said before.
+QString takeSettingsNotice();
+
 // NASTAVENI (settings file only)
 QString GetServerIP();   // SERVER_IP, buffer 20
 QString GetServerPort(); // SERVER_PORT, default "3306", buffer 10

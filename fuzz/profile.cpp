@@ -3,7 +3,8 @@
 // setting; a write of one value keeps every other setting as it was and
 // reads back exactly as written, whatever characters it holds; the text of
 // the file, written as the program writes it, reads back as the same text;
-// a file whose text is refused is never written over.
+// a file whose text is refused is never written over, and only a file the
+// one decision refuses is read as windows-1250 after its UTF-8 mark.
 #include "fuzz/FuzzInput.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextFileEncoding.h"
@@ -49,14 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString value = QString::fromUtf8(bytes.mid(bytes.lastIndexOf('\n') + 1)).remove(u'\r');
     const QString section = QStringLiteral("NASTAVENI"), key = QStringLiteral("Last Dir");
     QString error;
+    // Refused is what the settings reader refuses (a file marked as UTF-8
+    // with windows-1250 lines reads as windows-1250 after the mark).
+    const QString &refused = snap.textDamage();
+    fuzz::require(refused.isEmpty() || !decoded.problem.isEmpty(), "the settings reader refuses a sound file",
+                  refused);
+    fuzz::require(snap.ansiLine() == 0 || (!decoded.problem.isEmpty() && text::startsWithUtf8Bom(bytes)),
+                  "a file read by the one decision was read as windows-1250 after its mark");
     if (!file.write(section, key, value, &error)) {
-        if (!decoded.problem.isEmpty()) {
+        if (!refused.isEmpty()) {
             QFile f(path);
             fuzz::require(f.open(QIODevice::ReadOnly) && f.readAll() == bytes, "a refused file was written over");
         }
         return 0;
     }
-    fuzz::require(decoded.problem.isEmpty(), "a refused file was written", decoded.problem);
+    fuzz::require(refused.isEmpty(), "a refused file was written", refused);
     fuzz::require(file.value(section, key) == value, "a written value reads otherwise", value);
     for (const Setting &s : before)
         if (s.section.compare(section, Qt::CaseInsensitive) != 0 || s.key.compare(key, Qt::CaseInsensitive) != 0)

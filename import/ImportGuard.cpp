@@ -1,5 +1,9 @@
 #include "import/ImportGuard.h"
 
+#include "platform/db/DbError.h"
+
+#include <optional>
+
 namespace tv::import {
 
 namespace {
@@ -13,15 +17,62 @@ QString ruleOf(ImportGuard guard)
     return {};
 }
 
+QString lockRowSql(const char *wait)
+{
+    return QStringLiteral("SELECT `id` FROM `import_guard` WHERE `rule` = ? FOR UPDATE") + QLatin1String(wait);
+}
+
+// The first use adds the row; then the step is reported.
+void guardTaken(db::Connection &conn, const QString &rule, const QVariant &row)
+{
+    if (row.isNull())
+        conn.execute(QStringLiteral("INSERT INTO `import_guard` (`rule`) VALUES (?) ON DUPLICATE KEY UPDATE `n` = `n`"),
+                     {rule});
+    core::jobStep(core::JobStep::GuardTaken);
+}
+
+// The row's lock within `wait` (" NOWAIT", " WAIT 1"), or nothing when
+// another session kept it. Only the statement ends: the job's transaction
+// has read and written nothing yet.
+std::optional<QVariant> tryLockRow(db::Connection &conn, const QString &rule, const char *wait)
+{
+    try {
+        return conn.scalar(lockRowSql(wait), {rule});
+    } catch (const db::DbError &e) {
+        if (e.failure() != db::Failure::LockWait)
+            throw;
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+QString importGuardWaitText()
+{
+    return QStringLiteral("Čeká se na import z jiného počítače…");
+}
 
 void lockImportGuard(db::Connection &conn, ImportGuard guard)
 {
     const QString rule = ruleOf(guard);
-    if (conn.scalar(QStringLiteral("SELECT `id` FROM `import_guard` WHERE `rule` = ? FOR UPDATE"), {rule}).isNull())
-        conn.execute(QStringLiteral("INSERT INTO `import_guard` (`rule`) VALUES (?) ON DUPLICATE KEY UPDATE `n` = `n`"),
-                     {rule});
-    core::jobStep(core::JobStep::GuardTaken);
+    guardTaken(conn, rule, conn.scalar(lockRowSql(""), {rule}));
+}
+
+void lockImportGuard(db::Connection &conn, ImportGuard guard, ImportProgress &progress)
+{
+    const QString rule = ruleOf(guard);
+    // The first look does not wait, so that a wait is said at once; then a
+    // second at a time, with the window's events (its Cancel) between.
+    std::optional<QVariant> row = tryLockRow(conn, rule, " NOWAIT");
+    if (!row) {
+        progress.setStatus(importGuardWaitText());
+        while (!row) {
+            checkStop(progress);
+            row = tryLockRow(conn, rule, " WAIT 1");
+        }
+        progress.setStatus({});
+    }
+    guardTaken(conn, rule, *row);
 }
 
 void markImportGuard(db::Connection &conn, ImportGuard guard)

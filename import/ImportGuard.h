@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/JobSteps.h"
+#include "import/ImportProgress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SessionSetting.h"
 
@@ -28,6 +29,15 @@ enum class ImportGuard {
 // Call it first in the job's transaction.
 void lockImportGuard(db::Connection &conn, ImportGuard guard);
 
+// The same for a job run from a progress window: while another PC's job
+// holds the row, the window says so (ImportProgress::setStatus with
+// importGuardWaitText()) and the job waits for it to end, however long,
+// until the user stops it (ImportCancelled, before anything is written).
+void lockImportGuard(db::Connection &conn, ImportGuard guard, ImportProgress &progress);
+
+// "Čeká se na import z jiného počítače…"
+QString importGuardWaitText();
+
 // Adds 1 to the guard's row: the job's last write before its commit.
 void markImportGuard(db::Connection &conn, ImportGuard guard);
 
@@ -36,16 +46,22 @@ void markImportGuard(db::Connection &conn, ImportGuard guard);
 // markImportGuard when `work` returns true, rolled back when it returns
 // false. A deadlock or a conflicting commit runs it again from the start,
 // reading everything again (db::inTransaction with `policy`, whose lockWait
-// bounds the wait for another PC's job). Returns what `work` returned.
+// bounds the wait for another PC's job; with `waiting`, the job waits for
+// the guard as the progress window's lockImportGuard does). Returns what
+// `work` returned.
 template <class Work>
-bool runImportJob(db::Connection &conn, ImportGuard guard, Work &&work, const db::RetryPolicy &policy = db::kWriteRetry)
+bool runImportJob(db::Connection &conn, ImportGuard guard, Work &&work, const db::RetryPolicy &policy = db::kWriteRetry,
+                  ImportProgress *waiting = nullptr)
 {
     const db::ReadCommitted level(conn);
     return db::inTransaction(
         conn,
         [&] {
             core::jobStep(core::JobStep::Begun);
-            lockImportGuard(conn, guard);
+            if (waiting)
+                lockImportGuard(conn, guard, *waiting);
+            else
+                lockImportGuard(conn, guard);
             if (!work()) {
                 conn.rollback();
                 return false;

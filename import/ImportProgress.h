@@ -22,6 +22,9 @@ public:
     virtual void setCount(qint64 count) { (void)count; }
     // The modification time of the chunk file being read.
     virtual void setChunkTime(const QString &text) { (void)text; }
+    // What the action waits for, shown at once; empty: the window's own
+    // text again.
+    virtual void setStatus(const QString &text) { (void)text; }
     // Called between steps; may let window events run. True when the user
     // asked to stop.
     virtual bool stopRequested() { return false; }

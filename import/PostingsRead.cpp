@@ -68,15 +68,11 @@ qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
                     const std::function<void(const db::RowStream &rs, qint64 id)> &row)
 {
     progress.setBar(1, 0);
-    // The bar's steps are counted from the keys (their lowest, highest and
-    // step, from the index), where a COUNT(*) would read every posting first.
-    const QVariant lowest = snapshot.scalar(QStringLiteral("SELECT MIN(`id`) FROM `ImportUctyCastky`"));
-    if (lowest.isNull())
+    // One step a posting: the rows the walk will read, counted in the same
+    // snapshot (the keys have gaps after a re-import).
+    const qint64 expected = snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
+    if (expected == 0)
         return 0;
-    const qint64 highest = snapshot.scalar(QStringLiteral("SELECT MAX(`id`) FROM `ImportUctyCastky`")).toLongLong();
-    const qint64 step =
-        std::max<qint64>(snapshot.scalar(QStringLiteral("SELECT @@auto_increment_increment")).toLongLong(), 1);
-    const qint64 expected = (highest - lowest.toLongLong()) / step + 1;
     qint64 count = 0;
     ProgressWalk walk(progress, 1, expected, 0);
     readPostings(snapshot, std::nullopt, [&](const db::RowStream &rs, qint64 id) {

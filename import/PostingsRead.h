@@ -57,9 +57,9 @@ PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
 
 // Streams each posting of the snapshot to `row` (its columns id, Grant,
 // Ucet, Castka and MD/DAL, and its key), in one statement where the rows
-// stream, else in pages by key; bar 1 steps once a posting from 0 (as many
-// steps as the keys' span allows) and ends at 0 (setPostingsReadHook's hook
-// is called). Returns the postings read.
+// stream, else in pages by key; bar 1 steps once a posting from 0 (100 / the
+// postings counted first) and ends at 0 (setPostingsReadHook's hook is
+// called). Returns the postings read.
 qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
                     const std::function<void(const db::RowStream &rs, qint64 id)> &row);
 

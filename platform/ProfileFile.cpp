@@ -11,6 +11,8 @@
 #include <QSaveFile>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace tv::settings {
 namespace {
@@ -26,27 +28,94 @@ struct Document
     bool readable = true; // false: the file exists but could not be read
     QString problem;      // why it could not be read
     QString damage;       // text::TextFile::problem of its bytes
-    int unended = 0;      // the last line (from 1) when no line end follows it
+    int ansiLine = 0;     // the first line read as windows-1250 after a UTF-8 mark
 };
+
+struct LineSpan
+{
+    qsizetype start = 0;
+    qsizetype size = 0;
+};
+
+// A line ends at CR LF, at CR alone or at LF alone, as the Windows profile
+// functions read it; the end of the text ends the last line. `eol` receives
+// the first line end (unchanged when there is none).
+QList<LineSpan> lineSpans(QStringView text, QString &eol)
+{
+    QList<LineSpan> spans;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        const bool crlf = c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n');
+        if (spans.isEmpty())
+            eol = crlf ? QStringLiteral("\r\n") : QString(c);
+        spans.append({start, i - start});
+        if (crlf)
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        spans.append({start, text.size() - start});
+    return spans;
+}
+
+// A file marked as UTF-8 whose lines with bytes above 127 are none of them
+// UTF-8 text, and none holds a byte windows-1250 leaves undefined: an edit
+// made in windows-1250 for an old installation. Its text after the mark in
+// windows-1250 and the first such line (from 1); nothing otherwise (a
+// UTF-8 line beside it: no one reading fits the whole file).
+std::optional<std::pair<QString, int>> windows1250AfterMark(const QByteArray &bytes)
+{
+    if (!text::startsWithUtf8Bom(bytes) || text::wideEncoding(bytes) != text::WideEncoding::None)
+        return std::nullopt;
+    const QByteArrayView body = QByteArrayView(bytes).sliced(text::kUtf8BomSize);
+    text::TextBytes whole;
+    whole.feed(body);
+    whole.finish();
+    if (whole.firstNotUtf8() < 0 || whole.firstUndefined1250() >= 0)
+        return std::nullopt;
+    // One character a byte: the lines of the text are the lines of the bytes.
+    QString text = text::decode(body, text::Encoding::Cp1250);
+    QString eol;
+    const QList<LineSpan> spans = lineSpans(text, eol);
+    int first = 0;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        text::TextBytes line;
+        line.feed(body.sliced(spans[i].start, spans[i].size));
+        line.finish();
+        if (line.ascii())
+            continue;
+        if (line.firstNotUtf8() < 0)
+            return std::nullopt;
+        if (first == 0)
+            first = int(i) + 1;
+    }
+    return std::pair{std::move(text), first};
+}
 
 Document parseDocument(const QByteArray &bytes, bool importFile = false)
 {
     Document doc;
     text::TextFile decoded = text::decodeTextFile(bytes, importFile);
+    // A settings file marked as UTF-8 with a line edited in windows-1250 is
+    // read as windows-1250 after its mark (a file whose text goes into the
+    // database stays refused).
+    if (!decoded.problem.isEmpty() && !importFile) {
+        if (auto ansi = windows1250AfterMark(bytes)) {
+            decoded.text = std::move(ansi->first);
+            decoded.problem.clear();
+            doc.ansiLine = ansi->second;
+        }
+    }
     doc.damage = decoded.problem;
     if (!doc.damage.isEmpty())
         return doc;
-    const QString text = std::move(decoded.text);
-    if (text.contains(QLatin1String("\r\n")))
-        doc.eol = QStringLiteral("\r\n");
-    doc.lines = text.split(QLatin1Char('\n'));
-    if (!doc.lines.isEmpty() && doc.lines.last().isEmpty())
-        doc.lines.removeLast(); // the final line end
-    else
-        doc.unended = int(doc.lines.size());
-    for (QString &line : doc.lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    const QList<LineSpan> spans = lineSpans(decoded.text, doc.eol);
+    doc.lines.reserve(spans.size());
+    for (const LineSpan &span : spans)
+        doc.lines.append(decoded.text.mid(span.start, span.size));
     return doc;
 }
 
@@ -371,7 +440,8 @@ ProfileSnapshot ProfileSnapshot::load(const QString &path)
     const Document doc = tv::settings::load(path);
     snap.m_readable = doc.readable;
     snap.m_damage = doc.damage;
-    snap.m_unended = doc.unended;
+    snap.m_problem = doc.problem;
+    snap.m_ansiLine = doc.ansiLine;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
@@ -382,7 +452,7 @@ ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes, bool importFile)
     snap.m_exists = true;
     const Document doc = parseDocument(bytes, importFile);
     snap.m_damage = doc.damage;
-    snap.m_unended = doc.unended;
+    snap.m_ansiLine = doc.ansiLine;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }

@@ -24,12 +24,18 @@ namespace tv::settings {
 //   the Windows profile functions read it). write() puts a value in double
 //   quotes exactly when reading would otherwise lose something, so value()
 //   gives back what write() was given, whatever characters it holds.
+// - A line ends at CR LF, at CR alone or at LF alone; the end of the file
+//   ends the last line.
 // - The bytes are read by the one decision for text files
 //   (text::decodeTextFile: UTF-8 or an old installation's windows-1250 for
-//   the whole file). A file whose text cannot be read so (UTF-16, a UTF-8
-//   byte order mark on bytes UTF-8 cannot read) reads as missing and is
-//   never written over. The file is written as UTF-8 with a byte order mark
-//   (text::encodeTextFile), keeping its line ends (LF for a new file).
+//   the whole file). A file with a UTF-8 byte order mark whose lines with
+//   bytes above 127 are each no UTF-8 text (one edited in windows-1250 for
+//   the old installation) reads as windows-1250 after the mark
+//   (ProfileSnapshot::ansiLine names the first such line). A file whose
+//   text cannot be read so (UTF-16, UTF-8 lines beside such lines) reads as
+//   missing and is never written over. The file is written as UTF-8 with
+//   a byte order mark (text::encodeTextFile), keeping its first line end
+//   (LF for a new file).
 class ProfileFile
 {
 public:
@@ -123,23 +129,27 @@ public:
 
     bool exists() const { return m_exists; }
     bool readable() const { return m_readable; }
+    // Why the file of load() cannot be read (Czech, naming the file), "" when it can.
+    const QString &problem() const { return m_problem; }
     // text::TextFile::problem of the file: "" when its text is sound.
     const QString &textDamage() const { return m_damage; }
+    // The first line (from 1) of a file marked as UTF-8 that only
+    // windows-1250 reads: the whole text after the mark was read so. 0
+    // when the file was read by the one decision.
+    int ansiLine() const { return m_ansiLine; }
 
     std::optional<QString> value(const QString &section, const QString &key) const;
     // As ProfileFile::read.
     QString read(const QString &section, const QString &key, const QString &def, int bufferSize) const;
     // The line (from 1) of the setting that value() reads; 0 when missing.
     int line(const QString &section, const QString &key) const;
-    // The file's last line (from 1) when no line end follows it; 0 when the
-    // file ends with one or is empty.
-    int unendedLine() const { return m_unended; }
 
 private:
     bool m_exists = false;
     bool m_readable = true;
     QString m_damage;
-    int m_unended = 0;
+    QString m_problem;
+    int m_ansiLine = 0;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
     QHash<QString, int> m_lines;      // the same keys -> line number
 };

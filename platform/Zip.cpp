@@ -179,8 +179,7 @@ Result extractAll(const QString &zipPath, const QString &destFolder, qint64 maxT
     qint64 total = 0;
     const auto tooLarge = [&] {
         return failure(QStringLiteral("Archiv %1 je po rozbalení větší než %2 MB. Rozbalování bylo zastaveno.")
-                           .arg(native(zipPath))
-                           .arg(maxTotalBytes / (1024 * 1024)));
+                           .arg(native(zipPath), QString::number(maxTotalBytes / (1024 * 1024))));
     };
     Result result;
     Archive za = openArchive(zipPath, ZIP_RDONLY, result.error);

@@ -108,13 +108,6 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     std::optional<FormFileProblem> badCut;
     auto read = [&](const QString &key) {
         const QString full = ini.value(kSection, key).value_or(QString());
-        // The export ends every value with a line end: a last value without
-        // one may have been cut anywhere.
-        if (const int line = ini.line(kSection, key); line > 0 && line == ini.unendedLine() && !badCut)
-            badCut = FormFileProblem{key, line,
-                                     QStringLiteral("stojí na posledním řádku bez konce řádku: soubor je nejspíš "
-                                                    "useknutý uprostřed hodnoty (export za každou hodnotu píše konec "
-                                                    "řádku)")};
         QString kept = full;
         const qsizetype control = controlCharAt(kept);
         if (control >= 0)

@@ -69,13 +69,12 @@ struct FormFileProblem {
 // name or a form parameter string that checkFormParam refuses; POLE_MAX
 // missing or no whole number; a field without TYPE 1-4, with an ID or RAZENI
 // that is no whole number, or with a parameter string that checkFieldParam
-// refuses; a value the import reads standing on the file's last line with no
-// line end after it (the export ends every value with one: the file was cut,
-// perhaps inside the value); first of all a file whose text the one decision
+// refuses; first of all a file whose text the one decision
 // for text files refuses as an import file (text::decodeTextFile: UTF-16 or
 // UTF-32, a UTF-8 byte order mark on bytes UTF-8 cannot read, windows-1250
-// beside UTF-8 letters or with a byte it leaves undefined). The name keeps
-// its blanks except leading ones; a missing ID or RAZENI reads as 0.
+// beside UTF-8 letters or with a byte it leaves undefined). Lines end at
+// CR LF, CR or LF, the last one also at the file's end. The name keeps its
+// blanks except leading ones; a missing ID or RAZENI reads as 0.
 struct FormFileRead {
     FormFileContent content;
     std::optional<FormFileProblem> problem;

@@ -6,10 +6,13 @@
 #                                       the target is "all" or missing) for the
 #                                       given time each (default 60 s)
 #   scripts/fuzz.sh --check             builds every target and runs each once
-#                                       over its seed inputs (what CI does)
+#                                       over its seed inputs
+#   scripts/fuzz.sh --ci [seconds]      --check, then every target for the
+#                                       given time (default 60 s), as many at
+#                                       once as there are cores (what CI does)
 # A run keeps the inputs it found in build-fuzz/corpus/<target>/ and a
-# failing input in build-fuzz/artifacts/<target>/. TARVIDO_JOBS limits the
-# parallel jobs of the build.
+# failing input in build-fuzz/artifacts/<target>/; --ci names it and fails.
+# TARVIDO_JOBS limits the parallel jobs of the build and of --ci.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build-fuzz"
@@ -31,16 +34,65 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 
-if [ "${1:-}" = "--check" ]; then
-  build fuzz_targets
+check_seeds() {
   for t in $(targets); do
     mkdir -p "$BUILD/artifacts/$t"
     "$BUILD/fuzz/fuzz_$t" -runs=0 -artifact_prefix="$BUILD/artifacts/$t/" "$SEEDS/$t" 2>"$BUILD/fuzz/$t.check.log" \
       || { cat "$BUILD/fuzz/$t.check.log" >&2; echo "fuzz target $t fails on its seeds" >&2; exit 1; }
   done
   echo "fuzz targets: $(targets | wc -l) built, seeds pass"
+}
+
+# fuzz <target> <seconds> [libFuzzer output redirections...]: one run for a
+# time, from the seeds and what earlier runs found.
+fuzz() {
+  local t=$1 seconds=$2 extra
+  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
+  # Inputs of up to 1 MB from the first run on (a stored text may be that
+  # long and more), and a time limit per input that a pass over the whole
+  # text per character or per tag exceeds: one pass over 1 MB takes well
+  # under a second even with the sanitizers. The binary readers (pictures,
+  # archives) unpack and keep the general limit.
+  case "$t" in
+    bmp|zip) extra=(-max_len=1048576 -timeout=10) ;;
+    *) extra=(-max_len=1048576 -len_control=0 -timeout=5) ;;
+  esac
+  "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    "${extra[@]}" -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
+}
+
+case "${1:-}" in
+--check)
+  build fuzz_targets
+  check_seeds
   exit 0
-fi
+  ;;
+--ci)
+  seconds="${2:-60}"
+  build fuzz_targets
+  check_seeds
+  parallel="${TARVIDO_JOBS:-$(nproc)}"
+  started=$(date +%s)
+  rm -f "$BUILD"/fuzz/*.failed
+  for t in $(targets); do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    ( fuzz "$t" "$seconds" >"$BUILD/fuzz/$t.run.log" 2>&1 || touch "$BUILD/fuzz/$t.failed" ) &
+  done
+  wait
+  failed=0
+  for t in $(targets); do
+    [ -e "$BUILD/fuzz/$t.failed" ] || continue
+    failed=1
+    tail -n 60 "$BUILD/fuzz/$t.run.log" >&2
+    input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$BUILD/fuzz/$t.run.log" | tail -n 1)
+    echo "fuzz target $t failed (log: $BUILD/fuzz/$t.run.log); its input: ${input:-none written}" >&2
+    [ -n "$input" ] && echo "  once mended, keep it as a seed: cp '$input' fuzz/corpus/$t/" >&2
+  done
+  [ "$failed" = 0 ] || exit 1
+  echo "fuzz targets: $(targets | wc -l) run for $seconds s each, $parallel at once, in $(( $(date +%s) - started )) s: no failure"
+  exit 0
+  ;;
+esac
 
 which="${1:-all}"
 seconds="${2:-60}"
@@ -53,17 +105,6 @@ else
   build "fuzz_$which"
 fi
 for t in $list; do
-  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
-  # Inputs of up to 1 MB from the first run on (a stored text may be that
-  # long and more), and a time limit per input that a pass over the whole
-  # text per character or per tag exceeds: one pass over 1 MB takes well
-  # under a second even with the sanitizers. The binary readers (pictures,
-  # archives) unpack and keep the general limit.
-  case "$t" in
-    bmp|zip) extra=(-max_len=1048576 -timeout=10) ;;
-    *) extra=(-max_len=1048576 -len_control=0 -timeout=5) ;;
-  esac
   echo "== $t: $seconds s"
-  "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-    "${extra[@]}" -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
+  fuzz "$t" "$seconds"
 done

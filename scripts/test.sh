@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, builds the fuzz targets and runs each
-# once over its seed inputs (scripts/fuzz.sh --check), starts one private
-# database server for the whole run and runs every test (ctest). Stops the
-# server at the end. The tests' homes (settings, temporary files) lie in a
+# over its seed inputs and then for a time (scripts/fuzz.sh --ci,
+# TARVIDO_FUZZ_SECONDS each, default 60), starts one private database server
+# for the whole run and runs every test (ctest), stops the server, and runs
+# the readers' tests under AddressSanitizer (scripts/asan.sh). With
+# arguments (a part of the tests) the fuzz targets only run over their seeds
+# and the AddressSanitizer build is left out. The tests' homes (settings, temporary files) lie in a
 # folder of this run, build/testhome.run-*, removed at the end when every
 # test passed: a run of test-galera.sh on the same checkout at once has its
 # own.
@@ -12,7 +15,11 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
-bash "$ROOT/scripts/fuzz.sh" --check
+if [ $# -eq 0 ]; then
+  bash "$ROOT/scripts/fuzz.sh" --ci "${TARVIDO_FUZZ_SECONDS:-60}"
+else
+  bash "$ROOT/scripts/fuzz.sh" --check
+fi
 DBDIR="$ROOT/build/testdb"
 # Keys stepped as on a three-node cluster: a test that assumes consecutive
 # AUTO_INCREMENT keys fails here, not only on a cluster.
@@ -23,3 +30,8 @@ source "$ROOT/scripts/test-home.sh"
 cd "$ROOT/build"
 ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@"
 drop_run_home
+if [ $# -eq 0 ]; then
+  bash "$ROOT/scripts/db-stop.sh" "$DBDIR"
+  trap - EXIT
+  env -u TARVIDO_TEST_RUN_HOME bash "$ROOT/scripts/asan.sh"
+fi

@@ -10,7 +10,6 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build-tsan"
-export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 
 TESTS=(
   test_platform_db            # eight threads connecting at once, the snapshot reader
@@ -32,14 +31,6 @@ TESTS=(
   test_guarded_rules          # two connections on the guarded rules
 )
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-ninja -C "$BUILD" ${TARVIDO_JOBS:+-j "$TARVIDO_JOBS"} "${TESTS[@]}"
-
 export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp}"
-DBDIR="$BUILD/testdb"
-eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
-trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
-cd "$BUILD"
-ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" -R "^($(IFS='|'; echo "${TESTS[*]}"))\$" "$@"
+source "$ROOT/scripts/sanitized-tests.sh"
+sanitized_tests "$BUILD" "-fsanitize=thread" "${TESTS[@]}" -- "$@"

@@ -14,6 +14,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/TrayIcon.h"
+#include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -227,6 +228,9 @@ void frmMDIMain::activateMain()
 
 void frmMDIMain::Relogin()
 {
+    // Before the login reads the server's address from the settings file.
+    if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
+        tv::ui::MsgBox(notice, tv::ui::mb::Exclamation, QString::fromLatin1(kProgramTitle));
     frmLogin dialog(this);
     dialog.exec();
     if (!dialog.LoginAno())

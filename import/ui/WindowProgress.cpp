@@ -44,6 +44,18 @@ void WindowProgress::setChunkTime(const QString &text)
         chunkTime->setText(text);
 }
 
+void WindowProgress::setStatus(const QString &text)
+{
+    if (status) {
+        if (!ownStatus_)
+            ownStatus_ = status->text();
+        status->setText(text.isEmpty() ? *ownStatus_ : text);
+        if (text.isEmpty())
+            ownStatus_.reset();
+    }
+    pump();
+}
+
 bool WindowProgress::stopRequested()
 {
     if (!since_.isValid() || since_.elapsed() >= 100)

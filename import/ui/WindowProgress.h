@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -22,12 +25,14 @@ public:
     QPointer<QLabel> captionHead; // shown and hidden with the caption
     QPointer<QLineEdit> count;
     QPointer<QLabel> chunkTime;
+    QPointer<QLabel> status; // its own text comes back after a wait
 
     void setBar(int bar, float value) override;
     void showBar2(bool on) override;
     void setCaption(const QString &text) override;
     void setCount(qint64 n) override;
     void setChunkTime(const QString &text) override;
+    void setStatus(const QString &text) override;
     bool stopRequested() override;
 
     // Asked by the window's Cancel; the run stops at its next step.
@@ -43,6 +48,8 @@ private:
     bool captionChanged_ = false;
     qint64 count_ = -1;
     bool stop_ = false;
+    std::optional<QString> ownStatus_; // the status label's text before a wait
+
 };
 
 // True for the users who may import, delete postings, build the tree and

@@ -102,6 +102,7 @@ frmProgressBuildTree::frmProgressBuildTree(QWidget *parent) : QDialog(parent)
     progress_.bar2 = bar2_;
     progress_.caption = label3_;
     progress_.captionHead = label2_;
+    progress_.status = label1_;
     resize(420, 150);
     tv::ui::plainTextLabels(this);
 }
@@ -171,10 +172,10 @@ void frmProgressBuildTree::cmdOk_Click()
             run(conn); // the file check reads only
             outcome_ = Outcome::Done;
         } else {
-            // One import job: another PC's import or build holds the guard
-            // and is waited for only briefly (kWriteRetry's short wait), not
-            // the server's long wait with the window frozen; a conflict runs
-            // the whole job again, reading everything again.
+            // One import job: while another PC's import or build holds the
+            // guard, the window says so and waits for it (its Cancel ends
+            // the wait); a conflict runs the whole job again, reading
+            // everything again.
             runImportJob(conn, ImportGuard::Tree, [&] {
                 notes_.clear();
                 // The right as the user's row holds it now, before anything is written.
@@ -190,7 +191,7 @@ void frmProgressBuildTree::cmdOk_Click()
                 run(conn);
                 outcome_ = Outcome::Done;
                 return true;
-            });
+            }, db::kWriteRetry, &progress_);
         }
     } catch (const ImportCancelled &) {
         outcome_ = Outcome::Stopped;

@@ -7,7 +7,9 @@
 // ImportGuard::Tree: the guard first, every read after it at READ
 // COMMITTED), begun by OK and committed when the action ends, together with
 // the caller's firstStep (the postings or account-list import the action
-// works on); a conflict with another PC runs it again from the start. No
+// works on); while another PC's job holds the guard, Label1 says
+// importGuardWaitText() and the action waits for it (Cancel ends the wait);
+// a conflict with another PC runs it again from the start. No
 // question or message waits for the user while it is open: the action's
 // notes show after the commit. A stop or a failure rolls it back with a
 // message. The file check only reads and runs outside a transaction.

@@ -20,8 +20,8 @@ qint64 runOnKeys(Connection &conn, const QString &statement, const Params &param
         for (qsizetype i = first; i < first + n; ++i)
             all.append(ids[i]);
         changed += conn.execute(statement + QStringLiteral(" WHERE %1 IN (?%2) ORDER BY %1 LIMIT %3")
-                                                .arg(key, QStringLiteral(", ?").repeated(n - 1))
-                                                .arg(n),
+                                                .arg(key, QStringLiteral(", ?").repeated(n - 1),
+                                                     QString::number(n)),
                                 all);
     }
     return changed;

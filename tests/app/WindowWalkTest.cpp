@@ -124,9 +124,9 @@ protected:
             // A child opens within the main window's area, not only by scrolling it.
             const QSize room = frame->mdiArea()->viewport()->size();
             if (frame->width() > room.width())
-                faults << QStringLiteral("%1 is %2 px wide in an area of %3").arg(nameOf(w)).arg(frame->width()).arg(room.width());
+                faults << QStringLiteral("%1 is %2 px wide in an area of %3").arg(nameOf(w), QString::number(frame->width()), QString::number(room.width()));
             if (frame->height() > room.height())
-                faults << QStringLiteral("%1 is %2 px high in an area of %3").arg(nameOf(w)).arg(frame->height()).arg(room.height());
+                faults << QStringLiteral("%1 is %2 px high in an area of %3").arg(nameOf(w), QString::number(frame->height()), QString::number(room.height()));
             frame->showMaximized();
             QApplication::processEvents();
             for (const QString &f : tv::test::unreachableControls(w, area))
@@ -134,7 +134,7 @@ protected:
             frame->showNormal();
         } else if (!(w->windowFlags() & Qt::FramelessWindowHint)
                    && (w->height() + kTitleBar > area.height() || w->width() > area.width())) {
-            faults << QStringLiteral("%1 is %2x%3 px with its title bar").arg(nameOf(w)).arg(w->width()).arg(w->height() + kTitleBar);
+            faults << QStringLiteral("%1 is %2x%3 px with its title bar").arg(nameOf(w), QString::number(w->width()), QString::number(w->height() + kTitleBar));
         }
         if (w->window()->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey())
             faults << nameOf(w) + QStringLiteral(" has an icon of its own");

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/Letterhead.h"
 #include "core/Login.h"
+#include "core/Settings.h"
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmLogin.h"
 #include "core/ui/frmMDIMain.h"
@@ -13,6 +14,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +53,19 @@ protected:
         ui::resetProgramEnding();
         resetGlobals();
         DbTest::TearDown();
+    }
+
+    // The login dialog that opens next gets the administrator's login and
+    // password typed and Enter.
+    static void typeAdminLogin()
+    {
+        QTimer::singleShot(0, [] {
+            auto *prompt = qobject_cast<ui::frmLogin *>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            QTest::keyClicks(prompt->loginBox(), "admin");
+            QTest::keyClicks(prompt->passwordBox(), "Tajne-heslo1");
+            QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+        });
     }
 
     void addUser(const QString &login, const QString &password, int typ, const QString &centre)
@@ -185,17 +200,57 @@ TEST_F(LoginDbTest, MenuBarItemsFollowALoginWithoutAnActivation)
     QAction *drawing = commands::ui::menuAction("mnuGrantTree");
     ASSERT_NE(drawing, nullptr);
     EXPECT_FALSE(drawing->isEnabled()) << "nobody is logged in";
-    QTimer::singleShot(0, [] {
-        auto *prompt = qobject_cast<ui::frmLogin *>(QApplication::activeModalWidget());
-        ASSERT_NE(prompt, nullptr);
-        QTest::keyClicks(prompt->loginBox(), "admin");
-        QTest::keyClicks(prompt->passwordBox(), "Tajne-heslo1");
-        QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
-    });
+    typeAdminLogin();
     w.Relogin();
     ASSERT_EQ(globals().UserType, 2);
     EXPECT_TRUE(drawing->isEnabled()) << "the menu bar's own item is not refreshed by a menu opening";
     commands::ui::unregisterWindow("frmGranty");
+}
+
+// The settings file with a line put in for the old installation in
+// windows-1250: read as windows-1250 after its mark (the login reaches the
+// server and the database the file names), and said once, before the first
+// login, naming the file and the line; a sound file says nothing. A file
+// that no reading fits is said too: its settings take their defaults.
+TEST_F(LoginDbTest, SettingsFileWithAWindows1250LineIsReadSoAndSaidOnce)
+{
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    EXPECT_EQ(takeSettingsNotice(), "");
+    const QString path = tv::settings::settingsFile().path();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray sound = file.readAll();
+    ASSERT_TRUE(sound.startsWith("\xEF\xBB\xBF") && sound.endsWith('\n'));
+    const int line = int(sound.count('\n')) + 1;
+    file.write("; p\xF8id\xE1no ru\xE8n\xEC pro starou instalaci\nLast Dir=C:\\\xDA\xE8ty\n");
+    file.close();
+
+    globals().UserType = -1;
+    ui::frmMDIMain w;
+    typeAdminLogin();
+    w.Relogin();
+    EXPECT_EQ(globals().UserType, 2);
+    ASSERT_EQ(rec.calls().size(), 1);
+    EXPECT_EQ(rec.last().prompt,
+              QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování windows-1250: "
+                             "soubor byl přečten v kódování windows-1250. Zkontrolujte jeho nastavení.")
+                  .arg(QDir::toNativeSeparators(path), QString::number(line)));
+    EXPECT_EQ(GetLastDir(), QStringLiteral("C:\\Účty"));
+    typeAdminLogin();
+    w.Relogin();
+    EXPECT_EQ(globals().UserType, 2);
+    EXPECT_EQ(rec.calls().size(), 1) << "said once";
+
+    // A UTF-8 line beside the windows-1250 ones: no reading fits.
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("VYRIZUJE=Ji\xC5\x99\xC3\xAD\n");
+    file.close();
+    EXPECT_EQ(takeSettingsNotice(),
+              QStringLiteral("Soubor %1 nelze přečíst: soubor začíná značkou kódování UTF-8, ale řádek %2 není platný "
+                             "text v tomto kódování (soubor je poškozený). Program použije výchozí nastavení.")
+                  .arg(QDir::toNativeSeparators(path), QString::number(line)));
+    EXPECT_EQ(takeSettingsNotice(), "");
 }
 
 TEST_F(LoginDbTest, LetterheadFillsEmptyColumnsOnce)

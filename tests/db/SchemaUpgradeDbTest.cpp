@@ -211,7 +211,7 @@ TEST_F(SchemaUpgrade, ImportTablesKeepTheirKeysAndTakeKeysPast32Bits)
     for (const char *t : tables) {
         SCOPED_TRACE(t);
         const QString table = QString::fromLatin1(t);
-        c.execute(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(table).arg(past));
+        c.execute(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(table, QString::number(past)));
         c.execute(QStringLiteral("INSERT INTO %1 (`Grant`) VALUES ('nová')").arg(table));
         const qint64 id = c.lastInsertId();
         EXPECT_GE(id, past);

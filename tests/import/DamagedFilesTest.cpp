@@ -360,8 +360,7 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek %2 není platný text "
                                                   "v kódování UTF-8 (např. znak rozdělený na půl). Soubor nelze "
                                                   "zpracovat.")
-                                       .arg(path)
-                                       .arg(file.badLine);
+                                       .arg(path, QString::number(file.badLine));
                 break;
             case Damage::Nul:
                 expected.refusal = QStringLiteral("Importní soubor %1 je poškozený: řádek 3 obsahuje nulový bajt. "

@@ -85,6 +85,30 @@ TEST_F(TreeAndAmountsTest, TreeLevelsAndAmounts)
     EXPECT_EQ(bars_.bar1.last(), 0);
 }
 
+// After a re-import the postings' keys have gaps: the walk's bar steps by
+// the rows it reads (100 / 4 here, not 100 / the span of twelve keys) and
+// reaches its end before it goes back to 0.
+TEST_F(TreeAndAmountsTest, PostingsWalkBarCountsTheRowsWalkedWhateverGapsTheKeysHave)
+{
+    for (int i = 0; i < 12; ++i)
+        posting("1234", "501", "1,00", i % 2 ? "DAL" : "MD", "Materiál");
+    // The side re-imported twice: most of the keys are gone.
+    exec("DELETE FROM ImportUctyCastky ORDER BY id LIMIT 5");
+    exec("DELETE FROM ImportUctyCastky ORDER BY id DESC LIMIT 1");
+    exec("DELETE FROM ImportUctyCastky WHERE id IN (SELECT id FROM (SELECT id FROM ImportUctyCastky ORDER BY id "
+         "LIMIT 2 OFFSET 1) AS k)");
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"4"});
+    const PostingsScan scan = scanPostings(conn_, bars_);
+    EXPECT_EQ(scan.count, 4);
+    EXPECT_EQ(bars_.bar1, (QList<float>{0, 25, 50, 75, 100, 0}));
+
+    // No postings: the bar stays at 0.
+    exec("DELETE FROM ImportUctyCastky");
+    bars_.bar1.clear();
+    EXPECT_EQ(scanPostings(conn_, bars_).count, 0);
+    EXPECT_EQ(bars_.bar1, QList<float>{0});
+}
+
 TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
 {
     account("1234", "5", "  Costs  ", "1 000,00");
@@ -194,7 +218,7 @@ TEST_F(TreeAndAmountsTest, KeysPast32BitsGoThroughTheReadsAndWritesByKey)
     constexpr qint64 kFirst = 5'000'000'000;
     for (const char *t : {"memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2",
                           "Grant_devize_3", "GrantySeznam", "RozpocetFakt"})
-        exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(QLatin1String(t)).arg(kFirst));
+        exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(QLatin1String(t), QString::number(kFirst)));
     posting("1234", "501", "1 000,00", "MD", "Materiál");
     posting("1234", "501", "200,50", "DAL", "Materiál");
     posting("1234", "601", "50,00", "MD", "Tržby");

@@ -343,7 +343,7 @@ TEST_F(FormFileDb, CutsThatChangeAValueRefuseTheFile)
         const QString path = writeFile(QStringLiteral("uriznuty%1.form").arg(++n), c.text);
         const ImportOutcome out = ImportFormFile(sys, path);
         ASSERT_FALSE(out.ok()) << c.what;
-        EXPECT_TRUE(out.error.contains(QStringLiteral("klíč %1 na řádku %2 ").arg(QLatin1String(c.key)).arg(c.line)))
+        EXPECT_TRUE(out.error.contains(QStringLiteral("klíč %1 na řádku %2 ").arg(QLatin1String(c.key), QString::number(c.line))))
             << c.what << ": " << out.error.left(300).toStdString();
         EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.reason))) << c.what << ": "
                                                                        << out.error.left(300).toStdString();
@@ -370,7 +370,9 @@ TEST_F(FormFileDb, CutsThatChangeAValueRefuseTheFile)
 
 // Files in the layout the export of an old installation writes: windows-1250
 // or UTF-8, CR LF, keys in any case, every Czech letter, numbers with a
-// decimal comma, the empty seventh item: each imports exactly.
+// decimal comma, the empty seventh item; and as other tools write them: LF
+// or CR alone, line ends of three kinds in one file, no line end after the
+// last value. Each imports exactly.
 TEST_F(FormFileDb, SoundFilesOfEveryLayoutImportExactly)
 {
     const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
@@ -391,6 +393,14 @@ TEST_F(FormFileDb, SoundFilesOfEveryLayoutImportExactly)
         {"windows-1250, CR LF", tv::cp1250::encode(text)},
         {"UTF-8, CR LF", text.toUtf8()},
         {"UTF-8, LF", QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()},
+        {"windows-1250, CR alone", tv::cp1250::encode(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")))},
+        {"UTF-8, CR alone", QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).toUtf8()},
+        {"UTF-8, CR LF, CR and LF in one file",
+         QString(text).replace(QStringLiteral("ID=42\r\n"), QStringLiteral("ID=42\r"))
+             .replace(QStringLiteral("ID=43\r\n"), QStringLiteral("ID=43\n")).toUtf8()},
+        {"windows-1250, CR LF, no line end after the last value", tv::cp1250::encode(text).chopped(2)},
+        {"UTF-8 with its mark, LF, no line end after the last value",
+         "\xEF\xBB\xBF" + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8().chopped(1)},
     };
     int n = 0;
     for (const auto &l : layouts) {
@@ -512,9 +522,9 @@ QByteArray utf16(const QString &text, bool littleEndian)
 
 // Text the one decision for text files refuses would be stored garbled: a
 // UTF-8 export cut inside a character, lines of two encodings, bytes of
-// neither, UTF-16; and a file whose last value has no line end after it may
-// have been cut inside it. The file is refused, naming the lines or the
-// key; nothing is written.
+// neither, UTF-16. A file cut short lacks a value it needs (a line end
+// missing after the last line is no cut: that line reads whole). The file
+// is refused, naming the lines or the key; nothing is written.
 TEST_F(FormFileDb, TextTheOneDecisionRefusesOrACutFileRefusesTheFile)
 {
     const QByteArray exported = QStringLiteral("[FORMULAR]\r\nDOKUMENT=Protokoly Čtení#1# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\r\n"
@@ -525,7 +535,6 @@ TEST_F(FormFileDb, TextTheOneDecisionRefusesOrACutFileRefusesTheFile)
     QByteArray retyped = exported;
     retyped.replace(QStringLiteral("Příjmení").toUtf8(), tv::cp1250::encode(QStringLiteral("Příjmení")));
     const char *mixed = "řádek %1 obsahuje text v kódování UTF-8, řádek %2 bajty, které UTF-8 nepřečte";
-    const char *unended = "klíč %1 na řádku %2 stojí na posledním řádku bez konce řádku: soubor je nejspíš useknutý";
     const struct {
         const char *what;
         QByteArray bytes;
@@ -547,16 +556,15 @@ TEST_F(FormFileDb, TextTheOneDecisionRefusesOrACutFileRefusesTheFile)
          QStringLiteral("soubor je v kódování UTF-16")},
         {"UTF-16 BE cut inside a character", utf16(oneFieldForm(QStringLiteral("Výsledek")), false).chopped(9),
          QStringLiteral("soubor je v kódování UTF-16")},
-        {"a file cut inside its only Czech letter", oneFieldForm(QStringLiteral("Popis")).toUtf8().chopped(2) + "\xC5",
-         QString::fromUtf8(unended).arg("POLE_1_PARAM_FIELDS").arg(5)},
-        {"windows-1250 without a line end after the last caption",
-         tv::cp1250::encode(oneFieldForm(QStringLiteral("Vyšetřil: č"), QStringLiteral("\n"))).chopped(1),
-         QString::fromUtf8(unended).arg("POLE_1_PARAM_FIELDS").arg(5)},
-        {"UTF-8 without a line end after the last caption", oneFieldForm(QStringLiteral("Nález ž")).toUtf8().chopped(2),
-         QString::fromUtf8(unended).arg("POLE_1_PARAM_FIELDS").arg(5)},
         {"a file cut inside its field count", oneFieldForm(QStringLiteral("Popis")).toUtf8().left(
                                                   oneFieldForm(QStringLiteral("Popis")).toUtf8().indexOf("POLE_MAX=") + 9),
-         QString::fromUtf8(unended).arg("POLE_MAX").arg(3)},
+         QStringLiteral("klíč POLE_MAX na řádku 3 chybí nebo není celé číslo")},
+        {"a file cut after its field count", oneFieldForm(QStringLiteral("Popis")).toUtf8().left(
+                                                 oneFieldForm(QStringLiteral("Popis")).toUtf8().indexOf("POLE_1_TYPE")),
+         QStringLiteral("klíč POLE_1_TYPE chybí nebo neurčuje typ pole 1 až 4")},
+        {"a file cut inside a field's parameters", oneFieldForm(QStringLiteral("Popis")).toUtf8().left(
+                                                       oneFieldForm(QStringLiteral("Popis")).toUtf8().indexOf("~~0~")),
+         QStringLiteral("klíč POLE_1_PARAM_FIELDS na řádku 5 ")},
     };
     int n = 0;
     for (const auto &c : cases) {

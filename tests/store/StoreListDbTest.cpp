@@ -132,8 +132,7 @@ TEST_F(StoreList, EveryStoreWriteReadsTheTypeStoredNow)
     };
     // The window shows an administrator; another PC has made him a plain user since.
     exec(QStringLiteral("UPDATE %1.sys_users SET typ = 1 WHERE `_key` = %2")
-             .arg(tv::test::testSysDatabase())
-             .arg(tv::core::globals().UserKey));
+             .arg(tv::test::testSysDatabase(), QString::number(tv::core::globals().UserKey)));
     for (const auto &[what, write] : writes)
         EXPECT_EQ(write(), tv::core::commands::rightsRefusedMessage()) << what;
     EXPECT_EQ(count("SELECT COUNT(*) FROM typ"), 2);

@@ -566,8 +566,7 @@ TEST_F(StoreWindow, DemotedUserHearsOnceForOneReceipt)
     userClick(w->cmdPrijem);
     type("5");
     exec(QStringLiteral("UPDATE %1.sys_users SET typ = 1 WHERE `_key` = %2")
-             .arg(tv::test::testSysDatabase())
-             .arg(tv::core::globals().UserKey));
+             .arg(tv::test::testSysDatabase(), QString::number(tv::core::globals().UserKey)));
     ui_.clear();
     userClick(w->cmdOk);
     QStringList shown;

@@ -98,7 +98,7 @@ QStringList splitSqlStatements(const QString &script)
 
 QString uniqueDatabaseName(const QString &prefix)
 {
-    return QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+    return QStringLiteral("%1_%2").arg(prefix, QString::number(QCoreApplication::applicationPid()));
 }
 
 QString withSchemaNames(const QString &script)

@@ -64,7 +64,7 @@ int widestLine(const QFontMetrics &fm, const QString &text)
 
 QString cut(const QWidget *w, const QString &text, int needed, int room)
 {
-    return QStringLiteral("%1: '%2' needs %3 px, has %4").arg(widgetPath(w), shortText(text)).arg(needed).arg(room);
+    return QStringLiteral("%1: '%2' needs %3 px, has %4").arg(widgetPath(w), shortText(text), QString::number(needed), QString::number(room));
 }
 
 // A sibling stacked above `w` whose rectangle covers `rect` (in the parent's
@@ -180,11 +180,8 @@ void checkHeader(const QHeaderView *h, QStringList &out)
             needed += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
         if (needed > h->sectionSize(i) + kSlack)
             out << QStringLiteral("%1: column %2 '%3' needs %4 px, has %5")
-                       .arg(widgetPath(h->parentWidget()))
-                       .arg(i)
-                       .arg(shortText(text))
-                       .arg(needed)
-                       .arg(h->sectionSize(i));
+                       .arg(widgetPath(h->parentWidget()), QString::number(i), shortText(text),
+                            QString::number(needed), QString::number(h->sectionSize(i)));
     }
 }
 
@@ -246,11 +243,8 @@ QString cutBy(const QWidget *c, const QRect &area)
                 continue;
             }
             return QStringLiteral("cut by %1 (%2 %3..%4 of %5..%6)")
-                .arg(widgetPath(p), horizontal ? QStringLiteral("x") : QStringLiteral("y"))
-                .arg(lo)
-                .arg(hi)
-                .arg(roomLo)
-                .arg(roomHi);
+                .arg(widgetPath(p), horizontal ? QStringLiteral("x") : QStringLiteral("y"), QString::number(lo),
+                     QString::number(hi), QString::number(roomLo), QString::number(roomHi));
         }
     }
     // Where the control then stands on the screen.
@@ -402,12 +396,8 @@ void checkCells(const QAbstractItemView *view, QStringList &out)
             const int needed = fm.horizontalAdvance(text) + margin;
             if (needed > table->columnWidth(c) + kSlack) {
                 out << QStringLiteral("%1: cell %2,%3 '%4' needs %5 px, has %6")
-                           .arg(widgetPath(view))
-                           .arg(r)
-                           .arg(c)
-                           .arg(shortText(text))
-                           .arg(needed)
-                           .arg(table->columnWidth(c));
+                           .arg(widgetPath(view), QString::number(r), QString::number(c), shortText(text),
+                                QString::number(needed), QString::number(table->columnWidth(c)));
                 break; // one cut cell says it for the column
             }
         }
@@ -457,9 +447,7 @@ void checkGrid(const QTableView *table, QStringList &out)
     }
     if (table->horizontalScrollBar()->isVisible() && overrun > 0 && overrun <= spare)
         out << QStringLiteral("%1: scrolls sideways for %2 px, which its columns could give (%3 px)")
-                   .arg(widgetPath(table))
-                   .arg(overrun)
-                   .arg(spare);
+                   .arg(widgetPath(table), QString::number(overrun), QString::number(spare));
     if (!table->wordWrap())
         return;
     const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
@@ -478,10 +466,7 @@ void checkGrid(const QTableView *table, QStringList &out)
             if (fm.horizontalAdvance(text) + margin > table->columnWidth(c) + kSlack
                 && table->rowHeight(r) < 2 * fm.lineSpacing()) {
                 out << QStringLiteral("%1: cell %2,%3 '%4' wraps in a row of one line")
-                           .arg(widgetPath(table))
-                           .arg(r)
-                           .arg(c)
-                           .arg(shortText(text));
+                           .arg(widgetPath(table), QString::number(r), QString::number(c), shortText(text));
                 break;
             }
         }

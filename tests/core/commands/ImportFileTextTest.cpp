@@ -418,7 +418,7 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
          "Importní soubor %1 je poškozený: řádek 3 obsahuje nulový bajt. Soubor nelze zpracovat."},
         {"UTF-16 with its BOM", QByteArray("\xFF\xFEU\0c\0\r\0\n\0", 10), utf16},
         {"UTF-16 big-endian with its BOM", QByteArray("\xFE\xFF\0U\0c\0\r\0\n", 10), utf16},
-        {"UTF-16 without a BOM", QByteArray("U\0c\0e\0t\0\t\0N\0\r\0\n\0" "5\0\t\0X\0\r\0\n\0", 30), utf16},
+        {"UTF-16 without a BOM", QByteArray("U\0c\0e\0t\0\t\0N\0\r\0\n\0" "5\0\t\0X\0\r\0\n\0", 26), utf16},
         {"UTF-32 with its BOM", QByteArray("\xFF\xFE\0\0U\0\0\0c\0\0\0\r\0\0\0\n\0\0\0", 20), wide.arg("%1", "UTF-32")},
         {"rows whose ends are mixed", "Ucet\tNazev\tGrant\r\n501\tX\t1\r502\tY\t1\r\n503\tZ\t1\n504\tW\t1\r\n", ""},
         {"a lone CR ends a row short of a column", "Ucet\tNazev\tGrant\r\n501\tX\r502\tY\t1\r\n", ""},

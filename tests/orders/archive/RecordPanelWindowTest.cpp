@@ -100,8 +100,7 @@ protected:
     static QStringList tooLongMessage(const char *box, int limit)
     {
         return {QStringLiteral("Pole „%1“ pojme nejvýše %2 znaků. Delší text nelze zapsat.")
-                    .arg(QString::fromUtf8(box))
-                    .arg(limit)};
+                    .arg(QString::fromUtf8(box), QString::number(limit))};
     }
 
     static bool shown(frmArchObj &w, const char *frame)

@@ -152,15 +152,12 @@ QStringList wrongStoredStates(db::Connection &c)
         wrong << QStringLiteral("nom %1 (Castka %2, Dat_vyriz %3, objWF %4, Cis_global %5, objZauct %6, GRANT %7, "
                                 "Dat_obj %8): kept %9/%10/%11, totals %12 | %13; the rules %14/%15/%16, "
                                 "totals %17 | %18")
-                     .arg(o.nom)
-                     .arg(shown(o.fields.castka), shown(o.fields.datVyriz), shown(o.fields.objWF),
-                          shown(o.fields.cisGlobal), shown(o.objZauct), shown(o.grant), shown(o.datObj))
-                     .arg(o.year.toString(), o.colour.toString(), o.clause.toString(), kept.actual.text(),
-                          kept.booked.text())
-                     .arg(year ? QString::number(*year) : QStringLiteral("NULL"))
-                     .arg(colour)
-                     .arg(int(clause))
-                     .arg(page.totalActual.text(), page.totalBooked.text());
+                     .arg(QString::number(o.nom), shown(o.fields.castka), shown(o.fields.datVyriz),
+                          shown(o.fields.objWF), shown(o.fields.cisGlobal), shown(o.objZauct), shown(o.grant),
+                          shown(o.datObj), o.year.toString(), o.colour.toString(), o.clause.toString(),
+                          kept.actual.text(), kept.booked.text(),
+                          year ? QString::number(*year) : QStringLiteral("NULL"), QString::number(colour),
+                          QString::number(int(clause)), page.totalActual.text(), page.totalBooked.text());
     }
     return wrong;
 }

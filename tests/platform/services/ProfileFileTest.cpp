@@ -196,6 +196,83 @@ TEST_F(ProfileFileTest, Utf8BomIsKept)
     EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF[A]\nk=ř\n"));
 }
 
+// Files written by other tools: CR alone, LF alone, CR LF, mixed, and no
+// line end after the last line; each line reads, and a write keeps the
+// file's first line end.
+TEST_F(ProfileFileTest, LinesEndAtCrLfCrOrLfAndAtTheFilesEnd)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QByteArray written; // after SERVER_PORT is set to 3307
+    } cases[] = {
+        {"CR alone", "[NASTAVENI]\rSERVER_IP=10.0.0.1\rSERVER_PORT=3306\r[FORMULAR]\rLINKA=12\r",
+         "\xEF\xBB\xBF[NASTAVENI]\rSERVER_IP=10.0.0.1\rSERVER_PORT=3307\r[FORMULAR]\rLINKA=12\r"},
+        {"CR LF, no line end at the end", "[NASTAVENI]\r\nSERVER_IP=10.0.0.1\r\nSERVER_PORT=3306\r\n[FORMULAR]\r\nLINKA=12",
+         "\xEF\xBB\xBF[NASTAVENI]\r\nSERVER_IP=10.0.0.1\r\nSERVER_PORT=3307\r\n[FORMULAR]\r\nLINKA=12\r\n"},
+        {"LF, then CR, then CR LF", "[NASTAVENI]\nSERVER_IP=10.0.0.1\rSERVER_PORT=3306\r\n[FORMULAR]\nLINKA=12",
+         "\xEF\xBB\xBF[NASTAVENI]\nSERVER_IP=10.0.0.1\nSERVER_PORT=3307\n[FORMULAR]\nLINKA=12\n"},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path, c.bytes);
+        ProfileFile ini(path);
+        EXPECT_EQ(ini.value("NASTAVENI", "SERVER_IP"), QString("10.0.0.1")) << c.what;
+        EXPECT_EQ(ini.value("NASTAVENI", "SERVER_PORT"), QString("3306")) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "LINKA"), QString("12")) << c.what;
+        EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).line("FORMULAR", "LINKA"), 5) << c.what;
+        ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_PORT", "3307")) << c.what;
+        EXPECT_EQ(readBytes(path), c.written) << c.what;
+    }
+}
+
+// A file of the program (UTF-8 with its mark) into which an administrator
+// put a line for the old installation in windows-1250: read as
+// windows-1250 after the mark, the first such line named; a write stores
+// it as UTF-8. Where a UTF-8 line stands beside it, or a byte windows-1250
+// leaves undefined, no reading fits and the file stays unread.
+TEST_F(ProfileFileTest, MarkedFileWithWindows1250LinesReadsAsWindows1250AfterTheMark)
+{
+    const QByteArray edited = "\xEF\xBB\xBF[NASTAVENI]\r\nSERVER_IP=db.example.org\r\n; p\xF8id\xE1no pro starou "
+                              "instalaci\r\nSERVER_PORT=3307\r\nLast Dir=C:\\\xDA\xE8ty\\2024\r\n";
+    writeBytes(path, edited);
+    const auto snap = tv::settings::ProfileSnapshot::load(path);
+    EXPECT_TRUE(snap.readable());
+    EXPECT_EQ(snap.ansiLine(), 3);
+    EXPECT_EQ(snap.value("NASTAVENI", "SERVER_IP"), QString("db.example.org"));
+    EXPECT_EQ(snap.value("NASTAVENI", "SERVER_PORT"), QString("3307"));
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.value("NASTAVENI", "Last Dir"), QStringLiteral("C:\\Účty\\2024"));
+    ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_PORT", "3308"));
+    EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF"
+                                   + QStringLiteral("[NASTAVENI]\r\nSERVER_IP=db.example.org\r\n; přidáno pro starou "
+                                                    "instalaci\r\nSERVER_PORT=3308\r\nLast Dir=C:\\Účty\\2024\r\n")
+                                         .toUtf8());
+    EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).ansiLine(), 0);
+
+    // A file of the program read by the one decision names no line.
+    EXPECT_EQ(tv::settings::ProfileSnapshot::parse("\xEF\xBB\xBF[A]\nk=\xC4\x8D\n").ansiLine(), 0);
+    const struct {
+        QByteArray bytes;
+        int line;
+    } refusedCases[] = {
+        {"\xEF\xBB\xBF[A]\nk=\xC4\x8D\nj=\xE8\n", 3}, // a UTF-8 line beside it
+        {"\xEF\xBB\xBF[A]\nj=\xE8 \x98\n", 2},          // a byte windows-1250 leaves undefined
+    };
+    for (const auto &c : refusedCases) {
+        writeBytes(path, c.bytes);
+        const auto refused = tv::settings::ProfileSnapshot::load(path);
+        EXPECT_FALSE(refused.readable()) << c.line;
+        EXPECT_EQ(refused.value("A", "j"), std::nullopt) << c.line;
+        EXPECT_TRUE(refused.problem().startsWith(
+            QStringLiteral("Soubor %1 nelze přečíst: soubor začíná značkou kódování UTF-8, ale řádek %2 není")
+                .arg(QDir::toNativeSeparators(path), QString::number(c.line))))
+            << refused.problem().toStdString();
+        EXPECT_EQ(readBytes(path), c.bytes);
+    }
+    // A form file's text goes into the database: it stays refused.
+    EXPECT_FALSE(tv::settings::ProfileSnapshot::parse(edited, true).textDamage().isEmpty());
+}
+
 TEST(ProfileFileStores, SettingsFileAndUserStoreAreSeparateFiles)
 {
     auto ini = tv::settings::settingsFile();

@@ -146,6 +146,14 @@ TEST(Zip, ExtractStopsAtTheSizeLimit)
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.error.contains("Rozbalování bylo zastaveno")) << r.error.toStdString();
     EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+
+    // The archive's name is said as it is, whatever marks it holds.
+    const QString named = dir.filePath("smlouvy %2 %1.zip");
+    ASSERT_TRUE(QFile::copy(zipPath, named));
+    QDir(dest).removeRecursively();
+    const auto limited = tv::zip::extractAll(named, dest, 1000);
+    EXPECT_EQ(limited.error, QStringLiteral("Archiv %1 je po rozbalení větší než 0 MB. Rozbalování bylo zastaveno.")
+                                 .arg(QDir::toNativeSeparators(named)));
 }
 
 TEST(Zip, ErrorsReachTheCaller)
