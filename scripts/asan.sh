@@ -20,6 +20,7 @@ TESTS=(
   test_import_db              # postings import through the engine
   test_import_damaged         # damaged and mixed files
   test_import_layouts         # the accountancy's export layouts
+  test_import_readers         # generated exports and spreadsheet files through every reader
   test_import_check           # the file check
   test_import_account_list    # account lists
   test_import_budget          # budgets
