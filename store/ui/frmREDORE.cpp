@@ -492,15 +492,13 @@ void frmREDORE::connectControls()
         saveDetail(detailKey_);
         return true;
     });
-    // As typed, a decimal point shows as the comma and blanks go: "1.5" is 1,5.
+    // As typed, a decimal point shows as the comma: "1.5" is 1,5. Blanks
+    // stay: they group thousands and set a unit apart ("1 000", "6 ks").
     connect(TypBal1, &QLineEdit::textEdited, this, [this](const QString &text) {
-        QString typed = text;
-        typed.replace(QLatin1Char('.'), QLatin1Char(','));
-        typed.remove(QLatin1Char(' '));
-        if (typed == text)
+        if (!text.contains(QLatin1Char('.')))
             return;
-        const int cursor = TypBal1->cursorPosition() - int(text.left(TypBal1->cursorPosition()).count(QLatin1Char(' ')));
-        TypBal1->setText(typed);
+        const int cursor = TypBal1->cursorPosition();
+        TypBal1->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
         TypBal1->setCursorPosition(cursor);
     });
     validation_->setValidator(TypBal2, [this] { return receiptQuantityRead(TypBal2); });
