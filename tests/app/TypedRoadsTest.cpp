@@ -75,6 +75,7 @@ protected:
         DemoWorld::SetUp();
         world_.work = work_;
         world_.sys = tv::test::testSysDatabase();
+        world_.granty = tv::test::testGrantyDatabase();
         world_.ui = &ui_;
         world_.value = [](const QString &database, const QString &sql) {
             return tv::db::Connection(tv::test::testConnectionString(database)).scalar(sql).toString();
@@ -100,7 +101,8 @@ protected:
             closeOthers(*main_);
         main_.reset();
         tv::core::ui::resetProgramEnding();
-        for (const auto &[database, tables] : {std::pair{world_.work, row.workTables}, {world_.sys, row.sysTables}}) {
+        for (const auto &[database, tables] : {std::pair{world_.work, row.workTables}, {world_.sys, row.sysTables},
+                                            {world_.granty, row.grantyTables}}) {
             for (const QString &t : tables) {
                 const QString copy = QStringLiteral("typed_copy_") + t;
                 if (!copied_.contains(database + t)) {
@@ -202,9 +204,10 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
                 row.commit(w);
             for (const tv::ui::UiCall &c : ui_.callsOf(UiCallKind::MsgBox))
                 ADD_FAILURE() << "said: " << c.prompt.toStdString();
-            for (const Box &b : row.boxes)
+            for (const Box &b : row.boxes) {
                 if (b.stored)
                     EXPECT_EQ(b.stored(world_), b.expected) << b.name.toStdString();
+            }
             if (w)
                 w->close();
         }
@@ -287,7 +290,8 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
                 EXPECT_TRUE(boxText(b).contains(typedBox.typed)) << boxText(b).toStdString();
             }
             const QList<tv::ui::UiCall> said = ui_.callsOf(UiCallKind::MsgBox);
-            if (row.asksOnRoad && road != Road::OtherRow && stored == row.roadSaved) {
+            const bool savedByRoad = road == Road::OtherRow ? !row.commitOnOtherRow : stored == row.roadSaved;
+            if (row.asksOnRoad && savedByRoad) {
                 ASSERT_EQ(said.size(), 1);
                 EXPECT_EQ(said[0].buttons & 7, tv::ui::mb::YesNoCancel);
             } else {

@@ -381,7 +381,7 @@ QStringList frmGrantPlan::boxTexts() const
 
 bool frmGrantPlan::grantTyped() const
 {
-    return register_ && register_->rights().editGrants && !shownGrant_.isEmpty() && boxTexts() != shown_;
+    return register_ && register_->rights().editGrants && !shownGrant_.isEmpty() && boxTexts() != shownBoxes_;
 }
 
 bool frmGrantPlan::settleTyped()
@@ -421,7 +421,7 @@ void frmGrantPlan::showDocumentCount()
 void frmGrantPlan::ShowGrantRow(bool clear)
 {
     fillGrantRow(clear);
-    shown_ = boxTexts();
+    shownBoxes_ = boxTexts();
     const int row = grid_->row();
     shownGrant_ = !clear && row >= 1 && row < grid_->rows() ? grid_->textMatrix(row, ColGrant) : QString();
 }
@@ -601,7 +601,7 @@ bool frmGrantPlan::saveGrant()
     if (outcome.kind == CommandOutcome::Ignored || outcome.kind == CommandOutcome::NoRights)
         return false;
     // Written, or refused with the rows read anew: the boxes follow the grid.
-    shown_ = boxTexts();
+    shownBoxes_ = boxTexts();
     return outcome.ok();
 }
 

@@ -102,7 +102,7 @@ private:
     tv::ui::FieldValidation *validation_ = nullptr;
     QList<GrantRow> shown_;
     bool gridLoading_ = false;
-    QStringList shown_;    // the boxes as the current row filled them
+    QStringList shownBoxes_;   // the boxes as the current row filled them
     QString shownGrant_;   // that row's grant
     bool settling_ = false;
     EditPanelState loadPanel_;

@@ -6,7 +6,6 @@
 #include "core/commands/CommandTable.h"
 #include "core/commands/ui/MainCommands.h"
 #include "core/ui/frmMDIMain.h"
-#include "platform/ui/FlexGrid.h"
 #include "protocols/ui/frmDocPacient.h"
 
 #include <QMdiArea>
@@ -48,7 +47,8 @@ std::function<QString(World &)> otherNote()
 
 void chooseDvorak(QWidget *w)
 {
-    QTableWidget *table = w->findChild<tv::ui::FlexGrid *>(QStringLiteral("MSFlexGrid1"))->table();
+    auto *table = w->findChild<QTableWidget *>(QStringLiteral("MSFlexGrid1"));
+    ASSERT_NE(table, nullptr);
     const QList<QTableWidgetItem *> found = table->findItems(QStringLiteral("Dvořák"), Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty());
     table->scrollToItem(found.first());

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace tv::test::typed {
 namespace {
 
@@ -68,10 +70,10 @@ const Add detail{{
             {QStringLiteral("Text8"), QStringLiteral("Merck"), column("ZKATALOG", "Aceton čistý"),
              QStringLiteral("Merck")},
             {QStringLiteral("Text5"), QStringLiteral("A-2"), column("KATAL", "Aceton čistý"), QStringLiteral("A-2")},
-            {QStringLiteral("Text6"), QStringLiteral("Hořlavina, šarže 7"), column("POZNAM", "Aceton čistý"),
-             QStringLiteral("Hořlavina, šarže 7")},
             {QStringLiteral("Text2"), QStringLiteral("Lach-Ner s.r.o."), column("FIRMA", "Aceton čistý"),
              QStringLiteral("Lach-Ner s.r.o.")},
+            {QStringLiteral("Text6"), QStringLiteral("Hořlavina, šarže 7"), column("POZNAM", "Aceton čistý"),
+             QStringLiteral("Hořlavina, šarže 7")},
             {QStringLiteral("Text7"), QStringLiteral("ml"), column("Mira", "Aceton čistý"), QStringLiteral("ml")},
             {QStringLiteral("Text9"), QStringLiteral("250"), column("CENA", "Aceton čistý"),
              QStringLiteral("250,00")},
@@ -81,7 +83,7 @@ const Add detail{{
     .enterMoves = {},
     .commit = [](QWidget *w) { click(w, "cmdSave"); },
     .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::OtherRow},
-    .roadBox = 3, // the note
+    .roadBox = 4, // the note
     .roadStored = column("POZNAM", "Aceton p.a."),
     .roadSaved = QStringLiteral("Hořlavina, šarže 7"),
     .closeButton = QStringLiteral("cmdClose"),
