@@ -170,6 +170,8 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
             SCOPED_TRACE(row.name.toStdString() + ", " + keyName);
             if (key == Key::Enter && row.enterMoves.isEmpty())
                 continue; // the same walk as Tab
+            // One walk; a failed assertion ends this walk, not the table.
+            [&] {
             QPointer<QWidget> w = open(row);
             ASSERT_TRUE(w);
             QList<Box> order = row.boxes;
@@ -210,6 +212,7 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
             }
             if (w)
                 w->close();
+            }();
         }
     }
 }
@@ -222,6 +225,7 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
     for (const TypedWindow &row : registry()) {
         for (Road road : row.roads) {
             SCOPED_TRACE(row.name.toStdString() + ", " + roadName(road));
+            [&] {
             QPointer<QWidget> w = open(row);
             ASSERT_TRUE(w);
             const Box &typedBox = row.boxes[row.roadBox];
@@ -300,6 +304,7 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             }
             if (w)
                 w->close();
+            }();
         }
     }
 }
