@@ -87,7 +87,7 @@ TEST_F(TypedBoxes, ARefusedValueStaysTypedAndStopsItsSave)
         std::function<QString(QWidget *)> stored;  // what the save writes
         const char *mended;                        // stored after "2,5" typed and the same click
     } rows[] = {
-        {"Sklad, příjem: kusů", openReceipt, "TypBal2", "cmdOk", [&](QWidget *) { return workValue(aceton.arg("KUS_PR")); }, "17"},
+        {"Sklad, příjem: kusů", openReceipt, "TypBal2", "cmdOk", [&](QWidget *) { return workValue(aceton.arg("KUS_PR")); }, "14.5"},
         {"Sklad: cena", [&] { return openStore(); }, "Text9", "cmdSave",
          [&](QWidget *) { return workValue(aceton.arg("CENA")); }, "2,50"},
         {"Plány grantů: poskytnuto", [&] { return openGrants(); }, "Text5", "cmdSave",

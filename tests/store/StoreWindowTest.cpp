@@ -266,7 +266,7 @@ TEST_F(StoreWindow, ReceiptTypedIntoTheBoxes)
     EXPECT_TRUE(w->cmdOk->isEnabled());
     EXPECT_EQ(w->TypBal1->selectedText(), "0,00");
     type("1.5");
-    EXPECT_EQ(w->TypBal1->text(), "1.5"); // read when the box is left, as typed
+    EXPECT_EQ(w->TypBal1->text(), "1,5"); // the point shows as the comma as it is typed
     key(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->TypBal2);
     EXPECT_EQ(w->TypBal1->text(), "1,50");

@@ -394,7 +394,7 @@ bool frmGrantPlan::settleTyped()
     if (answer == tv::ui::vb::Cancel)
         return false;
     if (answer == tv::ui::vb::Yes)
-        return saveGrant();
+        return saveGrant() == SaveResult::Saved;
     return true;
 }
 
@@ -560,7 +560,7 @@ void frmGrantPlan::cmdEdit_Click()
 
 void frmGrantPlan::cmdSave_Click()
 {
-    if (!saveGrant())
+    if (saveGrant() == SaveResult::Stopped)
         return;
     FillGrantGrid();
     gridLoading_ = true;
@@ -572,15 +572,15 @@ void frmGrantPlan::cmdSave_Click()
     FocusGrantRow();
 }
 
-bool frmGrantPlan::saveGrant()
+frmGrantPlan::SaveResult frmGrantPlan::saveGrant()
 {
     if (!mayEdit() || !validation_->validateCurrent())
-        return false;
+        return SaveResult::Stopped;
     // A refused amount stops the save; its box keeps the typed text.
     for (QLineEdit *box : {Text5, Text8}) {
         if (!formatAmountBox(box)) {
             tv::core::ui::focusRefused(box);
-            return false;
+            return SaveResult::Stopped;
         }
     }
     GrantValues v;
@@ -596,13 +596,13 @@ bool frmGrantPlan::saveGrant()
     v.agentura = Text9->text();
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->save(c, v); }))
-        return false;
+        return SaveResult::Stopped;
     showOutcome(outcome);
     if (outcome.kind == CommandOutcome::Ignored || outcome.kind == CommandOutcome::NoRights)
-        return false;
+        return SaveResult::Stopped;
     // Written, or refused with the rows read anew: the boxes follow the grid.
     shownBoxes_ = boxTexts();
-    return outcome.ok();
+    return outcome.ok() ? SaveResult::Saved : SaveResult::Reread;
 }
 
 void frmGrantPlan::cmdDelete_Click()

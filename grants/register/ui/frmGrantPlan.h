@@ -90,8 +90,11 @@ private:
     // Typed values of the grant on screen, before they would go: saved on
     // "Ano", dropped on "Ne"; false on "Storno" or a refused save.
     bool settleTyped();
-    // The save of the boxes to the grant they show; true when written.
-    bool saveGrant();
+    // The save of the boxes to the grant they show: stopped before writing
+    // (rights, a refused box), written, or refused by the register with the
+    // rows to be read anew.
+    enum class SaveResult { Stopped, Saved, Reread };
+    SaveResult saveGrant();
     void fillGrantRow(bool clear);
     // Runs a command on a fresh connection; a database error becomes a message.
     bool withConnection(const std::function<void(tv::db::Connection &)> &work);
