@@ -11,6 +11,7 @@
 #include "core/commands/ui/MainCommands.h"
 #include "core/commands/ui/TrayActions.h"
 #include "core/commands/ui/UpdateWindow.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/TrayIcon.h"
@@ -205,6 +206,11 @@ bool frmMDIMain::event(QEvent *e)
 
 void frmMDIMain::closeEvent(QCloseEvent *e)
 {
+    // What is typed in the open windows is saved first, or the user stays.
+    if (!programEnding() && !tv::ui::FieldValidation::settleAll()) {
+        e->ignore();
+        return;
+    }
     tray_->remove();
     QMainWindow::closeEvent(e);
     endProgram(0);
@@ -228,6 +234,9 @@ void frmMDIMain::activateMain()
 
 void frmMDIMain::Relogin()
 {
+    // Typed values are saved as the user who typed them, before another logs in.
+    if (globals().UserType != -1 && !tv::ui::FieldValidation::settleAll())
+        return;
     // Before the login reads the server's address from the settings file.
     if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
         tv::ui::MsgBox(notice, tv::ui::mb::Exclamation, QString::fromLatin1(kProgramTitle));

@@ -32,14 +32,68 @@ bool within(const QWidget *w, const QWidget *ancestor)
     return false;
 }
 
+QList<FieldValidation *> &live()
+{
+    static QList<FieldValidation *> all;
+    return all;
+}
+
 } // namespace
 
 FieldValidation::FieldValidation(QWidget *window) : QObject(window), window_(window)
 {
     qApp->installEventFilter(this);
+    live().append(this);
 }
 
-FieldValidation::~FieldValidation() { qApp->removeEventFilter(this); }
+FieldValidation::~FieldValidation()
+{
+    live().removeOne(this);
+    qApp->removeEventFilter(this);
+}
+
+void FieldValidation::setSettle(Check settle) { settle_ = std::move(settle); }
+
+// The registered field that holds the window's focus, active or not.
+QWidget *FieldValidation::remembered() const
+{
+    if (QWidget *now = currentField())
+        return now;
+    if (!window_)
+        return nullptr;
+    for (QWidget *w = window_->focusWidget(); w && w != window_; w = w->parentWidget())
+        if (checks_.contains(w))
+            return w->isEnabled() && w->isVisible() ? w : nullptr;
+    return nullptr;
+}
+
+bool FieldValidation::settle()
+{
+    if (running_ || !window_ || !window_->isVisible())
+        return true;
+    if (QWidget *field = remembered(); field && !runCheck(field))
+        return false;
+    return !settle_ || settle_();
+}
+
+bool FieldValidation::settleAll()
+{
+    const QList<FieldValidation *> all = live();
+    for (FieldValidation *v : all) {
+        if (!live().contains(v))
+            continue; // gone with a window an earlier save closed
+        const QPointer<QWidget> window = v->window_;
+        if (v->settle())
+            continue;
+        if (window) {
+            window->window()->activateWindow();
+            if (auto *sub = window->parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+                sub->setFocus();
+        }
+        return false;
+    }
+    return true;
+}
 
 void FieldValidation::setValidator(QWidget *field, Check check)
 {
@@ -146,8 +200,16 @@ bool FieldValidation::eventFilter(QObject *watched, QEvent *event)
         return leaving(clickFocusTarget(w));
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && currentField() && within(w, currentField()))
-            return !validateCurrent();
+        QWidget *field = currentField();
+        if ((key != Qt::Key_Tab && key != Qt::Key_Backtab) || !field || !within(w, field))
+            return false;
+        const QPointer<QWidget> left = field;
+        if (!runCheck(field))
+            return true;
+        // A save that ran on leaving never moves the focus: Tab goes on from
+        // the field that was left.
+        if (left && left->isEnabled() && left->isVisible() && !within(QApplication::focusWidget(), left))
+            left->setFocus(Qt::OtherFocusReason);
         return false;
     }
     case QEvent::Shortcut:

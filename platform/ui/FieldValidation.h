@@ -45,6 +45,19 @@ public:
     // The registered field that holds the focus (or contains the focus widget).
     QWidget *currentField() const;
 
+    // What else the window keeps typed beside its fields' checks (an edited
+    // record saved by a button): saves it or asks; false keeps the user in.
+    void setSettle(Check settle);
+    // Saves what is typed in the window: the check of the field the window's
+    // focus is in (also while another window is active), then its settle.
+    // False when a check refused or the user chose to stay.
+    bool settle();
+    // settle() of every window that watches its fields, before what would
+    // drop typed text: a new login, the program's end, another window
+    // opened from the menu. False at the first window that keeps the user in
+    // (it is brought to the front).
+    static bool settleAll();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -53,7 +66,10 @@ private:
     bool pressOnWindow(QMouseEvent *press);
     bool runCheck(QWidget *field);
 
+    QWidget *remembered() const;
+
     QPointer<QWidget> window_;
+    Check settle_;
     QHash<QWidget *, Check> checks_;
     QSet<QWidget *> noValidation_;
     QSet<QWidget *> closers_;

@@ -17,6 +17,7 @@
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/ui/StudioMessages.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
@@ -126,7 +127,21 @@ frmDocPacient::frmDocPacient(QWidget *parent) : QWidget(parent)
     // Opened for the user logged in (his name, his rights, his centre's
     // patients): another login closes it, to be opened anew for the new user.
     if (core::ui::frmMDIMain *main = core::ui::frmMDIMain::instance())
-        connect(main, &core::ui::frmMDIMain::loggedInAgain, this, &frmDocPacient::closeRegister);
+        connect(main, &core::ui::frmMDIMain::loggedInAgain, this, [this] {
+            // What was typed was saved as its user before the login.
+            m_closingForLogin = true;
+            closeRegister();
+            m_closingForLogin = false;
+        });
+}
+
+void frmDocPacient::closeEvent(QCloseEvent *e)
+{
+    if (!m_closingForLogin && !m_validation->settle()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void frmDocPacient::closeRegister()

@@ -100,6 +100,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // Closing (its button, the title bar, the main window's end) saves the
+    // typed record first; a refused save keeps the window open.
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     // Places a control by its design rectangle in twips.
@@ -200,6 +203,7 @@ private:
     bool ProtocolEdited = false;
     std::optional<std::pair<qint64, QString>> m_edited; // key and tab caption of the edited protocol
     QPointer<QMdiSubWindow> m_sub;
+    bool m_closingForLogin = false; // the new login's close: saved before the login
 };
 
 } // namespace tv::protocols

@@ -195,6 +195,7 @@ void frmREDORE::rowChanged()
     if (inRowChange_)
         return;
     DetailFill fill = DetailFill::Shown;
+    qint64 saveTo = 0;
     {
         QScopedValueRollback guard(inRowChange_, true);
         db::Recordset rs = items();
@@ -208,13 +209,34 @@ void frmREDORE::rowChanged()
             showNoItem();
             return;
         }
-        ChangeNazev = cellText(ColNazev) + QStringLiteral(", (") + cellText(ColKatal) + QLatin1Char(')');
-        Combo1->hide();
-        if (const qint64 key = currentKey())
-            fill = fillDetail(key);
+        const qint64 key = currentKey();
+        if (detailTyped() && key != detailKey_) {
+            saveTo = key;
+        } else {
+            ChangeNazev = cellText(ColNazev) + QStringLiteral(", (") + cellText(ColKatal) + QLatin1Char(')');
+            Combo1->hide();
+            // The same row shown again keeps what is typed in its boxes.
+            if (key && !(key == detailKey_ && detailTyped()))
+                fill = fillDetail(key);
+            followIssue();
+        }
         // Setting the same cell again would redo the user's selection.
         if (grid_->col() != ColNazev)
             grid_->setCol(ColNazev);
+    }
+    if (saveTo != 0) {
+        // Another row chosen while the detail holds typed text: saved into the
+        // row it was filled from, then the chosen row shows; a refused save
+        // keeps the typed row current.
+        const qint64 typedKey = detailKey_;
+        if (!saveDetail(saveTo)) {
+            QScopedValueRollback guard(inRowChange_, true);
+            db::Recordset rs = items();
+            if (detailKey_ == typedKey && rs.find(QStringLiteral("nom = ") + QString::number(typedKey)))
+                grid_->setRecordRow(rs.currentPosition());
+            showPosition();
+        }
+        return;
     }
     if (fill == DetailFill::Gone) {
         // Deleted on another PC: said, and the list read again.
@@ -360,6 +382,12 @@ int frmREDORE::ask(const QString &prompt, const QString &title)
     return tv::ui::MsgBox(prompt, tv::ui::mb::OKCancel | tv::ui::mb::Question, title);
 }
 
+int frmREDORE::askYesNoCancel(const QString &prompt)
+{
+    ownDialog_ = true;
+    return tv::ui::MsgBox(prompt, tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Sklad"));
+}
+
 void frmREDORE::cmdArchVyd_Click()
 {
     openArchive(store());
@@ -371,6 +399,18 @@ void frmREDORE::cmdSklady_Click()
     // a store chosen there opens in a new window.
     core::globals().StoreFromOrder = false;
     done(QDialog::Rejected);
+}
+
+void frmREDORE::done(int result)
+{
+    if (!closing_) {
+        QScopedValueRollback guard(closing_, true);
+        if (detailTyped() && !saveDetail(detailKey_))
+            return;
+        if (!settleBookings())
+            return;
+    }
+    QDialog::done(result);
 }
 
 void frmREDORE::cmdClose_Click()
@@ -449,8 +489,17 @@ void frmREDORE::connectControls()
     validation_->setValidator(TypBal1, [this] {
         if (!receiptQuantityRead(TypBal1))
             return false;
-        cmdSave_Click();
+        saveDetail(detailKey_);
         return true;
+    });
+    // As typed, a decimal point shows as the comma: "1.5" is 1,5. Blanks
+    // stay: they group thousands and set a unit apart ("1 000", "6 ks").
+    connect(TypBal1, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!text.contains(QLatin1Char('.')))
+            return;
+        const int cursor = TypBal1->cursorPosition();
+        TypBal1->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+        TypBal1->setCursorPosition(cursor);
     });
     validation_->setValidator(TypBal2, [this] { return receiptQuantityRead(TypBal2); });
     // Closing saves nothing: a refused value does not keep the user in.
@@ -489,7 +538,7 @@ bool frmREDORE::eventFilter(QObject *watched, QEvent *e)
             // Enter moves on as Tab does, leaving the box as Tab leaves it.
             if (!receiptQuantityRead(TypBal1))
                 return true;
-            cmdSave_Click();
+            saveDetail(detailKey_);
             TypBal2->setFocus(Qt::TabFocusReason);
             return true;
         } else if (box == TypBal2 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {

@@ -167,6 +167,11 @@ public:
                 *cmdKalendar2 = nullptr;
     tipmora::TipmoraCmd *TipmoraCmd1 = nullptr;
 
+    // Every road that closes the window ("Zavřít", "Sklady", Esc, the title
+    // bar) saves the typed detail first and asks about an open receipt or
+    // issue; a refused save or the user's "Storno" keeps the window open.
+    void done(int result) override;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -196,6 +201,15 @@ private:
     void setDetailLocked(bool noItem);
     ItemDetail detail() const;
     bool validateDate();
+    // The detail boxes written into the row they were filled from, the focus
+    // left where it is; then the list read again with `showAfter` current.
+    // True when saved or nothing was typed.
+    bool saveDetail(qint64 showAfter);
+    // The detail differs from what the boxes were filled with.
+    bool detailTyped() const { return detailKey_ != 0 && detail() != shownItem_; }
+    // An open receipt or issue with a quantity typed: booked on the user's
+    // "Ano", dropped on "Ne"; false on "Storno" or a refused booking.
+    bool settleBookings();
     void closeReceipt(bool disableOk);
     // A receipt box left: its quantity checked and shown grouped; refused: said, "0,00".
     // A receipt box's quantity by the rule: shown grouped, or refused with
@@ -204,6 +218,9 @@ private:
     // The quantity shown grouped when the rule reads it; else left as typed.
     void showReceiptQuantity(QLineEdit *box);
     void hideIssuePanel();
+    // An open issue follows the row current in the grid: its item boxes show
+    // that row, what the user typed stays.
+    void followIssue();
     QString cellText(int column) const;
     void connectPickControls();
     void syncSelRecords();
@@ -219,6 +236,7 @@ private:
     void say(const QString &message);
     void sayDbError(const db::DbError &error);
     int ask(const QString &prompt, const QString &title);
+    int askYesNoCancel(const QString &prompt);
 
     std::unique_ptr<db::DataControl> adodc1_;
     db::RecordsetModel *model_ = nullptr;
@@ -229,9 +247,10 @@ private:
     qint64 detailKey_ = 0; // the item the detail boxes were filled from
     bool noItem_ = false;  // the detail shows no item and is locked
     ItemDetail shownItem_;  // what they were filled with (the guard of the save)
-    qint64 receiptKey_ = 0;
+    qint64 receiptKey_ = 0; // the receipt is open (it books the row current when completed)
     qint64 issueKey_ = 0;
     bool ownDialog_ = false;
+    bool closing_ = false;
     // Runs a check of a typed value, which says in a message box of its own
     // why it refuses: the activation as that box closes is no activation of
     // the window (which would move the focus to the grid). True: accepted.

@@ -6,6 +6,8 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/WindowFit.h"
+#include "core/TypedNumber.h"
+#include "platform/ui/UiService.h"
 #include "store/Bookings.h"
 
 #include <QCoreApplication>
@@ -51,7 +53,8 @@ void frmREDORE::completeReceipt()
             return;
         }
     }
-    const qint64 key = receiptKey_ != 0 ? receiptKey_ : currentKey();
+    // The receipt is booked to the item current now, the one on screen.
+    const qint64 key = currentKey();
     if (key != 0) {
         try {
             const Booking booked = bookReceipt(connectionString, table_, key, TypBal1->text(), TypBal2->text());
@@ -161,6 +164,50 @@ void frmREDORE::Command4_Click()
 {
     hideIssuePanel();
     grid_->view()->setFocus();
+}
+
+void frmREDORE::followIssue()
+{
+    if (issueKey_ == 0 || Frame5->isHidden())
+        return;
+    issueKey_ = currentKey();
+    if (issueKey_ == 0) {
+        hideIssuePanel();
+        return;
+    }
+    txtNazevVydej->setText(cellText(ColNazev));
+    txtKatalVydej->setText(cellText(ColKatal));
+    txtMira->setText(cellText(ColMira));
+}
+
+bool frmREDORE::settleBookings()
+{
+    const auto typed = [](QLineEdit *a, QLineEdit *b) {
+        QString refusal;
+        for (QLineEdit *box : {a, b}) {
+            const std::optional<core::TypedNumber> q = core::typedQuantity(box->text(), refusal);
+            if (!q || q->whole != u"0" || q->decimals.count(QLatin1Char('0')) != q->decimals.size())
+                return true;
+        }
+        return false;
+    };
+    // Asked once per open booking; "Ano" books it, and a booking that is
+    // refused or fails keeps it open (said) and the window with it.
+    const auto settle = [this](const QString &question, qint64 &openKey, void (frmREDORE::*book)()) {
+        const int answer = askYesNoCancel(question);
+        if (answer == tv::ui::vb::Cancel)
+            return false;
+        if (answer == tv::ui::vb::Yes)
+            (this->*book)();
+        return answer != tv::ui::vb::Yes || openKey == 0;
+    };
+    if (receiptKey_ != 0 && typed(TypBal1, TypBal2)
+        && !settle(QStringLiteral("Příjem není uložen. Uložit ho?"), receiptKey_, &frmREDORE::completeReceipt))
+        return false;
+    if (issueKey_ != 0 && Frame5->isVisible() && typed(Text10, Text11)
+        && !settle(QStringLiteral("Výdej není uložen. Uložit ho?"), issueKey_, &frmREDORE::cmdSaveVydej_Click))
+        return false;
+    return true;
 }
 
 void frmREDORE::hideIssuePanel()

@@ -53,12 +53,18 @@ void frmREDORE::Command2_Click()
 
 bool frmREDORE::validateDate()
 {
-    cmdSave_Click();
+    saveDetail(detailKey_);
     // A text that is no date keeps the focus in the box.
     return dateBoxValue(Text3->text()).has_value();
 }
 
 void frmREDORE::cmdSave_Click()
+{
+    if (saveDetail(detailKey_))
+        grid_->view()->setFocus();
+}
+
+bool frmREDORE::saveDetail(qint64 showAfter)
 {
     // The boxes go back into the row they were filled from, never into another.
     const qint64 key = detailKey_;
@@ -66,12 +72,12 @@ void frmREDORE::cmdSave_Click()
         // Texts typed for an item that is gone are not dropped without a word.
         if (detail() != shownItem_)
             say(QStringLiteral("Položka již neexistuje."));
-        return;
+        return key == 0;
     }
     // A price the rule refuses stops the save; the box keeps it to be mended.
     if (!checked([this] { return core::ui::takeTypedAmount(Text9, shownItem_.cena); })) {
         core::ui::focusRefused(Text9);
-        return;
+        return false;
     }
     for (QLineEdit *b : {Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9})
         b->setText(core::trimBlanks(b->text()));
@@ -82,15 +88,16 @@ void frmREDORE::cmdSave_Click()
             // The boxes stay to mend the date, or to save again once the other PC is done.
             if (saved.message != QStringLiteral("Špatný formát datumu.") && saved.message != db::rowsInUseMessage())
                 reloadItems(0);
-            return;
+            return false;
         }
     } catch (const db::DbError &e) {
         sayDbError(e);
-        return;
+        return false;
     }
+    shownItem_ = detail();
     items().setSort(QStringLiteral("nazev"));
-    reloadItems(key);
-    grid_->view()->setFocus();
+    reloadItems(showAfter);
+    return true;
 }
 
 void frmREDORE::cmdDelete_Click()

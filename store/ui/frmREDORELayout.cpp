@@ -169,6 +169,10 @@ void frmREDORE::buildDetailPanel(QWidget *parent)
     f4->addWidget(TypBal2, 1, 2);
     f4->addWidget(cmdOk, 1, 3);
     g->addWidget(Frame4, r, 0, 1, 3);
+    // Tab goes through the detail in the item's order, then to the receipt.
+    QWidget *const order[] = {Text4, Text8, Text5, Text2, Text6, Text7, Text9, Text3, TypBal1, TypBal2, cmdOk};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void frmREDORE::buildIssuePanel(QWidget *parent)

@@ -87,8 +87,7 @@ TEST_F(TypedBoxes, ARefusedValueStaysTypedAndStopsItsSave)
         std::function<QString(QWidget *)> stored;  // what the save writes
         const char *mended;                        // stored after "2,5" typed and the same click
     } rows[] = {
-        {"Sklad, příjem: balení", openReceipt, "TypBal1", "cmdOk", [&](QWidget *) { return workValue(aceton.arg("KUS_PR")); }, "14.5"},
-        {"Sklad, příjem: kusů", openReceipt, "TypBal2", "cmdOk", [&](QWidget *) { return workValue(aceton.arg("KUS_PR")); }, "17"},
+        {"Sklad, příjem: kusů", openReceipt, "TypBal2", "cmdOk", [&](QWidget *) { return workValue(aceton.arg("KUS_PR")); }, "14.5"},
         {"Sklad: cena", [&] { return openStore(); }, "Text9", "cmdSave",
          [&](QWidget *) { return workValue(aceton.arg("CENA")); }, "2,50"},
         {"Plány grantů: poskytnuto", [&] { return openGrants(); }, "Text5", "cmdSave",
@@ -138,5 +137,29 @@ TEST_F(TypedBoxes, ARefusedValueStaysTypedAndStopsItsSave)
         for (const tv::ui::UiCall &c : ui_.callsOf(UiCallKind::MsgBox))
             ADD_FAILURE() << c.prompt.toStdString();
         EXPECT_EQ(r.stored(w.get()), QString::fromUtf8(r.mended));
+    }
+}
+
+// The packages box of a receipt shows a decimal point as the comma as it is
+// typed: "1.5" reads 1,5 (1,50 once left); blanks group thousands.
+TEST_F(TypedBoxes, ReceiptPackagesTakeThePointAsTheCommaAsTyped)
+{
+    login(QStringLiteral("admin"));
+    const std::unique_ptr<QWidget> w = openStore();
+    userClick(named<QPushButton>(w.get(), "cmdPrijem"));
+    auto *packages = named<QLineEdit>(w.get(), "TypBal1");
+    ASSERT_EQ(QApplication::focusWidget(), packages);
+    const struct {
+        const char *typed, *shown, *left;
+    } rows[] = {{"1.5", "1,5", "1,50"}, {"1 234", "1 234", "1 234,00"}, {"2", "2", "2,00"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.typed);
+        userClick(packages);
+        packages->selectAll();
+        tv::test::typeText(packages, QString::fromUtf8(r.typed));
+        EXPECT_EQ(packages->text(), QString::fromUtf8(r.shown));
+        tv::test::pressKey(packages, Qt::Key_Tab);
+        EXPECT_EQ(packages->text(), QString::fromUtf8(r.left));
+        EXPECT_EQ(QApplication::focusWidget(), named<QLineEdit>(w.get(), "TypBal2"));
     }
 }

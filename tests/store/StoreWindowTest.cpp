@@ -266,7 +266,7 @@ TEST_F(StoreWindow, ReceiptTypedIntoTheBoxes)
     EXPECT_TRUE(w->cmdOk->isEnabled());
     EXPECT_EQ(w->TypBal1->selectedText(), "0,00");
     type("1.5");
-    EXPECT_EQ(w->TypBal1->text(), "1.5"); // read when the box is left, as typed
+    EXPECT_EQ(w->TypBal1->text(), "1,5"); // the point shows as the comma as it is typed
     key(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->TypBal2);
     EXPECT_EQ(w->TypBal1->text(), "1,50");
@@ -419,10 +419,10 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
         {u"12,-", "12,00", "2055.968", nullptr},
         {u"+5", "5,00", "2065.968", nullptr},
         {u"1.5", "1,50", "2068.968", nullptr},
-        {u"1.234", "1.234", nullptr, "1 234 nebo 1,234"}, // kept as typed, to be mended
-        {u"\u221212", "-12,00", "2044.968", nullptr}, // a negative receipt lowers the balance
-        {u"-12", "-12,00", "2020.968", nullptr},
-        {u"6ks", "6ks", nullptr, "nelze přečíst"},
+        {u"1.234", "1,234", "2071.436", nullptr}, // the point shows as the comma as it is typed
+        {u"\u221212", "-12,00", "2047.436", nullptr}, // a negative receipt lowers the balance
+        {u"-12", "-12,00", "2023.436", nullptr},
+        {u"6ks", "6ks", nullptr, "nelze přečíst"}, // kept as typed, to be mended
     };
     QString booked = "12.5";
     for (const auto &r : rows) {
@@ -461,7 +461,7 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
     userClick(w->cmdSaveVydej);
     EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBox).isEmpty());
     EXPECT_FALSE(w->Frame5->isVisible());
-    EXPECT_EQ(balance(aceton_), "-479.032");
+    EXPECT_EQ(balance(aceton_), "-476.564");
     EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD"), "1 000 x 2,5 kg");
     // A negative issue, a return, raises the balance and is recorded as typed.
     userClick(w->cmdVydej);
@@ -472,23 +472,25 @@ TEST_F(StoreWindow, TheReceiptsPackagesBoxTakesQuantitiesAsUsersTypeThem)
     EXPECT_FALSE(w->Frame5->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM CHEM_VYD"), 2);
     EXPECT_EQ(text("SELECT KUS_VY FROM CHEM_VYD ORDER BY NOM DESC LIMIT 1"), "\u2212" "2 x 1");
-    EXPECT_EQ(balance(aceton_), "-477.032");
+    EXPECT_EQ(balance(aceton_), "-474.564");
 }
 
-// "1.234" in "balení" is refused as the box is left for "kusů": said, kept
-// as typed with the focus, and the pieces are never booked alone (where the
-// box used to be reset to "0,00" and the pieces booked, 12,5 -> 13,5).
+// A count the rule refuses in "balení" ("1.234" shows as 1,234 as it is
+// typed; "1,2,3" reads no way) is refused as the box is left for "kusů":
+// said, kept as typed with the focus, and the pieces are never booked alone
+// (where the box used to be reset to "0,00" and the pieces booked, 12,5 -> 13,5).
 TEST_F(StoreWindow, ARefusedPackagesCountStopsTheReceipt)
 {
     auto w = open(); // Aceton, 12.5
     userClick(w->cmdPrijem);
-    type("1.234");
+    type("1.2.3");
+    EXPECT_EQ(w->TypBal1->text(), "1,2,3");
     for (QWidget *leftFor : {static_cast<QWidget *>(w->TypBal2), static_cast<QWidget *>(w->cmdOk)}) {
         ui_.clear();
         userClick(leftFor);
         ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
-        EXPECT_TRUE(ui_.last().prompt.contains("1 234 nebo 1,234")) << ui_.last().prompt.toStdString();
-        EXPECT_EQ(w->TypBal1->text(), "1.234");
+        EXPECT_TRUE(ui_.last().prompt.contains("nelze přečíst")) << ui_.last().prompt.toStdString();
+        EXPECT_EQ(w->TypBal1->text(), "1,2,3");
         EXPECT_EQ(QApplication::focusWidget(), w->TypBal1);
         EXPECT_EQ(balance(aceton_), "12.5");
     }

@@ -7,6 +7,7 @@
 #include "core/commands/ui/frmKalendar.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
 
@@ -366,6 +367,9 @@ void runIfAllowed(Action action, bool allowed)
         showError(rightsRefusedMessage());
         return;
     }
+    // What is typed in the open windows is saved before another one opens.
+    if (!tv::ui::FieldValidation::settleAll())
+        return;
     runChecked(action);
 }
 

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -346,11 +347,62 @@ void frmGrantPlan::FillGrantGrid()
 void frmGrantPlan::rowColChange()
 {
     if (!gridLoading_) {
+        // Another row chosen with the grant on screen typed over: saved to
+        // that grant or dropped as the user says; "Storno" keeps its row.
+        const int row = grid_->row();
+        const QString chosen = row >= 1 && row < grid_->rows() ? grid_->textMatrix(row, ColGrant) : QString();
+        if (chosen != shownGrant_ && grantTyped()) {
+            const bool settled = settleTyped();
+            if (settled)
+                FillGrantGrid(); // the saved values in their row
+            gridLoading_ = true;
+            selectGrant(settled ? chosen : shownGrant_);
+            gridLoading_ = false;
+            if (!settled) {
+                showDocumentCount();
+                return;
+            }
+        }
         gridLoading_ = true;
         ShowGrantRow(false);
         gridLoading_ = false;
     }
     showDocumentCount();
+}
+
+QStringList frmGrantPlan::boxTexts() const
+{
+    QStringList texts;
+    for (QLineEdit *e : {Text4, Text8, Text5, Text2, Text7, Text9, Text3, Text1, Text6})
+        texts << e->text();
+    texts << (Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return texts;
+}
+
+bool frmGrantPlan::grantTyped() const
+{
+    return register_ && register_->rights().editGrants && !shownGrant_.isEmpty() && boxTexts() != shownBoxes_;
+}
+
+bool frmGrantPlan::settleTyped()
+{
+    if (settling_ || !grantTyped())
+        return true;
+    QScopedValueRollback guard(settling_, true);
+    const int answer = tv::ui::MsgBox(QStringLiteral("Změny GRANTu %1 nejsou uloženy. Uložit je?").arg(shownGrant_),
+                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("GRANTY"));
+    if (answer == tv::ui::vb::Cancel)
+        return false;
+    if (answer == tv::ui::vb::Yes)
+        return saveGrant() == SaveResult::Saved;
+    return true;
+}
+
+void frmGrantPlan::done(int result)
+{
+    if (!settleTyped())
+        return;
+    QDialog::done(result);
 }
 
 void frmGrantPlan::showDocumentCount()
@@ -367,6 +419,14 @@ void frmGrantPlan::showDocumentCount()
 }
 
 void frmGrantPlan::ShowGrantRow(bool clear)
+{
+    fillGrantRow(clear);
+    shownBoxes_ = boxTexts();
+    const int row = grid_->row();
+    shownGrant_ = !clear && row >= 1 && row < grid_->rows() ? grid_->textMatrix(row, ColGrant) : QString();
+}
+
+void frmGrantPlan::fillGrantRow(bool clear)
 {
     const bool editable = register_ && register_->rights().editGrants;
     if (clear) {
@@ -500,13 +560,27 @@ void frmGrantPlan::cmdEdit_Click()
 
 void frmGrantPlan::cmdSave_Click()
 {
-    if (!mayEdit() || !validation_->validateCurrent())
+    if (saveGrant() == SaveResult::Stopped)
         return;
+    FillGrantGrid();
+    gridLoading_ = true;
+    if (grid_->rows() > 1)
+        grid_->setRow(1);
+    selectGrant(Text4->text());
+    gridLoading_ = false;
+    ShowGrantRow(false);
+    FocusGrantRow();
+}
+
+frmGrantPlan::SaveResult frmGrantPlan::saveGrant()
+{
+    if (!mayEdit() || !validation_->validateCurrent())
+        return SaveResult::Stopped;
     // A refused amount stops the save; its box keeps the typed text.
     for (QLineEdit *box : {Text5, Text8}) {
         if (!formatAmountBox(box)) {
             tv::core::ui::focusRefused(box);
-            return;
+            return SaveResult::Stopped;
         }
     }
     GrantValues v;
@@ -522,18 +596,13 @@ void frmGrantPlan::cmdSave_Click()
     v.agentura = Text9->text();
     CommandOutcome outcome;
     if (!withConnection([&](tv::db::Connection &c) { outcome = register_->save(c, v); }))
-        return;
+        return SaveResult::Stopped;
     showOutcome(outcome);
     if (outcome.kind == CommandOutcome::Ignored || outcome.kind == CommandOutcome::NoRights)
-        return;
-    FillGrantGrid();
-    gridLoading_ = true;
-    if (grid_->rows() > 1)
-        grid_->setRow(1);
-    selectGrant(Text4->text());
-    gridLoading_ = false;
-    ShowGrantRow(false);
-    FocusGrantRow();
+        return SaveResult::Stopped;
+    // Written, or refused with the rows read anew: the boxes follow the grid.
+    shownBoxes_ = boxTexts();
+    return outcome.ok() ? SaveResult::Saved : SaveResult::Reread;
 }
 
 void frmGrantPlan::cmdDelete_Click()

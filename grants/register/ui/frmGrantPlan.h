@@ -63,6 +63,11 @@ public:
     void Check2_Click();
     void Check3_Click();
 
+public:
+    // Every road that closes the window ("Zavřít", Esc, the title bar) asks
+    // about typed values first.
+    void done(int result) override;
+
 private:
     void buildControls();
     void applyModeAndRights();
@@ -78,6 +83,19 @@ private:
     // False after the message when the box holds an amount the rule refuses.
     bool formatAmountBox(QLineEdit *box);
     bool mayEdit();
+    // What the boxes hold (the archive mark last), and whether it differs from
+    // what the current row filled them with.
+    QStringList boxTexts() const;
+    bool grantTyped() const;
+    // Typed values of the grant on screen, before they would go: saved on
+    // "Ano", dropped on "Ne"; false on "Storno" or a refused save.
+    bool settleTyped();
+    // The save of the boxes to the grant they show: stopped before writing
+    // (rights, a refused box), written, or refused by the register with the
+    // rows to be read anew.
+    enum class SaveResult { Stopped, Saved, Reread };
+    SaveResult saveGrant();
+    void fillGrantRow(bool clear);
     // Runs a command on a fresh connection; a database error becomes a message.
     bool withConnection(const std::function<void(tv::db::Connection &)> &work);
     void showOutcome(const CommandOutcome &outcome);
@@ -87,6 +105,9 @@ private:
     tv::ui::FieldValidation *validation_ = nullptr;
     QList<GrantRow> shown_;
     bool gridLoading_ = false;
+    QStringList shownBoxes_;   // the boxes as the current row filled them
+    QString shownGrant_;   // that row's grant
+    bool settling_ = false;
     EditPanelState loadPanel_;
 
 public:
