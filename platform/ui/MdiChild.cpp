@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -81,7 +82,65 @@ void bringForward(QWidget *window)
     top->activateWindow();
 }
 
+// Frames made smaller than they asked for, to fit the area's visible part,
+// grow back toward that size as the area grows (the main window maximised).
+class AreaGrowth : public QObject {
+public:
+    explicit AreaGrowth(QMdiArea *area) : QObject(area), area_(area) { area->viewport()->installEventFilter(this); }
+
+    static AreaGrowth *of(QMdiArea *area)
+    {
+        if (auto *g = area->findChild<AreaGrowth *>(QString(), Qt::FindDirectChildrenOnly))
+            return g;
+        return new AreaGrowth(area);
+    }
+
+    void remember(QMdiSubWindow *frame, QSize wanted)
+    {
+        const QSize before = wanted_.value(frame);
+        wanted_.insert(frame, before.isValid() ? before.expandedTo(wanted) : wanted);
+        connect(frame, &QObject::destroyed, this, [this, frame] { wanted_.remove(frame); }, Qt::UniqueConnection);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            grow();
+        return false;
+    }
+
+private:
+    void grow()
+    {
+        const QSize room = area_->viewport()->size();
+        for (auto it = wanted_.begin(); it != wanted_.end();) {
+            QMdiSubWindow *frame = it.key();
+            if (frame->isMaximized() || frame->isMinimized() || !frame->isVisible()) {
+                ++it;
+                continue;
+            }
+            const QSize size = it.value().boundedTo(room).expandedTo(frame->size());
+            if (size != frame->size()) {
+                frame->resize(size);
+                frame->move(std::max(0, std::min(frame->x(), room.width() - size.width())),
+                            std::max(0, std::min(frame->y(), room.height() - size.height())));
+            }
+            it = size == it.value() ? wanted_.erase(it) : std::next(it);
+        }
+    }
+
+    QMdiArea *area_;
+    QHash<QMdiSubWindow *, QSize> wanted_;
+};
+
 } // namespace
+
+void growWithArea(QMdiSubWindow *frame, QSize wanted)
+{
+    if (QMdiArea *area = frame ? frame->mdiArea() : nullptr)
+        AreaGrowth::of(area)->remember(frame, wanted);
+}
 
 QMdiSubWindow *mdiFrameOf(const QWidget *content)
 {
@@ -114,8 +173,10 @@ void showInFront(QWidget *window)
             QSize least = frame->minimumSizeHint();
             if (const QWidget *content = frame->widget())
                 least = least.expandedTo(content->minimumSize() + (frame->size() - content->size()));
-            if (frame->width() > room.width() || frame->height() > room.height())
+            if (frame->width() > room.width() || frame->height() > room.height()) {
+                growWithArea(frame, frame->size());
                 frame->resize(frame->size().boundedTo(room).expandedTo(least));
+            }
             frame->move(std::min(frame->x(), room.width() - frame->width()),
                         std::min(frame->y(), room.height() - frame->height()));
         }

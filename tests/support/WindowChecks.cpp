@@ -497,9 +497,6 @@ QStringList boxStartFaults(const QWidget *root)
         const auto *e = qobject_cast<const QLineEdit *>(w);
         if (!e || e->hasFocus() || e->echoMode() != QLineEdit::Normal || e->cursorPosition() == 0)
             continue;
-        // A folder's path shows its end: the folder chosen.
-        if (e->text().contains(u'/') && !e->text().contains(u' '))
-            continue;
         if (e->fontMetrics().horizontalAdvance(e->displayText()) > lineEditRoom(e) + kSlack)
             out << QStringLiteral("%1: shows the end of '%2'").arg(widgetPath(e), shortText(e->displayText()));
     }
