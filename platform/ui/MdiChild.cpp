@@ -86,12 +86,17 @@ void bringForward(QWidget *window)
 // grow back toward that size as the area grows (the main window maximised).
 class AreaGrowth : public QObject {
 public:
-    explicit AreaGrowth(QMdiArea *area) : QObject(area), area_(area) { area->viewport()->installEventFilter(this); }
+    explicit AreaGrowth(QMdiArea *area) : QObject(area), area_(area)
+    {
+        setObjectName(QLatin1String(kName));
+        area->viewport()->installEventFilter(this);
+    }
 
+    // The area's one (found by name: the class has no meta-object of its own).
     static AreaGrowth *of(QMdiArea *area)
     {
-        if (auto *g = area->findChild<AreaGrowth *>(QString(), Qt::FindDirectChildrenOnly))
-            return g;
+        if (QObject *g = area->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
+            return static_cast<AreaGrowth *>(g);
         return new AreaGrowth(area);
     }
 
@@ -99,7 +104,6 @@ public:
     {
         const QSize before = wanted_.value(frame);
         wanted_.insert(frame, before.isValid() ? before.expandedTo(wanted) : wanted);
-        connect(frame, &QObject::destroyed, this, [this, frame] { wanted_.remove(frame); }, Qt::UniqueConnection);
     }
 
 protected:
@@ -113,23 +117,33 @@ protected:
 private:
     void grow()
     {
+        if (wanted_.isEmpty())
+            return;
+        // Only the frames the area still holds: one being destroyed is gone
+        // from its list before it is gone.
+        const QList<QMdiSubWindow *> frames = area_->subWindowList();
+        QHash<QMdiSubWindow *, QSize> still;
         const QSize room = area_->viewport()->size();
-        for (auto it = wanted_.begin(); it != wanted_.end();) {
-            QMdiSubWindow *frame = it.key();
-            if (frame->isMaximized() || frame->isMinimized() || !frame->isVisible()) {
-                ++it;
+        for (QMdiSubWindow *frame : frames) {
+            const auto it = wanted_.constFind(frame);
+            if (it == wanted_.cend())
                 continue;
+            if (!frame->isMaximized() && !frame->isMinimized() && frame->isVisible()) {
+                const QSize size = it.value().boundedTo(room).expandedTo(frame->size());
+                if (size != frame->size()) {
+                    frame->resize(size);
+                    frame->move(std::max(0, std::min(frame->x(), room.width() - size.width())),
+                                std::max(0, std::min(frame->y(), room.height() - size.height())));
+                }
+                if (size == it.value())
+                    continue; // grown as asked: done
             }
-            const QSize size = it.value().boundedTo(room).expandedTo(frame->size());
-            if (size != frame->size()) {
-                frame->resize(size);
-                frame->move(std::max(0, std::min(frame->x(), room.width() - size.width())),
-                            std::max(0, std::min(frame->y(), room.height() - size.height())));
-            }
-            it = size == it.value() ? wanted_.erase(it) : std::next(it);
+            still.insert(frame, it.value());
         }
+        wanted_ = still;
     }
 
+    static constexpr const char *kName = "tvAreaGrowth";
     QMdiArea *area_;
     QHash<QMdiSubWindow *, QSize> wanted_;
 };
@@ -153,6 +167,11 @@ QMdiSubWindow *addMdiChild(QMdiArea *area, QWidget *content, Qt::WindowFlags fla
         return frame;
     QMdiSubWindow *frame = area->addSubWindow(content, flags);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // The area gives a new child the size it asks for only as far as its
+    // visible part reaches; the rest comes as the area grows.
+    const QSize wanted = frame->sizeHint().expandedTo(frame->minimumSizeHint());
+    if (frame->width() < wanted.width() || frame->height() < wanted.height())
+        growWithArea(frame, wanted.expandedTo(frame->size()));
     new FrameFollower(frame, content);
     return frame;
 }

@@ -98,6 +98,9 @@ void checkLabel(const QLabel *l, QStringList &out)
 {
     if (l->text().isEmpty() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText)
         return;
+    // Placed wholly outside its parent's area: never seen, so never cut.
+    if (l->parentWidget() && !l->parentWidget()->rect().intersects(l->geometry()))
+        return;
     const QString text = l->buddy() ? withoutMnemonic(l->text()) : l->text();
     const QFontMetrics fm(l->font());
     QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
