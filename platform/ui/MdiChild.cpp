@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace tv::ui {
 
@@ -100,10 +101,12 @@ public:
         return new AreaGrowth(area);
     }
 
-    void remember(QMdiSubWindow *frame, QSize wanted)
+    void remember(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout)
     {
         const QSize before = wanted_.value(frame);
         wanted_.insert(frame, before.isValid() ? before.expandedTo(wanted) : wanted);
+        if (relayout)
+            relayouts_.insert(frame, std::move(relayout));
     }
 
 protected:
@@ -129,6 +132,13 @@ private:
             if (it == wanted_.cend())
                 continue;
             if (!frame->isMaximized() && !frame->isMinimized() && frame->isVisible()) {
+                if (const auto r = relayouts_.constFind(frame); r != relayouts_.cend()) {
+                    r.value()(); // the window lays itself out for the room there is now
+                    if (frame->width() >= it.value().width() && frame->height() >= it.value().height())
+                        continue;
+                    still.insert(frame, it.value());
+                    continue;
+                }
                 const QSize size = it.value().boundedTo(room).expandedTo(frame->size());
                 if (size != frame->size()) {
                     frame->resize(size);
@@ -141,19 +151,22 @@ private:
             still.insert(frame, it.value());
         }
         wanted_ = still;
+        for (auto it = relayouts_.begin(); it != relayouts_.end();)
+            it = wanted_.contains(it.key()) ? std::next(it) : relayouts_.erase(it);
     }
 
     static constexpr const char *kName = "tvAreaGrowth";
     QMdiArea *area_;
     QHash<QMdiSubWindow *, QSize> wanted_;
+    QHash<QMdiSubWindow *, std::function<void()>> relayouts_;
 };
 
 } // namespace
 
-void growWithArea(QMdiSubWindow *frame, QSize wanted)
+void growWithArea(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout)
 {
     if (QMdiArea *area = frame ? frame->mdiArea() : nullptr)
-        AreaGrowth::of(area)->remember(frame, wanted);
+        AreaGrowth::of(area)->remember(frame, wanted, std::move(relayout));
 }
 
 QMdiSubWindow *mdiFrameOf(const QWidget *content)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSize>
+#include <functional>
 #include <Qt>
 
 class QMdiArea;
@@ -19,8 +20,9 @@ QMdiSubWindow *addMdiChild(QMdiArea *area, QWidget *content, Qt::WindowFlags fla
 
 // A child `frame` made smaller than `wanted` (its frame's size) to fit the
 // area's visible part grows back toward `wanted` whenever the area grows
-// (the main window enlarged or maximised), as far as the area has room.
-void growWithArea(QMdiSubWindow *frame, QSize wanted);
+// (the main window enlarged or maximised), as far as the area has room; a
+// window given `relayout` lays itself out for the new room instead.
+void growWithArea(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout = {});
 
 // The MDI frame around `content`, or nullptr when it has none.
 QMdiSubWindow *mdiFrameOf(const QWidget *content);

@@ -208,7 +208,7 @@ void setDesignSize(QWidget *window, QSize size)
     window->resize(withBars.boundedTo(room));
     if (frame) {
         frame->resize(window->size() + decoration);
-        growWithArea(frame, size + decoration);
+        growWithArea(frame, size + decoration, [window, size] { setDesignSize(window, size); });
     }
 }
 

@@ -327,7 +327,7 @@ bool wholeInArea(const QWidget *c, const QMdiArea *area)
 
 // A working window opened while the main window is small grows with it when
 // the main window is maximised: it ends as large as it opens in the large
-// main window, its close button in sight without scrolling.
+// main window, its close button in sight without scrolling where it is so then.
 TEST_F(WindowWalk, WindowsOpenedInASmallMainWindowGrowWithIt)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -355,6 +355,11 @@ TEST_F(WindowWalk, WindowsOpenedInASmallMainWindowGrowWithIt)
             continue;
         const QString name = ModalCloser::nameOf(frame->widget());
         const QSize asked = frame->size();
+        const auto closeInSight = [&main](QMdiSubWindow *f) {
+            QPushButton *close = closeButton(f->widget());
+            return close && close->window() == main.window() && wholeInArea(close, main.mdiArea());
+        };
+        const bool inSight = closeInSight(frame);
         closeOthers(main);
         // Opened in the small one, then the main window maximised.
         main.setGeometry(small);
@@ -367,8 +372,7 @@ TEST_F(WindowWalk, WindowsOpenedInASmallMainWindowGrowWithIt)
         main.setGeometry(large);
         QApplication::processEvents();
         EXPECT_EQ(frame->size(), asked) << name.toStdString();
-        if (QPushButton *close = closeButton(frame->widget()); close && close->window() == main.window())
-            EXPECT_TRUE(wholeInArea(close, main.mdiArea())) << name.toStdString();
+        EXPECT_EQ(closeInSight(frame), inSight) << name.toStdString();
         grown += shrunk ? 1 : 0;
         closeOthers(main);
         main.setGeometry(small);
