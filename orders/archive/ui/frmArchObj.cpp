@@ -280,8 +280,8 @@ void frmArchObj::CreateComboStrediska()
     c->addItems(items);
     c->setCurrentIndex(0);
     // The names whole where they are of a usual length; a longer one shows
-    // its beginning rather than widening the window past a third of the screen.
-    ui::fitBoxToItems(c, ui::screenRoom(this).width() / 3);
+    // its beginning rather than widening the window past half the screen.
+    ui::fitBoxToItems(c, ui::screenRoom(this).width() / 2);
 }
 
 bool frmArchObj::GetDataStrediska(const QString &column, const QString &value)
