@@ -4,20 +4,23 @@
 #include "documents/ProtocolPdf.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+
 using namespace tv;
 
 namespace {
 
+bool isPlain(const QString &name)
+{
+    const QStringView refused = u"<>:\"|?*";
+    return !name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.') && name == name.trimmed()
+           && std::all_of(name.cbegin(), name.cend(), [&](QChar c) { return c.unicode() >= 32 && !refused.contains(c); });
+}
+
 void checkPlain(const QString &name, const QString &from)
 {
-    if (name.isEmpty())
-        return;
-    const auto detail = [&] { return from + u'|' + name; };
-    fuzz::require(!name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.') && name == name.trimmed(),
-                  "not a plain name", detail);
-    const QStringView refused = u"<>:\"|?*";
-    for (const QChar c : name)
-        fuzz::require(c.unicode() >= 32 && !refused.contains(c), "a character not allowed", detail);
+    if (!name.isEmpty())
+        fuzz::require(isPlain(name), "not a plain name", [&] { return from + u'|' + name; });
 }
 
 } // namespace
@@ -27,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = fuzz::textOf(data, size);
     const QString safe = paths::safeFileName(text);
     checkPlain(safe, text);
+    // Only what leaves the folder goes: a plain name ("a..b..c.pdf") stays whole.
+    if (isPlain(text))
+        fuzz::require(safe == text, "a plain name is changed", text);
     fuzz::require(paths::safeFileName(safe) == safe, "a safe name is made safe again otherwise", text);
     const QString pdf = documents::protocolFileName(text);
     if (!pdf.isEmpty()) {

@@ -245,9 +245,9 @@ QString safeFileName(const QString &name)
     for (QChar c : n)
         if (c.unicode() >= 32 && !bad.contains(c))
             out.append(c);
-    // After the characters that go: ".\x01." would otherwise become "..".
-    out.remove(QStringLiteral(".."));
-    // Blanks before a dot would otherwise hide it (" .txt", ". .").
+    // The name stays in its folder: no separator is left, and the leading
+    // dots and blanks go (".", "..", ". ." and the characters removed above
+    // between them, ".\x01."); dots inside a name ("a..b.pdf") stay.
     qsizetype from = 0;
     while (from < out.size() && (out[from] == '.' || out[from].isSpace()))
         ++from;

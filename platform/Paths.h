@@ -81,9 +81,10 @@ QString FixPath(const QString &path);
 // The part after the last "\" or "/".
 QString fileNamePart(const QString &path);
 
-// A file name built from data: the base name only, without any ".." part,
-// leading dots or characters that are not allowed in a file name.
-// Returns "" when nothing usable is left.
+// A file name built from data: the base name only (the part after the last
+// "/" or "\"), without leading dots or blanks (so never "." or "..") and
+// without characters that are not allowed in a file name; the rest as it is
+// ("a..b.pdf" stays). Returns "" when nothing usable is left.
 QString safeFileName(const QString &name);
 
 // True when the file name's extension is one of the document types that may

@@ -321,7 +321,11 @@ ImportOutcome ImportFormFile(const QString &connectionString, const QString &fil
         t.commit();
         return {id, {}, file.cut};
     } catch (const db::DbError &e) {
-        return {0, QStringLiteral("Formulář nebyl importován: ") + e.text(), {}};
+        // A connection that went may have taken the commit with it: no claim
+        // that nothing was imported.
+        const QString head = e.failure() == db::Failure::ConnectionLost ? QStringLiteral("Import formuláře byl přerušen: ")
+                                                                         : QStringLiteral("Formulář nebyl importován: ");
+        return {0, head + e.text(), {}};
     }
 }
 

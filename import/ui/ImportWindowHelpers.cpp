@@ -78,18 +78,24 @@ QString rowInsertErrorText(const RowInsertError &e)
 
 namespace {
 
-// `work`'s failure in `wording` (with the detail as its argument); "" when it ran to its end.
-QString runStep(const std::function<void()> &work, QString (*wording)(const QString &detail))
+using Wording = QString (*)(const QString &detail);
+
+// `work`'s failure in `wording` (with the detail as its argument), or in
+// `lostWording` when the connection to the server went; "" when it ran to its end.
+QString runStep(const std::function<void()> &work, Wording wording, Wording lostWording)
 {
+    const auto worded = [&](const db::DbError &e, const QString &detail) {
+        return (e.failure() == db::Failure::ConnectionLost ? lostWording : wording)(detail);
+    };
     try {
         work();
         return {};
     } catch (const ImportCancelled &) {
         return wording({});
     } catch (const RowInsertError &e) {
-        return wording(rowInsertErrorText(e));
+        return worded(e.error, rowInsertErrorText(e));
     } catch (const db::DbError &e) {
-        return wording(e.text());
+        return worded(e, e.text());
     } catch (const std::exception &e) {
         return wording(QString::fromUtf8(e.what()));
     }
@@ -99,12 +105,12 @@ QString runStep(const std::function<void()> &work, QString (*wording)(const QStr
 
 QString runImportStep(const std::function<void()> &work)
 {
-    return runStep(work, &rolledBackMessage);
+    return runStep(work, &rolledBackMessage, &interruptedMessage);
 }
 
 QString runCheckStep(const std::function<void()> &work)
 {
-    return runStep(work, &checkNotDoneMessage);
+    return runStep(work, &checkNotDoneMessage, &checkNotDoneMessage);
 }
 
 bool showImportOutcome(const frmProgressBuildTree &window, const ImportResult &result, const QString &emptyMessage)

@@ -65,7 +65,8 @@ private:
 QString rowInsertErrorText(const RowInsertError &e);
 
 // Runs `work`; a stop, a refused row, a database or a file error becomes
-// the text "Import byl přerušen, data zůstala beze změny." with its detail.
+// the text "Import byl přerušen, data zůstala beze změny." with its detail
+// (a lost connection: "Import byl přerušen." with it, see interruptedMessage).
 // Empty when `work` ran to its end.
 QString runImportStep(const std::function<void()> &work);
 // The same for a file check: "Kontrola souboru nebyla dokončena." with the

@@ -40,6 +40,11 @@ QString rolledBackMessage(const QString &reason)
     return withReason(QStringLiteral("Import byl přerušen, data zůstala beze změny."), reason);
 }
 
+QString interruptedMessage(const QString &reason)
+{
+    return withReason(QStringLiteral("Import byl přerušen."), reason);
+}
+
 QString checkNotDoneMessage(const QString &reason)
 {
     return withReason(QStringLiteral("Kontrola souboru nebyla dokončena."), reason);
@@ -165,6 +170,7 @@ void frmProgressBuildTree::cmdOk_Click()
     cmdOk_->setEnabled(false);
     progress_.reset();
     notes_.clear();
+    connectionLost_ = false;
     std::optional<ui::HourglassGuard> hourglass(std::in_place);
     try {
         db::Connection conn(connectionString.isEmpty() ? core::ConnStrGranty() : connectionString);
@@ -198,9 +204,11 @@ void frmProgressBuildTree::cmdOk_Click()
     } catch (const RowInsertError &e) {
         outcome_ = Outcome::Failed;
         failure_ = rowInsertErrorText(e);
+        connectionLost_ = e.error.failure() == db::Failure::ConnectionLost;
     } catch (const db::DbError &e) {
         outcome_ = Outcome::Failed;
         failure_ = e.text();
+        connectionLost_ = e.failure() == db::Failure::ConnectionLost;
     } catch (const std::exception &e) {
         outcome_ = Outcome::Failed;
         failure_ = QString::fromUtf8(e.what());
@@ -219,10 +227,14 @@ void frmProgressBuildTree::cmdOk_Click()
     }
     if (outcome_ == Outcome::Refused)
         ui::MsgBoxPos(failure_, ui::mb::Exclamation);
-    // The file check changes nothing: its end is worded as a check's.
+    // The file check changes nothing: its end is worded as a check's. An
+    // import whose connection went may have committed: no claim either way.
     if (outcome_ == Outcome::Stopped || outcome_ == Outcome::Failed) {
         const QString reason = outcome_ == Outcome::Failed ? failure_ : QString();
-        ui::MsgBoxPos(TypAkce == 3 ? checkNotDoneMessage(reason) : rolledBackMessage(reason), ui::mb::Exclamation);
+        ui::MsgBoxPos(TypAkce == 3      ? checkNotDoneMessage(reason)
+                      : connectionLost_ ? interruptedMessage(reason)
+                                        : rolledBackMessage(reason),
+                      ui::mb::Exclamation);
     }
     raise();
     accept();

@@ -97,6 +97,7 @@ private:
     QStringList notes_; // the action's notes, shown after its commit
     Outcome outcome_ = Outcome::NotRun;
     QString failure_;
+    bool connectionLost_ = false; // the failure: the server's connection went
     bool running_ = false;
     bool loaded_ = false;
     bool informed_ = false;
@@ -114,6 +115,10 @@ private:
 // that did not end (both roads that run the check use it): stopped without
 // a reason, failed with the reason on a line of its own.
 QString rolledBackMessage(const QString &reason = {});
+// The message of an import that ended as its connection to the server went:
+// whether its last write reached the server is not known, so it claims
+// nothing about the data; the reason on a line of its own.
+QString interruptedMessage(const QString &reason);
 QString checkNotDoneMessage(const QString &reason = {});
 
 } // namespace tv::import

@@ -3,8 +3,11 @@
 #include "platform/ui/GridFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QSet>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -19,10 +22,14 @@ public:
     explicit ColumnFit(QTableView *view) : QObject(view), view_(view)
     {
         QHeaderView *h = view->horizontalHeader();
-        connect(h, &QHeaderView::sectionResized, this, [this](int section, int, int width) {
-            // A width the program sets is the designed one from now on.
-            if (!fitting_)
+        connect(h, &QHeaderView::sectionResized, this, [this, h](int section, int, int width) {
+            // A width the program sets is the designed one from now on; one
+            // the user drags stays as dragged.
+            if (!fitting_) {
                 designed_.insert(section, width);
+                if (h->underMouse() && QGuiApplication::mouseButtons() != Qt::NoButton)
+                    userSized_.insert(section);
+            }
             fit();
         });
         connect(h, &QHeaderView::geometriesChanged, this, &ColumnFit::fit);
@@ -70,6 +77,26 @@ private:
         return false;
     }
 
+    // The width the widest of the first rows' texts of `column` needs.
+    int contentWidth(int column) const
+    {
+        const QAbstractItemModel *m = view_->model();
+        const int margin = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 2;
+        int widest = 0;
+        for (int r = 0; m && r < std::min(m->rowCount(), 60); ++r) {
+            if (view_->isRowHidden(r) || view_->columnSpan(r, column) > 1)
+                continue;
+            const QModelIndex i = m->index(r, column);
+            const QString text = i.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariant font = i.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view_->font());
+            widest = std::max(widest, fm.horizontalAdvance(text) + margin);
+        }
+        return widest;
+    }
+
     void fit()
     {
         // A view not shown has no width of its own yet: it fits when shown.
@@ -86,9 +113,12 @@ private:
         for (int i = 0; i < h->count(); ++i) {
             if (h->isSectionHidden(i))
                 continue;
-            const int designed = designed_.value(i, h->sectionSize(i));
-            designed_.insert(i, designed);
-            const int heading = h->isHidden() ? 0 : h->sectionSizeHint(i);
+            designed_.insert(i, designed_.value(i, h->sectionSize(i)));
+            // A column of some width shows its heading whole.
+            const bool titled = !h->isHidden()
+                                && !view_->model()->headerData(i, Qt::Horizontal).toString().trimmed().isEmpty();
+            const int heading = titled ? h->sectionSizeHint(i) : 0;
+            const int designed = designed_.value(i) > 0 ? std::max(designed_.value(i), heading) : 0;
             const int floor = std::max(designed - designed / kGridGiveDivisor, heading);
             columns.push_back({i, designed, holdsValues(i) ? 0 : std::max(0, designed - floor)});
             length += designed;
@@ -108,6 +138,21 @@ private:
                 widths[c.section] -= given;
                 overrun -= given;
             }
+        } else if (overrun < 0 && !h->stretchLastSection()) {
+            // Room left in the view: a column whose texts it cuts takes what
+            // they need of it, from the left.
+            int room = -overrun;
+            for (const Column &c : columns) {
+                if (room <= 0)
+                    break;
+                if (c.designed <= 0 || userSized_.contains(c.section))
+                    continue;
+                const int taken = std::min(room, contentWidth(c.section) - c.designed);
+                if (taken > 0) {
+                    widths[c.section] += taken;
+                    room -= taken;
+                }
+            }
         }
         fitting_ = true;
         for (auto it = widths.cbegin(); it != widths.cend(); ++it)
@@ -118,6 +163,7 @@ private:
 
     QTableView *view_;
     QHash<int, int> designed_; // the widths the program set
+    QSet<int> userSized_;      // columns the user gave a width
     bool fitting_ = false;
     bool pending_ = false;
 };

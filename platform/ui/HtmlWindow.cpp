@@ -3,6 +3,7 @@
 
 #include "platform/ui/LocalPageGuard.h"
 #include "platform/ui/MdiChild.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace tv::ui {
@@ -33,6 +36,35 @@ void prepareWebEngine()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
+
+namespace {
+
+// The window's page: its main frame shows the one file loaded into it. A
+// refresh meta, a link or a form of that file goes nowhere; moving within
+// the file (an anchor, a reload) does.
+class ShownFilePage : public QWebEnginePage {
+public:
+    ShownFilePage(QWebEngineProfile *profile, QObject *parent, std::function<void(const QUrl &)> refused)
+        : QWebEnginePage(profile, parent), refused_(std::move(refused))
+    {
+    }
+    void show(const QUrl &file) { file_ = file; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame || (url.isLocalFile() && url.toLocalFile() == file_.toLocalFile()))
+            return true;
+        refused_(url);
+        return false;
+    }
+
+private:
+    QUrl file_;
+    std::function<void(const QUrl &)> refused_;
+};
+
+} // namespace
 
 QRect defaultHtmlWindowGeometry(QSize screenPixels)
 {
@@ -58,7 +90,7 @@ HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
       guard_(new LocalPageGuard(this))
 {
     setObjectName(QStringLiteral("ViewHTML"));
-    auto *page = new QWebEnginePage(profile_, view_);
+    auto *page = new ShownFilePage(profile_, view_, [this](const QUrl &url) { emit navigationRefused(url); });
     page->setUrlRequestInterceptor(guard_);
     if (options.folderFiles)
         guard_->setPrivateFolder(options.privateFolder);
@@ -106,7 +138,7 @@ HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
         address_->setReadOnly(true);
         bar->addWidget(address_);
         connect(view_, &QWebEngineView::urlChanged, address_,
-                [this](const QUrl &url) { address_->setText(url.toLocalFile().isEmpty() ? url.toString() : url.toLocalFile()); });
+                [this](const QUrl &url) { showAddress(url.toLocalFile().isEmpty() ? url.toString() : url.toLocalFile()); });
     }
     if (options.statusBar) {
         statusBar()->setObjectName(QStringLiteral("statusBar"));
@@ -140,6 +172,7 @@ HtmlWindow::HtmlWindow(const HtmlWindowOptions &options, QWidget *parent)
     else
         setFixedSize(size);
     move(pos);
+    plainTextLabels(this);
 }
 
 HtmlWindow::~HtmlWindow()
@@ -153,9 +186,19 @@ void HtmlWindow::load(const QString &file)
     const QFileInfo info(file);
     guard_->setFolder(info.absolutePath());
     const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    if (address_)
-        address_->setText(url.toLocalFile());
+    static_cast<ShownFilePage *>(view_->page())->show(url);
+    showAddress(url.toLocalFile());
     view_->load(url);
+}
+
+void HtmlWindow::showAddress(const QString &address)
+{
+    if (!address_)
+        return;
+    address_->setText(address);
+    // A long path shows from its beginning, as every box does, even when the
+    // box holds the focus: it is read-only.
+    address_->setCursorPosition(0);
 }
 
 void HtmlWindow::printPage()

@@ -4,7 +4,8 @@
 // documents) and are not trusted: each window has an off-the-record profile
 // of its own, JavaScript is off, no remote host is reached, and every request
 // outside the page's folder is blocked (a stored document reaches no other
-// file at all, see HtmlWindowOptions::folderFiles).
+// file at all, see HtmlWindowOptions::folderFiles). The window shows the file
+// it was given: the page never navigates away from it.
 #pragma once
 
 #include "platform/ui/UiService.h"
@@ -52,8 +53,13 @@ public:
 
 signals:
     void pdfWritten(const QString &path, bool success);
+    // The page asked to leave the file shown (a refresh meta, a link, a
+    // form) and stayed: `url` is where it asked to go.
+    void navigationRefused(const QUrl &url);
 
 private:
+    void showAddress(const QString &address);
+
     QWebEngineView *view_;
     QLineEdit *address_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace tv::ui {
 
@@ -81,7 +83,91 @@ void bringForward(QWidget *window)
     top->activateWindow();
 }
 
+// Frames made smaller than they asked for, to fit the area's visible part,
+// grow back toward that size as the area grows (the main window maximised).
+class AreaGrowth : public QObject {
+public:
+    explicit AreaGrowth(QMdiArea *area) : QObject(area), area_(area)
+    {
+        setObjectName(QLatin1String(kName));
+        area->viewport()->installEventFilter(this);
+    }
+
+    // The area's one (found by name: the class has no meta-object of its own).
+    static AreaGrowth *of(QMdiArea *area)
+    {
+        if (QObject *g = area->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
+            return static_cast<AreaGrowth *>(g);
+        return new AreaGrowth(area);
+    }
+
+    void remember(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout)
+    {
+        const QSize before = wanted_.value(frame);
+        wanted_.insert(frame, before.isValid() ? before.expandedTo(wanted) : wanted);
+        if (relayout)
+            relayouts_.insert(frame, std::move(relayout));
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            grow();
+        return false;
+    }
+
+private:
+    void grow()
+    {
+        if (wanted_.isEmpty())
+            return;
+        // Only the frames the area still holds: one being destroyed is gone
+        // from its list before it is gone.
+        const QList<QMdiSubWindow *> frames = area_->subWindowList();
+        QHash<QMdiSubWindow *, QSize> still;
+        const QSize room = area_->viewport()->size();
+        for (QMdiSubWindow *frame : frames) {
+            const auto it = wanted_.constFind(frame);
+            if (it == wanted_.cend())
+                continue;
+            if (!frame->isMaximized() && !frame->isMinimized() && frame->isVisible()) {
+                if (const auto r = relayouts_.constFind(frame); r != relayouts_.cend()) {
+                    r.value()(); // the window lays itself out for the room there is now
+                    if (frame->width() >= it.value().width() && frame->height() >= it.value().height())
+                        continue;
+                    still.insert(frame, it.value());
+                    continue;
+                }
+                const QSize size = it.value().boundedTo(room).expandedTo(frame->size());
+                if (size != frame->size()) {
+                    frame->resize(size);
+                    frame->move(std::max(0, std::min(frame->x(), room.width() - size.width())),
+                                std::max(0, std::min(frame->y(), room.height() - size.height())));
+                }
+                if (size == it.value())
+                    continue; // grown as asked: done
+            }
+            still.insert(frame, it.value());
+        }
+        wanted_ = still;
+        for (auto it = relayouts_.begin(); it != relayouts_.end();)
+            it = wanted_.contains(it.key()) ? std::next(it) : relayouts_.erase(it);
+    }
+
+    static constexpr const char *kName = "tvAreaGrowth";
+    QMdiArea *area_;
+    QHash<QMdiSubWindow *, QSize> wanted_;
+    QHash<QMdiSubWindow *, std::function<void()>> relayouts_;
+};
+
 } // namespace
+
+void growWithArea(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout)
+{
+    if (QMdiArea *area = frame ? frame->mdiArea() : nullptr)
+        AreaGrowth::of(area)->remember(frame, wanted, std::move(relayout));
+}
 
 QMdiSubWindow *mdiFrameOf(const QWidget *content)
 {
@@ -94,6 +180,11 @@ QMdiSubWindow *addMdiChild(QMdiArea *area, QWidget *content, Qt::WindowFlags fla
         return frame;
     QMdiSubWindow *frame = area->addSubWindow(content, flags);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // The area gives a new child the size it asks for only as far as its
+    // visible part reaches; the rest comes as the area grows.
+    const QSize wanted = frame->sizeHint().expandedTo(frame->minimumSizeHint());
+    if (frame->width() < wanted.width() || frame->height() < wanted.height())
+        growWithArea(frame, wanted.expandedTo(frame->size()));
     new FrameFollower(frame, content);
     return frame;
 }
@@ -114,8 +205,10 @@ void showInFront(QWidget *window)
             QSize least = frame->minimumSizeHint();
             if (const QWidget *content = frame->widget())
                 least = least.expandedTo(content->minimumSize() + (frame->size() - content->size()));
-            if (frame->width() > room.width() || frame->height() > room.height())
+            if (frame->width() > room.width() || frame->height() > room.height()) {
+                growWithArea(frame, frame->size());
                 frame->resize(frame->size().boundedTo(room).expandedTo(least));
+            }
             frame->move(std::min(frame->x(), room.width() - frame->width()),
                         std::min(frame->y(), room.height() - frame->height()));
         }

@@ -2,6 +2,8 @@
 // the front: the one way a window shows another.
 #pragma once
 
+#include <QSize>
+#include <functional>
 #include <Qt>
 
 class QMdiArea;
@@ -15,6 +17,12 @@ namespace tv::ui {
 // content closes, whatever closed it (its own button, Escape, a save), the
 // frame closes and is deleted too; closing the frame asks the content first.
 QMdiSubWindow *addMdiChild(QMdiArea *area, QWidget *content, Qt::WindowFlags flags = {});
+
+// A child `frame` made smaller than `wanted` (its frame's size) to fit the
+// area's visible part grows back toward `wanted` whenever the area grows
+// (the main window enlarged or maximised), as far as the area has room; a
+// window given `relayout` lays itself out for the new room instead.
+void growWithArea(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout = {});
 
 // The MDI frame around `content`, or nullptr when it has none.
 QMdiSubWindow *mdiFrameOf(const QWidget *content);

@@ -54,6 +54,17 @@ void fitBoxTo(QComboBox *box, const QString &sample)
     box->setMinimumWidth(std::max(box->minimumWidth(), width));
 }
 
+void fitBoxToItems(QComboBox *box, int widest)
+{
+    QString longest;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > box->fontMetrics().horizontalAdvance(longest))
+            longest = box->itemText(i);
+    const int before = box->minimumWidth();
+    fitBoxTo(box, longest);
+    box->setMinimumWidth(std::max(before, std::min(box->minimumWidth(), widest)));
+}
+
 int columnWidthFor(const QAbstractItemView *view, const QString &sample)
 {
     // The item delegate leaves a focus-frame margin and a pixel each side.

@@ -31,6 +31,10 @@ void fitBoxTo(QLineEdit *box, const QString &sample);
 // The same for a list box (its arrow included).
 void fitBoxTo(QComboBox *box, const QString &sample);
 
+// Makes the list box at least as wide as its longest item needs, up to
+// `widest` pixels: a longer item shows its beginning.
+void fitBoxToItems(QComboBox *box, int widest);
+
 // The width a column of `view` needs to show `sample` whole in a cell.
 int columnWidthFor(const QAbstractItemView *view, const QString &sample);
 // Widens column `column` of `view` to that width where it is narrower; a

@@ -1,6 +1,8 @@
 // Windows bounded by the screen's room, scrolling where they must.
 #include "platform/ui/WindowFit.h"
 
+#include "platform/ui/MdiChild.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -204,8 +206,10 @@ void setDesignSize(QWidget *window, QSize size)
     window->setMinimumSize(0, 0);
     window->setMaximumSize(withBars);
     window->resize(withBars.boundedTo(room));
-    if (frame)
+    if (frame) {
         frame->resize(window->size() + decoration);
+        growWithArea(frame, size + decoration, [window, size] { setDesignSize(window, size); });
+    }
 }
 
 void widenForColumns(QWidget *window, const QAbstractItemView *view)

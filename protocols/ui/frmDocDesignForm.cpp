@@ -375,6 +375,9 @@ void frmDocDesignForm::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     placeButtons();
     updateStatus();
+    // A canvas grown with the main window keeps its tool panel beside it.
+    if (LoadModeFrm == 1 && !LoadForm && m_panel && m_panel->isVisible())
+        placePanelBeside();
 }
 
 void frmDocDesignForm::placeButtons()

@@ -286,6 +286,14 @@ void frmDocPacient::buildRecordArea(QWidget *f)
     Text2 = box(f, "Text2", 4815, 1710, 2280);
     Text3 = box(f, "Text3", 4725, 2160, 2280);
     Text4 = box(f, "Text4", 4905, 2430, 2280);
+    // Their captions, at their own tops, each ending just before its box.
+    const std::pair<QLineEdit *, int> captions[] = {{Text2, 2115}, {Text3, 1845}, {Text4, 2025}};
+    for (int i = 0; i < 3; ++i) {
+        const auto &[address, top] = captions[i];
+        QLabel *l = label(f, QStringLiteral("Adresa %1:").arg(i + 1), 0, top);
+        l->setObjectName(QStringLiteral("lblAdresa%1").arg(i + 1));
+        l->move(address->x() - l->width() - 4, l->y());
+    }
     for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
                        static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4)})
         w->hide();

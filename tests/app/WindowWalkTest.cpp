@@ -312,6 +312,75 @@ TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
         EXPECT_TRUE(closed.contains(QString::fromLatin1(name))) << name;
 }
 
+// Whether `c` shows whole without scrolling anything on its way up to the
+// MDI area's visible part.
+bool wholeInArea(const QWidget *c, const QMdiArea *area)
+{
+    QRect r = c->rect();
+    for (const QWidget *w = c; w != area->viewport(); w = w->parentWidget()) {
+        r.translate(w->pos());
+        if (!w->parentWidget()->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
+// A working window opened while the main window is small grows with it when
+// the main window is maximised: it ends as large as it opens in the large
+// main window, its close button in sight without scrolling where it is so then.
+TEST_F(WindowWalk, WindowsOpenedInASmallMainWindowGrowWithIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    SCOPED_TRACE(QStringLiteral("screen %1x%2").arg(area.width()).arg(area.height()).toStdString());
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    const QRect small(area.topLeft() + QPoint(2, kTitleBar), QSize(640, 420));
+    const QRect large = area.adjusted(2, kTitleBar, -2, -2);
+    main.setGeometry(small);
+    showLoggedIn(main);
+    QApplication::setActiveWindow(&main);
+    int grown = 0;
+    for (const Command &cmd : commandsOf(main)) {
+        if (requestOf(cmd).showing != Showing::Modeless)
+            continue;
+        SCOPED_TRACE(cmd.label.toStdString());
+        ModalCloser closer;
+        // Opened in the large main window: the size it asks for.
+        main.setGeometry(large);
+        QApplication::processEvents();
+        cmd.run();
+        QApplication::processEvents();
+        QMdiSubWindow *frame = openedChild(main);
+        if (!frame)
+            continue;
+        const QString name = ModalCloser::nameOf(frame->widget());
+        const QSize asked = frame->size();
+        const auto closeInSight = [&main](QMdiSubWindow *f) {
+            QPushButton *close = closeButton(f->widget());
+            return close && close->window() == main.window() && wholeInArea(close, main.mdiArea());
+        };
+        const bool inSight = closeInSight(frame);
+        closeOthers(main);
+        // Opened in the small one, then the main window maximised.
+        main.setGeometry(small);
+        QApplication::processEvents();
+        cmd.run();
+        QApplication::processEvents();
+        frame = openedChild(main);
+        ASSERT_TRUE(frame) << name.toStdString();
+        const bool shrunk = frame->width() < asked.width() || frame->height() < asked.height();
+        main.setGeometry(large);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->size(), asked) << name.toStdString();
+        EXPECT_EQ(closeInSight(frame), inSight) << name.toStdString();
+        grown += shrunk ? 1 : 0;
+        closeOthers(main);
+        main.setGeometry(small);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(grown, 3) << "the small main window made few windows smaller";
+}
+
 // The patient register: a protocol whose values look like markup shows them as
 // typed; a new protocol opens its canvas in front of the register, with the
 // studio's tool panel beside it.

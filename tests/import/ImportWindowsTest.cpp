@@ -10,6 +10,7 @@
 #include "import/ui/frmProgressBuildTree.h"
 #include "import/ChunkFiles.h"
 #include "platform/db/DateText.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/RightsCases.h"
 
@@ -335,6 +336,41 @@ TEST_F(ImportWindowsTest, DeleteAllAsksFirst)
     QTest::mouseClick(w.cmdDel(), Qt::LeftButton);
     EXPECT_EQ(w.counter(2)->text(), "0");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"0"});
+}
+
+// The connection to the server goes while the import writes (ended from
+// another connection, as a restarted server or a network cut ends it): its
+// last write may have reached the server, so the message claims nothing about
+// the data; a refusal by the server still says the data stayed as they were.
+TEST_F(ImportWindowsTest, LostConnectionClaimsNothingAboutTheData)
+{
+    struct Row {
+        const char *name;
+        bool lost;
+        QString expected;
+    };
+    for (const Row &r : {Row{"lost", true, "Import byl přerušen.\n" + tv::db::connectionLostMessage()},
+                         Row{"refused", false, "Import byl přerušen, data zůstala beze změny.\n"}}) {
+        SCOPED_TRACE(r.name);
+        auto w = progressWindow(2);
+        const bool lost = r.lost;
+        w->firstStep = [lost](tv::db::Connection &conn, ImportProgress &) {
+            conn.execute("UPDATE GrantyPlan SET Castka3 = '0,00'");
+            if (lost) {
+                const qint64 id = conn.scalar("SELECT CONNECTION_ID()").toLongLong();
+                tv::db::Connection killer(tv::test::testConnectionString(QString()));
+                killer.execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+            }
+            conn.execute(lost ? "SELECT 1" : "SELECT * FROM no_such_table");
+            return true;
+        };
+        QTest::mouseClick(w->cmdOk(), Qt::LeftButton);
+        EXPECT_EQ(w->outcome(), frmProgressBuildTree::Outcome::Failed);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().startsWith(r.expected)) << messages().first().toStdString();
+        EXPECT_EQ(messages().first().contains("beze změny"), !r.lost) << messages().first().toStdString();
+    }
+    EXPECT_EQ(rows("SELECT Castka3 FROM GrantyPlan"), QStringList{"1 000,00"}) << "rolled back both times";
 }
 
 TEST_F(ImportWindowsTest, ProgressWindowCancelEarlyExitAndStop)

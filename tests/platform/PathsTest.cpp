@@ -20,11 +20,16 @@ TEST(Paths, FixPathAcceptsBothSeparators)
 TEST(Paths, SafeFileNameKeepsOnlyTheBaseName)
 {
     struct Row { const char *in; const char *out; };
-    for (Row r : {Row{"C:\\docs\\offer.pdf", "offer.pdf"}, Row{"../../etc/passwd", "passwd"},
-                  Row{"..", ""}, Row{"a..b.txt", "ab.txt"}, Row{".hidden", "hidden"},
-                  Row{"0001/14122026", "14122026"}, Row{"x:y?.htm", "xy.htm"},
-                  Row{" .txt", "txt"}, Row{". .", ""}, Row{"dir/ . .bashrc ", "bashrc"},
-                  Row{"a.\x01.b", "ab"}, Row{"x.?.y", "xy"}})
+    for (Row r : {// Names as users and documents give them: kept whole, dots inside included.
+                  Row{"offer.pdf", "offer.pdf"}, Row{"a..b..c.pdf", "a..b..c.pdf"}, Row{"x..y", "x..y"},
+                  Row{"report..final.pdf", "report..final.pdf"}, Row{"Souhrn - x..y.html", "Souhrn - x..y.html"},
+                  Row{"verze 1.2...pdf", "verze 1.2...pdf"},
+                  // What would leave the folder goes: the folders and a part that is only dots.
+                  Row{"C:\\docs\\offer.pdf", "offer.pdf"}, Row{"../../etc/passwd", "passwd"},
+                  Row{"..\\..\\x..y", "x..y"}, Row{"..", ""}, Row{".", ""}, Row{"...", ""},
+                  Row{"a/..", ""}, Row{".hidden", "hidden"}, Row{"0001/14122026", "14122026"},
+                  Row{"x:y?.htm", "xy.htm"}, Row{" .txt", "txt"}, Row{". .", ""}, Row{"dir/ . .bashrc ", "bashrc"},
+                  Row{".\x01.", ""}, Row{"a.\x01.b", "a..b"}, Row{"x.?.y", "x..y"}})
         EXPECT_EQ(paths::safeFileName(QString::fromUtf8(r.in)), QString::fromUtf8(r.out)) << r.in;
 }
 

@@ -215,7 +215,9 @@ TEST(ParamStrings, FieldNumbersAndProtocolFileNames)
     EXPECT_EQ(protocolFileName(QStringLiteral("a\\b/c")), QStringLiteral("a-b-c.pdf"));
     EXPECT_EQ(protocolFileName(QStringLiteral("..")), QString());
     EXPECT_EQ(protocolFileName(QStringLiteral("   ")), QString());
-    EXPECT_FALSE(protocolFileName(QStringLiteral("../../etc/x")).contains(QStringLiteral("..")));
+    // The separators become "-": one name in the folder, its dots kept.
+    EXPECT_EQ(protocolFileName(QStringLiteral("../../etc/x")), QStringLiteral("-..-etc-x.pdf"));
+    EXPECT_EQ(protocolFileName(QStringLiteral("B..12/2026")), QStringLiteral("B..12-2026.pdf"));
 }
 
 TEST(ParamStrings, PagePositionsOfFields)

@@ -11,6 +11,7 @@
 #include "tests/protocols/PatientRegisterFixture.h"
 #include "tests/support/GuiKeys.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tv::protocols;
 using tv::ui::UiCallKind;
@@ -807,4 +810,59 @@ TEST_F(RegisterWindow, RecordBoxesTakeWhatTheirColumnsHold)
     EXPECT_EQ(patientValue(adam, "poznamka").toString(), "");
     for (const auto &c : ui.calls())
         EXPECT_FALSE(c.prompt.contains("Data too long") || c.prompt.contains("SQLSTATE")) << c.prompt.toStdString();
+}
+
+// The address boxes' captions stand where the record area places them: each
+// at its own top, ending before its box, below the area's visible part (as
+// the boxes themselves, loaded and saved all the same).
+TEST_F(RegisterWindow, AddressCaptionsStandBelowTheRecordArea)
+{
+    open();
+    auto *frame = w->findChild<QGroupBox *>("Frame2");
+    ASSERT_TRUE(frame);
+    struct Row { const char *text; int top; QLineEdit *box; };
+    for (const Row &r : {Row{"Adresa 1:", 2115 / 15, w->Text2}, Row{"Adresa 2:", 1845 / 15, w->Text3},
+                         Row{"Adresa 3:", 2025 / 15, w->Text4}}) {
+        SCOPED_TRACE(r.text);
+        QLabel *caption = nullptr;
+        for (QLabel *l : frame->findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(r.text))
+                caption = l;
+        ASSERT_TRUE(caption) << "no caption";
+        EXPECT_EQ(caption->parentWidget(), frame);
+        EXPECT_EQ(caption->y(), r.top);
+        EXPECT_LT(caption->geometry().right(), r.box->x());
+        EXPECT_GT(caption->x(), r.box->x() - 2 * caption->width());
+        EXPECT_FALSE(caption->isHidden());
+        EXPECT_GE(caption->y(), frame->height()) << "below the visible part";
+    }
+    const QList<QLabel *> labels = w->findChildren<QLabel *>();
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text().startsWith("Adresa"); }), 3);
+}
+
+// A protocol number longer than the usual (and than its heading) shows whole
+// in the protocol list, which has the room for it; so does the date beside it.
+TEST_F(RegisterWindow, ProtocolListShowsLongNumbersWhole)
+{
+    protocol(biopsie, adam, "Biopsie15/2026-B7", "03.02.2024 08:00", false, "");
+    open();
+    selectPatient(adam);
+    tv::ui::FlexGrid *g = page().MSFlexGrid2;
+    QTableWidget *t = g->table();
+    QApplication::processEvents();
+    int row = -1;
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->textMatrix(r, 1) == "Biopsie15/2026-B7")
+            row = r;
+    ASSERT_GT(row, 0);
+    const int needed = t->fontMetrics().horizontalAdvance("Biopsie15/2026-B7");
+    EXPECT_GT(needed, t->horizontalHeader()->sectionSizeHint(1)) << "a number wider than the heading";
+    EXPECT_GT(t->columnWidth(1), needed) << "the number is cut";
+    EXPECT_GT(t->columnWidth(2), t->fontMetrics().horizontalAdvance("03.02.2024 08:00"));
+    const QHeaderView *h = t->horizontalHeader();
+    EXPECT_LE(h->sectionViewportPosition(2) + h->sectionSize(2), t->viewport()->width()) << "no scrolling sideways";
+    // The short numbers of another patient: the column as designed again.
+    selectPatient(novakJan);
+    QApplication::processEvents();
+    EXPECT_LT(t->columnWidth(1), needed);
 }

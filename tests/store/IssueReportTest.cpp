@@ -96,6 +96,7 @@ TEST(IssueReport, FileNameStaysInTheFolder)
 {
     EXPECT_EQ(issueReportPath("/tmp/o", "Acids"), "/tmp/o/Souhrn výdaného zboži - Acids.html");
     EXPECT_EQ(issueReportPath("/tmp/o/", ""), "/tmp/o/Souhrn výdaného zboži - .html");
-    EXPECT_EQ(issueReportPath("/tmp/o", "../../etc/passwd"), "/tmp/o/Souhrn výdaného zboži - --etc-passwd.html");
+    EXPECT_EQ(issueReportPath("/tmp/o", "../../etc/passwd"), "/tmp/o/Souhrn výdaného zboži - ..-..-etc-passwd.html");
+    EXPECT_EQ(issueReportPath("/tmp/o", "x..y"), "/tmp/o/Souhrn výdaného zboži - x..y.html");
     EXPECT_EQ(issueReportPath("/tmp/o", "Kyseliny/zásady"), "/tmp/o/Souhrn výdaného zboži - Kyseliny-zásady.html");
 }

@@ -98,6 +98,9 @@ void checkLabel(const QLabel *l, QStringList &out)
 {
     if (l->text().isEmpty() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText)
         return;
+    // Placed wholly outside its parent's area: never seen, so never cut.
+    if (l->parentWidget() && !l->parentWidget()->rect().intersects(l->geometry()))
+        return;
     const QString text = l->buddy() ? withoutMnemonic(l->text()) : l->text();
     const QFontMetrics fm(l->font());
     QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
@@ -481,9 +484,6 @@ QStringList boxStartFaults(const QWidget *root)
     for (const QWidget *w : shownWidgets(root)) {
         const auto *e = qobject_cast<const QLineEdit *>(w);
         if (!e || e->hasFocus() || e->echoMode() != QLineEdit::Normal || e->cursorPosition() == 0)
-            continue;
-        // A folder's path shows its end: the folder chosen.
-        if (e->text().contains(u'/') && !e->text().contains(u' '))
             continue;
         if (e->fontMetrics().horizontalAdvance(e->displayText()) > lineEditRoom(e) + kSlack)
             out << QStringLiteral("%1: shows the end of '%2'").arg(widgetPath(e), shortText(e->displayText()));

@@ -19,6 +19,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/ValueWidth.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
@@ -277,6 +279,9 @@ void frmArchObj::CreateComboStrediska()
     c->clear();
     c->addItems(items);
     c->setCurrentIndex(0);
+    // The names whole where they are of a usual length; a longer one shows
+    // its beginning rather than widening the window past half the screen.
+    ui::fitBoxToItems(c, ui::screenRoom(this).width() / 2);
 }
 
 bool frmArchObj::GetDataStrediska(const QString &column, const QString &value)

@@ -12,6 +12,9 @@
 #include "tests/orders/archive/ArchiveTestDb.h"
 
 #include <QComboBox>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -555,4 +558,27 @@ TEST_F(ArchiveWindowTest, RefreshDropsTheMarksOfDeletedOrders)
     QTest::mouseClick(w->button("cmdRefresh"), Qt::LeftButton);
     EXPECT_TRUE(enabled(*w, "cmdDelete"));
     EXPECT_TRUE(enabled(*w, "cmdCopy"));
+}
+
+// The centre switch shows a name of a usual length whole ("P000 Demo
+// středisko – výzkumná laboratoř"); a name of any length widens it no more
+// than half the screen, and shows its beginning.
+TEST_F(ArchiveWindowTest, CentreSwitchShowsUsualNamesWhole)
+{
+    Connection sys(sys_);
+    sys.execute("INSERT INTO sys_db_qel (code_stredisko, name_stredisko, mysql_db) VALUES "
+                "('P000', 'Demo středisko – výzkumná laboratoř', ?), ('P009', ?, ?)",
+                {workDb_, QString(200, u'W'), workDb_});
+    auto w = open();
+    QComboBox *cmb = w->combo("cmbStrediska");
+    const QString usual = QStringLiteral("P000 Demo středisko – výzkumná laboratoř");
+    ASSERT_GE(cmb->findText(usual), 0);
+    // The edit's room: the box less its frame and arrow.
+    QStyleOptionComboBox opt;
+    opt.initFrom(cmb);
+    opt.editable = true;
+    const QRect edit = cmb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cmb);
+    EXPECT_GE(edit.width(), cmb->fontMetrics().horizontalAdvance(usual)) << edit.width();
+    const QScreen *screen = cmb->screen();
+    EXPECT_LE(cmb->minimumWidth(), screen->availableGeometry().width() / 2 + 1);
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -297,4 +298,84 @@ TEST(HtmlWindow, GeneratedPageShowsAPictureOfThePrivateFolder)
                   folderFiles ? "3,0" : "0,0")
             << "a stored document still reaches no file";
     }
+}
+
+// A raw HTML file (an attached .htm) whose refresh meta, link or form leads
+// elsewhere: the window keeps showing the file, whether the target lies
+// beside it (which its folder guard lets through) or on a remote host.
+TEST(HtmlWindow, PageStaysOnTheFileShown)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("other.htm"), "<html><head><title>Jiný</title></head><body>jiný</body></html>");
+    struct Row { const char *name; QByteArray head; };
+    for (const Row &r : {Row{"beside", "<meta http-equiv='refresh' content='0; url=other.htm'>"},
+                         Row{"remote", "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"0;URL=https://example.org/\">"},
+                         Row{"file elsewhere", "<meta http-equiv='refresh' content='0; url=file:///etc/passwd'>"}}) {
+        SCOPED_TRACE(r.name);
+        const QString page = dir.filePath("příloha.htm");
+        writeBytes(page, "<html><head><title>Příloha</title>" + r.head + "</head><body><p id='p'>text</p>"
+                         "<a id='a' href='other.htm'>odkaz</a></body></html>");
+        HtmlWindow w({});
+        QSignalSpy refused(&w, &HtmlWindow::navigationRefused);
+        EXPECT_EQ(loadAndProbe(w, page, "document.getElementById('p').textContent"), "text");
+        ASSERT_TRUE(refused.count() > 0 || refused.wait(30000)) << "the refresh was never asked for";
+        QApplication::processEvents();
+        EXPECT_EQ(w.view()->url(), QUrl::fromLocalFile(page));
+        EXPECT_EQ(w.view()->title(), QString::fromUtf8("Příloha"));
+        EXPECT_EQ(w.findChild<QLineEdit *>("address")->text(), page);
+        // The page is still the file's, not an error page.
+        QVariant probe;
+        w.view()->page()->runJavaScript("document.getElementById('p') ? 'text' : 'gone'",
+                                        QWebEngineScript::ApplicationWorld, [&](const QVariant &v) { probe = v; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.isValid(); }, 30000));
+        EXPECT_EQ(probe.toString(), "text");
+    }
+}
+
+// A link the user clicks goes nowhere either; moving within the file does.
+TEST(HtmlWindow, LinksLeaveNotTheFileButAnchorsMoveWithinIt)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("other.htm"), "<html><head><title>Jiný</title></head><body>jiný</body></html>");
+    const QString page = dir.filePath("seznam.htm");
+    writeBytes(page, "<html><head><title>Seznam</title></head><body>"
+                     "<a id='a' href='other.htm' style='display:block;width:300px;height:40px'>odkaz</a>"
+                     "<a id='in' href='#dole' style='display:block;width:300px;height:40px'>dolů</a>"
+                     "<div style='height:3000px'></div><p id='dole'>dole</p></body></html>");
+    HtmlWindow w({});
+    EXPECT_EQ(loadAndProbe(w, page, "document.title"), "Seznam");
+    QSignalSpy refused(&w, &HtmlWindow::navigationRefused);
+    QWidget *surface = w.view()->focusProxy() ? w.view()->focusProxy() : w.view();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(refused.wait(30000));
+    EXPECT_EQ(refused.first().first().toUrl(), QUrl::fromLocalFile(dir.filePath("other.htm")));
+    EXPECT_EQ(w.view()->url(), QUrl::fromLocalFile(page));
+
+    QSignalSpy moved(w.view(), &QWebEngineView::urlChanged);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 60));
+    ASSERT_TRUE(moved.wait(30000));
+    EXPECT_EQ(w.view()->url().fragment(), "dole");
+    EXPECT_EQ(w.view()->url().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(page));
+    EXPECT_EQ(refused.count(), 1);
+}
+
+// The address of a file in a deep folder shows from its beginning, as every
+// box does, also after the page has loaded.
+TEST(HtmlWindow, AddressShowsALongPathFromItsBeginning)
+{
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    for (int i = 0; i < 8; ++i)
+        folder += QStringLiteral("/Objednávky a přílohy střediska %1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString page = folder + "/0001-14122026.htm";
+    writeBytes(page, "<html><head><title>Doklad</title></head><body>x</body></html>");
+    HtmlWindow w({});
+    EXPECT_EQ(loadAndProbe(w, page, "document.title"), "Doklad");
+    QApplication::processEvents();
+    const auto *address = w.findChild<QLineEdit *>("address");
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->text(), page);
+    EXPECT_GT(address->fontMetrics().horizontalAdvance(page), address->width()) << "the path is longer than the box";
+    EXPECT_EQ(address->cursorPosition(), 0);
 }
