@@ -61,8 +61,9 @@ QString composed(QList<Placed> values)
     QString text;
     for (qsizetype i = 0; i < values.size(); ++i) {
         const Placed &v = values.at(i);
-        // Up to its column's end or the next value's start.
-        const float end = i + 1 < values.size() ? std::max(std::min(v.end, values.at(i + 1).x), v.x) : v.end;
+        // Up to its column's end or the start of a next value right of it.
+        const float next = i + 1 < values.size() ? values.at(i + 1).x : v.end;
+        const float end = next > v.x ? std::min(v.end, next) : v.end;
         putAt(text, v.x, end, v.value);
     }
     return text;
@@ -81,10 +82,10 @@ QStringList FooterBlockLines(const QDateTime &now)
     const float end = kRight - kLeft;
     const float blank = width(QStringLiteral(" "));
     const core::Globals &g = core::globals();
-    QList<Placed> first, second{{bank, phone, bankAccount(now)}, {phone, end, organisation("WWW")}};
+    QList<Placed> first, second{{bank, phone, bankAccount(now)}};
     // A value wider than its column goes on at its blanks on the second
-    // line; one word wider than that moves whole to the second line, ending
-    // at the block's end.
+    // line; one word wider than that moves left into the free room of the
+    // line, else whole to the second line.
     auto add = [&](float x, float columnEnd, const QString &value) {
         const float room = columnEnd - x - blank;
         if (value.isEmpty() || width(value) <= room) {
@@ -98,6 +99,13 @@ QStringList FooterBlockLines(const QDateTime &now)
             second.append({x, columnEnd, lines.at(1)});
             return;
         }
+        // Ending at its column's end, from the free room of the line left of
+        // it; else on the second line, ending at the block's end.
+        const float shifted = columnEnd - width(value) - 2 * blank;
+        if (shifted >= width(composed(first)) + 2 * blank) {
+            first.append({shifted, columnEnd, value});
+            return;
+        }
         const float alone = std::min(x, end - width(value) - 2 * blank);
         second.append({std::max(alone, 0.0f), end, value});
     };
@@ -106,6 +114,8 @@ QStringList FooterBlockLines(const QDateTime &now)
     add(phone, fax, organisation("TELEFON"));
     add(fax, mail, organisation("FAX"));
     add(mail, end, organisation("EMAIL"));
+    // The web address after what the telephone's column took of the line.
+    second.append({phone, end, organisation("WWW")});
     return {labels, composed(first), composed(second)};
 }
 

@@ -19,8 +19,9 @@ namespace tv::documents {
 // its label's start (at least one blank after an earlier value). A value
 // wider than its column, up to the next label (the last: the frame's right
 // edge), goes on at its blanks on the second line under its start; a word
-// wider than its column moves whole to the second line, ending at the
-// frame's edge; only what still does not fit ends in "…".
+// wider than its column moves left, ending at its column's end, into the
+// room the values left of it leave free, else whole to the second line,
+// ending at the frame's edge; only what still does not fit ends in "…".
 QStringList FooterBlockLines(const QDateTime &now = QDateTime::currentDateTime());
 
 // Draws the lines at (2, 1.5), (2, 1.2), (2, 0.9) in "Fnt1a" at 8 points;

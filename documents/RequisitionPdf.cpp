@@ -206,7 +206,11 @@ private:
             noteY = nextY;
             ++page;
         }
-        const QList<SetBlock> b = flowRows(note_, noteY, nextY, lowest_, kSmallest, {}, page);
+        // Clear of the item table's header band, drawn on every sheet.
+        BlockStyle noteStyle;
+        noteStyle.skipTop = firstStyle_.skipTop;
+        noteStyle.skipBottom = firstStyle_.skipBottom;
+        const QList<SetBlock> b = flowRows(note_, noteY, nextY, lowest_, kSmallest, noteStyle, page);
         for (const SetBlock &block : b)
             texts_ += block.texts;
         sheets_ = page + int(b.size()) - 1;

@@ -351,13 +351,15 @@ TEST_F(PrintedLayoutTest, OrdinaryValuesPrintWhole)
                     values.remove("Poc" + n);
                 }
             }
-            phrases << "Sigma-Aldrich, spol. s r.o." << "Na Hřebenech II 1718/10" << "140 00  Praha 4 - Nusle"
+            phrases << "Sigma-Aldrich, spol. s r.o." << "Na Hřebenech II 1718/10" << "140 00 Praha 4 - Nusle"
                     << "+420 246 003 200" << "GA23-04567S" << "3 750,00 Kč" << "0123/15122026";
             if (QByteArray(c.kind.typFormulara) == "false")
                 phrases << "CZ60461373";
         }
         if (QByteArray(c.kind.typ) != "4")
-            phrases << c.day.email << "+420 541 123 456," << "777 123 456" << "uveďte číslo objednávky";
+            phrases << c.day.email << "+420 541 123 456," << "777 123 456";
+        if (!letter)
+            phrases << "0123/15122026" << "GA23-04567S"; // the note's
         if (c.kind.body) {
             for (int i = 0; i < c.day.items; ++i)
                 phrases << itemName(i) << itemCatalogue(i);
