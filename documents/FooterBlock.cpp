@@ -47,6 +47,30 @@ QString organisation(const char *key)
 
 } // namespace
 
+namespace {
+
+// A value of a line at `x`, up to `end` (cm from the line's start).
+struct Placed {
+    float x, end;
+    QString value;
+};
+
+QString composed(QList<Placed> values)
+{
+    std::stable_sort(values.begin(), values.end(), [](const Placed &a, const Placed &b) { return a.x < b.x; });
+    QString text;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const Placed &v = values.at(i);
+        // Up to its column's end or the start of a next value right of it.
+        const float next = i + 1 < values.size() ? values.at(i + 1).x : v.end;
+        const float end = next > v.x ? std::min(v.end, next) : v.end;
+        putAt(text, v.x, end, v.value);
+    }
+    return text;
+}
+
+} // namespace
+
 QStringList FooterBlockLines(const QDateTime &now)
 {
     const QString labels = QStringLiteral("IČO") + QString(57, QLatin1Char(' ')) + QStringLiteral("Bankovní spojení")
@@ -56,17 +80,43 @@ QStringList FooterBlockLines(const QDateTime &now)
     const auto labelX = [&](const char *label) { return width(labels.left(labels.indexOf(QString::fromUtf8(label)))); };
     const float bank = labelX("Bankovní"), phone = labelX("Telefon"), fax = labelX("Fax"), mail = labelX("E-mail");
     const float end = kRight - kLeft;
+    const float blank = width(QStringLiteral(" "));
     const core::Globals &g = core::globals();
-    QString values;
-    putAt(values, 0, bank, g.InstICO.trimmed());
-    putAt(values, bank, phone, g.InstNazevBanky.trimmed());
-    putAt(values, phone, fax, organisation("TELEFON"));
-    putAt(values, fax, mail, organisation("FAX"));
-    putAt(values, mail, end, organisation("EMAIL"));
-    QString second;
-    putAt(second, bank, phone, bankAccount(now));
-    putAt(second, phone, end, organisation("WWW"));
-    return {labels, values, second};
+    QList<Placed> first, second{{bank, phone, bankAccount(now)}};
+    // A value wider than its column goes on at its blanks on the second
+    // line; one word wider than that moves left into the free room of the
+    // line, else whole to the second line.
+    auto add = [&](float x, float columnEnd, const QString &value) {
+        const float room = columnEnd - x - blank;
+        if (value.isEmpty() || width(value) <= room) {
+            first.append({x, columnEnd, value});
+            return;
+        }
+        bool cut = false;
+        const QStringList lines = wrapToWidth(value, room, kFont, kSize, -1, nullptr, &cut);
+        if (!cut && lines.size() == 2) {
+            first.append({x, columnEnd, lines.at(0)});
+            second.append({x, columnEnd, lines.at(1)});
+            return;
+        }
+        // Ending at its column's end, from the free room of the line left of
+        // it; else on the second line, ending at the block's end.
+        const float shifted = columnEnd - width(value) - 2 * blank;
+        if (shifted >= width(composed(first)) + 2 * blank) {
+            first.append({shifted, columnEnd, value});
+            return;
+        }
+        const float alone = std::min(x, end - width(value) - 2 * blank);
+        second.append({std::max(alone, 0.0f), end, value});
+    };
+    add(0, bank, g.InstICO.trimmed());
+    add(bank, phone, g.InstNazevBanky.trimmed());
+    add(phone, fax, organisation("TELEFON"));
+    add(fax, mail, organisation("FAX"));
+    add(mail, end, organisation("EMAIL"));
+    // The web address after what the telephone's column took of the line.
+    second.append({phone, end, organisation("WWW")});
+    return {labels, composed(first), composed(second)};
 }
 
 qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const QStringList &lines, bool measure, int page)

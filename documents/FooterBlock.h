@@ -16,9 +16,12 @@ namespace tv::documents {
 // them; the account in force (bankAccount) under the bank and ORGANIZACE WWW
 // under the telephone. A value starts where the number of blanks before it,
 // measured in the Times widths the page is drawn with, brings it nearest to
-// its label's start (at least one blank after an earlier value); a value
+// its label's start (at least one blank after an earlier value). A value
 // wider than its column, up to the next label (the last: the frame's right
-// edge), ends in "…".
+// edge), goes on at its blanks on the second line under its start; a word
+// wider than its column moves left, ending at its column's end, into the
+// room the values left of it leave free, else whole to the second line,
+// ending at the frame's edge; only what still does not fit ends in "…".
 QStringList FooterBlockLines(const QDateTime &now = QDateTime::currentDateTime());
 
 // Draws the lines at (2, 1.5), (2, 1.2), (2, 0.9) in "Fnt1a" at 8 points;

@@ -279,4 +279,52 @@ QString HtmlToPlainText(QString html, const PlainTextTables &tables)
     return Writer(std::move(html), tables).run();
 }
 
+QString withoutBlanksBetweenBlocks(const QString &html)
+{
+    const QStringView text(html);
+    auto structural = [](QStringView tag) {
+        const TagKind kind = readTag(tag).kind;
+        return kind == TagKind::Block || kind == TagKind::Row || kind == TagKind::Cell || kind == TagKind::LineBreak;
+    };
+    QString out;
+    out.reserve(html.size());
+    // The tag that ended right before the run, when there is one.
+    QStringView before;
+    bool atStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        if (tagBlank(text[i].unicode())) {
+            qsizetype end = i;
+            while (end < text.size() && tagBlank(text[end].unicode()))
+                ++end;
+            QStringView after;
+            if (end < text.size() && text[end] == u'<') {
+                const qsizetype close = text.indexOf(u'>', end);
+                if (close > 0)
+                    after = text.mid(end, close - end + 1);
+            }
+            const bool leftSide = atStart || (!before.isEmpty() && structural(before));
+            const bool rightSide = end == text.size() || (!after.isEmpty() && structural(after));
+            const bool betweenTags = (atStart || !before.isEmpty()) && (end == text.size() || !after.isEmpty());
+            if (!(betweenTags && (leftSide || rightSide)))
+                out += text.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        atStart = false;
+        if (text[i] == u'<') {
+            const qsizetype close = text.indexOf(u'>', i);
+            if (close > 0) {
+                before = text.mid(i, close - i + 1);
+                out += before;
+                i = close + 1;
+                continue;
+            }
+        }
+        before = {};
+        out += text[i];
+        ++i;
+    }
+    return out;
+}
+
 } // namespace tv::documents

@@ -34,4 +34,10 @@ struct PlainTextTables {
 // the length of the text only.
 QString HtmlToPlainText(QString html, const PlainTextTables &tables = {});
 
+// `html` without the blanks, tabs, carriage returns and line feeds that
+// stand alone between two tags of which one starts or ends a block, a row,
+// a cell or a line, or between such a tag and the text's start or end:
+// they are the layout of the source, not text.
+QString withoutBlanksBetweenBlocks(const QString &html);
+
 } // namespace tv::documents

@@ -15,8 +15,8 @@ const QString kTitle = QStringLiteral("OBJEDNAVKA");
 // the body: above the date line (3.5).
 constexpr float kLeft = 3, kRight = 20;
 constexpr float kBodyBottom = 3.5f + 0.34f + 0.1f;
-// No more lines than the body could hold in its smallest type.
-constexpr int kMostLines = 200;
+// No more lines than some sixty sheets hold in the smallest type.
+constexpr int kMostLines = 4000;
 // The English items' columns end here.
 constexpr float kMaterialRight = 15.9f, kQuantityRight = 17.65f;
 
@@ -27,7 +27,16 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
 {
     const QStringList footer = FooterBlockLines();
     auto f = [&](int i) { return orderField(record, i); };
-    return writeOrderPdfPage(fileName, kTitle, {images.logo, {}}, [&](PdfPen &pen, const UsableImages &usable) {
+    // The body's lines wrapped to the column's width.
+    bool more = false;
+    QStringList lines = firstParagraphs(letterText, kMostLines, &more);
+    if (lines.size() == 1 && lines.first().isEmpty())
+        lines.first() = QStringLiteral("   -");
+    if (more)
+        lines << QStringLiteral("…");
+    const QList<SetBlock> body = fitRowsOnSheets(lineRows(lines, kLeft, kRight), linesBox(kLeft, 19, kRight, kBodyBottom, 12), {});
+    const int sheets = int(body.size());
+    return writeOrderPdfSheets(fileName, kTitle, {images.logo, {}}, sheets, [&](PdfPen &pen, const UsableImages &usable) {
         pen.rectangle(2, 2, 17.2f, 24);
         pen.rectangle(12, 22.3f, 7, 3);
         pen.moveTo(2, 25.5f);
@@ -38,19 +47,17 @@ PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record,
         pen.footerBlock(footer);
         drawAddressLines(pen, record);
         drawOrderHeading(pen, QStringLiteral("ŽÁDANKA - č."), 6, f(0));
+        drawSheetNumber(pen, sheets);
         pen.text(3, 20, QStringLiteral("Věc"), kBold, 12, 11.9f);
         pen.lineCap0();
         pen.line(3, 19.9f, 3.7f, 19.9f);
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.stroke();
-        // The body's lines wrapped to the column's width.
-        bool more = false;
-        QStringList lines = firstParagraphs(letterText, kMostLines, &more);
-        if (lines.size() == 1 && lines.first().isEmpty())
-            lines.first() = QStringLiteral("   -");
-        pen.block(fitRows(lineRows(lines, kLeft, kRight), linesBox(kLeft, 19, kRight, kBodyBottom, 12), {}, more));
-        drawLabelledFields(pen, record, {{"Datum:", 3, 3.5f, 1, 5, 3.5f, kRight, 3.25f}});
-        drawHandlingPerson(pen, record);
+        pen.block(body.at(pen.sheet() - 1));
+        if (pen.sheet() == sheets) {
+            drawLabelledFields(pen, record, {{"Datum:", 3, 3.5f, 1, 5, 3.5f, kRight, 3.25f}});
+            drawHandlingPerson(pen, record);
+        }
         drawLogo(pen, usable);
     });
 }
@@ -151,7 +158,23 @@ PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record,
 {
     const QString items = englishItemText(letterText);
     auto f = [&](int i) { return orderField(record, i); };
-    return writeOrderPdfPage(fileName, kTitle, {images.logo, {}}, [&](PdfPen &pen, const UsableImages &usable) {
+    // Each line of a material a row, its quantity and catalogue number in
+    // their own columns.
+    QList<Row> rows;
+    bool more = false;
+    forEachEnglishItemLine(items, [&](QStringView material, QStringView quantity, QStringView catalogue) {
+        if (rows.size() >= kMostLines) {
+            more = true;
+            return;
+        }
+        rows.append({Cell{kLeft, kMaterialRight, material.toString()}, Cell{16, kQuantityRight, quantity.toString()},
+                     Cell{17.75f, kRight, catalogue.toString()}});
+    });
+    if (more)
+        rows.append({Cell{kLeft, kMaterialRight, QStringLiteral("…")}});
+    const QList<SetBlock> body = fitRowsOnSheets(rows, linesBox(kLeft, 18.7f, kRight, kBodyBottom, 12), {});
+    const int sheets = int(body.size());
+    return writeOrderPdfSheets(fileName, kTitle, {images.logo, {}}, sheets, [&](PdfPen &pen, const UsableImages &usable) {
         pen.rectangle(2, 1, 17.2f, 25);
         pen.rectangle(12, 22.3f, 7, 3);
         drawLogoFrameSegments(pen);
@@ -160,6 +183,7 @@ PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record,
         pen.block(fitOneLine(f(4).toUpper(), 9.5f, 26.75f, kRight, kBold, 12));
         drawAddressLines(pen, record);
         pen.text(3, 25, QStringLiteral("To"), kBold, 10, 11.9f);
+        drawSheetNumber(pen, sheets);
         pen.text(3, 19.5f, QStringLiteral("Material"), kRegular, 10, kMaterialRight);
         pen.text(16, 19.5f, QStringLiteral("Quantity"), kRegular, 10, kQuantityRight);
         pen.text(17.75f, 19.5f, QStringLiteral("Cat.number"), kRegular, 10, kRight);
@@ -168,24 +192,13 @@ PdfOutcome writeOrderLetterPdfEn(const QString &fileName, const QString &record,
         pen.line(3, 20, 19.5f, 20);
         pen.line(3, 19.25f, 19.5f, 19.25f);
         pen.stroke();
-        // Each line of a material a row, its quantity and catalogue number
-        // in their own columns.
-        QList<Row> rows;
-        bool more = false;
-        forEachEnglishItemLine(items, [&](QStringView material, QStringView quantity, QStringView catalogue) {
-            if (rows.size() >= kMostLines) {
-                more = true;
-                return;
-            }
-            rows.append({Cell{kLeft, kMaterialRight, material.toString()},
-                         Cell{16, kQuantityRight, quantity.toString()}, Cell{17.75f, kRight, catalogue.toString()}});
-        });
-        pen.block(fitRows(rows, linesBox(kLeft, 18.7f, kRight, kBodyBottom, 12), {}, more));
-        drawLabelledFields(pen, record,
-                           {{"Date:", 3, 3.5f, 1, 4.7f, 3.5f, 12.9f, 3.25f},
-                            {"Corresponding person", 3, 2.5f, 35, 7.5f, 2.5f, 11.9f, 1.1f},
-                            {"phone number", 13, 3.5f, 36, 17, 3.5f, kRight, 3.25f},
-                            {"e-mail address", 12, 2.5f, 37, 15, 2.5f, kRight, 1.1f}});
+        pen.block(body.at(pen.sheet() - 1));
+        if (pen.sheet() == sheets)
+            drawLabelledFields(pen, record,
+                               {{"Date:", 3, 3.5f, 1, 4.7f, 3.5f, 12.9f, 3.25f},
+                                {"Corresponding person", 3, 2.5f, 35, 7.5f, 2.5f, 11.9f, 1.1f},
+                                {"phone number", 13, 3.5f, 36, 17, 3.5f, kRight, 3.25f},
+                                {"e-mail address", 12, 2.5f, 37, 15, 2.5f, kRight, 1.1f}});
         drawLogo(pen, usable);
     });
 }

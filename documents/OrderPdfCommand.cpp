@@ -45,6 +45,7 @@ QString orderPlainBody(QString html, const QString &typ)
     QString body = withoutSeparators(std::move(html), separators);
     PlainTextTables tables;
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
+        body = withoutBlanksBetweenBlocks(body);
         core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
         body.remove(QLatin1Char('\n'));
         body.replace(QLatin1Char('\r'), QLatin1Char('~'));

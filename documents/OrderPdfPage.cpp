@@ -21,7 +21,7 @@ void PdfPen::text(float x, float y, const QString &text, const QString &font, fl
 {
     bytes_ += pdf_.DrawBinaryText(x, y, text, font, size, 0, 0, measure_);
     if (!measure_ && PlacedTextRecorder::active())
-        PlacedTextRecorder::note({1, x, y, text, font, size, box});
+        PlacedTextRecorder::note({sheet_, x, y, text, font, size, box});
 }
 
 void PdfPen::text(float x, float y, const QString &t, const QString &font, float size, float right)
@@ -80,7 +80,7 @@ void PdfPen::image(const QString &name, float x, float y, float w, float h)
 
 void PdfPen::footerBlock(const QStringList &lines)
 {
-    bytes_ += DrawFooterBlock(pdf_, lines, measure_);
+    bytes_ += DrawFooterBlock(pdf_, lines, measure_, sheet_);
 }
 
 namespace {
@@ -100,30 +100,49 @@ bool readableBitmap(const pdf::clsPDFCreator &pdf, const QString &file)
 PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, const OrderPdfImages &images,
                              const PageDrawing &draw)
 {
+    return writeOrderPdfSheets(fileName, title, images, 1, draw);
+}
+
+PdfOutcome writeOrderPdfSheets(const QString &fileName, const QString &title, const OrderPdfImages &images,
+                               int sheets, const SheetDrawing &draw)
+{
     pdf::clsPDFCreator pdf;
     QString error;
     if (!InitPdfDocument(pdf, fileName, title, &error))
         return {{}, error};
     const UsableImages usable{readableBitmap(pdf, images.logo), readableBitmap(pdf, images.footerPicture)};
 
-    PdfPen measure(pdf, true);
-    draw(measure, usable);
-    pdf.LoadFont(QStringLiteral("Fnt1a"), 8, QStringLiteral("Times New Roman"), 0);
-    pdf.LoadFont(QStringLiteral("Fnt1b"), 12, QStringLiteral("Times New Roman"), 1);
-    pdf.LoadStrem(measure.bytes());
-    PdfPen write(pdf, false);
-    draw(write, usable);
-    pdf.EndStrem();
-    qint16 contents = 0;
-    pdf.TypePage(contents);
+    QList<int> pages{0};
+    for (int sheet = 1; sheet <= std::max(sheets, 1); ++sheet) {
+        PdfPen measure(pdf, true, sheet);
+        draw(measure, usable);
+        if (sheet == 1) {
+            pdf.LoadFont(QStringLiteral("Fnt1a"), 8, QStringLiteral("Times New Roman"), 0);
+            pdf.LoadFont(QStringLiteral("Fnt1b"), 12, QStringLiteral("Times New Roman"), 1);
+        }
+        pdf.LoadStrem(measure.bytes());
+        PdfPen write(pdf, false, sheet);
+        draw(write, usable);
+        pdf.EndStrem();
+        pages.append(pdf.MaxObjects() + 1);
+        qint16 contents = 0;
+        pdf.TypePage(contents);
+    }
     if (usable.logo)
         pdf.LoadImgFromBMPFile(QStringLiteral("Img1"), images.logo, 0);
     if (usable.footerPicture)
         pdf.LoadImgFromBMPFile(QStringLiteral("Img2"), images.footerPicture, 0);
     pdf.CreatePDFZaver(&pdf);
-    if (const QString error = ClosePdfDocument(pdf, fileName, {0}); !error.isEmpty())
+    if (const QString error = ClosePdfDocument(pdf, fileName, sheets > 1 ? pages : QList<int>{0}); !error.isEmpty())
         return {{}, error};
     return {fileName, {}};
+}
+
+void drawSheetNumber(PdfPen &pen, int sheets)
+{
+    if (sheets > 1)
+        pen.text(3, 24.4f, QStringLiteral("Strana %1 z %2").arg(pen.sheet()).arg(sheets), QStringLiteral("Fnt1a"), 8,
+                 11.9f);
 }
 
 void drawAddressLines(PdfPen &pen, const QString &record)

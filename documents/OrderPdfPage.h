@@ -35,7 +35,7 @@ struct UsableImages {
 // Draws with Measure false, or only counts the bytes with Measure true.
 class PdfPen {
 public:
-    PdfPen(pdf::clsPDFCreator &pdf, bool measure) : pdf_(pdf), measure_(measure) {}
+    PdfPen(pdf::clsPDFCreator &pdf, bool measure, int sheet = 1) : pdf_(pdf), measure_(measure), sheet_(sheet) {}
 
     // A text at its baseline (x, y) that keeps to `box` (noted for the
     // layout checks in the writing pass).
@@ -53,10 +53,13 @@ public:
     void image(const QString &name, float x, float y, float w, float h);
     void footerBlock(const QStringList &lines);
     qint32 bytes() const { return bytes_; }
+    // The sheet drawn, from 1.
+    int sheet() const { return sheet_; }
 
 private:
     pdf::clsPDFCreator &pdf_;
     bool measure_;
+    int sheet_;
     qint32 bytes_ = 0;
 };
 
@@ -77,6 +80,8 @@ template <typename Draw> void forEachTildeLine(const QString &text, Draw &&draw)
 }
 
 using PageDrawing = std::function<void(PdfPen &, const UsableImages &)>;
+// Draws sheet pen.sheet() of a document of several.
+using SheetDrawing = PageDrawing;
 
 // Writes the one-page document `fileName` titled `title` with the page that
 // `draw` draws (run twice). An image whose file is missing or no readable
@@ -84,6 +89,12 @@ using PageDrawing = std::function<void(PdfPen &, const UsableImages &)>;
 // the file cannot be made (nothing is written then).
 PdfOutcome writeOrderPdfPage(const QString &fileName, const QString &title, const OrderPdfImages &images,
                              const PageDrawing &draw);
+// The same with `sheets` pages, each drawn by `draw` (run twice a sheet).
+PdfOutcome writeOrderPdfSheets(const QString &fileName, const QString &title, const OrderPdfImages &images,
+                               int sheets, const SheetDrawing &draw);
+// "Strana n z m" at (3, 24.4) in "Fnt1a" 8 when the document has more than
+// one sheet.
+void drawSheetNumber(PdfPen &pen, int sheets);
 
 // The address box lines LineRec1..5 without "#", at x 12.5 from y 24.75
 // down by 0.5 (an empty line is left out, its place kept), inside the

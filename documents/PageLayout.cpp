@@ -2,6 +2,7 @@
 
 #include "pdf/FontMetrics.h"
 #include "pdf/PdfFormat.h"
+#include "platform/TextWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@ namespace {
 constexpr float kCmPerPoint = 2.54f / 72.0f;
 const QString kEllipsis = QStringLiteral("…");
 constexpr qsizetype kMostCellLines = 400;
+// No cell runs on over more lines than some sixty sheets hold.
+constexpr int kMostFlowLines = 6000;
 
 PlacedTextRecorder *&currentRecorder()
 {
@@ -103,69 +106,11 @@ bool PlacedTextRecorder::active()
     return currentRecorder() != nullptr;
 }
 
-QStringList wrapToWidth(QStringView text, float width, QStringView font, float size, int maxLines, bool *more)
+QStringList wrapToWidth(QStringView text, float width, QStringView font, float size, int maxLines, bool *more,
+                        bool *cutWord)
 {
-    if (more)
-        *more = false;
-    // A text of thousands of characters is wider than any page.
-    if (blank(text) || (text.size() <= 2000 && textWidth(text, font, size) <= width))
-        return {text.toString()};
-    const float space = textWidth(u" ", font, size);
-    QStringList lines;
-    QString line;
-    float lineWidth = 0;
-    bool full = false;
-    auto newLine = [&] {
-        if (maxLines >= 0 && lines.size() >= maxLines) {
-            full = true;
-            return;
-        }
-        lines << line;
-        line.clear();
-        lineWidth = 0;
-    };
-    // Puts `piece` on the line, a blank before it when `blankBefore`, or on
-    // the next line when it does not fit.
-    auto put = [&](QStringView piece, float pieceWidth, bool blankBefore) {
-        const float extra = blankBefore && !line.isEmpty() ? space : 0;
-        if (!line.isEmpty() && lineWidth + extra + pieceWidth > width) {
-            newLine();
-            if (full)
-                return;
-        } else if (extra > 0) {
-            line += QLatin1Char(' ');
-            lineWidth += extra;
-        }
-        line += piece;
-        lineWidth += pieceWidth;
-    };
-    qsizetype from = 0;
-    while (from < text.size() && !full) {
-        qsizetype end = text.indexOf(QLatin1Char(' '), from);
-        if (end < 0)
-            end = text.size();
-        const QStringView word = text.mid(from, end - from);
-        from = end + 1;
-        if (word.isEmpty())
-            continue;
-        const float wordWidth = textWidth(word, font, size);
-        if (wordWidth <= width) {
-            put(word, wordWidth, true);
-            continue;
-        }
-        // Character by character, a surrogate pair kept whole.
-        for (qsizetype i = 0; i < word.size() && !full;) {
-            const qsizetype units = word.at(i).isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
-            const QStringView c = word.mid(i, units);
-            put(c, textWidth(c, font, size), i == 0);
-            i += units;
-        }
-    }
-    if (!full && !line.isEmpty())
-        newLine();
-    if (more)
-        *more = full;
-    return lines;
+    return wrapText(text, width, [&](QStringView piece) { return textWidth(piece, font, size); }, maxLines, more,
+                    cutWord);
 }
 
 QString withEllipsis(QStringView text, float width, QStringView font, float size)
@@ -202,7 +147,9 @@ SetBlock setRows(const QList<Row> &rows, float first, float size, const BlockSty
         for (const Cell &c : row) {
             // More lines than any page holds end the cell.
             bool longer = false;
-            cells.append(wrapToWidth(c.text, c.right - c.left, c.font, size, kMostCellLines, &longer));
+            bool cutWord = false;
+            cells.append(wrapToWidth(c.text, c.right - c.left, c.font, size, kMostCellLines, &longer, &cutWord));
+            set.cutWord = set.cutWord || cutWord;
             n = std::max(n, longer ? kMostCellLines + 1 : cells.last().size());
         }
         if (skipBand && y - float(n - 1) * step - inkBelow(size) < style.skipTop && y + inkAbove(size) > style.skipBottom)
@@ -260,6 +207,8 @@ SetBlock fitRows(const QList<Row> &rows, const Box &box, const BlockStyle &style
     for (float size = style.size; size >= style.minSize; size = std::floor(size - 0.5f)) {
         for (const float first : {given, box.top - inkAbove(size)}) {
             SetBlock set = setRows(rows, first, size, style, -1, more);
+            if (!wordsKept(set, size, style))
+                break;
             if (set.texts.isEmpty() || set.lastBaseline - inkBelow(size) >= box.bottom - 0.001f)
                 return inRegion(set);
         }
@@ -267,6 +216,69 @@ SetBlock fitRows(const QList<Row> &rows, const Box &box, const BlockStyle &style
     const float size = style.minSize;
     const float first = box.top - inkAbove(size);
     return inRegion(setRows(rows, first, size, style, linesBetween(first, box.bottom, size, style), more));
+}
+
+bool wordsKept(const SetBlock &set, float size, const BlockStyle &style)
+{
+    return !set.cutWord || size <= style.minSize;
+}
+
+QList<SetBlock> flowRows(const QList<Row> &rows, float first, float nextFirst, float lowest, float size,
+                         const BlockStyle &style, int firstPage)
+{
+    const float step = style.step * size / style.size;
+    QList<SetBlock> sheets;
+    auto newSheet = [&](float top) {
+        SetBlock set;
+        set.size = size;
+        set.lastBaseline = top;
+        sheets.append(set);
+    };
+    newSheet(first);
+    const bool skipBand = style.skipTop > style.skipBottom;
+    float y = first;
+    float sheetTop = first + inkAbove(size);
+    for (const Row &row : rows) {
+        QList<QStringList> cells;
+        qsizetype n = 1;
+        bool cutWord = false;
+        for (const Cell &c : row) {
+            bool cut = false;
+            cells.append(wrapToWidth(c.text, c.right - c.left, c.font, size, kMostFlowLines, nullptr, &cut));
+            cutWord = cutWord || cut;
+            n = std::max(n, cells.last().size());
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            if (skipBand && y - inkBelow(size) < style.skipTop && y + inkAbove(size) > style.skipBottom)
+                y = std::min(y, style.skipBottom - inkAbove(size));
+            if (y - inkBelow(size) < lowest - 0.001f && sheets.last().lines > 0) {
+                newSheet(nextFirst);
+                y = nextFirst;
+                sheetTop = nextFirst + inkAbove(size);
+            }
+            SetBlock &set = sheets.last();
+            for (qsizetype k = 0; k < row.size(); ++k) {
+                const Cell &c = row.at(k);
+                if (i < cells.at(k).size())
+                    set.texts.append({firstPage + int(sheets.size()) - 1, c.left, y, cells.at(k).at(i), c.font, size,
+                                      Box{c.left, lowest, c.right, sheetTop}});
+            }
+            set.cutWord = set.cutWord || cutWord;
+            set.lastBaseline = y;
+            ++set.lines;
+            y -= step;
+        }
+    }
+    return sheets;
+}
+
+QList<SetBlock> fitRowsOnSheets(const QList<Row> &rows, const Box &box, const BlockStyle &style)
+{
+    SetBlock one = fitRows(rows, box, style);
+    if (!one.cut)
+        return {one};
+    const float first = box.top - inkAbove(style.minSize);
+    return flowRows(rows, first, first, box.bottom, style.minSize, style);
 }
 
 QStringList firstParagraphs(QStringView text, int count, bool *more)

@@ -60,13 +60,14 @@ public:
     static bool active();
 };
 
-// `text` cut at its blanks into lines no wider than `width`; a word wider
-// than that is cut between characters (a surrogate pair stays whole).
-// Leading and doubled blanks stay with their words. At most `maxLines`
-// lines (-1: all); *more is set when text was left over. A blank text is
-// one line as it is.
+// `text` cut at its blanks into lines no wider than `width`. A number's
+// groups, a date or an amount ("777 123 456", "15. 12. 2026", "1 030,00")
+// stay on one line where they fit one; a word wider than the line is cut
+// between characters (a surrogate pair stays whole) and *cutWord is set.
+// At most `maxLines` lines (-1: all); *more is set when text was left over.
+// A blank text is one line as it is.
 QStringList wrapToWidth(QStringView text, float width, QStringView font, float size, int maxLines = -1,
-                        bool *more = nullptr);
+                        bool *more = nullptr, bool *cutWord = nullptr);
 
 // `text` shortened until it and a closing "…" fit `width`.
 QString withEllipsis(QStringView text, float width, QStringView font, float size);
@@ -98,6 +99,7 @@ struct SetBlock {
     float lastBaseline = 0;
     int lines = 0;
     bool cut = false;
+    bool cutWord = false; // a word was cut between characters
 };
 
 // Sets `rows` from the baseline `first` down, at `size` (each next line a
@@ -109,9 +111,27 @@ SetBlock setRows(const QList<Row> &rows, float first, float size, const BlockSty
 
 // The rows fitted to the box: at the style's type with the first baseline
 // where the box's top lets the type's ink start; when they reach below the
-// box, in the largest smaller whole type that holds them, else at the
-// smallest type cut to what the box holds.
+// box or a word would be cut, in the largest smaller whole type that holds
+// them whole; else at the smallest type (words cut only there), cut to what
+// the box holds.
 SetBlock fitRows(const QList<Row> &rows, const Box &box, const BlockStyle &style, bool more = false);
+
+// Whether a set block may stand at `size`: its words whole, or the type is
+// the style's smallest.
+bool wordsKept(const SetBlock &set, float size, const BlockStyle &style);
+
+// The rows set at `size` from the baseline `first` down to the ink limit
+// `lowest`, running on, line by line, to further sheets that start at the
+// baseline `nextFirst`: one block a sheet, its texts numbered from
+// `firstPage`, each text's box reaching from its sheet's first line to
+// `lowest`.
+QList<SetBlock> flowRows(const QList<Row> &rows, float first, float nextFirst, float lowest, float size,
+                         const BlockStyle &style, int firstPage = 1);
+
+// The rows fitted to the box as fitRows fits them, one block; when they do
+// not fit it at the style's smallest type, at that type running on to
+// further sheets, each from the box's top: one block a sheet.
+QList<SetBlock> fitRowsOnSheets(const QList<Row> &rows, const Box &box, const BlockStyle &style);
 
 // The lines that fit between the baseline `first` and the ink limit
 // `lowest` at `size` (at least 0).

@@ -30,16 +30,18 @@ constexpr float kGap = 0.5f;
 // The payment's last line; the lines of its band go up from there.
 constexpr float kBandBase = 8.5f;
 constexpr float kStep = 0.5f;
-// No more lines of a block than its column could hold in its smallest type.
+// No more lines of the footer than its box could hold in its smallest type;
+// the body and the note run on to further sheets.
 constexpr int kMostLines = 200;
+constexpr int kMostRunOnLines = 4000;
 // The item table's header band (its rules at 19 and 18.25): rows above it
 // keep clear of it, rows that would reach it go on below it.
 constexpr float kHeaderTop = 19.05f;
 
-// The lines of a "~" text without its "#" marks, at most kMostLines.
-QStringList blockLines(const QString &text, bool *more)
+// The lines of a "~" text without its "#" marks, at most `most`.
+QStringList blockLines(const QString &text, bool *more, int most = kMostLines)
 {
-    QStringList lines = firstParagraphs(text, kMostLines, more);
+    QStringList lines = firstParagraphs(text, most, more);
     for (QString &line : lines)
         line.remove(QLatin1Char('#'));
     return lines;
@@ -153,60 +155,72 @@ SetBlock fitSupplier(const QStringList &lines)
 
 // The item table (or the body) and the note, from the first baseline `top`
 // down to the ink limit `lowest`: at 12 points where they fit; else the
-// note, then both in a smaller type; at the smallest both cut, each to its
-// share of the lines.
+// note, then both in a smaller type; at the smallest, when they still do
+// not fit, running on to further sheets from the baseline `nextTop`.
 class UpperFlow {
 public:
-    UpperFlow(QList<Row> first, const BlockStyle &firstStyle, float top, QList<Row> note, bool noteMore, bool firstMore,
-              float lowest)
-        : first_(std::move(first)), firstStyle_(firstStyle), top_(top), note_(std::move(note)), noteMore_(noteMore),
-          firstMore_(firstMore), lowest_(lowest)
+    UpperFlow(QList<Row> first, const BlockStyle &firstStyle, float top, float nextTop, QList<Row> note, float lowest)
+        : first_(std::move(first)), firstStyle_(firstStyle), top_(top), nextTop_(nextTop), note_(std::move(note)),
+          lowest_(lowest)
     {
-    }
-
-    QList<PlacedText> texts() const
-    {
-        constexpr float kFull = 12, kSmallest = 7;
+        constexpr float kFull = 12;
         std::vector<std::pair<float, float>> sizes{{kFull, kFull}};
         for (float s = kFull - 1; s >= kSmallest; --s)
             sizes.emplace_back(kFull, s);
         for (float s = kFull - 1; s >= kSmallest; --s)
             sizes.emplace_back(s, s);
         for (const auto &[a, b] : sizes) {
-            const auto [texts, fits] = set(a, b, -1, -1);
-            if (fits)
-                return texts;
+            const auto [texts, fits] = set(a, b);
+            if (fits) {
+                texts_ = texts;
+                return;
+            }
         }
-        // The smallest type: each block its share of the lines.
-        const int firstLines = lines(kSmallest, true);
-        const int noteLines = lines(kSmallest, false);
-        const int room = linesBetween(top_ + inkAbove(kFull) - inkAbove(kSmallest), lowest_, kSmallest, firstStyle_);
-        int firstCap = firstLines, noteCap = noteLines;
-        if (firstLines + noteLines > room - 1) {
-            const int half = std::max(1, (room - 1) / 2);
-            firstCap = firstLines <= half ? firstLines : std::max(half, room - 1 - noteLines);
-            noteCap = std::max(1, room - 1 - firstCap);
-        }
-        for (;;) {
-            auto [texts, fits] = set(kSmallest, kSmallest, firstCap, noteCap);
-            if (fits || (firstCap <= 1 && noteCap <= 1))
-                return texts;
-            (firstCap >= noteCap ? firstCap : noteCap) -= 1;
-        }
+        runOn();
     }
+
+    const QList<PlacedText> &texts() const { return texts_; }
+    int sheets() const { return sheets_; }
 
 private:
-    // The lines a block takes at `size`, uncut.
-    int lines(float size, bool first) const
+    static constexpr float kSmallest = 7;
+
+    // At the smallest type, line by line over as many sheets as they take.
+    void runOn()
     {
-        const float y = top_ + inkAbove(12) - inkAbove(size);
-        return first ? setRows(first_, y, size, firstStyle_).lines : setRows(note_, 12, size, {}).lines;
+        const float firstY = top_ + inkAbove(12) - inkAbove(kSmallest);
+        const float nextY = nextTop_ + inkAbove(12) - inkAbove(kSmallest);
+        const QList<SetBlock> a = flowRows(first_, firstY, nextY, lowest_, kSmallest, firstStyle_);
+        for (const SetBlock &b : a)
+            texts_ += b.texts;
+        sheets_ = int(a.size());
+        if (note_.isEmpty())
+            return;
+        // The note a line below the block, on the block's last sheet where
+        // a line of it fits there.
+        const float step = 0.5f * kSmallest / 12;
+        float noteY = a.last().lines > 0 ? std::min(a.last().lastBaseline - 2 * step, 12 + inkAbove(12) - inkAbove(kSmallest))
+                                        : firstY;
+        int page = sheets_;
+        if (noteY - inkBelow(kSmallest) < lowest_) {
+            noteY = nextY;
+            ++page;
+        }
+        // Clear of the item table's header band, drawn on every sheet.
+        BlockStyle noteStyle;
+        noteStyle.skipTop = firstStyle_.skipTop;
+        noteStyle.skipBottom = firstStyle_.skipBottom;
+        const QList<SetBlock> b = flowRows(note_, noteY, nextY, lowest_, kSmallest, noteStyle, page);
+        for (const SetBlock &block : b)
+            texts_ += block.texts;
+        sheets_ = page + int(b.size()) - 1;
     }
 
-    std::pair<QList<PlacedText>, bool> set(float firstSize, float noteSize, int firstCap, int noteCap) const
+    std::pair<QList<PlacedText>, bool> set(float firstSize, float noteSize) const
     {
-        const SetBlock a = setRows(first_, top_ + inkAbove(12) - inkAbove(firstSize), firstSize, firstStyle_,
-                                   firstCap, firstMore_);
+        const SetBlock a = setRows(first_, top_ + inkAbove(12) - inkAbove(firstSize), firstSize, firstStyle_);
+        if (!wordsKept(a, firstSize, {.minSize = kSmallest}))
+            return {{}, false};
         float bottom = a.texts.isEmpty() ? top_ + inkAbove(12) : a.lastBaseline - inkBelow(firstSize);
         QList<PlacedText> texts = a.texts;
         if (!note_.isEmpty()) {
@@ -214,11 +228,13 @@ private:
             // block above lets it start.
             const float highest = bottom - 0.1f;
             float noteTop = std::min(12 + inkAbove(12), highest);
-            SetBlock b = setRows(note_, noteTop - inkAbove(noteSize), noteSize, {}, noteCap, noteMore_);
+            SetBlock b = setRows(note_, noteTop - inkAbove(noteSize), noteSize, {});
             if (!b.texts.isEmpty() && b.lastBaseline - inkBelow(noteSize) < lowest_ - 0.001f && noteTop < highest) {
                 noteTop = highest;
-                b = setRows(note_, noteTop - inkAbove(noteSize), noteSize, {}, noteCap, noteMore_);
+                b = setRows(note_, noteTop - inkAbove(noteSize), noteSize, {});
             }
+            if (!wordsKept(b, noteSize, {.minSize = kSmallest}))
+                return {{}, false};
             texts += b.texts;
             if (!b.texts.isEmpty())
                 bottom = b.lastBaseline - inkBelow(noteSize);
@@ -232,10 +248,11 @@ private:
 
     QList<Row> first_;
     BlockStyle firstStyle_;
-    float top_;
+    float top_, nextTop_;
     QList<Row> note_;
-    bool noteMore_, firstMore_;
     float lowest_;
+    QList<PlacedText> texts_;
+    int sheets_ = 1;
 };
 
 } // namespace
@@ -267,12 +284,29 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
     if (!footerPicture)
         shown.footerPicture.clear();
     bool noteMore = false, bodyMore = false, footerMore = false;
-    const QList<Row> noteRows = lineRows(blockLines(f(16), &noteMore), kLeft, kRight);
-    const QList<Row> bodyRows = bodyText.isEmpty() ? QList<Row>() : lineRows(blockLines(bodyText, &bodyMore), kLeft, kRight);
+    QList<Row> noteRows = lineRows(blockLines(f(16), &noteMore, kMostRunOnLines), kLeft, kRight);
+    QList<Row> bodyRows =
+        bodyText.isEmpty() ? QList<Row>() : lineRows(blockLines(bodyText, &bodyMore, kMostRunOnLines), kLeft, kRight);
+    // Beyond what some sixty sheets hold, a last line says there is more.
+    if (noteMore)
+        noteRows.append({Cell{kLeft, kRight, QStringLiteral("…")}});
+    if (bodyMore)
+        bodyRows.append({Cell{kLeft, kRight, QStringLiteral("…")}});
     const QList<Row> footerRows =
         footerText.isEmpty() ? QList<Row>() : lineRows(blockLines(footerText, &footerMore), kLeft, kRight);
     const PaymentBand band(price.isEmpty() ? QString() : f(38) + QStringLiteral(" Kč"), payment, placeAndDate);
-    return writeOrderPdfPage(fileName, QStringLiteral("OBJEDNAVKA"), shown, [&](PdfPen &pen, const UsableImages &usable) {
+    const float lowest = band.top() + 0.1f;
+    BlockStyle items;
+    if (!storeOrder && bodyText.isEmpty()) {
+        items.skipTop = kHeaderTop;
+        items.skipBottom = 17.5f + inkAbove(12);
+    }
+    const float flowTop = !bodyText.isEmpty() ? 19 : storeOrder ? 17.5f : 21;
+    const UpperFlow flow = bodyText.isEmpty() ? UpperFlow(itemRows(record), items, flowTop, flowTop, noteRows, lowest)
+                                              : UpperFlow(bodyRows, {}, flowTop, flowTop, noteRows, lowest);
+    const int sheets = flow.sheets();
+    return writeOrderPdfSheets(fileName, QStringLiteral("OBJEDNAVKA"), shown, sheets, [&](PdfPen &pen, const UsableImages &usable) {
+        const bool lastSheet = pen.sheet() == sheets;
         pen.rectangle(2, 2, 17.2f, 24);
         pen.rectangle(12, 22.3f, 7, 3);
         drawLogoFrameSegments(pen);
@@ -305,26 +339,24 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         pen.lineCap0();
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.line(2, 8, 20.2f, 8);
-        const float lowest = band.top() + 0.1f;
+        drawSheetNumber(pen, sheets);
         if (!bodyText.isEmpty()) {
             pen.stroke();
-            for (const PlacedText &t : UpperFlow(bodyRows, {}, 19, noteRows, noteMore, bodyMore, lowest).texts())
-                pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
         } else {
             pen.line(3, 19, 19.5f, 19);
             pen.line(3, 18.25f, 19.5f, 18.25f);
             pen.stroke();
             pen.text(4, 18.5f, QStringLiteral("Název materialu, (katal. číslo)"), kBold, 10, 17.8f);
             pen.text(18, 18.5f, QStringLiteral("Množství"), kBold, 10, kRight);
-            BlockStyle items;
-            if (!storeOrder) {
-                items.skipTop = kHeaderTop;
-                items.skipBottom = 17.5f + inkAbove(12);
-            }
-            for (const PlacedText &t :
-                 UpperFlow(itemRows(record), items, storeOrder ? 17.5f : 21, noteRows, noteMore, false, lowest).texts())
-                if (!t.text.isEmpty())
-                    pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
+        }
+        for (const PlacedText &t : flow.texts())
+            if (t.page == pen.sheet() && !t.text.isEmpty())
+                pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
+        // The price, the payment, the handling person and the footer end
+        // the last sheet.
+        if (!lastSheet) {
+            drawLogo(pen, usable);
+            return;
         }
         for (const PlacedText &t : band.texts())
             pen.text(t.x, t.y, t.text, t.font, t.size, t.box);

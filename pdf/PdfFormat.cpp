@@ -2,6 +2,8 @@
 
 #include "platform/Cp1250.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -113,6 +115,59 @@ QByteArray EscapePdfText(const QByteArray &text)
     return out;
 }
 
+namespace {
+
+thread_local UnprintableCharacters *currentUnprintable = nullptr;
+
+// Signs cp1250 lacks and how they print.
+struct LookAlike {
+    char16_t sign;
+    const char *text;
+};
+constexpr LookAlike kLookAlikes[] = {
+    {u'≥', ">="},  {u'≤', "<="},  {u'≠', "<>"}, {u'≈', "~"},   {u'→', "->"}, {u'←', "<-"}, {u'↔', "<->"},
+    {u'⇒', "=>"},  {u'⇐', "<="},  {u'−', "-"},  {u'‐', "-"},   {u'‑', "-"},  {u'‒', "-"},  {u'―', "-"},
+    {u'∙', "."},   {u'⋅', "."},   {u'′', "'"},  {u'″', "\""}, {u'²', "2"},  {u'³', "3"},  {u'¹', "1"},
+    {u'½', "1/2"}, {u'¼', "1/4"}, {u'¾', "3/4"}, {u'\u2009', " "}, {u'\u202F', " "}, {u'\u2002', " "},
+    {u'\u2003', " "}, {u'\u200B', ""}, {u'\uFEFF', ""}, {u'∞', "oo"}, {u'№', "No."}, {u'✓', "x"},
+};
+
+} // namespace
+
+QString printableText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const auto it = std::find_if(std::begin(kLookAlikes), std::end(kLookAlikes),
+                                     [&](const LookAlike &l) { return l.sign == c.unicode(); });
+        if (c.unicode() >= 0x80 && it != std::end(kLookAlikes))
+            out += QLatin1String(it->text);
+        else
+            out += c;
+    }
+    return out;
+}
+
+UnprintableCharacters::UnprintableCharacters() : outer_(currentUnprintable)
+{
+    currentUnprintable = this;
+}
+
+UnprintableCharacters::~UnprintableCharacters()
+{
+    currentUnprintable = outer_;
+}
+
+void UnprintableCharacters::note(char32_t c)
+{
+    if (!currentUnprintable)
+        return;
+    const QString s = QString::fromUcs4(&c, 1);
+    if (!currentUnprintable->chars_.contains(s))
+        currentUnprintable->chars_ += s;
+}
+
 QByteArray toPdfBytes(const QString &text)
 {
     // Plain ASCII needs no table look-up.
@@ -122,7 +177,14 @@ QByteArray toPdfBytes(const QString &text)
             ascii = false;
             break;
         }
-    return ascii ? text.toLatin1() : tv::cp1250::encode(text, '?');
+    if (ascii)
+        return text.toLatin1();
+    const QString printable = printableText(text);
+    if (currentUnprintable)
+        for (const char32_t c : printable.toUcs4())
+            if (!tv::cp1250::toByte(c))
+                UnprintableCharacters::note(c);
+    return tv::cp1250::encode(printable, '?');
 }
 
 QByteArray ascii85Encode(const QByteArray &bytes)

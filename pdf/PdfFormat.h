@@ -51,9 +51,32 @@ inline QByteArray FormatPdfNumber(int value, int decimals)
 // "\" -> "\\", "(" -> "\(", ")" -> "\)"; nothing else changes.
 QByteArray EscapePdfText(const QByteArray &text);
 
-// Text as the writer puts it into the file: cp1250, "?" for a character the
-// code page lacks.
+// Text as the writer puts it into the file: cp1250, the usual signs the
+// code page lacks by their look-alikes (printableText), "?" for any other
+// character it lacks (noted while an UnprintableCharacters lives).
 QByteArray toPdfBytes(const QString &text);
+
+// `text` with the signs cp1250 lacks written by look-alikes: "≥" as ">=",
+// "≤" as "<=", "→" as "->", "−" as "-", "²" as "2", a thin blank as a blank
+// and the like.
+QString printableText(QStringView text);
+
+// While one lives, the characters toPdfBytes could not write are noted (one
+// per thread; a later one takes over until it ends).
+class UnprintableCharacters {
+public:
+    UnprintableCharacters();
+    ~UnprintableCharacters();
+    UnprintableCharacters(const UnprintableCharacters &) = delete;
+    UnprintableCharacters &operator=(const UnprintableCharacters &) = delete;
+    // The characters noted, each once, in the order met.
+    QString characters() const { return chars_; }
+    static void note(char32_t c);
+
+private:
+    UnprintableCharacters *outer_;
+    QString chars_;
+};
 
 // ASCII85 text of the bytes (four zero bytes as "z"), ending with "~>".
 QByteArray ascii85Encode(const QByteArray &bytes);

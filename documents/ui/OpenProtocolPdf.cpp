@@ -4,6 +4,7 @@
 #include "documents/FooterFiles.h"
 #include "documents/ProtocolPdf.h"
 #include "documents/ui/OrderPdf.h"
+#include "pdf/PdfFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UiService.h"
 
@@ -19,6 +20,7 @@ QString freshLogoBitmap()
 QString BuildProtocolPdf(const QString &key, const QString &title, bool noOpen)
 {
     PdfOutcome out;
+    const pdf::UnprintableCharacters unprintable;
     try {
         out = BuildProtocolPdfFile(key, title, freshLogoBitmap());
     } catch (const db::DbError &e) {
@@ -28,6 +30,7 @@ QString BuildProtocolPdf(const QString &key, const QString &title, bool noOpen)
         tv::ui::MsgBox(out.error, tv::ui::mb::OKOnly | tv::ui::mb::Exclamation);
         return {};
     }
+    reportUnprintable(unprintable.characters());
     if (!noOpen)
         openDocumentFile(out.file);
     return out.file;

@@ -6,6 +6,7 @@
 #include "documents/RequisitionPdf.h"
 #include "platform/MemoryUse.h"
 #include "platform/db/DbError.h"
+#include "pdf/PdfFormat.h"
 #include "platform/ui/UiService.h"
 
 #include <QDir>
@@ -13,18 +14,31 @@
 namespace tv::documents {
 namespace {
 
-QString finish(const PdfOutcome &out, bool noOpen)
+QString finish(const PdfOutcome &out, bool noOpen, const pdf::UnprintableCharacters &unprintable)
 {
     if (!out.ok()) {
         tv::ui::MsgBox(out.error, tv::ui::mb::OKOnly | tv::ui::mb::Critical);
         return {};
     }
+    reportUnprintable(unprintable.characters());
     if (!noOpen)
         openDocumentFile(out.file);
     return out.file;
 }
 
 } // namespace
+
+void reportUnprintable(const QString &characters)
+{
+    if (characters.isEmpty())
+        return;
+    QStringList each;
+    for (const char32_t c : characters.toUcs4())
+        each << QString::fromUcs4(&c, 1);
+    tv::ui::MsgBox(QStringLiteral("Některé znaky nelze v PDF vytisknout, jsou v něm vytištěny jako „?“: ")
+                       + each.join(QStringLiteral(", ")),
+                   tv::ui::mb::OKOnly | tv::ui::mb::Information);
+}
 
 void openDocumentFile(const QString &file)
 {
@@ -36,19 +50,22 @@ void openDocumentFile(const QString &file)
 QString BuildOrderLetterPdfCz(const QString &fileName, const QString &orderRecord, const QString &letterText,
                               bool noOpen)
 {
-    return finish(writeOrderLetterPdfCz(fileName, orderRecord, letterText, orderPdfImages()), noOpen);
+    const pdf::UnprintableCharacters unprintable;
+    return finish(writeOrderLetterPdfCz(fileName, orderRecord, letterText, orderPdfImages()), noOpen, unprintable);
 }
 
 QString BuildOrderLetterPdfEn(const QString &fileName, const QString &orderRecord, const QString &letterText,
                               bool noOpen)
 {
-    return finish(writeOrderLetterPdfEn(fileName, orderRecord, letterText, orderPdfImages()), noOpen);
+    const pdf::UnprintableCharacters unprintable;
+    return finish(writeOrderLetterPdfEn(fileName, orderRecord, letterText, orderPdfImages()), noOpen, unprintable);
 }
 
 QString BuildRequisitionPdf(const QString &fileName, const QString &orderRecord, const QString &footerText,
                             const QString &bodyText, qint16 noOpen)
 {
-    return finish(writeRequisitionPdf(fileName, orderRecord, footerText, bodyText, orderPdfImages()), noOpen != 0);
+    const pdf::UnprintableCharacters unprintable;
+    return finish(writeRequisitionPdf(fileName, orderRecord, footerText, bodyText, orderPdfImages()), noOpen != 0, unprintable);
 }
 
 namespace ui {

@@ -16,6 +16,10 @@ QString BuildOrderLetterPdfEn(const QString &fileName, const QString &orderRecor
 QString BuildRequisitionPdf(const QString &fileName, const QString &orderRecord, const QString &footerText,
                             const QString &bodyText, qint16 noOpen);
 
+// When characters of a PDF just written could not be printed: one message
+// that names them (they show as "?").
+void reportUnprintable(const QString &characters);
+
 // Opens a written document in the default program; when none starts, a
 // short message names the file.
 void openDocumentFile(const QString &file);

@@ -5,6 +5,7 @@
 #include "platform/ui/PdfWindow.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PlainText.h"
+#include "platform/TextWrap.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -190,6 +191,11 @@ bool QtUiService::print(const TextPrintJob &job)
     QPrintDialog dialog(&printer, dialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    return printTextJob(printer, job);
+}
+
+bool printTextJob(QPrinter &printer, const TextPrintJob &job)
+{
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -204,13 +210,21 @@ bool QtUiService::print(const TextPrintJob &job)
         font.setPointSize(line.pointSize);
         font.setBold(line.bold);
         painter.setFont(font);
-        const int height = painter.fontMetrics().lineSpacing();
-        if (y + height > page.height() && y > 0) {
-            printer.newPage();
-            y = 0;
+        const QFontMetrics metrics = painter.fontMetrics();
+        const int height = metrics.lineSpacing();
+        // A line wider than the sheet goes on below, wrapped as the
+        // documents wrap.
+        const QStringList wrapped = wrapText(
+            line.text, float(page.width()),
+            [&](QStringView piece) { return float(metrics.horizontalAdvance(piece.toString())); });
+        for (const QString &part : wrapped) {
+            if (y + height > page.height() && y > 0) {
+                printer.newPage();
+                y = 0;
+            }
+            painter.drawText(0, y + metrics.ascent(), part);
+            y += height;
         }
-        painter.drawText(0, y + painter.fontMetrics().ascent(), line.text);
-        y += height;
     };
     for (const PrintLine &line : job.lines)
         printLine(line);

@@ -3,6 +3,8 @@
 
 #include "platform/ui/UiService.h"
 
+class QPrinter;
+
 namespace tv::ui {
 
 // VB filter "Desc|*.a;*.b|Desc2|*.c|" as Qt name filters
@@ -33,5 +35,10 @@ public:
 private:
     int autoCloseMs_ = 5000;
 };
+
+// Prints the job's lines on `printer` (set up already) from the top of each
+// sheet down, a line wider than the sheet wrapped (wrapText) onto the next
+// ones. False when the printer cannot be painted on.
+bool printTextJob(QPrinter &printer, const TextPrintJob &job);
 
 } // namespace tv::ui

@@ -101,4 +101,47 @@ QStringList sheetFaults(const QString &pdfFile)
     return faults;
 }
 
+QList<SheetLine> sheetLines(const QString &pdfFile)
+{
+    static const QRegularExpression word(QStringLiteral("<word [^>]*>([^<]*)</word>"));
+    const QString xml =
+        pdf::test::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdfFile, QStringLiteral("-")});
+    QList<SheetLine> lines;
+    const QStringList pages = xml.split(QStringLiteral("</page>"));
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QStringList parts = pages.at(p).split(QStringLiteral("</line>"));
+        for (const QString &part : parts) {
+            QStringList words;
+            for (const auto &m : word.globalMatch(part))
+                words << m.captured(1)
+                             .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+                             .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                             .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+            if (!words.isEmpty())
+                lines.append({int(p) + 1, words.join(QLatin1Char(' '))});
+        }
+    }
+    return lines;
+}
+
+QStringList wholeFaults(const QString &pdfFile, const QStringList &phrases, int sheets)
+{
+    const QList<SheetLine> lines = sheetLines(pdfFile);
+    QStringList faults;
+    int pages = 0;
+    for (const SheetLine &l : lines) {
+        pages = std::max(pages, l.page);
+        if (l.text.contains(QStringLiteral("…")))
+            faults << QStringLiteral("page %1: \"%2\" ends in \"…\"").arg(l.page).arg(l.text);
+    }
+    for (const QString &phrase : phrases)
+        if (std::none_of(lines.begin(), lines.end(), [&](const SheetLine &l) { return l.text.contains(phrase); }))
+            faults << QStringLiteral("\"%1\" is not whole on one line").arg(phrase);
+    if (pages != sheets)
+        faults << QStringLiteral("%1 sheets, not %2").arg(pages).arg(sheets);
+    return faults;
+}
+
 } // namespace tv::test

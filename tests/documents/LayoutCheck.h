@@ -20,6 +20,18 @@ QStringList layoutFaults(const QList<documents::PlacedText> &texts);
 // the sheet, two words of one line that overlap.
 QStringList sheetFaults(const QString &pdfFile);
 
+// The lines of the written file as pdftotext -bbox-layout reads them: the
+// sheet (from 1) and the words of the line joined by one blank.
+struct SheetLine {
+    int page = 1;
+    QString text;
+};
+QList<SheetLine> sheetLines(const QString &pdfFile);
+
+// The faults of a document of ordinary values: a phrase no line of the file
+// holds whole, a line with "…", a sheet count other than `sheets`.
+QStringList wholeFaults(const QString &pdfFile, const QStringList &phrases, int sheets);
+
 // `n` characters of Czech words with blanks between them, or one word
 // without any, for values at a column's limit (no trailing blank).
 QString czechFiller(qsizetype n, bool blanks);

@@ -433,6 +433,14 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
          "<p>Dear Sir,</p><table><tr><td>M</td></tr><tr><td><p>Acetone</p></td><td>2 l</td></tr></table><p>Bye</p>",
          "Dear Sir,~M#Acetone#2 l#Bye"},
         {"a Czech letter's paragraphs", "3", "<p>Vážený pane,</p><p>objednáváme</p>", "Vážený pane,~objednáváme"},
+        // Bodies stored with CR LF between their blocks: the source's layout, no line.
+        {"CR LF between paragraphs", "2", "<p>Objednáváme:</p>\r\n<p>pipety 10 ks</p>\r\n<p>S pozdravem</p>",
+         "Objednáváme:~pipety 10 ks~S pozdravem"},
+        {"a whole page with CR LF", "5",
+         "<html>\r\n<body>\r\n<p>Objednáváme:</p>\r\n  <div>pipety</div>\r\n</body>\r\n</html>\r\n",
+         "Objednáváme:~pipety"},
+        {"CR LF inside a paragraph still ends its line", "2", "<p>Objednáváme:\r\npipety</p>", "Objednáváme:~pipety"},
+        {"CR LF between inline tags still ends a line", "2", "<b>A</b>\r\n<i>B</i>", "A~B"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(orderPlainBody(QString::fromUtf8(c.html), QString::fromLatin1(c.typ)), QString::fromUtf8(c.plain))

@@ -167,6 +167,7 @@ protected:
         EXPECT_TRUE(out.ok()) << out.error.toStdString();
         if (!out.ok())
             return {};
+        lastFile_ = out.file;
         EXPECT_FALSE(recorder.texts.isEmpty());
         for (const QString &fault : tv::test::layoutFaults(recorder.texts) + tv::test::sheetFaults(out.file))
             ADD_FAILURE() << kind.what << ", " << name.toStdString() << ": " << fault.toStdString();
@@ -194,6 +195,7 @@ protected:
 
     QHash<QString, Limit> limits_;
     int orders_ = 0;
+    QString lastFile_; // the file render wrote last
 };
 
 // The columns a document prints.
@@ -239,6 +241,139 @@ TEST_F(PrintedLayoutTest, EveryFieldAtItsLimitKeepsToItsBox)
             else
                 render(kind, realistic(), QString(), "<p>" + tv::test::czechFiller(60000, blanks) + "</p>", "footer-" + how);
         }
+    }
+}
+
+namespace {
+
+// A normal day's order: an institute e-mail of 20-30 characters, two phone
+// numbers, catalogue numbers of 6-14 characters, 3-40 items, a note of 3-6
+// lines, a body stored with CR LF between its paragraphs, a 3-5 line
+// address; the sheets it takes.
+struct Day {
+    const char *what;
+    int items;
+    const char *email;
+    int sheets;
+};
+
+const char *const kCatalogue[] = {"179124", "A-1000-500G", "HPLC-34850-25L", "E7023-1L", "P4417-100TAB", "S9888"};
+const char *const kNames[] = {"Aceton p.a., ACS reagent", "Ethanol absolutní", "Acetonitril pro HPLC",
+                              "Kyselina chlorovodíková 35 %", "Fosfátový pufr, tablety", "Chlorid sodný"};
+
+QString itemName(int i)
+{
+    return QString::fromUtf8(kNames[i % 6]);
+}
+
+QString itemCatalogue(int i)
+{
+    return QString::fromLatin1(kCatalogue[i % 6]);
+}
+
+QString itemQuantity(int i)
+{
+    return QString::number(i % 9 + 1) + " ks";
+}
+
+// The order's own text: its items, one paragraph each, CR LF between them,
+// in <html><body>.
+QString dayBody(const Kind &kind, int items)
+{
+    if (QByteArray(kind.typ) == "4") {
+        QString html = "<html>\r\n<body>\r\n<p>Dear Sir,</p>\r\n<table>\r\n<tr><td>Material</td><td>Quantity</td>"
+                       "<td>Cat.number</td></tr>\r\n";
+        for (int i = 0; i < items; ++i)
+            html += "<tr><td>" + itemName(i) + "</td><td>" + itemQuantity(i) + "</td><td>" + itemCatalogue(i)
+                    + "</td></tr>\r\n";
+        return html + "</table>\r\n<p>Best regards</p>\r\n<p>Ing. Jana Malá</p>\r\n</body>\r\n</html>\r\n";
+    }
+    QString html = "<html>\r\n<body>\r\n<p>Objednáváme u Vás:</p>\r\n";
+    for (int i = 0; i < items; ++i)
+        html += "<p>" + QString::number(i + 1) + ". " + itemName(i) + " (" + itemCatalogue(i) + "), " + itemQuantity(i)
+                + "</p>\r\n";
+    return html + "<p>S pozdravem</p>\r\n<p>Ing. Jana Malá</p>\r\n</body>\r\n</html>\r\n";
+}
+
+} // namespace
+
+// Ordinary values of a normal day print every word whole on one line,
+// without "…", on the sheets the content needs; read back from the file.
+TEST_F(PrintedLayoutTest, OrdinaryValuesPrintWhole)
+{
+    const QString phones = "+420 541 123 456, 777 123 456";
+    setting("ORGANIZACE", "TELEFON", phones);
+    const struct {
+        const Kind &kind;
+        Day day;
+    } cases[] = {
+        {kKinds[0], {"3 items", 3, "objednavky@ustav.cas.cz", 1}},
+        {kKinds[0], {"8 items", 8, "objednavky.chemie@ustav.cas.cz", 1}},
+        {kKinds[1], {"8 items", 8, "nakup@biologie.cas.cz", 1}},
+        {kKinds[2], {"7 items", 7, "objednavky.chemie@ustav.cas.cz", 1}},
+        {kKinds[3], {"3 items", 3, "nakup@biologie.cas.cz", 1}},
+        {kKinds[3], {"20 items", 20, "objednavky@ustav.cas.cz", 1}},
+        {kKinds[3], {"30 items", 30, "objednavky.chemie@ustav.cas.cz", 2}},
+        {kKinds[3], {"40 items", 40, "objednavky.chemie@ustav.cas.cz", 2}},
+        {kKinds[4], {"3 items", 3, "objednavky.chemie@ustav.cas.cz", 1}},
+        {kKinds[4], {"40 items", 40, "nakup@biologie.cas.cz", 1}},
+        {kKinds[5], {"3 items", 3, "objednavky@ustav.cas.cz", 1}},
+        {kKinds[5], {"40 items", 40, "objednavky.chemie@ustav.cas.cz", 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind.what) + ", " + c.day.what);
+        setting("ORGANIZACE", "EMAIL", c.day.email);
+        const bool letter = QByteArray(c.kind.typ) == "3" || QByteArray(c.kind.typ) == "4";
+        QHash<QString, QString> values = realistic();
+        values["Text1"] = "Dodat do 14 dnů na recepci budovy B, 2. patro, v pracovní dny od 8 do 14 hodin. Faktura na "
+                          "adresu ústavu, uveďte číslo objednávky 0123/15122026 a číslo grantu GA23-04567S. Zboží s "
+                          "nebezpečnými vlastnostmi dodejte s bezpečnostními listy v českém jazyce; kontaktní osoba "
+                          "Ing. Jana Malá, telefon 777 123 456.";
+        QStringList phrases;
+        if (letter) {
+            // The letters' address: LineRec1..5.
+            const QStringList address{"Sigma-Aldrich, spol. s r.o.", "Oddělení prodeje", "Na Hřebenech II 1718/10",
+                                      "140 00 Praha 4", "Česká republika"};
+            for (int i = 0; i < 5; ++i)
+                values["LineRec" + QString::number(i + 1)] = address.at(i);
+            phrases << address;
+            values["LineRec10"] = c.day.email;
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                const QString n = QString::number(i + 1);
+                if (i < c.day.items) {
+                    values["LineRec" + n] = itemName(i) + " (" + itemCatalogue(i) + ")#100,00#ks";
+                    values["Poc" + n] = QString::number(i + 1);
+                    if (!(QByteArray(c.kind.typ) == "5" && i == 0) && !c.kind.body)
+                        phrases << itemName(i) << itemCatalogue(i);
+                } else {
+                    values.remove("LineRec" + n);
+                    values.remove("Poc" + n);
+                }
+            }
+            phrases << "Sigma-Aldrich, spol. s r.o." << "Na Hřebenech II 1718/10" << "140 00 Praha 4 - Nusle"
+                    << "+420 246 003 200" << "GA23-04567S" << "3 750,00 Kč" << "0123/15122026";
+            if (QByteArray(c.kind.typFormulara) == "false")
+                phrases << "CZ60461373";
+        }
+        if (QByteArray(c.kind.typ) != "4")
+            phrases << c.day.email << "+420 541 123 456," << "777 123 456";
+        if (!letter)
+            phrases << "0123/15122026" << "GA23-04567S"; // the note's
+        if (c.kind.body) {
+            for (int i = 0; i < c.day.items; ++i)
+                phrases << itemName(i) << itemCatalogue(i);
+            phrases << (QByteArray(c.kind.typ) == "4" ? "Best regards" : "S pozdravem") << "Ing. Jana Malá";
+        }
+        const QList<PlacedText> texts =
+            render(c.kind, values, c.kind.body ? dayBody(c.kind, c.day.items) : QString(),
+                   "<table><tr><td>Schválil:</td><td>Petr Veselý</td></tr></table>", QString("day-") + c.day.what);
+        const QString file = lastFile_;
+        for (const QString &fault : tv::test::wholeFaults(file, phrases, c.day.sheets))
+            ADD_FAILURE() << fault.toStdString();
+        // Nothing placed below the smallest type of the documents.
+        for (const PlacedText &t : texts)
+            EXPECT_GE(t.size, 6) << t.text.toStdString();
     }
 }
 

@@ -165,6 +165,37 @@ TEST(PdfStrings, TextBecomesCp1250)
     EXPECT_EQ(toPdfBytes(QStringLiteral("Ж")), QByteArray("?"));
 }
 
+// Signs the code page lacks print by their look-alikes; what has none is
+// "?" and noted, once, while a note lives.
+TEST(PdfStrings, LookAlikesAndUnprintableCharacters)
+{
+    const struct {
+        const char *text;
+        QByteArray bytes;
+    } cases[] = {
+        {"≥99,5 %", ">=99,5 %"},
+        {"≤ 5 °C", QByteArray("<= 5 \xB0""C")},
+        {"A → B", "A -> B"},
+        {"10−20 µl", QByteArray("10-20 \xB5l")},
+        {"m² a m³", "m2 a m3"},
+        {"Příliš…", QByteArray("P\xF8\xEDli\x9A\x85")},
+        {"5\u2009000", "5 000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(toPdfBytes(QString::fromUtf8(c.text)), c.bytes) << c.text;
+
+    EXPECT_EQ(toPdfBytes(QStringLiteral("α")), "?") << "no note: nothing kept";
+    {
+        const UnprintableCharacters note;
+        EXPECT_EQ(toPdfBytes(QStringLiteral("α-amyláza, β-galaktosidáza, α, ≥ 99 %")), "?-amyl\xE1za, ?-galaktosid\xE1za, ?, >= 99 %");
+        toPdfBytes(QStringLiteral("Ω"));
+        EXPECT_EQ(note.characters(), QStringLiteral("αβΩ"));
+    }
+    const UnprintableCharacters later;
+    toPdfBytes(QStringLiteral("Ω ≥"));
+    EXPECT_EQ(later.characters(), QStringLiteral("Ω")) << "a new note starts empty";
+}
+
 TEST(PdfStrings, Ascii85)
 {
     EXPECT_EQ(ascii85Encode({}), "~>");
