@@ -179,8 +179,9 @@ TEST(DocumentFiles, ASmallPageOnAFullDiskSaysWhy)
         while (filler.write(QByteArray(4096, 'x')) > 0) {
         }
     }
+    // Two sheets of rows: more than the report's last block still holds.
     HtmlLines page;
-    page << QStringLiteral("<html><body><p>Žádanka č. 100/2026</p></body></html>");
+    page.repeat(QStringLiteral("<tr><td>1.</td><td>Žádanka č. 100/2026</td><td>1 030,00</td></tr>"), 100);
     const struct {
         const char *what;
         std::function<void()> write;
