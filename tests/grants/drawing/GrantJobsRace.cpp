@@ -19,12 +19,14 @@
 // postings taken before its guard; its rounds must show wrong figures, or
 // the race does not reach the window it looks for.
 #include "grants/drawing/DrawingStore.h"
+#include "import/AccountListSums.h"
 #include "import/ImportEngine.h"
 #include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,34 @@ QString importRoad(const QString &cs, int round, int pc, int holdMs)
     }
 }
 
+// The control's amounts: the account list read plainly and the postings
+// summed into it, both before the guard (as no job may read them).
+struct EarlyAmounts {
+    QList<qint64> ids;
+    tv::import::AccountListSums sums;
+};
+EarlyAmounts earlyAmounts(Connection &c, tv::import::ImportProgress &progress)
+{
+    EarlyAmounts early;
+    QList<tv::import::AccountListKey> keys;
+    tv::db::RowStream rs(c, QStringLiteral("SELECT id, `Grant`, Ucet FROM memImport ORDER BY id"));
+    while (rs.next()) {
+        early.ids << rs.value(0).toLongLong();
+        keys.append({rs.text(1), rs.text(2)});
+    }
+    early.sums = tv::import::sumPostingsByList(c, keys, progress);
+    return early;
+}
+
+// Writes the control's amounts after its guard, row by row.
+void writeEarlyAmounts(Connection &c, const EarlyAmounts &early)
+{
+    tv::import::lockImportGuard(c, tv::import::ImportGuard::Tree);
+    for (qsizetype i = 0; i < early.ids.size(); ++i)
+        c.execute(QStringLiteral("UPDATE memImport SET Castka = ? WHERE id = ?"),
+                  {early.sums.sums[size_t(i)].text(), early.ids[i]});
+}
+
 // The import of one PC that adds its postings, as the postings window runs
 // it: its postings stored, a plain read (the window's group texts), `holdMs`,
 // then the whole road; one import job. The control reads the postings
@@ -126,9 +156,9 @@ QString addingImportRoad(const QString &cs, int round, int pc, int holdMs)
             tv::db::Transaction tx(c);
             c.execute(postingsOf(round, pc));
             tv::import::loadGroupTexts(c);
-            const tv::import::PostingsScan early = tv::import::scanPostings(c, progress);
+            const EarlyAmounts early = earlyAmounts(c, progress);
             hold();
-            tv::import::UpdateImportAmounts(c, early, progress);
+            writeEarlyAmounts(c, early);
             tv::import::BuildGrantTree(c, progress);
             tv::import::SetCastka3FromTree(c);
             tx.commit();
