@@ -52,6 +52,9 @@ public:
     const QString &label() const { return m_label; }
     const QString &poolKey() const { return m_poolKey; }
     void setPoolKey(const QString &key) { m_poolKey = key; }
+    // The server's packet limit, once asked (0 until then); it stays for the session.
+    qint64 maxPacket() const { return m_maxPacket; }
+    void setMaxPacket(qint64 bytes) { m_maxPacket = bytes; }
 
     bool inTransaction() const { return m_inTransaction; }
     void beginTransaction();
@@ -89,6 +92,7 @@ private:
     bool m_healthy = true;
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
+    qint64 m_maxPacket = 0;
     std::optional<CommitMark> m_mark;
 };
 
