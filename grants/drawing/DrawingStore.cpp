@@ -117,7 +117,9 @@ public:
     }
 
 private:
-    static constexpr int Batch = 500;
+    // Rows a statement: each a round trip (the markers' and the packet
+    // limit may send fewer).
+    static constexpr int Batch = 1000;
     inline static const QString Blank = QStringLiteral(" ");
 
     void sendDeletes()

@@ -91,7 +91,7 @@ qint64 setAmounts(db::Connection &conn, QList<AccountListRow> rows, const std::f
         walk.step();
     }
     insertRows(conn, added);
-    db::updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts);
+    db::updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 1000);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});

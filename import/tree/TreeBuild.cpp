@@ -42,7 +42,7 @@ QString emptyPostingsMessage()
 
 namespace {
 
-constexpr int kRowsAStatement = 5000;
+constexpr int kRowsAStatement = 1000;
 
 // A level table brought to the rows a build gives it, writing only what
 // differs: a stored row of the same grant, account and name (as stored)
