@@ -131,6 +131,7 @@ void Session::beginTransaction()
         throwDiagnostic(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Zahájení transakce"));
     m_inTransaction = true;
     m_transactionWrote = false;
+    m_transactionReadsCommitted = m_readCommittedScopes > 0;
     m_mark->forget();
 }
 

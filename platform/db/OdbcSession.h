@@ -62,6 +62,12 @@ public:
     void noteLock();
     // True while the open transaction has written.
     bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
+    // The scopes of db::ReadCommitted open on the session (nested ones count
+    // each), and whether the open transaction began inside one: it then
+    // reads at READ COMMITTED, whatever the session's level says later.
+    void enterReadCommitted() { ++m_readCommittedScopes; }
+    void leaveReadCommitted() { --m_readCommittedScopes; }
+    bool transactionReadsCommitted() const { return m_inTransaction && m_transactionReadsCommitted; }
 
     // The read sql as a query streaming on the reader connection, when it
     // sees there what it would see here: sql is a plain read (see
@@ -86,6 +92,8 @@ private:
     QString m_poolKey;
     bool m_inTransaction = false;
     bool m_transactionWrote = false;
+    int m_readCommittedScopes = 0;
+    bool m_transactionReadsCommitted = false;
     bool m_healthy = true;
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
