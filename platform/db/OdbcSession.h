@@ -62,11 +62,12 @@ public:
     void noteLock();
     // True while the open transaction has written.
     bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
-    // The scopes of db::ReadCommitted open on the session (nested ones count
-    // each), and whether the open transaction began inside one: it then
-    // reads at READ COMMITTED, whatever the session's level says later.
-    void enterReadCommitted() { ++m_readCommittedScopes; }
-    void leaveReadCommitted() { --m_readCommittedScopes; }
+    // Notes the session's isolation level when `sql` sets it (SET SESSION
+    // TRANSACTION ISOLATION LEVEL ..., SET SESSION tx_isolation = ...;
+    // Connection::execute hands every statement here). A transaction keeps
+    // the level it began with: true when that was READ COMMITTED, whatever
+    // the session's level says later.
+    void noteIsolation(const QString &sql);
     bool transactionReadsCommitted() const { return m_inTransaction && m_transactionReadsCommitted; }
 
     // The read sql as a query streaming on the reader connection, when it
@@ -92,7 +93,7 @@ private:
     QString m_poolKey;
     bool m_inTransaction = false;
     bool m_transactionWrote = false;
-    int m_readCommittedScopes = 0;
+    bool m_sessionReadsCommitted = false; // as the layer last set it
     bool m_transactionReadsCommitted = false;
     bool m_healthy = true;
     std::unique_ptr<native::ReaderConnection> m_reader;

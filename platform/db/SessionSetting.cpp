@@ -59,13 +59,6 @@ ReadCommitted::ReadCommitted(Connection &connection)
         ? QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ") + QString(previous).replace(u'-', u' ')
         : QStringLiteral("SET SESSION tx_isolation = DEFAULT");
     m_setting.emplace(connection, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"), restore);
-    m_session = connection.session();
-    m_session->enterReadCommitted();
-}
-
-ReadCommitted::~ReadCommitted()
-{
-    m_session->leaveReadCommitted();
 }
 
 bool readsCommitted(Connection &connection)

@@ -7,15 +7,11 @@
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 namespace tv::db {
 
 class Connection;
-namespace odbc {
-class Session;
-}
 
 class SessionSetting
 {
@@ -39,25 +35,17 @@ private:
 // transaction), and locking reads take no gap locks, so that two PCs that
 // add the same missing row wait for each other on the unique key instead
 // of deadlocking. The level the session had is put back afterwards. Declare
-// it before the Transaction, so that it ends after it: made while a
-// transaction is open on the connection (which keeps the level it began
-// with), it throws DbError(Usage) and changes nothing.
+// it before the Transaction (made in an open one, it throws DbError(Usage)).
 class ReadCommitted
 {
 public:
     explicit ReadCommitted(Connection &connection);
-    ~ReadCommitted();
-    ReadCommitted(const ReadCommitted &) = delete;
-    ReadCommitted &operator=(const ReadCommitted &) = delete;
 
 private:
     std::optional<SessionSetting> m_setting;
-    std::shared_ptr<odbc::Session> m_session;
 };
 
-// True when the connection reads at READ COMMITTED: the open transaction
-// began inside a ReadCommitted scope, or, with none open, the session's
-// level is READ COMMITTED.
+// True when the open transaction, else the session, reads at READ COMMITTED.
 bool readsCommitted(Connection &connection);
 // Throws DbError(Usage) unless it does: for the jobs that compute figures
 // from what they read, which an older state of a stricter level would spoil.
