@@ -23,6 +23,7 @@
 #include "core/Globals.h"
 #include "core/commands/ImportColumns.h"
 #include "import/ImportEngine.h"
+#include "import/ImportRules.h"
 #include "import/PostingsStore.h"
 #include "platform/Cp1250.h"
 #include "platform/MemoryUse.h"
