@@ -101,7 +101,8 @@ int wrongAmounts(Connection &c)
 {
     const tv::bench::ServerSums byGrant = tv::bench::serverPostingSums(c);
     int wrong = 0;
-    tv::db::RowStream rows(c, QStringLiteral("SELECT TRIM(`Grant`), `Ucet`, `Castka` FROM `memImport`"));
+    tv::db::RowStream rows(
+        c, QStringLiteral("SELECT TRIM(`Grant`), `Ucet`, %1 FROM `memImport`").arg(tv::bench::serverHundredths("`Castka`")));
     while (rows.next()) {
         const QStringList items = rows.text(1).split(u',');
         qint64 expected = 0;
@@ -110,8 +111,7 @@ int wrongAmounts(Connection &c)
                     return i.isEmpty() || (!i.trimmed().isEmpty() && account.startsWith(i.trimmed()));
                 }))
                 expected += sum;
-        const auto stored = postingAmount(rows.text(2));
-        if (!stored || stored->hundredths() != expected)
+        if (rows.isNull(2) || rows.value(2).toLongLong() != expected)
             ++wrong;
     }
     return wrong;

@@ -97,13 +97,13 @@ int wrongGroupSums(const QString &cs)
             byPrefix[{rs.text(0), rs.text(1)}] = rs.value(2).toLongLong();
     }
     int wrong = 0;
-    RowStream rows(c, QStringLiteral("SELECT `Grant`, `Ucet`, `Castka_cerpani` FROM `SkupUctuGrant`"));
+    RowStream rows(c, QStringLiteral("SELECT `Grant`, `Ucet`, %1 FROM `SkupUctuGrant`")
+                          .arg(tv::bench::serverHundredths("`Castka_cerpani`")));
     while (rows.next()) {
         qint64 expected = 0;
         for (const QString &prefix : rows.text(1).split(u','))
             expected += byPrefix[{rows.text(0), prefix}];
-        const auto stored = tv::import::postingAmount(rows.text(2));
-        if (!stored || stored->hundredths() != expected)
+        if (rows.isNull(2) || rows.value(2).toLongLong() != expected)
             ++wrong;
     }
     return wrong;
