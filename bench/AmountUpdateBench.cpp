@@ -18,6 +18,7 @@
 #include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
 #include "bench/PostingSumsCheck.h"
+#include "bench/StageSplit.h"
 
 #include "core/JobSteps.h"
 #include "import/ImportGuard.h"
@@ -100,7 +101,8 @@ int wrongAmounts(Connection &c)
 {
     const tv::bench::ServerSums byGrant = tv::bench::serverPostingSums(c);
     int wrong = 0;
-    tv::db::RowStream rows(c, QStringLiteral("SELECT TRIM(`Grant`), `Ucet`, `Castka` FROM `memImport`"));
+    tv::db::RowStream rows(
+        c, QStringLiteral("SELECT TRIM(`Grant`), `Ucet`, %1 FROM `memImport`").arg(tv::bench::serverHundredths("`Castka`")));
     while (rows.next()) {
         const QStringList items = rows.text(1).split(u',');
         qint64 expected = 0;
@@ -109,8 +111,7 @@ int wrongAmounts(Connection &c)
                     return i.isEmpty() || (!i.trimmed().isEmpty() && account.startsWith(i.trimmed()));
                 }))
                 expected += sum;
-        const auto stored = postingAmount(rows.text(2));
-        if (!stored || stored->hundredths() != expected)
+        if (rows.isNull(2) || rows.value(2).toLongLong() != expected)
             ++wrong;
     }
     return wrong;
@@ -292,11 +293,9 @@ PartWrite partWrite(const QString &cs, Reset &&reset, Part &&part)
     return w;
 }
 
-// The stages of the whole job, in their order, and the mean milliseconds
-// per round that the job and each floor spent in them.
+// The stages of the whole job, in their order.
 enum Stage { List, Read, Classes, MemImportWrites, Tree, Balances, Commit, kStages };
-const char *const kStageNames[kStages] = {"list", "read", "classes", "memImport", "tree", "balances", "commit"};
-using StageSeconds = std::array<double, kStages>;
+const std::vector<std::string> kStageNames{"list", "read", "classes", "memImport", "tree", "balances", "commit"};
 
 // The moments the job passes its stages, taken from the hooks it already
 // calls (nothing is added to its own work): the list locked and read (its
@@ -306,16 +305,13 @@ using StageSeconds = std::array<double, kStages>;
 class StageClock : public ImportProgress
 {
 public:
-    using Clock = std::chrono::steady_clock;
-
     // Marks the start and sets the job step hook; the destructor clears it.
     StageClock()
     {
-        m_marks.fill(Clock::now());
         tv::core::setJobStepHook([this](tv::core::JobStep step) {
             if (step == tv::core::JobStep::MemImportLocked && !m_locked) {
                 m_locked = true;
-                m_marks[Read] = Clock::now();
+                m_marks.mark(Read);
             }
         });
     }
@@ -326,53 +322,25 @@ public:
     void setBar(int bar, float value) override
     {
         if (bar == 1 && value == 0 && !m_writing)
-            m_marks[Classes] = Clock::now();
+            m_marks.mark(Classes);
     }
     void showBar2(bool on) override
     {
         if (on && !m_writing) {
             m_writing = true;
-            m_marks[MemImportWrites] = Clock::now();
+            m_marks.mark(MemImportWrites);
         }
     }
     // `stage` begins now (the one before it ends).
-    void begin(Stage stage) { m_marks[size_t(stage)] = Clock::now(); }
+    void begin(Stage stage) { m_marks.mark(size_t(stage)); }
     // The seconds of each stage, the last ending now.
-    StageSeconds seconds() const
-    {
-        StageSeconds s{};
-        for (size_t i = 0; i < kStages; ++i)
-            s[i] = std::chrono::duration<double>((i + 1 < kStages ? m_marks[i + 1] : Clock::now()) - m_marks[i]).count();
-        return s;
-    }
+    std::vector<double> seconds() const { return m_marks.seconds(); }
 
 private:
-    std::array<Clock::time_point, kStages> m_marks;
+    tv::bench::StageMarks m_marks{kStages};
     bool m_locked = false;
     bool m_writing = false;
 };
-
-// "  split ms ...": each stage's mean per round for the job and each floor
-// ("-" where a floor has no such stage), then the job's time beyond the
-// last floor's, stage by stage.
-std::string stageSplitLine(const std::vector<StageSeconds> &totals, int rounds)
-{
-    std::string line = "  split ms (job | floor | raw_floor, mean of " + std::to_string(rounds) + " rounds):";
-    std::string beyond = "; beyond raw_floor:";
-    char buf[64];
-    for (size_t i = 0; i < kStages; ++i) {
-        line += std::string(i ? "," : "") + ' ' + kStageNames[i] + ' ';
-        for (size_t k = 0; k < totals.size(); ++k) {
-            const double ms = 1000 * totals[k][i] / rounds;
-            std::snprintf(buf, sizeof buf, k == 0 || ms > 0 ? "%.0f" : "-", ms);
-            line += (k ? "|" : "") + std::string(buf);
-        }
-        std::snprintf(buf, sizeof buf, "%s %s %+.0f", i ? "," : "", kStageNames[i],
-                      1000 * (totals.front()[i] - totals.back()[i]) / rounds);
-        beyond += buf;
-    }
-    return line + beyond;
-}
 
 // The whole job (class rows, amounts, tree, balances) in one transaction,
 // round by round beside its floor: the client reading the postings the job
@@ -392,7 +360,7 @@ void BM_AmountUpdate(benchmark::State &state)
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
-    std::vector<StageSeconds> split(3, StageSeconds{}); // the job, the floor, raw_
+    tv::bench::StageSplit split(kStageNames, {"job", "floor", "raw_floor"});
     const auto runJob = [&cs](qint64 &rows, int &plans, StageClock &clock) {
         Connection c(cs);
         runImportJob(c, ImportGuard::Tree, [&] {
@@ -432,7 +400,7 @@ void BM_AmountUpdate(benchmark::State &state)
             tv::memory::returnFreeMemory();
             tv::bench::resetPeakResident();
             const qint64 resident = tv::bench::residentBytes();
-            StageSeconds stages{};
+            std::vector<double> stages;
             const double seconds = tv::bench::secondsOf([&] {
                 StageClock clock;
                 runJob(rows, plans, clock);
@@ -445,14 +413,13 @@ void BM_AmountUpdate(benchmark::State &state)
             tv::bench::require(wrongTree(c) == 0, "the tree differs from memImport");
             tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
             tv::bench::require(sameRows(writtenRows(cs), written.after), "the job wrote other rows than before");
-            for (size_t i = 0; i < kStages; ++i)
-                split[0][i] += stages[i];
+            split.add(0, stages);
             return seconds;
         };
         const auto floorWith = [&](size_t column, auto read) {
             return [&, column, read] {
                 resetForJob(cs);
-                StageSeconds stages{};
+                std::vector<double> stages(kStages, 0.0);
                 const double seconds = tv::bench::secondsOf([&] {
                     stages[Read] = tv::bench::secondsOf(read);
                     for (const auto &write : floorWrites)
@@ -460,8 +427,7 @@ void BM_AmountUpdate(benchmark::State &state)
                 });
                 tv::bench::require(sameRows(writtenRows(cs), written.after),
                                    "the floor's write did not give the job's rows");
-                for (size_t i = 0; i < kStages; ++i)
-                    split[column][i] += stages[i];
+                split.add(column, stages);
                 return seconds;
             };
         };
@@ -472,8 +438,7 @@ void BM_AmountUpdate(benchmark::State &state)
                 break;
     });
     state.counters["peak_MB"] = double(peak) / 1e6;
-    if (rounds.rounds() > 0)
-        tv::bench::detail::notes().push_back(stageSplitLine(split, rounds.rounds()));
+    split.note(rounds.rounds());
 }
 BENCHMARK(BM_AmountUpdate)
     ->ArgsProduct({{25, 100, 1000}, {1000000, 2000000}})
@@ -592,27 +557,21 @@ void BM_ScanPostings(benchmark::State &state)
 }
 BENCHMARK(BM_ScanPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
-// The amounts alone from the postings read (the memImport rows locked,
-// their amounts written; checked against the server's sums), beside the
-// plain write of the same amounts.
+// The amounts alone (the list locked, the postings read and summed into
+// it, the amounts written; checked against the server's sums), beside the
+// raw read of the same postings and the plain write of the same amounts.
 void BM_UpdateAmountsOnly(benchmark::State &state)
 {
-    PostingsScan scan;
-    {
-        Connection c(tv::test::testConnectionString(database(int(state.range(0)))));
-        ImportProgress progress;
-        scan = scanPostings(c, progress);
-    }
     partBesideFloor(
         state, [](const QString &cs) { Connection(cs).execute(QStringLiteral("UPDATE memImport SET Castka = '0,00'")); },
-        [&scan](Connection &c) {
+        [](Connection &c) {
             ImportProgress progress;
-            UpdateImportAmounts(c, scan, progress);
+            UpdateImportAmounts(c, progress);
         },
-        [](tv::bench::ConnectorClient &) {},
+        [](tv::bench::ConnectorClient &raw) { raw.read(kPostingsRead); },
         [](Connection &c) { tv::bench::require(wrongAmounts(c) == 0, "amounts differ from the server's sums"); });
 }
-BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(tv::bench::onceInCheckRun);
+BENCHMARK(BM_UpdateAmountsOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 
 } // namespace
 

@@ -6,11 +6,11 @@
 // Each beside its floor in the same rounds (bench/BenchFloor.h): the
 // server's own client running the window's count and page statements. Each
 // round checks the orders the grid shows against the page's orders.
+#include "bench/AmountText.h"
 #include "bench/ArchiveBenchSupport.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/WidgetBenchMain.h"
-#include "core/Castka.h"
 #include "core/Globals.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/db/Connection.h"
@@ -83,8 +83,7 @@ void BM_OpenArchive(benchmark::State &state)
             tv::bench::requirePage(*w, kOrders, 0, everyOrder);
             const QList<qint64> shown = tv::bench::shownOrders(*w);
             const auto priced = std::count_if(shown.cbegin(), shown.cend(), [](qint64 seq) { return seq % 10 != 0; });
-            tv::bench::require(tv::core::Castka::parse(w->label(QStringLiteral("Label20"))->text()).hundredths()
-                                   == 10000 * priced,
+            tv::bench::require(w->label(QStringLiteral("Label20"))->text() == tv::bench::amountText(10000 * priced),
                                "the page's total is wrong");
         }
     });

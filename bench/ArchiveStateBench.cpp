@@ -14,11 +14,11 @@
 // page) with their values written in; the one that goes first turns from
 // round to round. Every round's count, totals and page are checked against
 // the server's reading of the raw columns by the state's own clause.
+#include "bench/AmountText.h"
 #include "bench/ArchiveBenchSupport.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchFloor.h"
 #include "bench/WidgetBenchMain.h"
-#include "core/Castka.h"
 #include "core/Globals.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/db/Connection.h"
@@ -121,17 +121,18 @@ Expected expected(int index)
     const QString where =
         QStringLiteral("`Dat_obj` >= '%1-01-01' AND `Dat_obj` <= '%1-12-31 23:59:59' AND %2").arg(year(), rawClause(index));
     Expected e;
+    // The sums in hundredths, written out by the benchmark.
     tv::db::Recordset sums = c.openRecordset(
         QStringLiteral("SELECT COUNT(*), "
-                       "CAST(SUM(IF(LOCATE(',', `GRANT`) = 0 AND LOCATE('#', `Castka`) > 0, CAST(REPLACE(REPLACE("
-                       "SUBSTRING_INDEX(`Castka`, '#', 1), ' ', ''), ',', '.') AS DECIMAL(20, 2)), 0)) AS CHAR), "
-                       "CAST(SUM(IF(LOCATE(',', `GRANT`) = 0, CAST(REPLACE(REPLACE(IF(LOCATE('#', `Castka`) > 0, "
+                       "CAST(100 * SUM(IF(LOCATE(',', `GRANT`) = 0 AND LOCATE('#', `Castka`) > 0, CAST(REPLACE(REPLACE("
+                       "SUBSTRING_INDEX(`Castka`, '#', 1), ' ', ''), ',', '.') AS DECIMAL(20, 2)), 0)) AS SIGNED), "
+                       "CAST(100 * SUM(IF(LOCATE(',', `GRANT`) = 0, CAST(REPLACE(REPLACE(IF(LOCATE('#', `Castka`) > 0, "
                        "SUBSTRING_INDEX(SUBSTRING_INDEX(`Castka`, '#', 2), '#', -1), ''), ' ', ''), ',', '.') "
-                       "AS DECIMAL(20, 2)), 0)) AS CHAR) FROM ArchObj WHERE ")
+                       "AS DECIMAL(20, 2)), 0)) AS SIGNED) FROM ArchObj WHERE ")
         + where);
     e.count = sums.value(0).toInt();
-    e.actual = tv::core::Castka::parse(sums.value(1).toString()).text();
-    e.booked = tv::core::Castka::parse(sums.value(2).toString()).text();
+    e.actual = tv::bench::amountText(sums.value(1).toLongLong());
+    e.booked = tv::bench::amountText(sums.value(2).toLongLong());
     // The last page holds the last 29 orders, the one before it the 29 that
     // end 28 orders earlier.
     tv::db::Recordset page = c.openRecordset(
@@ -227,44 +228,35 @@ struct StateWindow {
 };
 
 // Rounds of the window's step `job(round)` beside the client running
-// `floorSql(round)`, the first of the two turning each round; `check(round)`
-// after each round gives what the window shows wrong ("" when right).
+// `floorSql(round)`, the first of the two turning each round (each round's
+// ratio, their median and the load are printed); `check(round)` after each
+// round gives what the window shows wrong ("" when right).
 template <class Job, class Floor, class Check>
 void pairedRounds(benchmark::State &state, Job job, Floor floorSql, Check check)
 {
-    tv::bench::SideBySide rounds;
+    tv::bench::Rounds rounds(state);
     double lowest = 1e9, highest = 0; // the window's fastest and slowest round
-    try {
+    rounds.measure([&] {
         tv::bench::ServerClient client(stateDb());
-        int round = 0;
         for (auto _ : state) {
-            double jobSeconds = 0, floorSeconds = 0;
-            const auto runJob = [&] { jobSeconds = tv::bench::secondsOf([&] { job(round); }); };
-            const auto runFloor = [&] { floorSeconds = tv::bench::secondsOf([&] { client.run(floorSql(round)); }); };
-            if (round % 2 == 0) {
-                runJob();
-                runFloor();
-            } else {
-                runFloor();
-                runJob();
-            }
-            state.SetIterationTime(jobSeconds);
-            rounds.add(jobSeconds, floorSeconds);
+            const int round = rounds.rounds();
+            double jobSeconds = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    jobSeconds = tv::bench::secondsOf([&] { job(round); });
+                    return jobSeconds;
+                },
+                [&] { client.run(floorSql(round)); });
+            if (!ran)
+                return;
             lowest = std::min(lowest, jobSeconds);
             highest = std::max(highest, jobSeconds);
-            if (const QString wrong = check(round); !wrong.isEmpty()) {
-                state.SkipWithError(wrong.toUtf8().constData());
-                return;
-            }
-            ++round;
+            if (const QString wrong = check(round); !wrong.isEmpty())
+                throw std::runtime_error(wrong.toStdString());
         }
-    } catch (const std::exception &ex) {
-        state.SkipWithError(ex.what());
-        return;
-    }
-    rounds.report(state);
-    state.counters["ms_lo"] = 1000 * lowest;
-    state.counters["ms_hi"] = 1000 * highest;
+        state.counters["ms_lo"] = 1000 * lowest;
+        state.counters["ms_hi"] = 1000 * highest;
+    });
 }
 
 // The choice of state `index` (range(0)) beside its floor.

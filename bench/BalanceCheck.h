@@ -1,9 +1,10 @@
 // The check of the grants' balances after a job that stores them: each
 // plan's Castka3 must be its plan (Castka1) less the drawn amounts of its
-// grant's level-1 rows (GrantTabl_Main, grants compared trimmed).
+// grant's level-1 rows (GrantTabl_Main, grants compared trimmed), every
+// amount read by the server.
 #pragma once
 
-#include "import/PostingsDrawing.h"
+#include "bench/ServerAmount.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 
@@ -16,16 +17,16 @@ inline int wrongBalances(db::Connection &c)
 {
     std::map<QString, qint64> drawn;
     {
-        db::RowStream rs(c, QStringLiteral("SELECT `Grant`, Castka_import FROM GrantTabl_Main"));
+        db::RowStream rs(c, QStringLiteral("SELECT `Grant`, %1 FROM GrantTabl_Main").arg(serverHundredths("Castka_import")));
         while (rs.next())
-            drawn[rs.text(0).trimmed()] += import::postingAmount(rs.text(1)).value_or(core::Castka()).hundredths();
+            drawn[rs.text(0).trimmed()] += rs.value(1).toLongLong(); // not an amount: none drawn
     }
     int wrong = 0;
-    db::RowStream rs(c, QStringLiteral("SELECT _grant, Castka1, Castka3 FROM GrantyPlan"));
+    db::RowStream rs(c, QStringLiteral("SELECT _grant, %1, %2 FROM GrantyPlan")
+                            .arg(serverHundredths("Castka1"), serverHundredths("Castka3")));
     while (rs.next()) {
-        const auto plan = import::postingAmount(rs.text(1));
-        const auto balance = import::postingAmount(rs.text(2));
-        if (!plan || !balance || balance->hundredths() != plan->hundredths() - drawn[rs.text(0).trimmed()])
+        if (rs.isNull(1) || rs.isNull(2)
+            || rs.value(2).toLongLong() != rs.value(1).toLongLong() - drawn[rs.text(0).trimmed()])
             ++wrong;
     }
     return wrong;

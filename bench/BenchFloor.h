@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -203,49 +202,6 @@ private:
     int m_rounds = 0;
     double m_loadLow = 1e9;
     double m_loadHigh = -1;
-};
-
-// A job and its floor timed by the caller, round by round: the sums, the
-// lowest and highest ratio, and the load at the start and the end.
-class SideBySide
-{
-public:
-    SideBySide() : m_loadBefore(loadAverage()) {}
-
-    void add(double jobSeconds, double floorSeconds)
-    {
-        m_job += jobSeconds;
-        m_floor += floorSeconds;
-        ++m_rounds;
-        if (floorSeconds > 0) {
-            m_lowest = std::min(m_lowest, jobSeconds / floorSeconds);
-            m_highest = std::max(m_highest, jobSeconds / floorSeconds);
-        }
-    }
-
-    // Counters: floor_ms, ratio, ratio_lo, ratio_hi, load_start, load_end;
-    // with a prefix for a second floor of the same rounds (the load once).
-    void report(benchmark::State &state, const std::string &prefix = {}) const
-    {
-        if (m_rounds == 0 || m_floor <= 0)
-            return;
-        state.counters[prefix + "floor_ms"] = 1000 * m_floor / m_rounds;
-        state.counters[prefix + "ratio"] = m_job / m_floor;
-        state.counters[prefix + "ratio_lo"] = m_lowest;
-        state.counters[prefix + "ratio_hi"] = m_highest;
-        if (!prefix.empty())
-            return;
-        state.counters["load_start"] = m_loadBefore;
-        state.counters["load_end"] = loadAverage();
-    }
-
-private:
-    double m_loadBefore;
-    double m_job = 0;
-    double m_floor = 0;
-    int m_rounds = 0;
-    double m_lowest = std::numeric_limits<double>::max();
-    double m_highest = 0;
 };
 
 // A text value for SQL read by the server's client: quoted, with its

@@ -3,13 +3,13 @@
 // written file), beside the floor of its order SELECT alone read into a
 // recordset, in the same rounds (bench/BenchFloor.h); the report's orders
 // and totals are checked. Target: under 1 s. Run after scripts/db-start.sh.
+#include "bench/AmountText.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
-#include "core/Castka.h"
 #include "documents/DrawingReport.h"
-#include "platform/Cp1250.h"
 #include "platform/db/Connection.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,8 +65,8 @@ void BM_DrawingReport(benchmark::State &state)
     const int orders = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE FIND_IN_SET('G7', "
                                                   "REPLACE(`GRANT`, ' ', '')) > 0"))
                            .toInt();
-    const tv::core::Castka booked = tv::core::Castka::fromHundredths(125050LL * orders);
-    const QString balance = (tv::core::Castka::parse(QStringLiteral("5 000 000,00")) - booked).text();
+    const QString booked = tv::bench::amountText(125050LL * orders);
+    const QString balance = tv::bench::amountText(500000000LL - 125050LL * orders);
     tv::bench::Rounds rounds(state);
     for (auto _ : state) {
         QFile::remove(file);
@@ -86,9 +86,9 @@ void BM_DrawingReport(benchmark::State &state)
         if (!ran)
             break;
         QFile f(file);
-        const QString report = f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+        const QString report = f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
         if (!built || report.count(QStringLiteral("Předpokladaná celkem: ")) != orders
-            || !report.contains(QStringLiteral("Zaučtováno: </td>")) || !report.contains(booked.text())
+            || !report.contains(QStringLiteral("Zaučtováno: </td>")) || !report.contains(booked)
             || !report.contains(balance) || orders < kOrders / 50 || selected <= orders) {
             state.SkipWithError("the report does not list the grant's orders and totals");
             break;

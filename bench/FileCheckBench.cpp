@@ -72,7 +72,7 @@ void BM_FileCheck(benchmark::State &state)
     for (int i = 0; i < Lines; ++i)
         if (i % debitAccounts >= Accounts) {
             ++unknown;
-            unknownTotal += qint64(i % 99731) * 100 + i % 100;
+            unknownTotal += tv::bench::postingsExportValues(i, debitAccounts).hundredths;
         }
     tv::bench::Rounds rounds(state);
     for (auto _ : state) {

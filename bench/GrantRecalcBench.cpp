@@ -18,6 +18,8 @@
 #include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
 #include "bench/PostingSumsCheck.h"
+#include "bench/StageSplit.h"
+#include "core/JobSteps.h"
 #include "grants/drawing/DrawingStore.h"
 #include "import/PostingsDrawing.h"
 #include "platform/MemoryUse.h"
@@ -28,6 +30,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace tv::db;
 
@@ -93,13 +97,13 @@ int wrongGroupSums(const QString &cs)
             byPrefix[{rs.text(0), rs.text(1)}] = rs.value(2).toLongLong();
     }
     int wrong = 0;
-    RowStream rows(c, QStringLiteral("SELECT `Grant`, `Ucet`, `Castka_cerpani` FROM `SkupUctuGrant`"));
+    RowStream rows(c, QStringLiteral("SELECT `Grant`, `Ucet`, %1 FROM `SkupUctuGrant`")
+                          .arg(tv::bench::serverHundredths("`Castka_cerpani`")));
     while (rows.next()) {
         qint64 expected = 0;
         for (const QString &prefix : rows.text(1).split(u','))
             expected += byPrefix[{rows.text(0), prefix}];
-        const auto stored = tv::import::postingAmount(rows.text(2));
-        if (!stored || stored->hundredths() != expected)
+        if (rows.isNull(2) || rows.value(2).toLongLong() != expected)
             ++wrong;
     }
     return wrong;
@@ -114,6 +118,43 @@ void resetForJob(const QString &cs)
     c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
 }
 
+// The stages of the recalculation, in their order: connecting and beginning,
+// the plans locked, the group rows locked and read (the postings read
+// meanwhile on a connection of their own), the balances written, the rest
+// of the postings' read (and the definitions), the group rows written and
+// the commit. The floors' read stands under "postings", their write under
+// "writes".
+enum Stage { Connect, Plans, Groups, Balances, Postings, Writes, kStages };
+const std::vector<std::string> kStageNames{"connect", "plans", "groups", "balances", "postings", "writes"};
+
+// The moments the recalculation passes its stages, from the job steps it
+// already reports (nothing is added to its own work).
+class StageClock
+{
+public:
+    StageClock()
+    {
+        tv::core::setJobStepHook([this](tv::core::JobStep step) {
+            switch (step) {
+            case tv::core::JobStep::Begun: m_marks.mark(Plans); break;
+            case tv::core::JobStep::PlansLocked: m_marks.mark(Groups); break;
+            case tv::core::JobStep::GroupsLocked: m_marks.mark(Balances); break;
+            case tv::core::JobStep::BalancesStored: m_marks.mark(Postings); break;
+            case tv::core::JobStep::PostingsRead: m_marks.mark(Writes); break;
+            default: break;
+            }
+        });
+    }
+    ~StageClock() { tv::core::setJobStepHook({}); }
+    StageClock(const StageClock &) = delete;
+    StageClock &operator=(const StageClock &) = delete;
+
+    std::vector<double> seconds() const { return m_marks.seconds(); }
+
+private:
+    tv::bench::StageMarks m_marks{kStages};
+};
+
 // The recalculation of all grants, round by round beside its floor: the
 // client reading the postings the job reads (`mariadb --batch --quick`),
 // plus the server's own UPDATE of the rows the job changes to the values it
@@ -121,13 +162,15 @@ void resetForJob(const QString &cs)
 // before the rounds); beside it (raw_) the same with the read raw through
 // Connector/C, which the client's printing and pipe do not slow. Each
 // round's recalculation is checked: its group sums against the server's
-// GROUP BY, its balances against the tree.
+// GROUP BY, its balances against the tree. The line under the row splits
+// the job's time and the floors' into the stages (StageClock).
 void BM_RecalcAllGrants(benchmark::State &state)
 {
     const QString db = benchDatabase(int(state.range(0)));
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
+    tv::bench::StageSplit split(kStageNames, {"job", "floor", "raw_floor"});
     rounds.measure([&] {
         {
             Connection c(cs);
@@ -152,33 +195,41 @@ void BM_RecalcAllGrants(benchmark::State &state)
             tv::bench::resetPeakResident();
             const qint64 before = tv::bench::residentBytes();
             tv::grants::RecalcAllStats stats;
+            std::vector<double> stages;
             const double seconds = tv::bench::secondsOf([&] {
+                StageClock clock;
                 Connection c(cs);
                 stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
+                stages = clock.seconds();
             });
             peak = std::max(peak, tv::bench::peakResidentBytes() - before);
             tv::bench::require(stats.grants == kGrants && stats.rowsWritten == 20 * kGrants, "unexpected counts");
             Connection c(cs);
             tv::bench::require(wrongGroupSums(cs) == 0, "group sums differ from the GROUP BY");
             tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
+            split.add(0, stages);
             return seconds;
         };
-        const auto floorWith = [&](auto read) {
-            return [&, read] {
+        const auto floorWith = [&](size_t column, auto read) {
+            return [&, column, read] {
                 resetForJob(cs);
-                return tv::bench::secondsOf([&] {
-                    read();
-                    client.run(write);
+                std::vector<double> stages(kStages, 0.0);
+                const double seconds = tv::bench::secondsOf([&] {
+                    stages[Postings] = tv::bench::secondsOf(read);
+                    stages[Writes] = tv::bench::secondsOf([&] { client.run(write); });
                 });
+                split.add(column, stages);
+                return seconds;
             };
         };
-        const auto clientFloor = floorWith([&] { client.run(kPostingsRead); });
-        const auto rawFloor = floorWith([&] { connector.read(kPostingsRead); });
+        const auto clientFloor = floorWith(1, [&] { client.run(kPostingsRead); });
+        const auto rawFloor = floorWith(2, [&] { connector.read(kPostingsRead); });
         for (auto _ : state)
             if (!rounds.run(job, clientFloor, rawFloor))
                 break;
     });
     state.counters["peak_MB"] = double(peak) / 1e6;
+    split.note(rounds.rounds());
 }
 BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 

@@ -109,7 +109,9 @@ void BM_ReserveOrderNumber(benchmark::State &state)
                 });
             if (!ran)
                 break;
-            tv::bench::require(r.cisObj == tv::orders::MakeOrderNumber(expected, QDate::currentDate()),
+            // The counter in four digits at least, "/", today as DDMMYYYY.
+            tv::bench::require(r.cisObj == QStringLiteral("%1/%2").arg(expected, 4, 10, QChar(u'0'))
+                                               .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))),
                                "the number is not the next counter of today");
             tv::bench::require(check.scalar(QStringLiteral("SELECT `Cis_obj` FROM `ArchObj` WHERE `nom` = ?"), {r.nom})
                                    == r.cisObj,

@@ -5,7 +5,7 @@
 // rounds, the one that goes first turning round by round (bench/BenchFloor.h:
 // each round's ratio, their range and the load average are printed). Target:
 // the writer at most 0.8x libharu. Each file must pass qpdf --check, have the
-// pages drawn, and its first and last pages must read (pdftotext) as drawn.
+// pages drawn, and every page must read (pdftotext) as drawn.
 // The writer's closing (close_ms) includes the sync of its file to the disk,
 // which libharu does not do.
 #include "bench/BenchFloor.h"
@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -36,16 +37,19 @@ QString benchFile(const char *name)
     return tv::paths::tempFolder() + "/" + name;
 }
 
-// Throws unless `file` is a sound PDF of kPages pages whose first and last
-// pages hold what drawPage drew on them.
+// Throws unless `file` is a sound PDF of kPages pages each of which holds
+// what drawPage drew on it: the heading, its own page number, and every line.
 void checkDocument(const QString &file)
 {
     tv::bench::require(tv::bench::soundPdfPages(file) == kPages, "the PDF does not have the pages drawn");
-    for (const int page : {1, kPages}) {
-        const QString text = tv::bench::pdfPageText(file, page);
-        bool drawn = text.contains(QStringLiteral("Přehled objednávek")) && text.contains(QStringLiteral("Strana %1").arg(page));
+    const QStringList pages = tv::bench::pdfPagesText(file);
+    tv::bench::require(pages.size() == kPages, "pdftotext reads another number of pages");
+    for (int page = 1; page <= kPages; ++page) {
+        const QString &text = pages[page - 1];
+        bool drawn = text.contains(QStringLiteral("Přehled objednávek"))
+                     && QRegularExpression(QStringLiteral("(^| )Strana %1( |$)").arg(page)).match(text).hasMatch();
         for (int i = 0; i < kLines; ++i)
-            drawn = drawn && text.contains(kText.arg(i + 1));
+            drawn = drawn && text.count(kText.arg(i + 1)) == 1;
         tv::bench::require(drawn, "a page does not read as drawn");
     }
 }

@@ -1,6 +1,6 @@
 // What the benchmarks check of a PDF they wrote, with the tools of the test
 // run (qpdf, pdftotext; scripts/install-deps.sh installs them): that it is
-// sound, how many pages it has, and what a page reads as.
+// sound, how many pages it has, and what each page reads as.
 #pragma once
 
 #include <QByteArray>
@@ -34,24 +34,34 @@ inline int soundPdfPages(const QString &file)
     return toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), file}).trimmed().toInt();
 }
 
-// A page's text as pdftotext reads it, each run of blanks and line ends one
+// The text of every page as pdftotext reads it (one run over the whole file;
+// it ends each page with a form feed), each run of blanks and line ends one
 // blank.
-inline QString pdfPageText(const QString &file, int page)
+inline QStringList pdfPagesText(const QString &file)
 {
-    const QString n = QString::number(page);
-    return QString::fromUtf8(toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
-                                                                       file, QStringLiteral("-")}))
-        .simplified();
+    QStringList pages = QString::fromUtf8(toolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}))
+                            .split(QChar(u'\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString &page : pages)
+        page = page.simplified();
+    return pages;
 }
 
-// True when `file` is a sound PDF whose first and last pages hold `text`
-// (with no text: a sound PDF); a tool that cannot run, or refuses the file,
-// says why on stderr and counts as false.
+// True when `file` is a sound PDF each of whose pages holds `text` (with no
+// text: a sound PDF); a tool that cannot run, or refuses the file, says why
+// on stderr and counts as false.
 inline bool pdfReads(const QString &file, const QString &text)
 {
     try {
         const int pages = soundPdfPages(file);
-        return pages > 0 && pdfPageText(file, 1).contains(text) && pdfPageText(file, pages).contains(text);
+        const QStringList texts = pdfPagesText(file);
+        if (pages <= 0 || texts.size() != pages)
+            return false;
+        for (const QString &page : texts)
+            if (!page.contains(text))
+                return false;
+        return true;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return false;

@@ -1,7 +1,8 @@
 // The postings export of the import benchmarks: line i of a file in the test
 // layout (Datum, Doklad, Text, Castka, Ucet MD, Ucet DAL, Grant MD, Grant
 // DAL, Nazev MD, Nazev DAL), dates over a year, debit accounts 5xxxxx out of
-// `debitAccounts`, credit accounts 3xxxxx, 89 grants, texts with Czech letters.
+// `debitAccounts`, 89 credit accounts 3xxx, 1,000 grants, texts with Czech
+// letters.
 #pragma once
 
 #include "bench/BenchDatabase.h"
@@ -45,24 +46,47 @@ inline QString createPostingsBenchDatabase(const QString &prefix)
     return database;
 }
 
-inline QString postingsExportLine(int i, int debitAccounts)
+// The values of line i of the export: what the generator writes, and what
+// the benchmarks expect the import to store.
+struct PostingsExportValues {
+    QDate date;
+    QString doklad;       // "D<i>"
+    QString text;         // "Položka <i mod 100>"
+    qint64 hundredths;    // the amount
+    QString debitAccount; // 5xxxxx
+    QString creditAccount; // 3xxx
+    QString grant;        // 100000-100999, on both sides
+    QString debitName = QStringLiteral("Materiál");
+    QString creditName = QStringLiteral("Dodavatelé");
+};
+
+inline PostingsExportValues postingsExportValues(int i, int debitAccounts)
 {
     static const QDate first(2024, 1, 1);
-    return QStringLiteral("%1\tD%2\tPoložka %3\t%4,%5\t5%6\t3%7\t%8\t%8\tMateriál\tDodavatelé")
-        .arg(first.addDays(i % 366).toString(QStringLiteral("dd.MM.yyyy")))
-        .arg(i)
-        .arg(i % 100)
-        .arg(i % 99731)
-        .arg(i % 100, 2, 10, QChar(u'0'))
-        .arg(i % debitAccounts, 5, 10, QChar(u'0'))
-        .arg(i % 89, 3, 10, QChar(u'0'))
-        .arg(100000 + i % 1000);
+    PostingsExportValues v;
+    v.date = first.addDays(i % 366);
+    v.doklad = QStringLiteral("D%1").arg(i);
+    v.text = QStringLiteral("Položka %1").arg(i % 100);
+    v.hundredths = qint64(i % 99731) * 100 + i % 100;
+    v.debitAccount = QStringLiteral("5%1").arg(i % debitAccounts, 5, 10, QChar(u'0'));
+    v.creditAccount = QStringLiteral("3%1").arg(i % 89, 3, 10, QChar(u'0'));
+    v.grant = QString::number(100000 + i % 1000);
+    return v;
 }
 
-// Writes the export of `lines` lines in windows-1250 with CR LF; `also`, when
-// set, is handed each line as it is written.
-template <class Also = std::nullptr_t>
-void writePostingsExport(const QString &path, int lines, int debitAccounts, Also &&also = nullptr)
+// Line i as the export holds it (the amount without thousands groups).
+inline QString postingsExportLine(int i, int debitAccounts)
+{
+    const PostingsExportValues v = postingsExportValues(i, debitAccounts);
+    return QStringLiteral("%1\t%2\t%3\t%4,%5\t%6\t%7\t%8\t%8\t%9\t%10")
+        .arg(v.date.toString(QStringLiteral("dd.MM.yyyy")), v.doklad, v.text)
+        .arg(v.hundredths / 100)
+        .arg(v.hundredths % 100, 2, 10, QChar(u'0'))
+        .arg(v.debitAccount, v.creditAccount, v.grant, v.debitName, v.creditName);
+}
+
+// Writes the export of `lines` lines in windows-1250 with CR LF.
+inline void writePostingsExport(const QString &path, int lines, int debitAccounts)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))
@@ -72,8 +96,6 @@ void writePostingsExport(const QString &path, int lines, int debitAccounts, Also
     for (int i = 0; i < lines; ++i) {
         const QString line = postingsExportLine(i, debitAccounts);
         buf += cp1250::encode(line) + "\r\n";
-        if constexpr (!std::is_same_v<std::decay_t<Also>, std::nullptr_t>)
-            also(line);
         if (buf.size() > (1 << 20)) {
             out.write(buf);
             buf.clear();

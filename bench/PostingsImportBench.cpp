@@ -5,10 +5,12 @@
 // each round with the floor: LOAD DATA LOCAL INFILE of the same 2,000,000
 // rows into the same table by the server's own client. Each round prints
 // both times, their ratio, the import's peak memory and the load average;
-// the rows stored are checked against the rows loaded. Then a re-import of
+// the rows stored are checked against the rows loaded, which the benchmark
+// writes from the generator's own values of each line. Then a re-import of
 // the period (the side's rows deleted first) and the import window's grid,
 // each beside its floor in the same rounds (bench/BenchFloor.h) and checked
 // against the server's answer.
+#include "bench/AmountText.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
@@ -21,7 +23,7 @@
 #include "core/Globals.h"
 #include "core/commands/ImportColumns.h"
 #include "import/ImportEngine.h"
-#include "import/PostingLines.h"
+#include "import/ImportRules.h"
 #include "import/PostingsStore.h"
 #include "platform/Cp1250.h"
 #include "platform/MemoryUse.h"
@@ -53,7 +55,7 @@ struct Setup {
     QString database;
     QString cs;
     QString exportFile;
-    QString rowsFile; // the rows as stored, for LOAD DATA
+    QString rowsFile; // the rows the import must store, for LOAD DATA
 };
 
 Setup &setup()
@@ -62,7 +64,6 @@ Setup &setup()
         Setup s;
         qputenv("TARVIDO_WINDIR", s.dir.path().toUtf8());
         tv::bench::definePostingsLayout();
-        const PostingsLayout layout = PostingsLayout::fromSettings();
 
         s.database = tv::bench::createPostingsBenchDatabase(QStringLiteral("tvimp_bench"));
         s.cs = tv::test::testConnectionString(s.database);
@@ -72,20 +73,24 @@ Setup &setup()
         QFile rows(s.rowsFile);
         if (!rows.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the bench files");
-        const auto groups = ImportGroupFilter::fromGroupTexts({"5", "3"});
-        PostingLineReader reader(layout, {QDate(2024, 1, 1), QDate(2024, 12, 31)}, QStringLiteral("MD"), groups);
+        tv::bench::writePostingsExport(s.exportFile, Lines, 997);
+        // The rows the import must store, from the generator's own values of
+        // each line: the debit side carries the amount, the credit side 0,00.
         QByteArray rowBuf;
-        tv::bench::writePostingsExport(s.exportFile, Lines, 997, [&](const QString &line) {
-            // The rows as the import stores them, for LOAD DATA.
-            for (const PostingImportRow &r : reader.rows(line).rows)
-                rowBuf += (r.datum.toString(Qt::ISODate) + u'\t' + r.doklad + u'\t' + r.text + u'\t' + r.castka
-                           + u'\t' + r.ucet + u'\t' + r.grant + u'\t' + r.nazevUctu + u'\t' + r.mdDal + u'\n')
-                              .toUtf8();
+        for (int i = 0; i < Lines; ++i) {
+            const tv::bench::PostingsExportValues v = tv::bench::postingsExportValues(i, 997);
+            const QString common = v.date.toString(Qt::ISODate) + QStringLiteral("\t  ") + v.doklad + u'\t' + v.text;
+            rowBuf += (common + u'\t' + tv::bench::amountText(v.hundredths) + QStringLiteral("  \t") + v.debitAccount
+                       + u'\t' + v.grant + u'\t' + v.debitName + QStringLiteral("\tMD\n"))
+                          .toUtf8();
+            rowBuf += (common + QStringLiteral("\t0,00\t") + v.creditAccount + u'\t' + v.grant + u'\t' + v.creditName
+                       + QStringLiteral("\tDAL\n"))
+                          .toUtf8();
             if (rowBuf.size() > (1 << 20)) {
                 rows.write(rowBuf);
                 rowBuf.clear();
             }
-        });
+        }
         rows.write(rowBuf);
         return s;
     }();

@@ -2,6 +2,7 @@
 #include "budgets/DeleteGrantActiv.h"
 
 #include "core/GrantFilter.h"
+#include "core/JobSteps.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/WritesByKey.h"
@@ -21,6 +22,7 @@ QList<qint64> lockGrantGroupRows(tv::db::Connection &conn, const QString &grant)
                          key.params());
     while (rs.next())
         ids.append(rs.value(0).toLongLong());
+    core::jobStep(core::JobStep::GroupsLocked);
     return ids;
 }
 
@@ -28,6 +30,17 @@ qint64 DeleteGrantActiv(tv::db::Connection &conn, const QString &delGrant)
 {
     return db::runOnKeys(conn, QStringLiteral("DELETE FROM `SkupUctuGrant`"), {},
                              lockGrantGroupRows(conn, delGrant));
+}
+
+qint64 deleteGrantGroupRows(tv::db::Connection &conn, const QString &delGrant, const core::WriteCheck &check)
+{
+    // The key range of the grant's rows only, no gap beside it.
+    const db::ReadCommitted level(conn);
+    return db::inTransaction(conn, [&] {
+        if (check)
+            check(conn);
+        return DeleteGrantActiv(conn, delGrant);
+    });
 }
 
 } // namespace tv::budgets

@@ -2,6 +2,8 @@
 // the grant register deletes a grant.
 #pragma once
 
+#include "core/commands/UserRights.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,6 +19,11 @@ namespace tv::budgets {
 // connection, so it belongs to the caller's transaction. An empty delGrant
 // deletes nothing. Returns the number of rows deleted; throws db::DbError.
 qint64 DeleteGrantActiv(tv::db::Connection &conn, const QString &delGrant);
+
+// DeleteGrantActiv in a transaction of its own at READ COMMITTED (the
+// locks take the grant's rows and no gap beside them), after `check` (the
+// user's right, read again), retried as db::inTransaction retries.
+qint64 deleteGrantGroupRows(tv::db::Connection &conn, const QString &delGrant, const core::WriteCheck &check);
 
 // The keys of a grant's SkupUctuGrant rows (compared as DeleteGrantActiv
 // compares), locked FOR UPDATE in the one order in which every job locks

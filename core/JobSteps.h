@@ -14,6 +14,7 @@ enum class JobStep {
     PlansLocked,    // the plans are locked, nothing else read yet
     BalancesStored, // the balances are written
     GroupsLocked,   // the group rows are locked, the definitions not read yet
+    PostingsRead,   // the recalculation has its postings, no group row written yet
     TreeWritten,    // the tree tables are refilled
 };
 

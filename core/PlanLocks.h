@@ -12,6 +12,8 @@
 //      and the tree build writes them in it;
 //   5. SkupUctuGrant, by (`Grant`, `Ucet`) through its unique key.
 // A lock takes only the key range the job needs, never a function over a key.
+// A job that changes the postings (ImportUctyCastky) holds the plans before
+// it commits: a job that holds them reads the postings as they stay.
 #pragma once
 
 #include "core/GrantFilter.h"

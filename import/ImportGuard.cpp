@@ -2,11 +2,17 @@
 
 #include "platform/db/DbError.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tv::import {
 
 namespace {
+
+// The guards held on this thread, by connection.
+thread_local std::vector<std::pair<const db::Connection *, ImportGuard>> held;
 
 QString ruleOf(ImportGuard guard)
 {
@@ -79,6 +85,22 @@ void markImportGuard(db::Connection &conn, ImportGuard guard)
 {
     // A real change of the row: a write that changes nothing is certified as nothing.
     conn.execute(QStringLiteral("UPDATE `import_guard` SET `n` = `n` + 1 WHERE `rule` = ?"), {ruleOf(guard)});
+}
+
+GuardHeld::GuardHeld(const db::Connection &conn, ImportGuard guard)
+{
+    held.emplace_back(&conn, guard);
+}
+
+GuardHeld::~GuardHeld()
+{
+    held.pop_back();
+}
+
+bool GuardHeld::holds(const db::Connection &conn, ImportGuard guard)
+{
+    return std::find(held.cbegin(), held.cend(), std::pair<const db::Connection *, ImportGuard>(&conn, guard))
+        != held.cend();
 }
 
 } // namespace tv::import

@@ -41,6 +41,20 @@ QString importGuardWaitText();
 // Adds 1 to the guard's row: the job's last write before its commit.
 void markImportGuard(db::Connection &conn, ImportGuard guard);
 
+// While it lives, `conn`'s transaction (on this thread) holds the guard
+// and writes it before its commit: what joins the job then takes and
+// writes it no more.
+class GuardHeld
+{
+public:
+    GuardHeld(const db::Connection &conn, ImportGuard guard);
+    ~GuardHeld();
+    GuardHeld(const GuardHeld &) = delete;
+    GuardHeld &operator=(const GuardHeld &) = delete;
+
+    static bool holds(const db::Connection &conn, ImportGuard guard);
+};
+
 // Runs `work` as an import job on `conn` (no transaction open): at READ
 // COMMITTED, in a transaction begun by lockImportGuard, committed after
 // markImportGuard when `work` returns true, rolled back when it returns
@@ -62,7 +76,12 @@ bool runImportJob(db::Connection &conn, ImportGuard guard, Work &&work, const db
                 lockImportGuard(conn, guard, *waiting);
             else
                 lockImportGuard(conn, guard);
-            if (!work()) {
+            bool done = false;
+            {
+                const GuardHeld held(conn, guard);
+                done = work();
+            }
+            if (!done) {
                 conn.rollback();
                 return false;
             }
@@ -72,15 +91,17 @@ bool runImportJob(db::Connection &conn, ImportGuard guard, Work &&work, const db
         policy);
 }
 
-// Runs `work` inside the caller's open transaction, which must read at READ
+// Runs `work` inside the caller's open transaction: straight in the job of
+// runImportJob that holds the guard; in another, which must read at READ
 // COMMITTED (db::DbError(Usage) otherwise), taking the guard before it and
-// writing it after it (both again when the caller's job has: harmless); or,
-// with no transaction open, as an import job of its own (runImportJob).
-// Returns what `work` returns.
+// writing it after it; or, with no transaction open, as an import job of
+// its own (runImportJob). Returns what `work` returns.
 template <class Work>
 auto joinOrRunImportJob(db::Connection &conn, ImportGuard guard, Work &&work) -> decltype(work())
 {
     using Result = decltype(work());
+    if (conn.inTransaction() && GuardHeld::holds(conn, guard))
+        return work();
     const auto guarded = [&]() -> Result {
         lockImportGuard(conn, guard);
         if constexpr (std::is_void_v<Result>) {

@@ -372,10 +372,7 @@ void frmStredisko::DeleteGrantActiv()
             openConnection();
         if (rs_.isOpen())
             rs_.update();
-        db::inTransaction(conn_, [&] {
-            budgetWriteCheck()(conn_);
-            budgets::DeleteGrantActiv(conn_, DelGrant);
-        });
+        budgets::deleteGrantGroupRows(conn_, DelGrant, budgetWriteCheck());
         openRows();
     } catch (const db::DbError &e) {
         showError(e.text());

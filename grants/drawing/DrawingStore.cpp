@@ -117,7 +117,9 @@ public:
     }
 
 private:
-    static constexpr int Batch = 500;
+    // Rows a statement: each a round trip (the markers' and the packet
+    // limit may send fewer).
+    static constexpr int Batch = 1000;
     inline static const QString Blank = QStringLiteral(" ");
 
     void sendDeletes()
@@ -368,9 +370,25 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         if (check)
             check(conn);
         core::jobStep(core::JobStep::Begun);
-        // The first lock: the plans. An import holds them from its tree build
-        // to its commit, so its tree and postings are here whole or not at all.
+        // The first lock: the plans. Every job that changes the postings holds
+        // them from its first change to its commit (an import from its tree
+        // build, the deletion of the postings from its start), so the
+        // postings and the tree are here whole or not at all.
         const QList<core::LockedPlan> plans = core::lockPlans(conn, core::PlanSelection::filtered(filtrGrant));
+
+        // The postings as one committed state begun now, after the plans, on a
+        // connection of their own: nobody changes them until this job ends, so
+        // they are read while the group rows are locked and the balances written.
+        std::optional<import::PostingsScan> index;
+        std::future<import::PostingsScan> reading;
+        if (conn.connectionString().isEmpty())
+            index = loadPostings(conn, std::nullopt);
+        else
+            reading = std::async(std::launch::async, [cs = conn.connectionString()] {
+                Connection other(cs);
+                return loadPostings(other, std::nullopt);
+            });
+
         QStringList grants;
         for (const core::LockedPlan &p : plans)
             if (!p.grant.trimmed().isEmpty())
@@ -397,23 +415,13 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
             });
         core::jobStep(core::JobStep::GroupsLocked);
 
-        // The postings as one committed state begun now, after the locks, on a
-        // connection of their own: read while the balances are written here.
-        std::optional<import::PostingsScan> index;
-        std::future<import::PostingsScan> reading;
-        if (conn.connectionString().isEmpty())
-            index = loadPostings(conn, std::nullopt);
-        else
-            reading = std::async(std::launch::async, [cs = conn.connectionString()] {
-                Connection other(cs);
-                return loadPostings(other, std::nullopt);
-            });
         const BalancesStored balances = storeLockedBalances(conn, plans, std::nullopt);
         core::jobStep(core::JobStep::BalancesStored);
         const QList<GroupDefinition> defs = loadDefinitions(conn);
 
         if (!index)
             index = reading.get();
+        core::jobStep(core::JobStep::PostingsRead);
         DrawingOf drawing(*index);
         RecalcAllStats stats;
         // The rows are written on a thread while the next grants are computed.

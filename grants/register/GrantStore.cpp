@@ -130,6 +130,8 @@ GrantChange renumberGrant(Connection &conn, const tv::core::Actor &actor, const 
     const QString oldKey = documentKey(oldNumber);
     const QString newKey = documentKey(newNumber);
     try {
+        // The grant's rows only, no gap beside them (the IN lists of its keys).
+        const tv::db::ReadCommitted level(conn);
         return tv::db::inTransaction(conn, [&] {
             requireGrantRight(conn, actor);
             // The row locked as it stands now, and written only while it
@@ -225,6 +227,8 @@ GrantChange saveGrant(Connection &conn, const tv::core::Actor &actor, const Gran
 GrantChange deleteGrant(Connection &conn, const tv::core::Actor &actor, const QString &number)
 {
     const QString key = documentKey(number);
+    // The grant's rows only, no gap beside them (the IN lists of its keys).
+    const tv::db::ReadCommitted level(conn);
     return tv::db::inTransaction(conn, [&] {
         requireGrantRight(conn, actor);
         if (conn.execute(QStringLiteral("DELETE FROM `GrantyPlan` WHERE `_grant` = ?"), {key}) == 0)

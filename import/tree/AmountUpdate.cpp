@@ -91,37 +91,11 @@ qint64 setAmounts(db::Connection &conn, QList<AccountListRow> rows, const std::f
         walk.step();
     }
     insertRows(conn, added);
-    db::updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 500);
+    db::updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 1000);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
     return qint64(order.size());
-}
-
-// The same with the sums from a scan of every account of every grant.
-qint64 setAmounts(db::Connection &conn, const PostingsScan &postings, QList<AccountListRow> rows,
-                  ImportProgress &progress)
-{
-    if (postings.count == 0)
-        return 0;
-    static const PostingsScan::GrantAccounts none;
-    const PostingsScan::GrantAccounts *accounts = &none;
-    std::optional<QString> grantOfCache;
-    const auto sumOf = [&](qsizetype i) {
-        const QString grant = rows[i].grant.trimmed();
-        if (grant != grantOfCache) {
-            grantOfCache = grant;
-            const auto it = postings.grants.constFind(grant);
-            accounts = it == postings.grants.constEnd() ? &none : &*it;
-        }
-        RowSum s;
-        const auto ranges = accountRanges(accounts->accounts, rows[i].ucet);
-        for (const auto &[from, to] : ranges)
-            s.sum += accounts->running[size_t(to)] - accounts->running[size_t(from)];
-        s.met = !ranges.isEmpty();
-        return s;
-    };
-    return setAmounts(conn, rows, sumOf, progress);
 }
 
 QList<AccountListRow> lockedAccountList(db::Connection &conn)
@@ -164,41 +138,6 @@ int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
         insertRows(conn, missing);
         return int(missing.size());
     });
-}
-
-QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_view> &sortedAccounts,
-                                                 const QString &ucet)
-{
-    QList<QPair<qsizetype, qsizetype>> ranges;
-    const qsizetype all = qsizetype(sortedAccounts.size());
-    for (const QString &raw : ucet.split(u',')) {
-        if (raw.isEmpty()) {
-            ranges = {{0, all}};
-            break;
-        }
-        const QByteArray itemBytes = raw.trimmed().toUtf8();
-        if (itemBytes.isEmpty())
-            continue;
-        const auto [lo, hi] =
-            prefixRange(sortedAccounts, std::string_view(itemBytes.constData(), size_t(itemBytes.size())));
-        if (hi != lo)
-            ranges.append({lo, hi});
-    }
-    std::sort(ranges.begin(), ranges.end());
-    QList<QPair<qsizetype, qsizetype>> merged;
-    for (const auto &r : ranges) {
-        if (!merged.isEmpty() && r.first <= merged.last().second)
-            merged.last().second = std::max(merged.last().second, r.second);
-        else
-            merged.append(r);
-    }
-    return merged;
-}
-
-qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress)
-{
-    return joinOrRunImportJob(conn, ImportGuard::Tree,
-                              [&] { return setAmounts(conn, postings, lockedAccountList(conn), progress); });
 }
 
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)

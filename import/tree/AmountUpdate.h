@@ -11,8 +11,6 @@
 
 #include <QString>
 
-#include <string_view>
-#include <vector>
 
 namespace tv::import {
 
@@ -23,14 +21,6 @@ namespace tv::import {
 // Bar 1 walks the postings (start 0). Returns the rows added.
 int AddMissingClassRows(db::Connection &conn, ImportProgress &progress);
 
-// The postings that a memImport account list takes: items split at ",",
-// trimmed; an empty item takes every account, an item of blanks only none;
-// an account counts once when it begins with an item.
-// Returns the indexes of the ranges of `sortedAccounts` (UTF-8, sorted by
-// their bytes) that are taken, merged and in order (half-open [first, second)).
-QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_view> &sortedAccounts,
-                                                 const QString &ucet);
-
 // Sets Castka of every memImport row to the FormatCastka of the signed sum of
 // its grant's postings on its accounts ("DAL" counts -1, any other side +1;
 // an amount that is not a number counts nothing); "0,00" when none. Nothing
@@ -38,9 +28,6 @@ QList<QPair<qsizetype, qsizetype>> accountRanges(const std::vector<std::string_v
 // (start 1), bar 2 is shown meanwhile, the caption names the row. Only rows
 // whose amount changes are written. Returns the rows set.
 qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);
-// The same from postings the caller read (a bench times the writes alone;
-// the race tool's control reads them before the guard).
-qint64 UpdateImportAmounts(db::Connection &conn, const PostingsScan &postings, ImportProgress &progress);
 
 // The whole road of TypPicture 2 but the tree build, as AddMissingClassRows
 // and UpdateImportAmounts do it: after the guard, the list locked and read,

@@ -42,6 +42,8 @@ QString emptyPostingsMessage()
 
 namespace {
 
+constexpr int kRowsAStatement = 1000;
+
 // A level table brought to the rows a build gives it, writing only what
 // differs: a stored row of the same grant, account and name (as stored)
 // stays, with its amounts set where they differ; the stored rows left over
@@ -85,12 +87,14 @@ public:
                             stored[rowKey(rs.text(1), rs.text(2), rs.text(3))].append(std::move(row));
                         });
 
+        // Few statements of many rows: each a round trip (the packet limit
+        // and the markers' limit may send fewer).
         db::BulkInserter changed(conn, name_, QStringList{QStringLiteral("id")} + amountColumns_,
-                                 {.suffix = updateSuffix(), .maxRows = 500});
+                                 {.suffix = updateSuffix(), .maxRows = kRowsAStatement});
         RowInserter added(conn, name_,
                           QStringList{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev")}
                               + amountColumns_,
-                          500);
+                          kRowsAStatement);
         QList<std::pair<qint64, const Row *>> changes;
         QList<const Row *> additions;
         for (const Row &r : std::as_const(wanted_)) {

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
 #include "core/Globals.h"
+#include "core/PlanLocks.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportEngine.h"
 #include "import/ImportGuard.h"
@@ -255,8 +256,12 @@ void frmImportPohyb::cmdDel_Click()
             QString refusal;
             runImportJob(conn_, ImportGuard::Tree, [&] {
                 refusal = recheckImportRight(conn_, core::loggedInActor());
-                if (refusal.isEmpty())
+                if (refusal.isEmpty()) {
+                    // The plans as every job that changes the postings holds
+                    // them: a recalculation reads the postings once it has them.
+                    core::lockPlans(conn_);
                     TruncateTable(conn_, QStringLiteral("ImportUctyCastky"));
+                }
                 return refusal.isEmpty();
             });
             if (!refusal.isEmpty())

@@ -297,7 +297,12 @@ BulkInserter::BulkInserter(Connection &connection, const QString &table, const Q
     d.binary.assign(size_t(d.columns), 0);
     d.one = EncodedRows(d.columns);
     // Half the server's packet limit leaves room for the statement's own text.
-    const qint64 packet = connection.scalar(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
+    // Asked once a session: a statement of its own each time.
+    const std::shared_ptr<odbc::Session> &session = connection.session();
+    if (session && session->maxPacket() <= 0)
+        session->setMaxPacket(connection.scalar(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong());
+    const qint64 packet = session ? session->maxPacket()
+                                  : connection.scalar(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
     d.packetBudget = qsizetype(std::clamp<qint64>(packet / 2, 64 * 1024, 64 * 1024 * 1024));
 }
 

@@ -77,15 +77,16 @@ qint64 Connection::execute(const QString &sql, const Params &params)
     requireOpen("Provedení příkazu");
     const QString context = QStringLiteral("Provedení příkazu (%1)").arg(m_session->label());
     odbc::Statement st(*m_session);
+    bool ran = false;
     try {
-        if (!st.run(sql, params, context))
-            return 0;
+        ran = st.run(sql, params, context);
     } catch (const DbError &e) {
         if (e.tooLongColumn().isEmpty())
             throw;
         throw e.inTable(writtenTable(sql)); // the limit of the column of that table
     }
-    return st.rowCount();
+    m_session->noteIsolation(sql);
+    return ran ? st.rowCount() : 0;
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params)

@@ -9,6 +9,7 @@
 #include "platform/db/ReaderQuery.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <mutex>
 
 namespace tv::db::odbc {
@@ -131,7 +132,20 @@ void Session::beginTransaction()
         throwDiagnostic(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Zahájení transakce"));
     m_inTransaction = true;
     m_transactionWrote = false;
+    m_transactionReadsCommitted = m_sessionReadsCommitted;
     m_mark->forget();
+}
+
+void Session::noteIsolation(const QString &sql)
+{
+    static const QRegularExpression level(
+        QStringLiteral(R"(^\s*SET\s+SESSION\s+(TRANSACTION\s+ISOLATION\s+LEVEL|tx_isolation\s*=)\s*(.*?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = level.match(sql);
+    if (!m.hasMatch())
+        return;
+    const QString value = m.captured(2).simplified().remove(u'\'').replace(u'-', u' ').toUpper();
+    m_sessionReadsCommitted = value == QLatin1String("READ COMMITTED");
 }
 
 void Session::noteWrite()

@@ -52,6 +52,9 @@ public:
     const QString &label() const { return m_label; }
     const QString &poolKey() const { return m_poolKey; }
     void setPoolKey(const QString &key) { m_poolKey = key; }
+    // The server's packet limit, once asked (0 until then); it stays for the session.
+    qint64 maxPacket() const { return m_maxPacket; }
+    void setMaxPacket(qint64 bytes) { m_maxPacket = bytes; }
 
     bool inTransaction() const { return m_inTransaction; }
     void beginTransaction();
@@ -62,6 +65,13 @@ public:
     void noteLock();
     // True while the open transaction has written.
     bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
+    // Notes the session's isolation level when `sql` sets it (SET SESSION
+    // TRANSACTION ISOLATION LEVEL ..., SET SESSION tx_isolation = ...;
+    // Connection::execute hands every statement here). A transaction keeps
+    // the level it began with: true when that was READ COMMITTED, whatever
+    // the session's level says later.
+    void noteIsolation(const QString &sql);
+    bool transactionReadsCommitted() const { return m_inTransaction && m_transactionReadsCommitted; }
 
     // The read sql as a query streaming on the reader connection, when it
     // sees there what it would see here: sql is a plain read (see
@@ -86,9 +96,12 @@ private:
     QString m_poolKey;
     bool m_inTransaction = false;
     bool m_transactionWrote = false;
+    bool m_sessionReadsCommitted = false; // as the layer last set it
+    bool m_transactionReadsCommitted = false;
     bool m_healthy = true;
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
+    qint64 m_maxPacket = 0;
     std::optional<CommitMark> m_mark;
 };
 

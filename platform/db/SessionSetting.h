@@ -35,7 +35,7 @@ private:
 // transaction), and locking reads take no gap locks, so that two PCs that
 // add the same missing row wait for each other on the unique key instead
 // of deadlocking. The level the session had is put back afterwards. Declare
-// it before the Transaction, so that it ends after it.
+// it before the Transaction (made in an open one, it throws DbError(Usage)).
 class ReadCommitted
 {
 public:
@@ -45,7 +45,7 @@ private:
     std::optional<SessionSetting> m_setting;
 };
 
-// True when the connection's session reads at READ COMMITTED.
+// True when the open transaction, else the session, reads at READ COMMITTED.
 bool readsCommitted(Connection &connection);
 // Throws DbError(Usage) unless it does: for the jobs that compute figures
 // from what they read, which an older state of a stricter level would spoil.

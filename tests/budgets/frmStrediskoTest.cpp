@@ -6,7 +6,7 @@
 
 #include "BudgetWindowsFixture.h"
 
-#include "platform/Cp1250.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -277,7 +277,7 @@ TEST_F(Stredisko, PrintListsTheGroupsOfEveryGrantAndKeepsTheRow)
     ASSERT_EQ(ui_.last().kind, UiCallKind::ShowHtml);
     QFile f(ui_.last().prompt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = tv::cp1250::decode(f.readAll());
+    const QString text = tv::test::fromWindows1250(f.readAll());
     EXPECT_EQ(text.count("GRANT -"), 3) << "grant 9 is not in the grant list";
     EXPECT_TRUE(text.contains("<em><strong>\r\n120\r\n"));
     EXPECT_EQ(w->rows().text("Grant"), "12") << "the list keeps its row";

@@ -7,8 +7,8 @@
 #include "documents/HtmlDocument.h"
 #include "documents/Quantity.h"
 #include "documents/ui/DocumentCommands.h"
-#include "platform/Cp1250.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/Windows1250Text.h"
 
 using namespace tv::documents;
 
@@ -46,7 +46,7 @@ TEST_F(DrawingReportTest, GrantOrdersLinesAndTotals)
     EXPECT_EQ(path, folder() + "/Čerpání-12.html");
     ASSERT_TRUE(BuildCerpani(path, "12", granty_, work_));
     expectGolden(path, "drawing_12.html");
-    const QString text = tv::cp1250::decode(readFile(path));
+    const QString text = tv::test::fromWindows1250(readFile(path));
     EXPECT_FALSE(text.contains("3/24")) << "grant 1234 is not grant 12";
     EXPECT_FALSE(text.contains("4/24")) << "nor 0123,123";
     EXPECT_FALSE(text.contains(">5/24<")) << "an order without any item text writes nothing";
@@ -69,7 +69,7 @@ TEST_F(DrawingReportTest, GrantWithoutPlanEntryHasEmptyNameAndFunds)
     work().execute("INSERT INTO ArchObj (Cis_obj, `GRANT`, Typ, LineRec1, Poc1) VALUES ('9/24', 'X1', '1', 'A#2', '1')");
     const QString path = folder() + "/x.html";
     ASSERT_TRUE(BuildCerpani(path, "X1", granty_, work_));
-    const QString text = tv::cp1250::decode(readFile(path));
+    const QString text = tv::test::fromWindows1250(readFile(path));
     EXPECT_TRUE(text.contains("Čerpání skupiny X1: \r\n"));
     EXPECT_TRUE(text.contains("Přidělené prostředky:  Kč\r\n"));
     EXPECT_TRUE(text.contains("<strong>0,00</td>")) << "balance of no funds and no booking";

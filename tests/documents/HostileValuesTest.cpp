@@ -12,9 +12,9 @@
 #include "documents/ui/OrderPdf.h"
 #include "orders/entry/LetterSave.h"
 #include "orders/entry/OrderSave.h"
-#include "platform/Cp1250.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/pdf/PdfTestSupport.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QRegularExpression>
 
@@ -31,7 +31,7 @@ const char *const kHostile[] = {"~#~#~", "Sigma~Aldrich", "a # b", "x ~ <b>", "~
 QString html(const QString &file)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+    return f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
 }
 
 QString pdfText(const QString &file)

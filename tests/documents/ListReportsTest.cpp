@@ -11,8 +11,8 @@
 #include "documents/ListReport.h"
 #include "documents/TransactionsList.h"
 #include "import/ui/frmImportPohyb.h"
-#include "platform/Cp1250.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -89,7 +89,7 @@ TEST_F(ListReportsTest, AppendedBlocksAddToTheFileAndToTheDrawnTotal)
     EXPECT_DOUBLE_EQ(tv::core::globals().CerpaniVyber, 150.5);
     expectGolden(path, "list_appended.html");
 
-    const QString text = tv::cp1250::decode(readFile(path));
+    const QString text = tv::test::fromWindows1250(readFile(path));
     EXPECT_TRUE(text.startsWith("HEAD\r\n<body bgcolor=#FFFFFF topmargin=0>\r\n")) << "no head of its own";
     EXPECT_EQ(text.count(">Tarvido</em>"), 1) << "the label row on the first block only";
     EXPECT_EQ(text.count("Celkem za účet, Kč"), 1) << "an empty selection has no postings";

@@ -16,11 +16,11 @@
 #include "documents/RefreshMeta.h"
 #include "documents/Requisition.h"
 #include "documents/ui/DocumentCommands.h"
-#include "platform/Cp1250.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/HtmlWindow.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/pdf/PdfTestSupport.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -208,7 +208,7 @@ TEST_F(OrderDocumentsTest, BodyOnlyWithATextMarkerInTheViewAsInThePdf)
                                      {"file_html_text", "<p>Tělo dopisu</p>"}});
         EXPECT_EQ(orderBody(order(r.cis)).isEmpty(), !r.body);
         const QByteArray html = readFile(writeOrderDocument(order(r.cis), work_));
-        EXPECT_EQ(html.contains(tv::cp1250::encode("Tělo dopisu")), r.body);
+        EXPECT_EQ(html.contains(tv::test::toWindows1250Html("Tělo dopisu")), r.body);
         const auto pdf = prepareOrderPdf(work_, nom);
         ASSERT_TRUE(pdf.has_value());
         EXPECT_EQ(pdf->body.contains("Tělo dopisu"), r.body);
@@ -244,7 +244,7 @@ TEST_F(OrderDocumentsTest, StoredRefreshMetasNeverReachAPage)
                        "'<metanormal''><o:p>&nbsp;</o:p></span><BR> http-equiv=refresh content=0>') "
                        "WHERE cis_obj = ?", {QString::fromUtf8(r.cis)});
         for (const QString &path : {writeOrderDocument(order(r.cis), work_), writeLetterDocument(order(r.cis), work_)}) {
-            const QString page = tv::cp1250::decode(readFile(path));
+            const QString page = tv::test::fromWindows1250(readFile(path));
             // After the page's own head (its content type, policy, …) nothing
             // is left to take.
             ASSERT_EQ(page.count(tv::documents::pagePolicyMeta()), 1);
@@ -267,7 +267,7 @@ TEST_F(OrderDocumentsTest, ViewCommandShowsTheDocumentOrTheFailure)
     EXPECT_EQ(rec.last().prompt, folder() + "/30-2024.html");
     EXPECT_TRUE(rec.last().html.folderFiles);
     EXPECT_EQ(rec.last().html.privateFolder, tempFolder()) << "the footer picture lies in the temporary folder";
-    EXPECT_TRUE(readFile(folder() + "/30-2024.html").contains(tv::cp1250::encode("POŽADAVEK - na nákup")));
+    EXPECT_TRUE(readFile(folder() + "/30-2024.html").contains(tv::test::toWindows1250Html("POŽADAVEK - na nákup")));
 
     addOrder({{"Cis_obj", ".."}, {"Typ", "2"}});
     EXPECT_FALSE(ui::viewOrderDocument(order(".."), work_));
@@ -342,7 +342,7 @@ TEST_F(OrderDocumentsTest, PagePolicyKeepsPicturesAndStylesAndStopsScripts)
                                      "<script>document.title = 'skript';</script>"}});
     SaveOrderFooter(work_, "60/2024", 2);
     const QString path = writeOrderDocument(order("60/2024"), work_);
-    EXPECT_EQ(tv::cp1250::decode(readFile(path)).count("http-equiv=\"Content-Security-Policy\""), 1);
+    EXPECT_EQ(tv::test::fromWindows1250(readFile(path)).count("http-equiv=\"Content-Security-Policy\""), 1);
 
     const QString script = "[document.title, Array.from(document.images).map(i => i.naturalWidth).join('/'),"
                            " getComputedStyle(document.getElementById('body')).color].join('|')";
@@ -382,7 +382,7 @@ TEST_F(OrderDocumentsTest, LetterEditorViewShowsTheStoredBody)
               {"file_html_text", "<HTML><BODY><p>Objednáváme</p><P>zboží</P></BODY></HTML>"}});
     const qint64 nom = work().scalar("SELECT nom FROM ArchObj WHERE Cis_obj = '50/2024'").toLongLong();
     ASSERT_TRUE(ui::viewLetterDocument(work_, nom));
-    const QString text = tv::cp1250::decode(readFile(folder() + "/50-2024.html"));
+    const QString text = tv::test::fromWindows1250(readFile(folder() + "/50-2024.html"));
     EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<div class=w>\r\n<p>Objednáváme<BR><P>zboží<BR></div>\r\n"));
     EXPECT_FALSE(ui::viewLetterDocument(work_, nom + 100));
     EXPECT_EQ(rec.last().prompt, "Objednávka již v archivu není.");
@@ -475,7 +475,7 @@ TEST(OrderDocumentRules, StoredHtmlIsWrittenWithoutRefreshMeta)
         QFile file(dir.path() + "/page.html");
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        EXPECT_EQ(bytes, tv::cp1250::encodeHtml(page)) << lead;
+        EXPECT_EQ(bytes, tv::test::toWindows1250Html(page)) << lead;
         EXPECT_EQ(bytes.count("&#128512;"), 70000) << lead;
         EXPECT_FALSE(bytes.contains("refresh")) << lead;
     }

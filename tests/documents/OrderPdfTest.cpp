@@ -9,11 +9,11 @@
 #include "documents/OrderPdfCommand.h"
 #include "documents/RequisitionPdf.h"
 #include "documents/ui/OrderPdf.h"
-#include "platform/Cp1250.h"
 #include "platform/MemoryUse.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/pdf/PdfTestSupport.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ QList<PdfText> pageTexts(const QByteArray &file)
         QByteArray raw = m.captured(5).toLatin1();
         raw.replace("\\(", "(").replace("\\)", ")").replace("\\\\", "\\");
         texts.append({m.captured(1), m.captured(2).toDouble(), cm(m.captured(3)), cm(m.captured(4)),
-                      tv::cp1250::decode(raw)});
+                      tv::test::fromWindows1250(raw)});
     }
     return texts;
 }

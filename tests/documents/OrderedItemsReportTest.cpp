@@ -7,7 +7,7 @@
 #include "documents/MultiMatcher.h"
 #include "documents/OrderedItemsReport.h"
 #include "documents/Quantity.h"
-#include "platform/Cp1250.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <limits>
 
@@ -42,7 +42,7 @@ TEST_F(OrderedItemsReportTest, RowsPerMatchingLineAndTheirSum)
     BuildObjednano(path, "aceton~~x~l", position, work_);
     EXPECT_EQ(position, 2);
     expectGolden(path, "ordered_aceton.html");
-    const QString text = tv::cp1250::decode(readFile(path));
+    const QString text = tv::test::fromWindows1250(readFile(path));
     EXPECT_EQ(text.count("Všeho objednáno"), 1);
     EXPECT_TRUE(text.contains("<b> 3</b> l")) << "1,5 + 1,5 summed exactly";
     EXPECT_FALSE(text.contains("Pipety")) << "only the matching lines";
@@ -86,7 +86,7 @@ TEST_F(OrderedItemsReportTest, WholeStoreEqualsItemsOneByOne)
     const QString path = folder() + "/Souhrn.html";
     short position = 1;
     BuildObjednanoForStore(path, items, position, work_);
-    EXPECT_EQ(tv::cp1250::decode(readFile(path)), separate) << "added to the store's file";
+    EXPECT_EQ(tv::test::fromWindows1250(readFile(path)), separate) << "added to the store's file";
 }
 
 TEST(MultiMatcherTest, FindsEveryPatternInOnePass)

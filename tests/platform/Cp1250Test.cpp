@@ -1,4 +1,5 @@
 #include "platform/Cp1250.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,27 @@ TEST(Cp1250, KnownBytes)
         ASSERT_TRUE(cp1250::toByte(r.ch).has_value());
         EXPECT_EQ(*cp1250::toByte(r.ch), r.byte);
         EXPECT_EQ(cp1250::fromByte(r.byte), r.ch);
+    }
+}
+
+// Every byte of the upper half as the C library's iconv reads it: the
+// letter it stands for both ways, or, where the code page leaves it
+// undefined, the replacement character.
+TEST(Cp1250, EveryByteAsTheCLibraryReadsIt)
+{
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        SCOPED_TRACE(b);
+        QString expected;
+        try {
+            expected = tv::test::fromWindows1250(QByteArray(1, char(b)));
+        } catch (const std::runtime_error &) {
+            EXPECT_EQ(cp1250::fromByte(uchar(b)), char32_t(0xFFFD));
+            continue;
+        }
+        ASSERT_EQ(expected.toUcs4().size(), 1);
+        const char32_t ch = expected.toUcs4().first();
+        EXPECT_EQ(cp1250::fromByte(uchar(b)), ch);
+        EXPECT_EQ(cp1250::toByte(ch), std::optional<unsigned char>(uchar(b)));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "store/IssueReport.h"
 
 #include "StoreTestDb.h"
-#include "platform/Cp1250.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_F(StoreTestDb, IssueReportOfOneStore)
     EXPECT_EQ(report.path, dir.path() + "/Souhrn výdaného zboži - Acids.html");
     QFile f(report.path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString html = tv::cp1250::decode(f.readAll());
+    const QString html = tv::test::fromWindows1250(f.readAll());
     EXPECT_TRUE(html.contains("<b> 2 X 10</b> bal</td>")); // the NULL quantity counts 0
     EXPECT_TRUE(html.contains("<font size=1>02.12.2026</td>"));
     EXPECT_FALSE(html.contains("9 X 9"));

@@ -3,6 +3,7 @@
 #include "store/IssueReport.h"
 
 #include "platform/Cp1250.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(IssueReport, TwoItemsAsTheGoldenFile)
     };
     const QByteArray bytes = tv::cp1250::encodeHtml(issueReportHtml("Chemikálie & spol.", rows));
     EXPECT_EQ(bytes, golden("issue_report.html"));
-    const QString html = tv::cp1250::decode(bytes);
+    const QString html = tv::test::fromWindows1250(bytes);
     EXPECT_EQ(totals(html), QStringList({" 3 X 15</b> bal", " 4 X 1</b> l"}));
     EXPECT_TRUE(html.contains("<td colspan=1  valign='top' class=cellb><font size=1><b> 4 X 1</b> l</td>\r\n"));
     EXPECT_TRUE(html.contains("<font size=1>Laboratoř &lt;2&gt; &amp; &quot;B&quot;</td>"));

@@ -3,8 +3,8 @@
 // golden files.
 #include "StoreTestDb.h"
 
-#include "platform/Cp1250.h"
 #include "store/OrderedReport.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ protected:
             QFile::copy(path, golden);
         EXPECT_EQ(readAll(path), readAll(golden)) << name.toStdString();
     }
-    QString html(const QString &path) { return tv::cp1250::decode(readAll(path)); }
+    QString html(const QString &path) { return tv::test::fromWindows1250(readAll(path)); }
 
     const QString T = "Skl01012026000001";
     QTemporaryDir dir_;

@@ -1,11 +1,12 @@
 // The jobs that write the grants' figures (the tree build with the amount
 // update and the balances, the one-grant update, the recalculation of all
-// grants) against the real server while another PC commits: one balance
+// grants, the budget import) against the real server while another PC commits: one balance
 // for a grant on every road, one lock order per table, and figures that
 // equal one committed state's at every step of a job.
 #include "budgets/DeleteGrantActiv.h"
 #include "core/JobSteps.h"
 #include "core/PlanRepair.h"
+#include "core/commands/ImportColumns.h"
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/DrawingWrites.h"
 #include "import/AccountListImport.h"
@@ -13,12 +14,17 @@
 #include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
 #include "import/PostingsRead.h"
+#include "import/budget/BudgetImport.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
+#include "platform/ProfileFile.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -297,8 +304,7 @@ TEST_F(GrantJobsTest, PlansTreeAndGroupRowsAreLockedInOneOrderByEveryJob)
     const NamedJob groupJobs[] = {
         {"refreshGrantGroups", [](Connection &c) { refreshGrantGroups(c, "10"); }},
         {"recalcAllGrants", [](Connection &c) { recalcAllGrants(c, "0"); }},
-        {"DeleteGrantActiv",
-         [](Connection &c) { tv::db::inTransaction(c, [&] { tv::budgets::DeleteGrantActiv(c, "10"); }); }},
+        {"DeleteGrantActiv", [](Connection &c) { tv::budgets::deleteGrantGroupRows(c, "10", {}); }},
     };
     for (const auto &job : groupJobs) {
         SCOPED_TRACE(job.name);
@@ -626,6 +632,101 @@ TEST_F(GrantJobsTest, TwoPcsImportingPostingsGiveTheFiguresOfOneAfterTheOther)
                   "5|150,00,501|150,00");
         EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka_import)) FROM GrantTabl_Main"), "5|150,00");
         EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 850,00");
+    }
+}
+
+namespace {
+
+// The budget import of a file of one line: account `account`, grant 12,
+// `amount` CZK (columns: account, name, cost centre, balance, currency).
+void budgetRoad(Connection &c, const QString &file, tv::import::ImportProgress &progress)
+{
+    tv::import::ImportRequest request;
+    request.fileName = file;
+    tv::import::importBudget(c, request, tv::import::BudgetAccountFilter::parse(QString()), std::nullopt, progress);
+}
+
+// Reports the first count of stored rows (the file's lines made into rows,
+// none inserted yet) to `first`.
+class FirstCount : public tv::import::ImportProgress {
+public:
+    explicit FirstCount(std::function<void()> first) : first_(std::move(first)) {}
+    void setCount(qint64) override
+    {
+        if (first_)
+            std::exchange(first_, {})();
+    }
+
+private:
+    std::function<void()> first_;
+};
+
+} // namespace
+
+TEST_F(GrantJobsTest, TwoPcsImportingBudgetsKeepTheLinesOfTheOneThatCommitsLast)
+{
+    // Grant 12 with no budget lines yet (an empty RozpocetFakt locks no
+    // row); PC 1 imports 100 CZK on account 601, PC 2, started at a moment
+    // of PC 1's import, 50 CZK on 602. PC 2 waits for PC 1 and commits
+    // last: its line alone stands and grant 12 is granted 50,00.
+    tv::settings::ProfileFile ini = tv::settings::settingsFile();
+    for (auto [key, column] : {std::pair{"N_Ucet", "1"}, {"N_Nazev", "2"}, {"N_Stredisko", "3"}, {"N_Stav", "4"},
+                               {"N_Mena", "5"}})
+        ini.write(tv::core::kImportTab2Section, key, column);
+    QTemporaryDir dir;
+    const auto budgetFile = [&dir](const char *name, const char *line) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Ucet\tNazev\tStredisko\tStav\tMena\r\n") + line + "\r\n");
+        return f.fileName();
+    };
+    const QString file1 = budgetFile("pc1.txt", "601\tDotace\t12\t100\tCZK");
+    const QString file2 = budgetFile("pc2.txt", "602\tDotace\t12\t50\tCZK");
+
+    enum Moment { AtStep, AtFileRead };
+    const struct {
+        const char *name;
+        Moment moment;
+        JobStep step;
+    } moments[] = {
+        {"PC 1 holds its guard", AtStep, JobStep::GuardTaken},
+        {"PC 1 has emptied the old lines and reads its file", AtFileRead, JobStep::Begun},
+        {"PC 1 holds the plans", AtStep, JobStep::PlansLocked},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.name);
+        exec("DELETE FROM GrantyPlan");
+        exec("DELETE FROM RozpocetFakt");
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute) VALUES ('12', '2 000,00', '0,00')");
+
+        OtherPc pc2(cs_);
+        std::optional<OtherPc::Seen> seen;
+        const auto startPc2 = [&] {
+            if (!pc2.started())
+                seen = pc2.run([&file2](Connection &c) {
+                    tv::import::ImportProgress progress;
+                    budgetRoad(c, file2, progress);
+                });
+        };
+        if (m.moment == AtStep)
+            setJobStepHook([&](JobStep s) {
+                if (s == m.step)
+                    startPc2();
+            });
+        QString error;
+        try {
+            Connection pc1(cs_);
+            FirstCount progress(m.moment == AtFileRead ? std::function<void()>(startPc2) : std::function<void()>());
+            budgetRoad(pc1, file1, progress);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        setJobStepHook({});
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(pc2.join(), QString());
+        EXPECT_EQ(seen, OtherPc::Seen::Waiting);
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(Ucet ORDER BY Ucet) FROM RozpocetFakt"), "602");
+        EXPECT_EQ(cell("SELECT Poskytnute FROM GrantyPlan"), "50,00");
     }
 }
 

@@ -2,8 +2,10 @@
 // figures: a re-import of the postings (the amounts, the tree and the
 // balances in one import job, as the progress window runs it) against the
 // recalculation of all grants started 0-30 ms later, the reverse, two
-// re-imports at once, and two imports that each add their postings and run
-// the whole road (the postings window's). After every round each stored
+// re-imports at once, two imports that each add their postings and run
+// the whole road (the postings window's), and two budget imports (each
+// holding HOLD_MS between emptying the old lines and storing its own).
+// After every round each stored
 // balance must be the plan less the level-1 drawing of the tree that
 // stands, the tree the account list's, and every amount of the account
 // list the sum of the committed postings under it, all computed by the
@@ -18,22 +20,31 @@
 // tree taken before its transaction, the adding import from a read of the
 // postings taken before its guard; its rounds must show wrong figures, or
 // the race does not reach the window it looks for.
+#include "core/commands/ImportColumns.h"
 #include "grants/drawing/DrawingStore.h"
+#include "import/AccountListSums.h"
 #include "import/ImportEngine.h"
 #include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
+#include "import/budget/BudgetImport.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
+#include "platform/ProfileFile.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <thread>
+#include <utility>
 
 using tv::db::Connection;
 using tv::test::onSecondNode;
@@ -108,6 +119,34 @@ QString importRoad(const QString &cs, int round, int pc, int holdMs)
     }
 }
 
+// The control's amounts: the account list read plainly and the postings
+// summed into it, both before the guard (as no job may read them).
+struct EarlyAmounts {
+    QList<qint64> ids;
+    tv::import::AccountListSums sums;
+};
+EarlyAmounts earlyAmounts(Connection &c, tv::import::ImportProgress &progress)
+{
+    EarlyAmounts early;
+    QList<tv::import::AccountListKey> keys;
+    tv::db::RowStream rs(c, QStringLiteral("SELECT id, `Grant`, Ucet FROM memImport ORDER BY id"));
+    while (rs.next()) {
+        early.ids << rs.value(0).toLongLong();
+        keys.append({rs.text(1), rs.text(2)});
+    }
+    early.sums = tv::import::sumPostingsByList(c, keys, progress);
+    return early;
+}
+
+// Writes the control's amounts after its guard, row by row.
+void writeEarlyAmounts(Connection &c, const EarlyAmounts &early)
+{
+    tv::import::lockImportGuard(c, tv::import::ImportGuard::Tree);
+    for (qsizetype i = 0; i < early.ids.size(); ++i)
+        c.execute(QStringLiteral("UPDATE memImport SET Castka = ? WHERE id = ?"),
+                  {early.sums.sums[size_t(i)].text(), early.ids[i]});
+}
+
 // The import of one PC that adds its postings, as the postings window runs
 // it: its postings stored, a plain read (the window's group texts), `holdMs`,
 // then the whole road; one import job. The control reads the postings
@@ -126,9 +165,9 @@ QString addingImportRoad(const QString &cs, int round, int pc, int holdMs)
             tv::db::Transaction tx(c);
             c.execute(postingsOf(round, pc));
             tv::import::loadGroupTexts(c);
-            const tv::import::PostingsScan early = tv::import::scanPostings(c, progress);
+            const EarlyAmounts early = earlyAmounts(c, progress);
             hold();
-            tv::import::UpdateImportAmounts(c, early, progress);
+            writeEarlyAmounts(c, early);
             tv::import::BuildGrantTree(c, progress);
             tv::import::SetCastka3FromTree(c);
             tx.commit();
@@ -192,6 +231,53 @@ QString recalcRoad(const QString &cs)
     }
 }
 
+// The budget file of round `round` for one PC: a line for each grant on
+// account 60<pc>, amounts that differ from round to round and from PC to PC.
+QString budgetFileOf(const QString &folder, int round, int pc)
+{
+    QFile f(QStringLiteral("%1/budget-%2-%3.txt").arg(folder).arg(round).arg(pc));
+    QByteArray text = "Ucet\tNazev\tStredisko\tStav\tMena\r\n";
+    for (int g = 0; g < 3; ++g)
+        text += QStringLiteral("60%1\tDotace\t%2\t%3\tCZK\r\n")
+                    .arg(pc)
+                    .arg(QString::fromLatin1(kGrants[g]))
+                    .arg(100 + (round * 41 + pc * 300 + g * 7) % 900)
+                    .toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        throw std::runtime_error("cannot write the budget file");
+    return f.fileName();
+}
+
+// Holds `holdMs` at the first count of rows made from the file: the old
+// lines are emptied, none of the file's stored yet.
+class HoldAtFirstCount : public tv::import::ImportProgress {
+public:
+    explicit HoldAtFirstCount(int holdMs) : holdMs_(holdMs) {}
+    void setCount(qint64) override
+    {
+        if (const int hold = std::exchange(holdMs_, 0); hold > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+    }
+
+private:
+    int holdMs_;
+};
+
+QString budgetRoad(const QString &cs, const QString &file, int holdMs)
+{
+    try {
+        Connection c(cs);
+        HoldAtFirstCount progress(holdMs);
+        tv::import::ImportRequest request;
+        request.fileName = file;
+        tv::import::importBudget(c, request, tv::import::BudgetAccountFilter::parse(QString()), std::nullopt,
+                                 progress);
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 class GrantJobsRace : public tv::test::DbTest {
 protected:
     void SetUp() override
@@ -206,6 +292,11 @@ protected:
                   "('1234 ', '5', '* Materiál', '0,00'), ('\t13', '6', '* Tržby', '0,00'), "
                   "('12', '601', 'Tržby', '0,00')");
         c.execute("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501', 'Materiál'), ('518', 'Služby')");
+        // The budget files' layout: account, name, cost centre, balance, currency.
+        tv::settings::ProfileFile ini = tv::settings::settingsFile();
+        for (auto [key, column] : {std::pair{"N_Ucet", "1"}, {"N_Nazev", "2"}, {"N_Stredisko", "3"},
+                                   {"N_Stav", "4"}, {"N_Mena", "5"}})
+            ini.write(tv::core::kImportTab2Section, key, column);
         ASSERT_EQ(importRoad(cs_, 0, 0, 0), QString());
         tv::test::syncClusterNode(onSecondNode(cs_), "ImportUctyCastky"); // the tables there too
     }
@@ -252,10 +343,25 @@ protected:
                 .arg(num("p.Castka"), num("i.Castka"));
         for (tv::db::Recordset rs = c.openRecordset(amountsSql); !rs.eof(); rs.moveNext())
             wrong << QStringLiteral("amount ") + rs.value(0).toString();
+        // Budget lines, once there are any: one PC's file whole, and each
+        // plan granted the sum of its grant's lines.
+        if (c.scalar("SELECT COUNT(*) FROM RozpocetFakt").toInt() > 0) {
+            if (c.scalar("SELECT CONCAT(COUNT(DISTINCT Ucet), '/', COUNT(*)) FROM RozpocetFakt").toString() != "1/3")
+                wrong << QStringLiteral("budget lines: ")
+                             + c.scalar("SELECT GROUP_CONCAT(Ucet ORDER BY Ucet) FROM RozpocetFakt").toString();
+            const QString grantedSql =
+                QStringLiteral("SELECT CONCAT(p._grant, ': granted ', COALESCE(p.Poskytnute, 'NULL'), ' <> ', "
+                               "COALESCE(SUM(%1), 0)) FROM GrantyPlan p LEFT JOIN RozpocetFakt f "
+                               "ON TRIM(f.`Grant`) = TRIM(p._grant) GROUP BY p.id, p._grant, p.Poskytnute "
+                               "HAVING p.Poskytnute IS NULL OR %2 <> COALESCE(SUM(%1), 0)")
+                    .arg(num("f.Castka"), num("p.Poskytnute"));
+            for (tv::db::Recordset rs = c.openRecordset(grantedSql); !rs.eof(); rs.moveNext())
+                wrong << rs.value(0).toString();
+        }
         return wrong;
     }
 
-    enum class Race { ImportThenRecalc, RecalcThenImport, TwoImports, TwoAddingImports };
+    enum class Race { ImportThenRecalc, RecalcThenImport, TwoImports, TwoAddingImports, TwoBudgetImports };
 
     // Runs the rounds; prints and returns the count of wrong rounds.
     int run(Race race, const char *name)
@@ -267,9 +373,11 @@ protected:
         for (int round = 1; round <= rounds; ++round) {
             const int delayMs = int(random() % 31);
             QString first, second;
+            const QString budget[2] = {budgetFileOf(files_.path(), round, 0), budgetFileOf(files_.path(), round, 1)};
             const auto firstJob = [&] {
                 first = race == Race::RecalcThenImport   ? recalcRoad(cs_)
                     : race == Race::TwoAddingImports ? addingImportRoad(cs_, round, 0, holdMs)
+                    : race == Race::TwoBudgetImports ? budgetRoad(cs_, budget[0], holdMs)
                                                      : importRoad(cs_, round, 0, holdMs);
             };
             const auto secondJob = [&] {
@@ -277,6 +385,7 @@ protected:
                 const QString cs2 = onSecondNode(cs_);
                 second = race == Race::ImportThenRecalc   ? recalcRoad(cs2)
                     : race == Race::TwoAddingImports ? addingImportRoad(cs2, round, 1, holdMs)
+                    : race == Race::TwoBudgetImports ? budgetRoad(cs2, budget[1], holdMs)
                                                      : importRoad(cs2, round, 1, holdMs);
             };
             std::thread a(firstJob), b(secondJob);
@@ -303,6 +412,7 @@ protected:
     }
 
     QString cs_;
+    QTemporaryDir files_;
 };
 
 } // namespace
@@ -325,4 +435,9 @@ TEST_F(GrantJobsRace, TwoImports)
 TEST_F(GrantJobsRace, TwoImportsAddingPostingsRunTheWholeRoad)
 {
     EXPECT_EQ(run(Race::TwoAddingImports, "two imports adding postings, whole road"), 0);
+}
+
+TEST_F(GrantJobsRace, TwoBudgetImports)
+{
+    EXPECT_EQ(run(Race::TwoBudgetImports, "two budget imports"), 0);
 }

@@ -3,7 +3,7 @@
 #include "grants/drawing/GroupRecalc.h"
 #include "grants/drawing/GroupSelection.h"
 #include "grants/drawing/SelectedListHtml.h"
-#include "platform/Cp1250.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +212,7 @@ TEST(SelectedList, DocumentTextAndCodePage)
     const QByteArray bytes = selectedListBytes(in);
     EXPECT_TRUE(bytes.contains("Materi\xE1l"));          // á in windows-1250
     EXPECT_TRUE(bytes.contains("Dvo\xF8\xE1k"));          // ř á
-    EXPECT_EQ(tv::cp1250::decode(bytes), html);
+    EXPECT_EQ(tv::test::fromWindows1250(bytes), html);
 }
 
 TEST(SelectedList, ZeroPlanAndSkippedEntry)

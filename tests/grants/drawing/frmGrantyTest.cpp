@@ -8,13 +8,13 @@
 #include "grants/drawing/DrawingStore.h"
 #include "grants/drawing/ui/frmGranty.h"
 #include "import/ui/frmImportPohyb.h"
-#include "platform/Cp1250.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/support/GuiKeys.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QApplication>
 #include <QFile>
@@ -188,7 +188,7 @@ TEST_F(FrmGrantyTest, HtmlListOfSelectedGroups)
     EXPECT_TRUE(bytes.contains("charset=windows-1250"));
     EXPECT_TRUE(bytes.contains("Materi\xE1l"));
     EXPECT_TRUE(bytes.contains("Rozpo\xE8\x65t za v\xFD\x62\xECr, K\xE8 : </strong><em><strong>\r\n1 200,00\r\n"));
-    const QString text = tv::cp1250::decode(bytes);
+    const QString text = tv::test::fromWindows1250(bytes);
     EXPECT_EQ(text.count("</center></div><div align=center><center>"), 3);
     EXPECT_TRUE(text.contains(QString::fromUtf8("Čerpání za výběr, Kč : </strong><em><strong>\r\n230,50\r\n")));
 }
@@ -201,7 +201,7 @@ TEST_F(FrmGrantyTest, PrintButtonsShowTheGrantListAndTheGroups)
     open(w);
     auto read = [](const QString &path) {
         QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
     };
     QTest::mouseClick(w.button("cmdPrint"), Qt::LeftButton);
     ASSERT_EQ(shown.size(), 1);

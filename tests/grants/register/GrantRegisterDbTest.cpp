@@ -7,11 +7,13 @@
 
 #include "GrantsTestDb.h"
 #include "budgets/DeleteGrantActiv.h"
+#include "core/JobSteps.h"
 #include "platform/db/DbError.h"
 #include "tests/support/RightsCases.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -39,6 +41,18 @@ protected:
         exec("INSERT INTO documents (_grant, param1) VALUES ('100', 'a'), ('100', 'b'), ('1000', 'c'), ('10', 'd')");
         exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev) VALUES ('100', '501', 'x'), (' 100 ', '502', 'y'),"
              " ('1000', '501', 'z'), ('10', '501', 'w')");
+    }
+
+    // What `job` throws on a connection of its own ("" when nothing).
+    QString errorOf(const std::function<void(tv::db::Connection &)> &job)
+    {
+        try {
+            tv::db::Connection c(connectionString());
+            job(c);
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
     }
 
     QStringList numbers(const QList<GrantRow> &rows)
@@ -279,9 +293,7 @@ TEST_F(GrantRegisterDb, DeletingOrRenumberingAGrantLocksOnlyThatGrantsRows)
          [&](tv::db::Connection &c) { EXPECT_EQ(deleteGrant(c, admin, "100"), GrantChange::Done); }, "10,1000",
          "10,1000"},
         {"deleting the budget rows (the account groups' window)",
-         [](tv::db::Connection &c) {
-             tv::db::inTransaction(c, [&] { EXPECT_EQ(tv::budgets::DeleteGrantActiv(c, " 100"), 4); });
-         },
+         [](tv::db::Connection &c) { EXPECT_EQ(tv::budgets::deleteGrantGroupRows(c, " 100", {}), 4); },
          "10,1000", "10,100,100,100,100,1000"},
     };
     const QString others[][2] = {{"GrantyPlan", "_grant"}, {"documents", "_grant"}, {"SkupUctuGrant", "Grant"}};
@@ -299,14 +311,7 @@ TEST_F(GrantRegisterDb, DeletingOrRenumberingAGrantLocksOnlyThatGrantsRows)
                                     {id.toLongLong()});
         }
         // The job waits for none of them (a wait ends in the short wait's error).
-        QString error;
-        try {
-            tv::db::Connection c(connectionString());
-            j.job(c);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        }
-        EXPECT_EQ(error.toStdString(), "");
+        EXPECT_EQ(errorOf(j.job).toStdString(), "");
         holding.commit();
         EXPECT_EQ(text("SELECT GROUP_CONCAT(TRIM(`Grant`) ORDER BY TRIM(`Grant`)) FROM SkupUctuGrant").toStdString(),
                   j.groups);
@@ -317,6 +322,58 @@ TEST_F(GrantRegisterDb, DeletingOrRenumberingAGrantLocksOnlyThatGrantsRows)
             exec(QStringLiteral("DELETE FROM %1").arg(table));
         seed();
         blankedRows();
+    }
+}
+
+// The locks of a deletion or a renumbering take the grant's rows and no gap
+// beside them: while the job holds its transaction (its group rows
+// locked), another PC adds group rows of the neighbouring grants, 10 just
+// before the grant's rows in the key order and 1000 just after them, and
+// a document of 10, without waiting (its lock wait is short: a wait ends
+// in an error).
+TEST_F(GrantRegisterDb, DeletingOrRenumberingAGrantLeavesTheGapsBesideItsRowsFree)
+{
+    const tv::core::Actor admin = actor(2);
+    const struct {
+        const char *name;
+        std::function<void(tv::db::Connection &)> job;
+    } jobs[] = {
+        {"renumbering in the register",
+         [&](tv::db::Connection &c) { EXPECT_EQ(renumberGrant(c, admin, "100", "300"), GrantChange::Done); }},
+        {"deleting in the register",
+         [&](tv::db::Connection &c) { EXPECT_EQ(deleteGrant(c, admin, "100"), GrantChange::Done); }},
+        {"deleting the budget rows (the account groups' window)",
+         [](tv::db::Connection &c) { EXPECT_EQ(tv::budgets::deleteGrantGroupRows(c, "100", {}), 2); }},
+    };
+    for (const auto &j : jobs) {
+        SCOPED_TRACE(j.name);
+        bool added = false;
+        QString otherError;
+        tv::core::setJobStepHook([&](tv::core::JobStep step) {
+            if (step != tv::core::JobStep::GroupsLocked || added)
+                return;
+            added = true;
+            try {
+                tv::db::Connection other(connectionString());
+                const tv::db::ScopedLockWait shortWait(other, std::chrono::seconds(1));
+                other.execute("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev) VALUES ('10', '502', 'n'), "
+                              "('1000', '500', 'n')");
+                other.execute("INSERT INTO documents (_grant, param1) VALUES ('10', 'n')");
+            } catch (const std::exception &e) {
+                otherError = QString::fromUtf8(e.what());
+            }
+        });
+        const QString error = errorOf(j.job);
+        tv::core::setJobStepHook({});
+        EXPECT_EQ(error.toStdString(), "");
+        EXPECT_TRUE(added) << "the job never locked the group rows";
+        EXPECT_EQ(otherError.toStdString(), "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE Nazev = 'n'") +
+                      count("SELECT COUNT(*) FROM documents WHERE param1 = 'n'"),
+                  3);
+        for (const char *table : {"GrantyPlan", "documents", "SkupUctuGrant"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        seed();
     }
 }
 

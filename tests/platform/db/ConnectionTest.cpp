@@ -496,3 +496,73 @@ TEST_F(ConnectionTest, SessionSettingsArePutBackOrTheSessionLeavesThePool)
     EXPECT_NE(sessionOf(next), session);
     EXPECT_TRUE(next.scalar(QStringLiteral("SELECT @scope")).isNull());
 }
+
+// READ COMMITTED is set before a transaction begins: a job's transaction
+// begun in its scope reads what another PC commits meanwhile, and the
+// figures' check passes. Placed once a transaction is open (which keeps
+// the snapshot of the level it began with) it is refused and changes
+// nothing, and a session level changed by hand inside a transaction does
+// not pass the check: the check asks for the transaction's own level.
+TEST_F(ConnectionTest, ReadCommittedComesBeforeTheTransactionAndTheCheckAsksForTheTransactionsLevel)
+{
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_level"));
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10)) ENGINE=InnoDB"));
+    c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
+    const auto otherPcWrites = [&cs](const char *s) {
+        Connection other(cs);
+        other.execute(QStringLiteral("UPDATE t SET s = ? WHERE id = 1"), {QString::fromLatin1(s)});
+    };
+    const QString read = QStringLiteral("SELECT s FROM t WHERE id = 1");
+    const QString level = QStringLiteral("SELECT @@SESSION.tx_isolation");
+    const auto refused = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const DbError &e) {
+            return e.kind() == DbError::Kind::Usage;
+        }
+        return false;
+    };
+
+    // The ordinary road: the level, then the transaction.
+    {
+        const ReadCommitted committed(c);
+        Transaction tx(c);
+        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("a"));
+        otherPcWrites("b");
+        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("b"));
+        EXPECT_TRUE(readsCommitted(c));
+        EXPECT_FALSE(refused([&] { requireReadsCommitted(c); }));
+        tx.commit();
+    }
+    EXPECT_EQ(c.scalar(level).toString(), QStringLiteral("REPEATABLE-READ"));
+    EXPECT_TRUE(refused([&] { requireReadsCommitted(c); }));
+
+    // The level after the begin: refused; the transaction reads its snapshot on.
+    {
+        Transaction tx(c);
+        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("b"));
+        EXPECT_TRUE(refused([&] { const ReadCommitted late(c); }));
+        EXPECT_EQ(c.scalar(level).toString(), QStringLiteral("REPEATABLE-READ"));
+        otherPcWrites("c");
+        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("b"));
+        EXPECT_TRUE(refused([&] { requireReadsCommitted(c); }));
+    }
+    // So after a transaction the server began on a statement of its own.
+    c.execute(QStringLiteral("START TRANSACTION"));
+    EXPECT_TRUE(refused([&] { const ReadCommitted late(c); }));
+    c.execute(QStringLiteral("ROLLBACK"));
+
+    // The session's level set by hand inside a transaction: the session says
+    // READ COMMITTED, the transaction still reads its snapshot, the check refuses.
+    {
+        Transaction tx(c);
+        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("c"));
+        c.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        EXPECT_EQ(c.scalar(level).toString(), QStringLiteral("READ-COMMITTED"));
+        otherPcWrites("d");
+        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("c"));
+        EXPECT_TRUE(refused([&] { requireReadsCommitted(c); }));
+    }
+    c.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+}
