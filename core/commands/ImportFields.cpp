@@ -14,7 +14,8 @@ void ImportFieldRules::feed(QByteArrayView block)
             fieldStart_ = false;
             continue;
         }
-        if (!cr_ && quote_ == Quote::In && c != '"' && c != '\r' && ++quotedBytes_ <= kMaxImportLineBytes)
+        if (!cr_ && quote_ == Quote::In && c != '"' && c != '\r' && c != '\n' && c != '\t'
+            && ++quotedBytes_ <= kMaxImportLineBytes)
             continue;
         convention(c);
     }
@@ -62,7 +63,11 @@ void ImportFieldRules::convention(char c)
         if (c == '"')
             quote_ = Quote::Seen;
         else if (c == '\r')
-            crInQuotes_ = true;
+            inField_.cr = true;
+        else if (c == '\n')
+            inField_.lf = true;
+        else if (c == '\t')
+            inField_.tab = true;
         if (++quotedBytes_ > kMaxImportLineBytes)
             fail();
         return;
@@ -72,6 +77,9 @@ void ImportFieldRules::convention(char c)
             return;
         }
         quote_ = Quote::Closed;
+        closeField();
+        if (!fits_)
+            return;
         [[fallthrough]];
     case Quote::Closed:
         quote_ = Quote::Out;
@@ -96,6 +104,7 @@ void ImportFieldRules::convention(char c)
         sawQuote_ = true;
         quote_ = Quote::In;
         quotedBytes_ = 0;
+        inField_ = {};
         fieldStart_ = false;
         return;
     case '\t':
@@ -124,8 +133,20 @@ void ImportFieldRules::finish()
     }
     if (quote_ == Quote::In)
         fail(); // never closed
-    if (crInQuotes_ && quotedEnd_.value_or(ImportLineEnd::CrLf) == ImportLineEnd::CrLf)
+    if (quote_ == Quote::Seen)
+        closeField();
+    if (tabAcrossLf_ && quotedEnd_ == ImportLineEnd::Lf)
         fail();
+}
+
+void ImportFieldRules::closeField()
+{
+    // A cell holds a tab or a line break; a quote left open across rows
+    // holds both, the rows' tabs and their line ends.
+    if (inField_.tab && inField_.cr)
+        fail();
+    else if (inField_.tab && inField_.lf)
+        tabAcrossLf_ = true; // a line end only in a LF file
 }
 
 bool ImportFieldRules::quoted() const

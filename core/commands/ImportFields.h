@@ -10,10 +10,11 @@
 // closing quote followed by a tab, the line end or the end of the file), the
 // file follows the spreadsheet convention: such a field is one field whose
 // tabs and line breaks are text (a blank each; CR LF one blank) and "" in it
-// is one quote. In a CR LF file a quoted field holding a CR (the file's own
-// line end) is not well-formed: spreadsheets write a cell's line break as a
-// LF. Otherwise every quote is text and is dropped, and no field spans a
-// line end.
+// is one quote. A quoted field that holds both a tab and a line end of the
+// file (a CR; in a LF file a LF) is not well-formed: that is a quote left
+// open over whole rows (a text that begins with a quote and a later one that
+// ends in an inch sign), never a cell. Otherwise every quote is text and is
+// dropped, and no field spans a line end.
 #pragma once
 
 #include <QByteArrayView>
@@ -44,6 +45,7 @@ private:
     void convention(char c);
     void fail() { fits_ = false; }
     void lineBreak(ImportLineEnd kind);
+    void closeField();
 
     // Quotes as text: the first line break decides.
     std::optional<ImportLineEnd> plainEnd_;
@@ -53,7 +55,10 @@ private:
     Quote quote_ = Quote::Out;
     bool fits_ = true;
     bool sawQuote_ = false;
-    bool crInQuotes_ = false;
+    struct {
+        bool cr = false, lf = false, tab = false;
+    } inField_;                 // what the open quoted field holds
+    bool tabAcrossLf_ = false;  // a quoted field held a tab and a LF
     bool fieldStart_ = true;
     bool cr_ = false;        // a CR outside quotes, the byte after it not yet seen
     bool crAfterClose_ = false; // that CR followed a closing quote

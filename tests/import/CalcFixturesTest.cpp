@@ -1,5 +1,5 @@
 // Files a real spreadsheet program wrote (fixtures/calc: LibreOffice Calc
-// saving three sheets as TAB text in UTF-8 and windows-1250, quoting as
+// saving four sheets as TAB text in UTF-8 and windows-1250, quoting as
 // needed, every text cell or none, LF and CR LF) through every reader
 // against the real server. The rows expected are the sheets' cells
 // (fixtures/calc/make-sheets.py) as the readers store them: a cell's line
@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <tuple>
 
 using namespace tv::import;
 
@@ -94,6 +96,36 @@ TEST_F(CalcFixturesTest, PostingsAndTheirCheck)
         EXPECT_EQ(c.rows.size() - 1, expected.size()) << what;
         EXPECT_EQ(c.rows.last(), v.cut() ? "22 091,00|22 091,00" : "22 190,90|22 190,90") << what;
         EXPECT_EQ(c.result.badFieldLines, named) << what;
+    }
+}
+
+// The only quotes a text that begins with one and a later text that ends in
+// an inch sign: without quoting they are text, never one field over the
+// rows between.
+TEST_F(CalcFixturesTest, PostingsWithAQuoteLeftOpen)
+{
+    for (const Variant &v : variants()) {
+        const std::string what = v.what("stray");
+        const bool q = v.quotes();
+        QStringList expected;
+        for (const auto &[date, doklad, text, amount, md, grant, nameMd] :
+             {std::tuple{"15.03.2023", "FP1", "Oprava střechy", "1 250,50", "501", "12", "Materiál"},
+              {"16.03.2023", "FP2", "\"Oprava výtahu", "12 000,00", "511", "13", "Opravy"},
+              {"17.03.2023", "FP3", "Papír", "100,00", "501", "12", "Materiál"},
+              {"18.03.2023", "FP4", "Monitor 24\"", "8 990,00", "518", "12", "Služby"},
+              {"19.03.2023", "FP5", "Toner", "50,00", "501", "12", "Materiál"}}) {
+            const QString head = QStringLiteral("%1|  %2|%3|").arg(date, doklad, cell(text, q));
+            expected << head + amount + "  |" + md + u'|' + grant + u'|' + nameMd + "|MD"
+                     << head + "0,00|321|" + grant + "|Dodavatelé|DAL";
+        }
+        const Outcome o = postings(fixture("stray", v));
+        ASSERT_EQ(o.refusal, QString()) << what;
+        EXPECT_EQ(o.rows, expected) << what;
+        EXPECT_EQ(tv::import::skippedLinesMessage(o.result), QString()) << what;
+        const Outcome c = check(fixture("stray", v), {QStringLiteral("999")});
+        ASSERT_EQ(c.refusal, QString()) << what;
+        EXPECT_EQ(c.rows.size() - 1, expected.size()) << what;
+        EXPECT_EQ(c.rows.last(), "22 390,50|22 390,50") << what;
     }
 }
 

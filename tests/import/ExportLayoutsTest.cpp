@@ -84,9 +84,12 @@ TEST_F(ExportLayoutsTest, PostingsAndTheirCheckInEveryLayoutImportExactly)
 {
     const QString header = tv::test::kExportHeader + "\tPoznámka";
     const QStringList rowsOf{
-        "15.03.2023\tFP1\t" + kLetters + "\t1 250,50\t501\t321\t00012\t12\tSpotřeba materiálu\tDodavatelé\tpoznámka",
+        // A text that begins with a quote never closed and a later one that
+        // ends in an inch sign: the file does not quote, the rows between
+        // stay rows.
+        "15.03.2023\tFP1\t\"" + kLetters + "\t1 250,50\t501\t321\t00012\t12\tSpotřeba materiálu\tDodavatelé\tpoznámka",
         "16.03.2023\tFP2\t" + kCapitals + "\t-7,00\t518\t325\t12\t12\tSlužby\tZávazky", // the last column left out
-        "17.03.2023\tFP3\tTržby\t3\t601\t325\t13\t13\tTržby\tZávazky\t",
+        "17.03.2023\tFP3\tMonitor 24\"\t3\t601\t325\t13\t13\tTržby\tZávazky\t",
         "Celkem\t\t\t1 246,50\t\t\t\t\t\t\t",
     };
     const QStringList expected{
@@ -94,8 +97,8 @@ TEST_F(ExportLayoutsTest, PostingsAndTheirCheckInEveryLayoutImportExactly)
         "15.03.2023|  FP1|" + kLetters + "|0,00|321|12|Dodavatelé|DAL",
         "16.03.2023|  FP2|" + kCapitals + "|-7,00  |518|12|Služby|MD",
         "16.03.2023|  FP2|" + kCapitals + "|0,00|325|12|Závazky|DAL",
-        "17.03.2023|  FP3|Tržby|3,00  |601|13|Tržby|MD",
-        "17.03.2023|  FP3|Tržby|0,00|325|13|Závazky|DAL",
+        "17.03.2023|  FP3|Monitor 24|3,00  |601|13|Tržby|MD",
+        "17.03.2023|  FP3|Monitor 24|0,00|325|13|Závazky|DAL",
     };
     for (const Encoding &e : kEncodings) {
         SCOPED_TRACE(e.what);
@@ -341,6 +344,9 @@ TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
         "16.03.2023\tFP2\t\"Oprava\tstřechy \"\"A\"\"\"\t1 250,50\t518\t325\t12\t12\tSlužby\tZávazky",
         "17.03.2023\tFP3\t\"Řádek 1\nŘádek 2\"\t3\t501\t321\t13\t13\t\"Spotřeba, \"\"B\"\"\"\tDodavatelé",
         "18.03.2023\tFP4\tDopis\npoznámka\t4\t501\t321\t13\t13\tSpotřeba\tDodavatelé",
+        // A cell holding CR LF, quoted as Python's csv module (excel-tab)
+        // writes it.
+        "19.03.2023\tFP5\t\"Splatnost\r\n31.03.2023\"\t5\t501\t321\t13\t13\tSpotřeba\tDodavatelé",
     };
     const QStringList expected{
         "15.03.2023|  FP1|Zúčtování provozní dotace 01/2023|1 250,50  |501|12|Spotřeba|MD",
@@ -351,6 +357,8 @@ TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
         "17.03.2023|  FP3|Řádek 1 Řádek 2|0,00|321|13|Dodavatelé|DAL",
         "18.03.2023|  FP4|Dopis poznámka|4,00  |501|13|Spotřeba|MD",
         "18.03.2023|  FP4|Dopis poznámka|0,00|321|13|Dodavatelé|DAL",
+        "19.03.2023|  FP5|Splatnost 31.03.2023|5,00  |501|13|Spotřeba|MD",
+        "19.03.2023|  FP5|Splatnost 31.03.2023|0,00|321|13|Dodavatelé|DAL",
     };
     for (const bool utf8 : {false, true}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "windows-1250");
