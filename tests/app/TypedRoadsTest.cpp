@@ -296,8 +296,11 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             const QList<tv::ui::UiCall> said = ui_.callsOf(UiCallKind::MsgBox);
             const bool savedByRoad = road == Road::OtherRow ? !row.commitOnOtherRow : stored == row.roadSaved;
             if (row.asksOnRoad && savedByRoad) {
-                ASSERT_EQ(said.size(), 1);
-                EXPECT_EQ(said[0].buttons & 7, tv::ui::mb::YesNoCancel);
+                // Saved at once (a road that settles the window first), or
+                // after the question.
+                ASSERT_LE(said.size(), 1);
+                for (const tv::ui::UiCall &c : said)
+                    EXPECT_EQ(c.buttons & 7, tv::ui::mb::YesNoCancel) << c.prompt.toStdString();
             } else {
                 for (const tv::ui::UiCall &c : said)
                     ADD_FAILURE() << "said: " << c.prompt.toStdString();

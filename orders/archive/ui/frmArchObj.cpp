@@ -435,6 +435,12 @@ void frmArchObj::cmdClose_Click()
 
 void frmArchObj::closeEvent(QCloseEvent *e)
 {
+    // Closing leaves the field the focus is in: its save runs first, and a
+    // refused value keeps the window open with the focus on it.
+    if (!validation_->settle()) {
+        e->ignore();
+        return;
+    }
     globals().UserType = globals().UserTypeLogin;
     selected_.clear();
     QWidget::closeEvent(e);

@@ -160,6 +160,9 @@ void frmObjSablona::build()
             return true;
         });
     }
+    // Before another login, the program's end or another window: what was
+    // typed since the last save is saved, as the user who typed it.
+    validation_->setSettle([this] { return !unsavedChanges() || SaveLetter() || nom_ == 0; });
     connect(cmdSave, &QPushButton::clicked, this, &frmObjSablona::saveClicked);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdKalendar, &QToolButton::clicked, this, &frmObjSablona::pickDate);

@@ -190,6 +190,7 @@ void frmTvorObj::build()
     Text2 = new QPlainTextEdit(Frame5);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setTabChangesFocus(true); // Tab goes on to the next box, as in every box
     auto *label12 = new QLabel(QStringLiteral("Nový řádek začnete klávesou Enter."), Frame5);
     label12->setObjectName(QStringLiteral("Label12"));
     auto *services = new QVBoxLayout(Frame5);
@@ -262,6 +263,9 @@ void frmTvorObj::build()
     validation_->setValidator(Text3, saveOnLeave);
     validation_->setValidator(txtGrant, saveOnLeave);
     validation_->setValidator(txtCena, [this] { return priceLeft(); });
+    // Before another login, the program's end or another window: what was
+    // typed since the last save is saved, as the user who typed it.
+    validation_->setSettle([this] { return !unsavedChanges() || SaveOrder() || nom_ == 0; });
     validation_->setValidator(datDatum, [this] {
         // An emptied date is not kept: the previous one comes back.
         if (datDatum->text().isEmpty())
