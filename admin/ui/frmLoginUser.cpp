@@ -296,7 +296,10 @@ void frmLoginUser::rowColChange()
         return;
     const QString shownKey = txtIDPac->text();
     const int chosen = grid_->row();
-    if (userTyped() && grid_->textMatrix(chosen, 9) != shownKey) {
+    // Another cell of the user on screen: the typed boxes stay as typed.
+    if (userTyped() && grid_->textMatrix(chosen, 9) == shownKey)
+        return;
+    if (userTyped()) {
         // Another user chosen with the one on screen typed over: that user's
         // row is current while the question is up and the save runs;
         // "Storno" keeps it.
@@ -367,8 +370,8 @@ bool frmLoginUser::settleTyped()
     if (settling_ || !userTyped())
         return true;
     QScopedValueRollback guard(settling_, true);
-    const int answer = tv::ui::MsgBoxPos(QStringLiteral("Změny uživatele nejsou uloženy. Uložit je?"),
-                                         tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Informace"));
+    const int answer = tv::ui::MsgBox(QStringLiteral("Změny uživatele nejsou uloženy. Uložit je?"),
+                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Informace"));
     if (answer == tv::ui::vb::Cancel)
         return false;
     if (answer != tv::ui::vb::Yes)
@@ -378,7 +381,7 @@ bool frmLoginUser::settleTyped()
     const UserOutcome outcome = SaveUser(3);
     if (outcome.result == UserSaveResult::Saved || outcome.result == UserSaveResult::NothingSaved)
         return true;
-    tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
+    tv::ui::MsgBox(outcome.message, tv::ui::mb::Information);
     return false;
 }
 

@@ -100,7 +100,7 @@ std::function<QString(World &)> firstRowTitle()
 void chooseFirstRow(QWidget *w)
 {
     QTableWidget *table = static_cast<admin::ui::frmLoginUser *>(w)->grid().table();
-    QTableWidgetItem *cell = table->item(1, 2);
+    QTableWidgetItem *cell = table->item(0, 2); // the grid's row 1, under its header
     ASSERT_NE(cell, nullptr);
     table->scrollToItem(cell);
     const QPoint at = table->viewport()->mapTo(w->window(), table->visualItemRect(cell).center());
@@ -112,7 +112,7 @@ void saveUser(QWidget *w)
 {
     auto &ui = static_cast<tv::ui::RecordingUiService &>(tv::ui::service());
     userClick(w->findChild<QWidget *>(QStringLiteral("cmdSave")));
-    const QList<tv::ui::UiCall> said = ui.callsOf(tv::ui::UiCallKind::MsgBox);
+    const QList<tv::ui::UiCall> said = ui.callsOf(tv::ui::UiCallKind::MsgBoxPos);
     ASSERT_EQ(said.size(), 1);
     EXPECT_EQ(said[0].prompt, QStringLiteral("Akce byla úspěšně provedena..."));
     ui.clear();
