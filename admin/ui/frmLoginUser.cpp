@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -293,6 +294,31 @@ void frmLoginUser::rowColChange()
 {
     if (busy_)
         return;
+    const QString shownKey = txtIDPac->text();
+    const int chosen = grid_->row();
+    // Another cell of the user on screen: the typed boxes stay as typed.
+    if (userTyped() && grid_->textMatrix(chosen, 9) == shownKey)
+        return;
+    if (userTyped()) {
+        // Another user chosen with the one on screen typed over: that user's
+        // row is current while the question is up and the save runs;
+        // "Storno" keeps it.
+        busy_ = true;
+        for (int r = 1; r < grid_->rows(); ++r)
+            if (grid_->textMatrix(r, 9) == shownKey)
+                grid_->setRow(r);
+        busy_ = false;
+        const bool settled = settleTyped();
+        busy_ = true;
+        if (settled && chosen < grid_->rows())
+            grid_->setRow(chosen);
+        if (!settled) {
+            FocusUserGrid();
+            busy_ = false;
+            return;
+        }
+        busy_ = false;
+    }
     busy_ = true;
     ShowUserRow();
     FocusUserGrid();
@@ -323,6 +349,47 @@ void frmLoginUser::ShowUserRow()
     txtIDPac->setText(grid_->textMatrix(r, 9));
     typeChanged_ = false;
     txtStredisko->setText(centres_.value(txtIDPac->text().toLongLong()));
+    shown_ = boxTexts();
+}
+
+QStringList frmLoginUser::boxTexts() const
+{
+    QStringList texts;
+    for (QLineEdit *e : {txtPrijmeni, txtJmeno, txtTitul, txtUser, txtHeslo, Text8})
+        texts << e->text();
+    return texts;
+}
+
+bool frmLoginUser::userTyped() const
+{
+    return !txtIDPac->text().trimmed().isEmpty() && boxTexts() != shown_;
+}
+
+bool frmLoginUser::settleTyped()
+{
+    if (settling_ || !userTyped())
+        return true;
+    QScopedValueRollback guard(settling_, true);
+    const int answer = tv::ui::MsgBox(QStringLiteral("Změny uživatele nejsou uloženy. Uložit je?"),
+                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Informace"));
+    if (answer == tv::ui::vb::Cancel)
+        return false;
+    if (answer != tv::ui::vb::Yes)
+        return true;
+    if (!validation_->validateCurrent())
+        return false;
+    const UserOutcome outcome = SaveUser(3);
+    if (outcome.result == UserSaveResult::Saved || outcome.result == UserSaveResult::NothingSaved)
+        return true;
+    tv::ui::MsgBox(outcome.message, tv::ui::mb::Information);
+    return false;
+}
+
+void frmLoginUser::done(int result)
+{
+    if (!settleTyped())
+        return;
+    QDialog::done(result);
 }
 
 void frmLoginUser::FocusUserGrid()
@@ -440,6 +507,7 @@ UserOutcome frmLoginUser::SaveUser(int mode)
             }
             txtHeslo->clear();
             typeChanged_ = false;
+            shown_ = boxTexts();
             FocusUserGrid();
             busy_ = false;
             return outcome;

@@ -38,6 +38,10 @@ public:
     void cmdKontakty_Click();
 
     tv::ui::FlexGrid &grid() const { return *grid_; }
+
+    // Every road that closes the window ("Zavřít", Esc, the title bar) asks
+    // about typed values first.
+    void done(int result) override;
     bool typeChangedSinceShown() const { return typeChanged_; }
 
     // Controls by their names.
@@ -64,12 +68,21 @@ private:
     // Asks the question (OK/Cancel) and on OK runs SaveUser(mode).
     void confirmAndSave(const QString &question, int mode);
     Viewer viewer() const;
+    // What the boxes hold, and whether it differs from what the shown user's
+    // row filled them with.
+    QStringList boxTexts() const;
+    bool userTyped() const;
+    // Typed values of the user shown, before they would go: saved on "Ano",
+    // dropped on "Ne"; false on "Storno" or a refused save.
+    bool settleTyped();
 
     tv::ui::FlexGrid *grid_ = nullptr;
     tv::ui::FieldValidation *validation_ = nullptr;
     QHash<qint64, QString> centres_; // code_stredisko by _key, as last read
     bool busy_ = false;
     bool typeChanged_ = false;
+    bool settling_ = false;
+    QStringList shown_; // the boxes as the shown user's row filled them
     int typeFilter_ = 0;
 };
 

@@ -1,0 +1,151 @@
+// The settings window's letterhead and the user administration, on the
+// demo's system database. Both are modal over the main window: the main
+// window's roads are not open to them.
+#include "tests/app/typed/TypedWindow.h"
+
+#include "admin/ui/frmLoginUser.h"
+#include "admin/ui/frmSYS.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/UiService.h"
+#include "tests/support/GuiKeys.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tv::test::typed {
+namespace {
+
+QWidget *openSettings(World &)
+{
+    auto *w = new admin::ui::frmSYS;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->folderPicker = [](QWidget *) { return QString(); };
+    EXPECT_TRUE(w->load());
+    showActive(w);
+    return w;
+}
+
+// A column of the Czech letterhead row.
+std::function<QString(World &)> letterhead(const char *column)
+{
+    return [column](World &world) {
+        return world.value(world.sys, QStringLiteral("SELECT `%1` FROM sys_nastaveni WHERE id = 1")
+                                          .arg(QString::fromUtf8(column)));
+    };
+}
+
+Box field(int index, const char *typed, const char *column)
+{
+    return {QStringLiteral("txtFields(%1)").arg(index), QString::fromUtf8(typed), letterhead(column),
+            QString::fromUtf8(typed)};
+}
+
+const Add settings{{
+    .name = QStringLiteral("Nastavení programu: hlavička"),
+    .sysTables = {QStringLiteral("sys_nastaveni")},
+    .open = openSettings,
+    .prepare = {},
+    // Each letterhead field is written as it is left.
+    .boxes =
+        {
+            field(0, "Ústav lékařské chemie", "Firma"),
+            field(1, "Hněvotínská 976/3", "Adresa"),
+            field(2, "779 00", "PSC"),
+            field(3, "Olomouc", "Mesto"),
+            field(4, "61989592", "ICO"),
+            field(5, "CZ61989592", "DIC"),
+            field(6, "123456789/0800", "Cislo uctu"),
+            field(8, "2000145399/2010", "Cislo uctu_2"),
+            field(7, "Česká spořitelna", "Nazev banky"),
+        },
+    .enterMoves = {},
+    .commit = {},
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose},
+    .roadBox = 0,
+    .roadStored = letterhead("Firma"),
+    .roadSaved = QStringLiteral("Ústav lékařské chemie"),
+    .closeButton = QStringLiteral("cmdOk(1)"),
+}};
+
+QWidget *openUsers(World &world)
+{
+    auto *w = new admin::ui::frmLoginUser;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_TRUE(w->load());
+    showActive(w);
+    world.record = w->findChild<QLineEdit *>(QStringLiteral("txtIDPac"))->text().toLongLong();
+    return w;
+}
+
+std::function<QString(World &)> user(const char *column)
+{
+    return [column](World &world) {
+        return world.value(world.sys, QStringLiteral("SELECT `%1` FROM sys_users WHERE _key = %2")
+                                          .arg(QLatin1String(column))
+                                          .arg(world.record));
+    };
+}
+
+// The other user: the first row of the list (the reader; the admin is last).
+std::function<QString(World &)> firstRowTitle()
+{
+    return [](World &world) {
+        return world.value(world.sys, QStringLiteral("SELECT titul FROM sys_users ORDER BY typ, jmeno LIMIT 1"));
+    };
+}
+
+void chooseFirstRow(QWidget *w)
+{
+    QTableWidget *table = static_cast<admin::ui::frmLoginUser *>(w)->grid().table();
+    QTableWidgetItem *cell = table->item(0, 2); // the grid's row 1, under its header
+    ASSERT_NE(cell, nullptr);
+    table->scrollToItem(cell);
+    const QPoint at = table->viewport()->mapTo(w->window(), table->visualItemRect(cell).center());
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// "Uložit" says it saved; nothing else may be said.
+void saveUser(QWidget *w)
+{
+    auto &ui = static_cast<tv::ui::RecordingUiService &>(tv::ui::service());
+    userClick(w->findChild<QWidget *>(QStringLiteral("cmdSave")));
+    const QList<tv::ui::UiCall> said = ui.callsOf(tv::ui::UiCallKind::MsgBoxPos);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].prompt, QStringLiteral("Akce byla úspěšně provedena..."));
+    ui.clear();
+}
+
+const Add users{{
+    .name = QStringLiteral("Uživatelé"),
+    .sysTables = {QStringLiteral("sys_users")},
+    .open = openUsers,
+    .prepare = {},
+    .boxes =
+        {
+            {QStringLiteral("txtPrijmeni"), QStringLiteral("Černá"), user("prijmeni"), QStringLiteral("Černá")},
+            {QStringLiteral("txtJmeno"), QStringLiteral("Žofie"), user("jmeno"), QStringLiteral("Žofie")},
+            {QStringLiteral("txtTitul"), QStringLiteral("MUDr."), user("titul"), QStringLiteral("MUDr.")},
+            {QStringLiteral("txtUser"), QStringLiteral("cerna.z"), user("login"), QStringLiteral("cerna.z")},
+            // Stored only as its hash.
+            {QStringLiteral("txtHeslo"), QStringLiteral("Jaro-2026"), {}, {}},
+        },
+    .enterMoves = {},
+    .commit = saveUser,
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::OtherRow},
+    .roadBox = 2, // the title
+    .roadStored = user("titul"),
+    .roadSaved = QStringLiteral("MUDr."),
+    .closeButton = QStringLiteral("cmdClose"),
+    .chooseOtherRow = chooseFirstRow,
+    .commitOnOtherRow = {},
+    .roadRowAfterOtherRow = QStringLiteral("MUDr."),
+    .otherRowStored = firstRowTitle(),
+    .otherRowAfter = {}, // the reader has no title
+    .asksOnRoad = true,
+}};
+
+} // namespace
+} // namespace tv::test::typed
