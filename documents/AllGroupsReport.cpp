@@ -18,7 +18,7 @@ QVariant at(const db::Recordset &rs, int row, const char *field)
 
 QString inLine(const QVariant &v)
 {
-    return v.isNull() ? QString() : htmlText(v.toString());
+    return v.isNull() ? QString() : printedText(v.toString());
 }
 
 void writeTotals(HtmlLines &out, const QString &s, Castka p, Castka d, Castka z)

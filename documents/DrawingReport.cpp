@@ -32,7 +32,7 @@ QString shownAmount(const QString &raw)
         return kNbsp;
     QString v = htmlText(raw);
     core::replaceAll(v, u" ", kNbsp);
-    return v;
+    return printedHtml(v);
 }
 
 void writeStyle(HtmlLines &out)
@@ -112,9 +112,9 @@ HtmlLines drawingReport(const DrawingPlan &plan, const QList<DrawingOrder> &orde
         << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle()
         << QStringLiteral("<title>Grant ") + htmlText(plan.grant) + QStringLiteral("</title>") << QStringLiteral("</head>")
         << QString()
-        << QStringLiteral("<font face='Arial CE' size=3><strong>Čerpání skupiny ") + htmlText(plan.grant)
-               + QStringLiteral(": ") + htmlText(plan.investigator)
-        << QStringLiteral("<br><font face='Arial CE' size=3><strong>Přidělené prostředky: ") + htmlText(plan.funds)
+        << QStringLiteral("<font face='Arial CE' size=3><strong>Čerpání skupiny ") + printedText(plan.grant)
+               + QStringLiteral(": ") + printedText(plan.investigator)
+        << QStringLiteral("<br><font face='Arial CE' size=3><strong>Přidělené prostředky: ") + printedText(plan.funds)
                + QStringLiteral(" Kč")
         << QStringLiteral("<br><br><table border=1 cellpadding=1 cellspacing=0 class=cell_hidd width=100%>");
 
@@ -141,7 +141,7 @@ HtmlLines drawingReport(const DrawingPlan &plan, const QList<DrawingOrder> &orde
         if (!storeOrderType(o.typ))
             grid[0] = {withoutRefreshMeta(o.htmlText), {}, {}};
         for (int k = 0; k < 8; ++k)
-            grid[k + 1] = {htmlText(core::GetField(o.lineRec[k], 0)), core::GetField(o.lineRec[k], 1), o.poc[k]};
+            grid[k + 1] = {printedText(core::GetField(o.lineRec[k], 0)), core::GetField(o.lineRec[k], 1), o.poc[k]};
         bool written = false;
         for (const Line &line : grid) {
             if (line.item.trimmed().isEmpty())
@@ -154,17 +154,17 @@ HtmlLines drawingReport(const DrawingPlan &plan, const QList<DrawingOrder> &orde
                 : lineAmount(Castka::parse(line.price), quantityMillionths(line.quantity)).text();
             out << QStringLiteral("  <tr>")
                 << QStringLiteral("      <td valign='top' class=cell_first align='center'><font size=") + kS
-                       + QLatin1Char('>') + orNbsp(htmlText(o.datObj), false, o.datObj) + QStringLiteral("</td>")
-                << cell + QStringLiteral("><font size=") + kS + QLatin1Char('>') + orNbsp(htmlText(o.firma), false, o.firma)
+                       + QLatin1Char('>') + orNbsp(printedText(o.datObj), false, o.datObj) + QStringLiteral("</td>")
+                << cell + QStringLiteral("><font size=") + kS + QLatin1Char('>') + orNbsp(printedText(o.firma), false, o.firma)
                        + QStringLiteral("</td>")
                 << cell + QStringLiteral("><font size=") + kS + QLatin1Char('>')
-                       + orNbsp(htmlText(o.pobocka), false, o.pobocka) + QStringLiteral("</td>")
+                       + orNbsp(printedText(o.pobocka), false, o.pobocka) + QStringLiteral("</td>")
                 << cell + QStringLiteral("><font size=") + kS + QLatin1Char('>') + line.item + QStringLiteral("</td>")
                 << cell + QStringLiteral(" align=center><font size=") + kS + QLatin1Char('>')
-                       + orNbsp(htmlText(line.quantity), true, line.quantity) + QStringLiteral("</td>")
+                       + orNbsp(printedText(line.quantity), true, line.quantity) + QStringLiteral("</td>")
                 << cell + QStringLiteral(" align=right><font size=") + kS + QLatin1Char('>') + amount + QStringLiteral("</td>")
                 << cell + QStringLiteral(" align=center><font size=") + kS + QLatin1Char('>')
-                       + orNbsp(htmlText(o.cisObj), true, o.cisObj) + QStringLiteral("</td>")
+                       + orNbsp(printedText(o.cisObj), true, o.cisObj) + QStringLiteral("</td>")
                 << QStringLiteral("  </tr>");
         }
         if (!written)

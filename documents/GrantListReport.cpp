@@ -73,8 +73,8 @@ HtmlLines grantListReport(QList<GrantListRow> rows, const QString &period)
     out << QStringLiteral("  <tr><td colspan=5 align=center><font size=3><strong>Seznam")
         << QStringLiteral("GRANTu</strong><em><strong> </strong></em></font></td></tr>")
         << QStringLiteral("  <tr><td colspan=5 align=center><font size=3 face=Times New Roman CE><strong>Aktualizace za období")
-        << QStringLiteral("od ") << htmlText(core::GetField(period, 0, 126)) << QStringLiteral(" do ")
-        << htmlText(core::GetField(period, 1, 126)) << QStringLiteral("</strong></font></td></tr>")
+        << QStringLiteral("od ") << printedText(core::GetField(period, 0, 126)) << QStringLiteral(" do ")
+        << printedText(core::GetField(period, 1, 126)) << QStringLiteral("</strong></font></td></tr>")
         << QStringLiteral("  <tr><td colspan=5 align=center>&nbsp;</td></tr>") << QStringLiteral("</table>")
         << QStringLiteral("</center></div><div align=center><center>");
 
@@ -107,9 +107,9 @@ HtmlLines grantListReport(QList<GrantListRow> rows, const QString &period)
             << cell(QStringLiteral(" width=10% align=center")) << ownLine(r.grant) << close
             << cell(QStringLiteral(" width=12% align=right")) << ownLine(r.castka1) << close
             << cell(QStringLiteral(" width=12% align=right")) << ownLine(r.poskytnute) << close
-            << cell(QStringLiteral(" width=12% align=right")) << balance.text() << close
-            << cell(QStringLiteral(" width=8% align=right")) << percent << close
-            << cell(QStringLiteral(" width=12% align=right")) << htmlText(drawn) << close
+            << cell(QStringLiteral(" width=12% align=right")) << printedHtml(balance.text()) << close
+            << cell(QStringLiteral(" width=8% align=right")) << printedHtml(percent) << close
+            << cell(QStringLiteral(" width=12% align=right")) << printedText(drawn) << close
             << QStringLiteral("    <td valign=top width=1%>&nbsp;</td>")
             << cell(QStringLiteral(" width=20%")) << ownLine(r.castka2) << close << QStringLiteral("  </tr>");
         planTotal += amount(r.castka1);

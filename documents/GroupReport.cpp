@@ -25,7 +25,7 @@ QString style(bool bottom, bool top2, bool right)
 
 QString cellText(const QVariant &v)
 {
-    return v.isNull() ? QString() : htmlText(v.toString());
+    return v.isNull() ? QString() : printedText(v.toString());
 }
 
 } // namespace
@@ -49,10 +49,10 @@ HtmlLines groupReport(BuildObjLJ &builder, const GroupReportOwner &owner, const 
     writeListHead(out, QStringLiteral("Tarvido"));
     out << QStringLiteral("<body bgcolor=#FFFFFF topmargin=0>") << QStringLiteral("<TABLE border=0 width=100%>");
     writeLabelRow(out, &builder);
-    QString accounts = htmlText(owner.accounts);
+    QString accounts = printedText(owner.accounts);
     core::replaceAll(accounts, u",", u", ");
-    const std::pair<QString, QString> info[] = {{QStringLiteral("GRANT : "), htmlText(owner.grant)},
-                                                {QStringLiteral("Název : "), htmlText(owner.name)},
+    const std::pair<QString, QString> info[] = {{QStringLiteral("GRANT : "), printedText(owner.grant)},
+                                                {QStringLiteral("Název : "), printedText(owner.name)},
                                                 {QStringLiteral("Skupina účtů : "), accounts}};
     for (const auto &[label, value] : info)
         out << QStringLiteral("  <tr>")
@@ -87,7 +87,7 @@ HtmlLines groupReport(BuildObjLJ &builder, const GroupReportOwner &owner, const 
                + QStringLiteral("><strong>Celkem za GRANT, Kč</strong></font></td>");
     for (const QString &total : owner.totals)
         out << QStringLiteral("    <td align=right") + style(true, true, false) + QStringLiteral("><font size=") + s
-                   + QLatin1Char('>') + htmlText(total) + QStringLiteral("</font></td>");
+                   + QLatin1Char('>') + printedText(total) + QStringLiteral("</font></td>");
     out << QStringLiteral("    <td align=right") + style(true, true, true) + QStringLiteral("><font size=") + s
                + QStringLiteral(">&nbsp;</font></td>")
         << QStringLiteral("  </tr>") << listClosingLine();

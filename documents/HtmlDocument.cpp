@@ -1,13 +1,13 @@
 #include "documents/HtmlDocument.h"
 
 #include "documents/RefreshMeta.h"
+#include "pdf/OutputFile.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ namespace {
 // document is not encoded whole into a second buffer.
 class ChunkWriter {
 public:
-    explicit ChunkWriter(QIODevice &file) : file_(file) { chunk_.reserve(kChunk); }
+    explicit ChunkWriter(std::function<bool(QByteArrayView)> write) : write_(std::move(write)) { chunk_.reserve(kChunk); }
 
     void put(QStringView text)
     {
@@ -108,21 +108,21 @@ private:
         if (!last && n > 0 && chunk_.at(n - 1).isHighSurrogate())
             --n;
         const QByteArray data = cp1250::encodeHtml(QStringView(chunk_).left(n));
-        ok_ = ok_ && file_.write(data) == data.size();
+        ok_ = ok_ && write_(data);
         chunk_.remove(0, n);
     }
 
     static constexpr qsizetype kChunk = 64 * 1024;
-    QIODevice &file_;
+    std::function<bool(QByteArrayView)> write_;
     QString chunk_;
     bool ok_ = true;
 };
 
 } // namespace
 
-bool HtmlLines::writeEncoded(QIODevice &file) const
+bool HtmlLines::writeEncoded(const std::function<bool(QByteArrayView)> &write) const
 {
-    ChunkWriter out(file);
+    ChunkWriter out(write);
     forEachPiece([&](QStringView piece) { out.put(piece); });
     return out.finish();
 }
@@ -131,11 +131,13 @@ void HtmlLines::writeTo(const QString &path) const
 {
     if (const QString failed = paths::removeLinkAt(path); !failed.isEmpty())
         throw DocumentError(failed);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && writeEncoded(file) && file.commit())
+    // Written as the PDF documents are: a write the system refuses fails at
+    // once and keeps the system's words.
+    pdf::OutputFile file(path);
+    if (file.open() && writeEncoded([&](QByteArrayView data) { return file.write(data); }) && file.commit())
         return;
     const QString reason = file.errorString();
-    file.cancelWriting();
+    file.cancel();
     throw DocumentError(failure(path, reason));
 }
 
@@ -146,10 +148,10 @@ void HtmlLines::appendTo(const QString &path) const
     if (QFileInfo(path).isSymLink())
         throw DocumentError(failure(path, QStringLiteral("na místě souboru je symbolický odkaz")));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw DocumentError(failure(path, file.errorString()));
     const qint64 before = file.size();
-    if (!writeEncoded(file) || !file.flush()) {
+    if (!writeEncoded([&](QByteArrayView data) { return paths::writeWhole(file, data); })) {
         const QString reason = file.errorString();
         file.resize(before);
         throw DocumentError(failure(path, reason));
@@ -164,8 +166,106 @@ QString pagePolicyMeta()
 
 QString pageFitStyle()
 {
-    return QStringLiteral("<style>body, table, td, th, div, p, span, font { overflow-wrap: anywhere; word-break: "
-                          "break-word } img { max-width: 100% }</style>");
+    // break-word breaks only a word wider than its line, so a cell is never
+    // narrower than its longest word; a div given a width by the page is no
+    // narrower either (its heading stays whole). Words marked by printedText
+    // break anywhere (a long value) or not at all (a figure of several groups).
+    return QStringLiteral("<style>body, table, td, th, div, p, span, font { overflow-wrap: break-word } "
+                          "div[style*=width] { min-width: min-content } .n { white-space: nowrap } "
+                          ".w, .w * { overflow-wrap: anywhere } img { max-width: 100% }</style>");
+}
+
+QString orderFormPrintStyle()
+{
+    return QStringLiteral("<style>@media print { body { zoom: 0.9 } }</style>");
+}
+
+namespace {
+
+// A word of a figure: digits with the signs that join their groups. A time
+// ("10:15") is a figure of its own, so a date and its time may part.
+bool figureWord(QStringView word)
+{
+    bool digit = false;
+    for (QChar c : word) {
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            digit = true;
+        else if (!QStringView(u".,/+-").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+bool blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+bool opensEntity(QStringView text, qsizetype at);
+
+// The characters `html` shows: an entity counts as one.
+qsizetype shownLength(QStringView html)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < html.size(); ++i, ++n)
+        if (html[i] == u'&' && opensEntity(html, i))
+            i = html.indexOf(u';', i);
+    return n;
+}
+
+} // namespace
+
+QString printedHtml(const QString &escaped)
+{
+    const qsizetype n = escaped.size();
+    QString out;
+    out.reserve(n + 16);
+    qsizetype i = 0;
+    while (i < n) {
+        if (blank(escaped[i])) {
+            out += escaped[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && !blank(escaped[end]))
+            ++end;
+        QStringView word = QStringView(escaped).mid(i, end - i);
+        if (shownLength(word) > kLongWord) {
+            out += QStringLiteral("<span class=w>");
+            out += word;
+            out += QStringLiteral("</span>");
+            i = end;
+            continue;
+        }
+        // A figure of groups joined by single blanks ("1 030,00"), not after a
+        // "," or ";" that ends a group (two telephone numbers may part there).
+        qsizetype last = end;
+        int groups = 1;
+        if (figureWord(word)) {
+            while (last + 1 < n && escaped[last] == u' ' && !blank(escaped[last + 1])
+                   && !QStringView(u",;").contains(escaped[last - 1])) {
+                qsizetype next = last + 1;
+                while (next < n && !blank(escaped[next]))
+                    ++next;
+                const QStringView group = QStringView(escaped).mid(last + 1, next - last - 1);
+                if (!figureWord(group) || shownLength(QStringView(escaped).mid(i, next - i)) > kLongWord)
+                    break;
+                last = next;
+                ++groups;
+            }
+        }
+        if (groups > 1) {
+            out += QStringLiteral("<span class=n>");
+            out += QStringView(escaped).mid(i, last - i);
+            out += QStringLiteral("</span>");
+        } else {
+            out += word;
+        }
+        i = last;
+    }
+    return out;
+}
+
+QString printedText(const QString &plain)
+{
+    return printedHtml(htmlText(plain));
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIODevice>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +49,9 @@ public:
 private:
     // Hands the text to `take` piece by piece, the stored HTML filtered.
     void forEachPiece(const std::function<void(QStringView)> &take) const;
-    // Writes the encoded text to `file`; false when a write failed.
-    bool writeEncoded(QIODevice &file) const;
+    // Hands the encoded text to `write` a chunk at a time; false when a
+    // write failed.
+    bool writeEncoded(const std::function<bool(QByteArrayView)> &write) const;
 
     struct StoredHtml {
         qsizetype at; // where in text_ it stands
@@ -71,10 +72,29 @@ QString htmlText(const QString &plain);
 QString pagePolicyMeta();
 
 // The style line of every generated page that keeps its texts on the sheet
-// as printed: a value wider than its cell breaks at blanks, else anywhere,
-// rather than widen its table beyond the page; a picture is no wider than
-// the page.
+// as printed: a word wider than its line breaks, but no cell is narrower
+// than its longest word, so ordinary values print whole; a picture is no
+// wider than the page.
 QString pageFitStyle();
+
+// The print style of the order forms (requisition, purchase request,
+// letters): their fixed spaces (the item area's lines, the stamp space of
+// the footer) were measured for a taller sheet than A4 within the program's
+// 10 mm margins as this engine sets them, and a form of a few items ran onto
+// a second sheet for its last line; printed at nine tenths it fits one.
+QString orderFormPrintStyle();
+
+// Words of more characters than this, without a blank, break anywhere as
+// printed.
+inline constexpr qsizetype kLongWord = 40;
+
+// A value for a printed page: htmlText(plain), with a figure of several
+// groups joined by blanks ("1 030,00", "777 123 456", "140 00")
+// kept on one line and a word longer than kLongWord marked to break
+// anywhere, so that a long value without blanks stays on the sheet.
+QString printedText(const QString &plain);
+// The same over text already escaped for HTML (no tags).
+QString printedHtml(const QString &escaped);
 
 // The part of a path after its last "\" or "/" (the whole text without one).
 QString titleOfPath(const QString &path);

@@ -55,7 +55,7 @@ QString ownLine(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QStringLiteral("Null");
-    return htmlText(value.toString());
+    return printedText(value.toString());
 }
 
 } // namespace tv::documents

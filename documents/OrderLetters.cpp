@@ -32,7 +32,7 @@ QString letterheadValue(const QString &field)
         return kNbsp;
     QString v = htmlText(field);
     core::replaceAll(v, u" ", kNbsp);
-    return v;
+    return printedHtml(v);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
                + kQ + QStringLiteral("cs") + kQ + QLatin1Char('>')
         << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Type") + kQ
         << QStringLiteral("content=") + kQ + QStringLiteral("text/html; charset=windows-1250") + kQ + QLatin1Char('>')
-        << pagePolicyMeta() << pageFitStyle()
+        << pagePolicyMeta() << pageFitStyle() + orderFormPrintStyle()
         << QStringLiteral("<meta name=") + kQ + QStringLiteral("GENERATOR") + kQ + QStringLiteral(" content=") + kQ
                + QStringLiteral("Microsoft FrontPage Express 2.0") + kQ + QLatin1Char('>')
         << QStringLiteral("<title>Objednavka.htm</title>") << QStringLiteral("</head>") << QString()
@@ -59,11 +59,11 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
     // Letterhead.
     const QString headCell = QStringLiteral("      <td align=center><font size=5><strong>");
     out << QStringLiteral("<table border=0 cellpadding=3 cellspacing=0 width=100%>") << QStringLiteral("  <tr>") << headCell
-        << (en ? letterheadValue(field(3)) : htmlText(g.InstFirma)) << QStringLiteral("</strong></font></td>")
+        << (en ? letterheadValue(field(3)) : printedText(g.InstFirma)) << QStringLiteral("</strong></font></td>")
         << QStringLiteral("  </tr>") << QStringLiteral("  <tr>") << headCell
         << (en ? letterheadValue(field(6)) + QLatin1Char(' ') + letterheadValue(field(7)) + QStringLiteral(", ")
                      + letterheadValue(field(5))
-               : htmlText(g.InstPSC + QLatin1Char(' ') + g.InstMesto + QStringLiteral(", ") + g.InstAdresa))
+               : printedText(g.InstPSC + QLatin1Char(' ') + g.InstMesto + QStringLiteral(", ") + g.InstAdresa))
         << QStringLiteral("</strong> </font></td>") << QStringLiteral("  </tr>") << QStringLiteral("  <tr>");
     if (en) {
         out << headCell + letterheadValue(field(4)) + QStringLiteral("</strong></font></td>") << QStringLiteral("      </td>")
@@ -104,7 +104,9 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
             << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>");
         out.repeat(QStringLiteral("      <BR>"), height);
         out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
-        out.storedHtml(storedBody);
+        // A long word of the stored body breaks anywhere: the cell takes the page's width.
+        out << QStringLiteral("<div class=w>");
+        out.storedHtml(storedBody, QStringLiteral("</div>"));
         out << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     } else {
@@ -116,8 +118,8 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
         out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), height);
         out << QStringLiteral("      </td>")
             << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
-            << QStringLiteral("<font size=4><u>Věc</u></font>");
-        out.storedHtml(storedBody);
+            << QStringLiteral("<font size=4><u>Věc</u></font>") << QStringLiteral("<div class=w>");
+        out.storedHtml(storedBody, QStringLiteral("</div>"));
         out << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     }
@@ -128,7 +130,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
         << QStringLiteral("          <tr>") << QStringLiteral("              <td  valign=bottom>");
     out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), en ? 9 : 8);
     out << QStringLiteral("              <font size=") + fs + (en ? QStringLiteral(">&nbsp;Date: ") : QStringLiteral(">&nbsp;Datum : "))
-        << htmlText(field(1)) + QStringLiteral("</font>") << QStringLiteral("              <hr>")
+        << printedText(field(1)) + QStringLiteral("</font>") << QStringLiteral("              <hr>")
         << QStringLiteral("              </td>") << QStringLiteral("          </tr>");
 
     // The person who handles the order.
@@ -142,22 +144,22 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
             << QStringLiteral("                              <td valign=top rowspan=2")
             << QStringLiteral("                              colspan=3 width=400><font")
             << QStringLiteral("                              size=4><em><strong><u>Corresponding")
-            << QStringLiteral("                              person</u>:</strong></em>") << htmlText(field(35)) << closeCell
+            << QStringLiteral("                              person</u>:</strong></em>") << printedText(field(35)) << closeCell
             << QStringLiteral("                              <td valign=top><font size=4>phone number: ")
-            << htmlText(field(36)) << closeCell << QStringLiteral("                          </tr>")
+            << printedText(field(36)) << closeCell << QStringLiteral("                          </tr>")
             << QStringLiteral("                          <tr>")
             << QStringLiteral("                              <td valign=top><font size=4>e-mail address: ")
-            << htmlText(field(37)) << closeCell << QStringLiteral("                          </tr>");
+            << printedText(field(37)) << closeCell << QStringLiteral("                          </tr>");
     } else {
         out << QStringLiteral("                      <td><div align=left><table")
             << QStringLiteral("                      border=0 cellpadding=3") << QStringLiteral("                      cellspacing=0>")
             << QStringLiteral("                          <tr>")
             << QStringLiteral("                              <td valign=top align=left colspan=3")
             << QStringLiteral("                              width=400><font size=") + fs + QStringLiteral(">Vyřizuje ")
-            << htmlText(field(35)) << closeCell << QStringLiteral("                              <td align=right valign=top")
+            << printedText(field(35)) << closeCell << QStringLiteral("                              <td align=right valign=top")
             << QStringLiteral("                              width=200><font size=") + fs + QStringLiteral(">Telefon ")
-            << htmlText(field(36)) << closeCell << QStringLiteral("                              <td align=right valign=top")
-            << QStringLiteral("                              width=200><font size=4>Linka ") << htmlText(field(37))
+            << printedText(field(36)) << closeCell << QStringLiteral("                              <td align=right valign=top")
+            << QStringLiteral("                              width=200><font size=4>Linka ") << printedText(field(37))
             << closeCell << QStringLiteral("                          </tr>");
     }
     out << QStringLiteral("                      </table></div></td>") << QStringLiteral("                  </tr>")
@@ -176,7 +178,7 @@ QString addresseeLine(const QString &field)
     // "#" goes before the escape, which writes "&#39;" for "'".
     QString line = htmlText(bare);
     core::replaceAll(line, u" ", kNbsp);
-    return line;
+    return printedHtml(line);
 }
 
 void GeneratorFormularCZ(const QString &fileName, const QString &record, const QString &body)

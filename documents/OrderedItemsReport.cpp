@@ -85,7 +85,7 @@ QString cellStart(const QString &cls, const QString &tail)
 
 QString orBlank(const QString &raw)
 {
-    return raw.trimmed().isEmpty() ? kNbsp : htmlText(raw);
+    return raw.trimmed().isEmpty() ? kNbsp : printedText(raw);
 }
 
 void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrder> &orders, const QList<Match> &matches,
@@ -114,24 +114,25 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
             first = false;
             any = true;
             const bool textOrder = !storeOrderType(o.typ);
-            QString grant = orBlank(o.grant);
+            QString grant = o.grant;
             core::replaceAll(grant, u",", u", ");
+            grant = orBlank(grant);
             const QString quantity = orBlank(s.quantity);
             const QString amount = s.price.trimmed().isEmpty()
                 ? kNbsp
-                : lineAmount(Castka::parse(s.price), quantityMillionths(s.quantity)).text();
+                : printedHtml(lineAmount(Castka::parse(s.price), quantityMillionths(s.quantity)).text());
             out << QStringLiteral("  <tr>") << cellStart(cls, t0) + QString::number(position) + QStringLiteral(".</td>")
-                << cellStart(cls, t0) + (s.item.trimmed().isEmpty() ? kNbsp : (textOrder ? s.item : htmlText(s.item)))
+                << cellStart(cls, t0) + (s.item.trimmed().isEmpty() ? kNbsp : (textOrder ? QStringLiteral("<div class=w>") + s.item + QStringLiteral("</div>") : printedText(s.item)))
                        + QStringLiteral("</td>")
-                << cellStart(cls, t0) + (o.firma.isEmpty() ? kNbsp : htmlText(o.firma)) + QStringLiteral("</td>")
-                << cellStart(cls, t0) + (o.pobocka.isEmpty() ? kNbsp : htmlText(o.pobocka)) + QStringLiteral("</td>")
+                << cellStart(cls, t0) + (o.firma.isEmpty() ? kNbsp : printedText(o.firma)) + QStringLiteral("</td>")
+                << cellStart(cls, t0) + (o.pobocka.isEmpty() ? kNbsp : printedText(o.pobocka)) + QStringLiteral("</td>")
                 << cellStart(cls, tc) + quantity + QStringLiteral("</td>")
                 << cellStart(cls, tr) + amount + QStringLiteral("</td>")
                 << cellStart(cls, tc) + orBlank(o.cisObj) + QStringLiteral("</td>")
                 << cellStart(cls, tc) + grant + QStringLiteral("</td>")
                 << cellStart(cls, tl) + orBlank(o.person) + QStringLiteral("</td>")
                 << QStringLiteral("      <td valign='top' class=cell_first align='center'><font size=1>")
-                       + (o.datObj.isEmpty() ? kNbsp : htmlText(o.datObj)) + QStringLiteral("</td>")
+                       + (o.datObj.isEmpty() ? kNbsp : printedText(o.datObj)) + QStringLiteral("</td>")
                 << cellStart(cls, tc) + orBlank(o.delivered) + QStringLiteral("</td>")
                 << cellStart(cls, tc) + orBlank(o.booked) + QStringLiteral("</td>") << QStringLiteral("  </tr>");
             // The quantity as its box reads it ("1 000 ks" is 1000); a text the
@@ -151,7 +152,7 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
         << QStringLiteral("      <td colspan=4 align=right  valign='top' class=cell_top><font size=1><u><em><b>"
                           "Všeho objednáno:</b></em></u>&nbsp;</td>")
         << QStringLiteral("      <td colspan=1 align=center valign='top' class=cell_top><font size=1><b>") + sumText
-               + QStringLiteral("</b> ") + htmlText(item.unit) + QStringLiteral("</td>")
+               + QStringLiteral("</b> ") + printedText(item.unit) + QStringLiteral("</td>")
         << QStringLiteral("      <td colspan=7 class=cell_top>&nbsp;</td>") << QStringLiteral("  </tr>");
 }
 

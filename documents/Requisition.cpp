@@ -18,7 +18,7 @@ namespace {
 const QString kNbsp = QStringLiteral("&nbsp;");
 
 QString f(const QString &record, int index) { return orderField(record, index); }
-QString h(const QString &record, int index) { return htmlText(orderField(record, index)); }
+QString h(const QString &record, int index) { return printedText(orderField(record, index)); }
 
 double plainNumber(QString normalised)
 {
@@ -79,12 +79,12 @@ void BuildObjItemsTable(HtmlLines &out, const QString &record, const QString &fo
         else
             out << QStringLiteral("<td>&nbsp;</td>");
         out << QStringLiteral("        <td align=rigth valign=top ><font size=") + fontSmaller
-                   + QStringLiteral("><font face=Arial>") + htmlText(item)
+                   + QStringLiteral("><font face=Arial>") + printedText(item)
             << QStringLiteral("        </font></td>");
         const bool unitInside = !quantity.isEmpty() && quantity.contains(unit);
         out << QStringLiteral("        <td align=right valign=top ><font size=") + fontSmaller
-                   + QStringLiteral("><font face=Arial>") + htmlText(quantity) + kNbsp
-                   + (unitInside ? QString() : htmlText(unit))
+                   + QStringLiteral("><font face=Arial>") + printedText(quantity) + kNbsp
+                   + (unitInside ? QString() : printedText(unit))
             << QStringLiteral("        </font></td>") << QStringLiteral("        <td>&nbsp;&nbsp;</td>")
             << QStringLiteral("  </tr>");
     }
@@ -111,15 +111,15 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
     const bool institution = !requisition && g.UserTypeLogin != 3 && typeNumber == 1;
     const QString footerChoice = f(record, 39);
     const bool pictureFooter = leadingNumber(footerChoice) == 3;
-    const QString issuing = institution ? htmlText(g.InstFirma + QStringLiteral(", ") + g.InstAdresa + QStringLiteral(", ")
+    const QString issuing = institution ? printedText(g.InstFirma + QStringLiteral(", ") + g.InstAdresa + QStringLiteral(", ")
                                                    + g.InstPSC + QStringLiteral(" ") + g.InstMesto)
-                                        : htmlText(orderingDepartment());
+                                        : printedText(orderingDepartment());
 
     HtmlLines out;
     // Head and frame.
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
-        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle()
+        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle() + orderFormPrintStyle()
         << QStringLiteral("<title>") << htmlText(titleOfPath(fileName)) << QStringLiteral("</title>")
         << QStringLiteral("</head>") << QString() << QString() << QStringLiteral("<body bgcolor=#FFFFFF>")
         << QStringLiteral("<table border='0' cellpadding='0' cellspacing='0' width='100%'><TR><TD>");
@@ -129,13 +129,13 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         << QStringLiteral("      <td colspan=5><font size=") + fs + QLatin1Char('>') << issuing
         << QStringLiteral("       </font></td>") << QStringLiteral("  </tr>") << QStringLiteral("  <tr>");
     QString ico = QStringLiteral("      <td valign=top width=250><p align=left><font size=") + fs
-                  + QStringLiteral(">IČO&nbsp;") + htmlText(g.InstICO);
+                  + QStringLiteral(">IČO&nbsp;") + printedText(g.InstICO);
     if (!g.InstDIC.isEmpty())
-        ico += QStringLiteral("&nbsp;&nbsp;&nbsp;DIČ&nbsp;") + htmlText(g.InstDIC);
+        ico += QStringLiteral("&nbsp;&nbsp;&nbsp;DIČ&nbsp;") + printedText(g.InstDIC);
     out << ico << QStringLiteral("</font></p>") << QStringLiteral("      </td>")
         << QStringLiteral("      <td valign=top colspan=4><p align=left><font size=") + fs + QLatin1Char('>')
         << QStringLiteral("       Bankovní spojení ")
-        << htmlText(bankAccount()) + QStringLiteral(",  ") + htmlText(g.InstNazevBanky)
+        << printedText(bankAccount()) + QStringLiteral(",  ") + printedText(g.InstNazevBanky)
         << QStringLiteral("      </font></p>") << QStringLiteral("      </td>") << QStringLiteral("  </tr>")
         << QStringLiteral("  <tr>")
         << QStringLiteral("      <td width='100%' valign=bottom colspan=5><p align=left><font size=") + fs
@@ -205,14 +205,16 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
-        out.storedHtml(storedBody, QStringLiteral("</td>"));
+        // A long word of the stored body breaks anywhere: the cell is as wide as the page.
+        out << QStringLiteral("<div class=w>");
+        out.storedHtml(storedBody, QStringLiteral("</div></td>"));
     }
     out << QStringLiteral("      </tr>") << QStringLiteral("      <tr>")
         << QStringLiteral("              <td><BR><BR><BR><BR></td>")
         << QStringLiteral("              <td valign='top' widtn='100%'><div align='right'><table")
         << QStringLiteral("              border='0' cellpadding='2' cellspacing='0' width='100%'>")
         << QStringLiteral("                  <tr>")
-        << QStringLiteral("                      <td>") + htmlText(core::GetField(f(record, 16), 0)) + QStringLiteral("</td>")
+        << QStringLiteral("                      <td>") + printedText(core::GetField(f(record, 16), 0)) + QStringLiteral("</td>")
         << QStringLiteral("                  </tr>") << QStringLiteral("              </table></div></td>")
         << QStringLiteral("      </tr>") << QStringLiteral("        </table></div>") << QString();
     if (core::GetWindowsVersion().toUpper().contains(QStringLiteral(" XP")) && !pictureFooter)
@@ -232,9 +234,9 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         << QStringLiteral("                  <tr>") << QStringLiteral("                      <td align=right>&nbsp;</td>")
         << QStringLiteral("                      <td width=500><font size=") + fs + QStringLiteral(">Hrazeno z ")
                + (paidFrom.left(5).toUpper() == QStringLiteral("GRANT") ? QStringLiteral("GRANTu:&nbsp;")
-                                                                          : htmlText(paidFrom) + QStringLiteral(", číslo:&nbsp;"))
+                                                                          : printedText(paidFrom) + QStringLiteral(", číslo:&nbsp;"))
                + QStringLiteral("<strong>") + h(record, 2) + QStringLiteral("</strong></font></td>")
-        << QStringLiteral("                      <td><font size=") + fs + QStringLiteral(">V ") + htmlText(townLocative())
+        << QStringLiteral("                      <td><font size=") + fs + QStringLiteral(">V ") + printedText(townLocative())
                + QStringLiteral(", dne: <strong>")
         << QStringLiteral("                      ") + h(record, 1) + QStringLiteral("&nbsp;&nbsp;</strong></font></td>")
         << QStringLiteral("                  </tr>") << QStringLiteral("              </table></div></td>")

@@ -97,7 +97,7 @@ QString remainingPercent(const QString &percent)
 HtmlLines generatorList(BuildObjLJ &builder, const QString &record, QList<ListPosting> postings, short selIndex,
                         bool appendMode, const QString &s)
 {
-    auto field = [&](int i) { return htmlText(core::GetField(record, i, 126)); };
+    auto field = [&](int i) { return printedText(core::GetField(record, i, 126)); };
     HtmlLines out;
     if (!appendMode)
         writeListHead(out, QStringLiteral("List.htm"));
@@ -150,19 +150,19 @@ HtmlLines generatorList(BuildObjLJ &builder, const QString &record, QList<ListPo
     for (qsizetype i = 0; i < postings.size(); ++i) {
         const ListPosting &p = postings.at(i);
         const Castka v = Castka::parse(p.castka);
-        QString amount = htmlText(p.castka);
+        QString amount = printedText(p.castka);
         if (p.mdDal == QLatin1String("DAL")) {
-            amount = (-v).text();
+            amount = printedHtml((-v).text());
             total -= v;
         } else {
             total += v;
         }
         out << QStringLiteral("  <tr>") << cell(QStringLiteral(" align=right"), s, QString::number(n) + QLatin1Char('.'))
-            << cell(QStringLiteral(" colspan=20 align=left"), s, htmlText(p.datum))
-            << cell(QStringLiteral(" colspan=30 align=left"), s, htmlText(p.doklad))
-            << cell(QStringLiteral(" colspan=60 align=left"), s, htmlText(p.text))
+            << cell(QStringLiteral(" colspan=20 align=left"), s, printedText(p.datum))
+            << cell(QStringLiteral(" colspan=30 align=left"), s, printedText(p.doklad))
+            << cell(QStringLiteral(" colspan=60 align=left"), s, printedText(p.text))
             << cell(QStringLiteral(" colspan=120 align=right"), s, amount + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"))
-            << cell(QStringLiteral(" colspan=40 align=left"), s, htmlText(p.ucet)) << QStringLiteral("  </tr>");
+            << cell(QStringLiteral(" colspan=40 align=left"), s, printedText(p.ucet)) << QStringLiteral("  </tr>");
         if (i + 1 < postings.size() && postings.at(i + 1).ucet == p.ucet) {
             ++n;
             continue;

@@ -2,6 +2,7 @@
 
 #include "core/Castka.h"
 #include "core/TypedNumber.h"
+#include "documents/HtmlDocument.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/db/Connection.h"
@@ -50,7 +51,7 @@ void totals(QString &h, const Quantity &packages, const Quantity &pieces, const 
          + QStringLiteral("><u><em><b>Všeho výdáno:</b></em></u>&nbsp;</td>") + nl;
     h += (last ? QStringLiteral("      <td colspan=1  valign='top' class=") : QStringLiteral("      <td colspan=1 valign='top' class="))
          + C + QStringLiteral("><font size=") + S + QStringLiteral("><b>") + sumText(packages, true)
-         + QStringLiteral(" X ") + sumText(pieces, false) + QStringLiteral("</b> ") + reportText(unit) + QStringLiteral("</td>") + nl;
+         + QStringLiteral(" X ") + sumText(pieces, false) + QStringLiteral("</b> ") + documents::printedHtml(reportText(unit)) + QStringLiteral("</td>") + nl;
     h += QStringLiteral("      <td colspan=2 class=") + C + QStringLiteral(">&nbsp;</td>") + nl;
     h += QStringLiteral("  </tr>") + nl;
 }
@@ -123,18 +124,18 @@ QString issueReportHtml(const QString &storeName, const QList<IssueRow> &rows)
         h += pos;
         h += cellEndDot;
         h += cell;
-        h += reportText(item);
+        h += documents::printedHtml(reportText(item));
         h += cellEnd;
         h += cell;
-        h += reportText(r.kusVy.toUpper());
+        h += documents::printedHtml(reportText(r.kusVy.toUpper()));
         h += QLatin1Char(' ');
-        h += reportText(r.mira);
+        h += documents::printedHtml(reportText(r.mira));
         h += cellEnd;
         h += dateCell;
-        h += reportText(r.datVyd);
+        h += documents::printedHtml(reportText(r.datVyd));
         h += cellEnd;
         h += komuCell;
-        h += reportText(r.komu);
+        h += documents::printedHtml(reportText(r.komu));
         h += cellEnd;
         h += rowEnd;
         const auto [p, k] = issueQuantities(r.kusVy);

@@ -125,17 +125,35 @@ TEST(DocumentFiles, AppendingRefusesALink)
     EXPECT_EQ(readAll(elsewhere), "keep me");
 }
 
-// A tmpfs of 64 KiB that each writer overfills.
+// A tmpfs of 64 KiB mounted for a test and taken away after it.
+class TinyDisk {
+public:
+    TinyDisk() : path_(dir_.filePath("full"))
+    {
+        mounted_ = QDir().mkpath(path_) && QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", path_}) == 0;
+    }
+    ~TinyDisk()
+    {
+        if (mounted_)
+            QProcess::execute("umount", {path_});
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    bool mounted_ = false;
+};
+
+// Each writer overfills the tiny disk.
 TEST(DocumentFiles, AFullDiskIsSaidInCzechNamingTheFile)
 {
-    QTemporaryDir dir;
-    const QString disk = dir.filePath("full");
-    ASSERT_TRUE(QDir().mkpath(disk));
-    const int mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk});
-    ASSERT_EQ(mounted, 0) << "this test mounts a tiny tmpfs: it needs root and mount(8)";
+    const TinyDisk disk;
+    ASSERT_TRUE(disk.mounted()) << "this test mounts a tiny tmpfs: it needs root and mount(8)";
     for (const Writer &w : kWriters) {
         SCOPED_TRACE(w.what);
-        const QString target = disk + QStringLiteral("/dokument.out");
+        const QString target = disk.path() + QStringLiteral("/dokument.out");
         const QString message = w.write(target);
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("nelze"))) << message.toStdString();
@@ -143,5 +161,45 @@ TEST(DocumentFiles, AFullDiskIsSaidInCzechNamingTheFile)
         EXPECT_FALSE(message.startsWith(QStringLiteral("No space"))) << message.toStdString();
         EXPECT_FALSE(QFile::exists(target)) << "no half file";
     }
-    EXPECT_EQ(QProcess::execute("umount", {disk}), 0);
+}
+
+// A page of a few lines on a disk already full: the system's words, never
+// "Unknown error", both when written whole and when added to a file.
+TEST(DocumentFiles, ASmallPageOnAFullDiskSaysWhy)
+{
+    const TinyDisk disk;
+    ASSERT_TRUE(disk.mounted()) << "this test mounts a tiny tmpfs: it needs root and mount(8)";
+    const QString report = disk.path() + QStringLiteral("/report.html");
+    HtmlLines head;
+    head << QStringLiteral("<table>");
+    head.writeTo(report);
+    {
+        QFile filler(disk.path() + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'x')) > 0) {
+        }
+    }
+    // Two sheets of rows: more than the report's last block still holds.
+    HtmlLines page;
+    page.repeat(QStringLiteral("<tr><td>1.</td><td>Žádanka č. 100/2026</td><td>1 030,00</td></tr>"), 100);
+    const struct {
+        const char *what;
+        std::function<void()> write;
+        QString target;
+        QByteArray left; // what the target holds afterwards ("" for no file)
+    } cases[] = {
+        {"a new page", [&] { page.writeTo(disk.path() + QStringLiteral("/page.html")); }, disk.path() + QStringLiteral("/page.html"), {}},
+        {"rows added to a report", [&] { page.appendTo(report); }, report, "<table>\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.write();
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const DocumentError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Dokument nelze zapsat: %1 (No space left on device)").arg(c.target));
+        }
+        EXPECT_EQ(QFile::exists(c.target), !c.left.isEmpty());
+        EXPECT_EQ(readAll(c.target), c.left);
+    }
 }

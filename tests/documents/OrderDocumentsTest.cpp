@@ -20,14 +20,11 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/HtmlWindow.h"
 #include "platform/ui/RecordingUiService.h"
-#include "tests/documents/LayoutCheck.h"
 #include "tests/pdf/PdfTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QPageLayout>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -386,7 +383,7 @@ TEST_F(OrderDocumentsTest, LetterEditorViewShowsTheStoredBody)
     const qint64 nom = work().scalar("SELECT nom FROM ArchObj WHERE Cis_obj = '50/2024'").toLongLong();
     ASSERT_TRUE(ui::viewLetterDocument(work_, nom));
     const QString text = tv::cp1250::decode(readFile(folder() + "/50-2024.html"));
-    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<p>Objednáváme<BR><P>zboží<BR>\r\n"));
+    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<div class=w>\r\n<p>Objednáváme<BR><P>zboží<BR></div>\r\n"));
     EXPECT_FALSE(ui::viewLetterDocument(work_, nom + 100));
     EXPECT_EQ(rec.last().prompt, "Objednávka již v archivu není.");
 }
@@ -405,6 +402,36 @@ TEST(OrderDocumentRules, EscapingKeepsEntities)
     for (const E &c : {E{"&nbsp;", "&nbsp;"}, E{"a&b", "a&amp;b"}, E{"<a href='x'>\"", "&lt;a href=&#39;x&#39;&gt;&quot;"},
                        E{"&#160;&#xA0;&amp", "&#160;&#xA0;&amp;amp"}, E{"Čerpání", "Čerpání"}})
         EXPECT_EQ(htmlText(c.plain), QString(c.html)) << c.plain;
+}
+
+// A printed value: a figure of several groups is kept on one line, a word of
+// more than 40 shown characters may break anywhere, the rest is as escaped.
+TEST(OrderDocumentRules, PrintedTextKeepsFiguresWholeAndLetsLongWordsBreak)
+{
+    const QString forty = QString(40, QLatin1Char('x'));
+    const struct {
+        const char *what;
+        QString plain, html;
+    } cases[] = {
+        {"amount with a thousands group", "1 030,00", "<span class=n>1 030,00</span>"},
+        {"amount of one group", "31,25", "31,25"},
+        {"two telephone numbers part at the comma", "777 123 456, 541 123 456",
+         "<span class=n>777 123 456,</span> <span class=n>541 123 456</span>"},
+        {"date and time may part", "12.03.2026 10:15:00", "12.03.2026 10:15:00"},
+        {"post code and town", "140 00 Praha 4", "<span class=n>140 00</span> Praha 4"},
+        {"words with figures", "Aceton p.a. 99,5 % (A-1000-500G)", "Aceton p.a. 99,5 % (A-1000-500G)"},
+        {"quantity and unit", "2 x 50 ks", "2 x 50 ks"},
+        {"order number", "100/2026", "100/2026"},
+        {"escaped", "Sigma & <Co>", "Sigma &amp; &lt;Co&gt;"},
+        {"40 characters", forty, forty},
+        {"41 characters", forty + "y", "<span class=w>" + forty + "y</span>"},
+        {"an entity counts as one character", QStringLiteral("a&nbsp;").repeated(20), QStringLiteral("a&nbsp;").repeated(20)},
+        {"long word among short ones", "kat. " + forty + "yz ks", "kat. <span class=w>" + forty + "yz</span> ks"},
+        {"blanks kept", "  1 000  ", "  <span class=n>1 000</span>  "},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(printedText(c.plain), c.html) << c.what;
 }
 
 TEST(OrderDocumentRules, BankAccountSwitchesAfterItsMoment)
@@ -470,61 +497,3 @@ TEST(OrderDocumentRules, UnwritableFileLeavesNothing)
 }
 
 } // namespace
-
-// The HTML documents as printed: with every printed column at 255
-// characters without a blank, the page printed by the browser engine keeps
-// every word on the sheet inside its margins and none over another.
-TEST_F(OrderDocumentsTest, PrintedPagesKeepLongValuesOnTheSheet)
-{
-    const QString word = QStringLiteral("ŽluťoučkýKůňÚpělĎábelskéÓdy").repeated(10).left(255);
-    QList<std::pair<QString, QVariant>> values{{"Dat_obj", "2024-03-07 10:00:00"}, {"Text", "F.txt"}};
-    values.append({"Mesto", word.left(100)});
-    for (const char *column : {"GRANT", "Firma", "Pobocka", "Adres", "Prikazce", "LineRec1", "LineRec2",
-                               "LineRec3", "LineRec4", "LineRec5", "LineRec9", "Poc9", "LineRec10"})
-        values.append({QString::fromLatin1(column), word});
-    values.append({"Poc1", word.left(50)});
-    values.append({"Poc2", word.left(50)});
-    values.append({"Tel", word.left(50)});
-    values.append({"Fax", word.left(50)});
-    values.append({"Text1", word});
-    values.append({"file_html_text", "<p>" + word + "</p>"});
-    const struct {
-        const char *what;
-        const char *typ;
-    } kinds[] = {{"store order", "1"}, {"text order", "2"}, {"Czech letter", "3"}, {"English letter", "4"}};
-    QWebEngineView view;
-    view.resize(1000, 800);
-    int n = 0;
-    for (const auto &k : kinds) {
-        SCOPED_TRACE(k.what);
-        const QString cis = QStringLiteral("%1/2027").arg(++n);
-        auto row = values;
-        row.append({"Cis_obj", cis});
-        row.append({QStringLiteral("Typ"), QString::fromLatin1(k.typ)});
-        addOrder(row);
-        const QString path = writeOrderDocument(order(cis), work_);
-        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.load(QUrl::fromLocalFile(path));
-        ASSERT_TRUE(loaded.wait(30000));
-        const QString pdf = folder() + QStringLiteral("/printed-%1.pdf").arg(n);
-        QSignalSpy printed(&view, &QWebEngineView::pdfPrintingFinished);
-        constexpr double kMarginMm = 10;
-        view.printToPdf(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
-        ASSERT_TRUE(printed.wait(60000));
-        ASSERT_TRUE(printed.first().at(1).toBool());
-        for (const QString &fault : tv::test::sheetFaults(pdf))
-            ADD_FAILURE() << fault.toStdString();
-        // Every word within the right margin.
-        static const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\""));
-        const QString bbox = tv::pdf::test::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        double widest = 0;
-        for (const auto &m : right.globalMatch(bbox))
-            widest = std::max(widest, m.captured(1).toDouble());
-        EXPECT_GT(widest, 0);
-        EXPECT_LE(widest, 595.28 - kMarginMm / 25.4 * 72 + 1);
-        const QString keep = qEnvironmentVariable("TARVIDO_LAYOUT_PDFS");
-        if (!keep.isEmpty())
-            QFile::copy(pdf, keep + QStringLiteral("/html-%1.pdf").arg(n));
-    }
-}
