@@ -9,8 +9,8 @@
 #include "bench/CoreBenchMain.h"
 #include "documents/HtmlDocument.h"
 #include "documents/OrderedItemsReport.h"
-#include "platform/Cp1250.h"
 #include "platform/db/Connection.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <algorithm>
 
@@ -66,7 +66,7 @@ void BM_OrderedItemsWholeStore(benchmark::State &state)
         short position = short(k + 1);
         samples << tv::documents::orderedItemRows(items[k], position, cs).bytes();
     }
-    const QByteArray closing = tv::cp1250::encodeHtml(u"Všeho objednáno:");
+    const QByteArray closing = tv::test::toWindows1250Html(QStringLiteral("Všeho objednáno:"));
     qsizetype bytes = 0;
     tv::bench::Rounds rounds(state);
     for (auto _ : state) {

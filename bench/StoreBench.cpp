@@ -8,10 +8,10 @@
 #include "bench/BenchFloor.h"
 #include "bench/WidgetBenchMain.h"
 #include "core/Globals.h"
-#include "platform/Cp1250.h"
 #include "platform/db/Connection.h"
 #include "store/IssueReport.h"
 #include "store/ui/frmREDORE.h"
+#include "tests/support/Windows1250Text.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -126,7 +126,7 @@ void BM_IssueReport(benchmark::State &state)
         if (!ran)
             break;
         QFile f(path);
-        const QString report = f.open(QIODevice::ReadOnly) ? tv::cp1250::decode(f.readAll()) : QString();
+        const QString report = f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
         if (report.count(QStringLiteral(">Laboratoř ")) != kIssues || !report.contains(QStringLiteral(">%1.</td>").arg(items))
             || report.contains(QStringLiteral(">%1.</td>").arg(items + 1)) || bare.recordCount() != kIssues) {
             state.SkipWithError("the report does not list every issue");
