@@ -16,6 +16,7 @@
 #include "orders/archive/ui/BusyScope.h"
 #include "orders/editor/HtmlEditorPanel.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/UiService.h"
