@@ -70,7 +70,8 @@ frmImportRozpocet::frmImportRozpocet(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmImportRozpocet"));
     setWindowTitle(QStringLiteral("Import"));
     auto *lay = new QGridLayout(this);
-    lay->addWidget(new QLabel(QStringLiteral("Import poskytnutých rozpočtových částek"), this), 0, 0, 1, 4);
+    heading_ = new QLabel(QStringLiteral("Import poskytnutých rozpočtových částek"), this);
+    lay->addWidget(heading_, 0, 0, 1, 4);
     lay->addWidget(new QLabel(QStringLiteral("Započítat účty dle filtru"), this), 1, 0);
     txtUcty_ = newBox(this, QStringLiteral("txtUcty"));
     lay->addWidget(txtUcty_, 1, 1, 1, 3);
@@ -100,6 +101,7 @@ frmImportRozpocet::frmImportRozpocet(QWidget *parent) : QDialog(parent)
     lay->addLayout(buttons, 3, 0, 1, 4);
     progress_.bar1 = progressBar_;
     progress_.count = Text1_;
+    progress_.status = heading_; // says a wait for another PC's budget import
 
     connect(open, &QPushButton::clicked, this, &frmImportRozpocet::cmdOpenFile_Click);
     connect(import, &QPushButton::clicked, this, &frmImportRozpocet::cmdImportAct_Click);
@@ -212,8 +214,9 @@ void frmImportRozpocet::cmdImportAct_Click()
         // No question or message while the transaction is open.
         ui::HourglassGuard hourglass;
         failure = runImportStep([&] {
-            // Another PC's budget import holds the guard: refused after the
-            // short wait; a conflict runs it again from the file.
+            // Another PC's budget import holds the guard: the heading says
+            // so and the import waits for it (Konec ends the wait); a
+            // conflict runs it again from the file.
             db::Connection conn(connection());
             runImportJob(conn, ImportGuard::Budget, [&] {
                 refusal = recheckImportRight(conn, core::loggedInActor());
@@ -221,7 +224,7 @@ void frmImportRozpocet::cmdImportAct_Click()
                     && importBudget(conn, request, BudgetAccountFilter::parse(txtUcty_->text()),
                                     visibleGrants(core::GetFiltrGrant()), progress_, &result);
                 return computed;
-            });
+            }, db::kWriteRetry, &progress_);
         });
     }
     importing_ = false;

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -41,6 +42,9 @@ public:
     QPushButton *button(const QString &name) const;
     QLineEdit *txtUcty() const { return txtUcty_; }
     QProgressBar *progressBar() const { return progressBar_; }
+    // The heading; while another PC's budget import holds the guard it
+    // says importGuardWaitText().
+    QLabel *heading() const { return heading_; }
     tipmora::TipmoraCmd *help() const { return TipmoraCmd1_; }
 
     void cmdOpenFile_Click();
@@ -59,6 +63,7 @@ private:
     QLineEdit *datDatumOd_ = nullptr;
     QLineEdit *datDatumDo_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
+    QLabel *heading_ = nullptr;
     tipmora::TipmoraCmd *TipmoraCmd1_ = nullptr;
     ui::FieldValidation *validation_ = nullptr;
 };

@@ -77,7 +77,9 @@ protected:
 
     std::string message(const char *what, int round, const UserOutcome &a, const UserOutcome &b) const
     {
-        return QStringLiteral("%1, round %2: %3 / %4").arg(what).arg(round).arg(a.message, b.message).toStdString();
+        return QStringLiteral("%1, round %2: %3 / %4")
+            .arg(QString::fromUtf8(what), QString::number(round), a.message, b.message)
+            .toStdString();
     }
 
     QString sys_;

@@ -68,6 +68,23 @@ protected:
         });
     }
 
+    // Logs in through `w` with the settings file holding a windows-1250
+    // line: the login succeeds, and the one box before it names the file
+    // and the line.
+    static void loginSaysWindows1250Line(ui::frmMDIMain &w, const tv::ui::RecordingUiService &rec,
+                                         const QString &path, int line)
+    {
+        typeAdminLogin();
+        w.Relogin();
+        EXPECT_EQ(globals().UserType, 2);
+        ASSERT_EQ(rec.calls().size(), 1);
+        EXPECT_EQ(rec.last().prompt,
+                  QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování "
+                                 "windows-1250: soubor byl přečten v kódování windows-1250. Zkontrolujte jeho "
+                                 "nastavení.")
+                      .arg(QDir::toNativeSeparators(path), QString::number(line)));
+    }
+
     void addUser(const QString &login, const QString &password, int typ, const QString &centre)
     {
         Connection(sys_).execute("INSERT INTO sys_users (login, password, prijmeni, jmeno, typ, filtr_grant, "
@@ -228,14 +245,7 @@ TEST_F(LoginDbTest, SettingsFileWithAWindows1250LineIsReadSoAndSaidOnce)
 
     globals().UserType = -1;
     ui::frmMDIMain w;
-    typeAdminLogin();
-    w.Relogin();
-    EXPECT_EQ(globals().UserType, 2);
-    ASSERT_EQ(rec.calls().size(), 1);
-    EXPECT_EQ(rec.last().prompt,
-              QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování windows-1250: "
-                             "soubor byl přečten v kódování windows-1250. Zkontrolujte jeho nastavení.")
-                  .arg(QDir::toNativeSeparators(path), QString::number(line)));
+    loginSaysWindows1250Line(w, rec, path, line);
     EXPECT_EQ(GetLastDir(), QStringLiteral("C:\\Účty"));
     typeAdminLogin();
     w.Relogin();
@@ -251,6 +261,34 @@ TEST_F(LoginDbTest, SettingsFileWithAWindows1250LineIsReadSoAndSaidOnce)
                              "text v tomto kódování (soubor je poškozený). Program použije výchozí nastavení.")
                   .arg(QDir::toNativeSeparators(path), QString::number(line)));
     EXPECT_EQ(takeSettingsNotice(), "");
+}
+
+// The settings file as an administrator rewrites it for the old
+// installation: the program's mark kept, the server's address and port typed
+// in windows-1250 under a Czech comment, CR LF. The login reaches the server
+// the file names, and the comment's line is said.
+TEST_F(LoginDbTest, AdministratorsWindows1250ServerSettingsAfterTheMarkReachTheServer)
+{
+    tv::ui::RecordingUiService rec;
+    tv::ui::ScopedUiService scoped(rec);
+    const tv::settings::ProfileFile ini = tv::settings::settingsFile();
+    const QByteArray port = qgetenv("TARVIDO_DB_PORT");
+    const QByteArray typed = "\xEF\xBB\xBF[NASTAVENI]\r\n"
+                             "; Nov\xFD server \x96 zm\xECnil spr\xE1vce 15.12.2026\r\n"
+                             "SERVER_IP=127.0.0.1\r\n"
+                             "SERVER_PORT=" + port + "\r\n"
+                             "SYS_DB=" + ini.value("NASTAVENI", "SYS_DB").value_or(QString()).toUtf8() + "\r\n"
+                             "GRANTY_DB=" + ini.value("NASTAVENI", "GRANTY_DB").value_or(QString()).toUtf8() + "\r\n";
+    QFile file(ini.path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(typed);
+    file.close();
+
+    globals().UserType = -1;
+    ui::frmMDIMain w;
+    loginSaysWindows1250Line(w, rec, ini.path(), 2);
+    EXPECT_EQ(GetServerIP(), "127.0.0.1");
+    EXPECT_EQ(GetServerPort(), QString::fromLatin1(port));
 }
 
 TEST_F(LoginDbTest, LetterheadFillsEmptyColumnsOnce)

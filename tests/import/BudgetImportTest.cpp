@@ -6,6 +6,7 @@
 #include "ImportFixture.h"
 
 #include "core/Connections.h"
+#include "import/ImportGuard.h"
 #include "import/budget/BudgetImport.h"
 #include "import/ui/frmErrControl.h"
 #include "import/ui/frmImportPohyb.h"
@@ -17,10 +18,15 @@
 #include "tests/support/RightsCases.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
 
 using namespace tv::import;
 using tv::ui::UiCallKind;
@@ -245,5 +251,58 @@ TEST_F(BudgetImportTest, PlanHeldByAnotherPcStopsTheImportWithNothingWritten)
     w.cmdOpenFile_Click();
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_EQ(messages().last(), "Import file complete.");
+    EXPECT_EQ(granted(), QStringList({"12|1 127,50", "120|11,00", "13|0,00"}));
+}
+
+// Another PC's budget import holds the guard: this one waits, its heading
+// saying so; Konec ends the wait with nothing written, and started again it
+// runs once the other PC commits.
+TEST_F(BudgetImportTest, ImportWaitsForAnotherPcsBudgetImportAndSaysSo)
+{
+    const QString waiting = QStringLiteral("Čeká se na import z jiného počítače…");
+    tv::db::Connection other(cs_);
+    std::optional<tv::db::Transaction> otherJob(std::in_place, other);
+    lockImportGuard(other, ImportGuard::Budget);
+    frmImportRozpocet w;
+    w.connectionString = cs_;
+    ASSERT_TRUE(w.load());
+    w.show();
+    const QStringList before = granted();
+
+    bool commitWhileWaiting = false;
+    QString seen;
+    std::function<void()> whenWaiting = [&] {
+        if (w.heading()->text() != waiting) {
+            QTimer::singleShot(0, &w, whenWaiting);
+            return;
+        }
+        seen = w.heading()->text();
+        if (!commitWhileWaiting) {
+            QTest::mouseClick(w.button("Command1"), Qt::LeftButton);
+            return;
+        }
+        markImportGuard(other, ImportGuard::Budget);
+        otherJob->commit();
+        otherJob.reset();
+    };
+    QTimer::singleShot(0, &w, whenWaiting);
+    ui_.answerText(file_);
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(seen, waiting);
+    EXPECT_EQ(messages(), QStringList{"Import byl přerušen, data zůstala beze změny."});
+    EXPECT_EQ(granted(), before);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM RozpocetFakt"), QStringList{"0"});
+    EXPECT_TRUE(w.isVisible()) << "Konec while importing stops the import, not the window";
+
+    commitWhileWaiting = true;
+    seen.clear();
+    ui_.clear();
+    QTimer::singleShot(0, &w, whenWaiting);
+    ui_.answerText(file_);
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(seen, waiting);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().last(), "Import file complete.");
+    EXPECT_EQ(w.heading()->text(), "Import poskytnutých rozpočtových částek");
     EXPECT_EQ(granted(), QStringList({"12|1 127,50", "120|11,00", "13|0,00"}));
 }

@@ -9,6 +9,7 @@
 #include "import/ui/frmImportPohyb.h"
 #include "import/ui/frmProgressBuildTree.h"
 #include "import/ChunkFiles.h"
+#include "import/ImportGuard.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/RecordingUiService.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace tv::import;
 using tv::test::postingLine;
@@ -371,6 +373,70 @@ TEST_F(ImportWindowsTest, LostConnectionClaimsNothingAboutTheData)
         EXPECT_EQ(messages().first().contains("beze změny"), !r.lost) << messages().first().toStdString();
     }
     EXPECT_EQ(rows("SELECT Castka3 FROM GrantyPlan"), QStringList{"1 000,00"}) << "rolled back both times";
+}
+
+// Another PC's postings import holds the guard (its own connection, its
+// transaction open): this PC's import from the postings window waits in its
+// progress window, which says so. Cancel ends it with nothing written;
+// started again, it runs once the other PC commits, on the other's rows.
+TEST_F(ImportWindowsTest, ImportWaitsInItsProgressWindowForAnotherPcsImport)
+{
+    tv::db::Connection other;
+    other.open(cs_);
+    std::optional<tv::db::Transaction> otherJob(std::in_place, other);
+    lockImportGuard(other, ImportGuard::Tree);
+    other.execute("INSERT INTO ImportUctyCastky (Datum, Doklad, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                  "VALUES ('2023-03-01', 'druhy PC', '5,00', '501', '12', 'd', 'DAL')");
+    const QStringList before = state();
+
+    // While the window waits: its label is kept, then Cancel is pressed or
+    // the other PC commits.
+    bool commitWhileWaiting = false;
+    QString seen;
+    frmProgressBuildTree *shown = nullptr;
+    std::function<void()> whenWaiting = [&] {
+        if (shown->caption()->text() != QStringLiteral("Čeká se na import z jiného počítače…")) {
+            QTimer::singleShot(0, shown, whenWaiting);
+            return;
+        }
+        seen = shown->caption()->text();
+        if (!commitWhileWaiting) {
+            QTest::mouseClick(shown->cmdExit(), Qt::LeftButton);
+            return;
+        }
+        markImportGuard(other, ImportGuard::Tree);
+        otherJob->commit();
+        otherJob.reset();
+    };
+    frmImportPohyb::runProgressWindow = [&](frmProgressBuildTree &w) {
+        w.show();
+        shown = &w;
+        QTimer::singleShot(0, &w, whenWaiting);
+        QTest::mouseClick(w.cmdOk(), Qt::LeftButton);
+        return 0;
+    };
+
+    frmImportPohyb w;
+    open(w);
+    ui_.clear();
+    ui_.answerText(file_);
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(seen, QStringLiteral("Čeká se na import z jiného počítače…"));
+    EXPECT_EQ(messages().last(), "Import byl přerušen, data zůstala beze změny.");
+    EXPECT_EQ(state(), before);
+
+    commitWhileWaiting = true;
+    seen.clear();
+    ui_.clear();
+    ui_.answerText(file_);
+    QTest::mouseClick(w.button("cmdOpenFile"), Qt::LeftButton);
+    EXPECT_EQ(seen, QStringLiteral("Čeká se na import z jiného počítače…"));
+    EXPECT_EQ(messages().last(), "Akce byla úspěšně ukončena.");
+    EXPECT_EQ(rows("SELECT Doklad, Castka, `MD/DAL` FROM ImportUctyCastky ORDER BY id"),
+              QStringList({"dal|10,00|DAL", "before|1,00|MD", "druhy PC|5,00|DAL", "  FP1|150,00  |MD",
+                           "  FP1|0,00|DAL", "  FP1|   Find error !   |MD"}));
+    // 150,00 and 1,00 on the debit side less the other PC's 5,00 on the credit side.
+    EXPECT_EQ(rows("SELECT Ucet, Castka FROM memImport WHERE Ucet = '501'"), QStringList{"501|146,00"});
 }
 
 TEST_F(ImportWindowsTest, ProgressWindowCancelEarlyExitAndStop)

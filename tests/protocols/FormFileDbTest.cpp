@@ -399,6 +399,8 @@ TEST_F(FormFileDb, SoundFilesOfEveryLayoutImportExactly)
          QString(text).replace(QStringLiteral("ID=42\r\n"), QStringLiteral("ID=42\r"))
              .replace(QStringLiteral("ID=43\r\n"), QStringLiteral("ID=43\n")).toUtf8()},
         {"windows-1250, CR LF, no line end after the last value", tv::cp1250::encode(text).chopped(2)},
+        {"windows-1250, CR alone, no line end after the last value",
+         tv::cp1250::encode(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))).chopped(1)},
         {"UTF-8 with its mark, LF, no line end after the last value",
          "\xEF\xBB\xBF" + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8().chopped(1)},
     };
