@@ -122,43 +122,57 @@ private:
     {
         if (wanted_.isEmpty())
             return;
+        // A window laid out again may resize the area (its scroll bars): that
+        // round comes after this one, which works on copies meanwhile.
+        if (growing_) {
+            QTimer::singleShot(0, this, &AreaGrowth::grow);
+            return;
+        }
+        growing_ = true;
         // Only the frames the area still holds: one being destroyed is gone
         // from its list before it is gone.
         const QList<QMdiSubWindow *> frames = area_->subWindowList();
+        const QHash<QMdiSubWindow *, QSize> wanted = wanted_;
+        const QHash<QMdiSubWindow *, std::function<void()>> relayouts = relayouts_;
         QHash<QMdiSubWindow *, QSize> still;
         const QSize room = area_->viewport()->size();
         for (QMdiSubWindow *frame : frames) {
-            const auto it = wanted_.constFind(frame);
-            if (it == wanted_.cend())
+            if (!wanted.contains(frame))
                 continue;
+            const QSize asked = wanted.value(frame);
             if (!frame->isMaximized() && !frame->isMinimized() && frame->isVisible()) {
-                if (const auto r = relayouts_.constFind(frame); r != relayouts_.cend()) {
-                    r.value()(); // the window lays itself out for the room there is now
-                    if (frame->width() >= it.value().width() && frame->height() >= it.value().height())
-                        continue;
-                    still.insert(frame, it.value());
+                if (const auto relayout = relayouts.value(frame)) {
+                    relayout(); // the window lays itself out for the room there is now
+                    if (frame->width() < asked.width() || frame->height() < asked.height())
+                        still.insert(frame, asked);
                     continue;
                 }
-                const QSize size = it.value().boundedTo(room).expandedTo(frame->size());
+                const QSize size = asked.boundedTo(room).expandedTo(frame->size());
                 if (size != frame->size()) {
                     frame->resize(size);
                     frame->move(std::max(0, std::min(frame->x(), room.width() - size.width())),
                                 std::max(0, std::min(frame->y(), room.height() - size.height())));
                 }
-                if (size == it.value())
+                if (size == asked)
                     continue; // grown as asked: done
             }
-            still.insert(frame, it.value());
+            still.insert(frame, asked);
         }
+        // What the relayouts asked for meanwhile counts too.
+        for (auto it = wanted_.cbegin(); it != wanted_.cend(); ++it)
+            if (still.contains(it.key()))
+                still.insert(it.key(), still.value(it.key()).expandedTo(it.value()));
         wanted_ = still;
         for (auto it = relayouts_.begin(); it != relayouts_.end();)
             it = wanted_.contains(it.key()) ? std::next(it) : relayouts_.erase(it);
+        growing_ = false;
     }
 
     static constexpr const char *kName = "tvAreaGrowth";
     QMdiArea *area_;
     QHash<QMdiSubWindow *, QSize> wanted_;
     QHash<QMdiSubWindow *, std::function<void()>> relayouts_;
+    bool growing_ = false;
 };
 
 } // namespace

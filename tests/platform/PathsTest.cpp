@@ -33,6 +33,20 @@ TEST(Paths, SafeFileNameKeepsOnlyTheBaseName)
         EXPECT_EQ(paths::safeFileName(QString::fromUtf8(r.in)), QString::fromUtf8(r.out)) << r.in;
 }
 
+TEST(Paths, SafeFileNameOfHostileNamesStaysInItsFolder)
+{
+    struct Row { const char *in; const char *out; };
+    const QDir folder(QStringLiteral("/srv/docs"));
+    for (Row r : {Row{"a/../../b", "b"}, Row{"\xe2\x80\xa6/..\\x", "x"}, Row{"..\\", ""}, Row{"/", ""},
+                  Row{".....", ""}, Row{".. ..", ""}, Row{" . . . ", ""}, Row{"..a", "a"}, Row{"a..", "a.."},
+                  Row{"x/..\\..", ""}, Row{"..\t..", ""}, Row{"\t../x", "x"}, Row{"C:..\\..\\win.ini", "win.ini"}}) {
+        const QString safe = paths::safeFileName(QString::fromUtf8(r.in));
+        EXPECT_EQ(safe, QString::fromUtf8(r.out)) << r.in;
+        if (!safe.isEmpty())
+            EXPECT_EQ(QFileInfo(folder.filePath(safe)).absolutePath(), folder.absolutePath()) << r.in;
+    }
+}
+
 TEST(Paths, TempFolderIsPrivateAndOneOfThisProcess)
 {
     const QString folder = paths::tempFolder();
