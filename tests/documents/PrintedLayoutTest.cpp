@@ -172,10 +172,13 @@ protected:
         for (const QString &fault : tv::test::layoutFaults(recorder.texts) + tv::test::sheetFaults(out.file))
             ADD_FAILURE() << kind.what << ", " << name.toStdString() << ": " << fault.toStdString();
         // No ink across the frame's rules: the rule above the handling person
-        // and, but on the English letter, the frame's bottom edge below it.
+        // and, but on the English letter, the frame's bottom edge below it
+        // and the requisitions' rule above the footer text.
         std::vector<float> rules{3.2f};
         if (QByteArray(kind.typ) != "4")
             rules.push_back(2);
+        if (QByteArray(kind.typ) != "3" && QByteArray(kind.typ) != "4")
+            rules.push_back(8);
         for (const PlacedText &t : recorder.texts) {
             const Box ink = inkBox(t.x, t.y, t.text, t.font, t.size);
             for (const float rule : rules)
@@ -374,6 +377,26 @@ TEST_F(PrintedLayoutTest, OrdinaryValuesPrintWhole)
         // Nothing placed below the smallest type of the documents.
         for (const PlacedText &t : texts)
             EXPECT_GE(t.size, 6) << t.text.toStdString();
+    }
+}
+
+// A footer text of sixty conditions, more than its box holds at the
+// smallest type, runs on to a second sheet: every condition printed whole,
+// none dropped or ended in "…", the handling person and the price kept.
+TEST_F(PrintedLayoutTest, AFooterLongerThanItsBoxRunsOnToAFurtherSheet)
+{
+    QString footer;
+    QStringList phrases{"Vyřizuje:", "3 750,00 Kč", "Strana 1 z 2", "Strana 2 z 2"};
+    for (int i = 1; i <= 60; ++i) {
+        const QString condition = QString("Podmínka %1: zboží dodejte ve lhůtě 14 dnů na sklad.").arg(i);
+        footer += "<p>" + condition + "</p>\r\n";
+        phrases << condition;
+    }
+    for (const Kind &kind : {kKinds[0], kKinds[2], kKinds[3]}) {
+        SCOPED_TRACE(kind.what);
+        render(kind, realistic(), kind.body ? realisticBody(kind) : QString(), footer, "long-footer");
+        for (const QString &fault : tv::test::wholeFaults(lastFile_, phrases, 2))
+            ADD_FAILURE() << fault.toStdString();
     }
 }
 
