@@ -446,3 +446,25 @@ TEST_F(PrintedLayoutTest, ShortValuesKeepTheirPlaces)
         }
     }
 }
+
+// A block that runs on stops after 6000 lines (some eighty sheets at 7
+// points), its last line ending in "…": many short rows, or one stored text
+// of 2 MB without a line end.
+TEST(RunOnBlocks, StopAfterSomeEightySheetsEndingInAnEllipsis)
+{
+    QList<Row> many;
+    for (int i = 1; i <= 10000; ++i)
+        many.append({Cell{3, 19, QString("Řádek %1").arg(i)}});
+    const QList<Row> one{{Cell{3, 19, QString("slovo ").repeated(350000)}}};
+    for (const QList<Row> &rows : {many, one}) {
+        const QList<SetBlock> sheets = flowRows(rows, 25, 25, 3, 7, BlockStyle{});
+        int lines = 0;
+        for (const SetBlock &s : sheets)
+            lines += s.lines;
+        EXPECT_EQ(lines, 6000);
+        EXPECT_LT(sheets.size(), 90);
+        ASSERT_FALSE(sheets.last().texts.isEmpty());
+        EXPECT_TRUE(sheets.last().texts.last().text.endsWith("…")) << sheets.last().texts.last().text.toStdString();
+    }
+    EXPECT_EQ(flowRows(many, 25, 25, 3, 7, BlockStyle{}).last().texts.last().text, "Řádek 6000…");
+}
