@@ -238,13 +238,22 @@ QList<SetBlock> flowRows(const QList<Row> &rows, float first, float nextFirst, f
     const bool skipBand = style.skipTop > style.skipBottom;
     float y = first;
     float sheetTop = first + inkAbove(size);
+    // No block runs on over more lines than some sixty sheets hold: the last
+    // line shown then ends in "…".
+    int total = 0;
+    bool over = false;
     for (const Row &row : rows) {
+        if (total >= kMostFlowLines) {
+            over = true;
+            break;
+        }
         QList<QStringList> cells;
         qsizetype n = 1;
         bool cutWord = false;
         for (const Cell &c : row) {
-            bool cut = false;
-            cells.append(wrapToWidth(c.text, c.right - c.left, c.font, size, kMostFlowLines, nullptr, &cut));
+            bool cut = false, longer = false;
+            cells.append(wrapToWidth(c.text, c.right - c.left, c.font, size, kMostFlowLines - total, &longer, &cut));
+            over = over || longer;
             cutWord = cutWord || cut;
             n = std::max(n, cells.last().size());
         }
@@ -268,6 +277,11 @@ QList<SetBlock> flowRows(const QList<Row> &rows, float first, float nextFirst, f
             ++set.lines;
             y -= step;
         }
+        total += int(n);
+    }
+    if (SetBlock &last = sheets.last(); over && !last.texts.isEmpty()) {
+        PlacedText &t = last.texts.last();
+        t.text = withEllipsis(t.text, t.box.right - t.box.left, t.font, size);
     }
     return sheets;
 }

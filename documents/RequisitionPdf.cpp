@@ -30,18 +30,17 @@ constexpr float kGap = 0.5f;
 // The payment's last line; the lines of its band go up from there.
 constexpr float kBandBase = 8.5f;
 constexpr float kStep = 0.5f;
-// No more lines of the footer than its box could hold in its smallest type;
-// the body and the note run on to further sheets.
-constexpr int kMostLines = 200;
+// The body, the note and the footer run on to further sheets, up to some
+// sixty sheets.
 constexpr int kMostRunOnLines = 4000;
 // The item table's header band (its rules at 19 and 18.25): rows above it
 // keep clear of it, rows that would reach it go on below it.
 constexpr float kHeaderTop = 19.05f;
 
-// The lines of a "~" text without its "#" marks, at most `most`.
-QStringList blockLines(const QString &text, bool *more, int most = kMostLines)
+// The lines of a "~" text without its "#" marks, at most kMostRunOnLines.
+QStringList blockLines(const QString &text, bool *more)
 {
-    QStringList lines = firstParagraphs(text, most, more);
+    QStringList lines = firstParagraphs(text, kMostRunOnLines, more);
     for (QString &line : lines)
         line.remove(QLatin1Char('#'));
     return lines;
@@ -284,16 +283,18 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
     if (!footerPicture)
         shown.footerPicture.clear();
     bool noteMore = false, bodyMore = false, footerMore = false;
-    QList<Row> noteRows = lineRows(blockLines(f(16), &noteMore, kMostRunOnLines), kLeft, kRight);
+    QList<Row> noteRows = lineRows(blockLines(f(16), &noteMore), kLeft, kRight);
     QList<Row> bodyRows =
-        bodyText.isEmpty() ? QList<Row>() : lineRows(blockLines(bodyText, &bodyMore, kMostRunOnLines), kLeft, kRight);
+        bodyText.isEmpty() ? QList<Row>() : lineRows(blockLines(bodyText, &bodyMore), kLeft, kRight);
     // Beyond what some sixty sheets hold, a last line says there is more.
     if (noteMore)
         noteRows.append({Cell{kLeft, kRight, QStringLiteral("…")}});
     if (bodyMore)
         bodyRows.append({Cell{kLeft, kRight, QStringLiteral("…")}});
-    const QList<Row> footerRows =
+    QList<Row> footerRows =
         footerText.isEmpty() ? QList<Row>() : lineRows(blockLines(footerText, &footerMore), kLeft, kRight);
+    if (footerMore)
+        footerRows.append({Cell{kLeft, kRight, QStringLiteral("…")}});
     const PaymentBand band(price.isEmpty() ? QString() : f(38) + QStringLiteral(" Kč"), payment, placeAndDate);
     const float lowest = band.top() + 0.1f;
     BlockStyle items;
@@ -304,9 +305,35 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
     const float flowTop = !bodyText.isEmpty() ? 19 : storeOrder ? 17.5f : 21;
     const UpperFlow flow = bodyText.isEmpty() ? UpperFlow(itemRows(record), items, flowTop, flowTop, noteRows, lowest)
                                               : UpperFlow(bodyRows, {}, flowTop, flowTop, noteRows, lowest);
-    const int sheets = flow.sheets();
+    // The footer text in its box above the handling person on the sheet the
+    // items end; what its smallest type does not hold there runs on to
+    // further sheets, from below the item table's head down to the box's
+    // bottom.
+    const int flowSheets = flow.sheets();
+    const Box footerBox{kLeft, shown.footerPicture.isEmpty() ? 3.25f : 5.35f, kRight, 7.45f + inkAbove(12)};
+    QList<PlacedText> footerTexts;
+    int sheets = flowSheets;
+    if (!footerRows.isEmpty()) {
+        BlockStyle footerStyle;
+        // Clear of the frame's rule at y 8 on the further sheets.
+        footerStyle.skipTop = 8.1f;
+        footerStyle.skipBottom = 7.9f;
+        const SetBlock one = fitRows(footerRows, footerBox, footerStyle);
+        if (!one.cut) {
+            footerTexts = one.texts;
+        } else {
+            const float small = footerStyle.minSize;
+            const float nextTop = (bodyText.isEmpty() ? 17.5f : flowTop) + inkAbove(12) - inkAbove(small);
+            const QList<SetBlock> parts = flowRows(footerRows, footerBox.top - inkAbove(small), nextTop,
+                                                   footerBox.bottom, small, footerStyle, flowSheets);
+            for (const SetBlock &b : parts)
+                footerTexts += b.texts;
+            sheets = flowSheets + int(parts.size()) - 1;
+        }
+    }
     return writeOrderPdfSheets(fileName, QStringLiteral("OBJEDNAVKA"), shown, sheets, [&](PdfPen &pen, const UsableImages &usable) {
-        const bool lastSheet = pen.sheet() == sheets;
+        const bool lastSheet = pen.sheet() == flowSheets;
+        const bool itemSheet = pen.sheet() <= flowSheets;
         pen.rectangle(2, 2, 17.2f, 24);
         pen.rectangle(12, 22.3f, 7, 3);
         drawLogoFrameSegments(pen);
@@ -340,7 +367,7 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         pen.line(2, 3.2f, 20.2f, 3.2f);
         pen.line(2, 8, 20.2f, 8);
         drawSheetNumber(pen, sheets);
-        if (!bodyText.isEmpty()) {
+        if (!bodyText.isEmpty() || !itemSheet) {
             pen.stroke();
         } else {
             pen.line(3, 19, 19.5f, 19);
@@ -352,8 +379,11 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         for (const PlacedText &t : flow.texts())
             if (t.page == pen.sheet() && !t.text.isEmpty())
                 pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
-        // The price, the payment, the handling person and the footer end
-        // the last sheet.
+        for (const PlacedText &t : footerTexts)
+            if (t.page == pen.sheet() && !t.text.isEmpty())
+                pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
+        // The price, the payment, the handling person and the footer's
+        // start end the items' last sheet.
         if (!lastSheet) {
             drawLogo(pen, usable);
             return;
@@ -361,9 +391,6 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         for (const PlacedText &t : band.texts())
             pen.text(t.x, t.y, t.text, t.font, t.size, t.box);
         drawHandlingPerson(pen, record);
-        if (!footerRows.isEmpty())
-            pen.block(fitRows(footerRows, Box{kLeft, usable.footerPicture ? 5.35f : 3.25f, kRight, 7.45f + inkAbove(12)},
-                              {}, footerMore));
         drawLogo(pen, usable);
         if (usable.footerPicture)
             pen.image(QStringLiteral("Img2"), 3, 3.3f, 16, 2);

@@ -75,6 +75,14 @@ void ContentSink::cp1250Text(const QString &text, bool escaped)
 {
     const QChar *p = text.constData();
     const QChar *const end = p + text.size();
+    // A sign the code page lacks prints by its look-alike, as toPdfBytes
+    // writes it (and notes what has none).
+    if (escaped && std::any_of(p, end, [table = charTable()](QChar c) {
+            return c.unicode() >= kTableEnd || (table[c.unicode()].byte == '?' && c != u'?');
+        })) {
+        put(QByteArrayView(EscapePdfText(toPdfBytes(text))));
+        return;
+    }
     if (!out_) {
         // One byte a character (a surrogate pair is one "?"), one more for an escape.
         const CharEntry *const table = charTable();

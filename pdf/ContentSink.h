@@ -53,9 +53,9 @@ public:
     }
     // FormatPdfNumber of the value.
     void number(float value, int decimals);
-    // The text as the writer puts it into a literal string: cp1250 ("?" for
-    // a character the code page lacks) with "\", "(" and ")" escaped, as
-    // EscapePdfText(toPdfBytes(text)).
+    // The text as the writer puts it into a literal string: cp1250 (a sign
+    // the code page lacks by its look-alike, "?" for another character it
+    // lacks) with "\", "(" and ")" escaped, as EscapePdfText(toPdfBytes(text)).
     void text(const QString &text) { cp1250Text(text, true); }
     // A name (font, image) as toPdfBytes gives it, nothing escaped.
     void name(const QString &name) { cp1250Text(name, false); }

@@ -41,7 +41,8 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
     static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
     static const QRegularExpression line(QStringLiteral("<line [^>]*>(.*?)</line>"),
                                          QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression word(QStringLiteral("<word [^>]*xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    static const QRegularExpression word(
+        QStringLiteral("<word [^>]*yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     const QStringList pages = xml.split(QStringLiteral("</page>"));
     for (const QString &p : pages) {
         const auto size = page.match(p);
@@ -53,8 +54,10 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
         for (const auto &l : line.globalMatch(p)) {
             QStringList words;
             for (const auto &w : word.globalMatch(l.captured(1))) {
-                out.widest = std::max(out.widest, w.captured(1).toDouble());
-                words << w.captured(2);
+                out.widest = std::max(out.widest, w.captured(2).toDouble());
+                const double height = w.captured(3).toDouble() - w.captured(1).toDouble();
+                out.lowestWord = out.lowestWord > 0 ? std::min(out.lowestWord, height) : height;
+                words << w.captured(4);
             }
             QString text = words.join(QLatin1Char(' '));
             text.replace(QChar(0x00A0), QLatin1Char(' '));

@@ -17,6 +17,7 @@ struct PrintedSheets {
     QList<QStringList> lines; // per sheet, each line's words joined by one blank
     double widest = 0;        // the right end of the rightmost word, in points
     double pageWidth = 0;
+    double lowestWord = 0;    // the height of the lowest word's box, in points (about 1.15 x its type)
     QStringList faults;       // sheetFaults of the file
 };
 

@@ -172,10 +172,13 @@ protected:
         for (const QString &fault : tv::test::layoutFaults(recorder.texts) + tv::test::sheetFaults(out.file))
             ADD_FAILURE() << kind.what << ", " << name.toStdString() << ": " << fault.toStdString();
         // No ink across the frame's rules: the rule above the handling person
-        // and, but on the English letter, the frame's bottom edge below it.
+        // and, but on the English letter, the frame's bottom edge below it
+        // and the requisitions' rule above the footer text.
         std::vector<float> rules{3.2f};
         if (QByteArray(kind.typ) != "4")
             rules.push_back(2);
+        if (QByteArray(kind.typ) != "3" && QByteArray(kind.typ) != "4")
+            rules.push_back(8);
         for (const PlacedText &t : recorder.texts) {
             const Box ink = inkBox(t.x, t.y, t.text, t.font, t.size);
             for (const float rule : rules)
@@ -377,6 +380,26 @@ TEST_F(PrintedLayoutTest, OrdinaryValuesPrintWhole)
     }
 }
 
+// A footer text of sixty conditions, more than its box holds at the
+// smallest type, runs on to a second sheet: every condition printed whole,
+// none dropped or ended in "…", the handling person and the price kept.
+TEST_F(PrintedLayoutTest, AFooterLongerThanItsBoxRunsOnToAFurtherSheet)
+{
+    QString footer;
+    QStringList phrases{"Vyřizuje:", "3 750,00 Kč", "Strana 1 z 2", "Strana 2 z 2"};
+    for (int i = 1; i <= 60; ++i) {
+        const QString condition = QString("Podmínka %1: zboží dodejte ve lhůtě 14 dnů na sklad.").arg(i);
+        footer += "<p>" + condition + "</p>\r\n";
+        phrases << condition;
+    }
+    for (const Kind &kind : {kKinds[0], kKinds[2], kKinds[3]}) {
+        SCOPED_TRACE(kind.what);
+        render(kind, realistic(), kind.body ? realisticBody(kind) : QString(), footer, "long-footer");
+        for (const QString &fault : tv::test::wholeFaults(lastFile_, phrases, 2))
+            ADD_FAILURE() << fault.toStdString();
+    }
+}
+
 // Short values keep the places the documents give them.
 TEST_F(PrintedLayoutTest, ShortValuesKeepTheirPlaces)
 {
@@ -422,4 +445,26 @@ TEST_F(PrintedLayoutTest, ShortValuesKeepTheirPlaces)
             EXPECT_EQ(found->size, at.size) << at.text;
         }
     }
+}
+
+// A block that runs on stops after 6000 lines (some eighty sheets at 7
+// points), its last line ending in "…": many short rows, or one stored text
+// of 2 MB without a line end.
+TEST(RunOnBlocks, StopAfterSomeEightySheetsEndingInAnEllipsis)
+{
+    QList<Row> many;
+    for (int i = 1; i <= 10000; ++i)
+        many.append({Cell{3, 19, QString("Řádek %1").arg(i)}});
+    const QList<Row> one{{Cell{3, 19, QString("slovo ").repeated(350000)}}};
+    for (const QList<Row> &rows : {many, one}) {
+        const QList<SetBlock> sheets = flowRows(rows, 25, 25, 3, 7, BlockStyle{});
+        int lines = 0;
+        for (const SetBlock &s : sheets)
+            lines += s.lines;
+        EXPECT_EQ(lines, 6000);
+        EXPECT_LT(sheets.size(), 90);
+        ASSERT_FALSE(sheets.last().texts.isEmpty());
+        EXPECT_TRUE(sheets.last().texts.last().text.endsWith("…")) << sheets.last().texts.last().text.toStdString();
+    }
+    EXPECT_EQ(flowRows(many, 25, 25, 3, 7, BlockStyle{}).last().texts.last().text, "Řádek 6000…");
 }

@@ -160,7 +160,12 @@ struct Document {
     std::function<QString(PrintedPagesTest &)> write;
     QStringList whole;
     int sheets = 0;
+    bool readable = true; // printed at the document's own type, not shrunk by the browser
 };
+
+// The box pdftotext gives a word of 7.5 pt (HTML size 1, the smallest type
+// the documents set) in these faces: about 1.16 times the type.
+constexpr double kLeastWordBox = 8.7;
 
 } // namespace
 
@@ -231,7 +236,10 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          },
          QStringList{"Poz.", "Z B O Ž I", "ZAÚČTOVÁNO", "31,25", "1 030,00", "100/2026", "111/2026", "TM04000012",
                      "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "Všeho objednáno:"},
-         1},
+         1,
+         // Its twelve columns' headings ask for more than the sheet's width:
+         // the browser prints it shrunk, at about 5.5 pt.
+         false},
         {"store issue report, 12 items",
          [&](PrintedPagesTest &t) { return t.issueReport(issues, "vydano"); },
          QStringList{"Poz.", "MNOŽSTVÍ", "ZBOŽI (KATALOGOVÉ ČÍSLO)", "10.", "12.", "12.03.2026", "Jana Nováková",
@@ -286,5 +294,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
                 << printed.lines.value(0).join(QLatin1Char('\n')).toStdString();
         if (d.sheets > 0)
             EXPECT_EQ(printed.sheets, d.sheets);
+        if (d.sheets > 0 && d.readable)
+            EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt";
     }
 }

@@ -1,6 +1,7 @@
 // The document shapes the system makes, checked with independent readers:
 // qpdf --check (structure), pdftotext (Czech text), pdffonts, pdfinfo.
 #include "PdfTestSupport.h"
+#include "pdf/PdfFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -252,4 +253,28 @@ TEST_F(PdfTools, BadBitmapLeavesTheDocumentValid)
     ASSERT_TRUE(pdf.ClosePDFFile({0}));
     expectValid(name);
     EXPECT_TRUE(text(name).contains(kCzech));
+}
+
+// Signs the code page lacks print by their look-alikes in a drawn text, as
+// the layout measured them; a character without one is "?" and named once.
+TEST_F(PdfTools, DrawnSignsPrintByTheirLookAlikes)
+{
+    QString name = dir.filePath("signs.pdf");
+    const UnprintableCharacters unprintable;
+    clsPDFCreator pdf;
+    ASSERT_TRUE(pdf.InitPDFFile(name));
+    const QString line = QStringLiteral("čistota ≥99,5 %, skladovat při ≤ 5 °C, A → B, Ж (Ж)");
+    const qint32 sum = pdf.DrawBinaryText(2, 25, line, "Fnt1a", 12, 0, 0, true);
+    pdf.LoadFont("Fnt1a", 8, "Times New Roman", 0);
+    pdf.LoadStrem(sum + 5);
+    pdf.DrawBinaryText(2, 25, line, "Fnt1a", 12, 0, 0, false);
+    pdf.EndStrem();
+    qint16 page = 0;
+    pdf.TypePage(page);
+    pdf.CreatePDFZaver(&pdf);
+    ASSERT_TRUE(pdf.ClosePDFFile({0}));
+    expectValid(name);
+    EXPECT_TRUE(text(name).contains(QStringLiteral("čistota >=99,5 %, skladovat při <= 5 °C, A -> B, ? (?)")))
+        << text(name).toStdString();
+    EXPECT_EQ(unprintable.characters(), QStringLiteral("Ж"));
 }
