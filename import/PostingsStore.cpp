@@ -1,6 +1,9 @@
 #include "import/PostingsStore.h"
 
+#include "core/PlanLocks.h"
 #include "core/Settings.h"
+#include "import/ChunkFiles.h"
+#include "import/ImportGuard.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
@@ -21,6 +24,21 @@ qint64 deleteSidePeriod(db::Connection &conn, const QString &side, QDate from, Q
     return conn.execute(QStringLiteral("DELETE FROM `ImportUctyCastky` WHERE UPPER(`MD/DAL`) = ? "
                                        "AND `Datum` BETWEEN ? AND ?"),
                         {side.toUpper(), from, to});
+}
+
+QString deleteAllPostings(db::Connection &conn, const std::function<QString(db::Connection &)> &refusal)
+{
+    QString refused;
+    runImportJob(conn, ImportGuard::Tree, [&] {
+        refused = refusal(conn);
+        if (!refused.isEmpty())
+            return false;
+        // A recalculation reads the postings once it holds the plans.
+        core::lockPlans(conn);
+        TruncateTable(conn, QStringLiteral("ImportUctyCastky"));
+        return true;
+    });
+    return refused;
 }
 
 qint64 countSidePeriod(db::Connection &conn, const QString &side, QDate from, QDate to)

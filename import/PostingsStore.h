@@ -10,11 +10,19 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace tv::import {
 
 // Deletes the rows of one side ("MD"/"Dal", any case) dated from `from` to
 // `to`, both included. Returns the number of rows deleted.
 qint64 deleteSidePeriod(db::Connection &conn, const QString &side, QDate from, QDate to);
+
+// Deletes every posting as an import job (its guard first), holding the
+// plans before it deletes, as every job that changes the postings does;
+// `refusal` reads the user's right in the job ("": go on). Returns the
+// refusal, or "" once deleted.
+QString deleteAllPostings(db::Connection &conn, const std::function<QString(db::Connection &)> &refusal);
 
 // The number of rows deleteSidePeriod would delete.
 qint64 countSidePeriod(db::Connection &conn, const QString &side, QDate from, QDate to);

@@ -370,10 +370,11 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         if (check)
             check(conn);
         core::jobStep(core::JobStep::Begun);
-        // The first lock: the plans. Every job that changes the postings holds
-        // them from its first change to its commit (an import from its tree
-        // build, the deletion of the postings from its start), so the
-        // postings and the tree are here whole or not at all.
+        // The first lock: the plans. Every job that changes the postings takes
+        // them before its commit (an import in its tree build and balances,
+        // the deletion of the postings before it deletes), so no such job
+        // commits until this one ends: the postings and the tree are here
+        // whole or not at all.
         const QList<core::LockedPlan> plans = core::lockPlans(conn, core::PlanSelection::filtered(filtrGrant));
 
         // The postings as one committed state begun now, after the plans, on a

@@ -6,10 +6,7 @@
 #include "core/Settings.h"
 #include "core/commands/ImportColumns.h"
 #include "core/Globals.h"
-#include "core/PlanLocks.h"
-#include "import/ChunkFiles.h"
 #include "import/ImportEngine.h"
-#include "import/ImportGuard.h"
 #include "import/ImportRules.h"
 #include "import/ImportRights.h"
 #include "import/PostingsStore.h"
@@ -253,17 +250,8 @@ void frmImportPohyb::cmdDel_Click()
             ui::HourglassGuard hourglass;
             // The right read again in the deleting job, which waits for
             // another PC's import of the postings (their guard) to end.
-            QString refusal;
-            runImportJob(conn_, ImportGuard::Tree, [&] {
-                refusal = recheckImportRight(conn_, core::loggedInActor());
-                if (refusal.isEmpty()) {
-                    // The plans as every job that changes the postings holds
-                    // them: a recalculation reads the postings once it has them.
-                    core::lockPlans(conn_);
-                    TruncateTable(conn_, QStringLiteral("ImportUctyCastky"));
-                }
-                return refusal.isEmpty();
-            });
+            const QString refusal = deleteAllPostings(
+                conn_, [](db::Connection &c) { return recheckImportRight(c, core::loggedInActor()); });
             if (!refusal.isEmpty())
                 ui::MsgBoxPos(refusal, ui::mb::Exclamation);
         }

@@ -14,6 +14,7 @@
 #include "import/ImportGuard.h"
 #include "import/ImportProgress.h"
 #include "import/PostingsRead.h"
+#include "import/PostingsStore.h"
 #include "import/budget/BudgetImport.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
@@ -516,6 +517,34 @@ void postingsRoad(Connection &c, const QString &amount, const std::function<void
 }
 
 } // namespace
+
+TEST_F(GrantJobsTest, DeletingThePostingsWaitsForARecalculationThatHoldsThePlans)
+{
+    // 10,00 on account 518 of grant 12; another PC deletes every posting
+    // once the recalculation holds the plans, before it reads the postings.
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '1 900,00')");
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) VALUES ('12', '5', '100,00')");
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('518', 'Služby')");
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) VALUES ('10,00', '518', '12', 'MD')");
+    OtherPc other(cs_);
+    std::optional<OtherPc::Seen> seen;
+    setJobStepHook([&](JobStep step) {
+        if (step == JobStep::PlansLocked && !other.started())
+            seen = other.run([](Connection &c) {
+                EXPECT_EQ(tv::import::deleteAllPostings(c, [](Connection &) { return QString(); }), QString());
+            });
+    });
+    Connection c(cs_);
+    recalcAllGrants(c, "0");
+    setJobStepHook({});
+    EXPECT_EQ(other.join(), QString());
+    EXPECT_EQ(seen, OtherPc::Seen::Waiting);
+    // The drawing of the postings as they stood when the plans were locked.
+    EXPECT_EQ(cell("SELECT CONCAT_WS('|', Castka_cerpani, Zustatek) FROM SkupUctuGrant "
+                   "WHERE `Grant` = '12' AND Ucet = '518'"),
+              "10,00|-10,00");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM ImportUctyCastky"), "0");
+}
 
 TEST_F(GrantJobsTest, TreeBuildStoresOneStatesFiguresWhateverAnotherPcCommitsMeanwhile)
 {
