@@ -26,6 +26,8 @@ struct PcSettings {
     QString ordersFolder;   // Text(23)
     QString grantFilter;    // Text(8), never stored here
     int footerType = -1;    // ticked chkTyp, -1 none
+
+    bool operator==(const PcSettings &) const = default;
 };
 
 // Reads every value (print parameters through PrintParamN, which creates the

@@ -13,6 +13,7 @@
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/UnsavedQuestion.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QComboBox>
@@ -370,19 +371,17 @@ bool frmLoginUser::settleTyped()
     if (settling_ || !userTyped())
         return true;
     QScopedValueRollback guard(settling_, true);
-    const int answer = tv::ui::MsgBox(QStringLiteral("Změny uživatele nejsou uloženy. Uložit je?"),
-                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Informace"));
-    if (answer == tv::ui::vb::Cancel)
-        return false;
-    if (answer != tv::ui::vb::Yes)
-        return true;
-    if (!validation_->validateCurrent())
-        return false;
-    const UserOutcome outcome = SaveUser(3);
-    if (outcome.result == UserSaveResult::Saved || outcome.result == UserSaveResult::NothingSaved)
-        return true;
-    tv::ui::MsgBox(outcome.message, tv::ui::mb::Information);
-    return false;
+    return tv::ui::settleUnsaved(QStringLiteral("Změny uživatele nejsou uloženy. Uložit je?"), QStringLiteral("Informace"),
+                                 [this] {
+                                     if (!validation_->validateCurrent())
+                                         return false;
+                                     const UserOutcome outcome = SaveUser(3);
+                                     if (outcome.result == UserSaveResult::Saved
+                                         || outcome.result == UserSaveResult::NothingSaved)
+                                         return true;
+                                     tv::ui::MsgBox(outcome.message, tv::ui::mb::Information);
+                                     return false;
+                                 });
 }
 
 void frmLoginUser::done(int result)

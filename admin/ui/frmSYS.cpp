@@ -23,6 +23,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/UnsavedQuestion.h"
 #include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
 #include "platform/WholeFile.h"
@@ -164,6 +165,7 @@ bool frmSYS::load()
             txtFields[i]->setText(letterhead_.value(i));
 
         showSettings(LoadPcSettings());
+        read_ = shownSettings();
         for (int i = 0; i < 4; ++i)
             txtFile[i]->setText(documents::GetFooterFileName(i + 1));
         fillPickLists();
@@ -207,6 +209,8 @@ void frmSYS::done(int result)
 {
     // A letterhead field being edited is written however the window closes.
     validation_->validateCurrent();
+    if (result != Accepted && !settleTyped())
+        return;
     Timer1->stop();
     QDialog::done(result);
 }
@@ -539,23 +543,50 @@ void frmSYS::Timer1_Tick()
     }
 }
 
+bool frmSYS::saveSettings()
+{
+    if (!validation_->validateCurrent())
+        return false;
+    tv::ui::HourglassGuard hourglass;
+    QString error;
+    try {
+        error = SavePcSettings(shownSettings(), core::loggedInActor());
+    } catch (const db::DbError &e) {
+        error = e.text();
+    }
+    if (!error.isEmpty()) {
+        tv::ui::MsgBoxPos(error, tv::ui::mb::Critical);
+        return false;
+    }
+    read_ = shownSettings();
+    return true;
+}
+
+bool frmSYS::settingsTyped() const
+{
+    PcSettings shown = shownSettings();
+    // The grant filter is not written here, nor is an untick of every
+    // footer type.
+    shown.grantFilter = read_.grantFilter;
+    if (shown.footerType < 0)
+        shown.footerType = read_.footerType;
+    return shown != read_;
+}
+
+bool frmSYS::settleTyped()
+{
+    if (settling_ || !rights_.save || !settingsTyped())
+        return true;
+    QScopedValueRollback guard(settling_, true);
+    return tv::ui::settleUnsaved(QStringLiteral("Změny nastavení nejsou uloženy. Uložit je?"),
+                                 QStringLiteral("Informace"), [this] { return saveSettings(); });
+}
+
 void frmSYS::cmdOk_Click(int index)
 {
     if (index == 0) {
-        if (!validation_->validateCurrent())
-            return;
-        tv::ui::HourglassGuard hourglass;
-        QString error;
-        try {
-            error = SavePcSettings(shownSettings(), core::loggedInActor());
-        } catch (const db::DbError &e) {
-            error = e.text();
-        }
-        if (!error.isEmpty()) {
-            tv::ui::MsgBoxPos(error, tv::ui::mb::Critical);
-            return;
-        }
-        accept();
+        if (saveSettings())
+            accept();
         return;
     }
     reject();

@@ -104,6 +104,13 @@ private:
     void SelectCentreRow();
     bool saveCentre();
     bool writeLetterheadField(int index);
+    // "Uložit": writes the shown settings; a refusal is said, false then.
+    bool saveSettings();
+    // Whether the boxes "Uložit" writes differ from what was read.
+    bool settingsTyped() const;
+    // Typed settings before the window closes: saved on "Ano", dropped on
+    // "Ne"; false on "Storno" or a refused save.
+    bool settleTyped();
     void showPicture(QLabel *box, const QImage &image);
     // A database error of an action becomes a message; false then.
     bool withConnection(const std::function<void(tv::db::Connection &)> &work);
@@ -112,6 +119,8 @@ private:
     tv::ui::FieldValidation *validation_ = nullptr;
     SettingsRights rights_;
     QStringList letterhead_;
+    PcSettings read_; // the settings as the load showed them
+    bool settling_ = false;
     QImage logoSurface_;
     QImage logoPreview_;
     int ticks_ = 0;

@@ -218,6 +218,57 @@ TEST_F(AdminWindows, TimerStepsThenCentreEditedAndRefused)
     EXPECT_EQ(w->txtDBStred->text(), "qel_a") << "fields show the row as it is";
 }
 
+// Typed print parameters are written by "Uložit" only: every close asks.
+// "Storno" and a refused save keep the window with the text, "Ne" closes
+// without writing, "Ano" writes as "Uložit" does.
+TEST_F(AdminWindows, ClosingWithTypedSettingsAsksToSaveThem)
+{
+    const QString question = QStringLiteral("Změny nastavení nejsou uloženy. Uložit je?");
+    const QString lines = QStringLiteral("SELECT param_2 FROM sys_users_print WHERE login = 'admin'");
+    auto w = openSettings();
+    ui_.clear();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible()) << "nothing typed: closed at once";
+    EXPECT_TRUE(ui_.calls().isEmpty());
+
+    w = openSettings();
+    retype(w->Text[14], "30");
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::Cancel);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox)[0].prompt, question);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Text[14]->text(), "30");
+    EXPECT_EQ(text(lines), "24");
+
+    // The admin's type lowered meanwhile on another PC: the save is refused.
+    exec("UPDATE sys_users SET typ = 1 WHERE login = 'admin'");
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::Yes);
+    userClick(w->cmdOk[1]);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Text[14]->text(), "30");
+    EXPECT_EQ(text(lines), "24");
+    EXPECT_FALSE(lastMessage().isEmpty()) << "the refusal is said";
+    exec("UPDATE sys_users SET typ = 2 WHERE login = 'admin'");
+
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::No);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(text(lines), "24");
+
+    w = openSettings();
+    retype(w->Text[14], "30");
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::Yes);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(text(lines), "30");
+    EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+}
+
 TEST_F(AdminWindows, FooterButtonStoresTheFileAndRespectsRights)
 {
     QFile f(temp_.filePath("paticka.htm"));

@@ -70,6 +70,15 @@ QString boxText(QWidget *w)
 
 class TypedRoads : public tv::test::DemoWorld {
 protected:
+    // What the window said: both kinds of message box.
+    QList<tv::ui::UiCall> said() const
+    {
+        QList<tv::ui::UiCall> boxes;
+        for (const tv::ui::UiCall &c : ui_.calls())
+            if (c.kind == UiCallKind::MsgBox || c.kind == UiCallKind::MsgBoxPos)
+                boxes << c;
+        return boxes;
+    }
     void SetUp() override
     {
         DemoWorld::SetUp();
@@ -194,7 +203,7 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
                              : key == Key::Tab    ? Qt::Key_Tab
                                                   : Qt::Key_Return);
                 }
-                for (const tv::ui::UiCall &c : ui_.callsOf(UiCallKind::MsgBox))
+                for (const tv::ui::UiCall &c : said())
                     ADD_FAILURE() << "said: " << c.prompt.toStdString();
                 if (!last)
                     ASSERT_EQ(QApplication::focusWidget(), box(w, order[i + 1].name))
@@ -204,7 +213,7 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
             }
             if (row.commit)
                 row.commit(w);
-            for (const tv::ui::UiCall &c : ui_.callsOf(UiCallKind::MsgBox))
+            for (const tv::ui::UiCall &c : said())
                 ADD_FAILURE() << "said: " << c.prompt.toStdString();
             for (const Box &b : row.boxes) {
                 if (b.stored)
@@ -293,16 +302,16 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
                 ASSERT_TRUE(w && b && w->isVisible()) << "dropped: the window closed without saving";
                 EXPECT_TRUE(boxText(b).contains(typedBox.typed)) << boxText(b).toStdString();
             }
-            const QList<tv::ui::UiCall> said = ui_.callsOf(UiCallKind::MsgBox);
+            const QList<tv::ui::UiCall> asked = said();
             const bool savedByRoad = road == Road::OtherRow ? !row.commitOnOtherRow : stored == row.roadSaved;
             if (row.asksOnRoad && savedByRoad) {
                 // Saved at once (a road that settles the window first), or
                 // after the question.
-                ASSERT_LE(said.size(), 1);
-                for (const tv::ui::UiCall &c : said)
+                ASSERT_LE(asked.size(), 1);
+                for (const tv::ui::UiCall &c : asked)
                     EXPECT_EQ(c.buttons & 7, tv::ui::mb::YesNoCancel) << c.prompt.toStdString();
             } else {
-                for (const tv::ui::UiCall &c : said)
+                for (const tv::ui::UiCall &c : asked)
                     ADD_FAILURE() << "said: " << c.prompt.toStdString();
             }
             if (w)

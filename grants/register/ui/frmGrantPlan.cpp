@@ -18,6 +18,7 @@
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/UnsavedQuestion.h"
 #include "platform/ui/ValueWidth.h"
 
 #include <QCheckBox>
@@ -389,13 +390,8 @@ bool frmGrantPlan::settleTyped()
     if (settling_ || !grantTyped())
         return true;
     QScopedValueRollback guard(settling_, true);
-    const int answer = tv::ui::MsgBox(QStringLiteral("Změny GRANTu %1 nejsou uloženy. Uložit je?").arg(shownGrant_),
-                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("GRANTY"));
-    if (answer == tv::ui::vb::Cancel)
-        return false;
-    if (answer == tv::ui::vb::Yes)
-        return saveGrant() == SaveResult::Saved;
-    return true;
+    return tv::ui::settleUnsaved(QStringLiteral("Změny GRANTu %1 nejsou uloženy. Uložit je?").arg(shownGrant_),
+                                 QStringLiteral("GRANTY"), [this] { return saveGrant() == SaveResult::Saved; });
 }
 
 void frmGrantPlan::done(int result)

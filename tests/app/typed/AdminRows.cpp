@@ -70,6 +70,39 @@ const Add settings{{
     .closeButton = QStringLiteral("cmdOk(1)"),
 }};
 
+// A print parameter of the admin, as stored.
+std::function<QString(World &)> printParam(int number)
+{
+    return [number](World &world) {
+        return world.value(world.sys,
+                           QStringLiteral("SELECT param_%1 FROM sys_users_print WHERE login = 'admin'").arg(number));
+    };
+}
+
+// The print parameters are written by "Uložit" only: a road out with one
+// typed asks first.
+const Add printParameters{{
+    .name = QStringLiteral("Nastavení programu: parametry tisků"),
+    .sysTables = {QStringLiteral("sys_nastaveni"), QStringLiteral("sys_users_print")},
+    .open = openSettings,
+    .prepare = {},
+    .boxes =
+        {
+            {QStringLiteral("Text(10)"), QStringLiteral("3"), printParam(1), QStringLiteral("3")},
+            {QStringLiteral("Text(14)"), QStringLiteral("30"), printParam(2), QStringLiteral("30")},
+            {QStringLiteral("Text(7)"), QStringLiteral("2"), printParam(3), QStringLiteral("2")},
+            {QStringLiteral("Text(12)"), QStringLiteral("5"), printParam(4), QStringLiteral("5")},
+        },
+    .enterMoves = {},
+    .commit = [](QWidget *w) { userClick(w->findChild<QWidget *>(QStringLiteral("cmdOk(0)"))); },
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose},
+    .roadBox = 1,
+    .roadStored = printParam(2),
+    .roadSaved = QStringLiteral("30"),
+    .closeButton = QStringLiteral("cmdOk(1)"),
+    .asksOnRoad = true,
+}};
+
 QWidget *openUsers(World &world)
 {
     auto *w = new admin::ui::frmLoginUser;
