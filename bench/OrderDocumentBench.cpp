@@ -8,7 +8,7 @@
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
-#include "bench/OnePagePdfCheck.h"
+#include "bench/RunOnPdfCheck.h"
 #include "bench/PdfCheck.h"
 #include "platform/ProfileFile.h"
 #include "documents/OrderDocument.h"
@@ -123,8 +123,8 @@ void document(benchmark::State &state, qint64 nom)
 }
 
 // The PDF preview of order `nom` beside the read of its body. Each round's
-// PDF must be one sound page, its body cut with "…", reading the body's
-// first paragraph.
+// PDF must be sound, its body run on to numbered sheets, the first reading
+// the body's first paragraph.
 void pdfPreview(benchmark::State &state, qint64 nom)
 {
     orders();
@@ -144,7 +144,7 @@ void pdfPreview(benchmark::State &state, qint64 nom)
             [&] { body = readBody(nom); });
         if (!ran)
             break;
-        if (!outcome.ok() || !tv::bench::isCutOnePagePdf(outcome.file) || !tv::bench::pdfReads(outcome.file, kParagraph)
+        if (!outcome.ok() || !tv::bench::runOnPdfReads(outcome.file, kParagraph)
             || body < state.range(0) * kMB * 3 / 4) {
             state.SkipWithError("the PDF is wrong");
             break;

@@ -9,7 +9,7 @@
 // as a user's first one (memory given back before it).
 #include "bench/BenchFloor.h"
 #include "bench/CoreBenchMain.h"
-#include "bench/OnePagePdfCheck.h"
+#include "bench/RunOnPdfCheck.h"
 #include "bench/PdfCheck.h"
 #include "documents/HtmlDocument.h"
 #include "documents/HtmlToPlainText.h"
@@ -288,10 +288,12 @@ void englishPreview(benchmark::State &state, const QString &row, qsizetype minim
         outcome = tv::documents::writeOrderLetterPdfEn(file, record(),
                                                        tv::documents::orderPlainBody(text, QStringLiteral("4")), {});
     });
-    // A body longer than the page ends in "…" (empty cells print nothing);
+    // A body far longer than a page runs on to further sheets (empty cells
+    // print nothing);
     // the page reads `item`.
-    if (!outcome.ok() || (minimumSize > 0 ? QFile(file).size() < minimumSize : !tv::bench::isCutOnePagePdf(file))
-        || !tv::bench::pdfReads(file, item))
+    if (!outcome.ok()
+        || (minimumSize > 0 ? QFile(file).size() < minimumSize || !tv::bench::pdfReads(file, item)
+                            : !tv::bench::runOnPdfReads(file, item)))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }
@@ -321,7 +323,7 @@ void pdfPreview(benchmark::State &state, const QString &typ)
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
                                                            tv::documents::withoutBlankPairs(plain), {});
     });
-    if (!outcome.ok() || !tv::bench::isCutOnePagePdf(file) || !tv::bench::pdfReads(file, QStringLiteral("Aceton p.a.")))
+    if (!outcome.ok() || !tv::bench::runOnPdfReads(file, QStringLiteral("Aceton p.a.")))
         state.SkipWithError("the PDF was not written");
     setBytes(state, text.size());
 }

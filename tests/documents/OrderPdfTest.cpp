@@ -828,7 +828,7 @@ TEST_F(OrderPdfTest, CommandEdgeCases)
     // An orders folder ending in a separator.
     setting("NASTAVENI", "ZADANKY_SAVE", folder() + "/");
     EXPECT_EQ(orderPdfPath("0001/12122026"), folder() + "/0001-12122026.pdf");
-    EXPECT_EQ(orderPdfPath("../../x"), folder() + "/--x.pdf") << "\"..\" goes, the file stays in the folder";
+    EXPECT_EQ(orderPdfPath("../../x"), folder() + "/-..-x.pdf") << "no path part, the file stays in the folder";
 
     // No usable number: a message, no file, nothing opened.
     rec_.clear();
