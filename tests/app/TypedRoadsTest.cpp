@@ -305,11 +305,8 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             const QList<tv::ui::UiCall> asked = said();
             const bool savedByRoad = road == Road::OtherRow ? !row.commitOnOtherRow : stored == row.roadSaved;
             if (row.asksOnRoad && savedByRoad) {
-                // Saved at once (a road that settles the window first), or
-                // after the question.
-                ASSERT_LE(asked.size(), 1);
-                for (const tv::ui::UiCall &c : asked)
-                    EXPECT_EQ(c.buttons & 7, tv::ui::mb::YesNoCancel) << c.prompt.toStdString();
+                ASSERT_EQ(asked.size(), 1);
+                EXPECT_EQ(asked[0].buttons & 7, tv::ui::mb::YesNoCancel);
             } else {
                 for (const tv::ui::UiCall &c : asked)
                     ADD_FAILURE() << "said: " << c.prompt.toStdString();
