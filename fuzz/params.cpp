@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             numbers << itemNumber(item);
         const QString again = formParamText(numbers);
         fuzz::require(checkFormParam(again).isEmpty(), "a written form parameter string is refused", again);
-        // Written with 15 significant digits.
+        // Written with as many digits as a number needs to read back the same.
         const QStringList written = again.split(u'~');
         for (int i = 0; i < numbers.size(); ++i)
-            fuzz::require(itemNumber(written.value(i)) == QString::number(numbers.at(i), 'g', 15).toDouble(),
-                          "a written form number reads otherwise", again);
+            fuzz::require(itemNumber(written.value(i)) == numbers.at(i), "a written form number reads otherwise",
+                          again);
     }
     return 0;
 }
