@@ -271,8 +271,11 @@ TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
             QPushButton *panelClose = closeButton(content);
             ASSERT_TRUE(panelClose);
             const QWidget *panel = panelClose->window();
-            const QRect canvas(frame->mapToGlobal(QPoint(0, 0)), frame->size());
-            EXPECT_FALSE(panel->frameGeometry().intersects(canvas));
+            // Once the window's deferred layout rounds have run.
+            const auto canvas = [&] { return QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()); };
+            for (int round = 0; round < 50 && panel->frameGeometry().intersects(canvas()); ++round)
+                QApplication::processEvents();
+            EXPECT_FALSE(panel->frameGeometry().intersects(canvas()));
         }
 
         // The letterhead's two columns of boxes share the width alike.
