@@ -33,6 +33,10 @@ bool startsWithUtf8Bom(QByteArrayView bytes)
 WideEncoding wideEncoding(QByteArrayView start)
 {
     start = start.first(std::min(start.size(), kWideSample));
+    // A UTF-8 mark decides first: text with NUL characters written as UTF-8
+    // may have its NUL bytes in the pattern of UTF-16.
+    if (startsWithUtf8Bom(start))
+        return WideEncoding::None;
     if (start.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || start.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
         return WideEncoding::Utf32;
     if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))

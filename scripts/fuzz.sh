@@ -7,11 +7,15 @@
 #                                       given time each (default 60 s)
 #   scripts/fuzz.sh --check             builds every target and runs each once
 #                                       over its seed inputs
-#   scripts/fuzz.sh --ci [seconds]      --check, then every target for the
-#                                       given time (default 60 s), as many at
-#                                       once as there are cores (what CI does)
-# A run keeps the inputs it found in build-fuzz/corpus/<target>/ and a
-# failing input in build-fuzz/artifacts/<target>/; --ci names it and fails.
+#   scripts/fuzz.sh --ci                --check, then every target for the
+#                                       number of inputs fuzz/ci-runs gives it,
+#                                       from its seeds alone with a fixed
+#                                       random seed (the same inputs on every
+#                                       run), as many at once as there are
+#                                       cores (what CI does)
+# A timed run keeps the inputs it found in build-fuzz/corpus/<target>/; a
+# failing input goes to build-fuzz/artifacts/<target>/; --ci names it and
+# fails. Timed runs find new faults; keep each failing input as a seed.
 # TARVIDO_JOBS limits the parallel jobs of the build and of --ci.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,6 +37,8 @@ build() {
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
+# Qt's hashes in one order on every run: a fixed seed then tries the same inputs.
+export QT_HASH_SEED=0
 
 check_seeds() {
   for t in $(targets); do
@@ -43,22 +49,40 @@ check_seeds() {
   echo "fuzz targets: $(targets | wc -l) built, seeds pass"
 }
 
-# fuzz <target> <seconds> [libFuzzer output redirections...]: one run for a
-# time, from the seeds and what earlier runs found.
-fuzz() {
-  local t=$1 seconds=$2 extra
-  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
+# limits <target>: the input size and time limits of its runs.
+limits() {
   # Inputs of up to 1 MB from the first run on (a stored text may be that
   # long and more), and a time limit per input that a pass over the whole
   # text per character or per tag exceeds: one pass over 1 MB takes well
   # under a second even with the sanitizers. The binary readers (pictures,
   # archives) unpack and keep the general limit.
-  case "$t" in
-    bmp|zip) extra=(-max_len=1048576 -timeout=10) ;;
-    *) extra=(-max_len=1048576 -len_control=0 -timeout=5) ;;
+  case "$1" in
+    bmp|zip) echo -max_len=1048576 -timeout=10 ;;
+    *) echo -max_len=1048576 -len_control=0 -timeout=5 ;;
   esac
+}
+
+# fuzz <target> <seconds>: one run for a time, from the seeds and what
+# earlier runs found.
+fuzz() {
+  local t=$1 seconds=$2
+  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
+  # shellcheck disable=SC2046
   "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-    "${extra[@]}" -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
+    $(limits "$t") -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
+}
+
+# fuzz_fixed <target>: the CI run, the inputs fixed by its seed; a loaded
+# machine ends it after ten minutes, trying fewer of the same inputs.
+fuzz_fixed() {
+  local t=$1 runs
+  runs=$(awk -v t="$t" '$1 == t { print $2 }' "$ROOT/fuzz/ci-runs")
+  [ -n "$runs" ] || { echo "fuzz/ci-runs has no line for $t" >&2; return 1; }
+  rm -rf "$BUILD/corpus-ci/$t"
+  mkdir -p "$BUILD/corpus-ci/$t" "$BUILD/artifacts/$t"
+  # shellcheck disable=SC2046
+  "$BUILD/fuzz/fuzz_$t" -seed=1 -runs="$runs" -max_total_time=600 -rss_limit_mb=2048 -print_final_stats=1 \
+    $(limits "$t") -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus-ci/$t" "$SEEDS/$t"
 }
 
 case "${1:-}" in
@@ -68,7 +92,6 @@ case "${1:-}" in
   exit 0
   ;;
 --ci)
-  seconds="${2:-60}"
   build fuzz_targets
   check_seeds
   parallel="${TARVIDO_JOBS:-$(nproc)}"
@@ -76,7 +99,7 @@ case "${1:-}" in
   rm -f "$BUILD"/fuzz/*.failed
   for t in $(targets); do
     while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
-    ( fuzz "$t" "$seconds" >"$BUILD/fuzz/$t.run.log" 2>&1 || touch "$BUILD/fuzz/$t.failed" ) &
+    ( fuzz_fixed "$t" >"$BUILD/fuzz/$t.run.log" 2>&1 || touch "$BUILD/fuzz/$t.failed" ) &
   done
   wait
   failed=0
@@ -89,7 +112,7 @@ case "${1:-}" in
     [ -n "$input" ] && echo "  once mended, keep it as a seed: cp '$input' fuzz/corpus/$t/" >&2
   done
   [ "$failed" = 0 ] || exit 1
-  echo "fuzz targets: $(targets | wc -l) run for $seconds s each, $parallel at once, in $(( $(date +%s) - started )) s: no failure"
+  echo "fuzz targets: $(targets | wc -l) run over their fixed inputs, $parallel at once, in $(( $(date +%s) - started )) s: no failure"
   exit 0
   ;;
 esac

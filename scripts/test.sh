@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, builds the fuzz targets and runs each
-# over its seed inputs and then for a time (scripts/fuzz.sh --ci,
-# TARVIDO_FUZZ_SECONDS each, default 60), starts one private database server
+# over its seed inputs and then over the fixed inputs of fuzz/ci-runs
+# (scripts/fuzz.sh --ci), starts one private database server
 # for the whole run and runs every test (ctest), stops the server, and runs
 # the readers' tests under AddressSanitizer (scripts/asan.sh). With
 # arguments (a part of the tests) the fuzz targets only run over their seeds
@@ -16,7 +16,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
 if [ $# -eq 0 ]; then
-  bash "$ROOT/scripts/fuzz.sh" --ci "${TARVIDO_FUZZ_SECONDS:-60}"
+  bash "$ROOT/scripts/fuzz.sh" --ci
 else
   bash "$ROOT/scripts/fuzz.sh" --check
 fi

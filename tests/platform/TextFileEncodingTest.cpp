@@ -114,6 +114,11 @@ TEST(TextFileEncoding, OneDecisionPerFileOnBothSides)
                   Encoding::Cp1250, Refusal::Mixed, Refusal::None, QStringLiteral("Spotřeba\nSpotĹ™eba")}
           << Case{"a byte windows-1250 leaves undefined", "K\x81n \xE8", Encoding::Cp1250, Refusal::Undefined,
                   Refusal::None, QStringLiteral("K\u0081n č")};
+    // NUL characters in windows-1250 text, written back as UTF-8: the mark
+    // decides, whatever the NUL bytes' pattern.
+    const QByteArray nuls("\xFF\x02\xA9\0F\0O\0R\0M\0U\0\xED\0" "1\r\0\n\0", 21);
+    cases << Case{"NUL characters between letters", nuls, Encoding::Cp1250, Refusal::None, Refusal::None,
+                  text::decode(nuls, Encoding::Cp1250)};
     for (const Case &c : cases) {
         const text::TextBytes b = check(c.bytes);
         EXPECT_EQ(text::wideEncoding(c.bytes), text::WideEncoding::None) << c.what;
