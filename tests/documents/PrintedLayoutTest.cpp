@@ -90,6 +90,47 @@ QString limitBody(const Kind &kind, qsizetype n, bool blanks)
     return html;
 }
 
+// A normal day's order: catalogue numbers of 6-14 characters, items of
+// real names.
+const char *const kCatalogue[] = {"179124", "A-1000-500G", "HPLC-34850-25L", "E7023-1L", "P4417-100TAB", "S9888"};
+const char *const kNames[] = {"Aceton p.a., ACS reagent", "Ethanol absolutní", "Acetonitril pro HPLC",
+                              "Kyselina chlorovodíková 35 %", "Fosfátový pufr, tablety", "Chlorid sodný"};
+
+QString itemName(int i)
+{
+    return QString::fromUtf8(kNames[i % 6]);
+}
+
+QString itemCatalogue(int i)
+{
+    return QString::fromLatin1(kCatalogue[i % 6]);
+}
+
+QString itemQuantity(int i)
+{
+    return QString::number(i % 9 + 1) + " ks";
+}
+
+// The order's own text: its items, one paragraph each, CR LF between them,
+// in <html><body>.
+QString dayBody(const Kind &kind, int items)
+{
+    if (QByteArray(kind.typ) == "4") {
+        QString html = "<html>\r\n<body>\r\n<p>Dear Sir,</p>\r\n<table>\r\n<tr><td>Material</td><td>Quantity</td>"
+                       "<td>Cat.number</td></tr>\r\n";
+        for (int i = 0; i < items; ++i)
+            html += "<tr><td>" + itemName(i) + "</td><td>" + itemQuantity(i) + "</td><td>" + itemCatalogue(i)
+                    + "</td></tr>\r\n";
+        return html + "</table>\r\n<p>Best regards</p>\r\n<p>Ing. Jana Malá</p>\r\n</body>\r\n</html>\r\n";
+    }
+    QString html = "<html>\r\n<body>\r\n<p>Objednáváme u Vás:</p>\r\n";
+    for (int i = 0; i < items; ++i)
+        html += "<p>" + QString::number(i + 1) + ". " + itemName(i) + " (" + itemCatalogue(i) + "), " + itemQuantity(i)
+                + "</p>\r\n";
+    return html + "<p>S pozdravem</p>\r\n<p>Ing. Jana Malá</p>\r\n</body>\r\n</html>\r\n";
+}
+
+
 class PrintedLayoutTest : public tv::test::DocumentsFixture {
 protected:
     void SetUp() override
@@ -196,6 +237,22 @@ protected:
         return recorder.texts;
     }
 
+    // One row of the table: a document kind and its order's values, body
+    // and footer, under the institute's phones and e-mail. A normal day's
+    // row names the phrases that print whole and the sheets the content
+    // takes; a row at the limits has none and is checked for its boxes.
+    struct PrintCase {
+        const Kind *kind = nullptr;
+        QString name;
+        QHash<QString, QString> values;
+        QString body, footer;
+        QString phones = "+420 220 183 111", email = "objednavky@ustav.cas.cz";
+        QStringList phrases;
+        int sheets = 0;
+    };
+    static std::vector<PrintCase> dayCases();
+    std::vector<PrintCase> limitCases() const;
+
     QHash<QString, Limit> limits_;
     int orders_ = 0;
     QString lastFile_; // the file render wrote last
@@ -212,169 +269,147 @@ const QStringList kPrinted{"Cis_obj", "GRANT", "Firma", "Pobocka", "Adres", "PSC
 // limit of its TEXT column.
 constexpr qsizetype kLongBody = 64 * 1024;
 
-} // namespace
-
-TEST_F(PrintedLayoutTest, EveryFieldAtItsLimitKeepsToItsBox)
+// A normal day (an institute e-mail of 20-30 characters, two phone numbers,
+// catalogue numbers of 6-14 characters, 3-40 items, a note of several
+// lines, a body stored with CR LF between its paragraphs, a 5-line address).
+std::vector<PrintedLayoutTest::PrintCase> PrintedLayoutTest::dayCases()
 {
-    const QString footer = "<table><tr><td>Schválil:</td><td>Petr Veselý</td></tr></table><p>Druhý řádek<o:p></o:p></p>";
-    for (const Kind &kind : kKinds) {
-        SCOPED_TRACE(kind.what);
-        render(kind, realistic(), kind.body ? realisticBody(kind) : QString(), footer, "realistic");
-        // Realistic lengths that take a second line.
-        QHash<QString, QString> wrapped = realistic();
-        wrapped["LineRec9"] = "Ing. Jana Malá-Nováková, Ph.D., MBA";
-        wrapped["Poc9"] = "+420 220 183 111, +420 220 183 112";
-        render(kind, wrapped, kind.body ? realisticBody(kind) : QString(), footer, "wrapped");
-        for (const bool blanks : {true, false}) {
-            const QString how = blanks ? "blanks" : "noblanks";
-            // All at once.
-            QHash<QString, QString> all;
-            for (const QString &column : kPrinted)
-                all[column] = atLimit(column, blanks);
-            render(kind, all, kind.body ? limitBody(kind, kLongBody, blanks) : QString(),
-                   "<p>" + tv::test::czechFiller(60000, blanks) + "</p>", "all-" + how);
-            // One at a time, the others realistic.
-            for (const QString &column : kPrinted) {
-                QHash<QString, QString> one = realistic();
-                one[column] = atLimit(column, blanks);
-                render(kind, one, kind.body ? realisticBody(kind) : QString(), footer, column + "-" + how);
-            }
-            if (kind.body)
-                render(kind, realistic(), limitBody(kind, kLongBody, blanks), footer, "body-" + how);
-            else
-                render(kind, realistic(), QString(), "<p>" + tv::test::czechFiller(60000, blanks) + "</p>", "footer-" + how);
-        }
-    }
-}
-
-namespace {
-
-// A normal day's order: an institute e-mail of 20-30 characters, two phone
-// numbers, catalogue numbers of 6-14 characters, 3-40 items, a note of 3-6
-// lines, a body stored with CR LF between its paragraphs, a 3-5 line
-// address; the sheets it takes.
-struct Day {
-    const char *what;
-    int items;
-    const char *email;
-    int sheets;
-};
-
-const char *const kCatalogue[] = {"179124", "A-1000-500G", "HPLC-34850-25L", "E7023-1L", "P4417-100TAB", "S9888"};
-const char *const kNames[] = {"Aceton p.a., ACS reagent", "Ethanol absolutní", "Acetonitril pro HPLC",
-                              "Kyselina chlorovodíková 35 %", "Fosfátový pufr, tablety", "Chlorid sodný"};
-
-QString itemName(int i)
-{
-    return QString::fromUtf8(kNames[i % 6]);
-}
-
-QString itemCatalogue(int i)
-{
-    return QString::fromLatin1(kCatalogue[i % 6]);
-}
-
-QString itemQuantity(int i)
-{
-    return QString::number(i % 9 + 1) + " ks";
-}
-
-// The order's own text: its items, one paragraph each, CR LF between them,
-// in <html><body>.
-QString dayBody(const Kind &kind, int items)
-{
-    if (QByteArray(kind.typ) == "4") {
-        QString html = "<html>\r\n<body>\r\n<p>Dear Sir,</p>\r\n<table>\r\n<tr><td>Material</td><td>Quantity</td>"
-                       "<td>Cat.number</td></tr>\r\n";
-        for (int i = 0; i < items; ++i)
-            html += "<tr><td>" + itemName(i) + "</td><td>" + itemQuantity(i) + "</td><td>" + itemCatalogue(i)
-                    + "</td></tr>\r\n";
-        return html + "</table>\r\n<p>Best regards</p>\r\n<p>Ing. Jana Malá</p>\r\n</body>\r\n</html>\r\n";
-    }
-    QString html = "<html>\r\n<body>\r\n<p>Objednáváme u Vás:</p>\r\n";
-    for (int i = 0; i < items; ++i)
-        html += "<p>" + QString::number(i + 1) + ". " + itemName(i) + " (" + itemCatalogue(i) + "), " + itemQuantity(i)
-                + "</p>\r\n";
-    return html + "<p>S pozdravem</p>\r\n<p>Ing. Jana Malá</p>\r\n</body>\r\n</html>\r\n";
-}
-
-} // namespace
-
-// Ordinary values of a normal day print every word whole on one line,
-// without "…", on the sheets the content needs; read back from the file.
-TEST_F(PrintedLayoutTest, OrdinaryValuesPrintWhole)
-{
-    const QString phones = "+420 541 123 456, 777 123 456";
-    setting("ORGANIZACE", "TELEFON", phones);
     const struct {
         const Kind &kind;
-        Day day;
-    } cases[] = {
-        {kKinds[0], {"3 items", 3, "objednavky@ustav.cas.cz", 1}},
-        {kKinds[0], {"8 items", 8, "objednavky.chemie@ustav.cas.cz", 1}},
-        {kKinds[1], {"8 items", 8, "nakup@biologie.cas.cz", 1}},
-        {kKinds[2], {"7 items", 7, "objednavky.chemie@ustav.cas.cz", 1}},
-        {kKinds[3], {"3 items", 3, "nakup@biologie.cas.cz", 1}},
-        {kKinds[3], {"20 items", 20, "objednavky@ustav.cas.cz", 1}},
-        {kKinds[3], {"30 items", 30, "objednavky.chemie@ustav.cas.cz", 2}},
-        {kKinds[3], {"40 items", 40, "objednavky.chemie@ustav.cas.cz", 2}},
-        {kKinds[4], {"3 items", 3, "objednavky.chemie@ustav.cas.cz", 1}},
-        {kKinds[4], {"40 items", 40, "nakup@biologie.cas.cz", 1}},
-        {kKinds[5], {"3 items", 3, "objednavky@ustav.cas.cz", 1}},
-        {kKinds[5], {"40 items", 40, "objednavky.chemie@ustav.cas.cz", 1}},
+        const char *what;
+        int items;
+        const char *email;
+        int sheets;
+    } days[] = {
+        {kKinds[0], "3 items", 3, "objednavky@ustav.cas.cz", 1},
+        {kKinds[0], "8 items", 8, "objednavky.chemie@ustav.cas.cz", 1},
+        {kKinds[1], "8 items", 8, "nakup@biologie.cas.cz", 1},
+        {kKinds[2], "7 items", 7, "objednavky.chemie@ustav.cas.cz", 1},
+        {kKinds[3], "3 items", 3, "nakup@biologie.cas.cz", 1},
+        {kKinds[3], "20 items", 20, "objednavky@ustav.cas.cz", 1},
+        {kKinds[3], "30 items", 30, "objednavky.chemie@ustav.cas.cz", 2},
+        {kKinds[3], "40 items", 40, "objednavky.chemie@ustav.cas.cz", 2},
+        {kKinds[4], "3 items", 3, "objednavky.chemie@ustav.cas.cz", 1},
+        {kKinds[4], "40 items", 40, "nakup@biologie.cas.cz", 1},
+        {kKinds[5], "3 items", 3, "objednavky@ustav.cas.cz", 1},
+        {kKinds[5], "40 items", 40, "objednavky.chemie@ustav.cas.cz", 1},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.kind.what) + ", " + c.day.what);
-        setting("ORGANIZACE", "EMAIL", c.day.email);
-        const bool letter = QByteArray(c.kind.typ) == "3" || QByteArray(c.kind.typ) == "4";
-        QHash<QString, QString> values = realistic();
-        values["Text1"] = "Dodat do 14 dnů na recepci budovy B, 2. patro, v pracovní dny od 8 do 14 hodin. Faktura na "
-                          "adresu ústavu, uveďte číslo objednávky 0123/15122026 a číslo grantu GA23-04567S. Zboží s "
-                          "nebezpečnými vlastnostmi dodejte s bezpečnostními listy v českém jazyce; kontaktní osoba "
-                          "Ing. Jana Malá, telefon 777 123 456.";
-        QStringList phrases;
+    std::vector<PrintCase> cases;
+    for (const auto &d : days) {
+        const Kind &kind = d.kind;
+        PrintCase c{&kind, QString("day-") + d.what};
+        c.phones = "+420 541 123 456, 777 123 456";
+        c.email = d.email;
+        c.sheets = d.sheets;
+        const bool letter = QByteArray(kind.typ) == "3" || QByteArray(kind.typ) == "4";
+        c.values = realistic();
+        c.values["Text1"] = "Dodat do 14 dnů na recepci budovy B, 2. patro, v pracovní dny od 8 do 14 hodin. Faktura na "
+                            "adresu ústavu, uveďte číslo objednávky 0123/15122026 a číslo grantu GA23-04567S. Zboží s "
+                            "nebezpečnými vlastnostmi dodejte s bezpečnostními listy v českém jazyce; kontaktní osoba "
+                            "Ing. Jana Malá, telefon 777 123 456.";
         if (letter) {
             // The letters' address: LineRec1..5.
             const QStringList address{"Sigma-Aldrich, spol. s r.o.", "Oddělení prodeje", "Na Hřebenech II 1718/10",
                                       "140 00 Praha 4", "Česká republika"};
             for (int i = 0; i < 5; ++i)
-                values["LineRec" + QString::number(i + 1)] = address.at(i);
-            phrases << address;
-            values["LineRec10"] = c.day.email;
+                c.values["LineRec" + QString::number(i + 1)] = address.at(i);
+            c.phrases << address;
+            c.values["LineRec10"] = d.email;
         } else {
             for (int i = 0; i < 8; ++i) {
                 const QString n = QString::number(i + 1);
-                if (i < c.day.items) {
-                    values["LineRec" + n] = itemName(i) + " (" + itemCatalogue(i) + ")#100,00#ks";
-                    values["Poc" + n] = QString::number(i + 1);
-                    if (!(QByteArray(c.kind.typ) == "5" && i == 0) && !c.kind.body)
-                        phrases << itemName(i) << itemCatalogue(i);
+                if (i < d.items) {
+                    c.values["LineRec" + n] = itemName(i) + " (" + itemCatalogue(i) + ")#100,00#ks";
+                    c.values["Poc" + n] = QString::number(i + 1);
+                    if (!(QByteArray(kind.typ) == "5" && i == 0) && !kind.body)
+                        c.phrases << itemName(i) << itemCatalogue(i);
                 } else {
-                    values.remove("LineRec" + n);
-                    values.remove("Poc" + n);
+                    c.values.remove("LineRec" + n);
+                    c.values.remove("Poc" + n);
                 }
             }
-            phrases << "Sigma-Aldrich, spol. s r.o." << "Na Hřebenech II 1718/10" << "140 00 Praha 4 - Nusle"
-                    << "+420 246 003 200" << "GA23-04567S" << "3 750,00 Kč" << "0123/15122026";
-            if (QByteArray(c.kind.typFormulara) == "false")
-                phrases << "CZ60461373";
+            c.phrases << "Sigma-Aldrich, spol. s r.o." << "Na Hřebenech II 1718/10" << "140 00 Praha 4 - Nusle"
+                      << "+420 246 003 200" << "GA23-04567S" << "3 750,00 Kč" << "0123/15122026";
+            if (QByteArray(kind.typFormulara) == "false")
+                c.phrases << "CZ60461373";
         }
-        if (QByteArray(c.kind.typ) != "4")
-            phrases << c.day.email << "+420 541 123 456," << "777 123 456";
+        if (QByteArray(kind.typ) != "4")
+            c.phrases << d.email << "+420 541 123 456," << "777 123 456";
         if (!letter)
-            phrases << "0123/15122026" << "GA23-04567S"; // the note's
-        if (c.kind.body) {
-            for (int i = 0; i < c.day.items; ++i)
-                phrases << itemName(i) << itemCatalogue(i);
-            phrases << (QByteArray(c.kind.typ) == "4" ? "Best regards" : "S pozdravem") << "Ing. Jana Malá";
+            c.phrases << "0123/15122026" << "GA23-04567S"; // the note's
+        if (kind.body) {
+            for (int i = 0; i < d.items; ++i)
+                c.phrases << itemName(i) << itemCatalogue(i);
+            c.phrases << (QByteArray(kind.typ) == "4" ? "Best regards" : "S pozdravem") << "Ing. Jana Malá";
+            c.body = dayBody(kind, d.items);
         }
-        const QList<PlacedText> texts =
-            render(c.kind, values, c.kind.body ? dayBody(c.kind, c.day.items) : QString(),
-                   "<table><tr><td>Schválil:</td><td>Petr Veselý</td></tr></table>", QString("day-") + c.day.what);
-        const QString file = lastFile_;
-        for (const QString &fault : tv::test::wholeFaults(file, phrases, c.day.sheets))
+        c.footer = "<table><tr><td>Schválil:</td><td>Petr Veselý</td></tr></table>";
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// Every printed column at its limit, with and without blanks, alone (the
+// others realistic) and all at once; 64 KB bodies and footers; realistic
+// values that take a second line.
+std::vector<PrintedLayoutTest::PrintCase> PrintedLayoutTest::limitCases() const
+{
+    const QString footer = "<table><tr><td>Schválil:</td><td>Petr Veselý</td></tr></table><p>Druhý řádek<o:p></o:p></p>";
+    std::vector<PrintCase> cases;
+    for (const Kind &kind : kKinds) {
+        const auto add = [&](const QString &name, const QHash<QString, QString> &values, const QString &body,
+                             const QString &foot) {
+            PrintCase c{&kind, name, values, body, foot};
+            cases.push_back(c);
+        };
+        const QString body = kind.body ? realisticBody(kind) : QString();
+        add("realistic", realistic(), body, footer);
+        QHash<QString, QString> wrapped = realistic();
+        wrapped["LineRec9"] = "Ing. Jana Malá-Nováková, Ph.D., MBA";
+        wrapped["Poc9"] = "+420 220 183 111, +420 220 183 112";
+        add("wrapped", wrapped, body, footer);
+        for (const bool blanks : {true, false}) {
+            const QString how = blanks ? "blanks" : "noblanks";
+            QHash<QString, QString> all;
+            for (const QString &column : kPrinted)
+                all[column] = atLimit(column, blanks);
+            add("all-" + how, all, kind.body ? limitBody(kind, kLongBody, blanks) : QString(),
+                "<p>" + tv::test::czechFiller(60000, blanks) + "</p>");
+            for (const QString &column : kPrinted) {
+                QHash<QString, QString> one = realistic();
+                one[column] = atLimit(column, blanks);
+                add(column + "-" + how, one, body, footer);
+            }
+            if (kind.body)
+                add("body-" + how, realistic(), limitBody(kind, kLongBody, blanks), footer);
+            else
+                add("footer-" + how, realistic(), QString(), "<p>" + tv::test::czechFiller(60000, blanks) + "</p>");
+        }
+    }
+    return cases;
+}
+
+} // namespace
+
+// One table over every kind of order document: a normal day's values print
+// every word whole on one line, without "…", on the sheets the content
+// needs, never below the documents' smallest type (read back from the file);
+// at the limits every text keeps to its box and the sheet (checked by
+// render for every row).
+TEST_F(PrintedLayoutTest, OrdinaryValuesPrintWholeAndTheLimitsKeepToTheirBoxes)
+{
+    std::vector<PrintCase> cases = dayCases();
+    for (PrintCase &c : limitCases())
+        cases.push_back(std::move(c));
+    for (const PrintCase &c : cases) {
+        SCOPED_TRACE(std::string(c.kind->what) + ", " + c.name.toStdString());
+        setting("ORGANIZACE", "TELEFON", c.phones);
+        setting("ORGANIZACE", "EMAIL", c.email);
+        const QList<PlacedText> texts = render(*c.kind, c.values, c.body, c.footer, c.name);
+        if (c.phrases.isEmpty())
+            continue;
+        for (const QString &fault : tv::test::wholeFaults(lastFile_, c.phrases, c.sheets))
             ADD_FAILURE() << fault.toStdString();
-        // Nothing placed below the smallest type of the documents.
         for (const PlacedText &t : texts)
             EXPECT_GE(t.size, 6) << t.text.toStdString();
     }
