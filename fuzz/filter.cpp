@@ -91,8 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const db::DbError &) {
     }
 
-    fuzz::require(db::LikePattern(expr).matches(text) == likeReference(expr, text), "LIKE differs",
-                      [&] { return expr + u'|' + text; });
+    // The table takes pattern × text steps: compared where that stays
+    // within the time an input has; the matcher runs on every input.
+    const bool like = db::LikePattern(expr).matches(text);
+    if (expr.size() * (text.size() + 1) <= 4'000'000)
+        fuzz::require(like == likeReference(expr, text), "LIKE differs", [&] { return expr + u'|' + text; });
     fuzz::require(db::textEquals(expr, text) == (db::collationKey(expr) == db::collationKey(text)),
                   "text equality differs from the ordering key", [&] { return expr + u'|' + text; });
     return 0;
