@@ -235,11 +235,8 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
              return t.orderedReport(items, "objednano");
          },
          QStringList{"Poz.", "Z B O Ž I", "ZAÚČTOVÁNO", "31,25", "1 030,00", "100/2026", "111/2026", "TM04000012",
-                     "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "Všeho objednáno:"},
-         1,
-         // Its twelve columns' headings ask for more than the sheet's width:
-         // the browser prints it shrunk, at about 5.5 pt.
-         false},
+                     "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "(RN-M-100)", "Všeho objednáno:"},
+         1},
         {"store issue report, 12 items",
          [&](PrintedPagesTest &t) { return t.issueReport(issues, "vydano"); },
          QStringList{"Poz.", "MNOŽSTVÍ", "ZBOŽI (KATALOGOVÉ ČÍSLO)", "10.", "12.", "12.03.2026", "Jana Nováková",
