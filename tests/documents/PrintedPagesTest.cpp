@@ -7,6 +7,7 @@
 #include "tests/documents/BrowserPrint.h"
 #include "tests/documents/DocumentsFixture.h"
 
+#include "documents/DrawingReport.h"
 #include "documents/GrantListReport.h"
 #include "documents/HtmlDocument.h"
 #include "documents/OrderDocument.h"
@@ -144,6 +145,15 @@ public:
         return path;
     }
 
+    QString drawingReportFile(const QList<DrawingOrder> &orders, const QString &name)
+    {
+        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".html");
+        drawingReport({QStringLiteral("TM04000012"), QStringLiteral("1 250 000,00"), QStringLiteral("doc. Ing. Jana Nováková, Ph.D.")},
+                      orders)
+            .writeTo(path);
+        return path;
+    }
+
     QString grantList(const QList<GrantListRow> &rows, const QString &name)
     {
         const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".html");
@@ -181,6 +191,26 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
     for (int i = 0; i < 8; ++i)
         grants.append({QStringLiteral("TM0400001%1").arg(i), "1 250 000,00", "1 000 000,00", "312 450,50",
                        "doc. Ing. Jana Nováková, Ph.D.", "2231"});
+
+    // The grant's orders of a normal day as the drawing report reads them:
+    // the six goods, each with two more lines.
+    QList<DrawingOrder> drawn;
+    for (int n = 0; n < 12; ++n) {
+        const Goods &g = kGoods[n / 2];
+        DrawingOrder o{QStringLiteral("%1/2026").arg(100 + n), "12.03.2026 10:15:00", "TM04000012",
+                       "Sigma-Aldrich spol. s r.o.", "Katalog 2026", "1 030,00", "1", "1 030,00#1 030,00#sklad", {}, {}, {}};
+        o.lineRec[0] = QStringLiteral("%1 (%2)#%3#%4").arg(QString::fromUtf8(g.name), QString::fromUtf8(g.catalogue),
+                                                          QString::fromUtf8(g.price), QString::fromUtf8(g.unit));
+        o.poc[0] = n % 2 ? "2" : "1";
+        o.lineRec[1] = "Papír kancelářský A4 (P-500)#89,00#bal";
+        o.poc[1] = "10";
+        o.lineRec[2] = "Toner HP 85A (CE285A)#1 250,00#ks";
+        o.poc[2] = "1";
+        drawn.append(o);
+    }
+    DrawingOrder drawnAtLimit{kLimit.left(50), kLimit.left(50), kLimit, kLimit, kLimit, kLimit, "1", kLimit, {}, {}, {}};
+    drawnAtLimit.lineRec[0] = kLimit.left(200) + "#31,25#l";
+    drawnAtLimit.poc[0] = kLimit.left(50);
 
     const QList<Document> documents{
         {"requisition, 3 items",
@@ -244,6 +274,10 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          1},
         {"grant list, 8 grants", [&](PrintedPagesTest &t) { return t.grantList(grants, "granty"); },
          QStringList{"TM04000010", "TM04000017", "1 250 000,00", "312 450,50", "01.01.2026", "31.03.2026"}, 1},
+        {"drawing report, 12 orders of 3 items", [&](PrintedPagesTest &t) { return t.drawingReportFile(drawn, "cerpani"); },
+         QStringList{"Sigma-Aldrich", "(A-1000-500G)", "(RN-M-100)", "(1.06007.2500)", "(CE285A)",
+                     "1 030,00", "1 250,00", "12.03.2026", "100/2026", "111/2026", "1 250 000,00", "P R O D U K T"},
+         3},
 
         {"requisition at the limits",
          [](PrintedPagesTest &t) {
@@ -268,6 +302,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          [](PrintedPagesTest &t) {
              return t.issueReport({{kLimit, kLimit, kLimit, kLimit, kLimit, kLimit}}, "vydano-limit");
          }},
+        {"drawing report at the limits", [&](PrintedPagesTest &t) { return t.drawingReportFile({drawnAtLimit}, "cerpani-limit"); }},
         {"grant list at the limits",
          [](PrintedPagesTest &t) {
              return t.grantList({{kLimit, "1 250 000,00", "1 000 000,00", "312 450,50", kLimit, kLimit}}, "granty-limit");
