@@ -7,10 +7,13 @@
 #include "tests/documents/BrowserPrint.h"
 #include "tests/documents/DocumentsFixture.h"
 
+#include "documents/AllGroupsReport.h"
+#include "documents/BuildObjLJ.h"
 #include "documents/DrawingReport.h"
 #include "documents/GrantListReport.h"
 #include "documents/HtmlDocument.h"
 #include "documents/OrderDocument.h"
+#include "documents/TransactionsList.h"
 #include "platform/Cp1250.h"
 #include "store/IssueReport.h"
 #include "store/OrderedReport.h"
@@ -154,6 +157,14 @@ public:
         return path;
     }
 
+    // `lines` written as a page of its own.
+    QString page(const HtmlLines &lines, const QString &name)
+    {
+        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".html");
+        lines.writeTo(path);
+        return path;
+    }
+
     QString grantList(const QList<GrantListRow> &rows, const QString &name)
     {
         const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".html");
@@ -211,6 +222,22 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
     DrawingOrder drawnAtLimit{kLimit.left(50), kLimit.left(50), kLimit, kLimit, kLimit, kLimit, "1", kLimit, {}, {}, {}};
     drawnAtLimit.lineRec[0] = kLimit.left(200) + "#31,25#l";
     drawnAtLimit.poc[0] = kLimit.left(50);
+
+    // Three grants of five account groups each, and the postings of one group.
+    QList<BudgetGrant> budgetGrants;
+    QList<BudgetGroup> budgetGroups;
+    for (int g = 0; g < 3; ++g) {
+        const QString grant = QStringLiteral("TM0400001%1").arg(g);
+        budgetGrants.append({grant, "1 250 000,00", "Nové metody stanovení reziduí pesticidů v potravinách"});
+        for (const char *group : {"Materiál a chemikálie", "Drobný hmotný majetek", "Cestovné", "Služby", "Osobní náklady"})
+            budgetGroups.append({grant, QString::fromUtf8(group), "250 000,00", "112 450,50", "137 549,50", "44,98"});
+    }
+    QList<ListPosting> postings;
+    for (int i = 0; i < 12; ++i)
+        postings.append({QStringLiteral("%1.03.2026").arg(10 + i, 2, 10, QLatin1Char('0')), QStringLiteral("FV-2026-0%1").arg(410 + i),
+                         "Sigma-Aldrich spol. s r.o., chemikálie (A-1000-500G)", "1 030,00", "501300", "MD"});
+    const QString postingsRecord = "TM04000012~Materiál a chemikálie~250 000,00~137 549,50~44,98~112 450,50~"
+                                   "Nové metody stanovení reziduí pesticidů~501,502~1 250 000,00";
 
     const QList<Document> documents{
         {"requisition, 3 items",
@@ -274,6 +301,17 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          1},
         {"grant list, 8 grants", [&](PrintedPagesTest &t) { return t.grantList(grants, "granty"); },
          QStringList{"TM04000010", "TM04000017", "1 250 000,00", "312 450,50", "01.01.2026", "31.03.2026"}, 1},
+        {"account groups of three grants",
+         [&](PrintedPagesTest &t) { return t.page(allGroupsReport(budgetGrants, budgetGroups, "2"), "skupiny"); },
+         QStringList{"TM04000010", "Materiál a chemikálie", "250 000,00", "112 450,50", "137 549,50", "44,98"}, 1},
+        {"postings of a group, 12 postings",
+         [&](PrintedPagesTest &t) {
+             BuildObjLJ builder;
+             return t.page(generatorList(builder, postingsRecord, postings, 3, false, "2"), "pohyby");
+         },
+         QStringList{"TM04000012", "FV-2026-0410", "FV-2026-0421", "10.03.2026", "(A-1000-500G)", "1 030,00",
+                     "250 000,00"},
+         1},
         {"drawing report, 12 orders of 3 items", [&](PrintedPagesTest &t) { return t.drawingReportFile(drawn, "cerpani"); },
          QStringList{"Sigma-Aldrich", "(A-1000-500G)", "(RN-M-100)", "(1.06007.2500)", "(CE285A)",
                      "1 030,00", "1 250,00", "12.03.2026", "100/2026", "111/2026", "1 250 000,00", "P R O D U K T"},
