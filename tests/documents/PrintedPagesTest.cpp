@@ -181,7 +181,6 @@ struct Document {
     std::function<QString(PrintedPagesTest &)> write;
     QStringList whole;
     int sheets = 0;
-    bool readable = true; // printed at the document's own type, not shrunk by the browser
 };
 
 // The box pdftotext gives a word of 7.5 pt (HTML size 1, the smallest type
@@ -292,7 +291,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
              return t.orderedReport(items, "objednano");
          },
          QStringList{"Poz.", "Z B O Ž I", "ZAÚČTOVÁNO", "31,25", "1 030,00", "100/2026", "111/2026", "TM04000012",
-                     "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "(RN-M-100)", "Všeho objednáno:"},
+                     "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "(RN-M-100)", "Sigma-Aldrich", "Všeho objednáno:"},
          1},
         {"store issue report, 12 items",
          [&](PrintedPagesTest &t) { return t.issueReport(issues, "vydano"); },
@@ -364,7 +363,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
                 << printed.lines.value(0).join(QLatin1Char('\n')).toStdString();
         if (d.sheets > 0)
             EXPECT_EQ(printed.sheets, d.sheets);
-        if (d.sheets > 0 && d.readable)
-            EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt";
+        if (d.sheets > 0)
+            EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt: the page printed shrunk";
     }
 }
