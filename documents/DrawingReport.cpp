@@ -109,7 +109,7 @@ HtmlLines drawingReport(const DrawingPlan &plan, const QList<DrawingOrder> &orde
     writeStyle(out);
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
-        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle()
+        << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle() << listPrintStyle()
         << QStringLiteral("<title>Grant ") + htmlText(plan.grant) + QStringLiteral("</title>") << QStringLiteral("</head>")
         << QString()
         << QStringLiteral("<font face='Arial CE' size=3><strong>Čerpání skupiny ") + printedText(plan.grant)

@@ -175,6 +175,18 @@ QString pageFitStyle()
                           ".w, .w * { overflow-wrap: anywhere } img { max-width: 100% }</style>");
 }
 
+QString listPrintStyle()
+{
+    // The face the reports ask for, or one of its width, before the
+    // browser's serif default. As printed, the column widths set for the
+    // screen give way to the content, the type keeps its size in a narrower
+    // face where the family has one, and the cells and page pad less.
+    return QStringLiteral("<style>font[face='Arial CE'] { font-family: 'Arial CE', Arial, Helvetica, sans-serif } "
+                          "@media print { body { margin: 0 } table { font-stretch: semi-condensed } "
+                          "td[width], td div[style*=width] { width: auto !important } "
+                          "td { padding: 1px !important } }</style>");
+}
+
 QString orderFormPrintStyle()
 {
     return QStringLiteral("<style>@media print { body { zoom: 0.9 } }</style>");
@@ -197,6 +209,17 @@ bool figureWord(QStringView word)
 }
 
 bool blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// A word with a hyphen or dash between two of its characters ("A-1000-500G",
+// "10–100"): the browser may break after the dash.
+bool innerDash(QStringView word)
+{
+    for (qsizetype i = 1; i + 1 < word.size(); ++i)
+        if (QStringView(u"-\u2010\u2013").contains(word[i]) && !QStringView(u"-\u2010\u2013").contains(word[i - 1])
+            && !QStringView(u"-\u2010\u2013").contains(word[i + 1]))
+            return true;
+    return false;
+}
 
 bool opensEntity(QStringView text, qsizetype at);
 
@@ -251,7 +274,7 @@ QString printedHtml(const QString &escaped)
                 ++groups;
             }
         }
-        if (groups > 1) {
+        if (groups > 1 || innerDash(word)) {
             out += QStringLiteral("<span class=n>");
             out += QStringView(escaped).mid(i, last - i);
             out += QStringLiteral("</span>");

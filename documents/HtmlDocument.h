@@ -77,6 +77,13 @@ QString pagePolicyMeta();
 // wider than the page.
 QString pageFitStyle();
 
+// The style line of the list reports whose tables have many columns (the
+// store reports, the drawing report): printed, a table set wider than the
+// sheet for the screen fits it at the type it asks for, so the browser does
+// not shrink the whole page; the face "Arial CE" falls back to Arial or a
+// sans-serif face.
+QString listPrintStyle();
+
 // The print style of the order forms (requisition, purchase request,
 // letters): their fixed spaces (the item area's lines, the stamp space of
 // the footer) were measured for a taller sheet than A4 within the program's
@@ -89,8 +96,8 @@ QString orderFormPrintStyle();
 inline constexpr qsizetype kLongWord = 40;
 
 // A value for a printed page: htmlText(plain), with a figure of several
-// groups joined by blanks ("1 030,00", "777 123 456", "140 00")
-// kept on one line and a word longer than kLongWord marked to break
+// groups joined by blanks ("1 030,00", "777 123 456", "140 00") and a word
+// with a dash inside ("A-1000-500G") kept on one line and a word longer than kLongWord marked to break
 // anywhere, so that a long value without blanks stays on the sheet.
 QString printedText(const QString &plain);
 // The same over text already escaped for HTML (no tags).

@@ -15,6 +15,7 @@ QString storeReportHead(const QString &title, ReportRules rules)
     h += QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") + nl;
     h += documents::pagePolicyMeta() + nl;
     h += documents::pageFitStyle() + nl;
+    h += documents::listPrintStyle() + nl;
     h += QStringLiteral("<title>") + title + QStringLiteral("</title>") + nl;
     h += QStringLiteral("</head></body>") + nl + nl;
     h += QStringLiteral("<style>") + nl;

@@ -28,10 +28,15 @@ namespace {
 // The hostile-input list.
 const char *const kHostile[] = {"~#~#~", "Sigma~Aldrich", "a # b", "x ~ <b>", "~", "#", "a~b#c~", "<o:p>~"};
 
+// The page as written, without the marks that keep a word on one printed
+// line ("<span class=n>Sigma-Aldrich</span>").
 QString html(const QString &file)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression kept(QStringLiteral("<span class=n>([^<]*)</span>"));
+    return tv::test::fromWindows1250(f.readAll()).replace(kept, QStringLiteral("\\1"));
 }
 
 QString pdfText(const QString &file)

@@ -404,8 +404,9 @@ TEST(OrderDocumentRules, EscapingKeepsEntities)
         EXPECT_EQ(htmlText(c.plain), QString(c.html)) << c.plain;
 }
 
-// A printed value: a figure of several groups is kept on one line, a word of
-// more than 40 shown characters may break anywhere, the rest is as escaped.
+// A printed value: a figure of several groups and a word with a dash inside
+// are kept on one line, a word of more than 40 shown characters may break
+// anywhere, the rest is as escaped.
 TEST(OrderDocumentRules, PrintedTextKeepsFiguresWholeAndLetsLongWordsBreak)
 {
     const QString forty = QString(40, QLatin1Char('x'));
@@ -419,7 +420,10 @@ TEST(OrderDocumentRules, PrintedTextKeepsFiguresWholeAndLetsLongWordsBreak)
          "<span class=n>777 123 456,</span> <span class=n>541 123 456</span>"},
         {"date and time may part", "12.03.2026 10:15:00", "12.03.2026 10:15:00"},
         {"post code and town", "140 00 Praha 4", "<span class=n>140 00</span> Praha 4"},
-        {"words with figures", "Aceton p.a. 99,5 % (A-1000-500G)", "Aceton p.a. 99,5 % (A-1000-500G)"},
+        {"a catalogue number with hyphens", "Aceton p.a. 99,5 % (A-1000-500G)",
+         "Aceton p.a. 99,5 % <span class=n>(A-1000-500G)</span>"},
+        {"a name with a hyphen, a range with a dash", "Sigma-Aldrich 10–100 µl", "<span class=n>Sigma-Aldrich</span> <span class=n>10–100</span> µl"},
+        {"dashes alone or at a word's ends", "a - b -5 x- --", "a - b -5 x- --"},
         {"quantity and unit", "2 x 50 ks", "2 x 50 ks"},
         {"order number", "100/2026", "100/2026"},
         {"escaped", "Sigma & <Co>", "Sigma &amp; &lt;Co&gt;"},

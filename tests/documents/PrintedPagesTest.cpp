@@ -7,9 +7,13 @@
 #include "tests/documents/BrowserPrint.h"
 #include "tests/documents/DocumentsFixture.h"
 
+#include "documents/AllGroupsReport.h"
+#include "documents/BuildObjLJ.h"
+#include "documents/DrawingReport.h"
 #include "documents/GrantListReport.h"
 #include "documents/HtmlDocument.h"
 #include "documents/OrderDocument.h"
+#include "documents/TransactionsList.h"
 #include "platform/Cp1250.h"
 #include "store/IssueReport.h"
 #include "store/OrderedReport.h"
@@ -144,6 +148,23 @@ public:
         return path;
     }
 
+    QString drawingReportFile(const QList<DrawingOrder> &orders, const QString &name)
+    {
+        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".html");
+        drawingReport({QStringLiteral("TM04000012"), QStringLiteral("1 250 000,00"), QStringLiteral("doc. Ing. Jana Nováková, Ph.D.")},
+                      orders)
+            .writeTo(path);
+        return path;
+    }
+
+    // `lines` written as a page of its own.
+    QString page(const HtmlLines &lines, const QString &name)
+    {
+        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".html");
+        lines.writeTo(path);
+        return path;
+    }
+
     QString grantList(const QList<GrantListRow> &rows, const QString &name)
     {
         const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".html");
@@ -160,7 +181,6 @@ struct Document {
     std::function<QString(PrintedPagesTest &)> write;
     QStringList whole;
     int sheets = 0;
-    bool readable = true; // printed at the document's own type, not shrunk by the browser
 };
 
 // The box pdftotext gives a word of 7.5 pt (HTML size 1, the smallest type
@@ -181,6 +201,42 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
     for (int i = 0; i < 8; ++i)
         grants.append({QStringLiteral("TM0400001%1").arg(i), "1 250 000,00", "1 000 000,00", "312 450,50",
                        "doc. Ing. Jana Nováková, Ph.D.", "2231"});
+
+    // The grant's orders of a normal day as the drawing report reads them:
+    // the six goods, each with two more lines.
+    QList<DrawingOrder> drawn;
+    for (int n = 0; n < 12; ++n) {
+        const Goods &g = kGoods[n / 2];
+        DrawingOrder o{QStringLiteral("%1/2026").arg(100 + n), "12.03.2026 10:15:00", "TM04000012",
+                       "Sigma-Aldrich spol. s r.o.", "Katalog 2026", "1 030,00", "1", "1 030,00#1 030,00#sklad", {}, {}, {}};
+        o.lineRec[0] = QStringLiteral("%1 (%2)#%3#%4").arg(QString::fromUtf8(g.name), QString::fromUtf8(g.catalogue),
+                                                          QString::fromUtf8(g.price), QString::fromUtf8(g.unit));
+        o.poc[0] = n % 2 ? "2" : "1";
+        o.lineRec[1] = "Papír kancelářský A4 (P-500)#89,00#bal";
+        o.poc[1] = "10";
+        o.lineRec[2] = "Toner HP 85A (CE285A)#1 250,00#ks";
+        o.poc[2] = "1";
+        drawn.append(o);
+    }
+    DrawingOrder drawnAtLimit{kLimit.left(50), kLimit.left(50), kLimit, kLimit, kLimit, kLimit, "1", kLimit, {}, {}, {}};
+    drawnAtLimit.lineRec[0] = kLimit.left(200) + "#31,25#l";
+    drawnAtLimit.poc[0] = kLimit.left(50);
+
+    // Three grants of five account groups each, and the postings of one group.
+    QList<BudgetGrant> budgetGrants;
+    QList<BudgetGroup> budgetGroups;
+    for (int g = 0; g < 3; ++g) {
+        const QString grant = QStringLiteral("TM0400001%1").arg(g);
+        budgetGrants.append({grant, "1 250 000,00", "Nové metody stanovení reziduí pesticidů v potravinách"});
+        for (const char *group : {"Materiál a chemikálie", "Drobný hmotný majetek", "Cestovné", "Služby", "Osobní náklady"})
+            budgetGroups.append({grant, QString::fromUtf8(group), "250 000,00", "112 450,50", "137 549,50", "44,98"});
+    }
+    QList<ListPosting> postings;
+    for (int i = 0; i < 12; ++i)
+        postings.append({QStringLiteral("%1.03.2026").arg(10 + i, 2, 10, QLatin1Char('0')), QStringLiteral("FV-2026-0%1").arg(410 + i),
+                         "Sigma-Aldrich spol. s r.o., chemikálie (A-1000-500G)", "1 030,00", "501300", "MD"});
+    const QString postingsRecord = "TM04000012~Materiál a chemikálie~250 000,00~137 549,50~44,98~112 450,50~"
+                                   "Nové metody stanovení reziduí pesticidů~501,502~1 250 000,00";
 
     const QList<Document> documents{
         {"requisition, 3 items",
@@ -235,11 +291,8 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
              return t.orderedReport(items, "objednano");
          },
          QStringList{"Poz.", "Z B O Ž I", "ZAÚČTOVÁNO", "31,25", "1 030,00", "100/2026", "111/2026", "TM04000012",
-                     "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "Všeho objednáno:"},
-         1,
-         // Its twelve columns' headings ask for more than the sheet's width:
-         // the browser prints it shrunk, at about 5.5 pt.
-         false},
+                     "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "(RN-M-100)", "Sigma-Aldrich", "Všeho objednáno:"},
+         1},
         {"store issue report, 12 items",
          [&](PrintedPagesTest &t) { return t.issueReport(issues, "vydano"); },
          QStringList{"Poz.", "MNOŽSTVÍ", "ZBOŽI (KATALOGOVÉ ČÍSLO)", "10.", "12.", "12.03.2026", "Jana Nováková",
@@ -247,6 +300,21 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          1},
         {"grant list, 8 grants", [&](PrintedPagesTest &t) { return t.grantList(grants, "granty"); },
          QStringList{"TM04000010", "TM04000017", "1 250 000,00", "312 450,50", "01.01.2026", "31.03.2026"}, 1},
+        {"account groups of three grants",
+         [&](PrintedPagesTest &t) { return t.page(allGroupsReport(budgetGrants, budgetGroups, "2"), "skupiny"); },
+         QStringList{"TM04000010", "Materiál a chemikálie", "250 000,00", "112 450,50", "137 549,50", "44,98"}, 1},
+        {"postings of a group, 12 postings",
+         [&](PrintedPagesTest &t) {
+             BuildObjLJ builder;
+             return t.page(generatorList(builder, postingsRecord, postings, 3, false, "2"), "pohyby");
+         },
+         QStringList{"TM04000012", "FV-2026-0410", "FV-2026-0421", "10.03.2026", "(A-1000-500G)", "1 030,00",
+                     "250 000,00"},
+         1},
+        {"drawing report, 12 orders of 3 items", [&](PrintedPagesTest &t) { return t.drawingReportFile(drawn, "cerpani"); },
+         QStringList{"Sigma-Aldrich", "(A-1000-500G)", "(RN-M-100)", "(1.06007.2500)", "(CE285A)",
+                     "1 030,00", "1 250,00", "12.03.2026", "100/2026", "111/2026", "1 250 000,00", "P R O D U K T"},
+         3},
 
         {"requisition at the limits",
          [](PrintedPagesTest &t) {
@@ -271,6 +339,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          [](PrintedPagesTest &t) {
              return t.issueReport({{kLimit, kLimit, kLimit, kLimit, kLimit, kLimit}}, "vydano-limit");
          }},
+        {"drawing report at the limits", [&](PrintedPagesTest &t) { return t.drawingReportFile({drawnAtLimit}, "cerpani-limit"); }},
         {"grant list at the limits",
          [](PrintedPagesTest &t) {
              return t.grantList({{kLimit, "1 250 000,00", "1 000 000,00", "312 450,50", kLimit, kLimit}}, "granty-limit");
@@ -294,7 +363,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
                 << printed.lines.value(0).join(QLatin1Char('\n')).toStdString();
         if (d.sheets > 0)
             EXPECT_EQ(printed.sheets, d.sheets);
-        if (d.sheets > 0 && d.readable)
-            EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt";
+        if (d.sheets > 0)
+            EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt: the page printed shrunk";
     }
 }
