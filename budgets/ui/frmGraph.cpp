@@ -103,6 +103,8 @@ void frmGraph::buildUi()
     auto *grantView = new QTableView(this);
     grantView->setObjectName(QStringLiteral("DataGrid(0)"));
     grantView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The list asks for its columns' width; the chart gives way to it.
+    grantView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     grantGrid_ = new tv::ui::DataGrid(grantView);
     // The marks show the grants in the chart; a click only moves the row.
     grantView->setSelectionMode(QAbstractItemView::NoSelection);
@@ -242,6 +244,9 @@ bool frmGraph::load()
                                   Qt::AlignRight | Qt::AlignVCenter});
     if (hasGrants())
         grantGrid_->setRecordRow(0);
+    // The grant list's headings whole, up to its balance, where the screen
+    // has the room.
+    tv::ui::widenForColumns(this, grantGrid_->view());
     if (groupCount_ == 0)
         return true;
     SetupGrantGrid();

@@ -63,22 +63,27 @@ private:
         }
     }
 
-    // A column that shows a number, a date or an amount (a cell without a
-    // letter) keeps its width: such a value is never cut.
+    // A number, a date or an amount: a text without a letter.
+    static bool isValue(QString text)
+    {
+        text.remove(QStringLiteral("Kč"));
+        return !text.trimmed().isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    }
+
+    // A column that shows a number, a date or an amount keeps the width its
+    // values need: such a value is never cut.
     bool holdsValues(int column) const
     {
         const QAbstractItemModel *m = view_->model();
-        for (int r = 0; m && r < std::min(m->rowCount(), 60); ++r) {
-            QString text = m->index(r, column).data(Qt::DisplayRole).toString();
-            text.remove(QStringLiteral("Kč"));
-            if (!text.trimmed().isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }))
+        for (int r = 0; m && r < std::min(m->rowCount(), 60); ++r)
+            if (isValue(m->index(r, column).data(Qt::DisplayRole).toString()))
                 return true;
-        }
         return false;
     }
 
-    // The width the widest of the first rows' texts of `column` needs.
-    int contentWidth(int column) const
+    // The width the widest of the first rows' texts of `column` needs (of
+    // its values only, with `valuesOnly`).
+    int contentWidth(int column, bool valuesOnly = false) const
     {
         const QAbstractItemModel *m = view_->model();
         const int margin = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 2;
@@ -88,7 +93,7 @@ private:
                 continue;
             const QModelIndex i = m->index(r, column);
             const QString text = i.data(Qt::DisplayRole).toString();
-            if (text.isEmpty())
+            if (text.isEmpty() || (valuesOnly && !isValue(text)))
                 continue;
             const QVariant font = i.data(Qt::FontRole);
             const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view_->font());
@@ -119,8 +124,10 @@ private:
                                 && !view_->model()->headerData(i, Qt::Horizontal).toString().trimmed().isEmpty();
             const int heading = titled ? h->sectionSizeHint(i) : 0;
             const int designed = designed_.value(i) > 0 ? std::max(designed_.value(i), heading) : 0;
-            const int floor = std::max(designed - designed / kGridGiveDivisor, heading);
-            columns.push_back({i, designed, holdsValues(i) ? 0 : std::max(0, designed - floor)});
+            // A column of values gives only what its values and heading leave.
+            const int floor = holdsValues(i) ? std::max(heading, contentWidth(i, true))
+                                             : std::max(designed - designed / kGridGiveDivisor, heading);
+            columns.push_back({i, designed, std::max(0, designed - floor)});
             length += designed;
         }
         int overrun = length - view_->viewport()->width();
@@ -131,7 +138,12 @@ private:
         QHash<int, int> widths;
         for (const Column &c : columns)
             widths.insert(c.section, c.designed);
-        if (overrun > 0 && overrun <= spare) {
+        // Columns that overrun by less than the last one's width give what
+        // they can even where it is not enough: the last heading then shows
+        // more of itself before the view scrolls.
+        const auto shown = std::find_if(columns.rbegin(), columns.rend(), [](const Column &c) { return c.designed > 0; });
+        const int last = shown == columns.rend() ? 0 : shown->designed;
+        if (overrun > 0 && (overrun <= spare || overrun < last)) {
             std::sort(columns.begin(), columns.end(), [](const Column &a, const Column &b) { return a.spare > b.spare; });
             for (const Column &c : columns) {
                 const int given = std::min(overrun, c.spare);

@@ -3,7 +3,9 @@
 // columns with the most to spare give the pixels up (a name then shows its
 // beginning, ended by "…"), and take them back as the view grows; so no
 // scroll bar shows for a sliver, nor hides the last heading of a narrow
-// window. A grid far wider than its view scrolls as designed.
+// window. Where the last column begins in the view, the columns give what
+// they can even if the view still scrolls a little. A grid far wider than its
+// view scrolls as designed.
 #pragma once
 
 class QTableView;
@@ -11,7 +13,8 @@ class QTableView;
 namespace tv::ui {
 
 // The part of its width a column may give up: a third, and never so much
-// that its heading is cut; a column of numbers, dates or amounts gives none.
+// that its heading is cut; a column of numbers, dates or amounts gives only
+// what its heading and its values leave.
 inline constexpr int kGridGiveDivisor = 3;
 
 // Keeps `view`'s columns within its view as above, whenever the columns or

@@ -272,17 +272,18 @@ void frmDocPacient::buildRecordArea(QWidget *f)
     txtPoznamka->setObjectName(QStringLiteral("txtPoznamka"));
     txtPoznamka->setTabChangesFocus(true);
     place(txtPoznamka, 1170, 855, 3120, 510);
-    label(f, QStringLiteral("Telefon:"), 5535, 810);
+    // The telephone beside its caption, after the note; the buttons below.
+    txtTelefon = box(f, "txtTelefon", 5625, 810, 1305);
+    placeRow(f, QRect(4455, 810, 1890, 285), {{new QLabel(QStringLiteral("Telefon:"), f), 0}, {txtTelefon, 1305}});
     cmdDel = pictureButton(f, QStringLiteral("cmdDel"), QStringLiteral("Vymazat pacienta"), QStyle::SP_TrashIcon);
-    place(cmdDel, 4455, 1035, 915, 315);
+    place(cmdDel, 4455, 1125, 915, 315);
     cmdNewPac = new QPushButton(QStringLiteral("Nový"), f);
     cmdNewPac->setObjectName(QStringLiteral("cmdNewPac"));
     cmdNewPac->setToolTip(QStringLiteral("Přidat pacienta"));
-    place(cmdNewPac, 5430, 1035, 915, 315);
+    place(cmdNewPac, 5430, 1125, 915, 315);
     // Boxes outside the visible part of the area: loaded and saved all the same.
     txtTitul = box(f, "txtTitul", 4410, 1350, 1770);
     txtTitul->setReadOnly(true);
-    txtTelefon = box(f, "txtTelefon", 5625, 1260, 1305);
     Text2 = box(f, "Text2", 4815, 1710, 2280);
     Text3 = box(f, "Text3", 4725, 2160, 2280);
     Text4 = box(f, "Text4", 4905, 2430, 2280);
@@ -294,8 +295,8 @@ void frmDocPacient::buildRecordArea(QWidget *f)
         l->setObjectName(QStringLiteral("lblAdresa%1").arg(i + 1));
         l->move(address->x() - l->width() - 4, l->y());
     }
-    for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(txtTelefon),
-                       static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4)})
+    for (QWidget *w : {static_cast<QWidget *>(txtTitul), static_cast<QWidget *>(Text2), static_cast<QWidget *>(Text3),
+                       static_cast<QWidget *>(Text4)})
         w->hide();
     // Each typed box takes what its column holds; the note is also an item
     // of the "~" record datapacient beside eight separators.

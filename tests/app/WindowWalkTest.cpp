@@ -81,7 +81,9 @@ protected:
         granty.execute("UPDATE SkupUctu SET Nazev = ? WHERE Ucet = '501'", {markup().at(2)});
         granty.execute("UPDATE GrantTabl_Main SET Nazev = ? WHERE Ucet = '501100'", {markup().at(0)});
         tv::db::Connection sys(testConnectionString(tv::test::testSysDatabase()));
-        sys.execute("UPDATE sys_db_qel SET name_stredisko = ? WHERE code_stredisko = 'P000'", {markup().at(1)});
+        // The demo centre's name, of a usual length, ends in markup.
+        sys.execute("UPDATE sys_db_qel SET name_stredisko = CONCAT(name_stredisko, ' ', ?) WHERE code_stredisko = 'P000'",
+                    {markup().at(1)});
         tv::db::Connection work(testConnectionString(work_));
         work.execute("UPDATE typ SET Typ = ?", {QStringLiteral("Chemikálie ") + markup().at(1)});
         // A protocol of the first patient whose values look like markup.
@@ -113,13 +115,13 @@ protected:
         QStringList faults;
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         faults << tv::test::richTextLabels(w) << tv::test::unreachableControls(w, area);
-        // Names of any length may be cut; the program's own texts may not.
-        for (const QString &f : tv::test::cutTexts(w))
-            if (std::none_of(markup().begin(), markup().end(), [&f](const QString &m) { return f.contains(m); }))
-                faults << f;
+        // The program's own texts and names of a usual length show whole.
+        faults << tv::test::cutTexts(w);
         // Dates, numbers and amounts in boxes and cells show whole; grids
         // show each text from its beginning and scroll only for more than a sliver.
         faults << tv::test::cutValues(w) << tv::test::gridFaults(w) << tv::test::boxStartFaults(w);
+        // Every box in sight, and every caption beside its box.
+        faults << tv::test::hiddenBoxes(w);
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w)) {
             // A child opens within the main window's area, not only by scrolling it.
             const QSize room = frame->mdiArea()->viewport()->size();

@@ -255,6 +255,12 @@ TEST_F(RegisterWindow, NewPatientTypedInAndDeleted)
     QTest::keyClick(w->txtPoznamka, Qt::Key_Tab);
     EXPECT_EQ(patientValue(key, "poznamka").toString(), "poznx");
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~~~~~poznx~~~");
+    // Tab leads on to the telephone beside the note, an item of the same record.
+    ASSERT_TRUE(w->txtTelefon->isVisible());
+    ASSERT_TRUE(w->txtTelefon->hasFocus());
+    tv::test::typeText(w->txtTelefon, QStringLiteral("603 123 456"));
+    QTest::keyClick(w->txtTelefon, Qt::Key_Tab);
+    EXPECT_EQ(patientValue(key, "datapacient").toString(), "~~~~603 123 456~poznx~~~");
 
     // The calendar fills the date and saves; cancelling keeps it.
     frmDocPacient::datePicker = [](const QString &) { return QStringLiteral("03.04.2025"); };

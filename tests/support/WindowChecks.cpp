@@ -170,6 +170,9 @@ void checkHeader(const QHeaderView *h, QStringList &out)
     if (h->orientation() != Qt::Horizontal || !h->model())
         return;
     const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    int lastShown = h->count() - 1; // in visual order
+    while (lastShown >= 0 && (h->isSectionHidden(h->logicalIndex(lastShown)) || h->sectionSize(h->logicalIndex(lastShown)) <= 0))
+        --lastShown;
     for (int i = 0; i < h->count(); ++i) {
         if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
             continue;
@@ -181,10 +184,21 @@ void checkHeader(const QHeaderView *h, QStringList &out)
         int needed = widestLine(fm, text) + margin;
         if (h->isSortIndicatorShown() && h->sortIndicatorSection() == i)
             needed += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
-        if (needed > h->sectionSize(i) + kSlack)
+        if (needed > h->sectionSize(i) + kSlack) {
             out << QStringLiteral("%1: column %2 '%3' needs %4 px, has %5")
                        .arg(widgetPath(h->parentWidget()), QString::number(i), shortText(text),
                             QString::number(needed), QString::number(h->sectionSize(i)));
+            continue;
+        }
+        // The last column begun in the view but cut by its edge: every
+        // column shows but this heading, which shows whole only by scrolling.
+        const int start = h->sectionViewportPosition(i);
+        const int shown = h->viewport()->width() - start;
+        if (i == h->logicalIndex(lastShown) && start >= 0 && shown > 0 && shown < h->sectionSize(i)
+            && needed > shown + kSlack)
+            out << QStringLiteral("%1: column %2 '%3' shows %4 of %5 px until scrolled")
+                       .arg(widgetPath(h->parentWidget()), QString::number(i), shortText(text),
+                            QString::number(std::max(shown, 0)), QString::number(needed));
     }
 }
 
@@ -487,6 +501,84 @@ QStringList boxStartFaults(const QWidget *root)
             continue;
         if (e->fontMetrics().horizontalAdvance(e->displayText()) > lineEditRoom(e) + kSlack)
             out << QStringLiteral("%1: shows the end of '%2'").arg(widgetPath(e), shortText(e->displayText()));
+    }
+    return out;
+}
+
+namespace {
+
+bool isBox(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+           || qobject_cast<const QTextEdit *>(w);
+}
+
+// `w`'s rectangle in `root`'s coordinates.
+QRect rectIn(const QWidget *w, const QWidget *root)
+{
+    return QRect(w->mapTo(root, QPoint(0, 0)), w->size());
+}
+
+// A control stacked above `box` among its siblings that covers a third of it or more.
+const QWidget *coveringControl(const QWidget *box)
+{
+    const QWidget *parent = box->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QObjectList &siblings = parent->children();
+    const int area = box->width() * box->height();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(box)) + 1; i < siblings.size(); ++i) {
+        auto *s = qobject_cast<const QWidget *>(siblings.at(i));
+        if (!s || !s->isVisible() || s->isWindow() || !isControl(s))
+            continue;
+        const QRect common = s->geometry().intersected(box->geometry());
+        if (!common.isEmpty() && 3 * common.width() * common.height() >= area)
+            return s;
+    }
+    return nullptr;
+}
+
+// A caption's partner: a control or a label (a value may come later) beside
+// the caption on its line, or a control or text just below it, from the
+// caption's left edge on.
+bool hasPartner(const QLabel *caption, const QWidget *root, const QList<const QWidget *> &shown)
+{
+    const QRect c = rectIn(caption, root);
+    const int gap = 3 * caption->fontMetrics().height();
+    for (const QWidget *w : shown) {
+        if (w == caption || w->isAncestorOf(caption) || caption->isAncestorOf(w))
+            continue;
+        const auto *l = qobject_cast<const QLabel *>(w);
+        if (!isControl(w) && !l)
+            continue;
+        const QRect r = rectIn(w, root);
+        const bool sameLine = r.top() <= c.center().y() + kSlack && r.bottom() >= c.center().y() - kSlack;
+        const bool beside = sameLine && r.left() >= c.left() && r.left() <= c.right() + gap;
+        const bool below = (!l || !l->text().isEmpty()) && r.left() >= c.left() - kSlack && r.left() <= c.right()
+                           && r.top() >= c.bottom() - kSlack && r.top() <= c.bottom() + gap;
+        if (beside || below)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList hiddenBoxes(const QWidget *root)
+{
+    QStringList out;
+    const QList<const QWidget *> shown = shownWidgets(root);
+    for (const QWidget *w : shown) {
+        if (isBox(w) && !insideControl(w, root)) {
+            if (const QWidget *over = coveringControl(w))
+                out << QStringLiteral("%1: under %2").arg(widgetPath(w), widgetPath(over));
+        } else if (auto *l = qobject_cast<const QLabel *>(w)) {
+            // A caption placed wholly outside its parent's area is never seen.
+            if (l->text().trimmed().endsWith(u':') && l->parentWidget()
+                && l->parentWidget()->rect().intersects(l->geometry()) && !hasPartner(l, root, shown))
+                out << QStringLiteral("%1: a caption with no box beside it").arg(widgetPath(l));
+        }
     }
     return out;
 }

@@ -28,6 +28,12 @@ QStringList chartTexts(const QWidget *root);
 // buttons, check and option buttons, group-box titles, column headings.
 QStringList cutTexts(const QWidget *root);
 
+// Boxes and captions the user cannot see as such: a visible box that a
+// control stacked above it covers in good part, and a visible caption ending
+// in ":" with nothing shown beside it or just below it (its box hidden,
+// placed elsewhere, or outside its parent).
+QStringList hiddenBoxes(const QWidget *root);
+
 // Values of the kinds boxes and cells hold (dates and times, numbers,
 // amounts, order and birth numbers: digits with their separators) that a
 // visible box, list box or grid cell under `root` shows cut, measured in its

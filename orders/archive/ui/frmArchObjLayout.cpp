@@ -81,13 +81,15 @@ void frmArchObj::buildLayout()
     auto *left = new QVBoxLayout;
     main->addLayout(left, 3);
 
-    // Header bar: the shown centre, the centre switch, state and year.
-    // A long centre name neither widens the window: the caption takes the
-    // room there is, the switch shows the start of the names.
-    auto *bar = new QHBoxLayout;
+    // Header: the shown centre on a line of its own, above the centre
+    // switch, state and year. A long centre name neither widens the window:
+    // the caption takes the list's width and wraps, the switch shows the
+    // start of the names.
     QLabel *selected = addLabel(this, "lblSelStredisko", QStringLiteral("P000 - Středisko"));
     selected->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    bar->addWidget(selected, 1);
+    selected->setWordWrap(true);
+    left->addWidget(selected);
+    auto *bar = new QHBoxLayout;
     auto *lblStrediska = addLabel(this, "lblStrediska", QStringLiteral("Středisko:"));
     bar->addWidget(lblStrediska);
     auto *cmb = new QComboBox(this);
@@ -96,7 +98,7 @@ void frmArchObj::buildLayout()
     cmb->setInsertPolicy(QComboBox::NoInsert);
     cmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb->setMinimumContentsLength(24);
-    bar->addWidget(cmb);
+    bar->addWidget(cmb, 1);
     left->addLayout(bar);
 
     auto *frame2 = new QHBoxLayout;

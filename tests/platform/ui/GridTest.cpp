@@ -164,6 +164,53 @@ TEST(GridFit, ColumnsOfTextGiveWhatTheyOverrunTheViewBy)
     EXPECT_EQ(shownAt(700)[0], 200);
 }
 
+// Columns of values give what their heading and values leave; where the
+// last column begins in the view and the columns cannot give all it lacks,
+// they give what they can, so that the last heading shows more of itself.
+TEST(GridFit, ColumnsOfValuesGiveWhatTheirValuesLeaveAndTheLastHeadingShowsMore)
+{
+    QTableWidget table;
+    FlexGrid grid(&table);
+    grid.setCols(4);
+    grid.setRows(2);
+    grid.setFixedRows(1);
+    const QStringList headings = {"Grant", "Rozpočet, Kč", "Název", "Zůstatek, Kč"};
+    const QStringList values = {"1001", "250 000,00", "Laboratoř", "121 159,50"};
+    for (int c = 0; c < 4; ++c) {
+        grid.setTextMatrix(0, c, headings[c]);
+        grid.setTextMatrix(1, c, values[c]);
+    }
+    const QHeaderView *h = table.horizontalHeader();
+    const QFontMetrics fm(table.font());
+    // What a column of values needs: its heading, and its value with the cell's margins.
+    const auto needs = [&](int c) { return std::max(h->sectionSizeHint(c), fm.horizontalAdvance(values[c]) + 8); };
+    table.show();
+    const int frame = table.width() - table.viewport()->width();
+    const struct {
+        int grant;    // the grant column's designed width, over what it needs
+        int overrun;  // of the view by the columns
+        QList<int> given; // by each column
+        bool scrolls;
+    } rows[] = {
+        {60, 30, {30, 0, 0, 0}, false},  // the grant's surplus covers it
+        {0, 30, {0, 0, 30, 0}, false},   // the name's third covers it
+        {0, 60, {0, 0, 40, 0}, true},    // the name gives its third; the view scrolls the rest
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.overrun);
+        const int designed[] = {needs(0) + r.grant, needs(1), 120, needs(3)};
+        table.resize(designed[0] + designed[1] + designed[2] + designed[3] - r.overrun + frame, 200);
+        for (int c = 0; c < 4; ++c)
+            table.setColumnWidth(c, designed[c]);
+        QCoreApplication::processEvents();
+        QList<int> given;
+        for (int c = 0; c < 4; ++c)
+            given << designed[c] - table.columnWidth(c);
+        EXPECT_EQ(given, r.given);
+        EXPECT_EQ(table.horizontalScrollBar()->isVisible(), r.scrolls);
+    }
+}
+
 // The horizontal part of each value; every cell centred in its row's height,
 // so that a row's texts stand on one line.
 TEST(FlexGridAlignment, VbValues)
