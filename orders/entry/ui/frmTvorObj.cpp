@@ -264,8 +264,8 @@ void frmTvorObj::build()
     validation_->setValidator(txtGrant, saveOnLeave);
     validation_->setValidator(txtCena, [this] { return priceLeft(); });
     // Before another login, the program's end or another window: what was
-    // typed since the last save is saved, as the user who typed it.
-    validation_->setSettle([this] { return !unsavedChanges() || SaveOrder() || nom_ == 0; });
+    // typed since the last save is saved, as the user who typed it, or let go.
+    validation_->setSettle([this] { return settleTyped(); });
     validation_->setValidator(datDatum, [this] {
         // An emptied date is not kept: the previous one comes back.
         if (datDatum->text().isEmpty())
@@ -672,16 +672,22 @@ void frmTvorObj::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
         return;
     }
-    closing_ = true; // the focus moving to the question saves nothing
-    // What was typed since the last save is not dropped without a word.
-    // An order found gone by that save has nothing left to save: it closes.
-    if (unsavedChanges()
-        && !mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder() || nom_ == 0; })) {
-        closing_ = false;
+    if (!settleTyped()) {
         event->ignore();
         return;
     }
+    closing_ = true;
     QWidget::closeEvent(event);
+}
+
+bool frmTvorObj::settleTyped()
+{
+    if (closing_ || !unsavedChanges())
+        return true;
+    // The focus moving to the question saves nothing. An order found gone by
+    // the save has nothing left to save: the window may go.
+    const QScopedValueRollback asking(closing_, true);
+    return mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder() || nom_ == 0; });
 }
 
 void frmTvorObj::changeEvent(QEvent *event)
