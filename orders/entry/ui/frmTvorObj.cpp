@@ -153,6 +153,7 @@ void frmTvorObj::build()
     itemFrame_ = new QGroupBox(QStringLiteral("Objednávám zboží:"), this);
     MSHFlexGrid1 = new QTableWidget(itemFrame_);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setTabKeyNavigation(false); // Tab goes on to the quantity; the arrows move between cells
     grid_ = new tv::ui::FlexGrid(MSHFlexGrid1);
     Text1 = namedEdit(itemFrame_, QStringLiteral("Text1"));
     cmdAddRow = pictureButton(itemFrame_, "cmdAddRow", QStringLiteral("Výbrat"), QStringLiteral("↓"));

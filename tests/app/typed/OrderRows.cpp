@@ -123,6 +123,15 @@ const Add textOrder{orderEntry(
     QStringLiteral("Objednávka: text"), core::commands::Action::TextOrder,
     {{QStringLiteral("txtCena"), QStringLiteral("2 480,5"), order("Poc10"), QStringLiteral("2 480,50")}})};
 
+// The store order's items are picked from a store; its price is the items'
+// total, locked.
+const Add storeOrder{orderEntry(QStringLiteral("Objednávka: sklad"), core::commands::Action::StoreOrder,
+                                {
+                                    {QStringLiteral("MSHFlexGrid1"), {}, {}, {}},
+                                    {QStringLiteral("Text1"), {}, {}, {}},
+                                    {QStringLiteral("txtCena"), {}, {}, {}},
+                                })};
+
 // The archive on two store orders of today from one supplier; the panel
 // shows one of them.
 QString otherOrder_; // the number of the order not on screen
