@@ -227,5 +227,25 @@ const Add archivePanel{{
     .otherRowAfter = QStringLiteral("Lach-Ner s.r.o."), // as it was
 }};
 
+// The panel's first item line: name, quantity and unit price (the roads are
+// the panel's above).
+const Add archiveItems{{
+    .name = QStringLiteral("Archiv objednávek: položky"),
+    .workTables = {QStringLiteral("ArchObj")},
+    .open = openArchive,
+    .prepare = {},
+    .boxes =
+        {
+            {QStringLiteral("txtFields(0)"), QStringLiteral("Aceton p.a."), order("LineRec1"),
+             QStringLiteral("Aceton p.a.#120,00")},
+            {QStringLiteral("txtFields(35)"), QStringLiteral("2"), order("Poc1"), QStringLiteral("2")},
+            {QStringLiteral("txtFields(8)"), QStringLiteral("120"), order("LineRec1"),
+             QStringLiteral("Aceton p.a.#120,00")},
+        },
+    .enterMoves = {},
+    .commit = {},
+    .roads = {},
+}};
+
 } // namespace
 } // namespace tv::test::typed
