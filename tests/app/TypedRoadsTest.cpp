@@ -102,37 +102,55 @@ protected:
     {
         tv::db::Connection(tv::test::testConnectionString(database)).execute(sql);
     }
-    // The row's tables as the demo left them, copied aside once and put back
-    // before every walk; the admin logged in to a fresh main window.
-    void begin(const TypedWindow &row)
+    // The tables of every row as the demo left them, copied aside once and
+    // put back before every walk (a walk of one window may have changed the
+    // admin another logs in as); the admin logged in to a fresh main window.
+    bool begin()
     {
         if (main_)
             closeOthers(*main_);
         main_.reset();
         tv::core::ui::resetProgramEnding();
-        for (const auto &[database, tables] : {std::pair{world_.work, row.workTables}, {world_.sys, row.sysTables},
-                                            {world_.granty, row.grantyTables}}) {
-            for (const QString &t : tables) {
-                const QString copy = QStringLiteral("typed_copy_") + t;
-                if (!copied_.contains(database + t)) {
-                    execute(database, QStringLiteral("CREATE TABLE `%1` AS SELECT * FROM `%2`").arg(copy, t));
-                    copied_.insert(database + t);
-                } else {
-                    execute(database, QStringLiteral("DELETE FROM `%1`").arg(t));
-                    execute(database, QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`").arg(t, copy));
-                }
+        QList<std::pair<QString, QString>> walked;
+        for (const TypedWindow &r : registry())
+            for (const auto &[database, tables] : {std::pair{world_.work, r.workTables}, {world_.sys, r.sysTables},
+                                                {world_.granty, r.grantyTables}})
+                for (const QString &t : tables)
+                    if (!walked.contains(std::pair{database, t}))
+                        walked.append({database, t});
+        for (const auto &[database, t] : walked) {
+            const QString copy = QStringLiteral("typed_copy_") + t;
+            if (!copied_.contains(database + t)) {
+                execute(database, QStringLiteral("CREATE TABLE `%1` AS SELECT * FROM `%2`").arg(copy, t));
+                copied_.insert(database + t);
+            } else {
+                // A generated column takes no value: only the table's own.
+                tv::db::Connection c(tv::test::testConnectionString(database));
+                c.execute(QStringLiteral("SET SESSION group_concat_max_len = 65536"));
+                const QString columns =
+                    c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', COLUMN_NAME, '`') ORDER BY "
+                                            "ORDINAL_POSITION) FROM information_schema.COLUMNS WHERE "
+                                            "TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) AND IS_GENERATED = 'NEVER'"),
+                             {t})
+                        .toString();
+                c.execute(QStringLiteral("DELETE FROM `%1`").arg(t));
+                c.execute(QStringLiteral("INSERT INTO `%1` (%3) SELECT %3 FROM `%2`").arg(t, copy, columns));
             }
         }
         login(QStringLiteral("admin"));
+        if (tv::core::globals().UserType == -1)
+            return false; // no main window: it would wait in its login prompt
         main_ = std::make_unique<tv::core::ui::frmMDIMain>();
         showLoggedIn(*main_);
         world_.main = main_.get();
         ui_.clear();
+        return true;
     }
     // The row's window opened, ready to type.
     QWidget *open(const TypedWindow &row)
     {
-        begin(row);
+        if (!begin())
+            return nullptr;
         QWidget *w = row.open(world_);
         if (w && row.prepare)
             row.prepare(w);
@@ -266,17 +284,25 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             case Road::NewLogin: {
                 // Another user logs in; what is stored is read as the login
                 // prompt shows, while the typist is still the one logged in.
+                // A save before it may run event loops of its own (the
+                // editor's): the prompt is answered once it is up.
                 bool prompted = false;
-                QTimer::singleShot(0, [&] {
+                QTimer answer;
+                answer.setInterval(0);
+                QObject::connect(&answer, &QTimer::timeout, [&] {
                     auto *prompt = qobject_cast<tv::core::ui::frmLogin *>(QApplication::activeModalWidget());
-                    ASSERT_NE(prompt, nullptr);
+                    if (!prompt)
+                        return;
+                    answer.stop();
                     prompted = true;
                     storedAtLogin = row.roadStored(world_);
                     tv::test::typeText(prompt->loginBox(), QStringLiteral("reader"));
                     tv::test::typeText(prompt->passwordBox(), QStringLiteral("Heslo-1"));
                     QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
                 });
+                answer.start();
                 main_->Relogin();
+                answer.stop();
                 EXPECT_TRUE(prompted);
                 EXPECT_EQ(storedAtLogin, row.roadSaved) << "saved before the login, as its typist";
                 break;

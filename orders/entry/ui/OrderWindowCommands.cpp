@@ -8,6 +8,7 @@
 #include "orders/entry/ui/frmTvorObj.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/UnsavedQuestion.h"
 #include "platform/ui/WindowHelpers.h"
 
 #include <QDate>
@@ -38,11 +39,8 @@ bool bodyUnsaved(const tv::orders::editor::HtmlEditorPanel &editor, bool savedOn
 
 bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save)
 {
-    const int answer = tv::ui::MsgBox(what + QStringLiteral(" obsahuje neuložené změny. Chcete je uložit?"),
-                                      tv::ui::mb::YesNoCancel | tv::ui::mb::Question, QStringLiteral("Informace"));
-    if (answer == tv::ui::vb::No)
-        return true;
-    return answer == tv::ui::vb::Yes && save();
+    return tv::ui::settleUnsaved(what + QStringLiteral(" obsahuje neuložené změny. Chcete je uložit?"),
+                                 QStringLiteral("Informace"), save);
 }
 
 void pickDateInto(QLineEdit *box, QWidget *parent)

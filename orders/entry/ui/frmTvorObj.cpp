@@ -153,6 +153,7 @@ void frmTvorObj::build()
     itemFrame_ = new QGroupBox(QStringLiteral("Objednávám zboží:"), this);
     MSHFlexGrid1 = new QTableWidget(itemFrame_);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setTabKeyNavigation(false); // Tab goes on to the quantity; the arrows move between cells
     grid_ = new tv::ui::FlexGrid(MSHFlexGrid1);
     Text1 = namedEdit(itemFrame_, QStringLiteral("Text1"));
     cmdAddRow = pictureButton(itemFrame_, "cmdAddRow", QStringLiteral("Výbrat"), QStringLiteral("↓"));
@@ -264,8 +265,8 @@ void frmTvorObj::build()
     validation_->setValidator(txtGrant, saveOnLeave);
     validation_->setValidator(txtCena, [this] { return priceLeft(); });
     // Before another login, the program's end or another window: what was
-    // typed since the last save is saved, as the user who typed it.
-    validation_->setSettle([this] { return !unsavedChanges() || SaveOrder() || nom_ == 0; });
+    // typed since the last save is saved, as the user who typed it, or let go.
+    validation_->setSettle([this] { return settleTyped(); });
     validation_->setValidator(datDatum, [this] {
         // An emptied date is not kept: the previous one comes back.
         if (datDatum->text().isEmpty())
@@ -672,16 +673,22 @@ void frmTvorObj::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
         return;
     }
-    closing_ = true; // the focus moving to the question saves nothing
-    // What was typed since the last save is not dropped without a word.
-    // An order found gone by that save has nothing left to save: it closes.
-    if (unsavedChanges()
-        && !mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder() || nom_ == 0; })) {
-        closing_ = false;
+    if (!settleTyped()) {
         event->ignore();
         return;
     }
+    closing_ = true;
     QWidget::closeEvent(event);
+}
+
+bool frmTvorObj::settleTyped()
+{
+    if (closing_ || !unsavedChanges())
+        return true;
+    // The focus moving to the question saves nothing. An order found gone by
+    // the save has nothing left to save: the window may go.
+    const QScopedValueRollback asking(closing_, true);
+    return mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder() || nom_ == 0; });
 }
 
 void frmTvorObj::changeEvent(QEvent *event)

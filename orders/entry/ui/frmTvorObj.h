@@ -113,6 +113,9 @@ private:
     // The window shows what the last save wrote (or the reserved row, before
     // any): false; anything typed or picked since: true.
     bool unsavedChanges() const;
+    // Typed since the last save: asks whether to save ("Ano" saves). False
+    // keeps the user in the window.
+    bool settleTyped();
     void grantChosen(int index);
     void paidFromChosen(int index);
     // The price box left: false when the rule refuses it (said, kept, nothing saved).
