@@ -6,6 +6,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
+#include "platform/ui/TypedCellsView.h"
 #include "platform/ui/UiService.h"
 
 #include <QGridLayout>
@@ -31,13 +32,16 @@ void GroupGridWindow::addHeading(QGridLayout *lay, const QString &text, int colu
 
 QTableView *GroupGridWindow::createGrid(const QString &viewName)
 {
-    auto *view = new QTableView(this);
+    // Tab goes from one cell the user can type into to the next.
+    auto *view = new tv::ui::TypedCellsView(this);
     view->setObjectName(viewName);
     grid_ = new tv::ui::DataGrid(view);
     model_ = new db::RecordsetModel(this);
     connect(model_, &db::RecordsetModel::errorOccurred, this, &GroupGridWindow::showError);
     validation_ = new tv::ui::FieldValidation(this);
     grid_->attachValidation(*validation_);
+    // Esc closes the window with what was typed.
+    grid_->setEscapeKeepsTyped(true);
     view->installEventFilter(this);
     return view;
 }

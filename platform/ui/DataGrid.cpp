@@ -362,7 +362,7 @@ void DataGrid::writeEdited(const QModelIndex &index, const QString &typed)
 
 bool DataGrid::editorKey(QWidget *editor, QKeyEvent *event)
 {
-    if (!leavesCell(event->key()))
+    if (!leavesCell(event->key()) && !(escapeKeepsTyped_ && event->key() == Qt::Key_Escape))
         return false;
     delegate_->commitAndClose(editor);
     // The view has the focus again: the key acts there as on a cell.

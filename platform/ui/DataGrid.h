@@ -115,6 +115,10 @@ public:
     // Makes the grid a validated field of `validation`: leaving it emits Validate.
     void attachValidation(FieldValidation &validation);
 
+    // Esc in a cell editor keeps what was typed and acts on the grid as on a
+    // cell (where Esc closes the window); by default it drops the edit.
+    void setEscapeKeepsTyped(bool on) { escapeKeepsTyped_ = on; }
+
 signals:
     void HeadClick(int col);
     // lastRow: the model row left (-1 none); lastCol: the column left.
@@ -154,6 +158,7 @@ private:
     int marqueeStyle_ = HighlightRowRaiseCell;
     QList<int> selBookmarks_;
     bool syncing_ = false;
+    bool escapeKeepsTyped_ = false;
 };
 
 } // namespace tv::ui

@@ -3,11 +3,14 @@
 #include "core/Connections.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "core/ui/ProgramEnd.h"
 #include "documents/ProtocolServices.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/UnsavedQuestion.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/FormStore.h"
 #include "protocols/ProtocolGlobals.h"
@@ -70,6 +73,9 @@ frmDocDesignForm::frmDocDesignForm(QWidget *parent) : QWidget(parent)
     cmdPDFForm->setEnabled(false); // no action of its own
     connect(cmdSaveForm, &QPushButton::clicked, this, &frmDocDesignForm::saveClicked);
     connect(cmdCloseForm, &QPushButton::clicked, this, [this] { closeCanvas(); });
+    // A new login, the program's end or another window from the menu save
+    // a typed protocol first, or ask.
+    (new tv::ui::FieldValidation(this))->setSettle([this] { return settleTyped(); });
     setFixedWidth(twips::toPixels(kFormWidth));
     resize(twips::toPixels(kFormWidth), twips::toPixels(8000));
     tv::ui::plainTextLabels(this);
@@ -169,6 +175,7 @@ bool frmDocDesignForm::load()
     updateStatus();
     if (LoadModeFrm == 1)
         placePanelBeside();
+    m_settledValues = fieldValues();
     LoadForm = false;
     return ok;
 }
@@ -339,6 +346,10 @@ bool frmDocDesignForm::saveSnapshot()
         }
         IDProt = out.key;
         m_shownData = lists.data;
+        // A canvas still open edits the protocol it saved, not a new one.
+        if (LoadModeFrm == 0)
+            LoadModeFrm = 2;
+        m_settledValues = fieldValues();
         return true;
     } catch (const db::DbError &e) {
         showProblem(QStringLiteral("Protokol nelze uložit: ") + e.text());
@@ -346,11 +357,44 @@ bool frmDocDesignForm::saveSnapshot()
     }
 }
 
+QStringList frmDocDesignForm::fieldValues() const
+{
+    QStringList values;
+    for (QWidget *ctl : fieldControls())
+        values << controlValue(ctl);
+    return values;
+}
+
+bool frmDocDesignForm::protocolTyped() const
+{
+    return (LoadModeFrm == 0 || LoadModeFrm == 2) && !LoadForm && fieldValues() != m_settledValues;
+}
+
+bool frmDocDesignForm::settleTyped()
+{
+    if (LoadModeFrm == 1)
+        return !m_panel || m_panel->settleTyped();
+    if (!protocolTyped())
+        return true;
+    if (!tv::ui::settleUnsaved(QStringLiteral("Protokol není uložen. Uložit jej?"),
+                               QStringLiteral("Informace"), [this] { return saveSnapshot(); }))
+        return false;
+    m_settledValues = fieldValues();
+    return true;
+}
+
 void frmDocDesignForm::closeEvent(QCloseEvent *e)
 {
-    if (!m_closeAsked && !confirmInformace(QStringLiteral("Přejete si ukončit tvorbu dokumentu?"))) {
-        e->ignore();
-        return;
+    // A typed protocol is saved or let go by the one question; else the
+    // close is confirmed, unless the program is ending.
+    if (!m_closeAsked) {
+        const bool typed = LoadModeFrm == 1 ? m_panel && m_panel->fieldTyped() : protocolTyped();
+        if (typed ? !settleTyped()
+                  : !core::ui::programEnding()
+                        && !confirmInformace(QStringLiteral("Přejete si ukončit tvorbu dokumentu?"))) {
+            e->ignore();
+            return;
+        }
     }
     m_closeAsked = true;
     disconnect(qApp, nullptr, this, nullptr);

@@ -84,6 +84,15 @@ protected:
 private:
     // Edit mode: the protocol's data_fields as loaded (and as last saved).
     std::optional<QString> m_shownData;
+    // The fields' values as loaded or last saved (or let go): what the user
+    // typed since differs from them.
+    QStringList m_settledValues;
+    QStringList fieldValues() const;
+    bool protocolTyped() const;
+    // A protocol (in the studio: a field) typed and not saved: "Ano" saves
+    // it, "Ne" lets it go, "Storno" (or a refused save) keeps the user in;
+    // true when it may go on.
+    bool settleTyped();
     void saveClicked();
     // Shows (or hides) the panel in design mode; never while minimised.
     void showPanel(bool show);

@@ -10,6 +10,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/UnsavedQuestion.h"
 #include "platform/ui/WindowHelpers.h"
 #include "protocols/FormFile.h"
 #include "protocols/FormPreviewPdf.h"
@@ -21,6 +22,7 @@
 #include "protocols/ui/frmDocDesignForm.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -186,16 +188,16 @@ frmDocPanelForm::frmDocPanelForm(frmDocDesignForm *canvas, QWidget *parent)
     connect(cmdImport, &QPushButton::clicked, this, &frmDocPanelForm::importClicked);
     connect(cmdPDF, &QPushButton::clicked, this, &frmDocPanelForm::pdfClicked);
     connect(cmdQuit, &QPushButton::clicked, this, [this] {
+        if (!settleTyped())
+            return;
         m_canvas->ParamForm(1);
         // Gone until the next canvas loads one.
         setAttribute(Qt::WA_DeleteOnClose);
         close();
     });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        m_canvas->ParamForm(1);
-        close();
-        m_canvas->closeCanvas();
-    });
+    // The canvas's close stores its geometry, settles what is typed here and
+    // closes the panel.
+    connect(cmdClose, &QPushButton::clicked, this, [this] { m_canvas->closeCanvas(); });
     tv::ui::plainTextLabels(this);
 }
 
@@ -501,6 +503,7 @@ void frmDocPanelForm::GetFieldParam(QWidget *ctl)
     }
     setLocked(txtTop, true);
     setLocked(txtLeft, true);
+    m_shownParam = fieldParamText(values());
 }
 
 void frmDocPanelForm::typeChosen()
@@ -528,15 +531,48 @@ void frmDocPanelForm::saveClicked()
 {
     if (txtName->text().isEmpty() || !FieldChanged)
         return;
+    saveField();
+}
+
+bool frmDocPanelForm::saveField()
+{
     const QString refused = checkPanelValues(values());
     if (!refused.isEmpty()) {
         showProblem(refused);
-        return;
+        return false;
     }
     FieldChanged = false;
     m_canvas->DelActivControl(m_canvas->KeyActiv);
     CreateNewControl(int(m_canvas->IDForm), selectedType(), false, QString());
-    m_canvas->AkceFieldDocument(3);
+    if (!m_canvas->AkceFieldDocument(3))
+        return false;
+    m_shownParam = fieldParamText(values());
+    return true;
+}
+
+bool frmDocPanelForm::fieldTyped() const
+{
+    return m_canvas->LoadModeFrm == 1 && !txtName->text().isEmpty() && fieldParamText(values()) != m_shownParam;
+}
+
+bool frmDocPanelForm::settleTyped()
+{
+    if (!fieldTyped())
+        return true;
+    if (!tv::ui::settleUnsaved(QStringLiteral("Změny pole %1 nejsou uloženy. Uložit je?").arg(txtName->text()),
+                               QStringLiteral("Informace"), [this] { return saveField(); }))
+        return false;
+    m_shownParam = fieldParamText(values());
+    return true;
+}
+
+void frmDocPanelForm::closeEvent(QCloseEvent *e)
+{
+    if (!settleTyped()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void frmDocPanelForm::exportClicked()

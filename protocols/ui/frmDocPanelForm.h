@@ -48,8 +48,15 @@ public:
 
     bool FieldChanged = false;
 
+    // The selected field's values typed and not saved.
+    bool fieldTyped() const;
+    // Saves them, or lets them go, or keeps the user in, as the one question
+    // answers; true when the user may go on.
+    bool settleTyped();
+
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     // cmbMDB: the empty entry, DATUMTVOR, CISLOPROT and the patient columns.
@@ -58,6 +65,8 @@ private:
     void importClicked();
     void pdfClicked();
     void saveClicked();
+    // The save button's store; false when refused or failed (said).
+    bool saveField();
     void typeChosen();
     void columnChosen();
     QLineEdit *box(const char *name, const QString &label, int row);
@@ -65,6 +74,7 @@ private:
     frmDocDesignForm *m_canvas;
     bool PanelFilling = false;
     QString SavedDescription;
+    QString m_shownParam; // the selected field's values as shown or saved
 
 public:
     QLineEdit *txtName = nullptr;

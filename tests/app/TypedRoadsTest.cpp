@@ -26,7 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSet>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -36,6 +36,13 @@ std::vector<TypedWindow> &registry()
 {
     static std::vector<TypedWindow> rows;
     return rows;
+}
+
+void clickCell(QAbstractItemView *view, const QModelIndex &cell)
+{
+    view->scrollTo(cell);
+    const QPoint at = view->viewport()->mapTo(view->window(), view->visualRect(cell).center());
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {}, at);
 }
 
 } // namespace tv::test::typed
@@ -65,7 +72,49 @@ QString boxText(QWidget *w)
         return line->text();
     if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
         return plain->toPlainText();
+    if (auto *view = qobject_cast<QTableView *>(w)) {
+        if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex())))
+            return editor->text();
+        return view->currentIndex().data().toString();
+    }
     return {};
+}
+
+// The user's place: the focused box, or a grid's current cell.
+bool focusIn(QWidget *b, const Box &box)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!box.isCell())
+        return focus == b;
+    auto *view = qobject_cast<QTableView *>(b);
+    return view && focus && (focus == view || view->isAncestorOf(focus))
+           && view->currentIndex().row() == box.row && view->currentIndex().column() == box.column;
+}
+
+std::string focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return "nothing";
+    for (QWidget *p = focus; p; p = p->parentWidget())
+        if (auto *view = qobject_cast<QTableView *>(p))
+            return QStringLiteral("%1 cell %2,%3")
+                .arg(view->objectName())
+                .arg(view->currentIndex().row())
+                .arg(view->currentIndex().column())
+                .toStdString();
+    return focus->objectName().toStdString();
+}
+
+// The user clicks into the box (a grid's cell).
+void moveTo(QWidget *b, const Box &box)
+{
+    auto *view = qobject_cast<QTableView *>(b);
+    if (!box.isCell() || !view) {
+        tv::test::userClick(b);
+        return;
+    }
+    clickCell(view, view->model()->index(box.row, box.column));
 }
 
 class TypedRoads : public tv::test::DemoWorld {
@@ -163,13 +212,18 @@ protected:
         EXPECT_NE(b, nullptr) << name.toStdString();
         return b;
     }
-    // Types over the box's text, as a user who selects it first.
-    static void typeOver(QWidget *b, const QString &text)
+    // Types over the box's text, as a user who selects it first; in a grid's
+    // cell the first key opens the grid's editor over the cell's text.
+    static void typeOver(QWidget *b, const Box &box)
     {
-        if (text.isEmpty())
+        if (box.typed.isEmpty())
             return;
+        if (box.isCell()) {
+            tv::test::typeIntoFocus(b, box.typed);
+            return;
+        }
         QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
-        tv::test::typeText(b, text);
+        tv::test::typeText(b, box.typed);
     }
     // The key pressed in the focused box; a button between boxes is passed
     // over with Tab (Shift+Tab), as the user tabs past it.
@@ -204,12 +258,13 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
             QList<Box> order = row.boxes;
             if (key == Key::ShiftTab)
                 std::reverse(order.begin(), order.end());
-            tv::test::userClick(box(w, order.first().name));
+            moveTo(box(w, order.first().name), order.first());
             for (int i = 0; i < order.size(); ++i) {
                 QWidget *b = box(w, order[i].name);
                 ASSERT_TRUE(b);
-                ASSERT_EQ(QApplication::focusWidget(), b) << "before typing into " << order[i].name.toStdString();
-                typeOver(b, order[i].typed);
+                ASSERT_TRUE(focusIn(b, order[i])) << "before typing into " << order[i].name.toStdString() << ", in "
+                                                  << focusName();
+                typeOver(b, order[i]);
                 const bool last = i + 1 == order.size();
                 if (last && row.commit)
                     break;
@@ -223,16 +278,20 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
                 }
                 for (const tv::ui::UiCall &c : said())
                     ADD_FAILURE() << "said: " << c.prompt.toStdString();
-                if (!last)
-                    ASSERT_EQ(QApplication::focusWidget(), box(w, order[i + 1].name))
-                        << keyName << " from " << order[i].name.toStdString() << " landed in "
-                        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                                         : std::string("nothing"));
+                if (!last) {
+                    ASSERT_TRUE(focusIn(box(w, order[i + 1].name), order[i + 1]))
+                        << keyName << " from " << order[i].name.toStdString() << " landed in " << focusName();
+                }
             }
             if (row.commit)
                 row.commit(w);
-            for (const tv::ui::UiCall &c : said())
-                ADD_FAILURE() << "said: " << c.prompt.toStdString();
+            for (const tv::ui::UiCall &c : said()) {
+                if (c.prompt != row.commitAsks)
+                    ADD_FAILURE() << "said: " << c.prompt.toStdString();
+            }
+            if (!row.commitAsks.isEmpty()) {
+                EXPECT_EQ(said().size(), 1) << "asked once";
+            }
             for (const Box &b : row.boxes) {
                 if (b.stored)
                     EXPECT_EQ(b.stored(world_), b.expected) << b.name.toStdString();
@@ -260,8 +319,8 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             ASSERT_TRUE(b);
             const QString before = row.roadStored(world_);
             const QString otherBefore = row.otherRowStored ? row.otherRowStored(world_) : QString();
-            tv::test::userClick(b);
-            typeOver(b, typedBox.typed);
+            moveTo(b, typedBox);
+            typeOver(b, typedBox);
             ui_.clear();
             ui_.answerButton(tv::ui::vb::Yes);
             QString storedAtLogin;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/RecordingUiService.h"
 
+#include <QAbstractItemView>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -34,12 +35,16 @@ struct World {
 
 // A box the user types into, in the order Tab goes through the window.
 struct Box {
-    QString name;   // objectName
+    QString name;   // objectName (of a grid cell: the grid's view)
     QString typed;  // what the user types (Czech letters included)
     // What is stored for it once the row's commit has run ("" when the box
     // stores nothing of its own).
     std::function<QString(World &)> stored;
     QString expected = {}; // the stored value after `typed`
+    // A cell of the grid `name`: the user moves to it and types, the grid
+    // opening its editor on the first key.
+    int row = -1, column = -1;
+    bool isCell() const { return column >= 0; }
 };
 
 // The roads out of a window with a typed value.
@@ -57,8 +62,10 @@ struct TypedWindow {
     QList<Box> boxes = {};
     // The boxes where Enter moves on as Tab does.
     QStringList enterMoves = {};
-    // What the user does after the last box to store what was typed.
+    // What the user does after the last box to store what was typed, and
+    // the question it asks first ("" none; answered OK).
     std::function<void(QWidget *)> commit = {};
+    QString commitAsks = {};
     // The roads the window offers (a modal window blocks the main window's).
     QList<Road> roads = {};
     // The box typed into before taking a road, and what its record then
@@ -80,6 +87,9 @@ struct TypedWindow {
 };
 
 std::vector<TypedWindow> &registry();
+
+// A click on a cell of `view`, scrolled into sight, as the user clicks it.
+void clickCell(QAbstractItemView *view, const QModelIndex &cell);
 
 struct Add {
     explicit Add(TypedWindow w) { registry().push_back(std::move(w)); }

@@ -1,0 +1,48 @@
+// The patient record: the saved protocol "C1/2023" of Svobodová (the demo's
+// "Protokol Cytologie": her name, "Vzorek" and "Závěr") opened on the canvas
+// from the register, its values typed and saved with "Uložit".
+#include "tests/app/typed/ProtocolCanvas.h"
+#include "protocols/ui/frmDocDesignForm.h"
+#include "tests/support/GuiKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace tv::test::typed {
+namespace {
+
+constexpr qint64 kProtocol = 3;
+
+std::function<QString(World &)> item(int n)
+{
+    return [n](World &world) {
+        return tildeItem(world, QStringLiteral("data_fields"),
+                         QStringLiteral("archiv WHERE `key` = %1").arg(kProtocol), n);
+    };
+}
+
+const Add record{{
+    .name = QStringLiteral("Pacienti: protokol"),
+    .sysTables = {QStringLiteral("archiv")},
+    .open = [](World &world) -> QWidget * { return openCytologyCanvas(world, 2, kProtocol); },
+    .prepare = {},
+    .boxes =
+        {
+            {QStringLiteral("txtFormText1(0)"), QStringLiteral("výtěr z krku"), item(2),
+             QStringLiteral("výtěr z krku")},
+            {QStringLiteral("txtFormTextBox1(0)"), QStringLiteral("Zánět; kontrola za 14 dní."), item(3),
+             QStringLiteral("Zánět; kontrola za 14 dní.")},
+        },
+    .enterMoves = {},
+    .commit = [](QWidget *w) { userClick(w->findChild<QWidget *>(QStringLiteral("cmdSaveForm"))); },
+    .commitAsks = QStringLiteral("Přejete si uložit dokument?"),
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::MainWindowClose, Road::NewLogin,
+              Road::MenuWindow},
+    .roadBox = 0,
+    .roadStored = item(2),
+    .roadSaved = QStringLiteral("výtěr z krku"),
+    .closeButton = QStringLiteral("cmdCloseForm"),
+    .asksOnRoad = true,
+}};
+
+} // namespace
+} // namespace tv::test::typed
