@@ -102,25 +102,26 @@ protected:
     {
         tv::db::Connection(tv::test::testConnectionString(database)).execute(sql);
     }
-    // The row's tables as the demo left them, copied aside once and put back
-    // before every walk; the admin logged in to a fresh main window.
+    // The row's tables as the demo left them, copied aside once; every table
+    // walked so far is put back before every walk (an earlier row's walk may
+    // have renamed the admin); the admin logged in to a fresh main window.
     void begin(const TypedWindow &row)
     {
         if (main_)
             closeOthers(*main_);
         main_.reset();
         tv::core::ui::resetProgramEnding();
+        for (const auto &[database, t] : copied_) {
+            execute(database, QStringLiteral("DELETE FROM `%1`").arg(t));
+            execute(database, QStringLiteral("INSERT INTO `%1` SELECT * FROM `typed_copy_%1`").arg(t));
+        }
         for (const auto &[database, tables] : {std::pair{world_.work, row.workTables}, {world_.sys, row.sysTables},
                                             {world_.granty, row.grantyTables}}) {
             for (const QString &t : tables) {
-                const QString copy = QStringLiteral("typed_copy_") + t;
-                if (!copied_.contains(database + t)) {
-                    execute(database, QStringLiteral("CREATE TABLE `%1` AS SELECT * FROM `%2`").arg(copy, t));
-                    copied_.insert(database + t);
-                } else {
-                    execute(database, QStringLiteral("DELETE FROM `%1`").arg(t));
-                    execute(database, QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`").arg(t, copy));
-                }
+                if (copied_.contains({database, t}))
+                    continue;
+                execute(database, QStringLiteral("CREATE TABLE `typed_copy_%1` AS SELECT * FROM `%1`").arg(t));
+                copied_.insert({database, t});
             }
         }
         login(QStringLiteral("admin"));
@@ -165,7 +166,7 @@ protected:
 
     std::unique_ptr<tv::core::ui::frmMDIMain> main_;
     World world_;
-    QSet<QString> copied_;
+    QSet<std::pair<QString, QString>> copied_; // database, table
 };
 
 // Tab or Enter forwards, Shift+Tab backwards, through every box: each key
@@ -266,17 +267,25 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             case Road::NewLogin: {
                 // Another user logs in; what is stored is read as the login
                 // prompt shows, while the typist is still the one logged in.
+                // A save before the prompt may run the event loop: the
+                // prompt is looked for until it shows.
                 bool prompted = false;
-                QTimer::singleShot(0, [&] {
+                QTimer poll;
+                poll.setInterval(10);
+                QObject::connect(&poll, &QTimer::timeout, [&] {
                     auto *prompt = qobject_cast<tv::core::ui::frmLogin *>(QApplication::activeModalWidget());
-                    ASSERT_NE(prompt, nullptr);
+                    if (!prompt)
+                        return;
+                    poll.stop();
                     prompted = true;
                     storedAtLogin = row.roadStored(world_);
                     tv::test::typeText(prompt->loginBox(), QStringLiteral("reader"));
                     tv::test::typeText(prompt->passwordBox(), QStringLiteral("Heslo-1"));
                     QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
                 });
+                poll.start();
                 main_->Relogin();
+                poll.stop();
                 EXPECT_TRUE(prompted);
                 EXPECT_EQ(storedAtLogin, row.roadSaved) << "saved before the login, as its typist";
                 break;
@@ -304,7 +313,7 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             }
             const QList<tv::ui::UiCall> asked = said();
             const bool savedByRoad = road == Road::OtherRow ? !row.commitOnOtherRow : stored == row.roadSaved;
-            if (row.asksOnRoad && savedByRoad) {
+            if ((row.asksOnRoad || row.roadsAsking.contains(road)) && savedByRoad) {
                 ASSERT_EQ(asked.size(), 1);
                 EXPECT_EQ(asked[0].buttons & 7, tv::ui::mb::YesNoCancel);
             } else {
