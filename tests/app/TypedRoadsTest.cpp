@@ -389,7 +389,7 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             }
             const QList<tv::ui::UiCall> asked = said();
             const bool savedByRoad = road == Road::OtherRow ? !row.commitOnOtherRow : stored == row.roadSaved;
-            if (row.asksOnRoad && savedByRoad) {
+            if ((row.asksOnRoad || row.roadsAsking.contains(road)) && savedByRoad) {
                 ASSERT_EQ(asked.size(), 1);
                 EXPECT_EQ(asked[0].buttons & 7, tv::ui::mb::YesNoCancel);
             } else {

@@ -434,6 +434,50 @@ TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
     EXPECT_EQ(stored("Tel"), QStringLiteral("B-tel"));
 }
 
+// The title bar's close box with a town typed and not yet left: the register
+// asks; "Ano" stores it and closes, "Ne" closes with the row as stored,
+// "Storno" keeps the window and the typed town. It used to close and drop it.
+TEST_F(OrderWindows, SupplierRegisterClosedByItsCloseBoxAsksForWhatWasTyped)
+{
+    struct Case {
+        int answer;
+        const char *stored;
+        bool open;
+    };
+    for (const Case &c : {Case{tv::ui::vb::Yes, "Ostrava", false}, Case{tv::ui::vb::No, "Brno", false},
+                          Case{tv::ui::vb::Cancel, "Brno", true}}) {
+        SCOPED_TRACE(c.answer);
+        work().execute(QStringLiteral("DELETE FROM adrfirm"));
+        work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Mesto) VALUES ('Alfa', 'Brno')"));
+        frmFirmy w;
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        userClick(w.box(5));
+        w.box(5)->selectAll();
+        typeText(w.box(5), QStringLiteral("Ostrava"));
+        ui_.clear();
+        ui_.answerButton(c.answer);
+        w.close();
+        ASSERT_EQ(ui_.calls().size(), 1);
+        EXPECT_EQ(ui_.last().prompt, QStringLiteral("Změny firmy nejsou uloženy. Uložit je?"));
+        EXPECT_EQ(work().scalar(QStringLiteral("SELECT Mesto FROM adrfirm")).toString(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(w.isVisible(), c.open);
+        EXPECT_EQ(w.box(5)->text(), c.open ? QStringLiteral("Ostrava") : QString::fromUtf8(c.stored));
+        // Opened again on the stored row, the close box closes without a word.
+        if (c.open) {
+            ui_.answerButton(tv::ui::vb::No);
+            w.close();
+            ASSERT_FALSE(w.isVisible());
+        }
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        ui_.clear();
+        w.close();
+        EXPECT_TRUE(ui_.calls().isEmpty());
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
 // A firm deleted on another PC while the register shows it, then edited: the
 // store says so once, the list is read again, and the register closes at the
 // first "Zavřít" or Esc, where it used to say the same at every close and

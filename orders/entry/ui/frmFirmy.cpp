@@ -10,6 +10,7 @@
 #include "platform/ui/SeparatorGuard.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/UnsavedQuestion.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowHelpers.h"
@@ -337,6 +338,25 @@ bool frmFirmy::SaveFirma()
     return storeRow() != Saved::Refused;
 }
 
+bool frmFirmy::settleTyped()
+{
+    tv::db::Recordset rs = data_.recordset();
+    if (!rs.isOpen() || !rs.hasCurrentRow())
+        return true;
+    writeRow();
+    if (rs.editMode() == tv::db::Recordset::EditMode::None)
+        return true;
+    if (!tv::ui::settleUnsaved(QStringLiteral("Změny firmy nejsou uloženy. Uložit je?"), QStringLiteral("Informace"),
+                               [this] { return SaveFirma(); }))
+        return false;
+    // "Ne": the row as stored.
+    if (tv::db::Recordset now = data_.recordset(); now.isOpen() && now.editMode() != tv::db::Recordset::EditMode::None) {
+        now.cancelUpdate();
+        showRow();
+    }
+    return true;
+}
+
 void frmFirmy::firmGone(int position, const QVariant &shown)
 {
     tv::ui::MsgBoxPos(QStringLiteral("Firma již v seznamu není."), tv::ui::mb::Exclamation);
@@ -568,10 +588,12 @@ void frmFirmy::reject()
 void frmFirmy::closeEvent(QCloseEvent *event)
 {
     if (!closing_) {
-        // The title bar's close box: nothing stored, and no pick.
-        tv::db::Recordset rs = data_.recordset();
-        if (rs.isOpen() && rs.editMode() != tv::db::Recordset::EditMode::None)
-            rs.cancelUpdate();
+        // The title bar's close box: no pick; what was typed is stored or
+        // let go as the user answers, or the window stays.
+        if (!settleTyped()) {
+            event->ignore();
+            return;
+        }
         cancelForm_ = true;
         vyberSet_ = false;
     }

@@ -82,6 +82,9 @@ private:
     void rowChanged();
     void leaveBox(int index);
     void closeClicked();
+    // Before a close that stores nothing: an edited row is stored or let go
+    // as the user answers; false to stay.
+    bool settleTyped();
     void showError(const QString &what, const QString &text);
     // Stored; the edit dropped as the user may no longer write; the firm
     // gone meanwhile (said, the list read again); refused (said, the window

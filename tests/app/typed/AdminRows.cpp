@@ -5,11 +5,15 @@
 
 #include "admin/ui/frmLoginUser.h"
 #include "admin/ui/frmSYS.h"
+#include "platform/ProfileFile.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UiService.h"
 #include "tests/support/GuiKeys.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -99,6 +103,103 @@ const Add printParameters{{
     .roadBox = 1,
     .roadStored = printParam(2),
     .roadSaved = QStringLiteral("30"),
+    .closeButton = QStringLiteral("cmdOk(1)"),
+    .asksOnRoad = true,
+}};
+
+// A value of the user's settings file as the file holds it ("" when
+// missing): the line "key=value" of its section, one pair of enclosing
+// quotes taken off.
+std::function<QString(World &)> userSetting(const char *section, const char *key)
+{
+    return [section, key](World &) {
+        QFile file(settings::userStore().path());
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        QString text = QString::fromUtf8(file.readAll());
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        bool inSection = false;
+        for (const QString &raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(u'[')) {
+                inSection = line.compare(QStringLiteral("[%1]").arg(QLatin1String(section)), Qt::CaseInsensitive) == 0;
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (!inSection || eq < 0 || line.left(eq).trimmed().compare(QLatin1String(key), Qt::CaseInsensitive) != 0)
+                continue;
+            QString value = line.mid(eq + 1).trimmed();
+            if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+        return QString();
+    };
+}
+
+// A folder typed by hand, not picked; it is there, as the letters written
+// after the walks need it.
+const char *const kOrdersFolder = "/tmp/Objednávky Tarvido 2026";
+
+// The settings window on signature data and an orders folder of the day
+// before: what a walk finds stored came from its typing.
+QWidget *openSettingsOnYesterday(World &world)
+{
+    QDir().mkpath(QString::fromUtf8(kOrdersFolder));
+    settings::ProfileFile store = settings::userStore();
+    for (const char *key : {"VYRIZUJE", "TELEFON", "TELEFON-ENG", "EMAIL", "LINKA", "SpravObj", "PrikObj"})
+        EXPECT_TRUE(store.write(QStringLiteral("FORMULAR"), QLatin1String(key), {}));
+    EXPECT_TRUE(store.write(QStringLiteral("NASTAVENI"), QStringLiteral("ZADANKY_SAVE"), QDir::tempPath()));
+    return openSettings(world);
+}
+
+Box signature(const char *box, const char *typed, const char *key)
+{
+    return {QString::fromUtf8(box), QString::fromUtf8(typed), userSetting("FORMULAR", key), QString::fromUtf8(typed)};
+}
+
+// The signature data go to the user's settings file by "Uložit" only: a
+// road out with one typed asks first. The pick lists beside the person
+// fields are passed with Tab, as the user passes them.
+const Add signatureData{{
+    .name = QStringLiteral("Nastavení programu: podpisové údaje"),
+    .open = openSettingsOnYesterday,
+    .prepare = {},
+    .boxes =
+        {
+            signature("txtPrikaz", "prof. MUDr. Jiří Šťastný", "PrikObj"),
+            {QStringLiteral("Combo3"), {}, {}, {}},
+            signature("txtSprav", "Ing. Věra Dvořáková", "SpravObj"),
+            {QStringLiteral("Combo4"), {}, {}, {}},
+            signature("Text(5)", "Mgr. Petra Malá", "VYRIZUJE"),
+            {QStringLiteral("Combo1"), {}, {}, {}},
+            signature("Text(4)", "+420 585 632 101", "TELEFON"),
+            signature("Text(6)", "1234", "LINKA"),
+            signature("txtEmail", "petra.mala@upol.cz", "EMAIL"),
+        },
+    .enterMoves = {},
+    .commit = [](QWidget *w) { userClick(w->findChild<QWidget *>(QStringLiteral("cmdOk(0)"))); },
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose},
+    .roadBox = 6, // the phone
+    .roadStored = userSetting("FORMULAR", "TELEFON"),
+    .roadSaved = QStringLiteral("+420 585 632 101"),
+    .closeButton = QStringLiteral("cmdOk(1)"),
+    .asksOnRoad = true,
+}};
+
+const Add ordersFolder{{
+    .name = QStringLiteral("Nastavení programu: adresář objednávek"),
+    .open = openSettingsOnYesterday,
+    .prepare = {},
+    .boxes = {{QStringLiteral("Text(23)"), QString::fromUtf8(kOrdersFolder), userSetting("NASTAVENI", "ZADANKY_SAVE"),
+               QString::fromUtf8(kOrdersFolder)}},
+    .enterMoves = {},
+    .commit = [](QWidget *w) { userClick(w->findChild<QWidget *>(QStringLiteral("cmdOk(0)"))); },
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose},
+    .roadBox = 0,
+    .roadStored = userSetting("NASTAVENI", "ZADANKY_SAVE"),
+    .roadSaved = QString::fromUtf8(kOrdersFolder),
     .closeButton = QStringLiteral("cmdOk(1)"),
     .asksOnRoad = true,
 }};

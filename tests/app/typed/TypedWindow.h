@@ -84,6 +84,8 @@ struct TypedWindow {
     QString otherRowAfter = {};
     // A road that saves may ask first; the question is answered "Ano".
     bool asksOnRoad = false;
+    // The roads that ask where the others store without a word.
+    QList<Road> roadsAsking = {};
 };
 
 std::vector<TypedWindow> &registry();
