@@ -16,6 +16,7 @@ ImportResult importAccountList(db::Connection &conn, const QString &fileName, Im
                                const QString &tempFolder, const std::optional<core::ImportFileFormat> &format)
 {
     return joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
+        GuardHeld::renew(conn, ImportGuard::Tree); // a list kept by a step before is no longer the list
         const QStringList tables = accountListTables();
         TruncateTable(conn, tables.first());
         // The plans between the list and the tree, as the tree build takes them.

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,8 +12,14 @@ namespace tv::import {
 
 namespace {
 
-// The guards held on this thread, by connection.
-thread_local std::vector<std::pair<const db::Connection *, ImportGuard>> held;
+// The guards held on this thread, by connection, with the number of the job.
+struct Held {
+    const db::Connection *conn;
+    ImportGuard guard;
+    quint64 job;
+};
+thread_local std::vector<Held> held;
+std::atomic<quint64> lastJob{0};
 
 QString ruleOf(ImportGuard guard)
 {
@@ -89,7 +96,7 @@ void markImportGuard(db::Connection &conn, ImportGuard guard)
 
 GuardHeld::GuardHeld(const db::Connection &conn, ImportGuard guard)
 {
-    held.emplace_back(&conn, guard);
+    held.push_back({&conn, guard, ++lastJob});
 }
 
 GuardHeld::~GuardHeld()
@@ -99,8 +106,21 @@ GuardHeld::~GuardHeld()
 
 bool GuardHeld::holds(const db::Connection &conn, ImportGuard guard)
 {
-    return std::find(held.cbegin(), held.cend(), std::pair<const db::Connection *, ImportGuard>(&conn, guard))
-        != held.cend();
+    return job(conn, guard) != 0;
+}
+
+quint64 GuardHeld::job(const db::Connection &conn, ImportGuard guard)
+{
+    const auto it =
+        std::find_if(held.cbegin(), held.cend(), [&](const Held &h) { return h.conn == &conn && h.guard == guard; });
+    return it == held.cend() ? 0 : it->job;
+}
+
+void GuardHeld::renew(const db::Connection &conn, ImportGuard guard)
+{
+    for (Held &h : held)
+        if (h.conn == &conn && h.guard == guard)
+            h.job = ++lastJob;
 }
 
 } // namespace tv::import

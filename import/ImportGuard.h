@@ -53,6 +53,12 @@ public:
     GuardHeld &operator=(const GuardHeld &) = delete;
 
     static bool holds(const db::Connection &conn, ImportGuard guard);
+    // The number of the job that holds the guard on `conn` (0: none); no
+    // two jobs of the process get the same.
+    static quint64 job(const db::Connection &conn, ImportGuard guard);
+    // Gives the job holding the guard on `conn` a new number: what a step
+    // kept under the old one (tree/AccountListRows.h) is not handed on.
+    static void renew(const db::Connection &conn, ImportGuard guard);
 };
 
 // Runs `work` as an import job on `conn` (no transaction open): at READ

@@ -1,11 +1,47 @@
 #include "import/tree/AccountListRows.h"
 
+#include "import/ImportGuard.h"
 #include "import/RowsByKey.h"
+
+#include <optional>
+#include <utility>
 
 namespace tv::import {
 
+namespace {
+
+// The list kept by a job (GuardHeld::job) on this thread.
+struct KeptList {
+    const db::Connection *conn = nullptr;
+    quint64 job = 0;
+    QList<AccountListRow> rows;
+};
+thread_local std::optional<KeptList> kept;
+
+} // namespace
+
+void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows)
+{
+    const quint64 job = GuardHeld::job(conn, ImportGuard::Tree);
+    if (job == 0 || !conn.inTransaction()) {
+        kept.reset();
+        return;
+    }
+    kept = KeptList{&conn, job, std::move(rows)};
+}
+
+QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn)
+{
+    std::optional<KeptList> mine = std::exchange(kept, std::nullopt);
+    if (mine && mine->conn == &conn && mine->job != 0 && mine->job == GuardHeld::job(conn, ImportGuard::Tree)
+        && conn.inTransaction())
+        return std::move(mine->rows);
+    return lockAccountList(conn);
+}
+
 QList<AccountListRow> lockAccountList(db::Connection &conn)
 {
+    kept.reset();
     QList<AccountListRow> rows;
     readLockedByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
                     [&](const db::RowStream &rs) {

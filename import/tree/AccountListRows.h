@@ -25,4 +25,14 @@ struct AccountListRow {
 // the transaction read before. Call it inside one.
 QList<AccountListRow> lockAccountList(db::Connection &conn);
 
+// The list as a step of the running import job left it (every row in key
+// order, its amount as written; rows it added after the others, id 0),
+// kept for the next step of the same job that reads it: given once by
+// keptOrLockedAccountList, and no more when the job ends, another step reads
+// it with lockAccountList, or the list import starts (GuardHeld::renew).
+// Outside a job that holds the guard (GuardHeld) nothing is kept.
+void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows);
+// The kept list of this job when there is one, else lockAccountList(conn).
+QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn);
+
 } // namespace tv::import

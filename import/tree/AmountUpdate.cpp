@@ -59,8 +59,9 @@ struct RowSum {
 // Sets the amount of every row to sumOf(its index) (the stored ones by key
 // where it changes; the new ones, id 0, are added with theirs). Bar 1 walks
 // the rows, bar 2 is shown meanwhile, the caption names the row. Returns
-// the rows set.
-qint64 setAmounts(db::Connection &conn, QList<AccountListRow> rows, const std::function<RowSum(qsizetype)> &sumOf,
+// the rows set; `rows` is left as memImport now holds them in key order
+// (the stored rows first, then the new ones as they were added, id 0).
+qint64 setAmounts(db::Connection &conn, QList<AccountListRow> &rows, const std::function<RowSum(qsizetype)> &sumOf,
                   ImportProgress &progress)
 {
     if (rows.isEmpty())
@@ -86,12 +87,16 @@ qint64 setAmounts(db::Connection &conn, QList<AccountListRow> rows, const std::f
             r.castka = std::move(text);
             added.append(std::move(r));
         } else if (r.castka != text) {
-            amounts.append({r.id, std::move(text)});
+            amounts.append({r.id, text});
+            r.castka = std::move(text);
         }
         walk.step();
     }
     insertRows(conn, added);
     db::updateByKey(conn, QStringLiteral("memImport"), QStringLiteral("id"), QStringLiteral("Castka"), amounts, 1000);
+    // New keys come after every stored one, in the order the rows were added.
+    rows.removeIf([](const AccountListRow &r) { return r.id == 0; });
+    rows += std::move(added);
     walk.finish();
     progress.showBar2(false);
     progress.setCaption({});
@@ -148,7 +153,7 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
         if (sums.count == 0)
             return qint64(0);
         const qsizetype listRows = rows.size();
-        return setAmounts(conn, std::move(rows), sumOfRow(sums, listRows, {}), progress);
+        return setAmounts(conn, rows, sumOfRow(sums, listRows, {}), progress);
     });
 }
 
@@ -161,12 +166,14 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
         // their amounts: what is kept is the list, not the postings.
         QList<AccountListRow> rows = lockedAccountList(conn);
         const AccountListSums sums = sumsOfList(conn, rows, progress);
-        if (sums.count == 0)
-            return;
-        const qsizetype listRows = rows.size();
-        const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
-        rows += classRows;
-        setAmounts(conn, std::move(rows), sumOfRow(sums, listRows, classRows), progress);
+        if (sums.count != 0) {
+            const qsizetype listRows = rows.size();
+            const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
+            rows += classRows;
+            setAmounts(conn, rows, sumOfRow(sums, listRows, classRows), progress);
+        }
+        // For the tree build of the same job, which then need not read it again.
+        keepAccountList(conn, std::move(rows));
     });
 }
 

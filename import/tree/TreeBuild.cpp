@@ -191,9 +191,10 @@ namespace {
 TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 {
     TreeBuildResult result;
-    // The list locked and read once: the tree is built from the rows that
-    // stay until the transaction ends.
-    const QList<AccountListRow> list = lockAccountList(conn);
+    // The list locked and read once (or as this job's amount update left it
+    // locked): the tree is built from the rows that stay until the
+    // transaction ends.
+    const QList<AccountListRow> list = keptOrLockedAccountList(conn);
     core::jobStep(core::JobStep::MemImportLocked);
     if (list.isEmpty()) {
         result.emptyList = true;

@@ -161,9 +161,12 @@ struct BulkInserter::Impl
     qint64 rowsAdded = 0;
     EncodedRows one{0}; // the row of add(const Params &)
 
-    // The prepared statement and its binding.
+    // The statement and its binding. A batch of a size not sent before
+    // runs directly (one round trip); the second of that size prepares it,
+    // and the ones after only execute.
     std::unique_ptr<odbc::Statement> statement;
     int preparedRows = 0;
+    int directRows = 0;
     bool slotsBound = false;
     std::vector<SQLLEN> widths;      // per column
     std::vector<SQLSMALLINT> cTypes; // per column
@@ -373,28 +376,39 @@ void BulkInserter::Impl::send()
     const qint64 firstRow = rowsWritten + 1;
     const QString ctx = context();
     try {
-        if (!statement || preparedRows != n) {
+        const bool prepared = statement && preparedRows == n;
+        const bool again = statement && directRows == n;
+        if (!prepared && !again) {
             statement.reset();
             slotsBound = false;
             statement = std::make_unique<odbc::Statement>(*connection->session());
+            preparedRows = 0;
+        }
+        if (again) {
             statement->prepare(sqlFor(n), ctx);
             preparedRows = n;
+            directRows = 0;
         }
         qsizetype slotBytes = 0;
         for (int c = 0; c < columns; ++c)
             slotBytes += qMax<qsizetype>(16, longest[size_t(c)]) * n;
+        std::vector<SQLLEN> ind;
         if (slotBytes > MaxSlotBytes) {
-            std::vector<SQLLEN> ind;
             bindDirect(*statement, 0, n, ind, ctx);
             slotsBound = false;
-            statement->execute(ctx);
         } else {
             bindSlots(n, ctx);
+        }
+        if (preparedRows == n) {
             statement->execute(ctx);
+        } else {
+            statement->executeDirect(sqlFor(n), ctx);
+            directRows = n;
         }
     } catch (const DbError &e) {
         statement.reset();
         slotsBound = false;
+        preparedRows = directRows = 0;
         refused(e, firstRow, n);
     }
     rowsWritten += n;

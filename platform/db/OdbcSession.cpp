@@ -7,6 +7,7 @@
 #include "platform/db/ParamValue.h"
 #include "platform/db/ReaderConnection.h"
 #include "platform/db/ReaderQuery.h"
+#include "platform/db/SessionSetting.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -127,12 +128,28 @@ void Session::beginTransaction()
     if (m_inTransaction)
         throw DbError(DbError::Kind::Usage, QStringLiteral("Zahájení transakce"),
                       QStringLiteral("Transakce už probíhá."));
+    if (m_beginsReadCommitted) {
+        // The level of the next transaction only; the server refuses it
+        // while a transaction of its own is open.
+        try {
+            Statement level(*this, Statement::Use::Read);
+            level.run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), {},
+                      QStringLiteral("Zahájení transakce"));
+        } catch (const DbError &e) {
+            if (e.nativeError() == 1568)
+                throw readCommittedTooLate();
+            throw;
+        }
+    }
     if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
-                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+        if (m_beginsReadCommitted)
+            m_healthy = false; // never to the pool with the level set for a transaction
         throwDiagnostic(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Zahájení transakce"));
+    }
     m_inTransaction = true;
     m_transactionWrote = false;
-    m_transactionReadsCommitted = m_sessionReadsCommitted;
+    m_transactionReadsCommitted = m_beginsReadCommitted || m_sessionReadsCommitted;
     m_mark->forget();
 }
 
@@ -317,6 +334,14 @@ void Statement::prepare(const QString &sql, const QString &context)
         fail(context);
 }
 
+void Statement::noteUse()
+{
+    if (m_use == Use::Write)
+        m_session.noteWrite();
+    else if (m_locks)
+        m_session.noteLock();
+}
+
 void Statement::bind(const Params &params, const QString &context)
 {
     SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
@@ -376,11 +401,20 @@ void Statement::bind(const Params &params, const QString &context)
 
 bool Statement::execute(const QString &context)
 {
-    if (m_use == Use::Write)
-        m_session.noteWrite();
-    else if (m_locks)
-        m_session.noteLock();
-    const SQLRETURN rc = SQLExecute(m_stmt);
+    noteUse();
+    return ended(SQLExecute(m_stmt), context);
+}
+
+bool Statement::executeDirect(const QString &sql, const QString &context)
+{
+    m_locks = m_use == Use::Read && m_session.inTransaction() && native::locksRows(sql);
+    noteUse();
+    QByteArray text = sql.toUtf8();
+    return ended(SQLExecDirectA(m_stmt, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())), context);
+}
+
+bool Statement::ended(SQLRETURN rc, const QString &context)
+{
     if (rc == SQL_NO_DATA)
         return false;
     if (!SQL_SUCCEEDED(rc))
@@ -390,9 +424,8 @@ bool Statement::execute(const QString &context)
 
 bool Statement::run(const QString &sql, const Params &params, const QString &context)
 {
-    prepare(sql, context);
     bind(params, context);
-    return execute(context);
+    return executeDirect(sql, context);
 }
 
 qint64 Statement::rowCount()

@@ -72,6 +72,10 @@ public:
     // the session's level says later.
     void noteIsolation(const QString &sql);
     bool transactionReadsCommitted() const { return m_inTransaction && m_transactionReadsCommitted; }
+    // While on (db::ReadCommitted), beginTransaction sets the level of each
+    // transaction it begins to READ COMMITTED.
+    bool beginsReadCommitted() const { return m_beginsReadCommitted; }
+    void setBeginsReadCommitted(bool on) { m_beginsReadCommitted = on; }
 
     // The read sql as a query streaming on the reader connection, when it
     // sees there what it would see here: sql is a plain read (see
@@ -98,6 +102,7 @@ private:
     bool m_transactionWrote = false;
     bool m_sessionReadsCommitted = false; // as the layer last set it
     bool m_transactionReadsCommitted = false;
+    bool m_beginsReadCommitted = false;
     bool m_healthy = true;
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
@@ -125,11 +130,16 @@ public:
     SQLHSTMT handle() const { return m_stmt; }
     Session &session() const { return m_session; }
 
+    // For a statement run many times: prepared once, then execute().
     void prepare(const QString &sql, const QString &context);
     void bind(const Params &params, const QString &context);
     // Runs the prepared statement; false when it returned SQL_NO_DATA.
     bool execute(const QString &context);
-    // Prepares, binds and runs.
+    // Runs sql once with the parameters bound now: the driver sends the
+    // statement and its values together (one round trip, values still bound,
+    // never put into the text). The handle is not prepared afterwards.
+    bool executeDirect(const QString &sql, const QString &context);
+    // Binds and runs once (executeDirect).
     bool run(const QString &sql, const Params &params, const QString &context);
     qint64 rowCount();
     // Frees an open result so the statement can run again.
@@ -143,6 +153,10 @@ public:
                            const QString &context);
 
 private:
+    // Notes the write or the lock before the statement runs.
+    void noteUse();
+    bool ended(SQLRETURN rc, const QString &context);
+
     Session &m_session;
     Use m_use;
     bool m_locks = false;

@@ -42,29 +42,32 @@ DbError usage(const QString &text)
 
 ReadCommitted::ReadCommitted(Connection &connection)
 {
-    static const QStringList levels{QStringLiteral("READ-UNCOMMITTED"), QStringLiteral("READ-COMMITTED"),
-                                    QStringLiteral("REPEATABLE-READ"), QStringLiteral("SERIALIZABLE")};
-    // The level and whether the server has a transaction open (one begun
-    // by a statement of its own), in one read.
-    const QStringList state = connection.inTransaction()
-        ? QStringList()
-        : connection.scalar(QStringLiteral("SELECT CONCAT(@@SESSION.tx_isolation, ' ', @@in_transaction)"))
-              .toString()
-              .split(u' ');
-    if (state.size() != 2 || state[1] != QLatin1String("0"))
-        throw usage(QStringLiteral("Úroveň READ COMMITTED se nastavuje před začátkem transakce."));
-    const QString &previous = state[0];
-    // A level the server names otherwise goes back to the server's own.
-    const QString restore = levels.contains(previous)
-        ? QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ") + QString(previous).replace(u'-', u' ')
-        : QStringLiteral("SET SESSION tx_isolation = DEFAULT");
-    m_setting.emplace(connection, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"), restore);
+    if (!connection.isOpen())
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Výpočet částek"),
+                      QStringLiteral("Připojení k databázi není otevřené."));
+    if (connection.inTransaction())
+        throw readCommittedTooLate();
+    m_session = connection.session();
+    m_outer = m_session->beginsReadCommitted();
+    m_session->setBeginsReadCommitted(true);
+}
+
+ReadCommitted::~ReadCommitted()
+{
+    m_session->setBeginsReadCommitted(m_outer);
+}
+
+DbError readCommittedTooLate()
+{
+    return usage(QStringLiteral("Úroveň READ COMMITTED se nastavuje před začátkem transakce."));
 }
 
 bool readsCommitted(Connection &connection)
 {
     if (connection.inTransaction())
         return connection.session()->transactionReadsCommitted();
+    if (connection.isOpen() && connection.session()->beginsReadCommitted())
+        return true;
     return sessionLevel(connection) == QLatin1String("READ-COMMITTED");
 }
 

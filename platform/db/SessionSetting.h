@@ -7,11 +7,16 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace tv::db {
 
 class Connection;
+class DbError;
+namespace odbc {
+class Session;
+}
 
 class SessionSetting
 {
@@ -34,18 +39,29 @@ private:
 // first lock is what other PCs have committed, never an older state of the
 // transaction), and locking reads take no gap locks, so that two PCs that
 // add the same missing row wait for each other on the unique key instead
-// of deadlocking. The level the session had is put back afterwards. Declare
-// it before the Transaction (made in an open one, it throws DbError(Usage)).
+// of deadlocking. Each begin in the scope sets the level of that one
+// transaction (SET TRANSACTION ISOLATION LEVEL READ COMMITTED, no statement
+// of its own); the session's own level never changes. Declare it before the
+// Transaction: made in an open one, it throws DbError(Usage), and so does a
+// begin in its scope while the server has a transaction of its own open.
 class ReadCommitted
 {
 public:
     explicit ReadCommitted(Connection &connection);
+    ~ReadCommitted();
+    ReadCommitted(const ReadCommitted &) = delete;
+    ReadCommitted &operator=(const ReadCommitted &) = delete;
 
 private:
-    std::optional<SessionSetting> m_setting;
+    std::shared_ptr<odbc::Session> m_session;
+    bool m_outer = false; // the scope's setting before this one
 };
 
-// True when the open transaction, else the session, reads at READ COMMITTED.
+// The refusal of READ COMMITTED once a transaction is open (DbError(Usage)).
+DbError readCommittedTooLate();
+
+// True when the open transaction reads at READ COMMITTED; outside one, when
+// a transaction begun now would (a ReadCommitted scope, or the session's level).
 bool readsCommitted(Connection &connection);
 // Throws DbError(Usage) unless it does: for the jobs that compute figures
 // from what they read, which an older state of a stricter level would spoil.

@@ -356,6 +356,40 @@ TEST_F(TreeAndAmountsTest, TheImportsRoadSumsIntoTheListAsTheScanOfEveryAccountD
         EXPECT_TRUE(byList.contains(row)) << row.toStdString();
 }
 
+// The tree built in one job right after the amount update holds what the
+// update wrote (amounts and the class rows it added), as a tree built in a
+// job of its own from the stored list does.
+TEST_F(TreeAndAmountsTest, TreeAfterTheUpdateInOneJobHoldsWhatTheUpdateWrote)
+{
+    account("1234", "5", "  Náklady", "0,00");
+    account("1234", "50", "  Padesát", "9,99");
+    account("1234", "501", "  Tři", "0,00");
+    account("77", "5011", "  Dlouhý", "1,00");
+    posting("1234", "5011", "1 010,50", "MD");
+    posting("1234", "6011", "2,00", "DAL", "Výnosy");
+    posting("77", "5011", "1,25", "MD");
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        BuildGrantTree(conn_, bars_);
+        return true;
+    });
+    const auto tree = [&] {
+        QList<QStringList> levels{rows("SELECT `Grant`, Ucet, Nazev, Castka_import FROM GrantTabl_Main ORDER BY id")};
+        for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+            levels << rows(QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM %1 ORDER BY id").arg(t));
+        return levels;
+    };
+    const QList<QStringList> inOneJob = tree();
+    EXPECT_EQ(inOneJob, (QList<QStringList>{
+                            {"1234|5|Náklady|1 010,50", "1234|6|* Výnosy|-2,00", "77|5|* Název|1,25"},
+                            {"1234|50|Padesát|1 010,50"},
+                            {"1234|501|Tři|1 010,50"},
+                            {"77|5011|Dlouhý|1,25"},
+                        }));
+    BuildGrantTree(conn_, bars_); // from the stored list alone
+    EXPECT_EQ(tree(), inOneJob);
+}
+
 TEST_F(TreeAndAmountsTest, NegativeAmountsAndRejectedTexts)
 {
     posting("1", "501", "-100,00", "MD");

@@ -454,34 +454,49 @@ TEST_F(ConnectionTest, RealDeadlockIsSaidInCzechAndARetriedWriteNamesTheDriversW
 // back to the pool with the scope's setting.
 TEST_F(ConnectionTest, SessionSettingsArePutBackOrTheSessionLeavesThePool)
 {
-    const QString cs = tv::test::testConnectionString(QString());
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_scope"));
+    Connection(cs).execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, n INT) ENGINE=InnoDB"));
+    Connection(cs).execute(QStringLiteral("INSERT INTO t VALUES (1, 0)"));
     const auto sessionOf = [](Connection &c) { return c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong(); };
-    const QString level = QStringLiteral("SELECT @@SESSION.tx_isolation");
-    const QString wait = QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout");
+    // The level a transaction begun now reads at, as the server shows it:
+    // whether its second read sees what another PC committed after its first.
+    const auto transactionLevel = [&cs](Connection &c) {
+        const QString read = QStringLiteral("SELECT n FROM t WHERE id = 1");
+        Transaction tx(c);
+        const int first = c.scalar(read).toInt();
+        Connection(cs).execute(QStringLiteral("UPDATE t SET n = n + 1 WHERE id = 1"));
+        const bool sees = c.scalar(read).toInt() != first;
+        tx.commit();
+        return QString::fromLatin1(sees ? "READ-COMMITTED" : "REPEATABLE-READ");
+    };
+    const auto lockWait = [](Connection &c) {
+        return c.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toString();
+    };
     const struct {
         const char *guard;
         std::function<std::shared_ptr<void>(Connection &)> make;
-        QString read;
+        std::function<QString(Connection &)> read;
         const char *inside;
     } guards[] = {
-        {"READ COMMITTED", [](Connection &c) { return std::make_shared<ReadCommitted>(c); }, level, "READ-COMMITTED"},
+        {"READ COMMITTED", [](Connection &c) { return std::make_shared<ReadCommitted>(c); }, transactionLevel,
+         "READ-COMMITTED"},
         {"the short lock wait", [](Connection &c) { return std::make_shared<ScopedLockWait>(c, std::chrono::seconds(2)); },
-         wait, "2"},
+         lockWait, "2"},
     };
     for (const auto &g : guards) {
         SCOPED_TRACE(g.guard);
         Connection c(cs);
         const qint64 session = sessionOf(c);
-        const QString outside = c.scalar(g.read).toString();
+        const QString outside = g.read(c);
         {
             const std::shared_ptr<void> guard = g.make(c);
-            EXPECT_EQ(c.scalar(g.read).toString(), QString::fromLatin1(g.inside));
+            EXPECT_EQ(g.read(c), QString::fromLatin1(g.inside));
         }
-        EXPECT_EQ(c.scalar(g.read).toString(), outside);
+        EXPECT_EQ(g.read(c), outside);
         c.close();
         Connection again(cs); // the same session from the pool
         EXPECT_EQ(sessionOf(again), session);
-        EXPECT_EQ(again.scalar(g.read).toString(), outside);
+        EXPECT_EQ(g.read(again), outside);
     }
 
     // A setting whose restore fails: the session is not handed out again.
@@ -524,16 +539,26 @@ TEST_F(ConnectionTest, ReadCommittedComesBeforeTheTransactionAndTheCheckAsksForT
         return false;
     };
 
-    // The ordinary road: the level, then the transaction.
+    // The ordinary road: the level, then the transaction; each transaction
+    // begun in the scope reads committed (as a job run again after a conflict).
     {
         const ReadCommitted committed(c);
-        Transaction tx(c);
+        {
+            Transaction tx(c);
+            EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("a"));
+            otherPcWrites("b");
+            EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("b"));
+            EXPECT_TRUE(readsCommitted(c));
+            EXPECT_FALSE(refused([&] { requireReadsCommitted(c); }));
+            tx.commit();
+        }
+        Transaction again(c);
+        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("b"));
+        otherPcWrites("a");
         EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("a"));
         otherPcWrites("b");
-        EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("b"));
-        EXPECT_TRUE(readsCommitted(c));
         EXPECT_FALSE(refused([&] { requireReadsCommitted(c); }));
-        tx.commit();
+        again.commit();
     }
     EXPECT_EQ(c.scalar(level).toString(), QStringLiteral("REPEATABLE-READ"));
     EXPECT_TRUE(refused([&] { requireReadsCommitted(c); }));
@@ -548,9 +573,14 @@ TEST_F(ConnectionTest, ReadCommittedComesBeforeTheTransactionAndTheCheckAsksForT
         EXPECT_EQ(c.scalar(read).toString(), QStringLiteral("b"));
         EXPECT_TRUE(refused([&] { requireReadsCommitted(c); }));
     }
-    // So after a transaction the server began on a statement of its own.
+    // So is a begin in its scope after a transaction the server began on a
+    // statement of its own.
     c.execute(QStringLiteral("START TRANSACTION"));
-    EXPECT_TRUE(refused([&] { const ReadCommitted late(c); }));
+    {
+        const ReadCommitted late(c);
+        EXPECT_TRUE(refused([&] { Transaction tx(c); }));
+        EXPECT_FALSE(c.inTransaction());
+    }
     c.execute(QStringLiteral("ROLLBACK"));
 
     // The session's level set by hand inside a transaction: the session says
