@@ -274,7 +274,7 @@ QString printedHtml(const QString &escaped)
                 ++groups;
             }
         }
-        if (groups > 1 || innerDash(word)) {
+        if (groups > 1 || (innerDash(word) && shownLength(word) <= kDashedWord)) {
             out += QStringLiteral("<span class=n>");
             out += QStringView(escaped).mid(i, last - i);
             out += QStringLiteral("</span>");

@@ -94,10 +94,14 @@ QString orderFormPrintStyle();
 // Words of more characters than this, without a blank, break anywhere as
 // printed.
 inline constexpr qsizetype kLongWord = 40;
+// The longest word with a dash inside that printedText keeps on one line: a
+// catalogue number or a name ("HPLC-34850-25L", "Sigma-Aldrich"); a longer
+// one ("2-amino-2-(hydroxymethyl)propan-1,3-diol") may break after a dash.
+inline constexpr qsizetype kDashedWord = 20;
 
 // A value for a printed page: htmlText(plain), with a figure of several
 // groups joined by blanks ("1 030,00", "777 123 456", "140 00") and a word
-// with a dash inside ("A-1000-500G") kept on one line and a word longer than kLongWord marked to break
+// with a dash inside of up to kDashedWord ("A-1000-500G") kept on one line and a word longer than kLongWord marked to break
 // anywhere, so that a long value without blanks stays on the sheet.
 QString printedText(const QString &plain);
 // The same over text already escaped for HTML (no tags).

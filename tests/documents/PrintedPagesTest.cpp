@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 
 using namespace tv::documents;
 using tv::db::Recordset;
@@ -293,6 +294,20 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          QStringList{"Poz.", "Z B O Ž I", "ZAÚČTOVÁNO", "31,25", "1 030,00", "100/2026", "111/2026", "TM04000012",
                      "12.03.2026", "20.03.2026", "(A-1000-500G)", "(1.06007.2500)", "(RN-M-100)", "Sigma-Aldrich", "Všeho objednáno:"},
          1},
+        {"store \"Objednáno\" report with a chemical name of two joined words",
+         [](PrintedPagesTest &t) {
+             // 33 characters: no column of the sheet holds it whole at the type.
+             const QString name = QStringLiteral("Polyethylenglykol-monomethylether 2000");
+             t.addOrder(overridden(t.dayOrder(0, "1"), {{"Cis_obj", "120/2026"}, {"LineRec1", name + " (202509-250G)#4 890,00#kg"}}));
+             QStringList items;
+             for (const Goods &g : kGoods)
+                 items << tv::store::orderedSearchList(QString::fromUtf8(g.name), QString::fromUtf8(g.catalogue), {},
+                                                       QString::fromUtf8(g.unit));
+             items << tv::store::orderedSearchList(name, "202509-250G", {}, "kg");
+             return t.orderedReport(items, "objednano-tris");
+         },
+         QStringList{"(202509-250G)", "4 890,00", "120/2026", "(A-1000-500G)", "1 030,00", "12.03.2026"},
+         1},
         {"store issue report, 12 items",
          [&](PrintedPagesTest &t) { return t.issueReport(issues, "vydano"); },
          QStringList{"Poz.", "MNOŽSTVÍ", "ZBOŽI (KATALOGOVÉ ČÍSLO)", "10.", "12.", "12.03.2026", "Jana Nováková",
@@ -367,3 +382,4 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
             EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt: the page printed shrunk";
     }
 }
+
