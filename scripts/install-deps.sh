@@ -13,6 +13,9 @@ PACKAGES=(
   libzip-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libhpdf-dev
   qpdf poppler-utils fonts-dejavu-core locales
+  # Arial's metrics (Nimbus Sans): documents set in Arial wrap here as on
+  # the users' PCs when printed through the browser engine.
+  fonts-urw-base35
   clang libfuzzer-14-dev
 )
 
