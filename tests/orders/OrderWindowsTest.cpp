@@ -11,6 +11,7 @@
 #include "orders/entry/ui/frmTvorObj.h"
 #include "orders/entry/ui/OrderWindowCommands.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MdiChild.h"
 #include "platform/ui/RecordingUiService.h"
@@ -1288,6 +1289,45 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
         }
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+// A letter body typed, then what a new login, the program's end or another
+// window from the menu runs first: the same question as the letter's own
+// close. Storno keeps the window and its text; Ano stores the body, as the
+// user who typed it, before the road goes on.
+TEST_F(OrderWindows, ALetterBodyTypedAsksBeforeALoginOrTheProgramsEnd)
+{
+    frmObjSablona w;
+    w.setTypeObjedn(0);
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    tv::orders::editor::HtmlEditorPanel *editor = w.editor();
+    QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!editor->editorReady()) {
+        ASSERT_TRUE(ready.wait(20000));
+    }
+    ASSERT_TRUE(editor->BodyHTML());
+    userClick(editor->view());
+    QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
+    ASSERT_TRUE(input->hasFocus());
+    typeText(input, QStringLiteral("Vážení"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Vážení"); }, 20000));
+    for (const int answer : {tv::ui::vb::Cancel, tv::ui::vb::Yes}) {
+        SCOPED_TRACE(answer);
+        ui_.clear();
+        ui_.answerButton(answer);
+        EXPECT_EQ(tv::ui::FieldValidation::settleAll(), answer == tv::ui::vb::Yes);
+        ASSERT_EQ(ui_.calls().size(), 1);
+        EXPECT_EQ(ui_.last().prompt, QStringLiteral("Dopis obsahuje neuložené změny. Chcete je uložit?"));
+        EXPECT_EQ(ui_.last().buttons & 7, tv::ui::mb::YesNoCancel);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(column(w.nom(), "file_html_text").toString().contains(QStringLiteral("Vážení")),
+                  answer == tv::ui::vb::Yes);
+    }
+    // Saved: nothing more to ask.
+    ui_.clear();
+    EXPECT_TRUE(tv::ui::FieldValidation::settleAll());
+    EXPECT_TRUE(ui_.calls().isEmpty());
 }
 
 // The editor squeezed to its least height still shows eight lines of the
