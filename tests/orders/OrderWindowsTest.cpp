@@ -1291,6 +1291,25 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
     }
 }
 
+namespace {
+
+// The editor ready, clicked, and `text` typed into it as a user does.
+void typeIntoBody(tv::orders::editor::HtmlEditorPanel *editor, const QString &text)
+{
+    QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!editor->editorReady()) {
+        ASSERT_TRUE(ready.wait(20000));
+    }
+    ASSERT_TRUE(editor->BodyHTML());
+    userClick(editor->view());
+    QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
+    ASSERT_TRUE(input->hasFocus());
+    typeText(input, text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains(text); }, 20000));
+}
+
+} // namespace
+
 // A letter body typed, then what a new login, the program's end or another
 // window from the menu runs first: the same question as the letter's own
 // close. Storno keeps the window and its text; Ano stores the body, as the
@@ -1301,17 +1320,7 @@ TEST_F(OrderWindows, ALetterBodyTypedAsksBeforeALoginOrTheProgramsEnd)
     w.setTypeObjedn(0);
     ASSERT_TRUE(w.load());
     showActive(&w);
-    tv::orders::editor::HtmlEditorPanel *editor = w.editor();
-    QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
-    if (!editor->editorReady()) {
-        ASSERT_TRUE(ready.wait(20000));
-    }
-    ASSERT_TRUE(editor->BodyHTML());
-    userClick(editor->view());
-    QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
-    ASSERT_TRUE(input->hasFocus());
-    typeText(input, QStringLiteral("Vážení"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Vážení"); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(typeIntoBody(w.editor(), QStringLiteral("Vážení")));
     for (const int answer : {tv::ui::vb::Cancel, tv::ui::vb::Yes}) {
         SCOPED_TRACE(answer);
         ui_.clear();
