@@ -1220,14 +1220,12 @@ TEST_F(OrderWindows, AnOrderOrLetterGoneMeanwhileIsSaidOnceAndTheWindowCloses)
     }
 }
 
-// The text order's body typed and the window closed with Escape while the
-// editor has the focus (no autosave on leaving it): the question, and Ano
-// saves the body.
-TEST_F(OrderWindows, ClosingATextOrderWithItsBodyUnsavedAsks)
+namespace {
+
+// The editor ready, clicked, and `text` typed into it as a user does.
+// The widget typed into goes to `input` when given.
+void typeIntoBody(tv::orders::editor::HtmlEditorPanel *editor, const QString &text, QWidget **input = nullptr)
 {
-    auto w = openOrder(2);
-    const qint64 nom = w->nom();
-    tv::orders::editor::HtmlEditorPanel *editor = w->editor();
     QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
     if (!editor->editorReady()) {
         ASSERT_TRUE(ready.wait(20000));
@@ -1235,10 +1233,25 @@ TEST_F(OrderWindows, ClosingATextOrderWithItsBodyUnsavedAsks)
     // A read of the document waits for the editing mode the load switched on.
     ASSERT_TRUE(editor->BodyHTML());
     userClick(editor->view());
-    QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
-    ASSERT_TRUE(input->hasFocus());
-    typeText(input, QStringLiteral("Objednáváme"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Objednáváme"); }, 20000));
+    QWidget *typed = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
+    ASSERT_TRUE(typed->hasFocus());
+    if (input)
+        *input = typed;
+    typeText(typed, text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains(text); }, 20000));
+}
+
+} // namespace
+
+// The text order's body typed and the window closed with Escape while the
+// editor has the focus (no autosave on leaving it): the question, and Ano
+// saves the body.
+TEST_F(OrderWindows, ClosingATextOrderWithItsBodyUnsavedAsks)
+{
+    auto w = openOrder(2);
+    const qint64 nom = w->nom();
+    QWidget *input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(typeIntoBody(w->editor(), QStringLiteral("Objednáváme"), &input));
     ui_.clear();
     ui_.answerButton(tv::ui::vb::Yes);
     QTest::keyClick(input, Qt::Key_Escape);
@@ -1290,25 +1303,6 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
         EXPECT_FALSE(w.isVisible());
     }
 }
-
-namespace {
-
-// The editor ready, clicked, and `text` typed into it as a user does.
-void typeIntoBody(tv::orders::editor::HtmlEditorPanel *editor, const QString &text)
-{
-    QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
-    if (!editor->editorReady()) {
-        ASSERT_TRUE(ready.wait(20000));
-    }
-    ASSERT_TRUE(editor->BodyHTML());
-    userClick(editor->view());
-    QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
-    ASSERT_TRUE(input->hasFocus());
-    typeText(input, text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains(text); }, 20000));
-}
-
-} // namespace
 
 // A letter body typed, then what a new login, the program's end or another
 // window from the menu runs first: the same question as the letter's own
