@@ -1070,6 +1070,40 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
     EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("18,75"));
 }
 
+// A quantity typed but not put into its row with "Výbrat", then "Uložit":
+// a refused one stops the save and stays typed to be mended; an accepted one
+// goes into the current row, priced, before the order is saved and closed.
+TEST_F(OrderWindows, AQuantityTypedWithoutItsButtonIsTakenByTheSave)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh~12,50~l"); };
+    auto w = openOrder(1);
+    const qint64 nom = w->nom();
+    w->chooseStore();
+    userClick(child<QPushButton>(w.get(), "cmdSelect"));
+    auto *qty = child<QLineEdit>(w.get(), "Text1");
+    userClick(qty);
+    typeText(qty, QStringLiteral("1.000"));
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(child<QPushButton>(w.get(), "cmdSave"));
+    ASSERT_EQ(ui_.calls().size(), 2);
+    EXPECT_TRUE(ui_.last().prompt.contains(QStringLiteral("1 000 nebo 1,000"))) << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(qty->text(), QStringLiteral("1.000"));
+    EXPECT_EQ(column(nom, "Poc1").toString(), QString());
+
+    qty->selectAll();
+    typeText(qty, QStringLiteral("4"));
+    ui_.clear();
+    userClick(child<QPushButton>(w.get(), "cmdSave"));
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Objednávka není kompletní. Chcete uložit objednávku?"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(column(nom, "Poc1").toString(), QStringLiteral("4"));
+    EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("50,00"));
+}
+
 TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
 {
     auto w = openOrder(5);
