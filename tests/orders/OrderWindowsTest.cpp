@@ -96,6 +96,16 @@ protected:
         showActive(w.get());
         return w;
     }
+    // A store order with "Líh" (12,50 per l) picked into its first row.
+    std::unique_ptr<frmTvorObj> openStoreOrderWithLih()
+    {
+        frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+        frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh~12,50~l"); };
+        auto w = openOrder(1);
+        w->chooseStore();
+        tv::test::userClick(w->findChild<QPushButton *>(QStringLiteral("cmdSelect")));
+        return w;
+    }
 
     tv::ui::RecordingUiService ui_;
     std::optional<tv::ui::ScopedUiService> guard_;
@@ -1018,12 +1028,8 @@ TEST_F(OrderWindows, SupplierRegisterTabOrderAndLook)
 
 TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
 {
-    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
-    frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh~12,50~l"); };
-    auto w = openOrder(1);
+    auto w = openStoreOrderWithLih();
     const qint64 nom = w->nom();
-    w->chooseStore();
-    userClick(child<QPushButton>(w.get(), "cmdSelect"));
     auto *qty = child<QLineEdit>(w.get(), "Text1");
     // typed, the row's quantity afterwards (as typed), the estimated price
     // stored, a part of the message (nullptr: none).
@@ -1075,12 +1081,8 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
 // goes into the current row, priced, before the order is saved and closed.
 TEST_F(OrderWindows, AQuantityTypedWithoutItsButtonIsTakenByTheSave)
 {
-    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
-    frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh~12,50~l"); };
-    auto w = openOrder(1);
+    auto w = openStoreOrderWithLih();
     const qint64 nom = w->nom();
-    w->chooseStore();
-    userClick(child<QPushButton>(w.get(), "cmdSelect"));
     auto *qty = child<QLineEdit>(w.get(), "Text1");
     userClick(qty);
     typeText(qty, QStringLiteral("1.000"));
