@@ -11,6 +11,7 @@
 #include "orders/entry/ui/frmTvorObj.h"
 #include "orders/entry/ui/OrderWindowCommands.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MdiChild.h"
 #include "platform/ui/RecordingUiService.h"
@@ -93,6 +94,16 @@ protected:
         w->setTypObjedn(kind);
         EXPECT_TRUE(w->load());
         showActive(w.get());
+        return w;
+    }
+    // A store order with "Líh" (12,50 per l) picked into its first row.
+    std::unique_ptr<frmTvorObj> openStoreOrderWithLih()
+    {
+        frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+        frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh~12,50~l"); };
+        auto w = openOrder(1);
+        w->chooseStore();
+        tv::test::userClick(w->findChild<QPushButton *>(QStringLiteral("cmdSelect")));
         return w;
     }
 
@@ -1061,12 +1072,8 @@ TEST_F(OrderWindows, SupplierRegisterTabOrderAndLook)
 
 TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
 {
-    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
-    frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh~12,50~l"); };
-    auto w = openOrder(1);
+    auto w = openStoreOrderWithLih();
     const qint64 nom = w->nom();
-    w->chooseStore();
-    userClick(child<QPushButton>(w.get(), "cmdSelect"));
     auto *qty = child<QLineEdit>(w.get(), "Text1");
     // typed, the row's quantity afterwards (as typed), the estimated price
     // stored, a part of the message (nullptr: none).
@@ -1111,6 +1118,36 @@ TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
         }
     }
     EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("18,75"));
+}
+
+// A quantity typed but not put into its row with "Výbrat", then "Uložit":
+// a refused one stops the save and stays typed to be mended; an accepted one
+// goes into the current row, priced, before the order is saved and closed.
+TEST_F(OrderWindows, AQuantityTypedWithoutItsButtonIsTakenByTheSave)
+{
+    auto w = openStoreOrderWithLih();
+    const qint64 nom = w->nom();
+    auto *qty = child<QLineEdit>(w.get(), "Text1");
+    userClick(qty);
+    typeText(qty, QStringLiteral("1.000"));
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::OK);
+    userClick(child<QPushButton>(w.get(), "cmdSave"));
+    ASSERT_EQ(ui_.calls().size(), 2);
+    EXPECT_TRUE(ui_.last().prompt.contains(QStringLiteral("1 000 nebo 1,000"))) << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(qty->text(), QStringLiteral("1.000"));
+    EXPECT_EQ(column(nom, "Poc1").toString(), QString());
+
+    qty->selectAll();
+    typeText(qty, QStringLiteral("4"));
+    ui_.clear();
+    userClick(child<QPushButton>(w.get(), "cmdSave"));
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Objednávka není kompletní. Chcete uložit objednávku?"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(column(nom, "Poc1").toString(), QStringLiteral("4"));
+    EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("50,00"));
 }
 
 TEST_F(OrderWindows, TheServicesPriceBoxTakesOnlyACleanCzechAmount)
@@ -1263,14 +1300,12 @@ TEST_F(OrderWindows, AnOrderOrLetterGoneMeanwhileIsSaidOnceAndTheWindowCloses)
     }
 }
 
-// The text order's body typed and the window closed with Escape while the
-// editor has the focus (no autosave on leaving it): the question, and Ano
-// saves the body.
-TEST_F(OrderWindows, ClosingATextOrderWithItsBodyUnsavedAsks)
+namespace {
+
+// The editor ready, clicked, and `text` typed into it as a user does.
+// The widget typed into goes to `input` when given.
+void typeIntoBody(tv::orders::editor::HtmlEditorPanel *editor, const QString &text, QWidget **input = nullptr)
 {
-    auto w = openOrder(2);
-    const qint64 nom = w->nom();
-    tv::orders::editor::HtmlEditorPanel *editor = w->editor();
     QSignalSpy ready(editor, &tv::orders::editor::HtmlEditorPanel::documentReady);
     if (!editor->editorReady()) {
         ASSERT_TRUE(ready.wait(20000));
@@ -1278,10 +1313,25 @@ TEST_F(OrderWindows, ClosingATextOrderWithItsBodyUnsavedAsks)
     // A read of the document waits for the editing mode the load switched on.
     ASSERT_TRUE(editor->BodyHTML());
     userClick(editor->view());
-    QWidget *input = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
-    ASSERT_TRUE(input->hasFocus());
-    typeText(input, QStringLiteral("Objednáváme"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Objednáváme"); }, 20000));
+    QWidget *typed = editor->view()->focusProxy() ? editor->view()->focusProxy() : editor->view();
+    ASSERT_TRUE(typed->hasFocus());
+    if (input)
+        *input = typed;
+    typeText(typed, text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains(text); }, 20000));
+}
+
+} // namespace
+
+// The text order's body typed and the window closed with Escape while the
+// editor has the focus (no autosave on leaving it): the question, and Ano
+// saves the body.
+TEST_F(OrderWindows, ClosingATextOrderWithItsBodyUnsavedAsks)
+{
+    auto w = openOrder(2);
+    const qint64 nom = w->nom();
+    QWidget *input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(typeIntoBody(w->editor(), QStringLiteral("Objednáváme"), &input));
     ui_.clear();
     ui_.answerButton(tv::ui::vb::Yes);
     QTest::keyClick(input, Qt::Key_Escape);
@@ -1332,6 +1382,35 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
         }
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+// A letter body typed, then what a new login, the program's end or another
+// window from the menu runs first: the same question as the letter's own
+// close. Storno keeps the window and its text; Ano stores the body, as the
+// user who typed it, before the road goes on.
+TEST_F(OrderWindows, ALetterBodyTypedAsksBeforeALoginOrTheProgramsEnd)
+{
+    frmObjSablona w;
+    w.setTypeObjedn(0);
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    ASSERT_NO_FATAL_FAILURE(typeIntoBody(w.editor(), QStringLiteral("Vážení")));
+    for (const int answer : {tv::ui::vb::Cancel, tv::ui::vb::Yes}) {
+        SCOPED_TRACE(answer);
+        ui_.clear();
+        ui_.answerButton(answer);
+        EXPECT_EQ(tv::ui::FieldValidation::settleAll(), answer == tv::ui::vb::Yes);
+        ASSERT_EQ(ui_.calls().size(), 1);
+        EXPECT_EQ(ui_.last().prompt, QStringLiteral("Dopis obsahuje neuložené změny. Chcete je uložit?"));
+        EXPECT_EQ(ui_.last().buttons & 7, tv::ui::mb::YesNoCancel);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(column(w.nom(), "file_html_text").toString().contains(QStringLiteral("Vážení")),
+                  answer == tv::ui::vb::Yes);
+    }
+    // Saved: nothing more to ask.
+    ui_.clear();
+    EXPECT_TRUE(tv::ui::FieldValidation::settleAll());
+    EXPECT_TRUE(ui_.calls().isEmpty());
 }
 
 // The editor squeezed to its least height still shows eight lines of the

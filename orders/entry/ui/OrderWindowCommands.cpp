@@ -12,6 +12,7 @@
 #include "platform/ui/WindowHelpers.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -41,6 +42,14 @@ bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save)
 {
     return tv::ui::settleUnsaved(what + QStringLiteral(" obsahuje neuložené změny. Chcete je uložit?"),
                                  QStringLiteral("Informace"), save);
+}
+
+bool settleUnsavedWindow(bool &asking, bool unsaved, const QString &what, const std::function<bool()> &save)
+{
+    if (asking || !unsaved)
+        return true;
+    const QScopedValueRollback guard(asking, true);
+    return mayCloseUnsaved(what, save);
 }
 
 void pickDateInto(QLineEdit *box, QWidget *parent)

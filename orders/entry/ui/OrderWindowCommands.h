@@ -49,6 +49,11 @@ bool unsavedContent(Content shown, const Content &saved, bool savedOnce, bool wi
 // uložit?"; Ano saves (`save`), Ne closes without it, Storno stays. True
 // when the window may close (a failed save keeps it, with its message).
 bool mayCloseUnsaved(const QString &what, const std::function<bool()> &save);
+// Every road out of such a window (its close, a new login, the program's end,
+// another window): mayCloseUnsaved when it shows something `unsaved`, unless
+// it already asks (`asking`, set while the question is up, so that the focus
+// moving to it saves nothing). True when the window may go.
+bool settleUnsavedWindow(bool &asking, bool unsaved, const QString &what, const std::function<bool()> &save);
 
 // The order or letter of a window was deleted on another PC: every control
 // of `window` but `keep` (its close button) is locked, as nothing typed there

@@ -160,9 +160,10 @@ void frmObjSablona::build()
             return true;
         });
     }
-    // Before another login, the program's end or another window: what was
-    // typed since the last save is saved, as the user who typed it.
-    validation_->setSettle([this] { return !unsavedChanges() || SaveLetter() || nom_ == 0; });
+    // Before another login, the program's end or another window, as on its
+    // own close: what was typed since the last save is saved, as the user who
+    // typed it, or let go.
+    validation_->setSettle([this] { return settleTyped(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmObjSablona::saveClicked);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdKalendar, &QToolButton::clicked, this, &frmObjSablona::pickDate);
@@ -311,18 +312,21 @@ void frmObjSablona::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
         return;
     }
-    closing_ = true; // the focus moving to the question saves nothing
-    // What was typed since the last save is not dropped without a word.
-    // A letter found gone by that save has nothing left to save: it closes.
-    if (unsavedChanges() && !mayCloseUnsaved(QStringLiteral("Dopis"), [this] {
-            const QScopedValueRollback busy(busy_, true);
-            return writeLetter() || nom_ == 0;
-        })) {
-        closing_ = false;
+    if (!settleTyped()) {
         event->ignore();
         return;
     }
+    closing_ = true;
     QWidget::closeEvent(event);
+}
+
+bool frmObjSablona::settleTyped()
+{
+    // A letter found gone by the save has nothing left to save: it may go.
+    return settleUnsavedWindow(closing_, unsavedChanges(), QStringLiteral("Dopis"), [this] {
+        const QScopedValueRollback busy(busy_, true);
+        return writeLetter() || nom_ == 0;
+    });
 }
 
 void frmObjSablona::pickDate()

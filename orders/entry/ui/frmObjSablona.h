@@ -76,6 +76,9 @@ private:
     LetterContent shownLetter() const;
     // As frmTvorObj: anything typed since the last save (or the load).
     bool unsavedChanges() const;
+    // Typed since the last save: asks whether to save ("Ano" saves). False
+    // keeps the user in the window.
+    bool settleTyped();
 
     int typeObjedn_ = 0;
     qint64 nom_ = 0;

@@ -475,7 +475,8 @@ bool frmTvorObj::writeOrder()
 
 bool frmTvorObj::unsavedChanges() const
 {
-    return nom_ != 0 && unsavedContent(content(), savedContent_, saved_, typObjedn_ == kind::Text, *editor_);
+    return nom_ != 0
+           && (quantityTyped() || unsavedContent(content(), savedContent_, saved_, typObjedn_ == kind::Text, *editor_));
 }
 
 void frmTvorObj::RecalcOrderPrice()
@@ -520,7 +521,7 @@ bool frmTvorObj::confirmedSave()
     if (tv::ui::MsgBox(question, tv::ui::mb::OKCancel | tv::ui::mb::Question, QStringLiteral("Informace"))
         != tv::ui::vb::OK)
         return false;
-    return writeOrder();
+    return takeTypedQuantity() && writeOrder();
 }
 
 void frmTvorObj::pickSupplier()
@@ -683,12 +684,26 @@ void frmTvorObj::closeEvent(QCloseEvent *event)
 
 bool frmTvorObj::settleTyped()
 {
-    if (closing_ || !unsavedChanges())
+    // An order found gone by the save has nothing left to save: the window may go.
+    return settleUnsavedWindow(closing_, unsavedChanges(), QStringLiteral("Objednávka"),
+                               [this] { return takeTypedQuantity() && (SaveOrder() || nom_ == 0); });
+}
+
+bool frmTvorObj::takeTypedQuantity()
+{
+    if (!quantityTyped())
         return true;
-    // The focus moving to the question saves nothing. An order found gone by
-    // the save has nothing left to save: the window may go.
-    const QScopedValueRollback asking(closing_, true);
-    return mayCloseUnsaved(QStringLiteral("Objednávka"), [this] { return SaveOrder() || nom_ == 0; });
+    CurrentRow = grid_->row();
+    if (!putQuantity())
+        return false;
+    RecalcOrderPrice();
+    Text1->clear();
+    return true;
+}
+
+bool frmTvorObj::quantityTyped() const
+{
+    return typObjedn_ == kind::Store && !Text1->text().trimmed().isEmpty();
 }
 
 void frmTvorObj::changeEvent(QEvent *event)

@@ -116,6 +116,11 @@ private:
     // Typed since the last save: asks whether to save ("Ano" saves). False
     // keeps the user in the window.
     bool settleTyped();
+    // A quantity typed but not put into its row ("Výbrat" not pressed): it
+    // goes into the grid's current row as "Výbrat" puts it, before a save that
+    // closes the window. False when the text was refused.
+    bool takeTypedQuantity();
+    bool quantityTyped() const;
     void grantChosen(int index);
     void paidFromChosen(int index);
     // The price box left: false when the rule refuses it (said, kept, nothing saved).

@@ -124,13 +124,20 @@ const Add textOrder{orderEntry(
     {{QStringLiteral("txtCena"), QStringLiteral("2 480,5"), order("Poc10"), QStringLiteral("2 480,50")}})};
 
 // The store order's items are picked from a store; its price is the items'
-// total, locked.
-const Add storeOrder{orderEntry(QStringLiteral("Objednávka: sklad"), core::commands::Action::StoreOrder,
-                                {
-                                    {QStringLiteral("MSHFlexGrid1"), {}, {}, {}},
-                                    {QStringLiteral("Text1"), {}, {}, {}},
-                                    {QStringLiteral("txtCena"), {}, {}, {}},
-                                })};
+// total, locked. A quantity typed without "Výbrat" goes into the grid's
+// current row when the order is saved ("Uložit", or a road answered "Ano").
+const Add storeOrder{[] {
+    TypedWindow w = orderEntry(QStringLiteral("Objednávka: sklad"), core::commands::Action::StoreOrder,
+                               {
+                                   {QStringLiteral("MSHFlexGrid1"), {}, {}, {}},
+                                   {QStringLiteral("Text1"), QStringLiteral("3"), order("Poc1"), QStringLiteral("3")},
+                                   {QStringLiteral("txtCena"), {}, {}, {}},
+                               });
+    w.roadBox = 14; // the quantity
+    w.roadStored = order("Poc1");
+    w.roadSaved = QStringLiteral("3");
+    return w;
+}()};
 
 // The archive on two store orders of today from one supplier; the panel
 // shows one of them.
