@@ -112,6 +112,7 @@ private:
             int section;
             int designed;
             int spare; // what it may give: a third, never cutting its heading or a value
+            int uncut; // what it may give without cutting any of its texts
         };
         std::vector<Column> columns;
         int length = 0;
@@ -127,7 +128,8 @@ private:
             // A column of values gives only what its values and heading leave.
             const int floor = holdsValues(i) ? std::max(heading, contentWidth(i, true))
                                              : std::max(designed - designed / kGridGiveDivisor, heading);
-            columns.push_back({i, designed, std::max(0, designed - floor)});
+            columns.push_back({i, designed, std::max(0, designed - floor),
+                               std::max(0, designed - std::max(floor, contentWidth(i)))});
             length += designed;
         }
         int overrun = length - view_->viewport()->width();
@@ -139,10 +141,14 @@ private:
         for (const Column &c : columns)
             widths.insert(c.section, c.designed);
         // Columns that overrun by less than the last one's width give what
-        // they can even where it is not enough: the last heading then shows
-        // more of itself before the view scrolls.
+        // they can even where it is not enough, though no text of theirs is
+        // cut for it: the last heading then shows more of itself before the
+        // view scrolls.
         const auto shown = std::find_if(columns.rbegin(), columns.rend(), [](const Column &c) { return c.designed > 0; });
         const int last = shown == columns.rend() ? 0 : shown->designed;
+        if (overrun > spare && overrun < last)
+            for (Column &c : columns)
+                c.spare = c.uncut;
         if (overrun > 0 && (overrun <= spare || overrun < last)) {
             std::sort(columns.begin(), columns.end(), [](const Column &a, const Column &b) { return a.spare > b.spare; });
             for (const Column &c : columns) {

@@ -271,10 +271,11 @@ void frmDocPacient::buildRecordArea(QWidget *f)
     txtPoznamka = new QPlainTextEdit(f);
     txtPoznamka->setObjectName(QStringLiteral("txtPoznamka"));
     txtPoznamka->setTabChangesFocus(true);
-    place(txtPoznamka, 1170, 855, 3120, 510);
-    // The telephone beside its caption, after the note; the buttons below.
+    place(txtPoznamka, 1170, 855, 2820, 510);
+    // The telephone beside its caption, after the note, wide enough for a
+    // number with its blanks; the buttons below.
     txtTelefon = box(f, "txtTelefon", 5625, 810, 1305);
-    placeRow(f, QRect(4455, 810, 1890, 285), {{new QLabel(QStringLiteral("Telefon:"), f), 0}, {txtTelefon, 1305}});
+    placeRow(f, QRect(4050, 810, 2295, 285), {{new QLabel(QStringLiteral("Telefon:"), f), 0}, {txtTelefon, 1305}});
     cmdDel = pictureButton(f, QStringLiteral("cmdDel"), QStringLiteral("Vymazat pacienta"), QStyle::SP_TrashIcon);
     place(cmdDel, 4455, 1125, 915, 315);
     cmdNewPac = new QPushButton(QStringLiteral("Nový"), f);

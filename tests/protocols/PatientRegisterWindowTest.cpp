@@ -10,6 +10,7 @@
 #include "protocols/ui/frmDocPacient.h"
 #include "tests/protocols/PatientRegisterFixture.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/WindowChecks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -261,6 +262,7 @@ TEST_F(RegisterWindow, NewPatientTypedInAndDeleted)
     tv::test::typeText(w->txtTelefon, QStringLiteral("603 123 456"));
     QTest::keyClick(w->txtTelefon, Qt::Key_Tab);
     EXPECT_EQ(patientValue(key, "datapacient").toString(), "~~~~603 123 456~poznx~~~");
+    EXPECT_EQ(tv::test::cutValues(w->txtTelefon->parentWidget()), QStringList());
 
     // The calendar fills the date and saves; cancelling keeps it.
     frmDocPacient::datePicker = [](const QString &) { return QStringLiteral("03.04.2025"); };

@@ -159,9 +159,10 @@ TEST(GridFit, ColumnsOfTextGiveWhatTheyOverrunTheViewBy)
             EXPECT_GE(widths[c], h->sectionSizeHint(c)) << c;
         EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
     }
-    // A width the program sets is the designed one from then on.
-    table.setColumnWidth(0, 200);
-    EXPECT_EQ(shownAt(700)[0], 200);
+    // A width the program sets is the designed one from then on (one wide
+    // enough for the name: a cut name would take room the view has).
+    table.setColumnWidth(0, 320);
+    EXPECT_EQ(shownAt(700)[0], 320);
 }
 
 // Columns of values give what their heading and values leave; where the
@@ -191,14 +192,19 @@ TEST(GridFit, ColumnsOfValuesGiveWhatTheirValuesLeaveAndTheLastHeadingShowsMore)
         int overrun;  // of the view by the columns
         QList<int> given; // by each column
         bool scrolls;
+        QString name = QStringLiteral("Laboratoř"); // in a column of 120 px, else just as wide as it
     } rows[] = {
         {60, 30, {30, 0, 0, 0}, false},  // the grant's surplus covers it
         {0, 30, {0, 0, 30, 0}, false},   // the name's third covers it
         {0, 60, {0, 0, 40, 0}, true},    // the name gives its third; the view scrolls the rest
+        // The view scrolls all the same: the name is not cut for it.
+        {0, 60, {0, 0, 0, 0}, true, QStringLiteral("Svobodová Nováková")},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.overrun);
-        const int designed[] = {needs(0) + r.grant, needs(1), 120, needs(3)};
+        grid.setTextMatrix(1, 2, r.name);
+        const int name = r.name == values[2] ? 120 : fm.horizontalAdvance(r.name) + 8;
+        const int designed[] = {needs(0) + r.grant, needs(1), name, needs(3)};
         table.resize(designed[0] + designed[1] + designed[2] + designed[3] - r.overrun + frame, 200);
         for (int c = 0; c < 4; ++c)
             table.setColumnWidth(c, designed[c]);
@@ -261,11 +267,15 @@ TEST_F(FlexFixture, MouseRowAndColIncludeTheHeader)
     });
     const QRect cell = table.visualRect(table.model()->index(1, 2));
     QTest::mousePress(table.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(grid.mouseRow(), 2);
     EXPECT_EQ(grid.mouseCol(), 2);
     QHeaderView *header = table.horizontalHeader();
     QTest::mousePress(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, 3));
+    // Released, so that no later test sees a button held.
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, 3));
     EXPECT_EQ(grid.mouseRow(), 0);
     EXPECT_EQ(grid.mouseCol(), 3);
     EXPECT_EQ(downs, 2);
