@@ -84,6 +84,10 @@ struct TypedWindow {
     QString otherRowAfter = {};
     // A road that saves may ask first; the question is answered "Ano".
     bool asksOnRoad = false;
+    // Another PC stores a value into the road record while the user types
+    // (none: not tried); the record then keeps the other PC's value.
+    std::function<void(World &)> changeMeanwhile = {};
+    QString changedMeanwhile = {};
 };
 
 std::vector<TypedWindow> &registry();
