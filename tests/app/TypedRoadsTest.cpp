@@ -8,6 +8,7 @@
 // screen (by the user who typed it) or stays typed; never dropped, never
 // booked to another record.
 #include "tests/app/DemoWorld.h"
+#include "tests/app/typed/ProtocolCanvas.h"
 #include "tests/app/typed/TypedWindow.h"
 #include "tests/support/GuiKeys.h"
 
@@ -18,6 +19,7 @@
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/db/Connection.h"
+#include "protocols/ui/frmDocDesignForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -527,6 +529,40 @@ TEST_F(TypedRoads, AChangeFromAnotherPcMeanwhileIsSaidNotOverwritten)
             w->close();
         }();
     }
+}
+
+// A new protocol saved on the way to another window and saved again at its
+// close is one protocol with the last values, not two.
+TEST_F(TypedRoads, ANewProtocolSavedTwiceIsOneProtocol)
+{
+    ASSERT_TRUE(begin());
+    const auto count = [this] {
+        return world_.value(world_.sys, QStringLiteral("SELECT COUNT(*) FROM archiv WHERE id_pac = 2"));
+    };
+    const QString before = count();
+    QPointer<QWidget> w = tv::test::typed::openCytologyCanvas(world_, 0);
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+    QWidget *sample = box(w, QStringLiteral("txtFormText1(0)"));
+    ASSERT_TRUE(sample);
+    const auto type = [&](const QString &text) {
+        moveTo(sample, {QStringLiteral("txtFormText1(0)"), text, {}});
+        typeOver(sample, {QStringLiteral("txtFormText1(0)"), text, {}});
+    };
+    type(QStringLiteral("výtěr z krku"));
+    ui_.answerButton(tv::ui::vb::Yes);
+    tv::core::commands::ui::runAction(tv::core::commands::Action::FileCheck);
+    QApplication::processEvents();
+    EXPECT_EQ(count(), QString::number(before.toInt() + 1));
+    ASSERT_TRUE(w && w->isVisible());
+    type(QStringLiteral("stěr z nosu"));
+    tv::test::userClick(box(w, QStringLiteral("cmdCloseForm")));
+    QApplication::processEvents();
+    EXPECT_EQ(count(), QString::number(before.toInt() + 1)) << "saved again as another protocol";
+    EXPECT_EQ(tv::test::typed::tildeItem(world_, QStringLiteral("data_fields"),
+                                         QStringLiteral("archiv WHERE id_pac = 2 ORDER BY `key` DESC LIMIT 1"), 2),
+              QStringLiteral("stěr z nosu"));
+    EXPECT_EQ(said().size(), 2) << "asked at each road";
 }
 
 } // namespace
