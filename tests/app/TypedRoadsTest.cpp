@@ -8,6 +8,7 @@
 // screen (by the user who typed it) or stays typed; never dropped, never
 // booked to another record.
 #include "tests/app/DemoWorld.h"
+#include "tests/app/typed/ProtocolCanvas.h"
 #include "tests/app/typed/TypedWindow.h"
 #include "tests/support/GuiKeys.h"
 
@@ -18,6 +19,7 @@
 #include "core/ui/ProgramEnd.h"
 #include "core/ui/frmMDIMain.h"
 #include "platform/db/Connection.h"
+#include "protocols/ui/frmDocDesignForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -115,6 +117,15 @@ void moveTo(QWidget *b, const Box &box)
         return;
     }
     clickCell(view, view->model()->index(box.row, box.column));
+}
+
+// The window the menu road opens is on screen.
+bool menuWindowShown()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("frmRevize") && w->isVisible())
+            return true;
+    return false;
 }
 
 class TypedRoads : public tv::test::DemoWorld {
@@ -235,6 +246,78 @@ protected:
             tv::test::pressKey(fallback, on);
     }
 
+    // The row's window opened and its road box typed into, as the user
+    // does; false when a piece is missing (said as a failure).
+    bool openAndType(const TypedWindow &row, QPointer<QWidget> &w, QPointer<QWidget> &b)
+    {
+        w = open(row);
+        if (!w) {
+            ADD_FAILURE() << "the window did not open";
+            return false;
+        }
+        const Box &typedBox = row.boxes[row.roadBox];
+        b = box(w, typedBox.name);
+        if (!b)
+            return false;
+        moveTo(b, typedBox);
+        typeOver(b, typedBox);
+        return true;
+    }
+    // Takes `road` out of `w`. A new login's prompt, once it is up, is
+    // answered as "reader" after `atPrompt` ran (while the typist is still
+    // the one logged in); true when it came up.
+    bool takeRoad(const TypedWindow &row, Road road, QWidget *w, const std::function<void()> &atPrompt)
+    {
+        bool prompted = false;
+        switch (road) {
+        case Road::CloseButton:
+            tv::test::userClick(box(w, row.closeButton));
+            break;
+        case Road::Escape:
+            tv::test::pressKey(w, Qt::Key_Escape);
+            break;
+        case Road::TitleBarClose:
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                sub->close();
+            else
+                w->close();
+            break;
+        case Road::MainWindowClose:
+            main_->close();
+            break;
+        case Road::NewLogin: {
+            // A save before it may run event loops of its own (the editor's):
+            // the prompt is answered once it is up.
+            QTimer answer;
+            answer.setInterval(0);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto *prompt = qobject_cast<tv::core::ui::frmLogin *>(QApplication::activeModalWidget());
+                if (!prompt)
+                    return;
+                answer.stop();
+                prompted = true;
+                atPrompt();
+                tv::test::typeText(prompt->loginBox(), QStringLiteral("reader"));
+                tv::test::typeText(prompt->passwordBox(), QStringLiteral("Heslo-1"));
+                QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+            });
+            answer.start();
+            main_->Relogin();
+            answer.stop();
+            break;
+        }
+        case Road::OtherRow:
+            row.chooseOtherRow(w);
+            if (row.commitOnOtherRow && w)
+                row.commitOnOtherRow(w);
+            break;
+        case Road::MenuWindow:
+            tv::core::commands::ui::runAction(tv::core::commands::Action::FileCheck);
+            break;
+        }
+        return prompted;
+    }
+
     std::unique_ptr<tv::core::ui::frmMDIMain> main_;
     World world_;
     QSet<QString> copied_;
@@ -312,68 +395,18 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
         for (Road road : row.roads) {
             SCOPED_TRACE(row.name.toStdString() + ", " + roadName(road));
             [&] {
-            QPointer<QWidget> w = open(row);
-            ASSERT_TRUE(w);
+            QPointer<QWidget> w, b;
+            ASSERT_TRUE(openAndType(row, w, b));
             const Box &typedBox = row.boxes[row.roadBox];
-            QPointer<QWidget> b = box(w, typedBox.name);
-            ASSERT_TRUE(b);
             const QString before = row.roadStored(world_);
             const QString otherBefore = row.otherRowStored ? row.otherRowStored(world_) : QString();
-            moveTo(b, typedBox);
-            typeOver(b, typedBox);
             ui_.clear();
             ui_.answerButton(tv::ui::vb::Yes);
             QString storedAtLogin;
-            switch (road) {
-            case Road::CloseButton:
-                tv::test::userClick(box(w, row.closeButton));
-                break;
-            case Road::Escape:
-                tv::test::pressKey(w, Qt::Key_Escape);
-                break;
-            case Road::TitleBarClose:
-                if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-                    sub->close();
-                else
-                    w->close();
-                break;
-            case Road::MainWindowClose:
-                main_->close();
-                break;
-            case Road::NewLogin: {
-                // Another user logs in; what is stored is read as the login
-                // prompt shows, while the typist is still the one logged in.
-                // A save before it may run event loops of its own (the
-                // editor's): the prompt is answered once it is up.
-                bool prompted = false;
-                QTimer answer;
-                answer.setInterval(0);
-                QObject::connect(&answer, &QTimer::timeout, [&] {
-                    auto *prompt = qobject_cast<tv::core::ui::frmLogin *>(QApplication::activeModalWidget());
-                    if (!prompt)
-                        return;
-                    answer.stop();
-                    prompted = true;
-                    storedAtLogin = row.roadStored(world_);
-                    tv::test::typeText(prompt->loginBox(), QStringLiteral("reader"));
-                    tv::test::typeText(prompt->passwordBox(), QStringLiteral("Heslo-1"));
-                    QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
-                });
-                answer.start();
-                main_->Relogin();
-                answer.stop();
+            const bool prompted = takeRoad(row, road, w, [&] { storedAtLogin = row.roadStored(world_); });
+            if (road == Road::NewLogin) {
                 EXPECT_TRUE(prompted);
                 EXPECT_EQ(storedAtLogin, row.roadSaved) << "saved before the login, as its typist";
-                break;
-            }
-            case Road::OtherRow:
-                row.chooseOtherRow(w);
-                if (row.commitOnOtherRow && w)
-                    row.commitOnOtherRow(w);
-                break;
-            case Road::MenuWindow:
-                tv::core::commands::ui::runAction(tv::core::commands::Action::FileCheck);
-                break;
             }
             QApplication::processEvents();
             const QString stored = row.roadStored(world_);
@@ -401,6 +434,135 @@ TEST_F(TypedRoads, EveryRoadSavesTheTypedValueToTheRecordOnScreenOrKeepsIt)
             }();
         }
     }
+}
+
+// Where a road asks first: "Ne" lets the typed value go and the road goes
+// on; "Storno" stores nothing and keeps the user in the window with what was
+// typed, the road not taken.
+TEST_F(TypedRoads, NoLetsTheTypedValueGoAndCancelKeepsTheUserIn)
+{
+    for (const TypedWindow &row : registry()) {
+        if (!row.asksOnRoad)
+            continue;
+        for (Road road : row.roads) {
+            if (road == Road::OtherRow)
+                continue;
+            for (const int answer : {tv::ui::vb::No, tv::ui::vb::Cancel}) {
+                const bool no = answer == tv::ui::vb::No;
+                SCOPED_TRACE(row.name.toStdString() + ", " + roadName(road) + (no ? ", Ne" : ", Storno"));
+                [&] {
+                QPointer<QWidget> w, b;
+                ASSERT_TRUE(openAndType(row, w, b));
+                const Box &typedBox = row.boxes[row.roadBox];
+                const QString before = row.roadStored(world_);
+                ASSERT_NE(before, row.roadSaved);
+                ui_.clear();
+                ui_.answerButton(answer);
+                const bool prompted = takeRoad(row, road, w, [] {});
+                QApplication::processEvents();
+                EXPECT_EQ(row.roadStored(world_), before) << "stored though not saved";
+                const QList<tv::ui::UiCall> asked = said();
+                const bool windowOpen = w && w->isVisible();
+                if (asked.isEmpty()) {
+                    // A road the window does not take (Esc on the canvas).
+                    ASSERT_TRUE(windowOpen) << "gone without a question";
+                    EXPECT_TRUE(boxText(b).contains(typedBox.typed)) << boxText(b).toStdString();
+                    ui_.answerButton(tv::ui::vb::No);
+                    w->close();
+                    return;
+                }
+                ASSERT_EQ(asked.size(), 1) << "asked once";
+                EXPECT_EQ(asked[0].buttons & 7, tv::ui::mb::YesNoCancel);
+                switch (road) {
+                case Road::NewLogin:
+                    EXPECT_EQ(prompted, no) << "the login goes on after Ne only";
+                    break;
+                case Road::MainWindowClose:
+                    EXPECT_EQ(main_->isVisible(), !no) << "the program ends after Ne only";
+                    break;
+                case Road::MenuWindow:
+                    EXPECT_EQ(menuWindowShown(), no) << "the menu's window opens after Ne only";
+                    break;
+                default:
+                    EXPECT_EQ(windowOpen, !no) << "the window closes after Ne only";
+                }
+                if (!no) {
+                    ASSERT_TRUE(windowOpen) << "Storno closed the window";
+                    EXPECT_TRUE(boxText(b).contains(typedBox.typed)) << boxText(b).toStdString();
+                }
+                ui_.answerButton(tv::ui::vb::No);
+                if (w)
+                    w->close();
+                }();
+            }
+        }
+    }
+}
+
+// Another PC changes the record while the user types in it: the close
+// button's save does not store the typed value over the other PC's, and the
+// window says so.
+TEST_F(TypedRoads, AChangeFromAnotherPcMeanwhileIsSaidNotOverwritten)
+{
+    for (const TypedWindow &row : registry()) {
+        if (!row.changeMeanwhile)
+            continue;
+        SCOPED_TRACE(row.name.toStdString());
+        [&] {
+        QPointer<QWidget> w, b;
+        ASSERT_TRUE(openAndType(row, w, b));
+        row.changeMeanwhile(world_);
+        ASSERT_EQ(row.roadStored(world_), row.changedMeanwhile);
+        ui_.clear();
+        ui_.answerButton(tv::ui::vb::Yes);
+        takeRoad(row, Road::CloseButton, w, [] {});
+        QApplication::processEvents();
+        EXPECT_EQ(row.roadStored(world_), row.changedMeanwhile) << "the other PC's value overwritten";
+        QStringList messages;
+        for (const tv::ui::UiCall &c : said())
+            if ((c.buttons & 7) != tv::ui::mb::YesNoCancel)
+                messages << c.prompt;
+        EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("mezitím změnil jiný uživatel")))
+            << messages.join(u'|').toStdString();
+        ui_.answerButton(tv::ui::vb::No);
+        if (w)
+            w->close();
+        }();
+    }
+}
+
+// A new protocol saved on the way to another window and saved again at its
+// close is one protocol with the last values, not two.
+TEST_F(TypedRoads, ANewProtocolSavedTwiceIsOneProtocol)
+{
+    ASSERT_TRUE(begin());
+    const auto count = [this] {
+        return world_.value(world_.sys, QStringLiteral("SELECT COUNT(*) FROM archiv WHERE id_pac = 2"));
+    };
+    const QString before = count();
+    QPointer<QWidget> w = tv::test::typed::openCytologyCanvas(world_, 0);
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+    QWidget *sample = box(w, QStringLiteral("txtFormText1(0)"));
+    ASSERT_TRUE(sample);
+    const auto type = [&](const QString &text) {
+        moveTo(sample, {QStringLiteral("txtFormText1(0)"), text, {}});
+        typeOver(sample, {QStringLiteral("txtFormText1(0)"), text, {}});
+    };
+    type(QStringLiteral("výtěr z krku"));
+    ui_.answerButton(tv::ui::vb::Yes);
+    tv::core::commands::ui::runAction(tv::core::commands::Action::FileCheck);
+    QApplication::processEvents();
+    EXPECT_EQ(count(), QString::number(before.toInt() + 1));
+    ASSERT_TRUE(w && w->isVisible());
+    type(QStringLiteral("stěr z nosu"));
+    tv::test::userClick(box(w, QStringLiteral("cmdCloseForm")));
+    QApplication::processEvents();
+    EXPECT_EQ(count(), QString::number(before.toInt() + 1)) << "saved again as another protocol";
+    EXPECT_EQ(tv::test::typed::tildeItem(world_, QStringLiteral("data_fields"),
+                                         QStringLiteral("archiv WHERE id_pac = 2 ORDER BY `key` DESC LIMIT 1"), 2),
+              QStringLiteral("stěr z nosu"));
+    EXPECT_EQ(said().size(), 2) << "asked at each road";
 }
 
 } // namespace

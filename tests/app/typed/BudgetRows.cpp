@@ -5,10 +5,13 @@
 // main window: the main window's roads are not open to it.
 #include "tests/app/typed/TypedWindow.h"
 
+#include "budgets/ui/frmStavyUctu.h"
 #include "budgets/ui/frmStredisko.h"
 #include "core/Connections.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/TestDb.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -39,6 +42,9 @@ std::function<QString(World &)> plan(const char *grant, const char *group)
                                .arg(QLatin1String(grant), QString::fromUtf8(group)));
     };
 }
+
+// Another PC's statement on the grants database.
+void onOtherPc(World &world, const QString &sql) { db::Connection(testConnectionString(world.granty)).execute(sql); }
 
 QTableView *view(QWidget *w) { return static_cast<budgets::ui::frmStredisko *>(w)->grid().view(); }
 
@@ -77,6 +83,80 @@ const Add budgets{{
     .roadRowAfterOtherRow = QStringLiteral("60 000,00"),
     .otherRowStored = plan("1002", "Energie"),
     .otherRowAfter = QStringLiteral("30 000,00"),
+    .changeMeanwhile =
+        [](World &world) {
+            onOtherPc(world, QStringLiteral("UPDATE SkupUctuGrant SET Castka_plan = '55 000,00' "
+                                            "WHERE `Grant` = '1001' AND Nazev = 'Energie'"));
+        },
+    .changedMeanwhile = QStringLiteral("55 000,00"),
+}};
+
+// The account groups (edit mode): the rows come sorted by the account list:
+// "501" "Spotřeba materiálu", "502,503" "Energie", "518" "Služby", each
+// with 0,00 as its amount and balance.
+QWidget *openGroups(World &)
+{
+    auto *w = new budgets::ui::frmStavyUctu;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_TRUE(w->load());
+    showActive(w);
+    return w;
+}
+
+std::function<QString(World &)> group(const char *column, const char *accounts)
+{
+    return [column, accounts](World &world) {
+        return world.value(world.granty, QStringLiteral("SELECT `%1` FROM SkupUctu WHERE Ucet = '%2'")
+                                             .arg(QLatin1String(column), QLatin1String(accounts)));
+    };
+}
+
+QTableView *groupsView(QWidget *w) { return static_cast<budgets::ui::frmStavyUctu *>(w)->grid().view(); }
+
+// A click on the name of "518" "Služby", the third row.
+void chooseServices(QWidget *w)
+{
+    QTableView *v = groupsView(w);
+    const QModelIndex cell = v->model()->index(2, 1);
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("Služby"));
+    clickCell(v, cell);
+}
+
+const QString kGroups = QStringLiteral("DataGrid");
+constexpr int kName = 1, kAmount = 2, kBalance = 3;
+
+const Add groups{{
+    .name = QStringLiteral("Skupiny účtů"),
+    .grantyTables = {QStringLiteral("SkupUctu")},
+    .open = openGroups,
+    .prepare = {},
+    .boxes =
+        {
+            {.name = kGroups, .typed = QStringLiteral("Spotřební materiál"), .stored = group("Nazev", "501"),
+             .expected = QStringLiteral("Spotřební materiál"), .row = 0, .column = kName},
+            {.name = kGroups, .typed = QStringLiteral("12 500,00"), .stored = group("Castka", "501"),
+             .expected = QStringLiteral("12 500,00"), .row = 0, .column = kAmount},
+            {.name = kGroups, .typed = QStringLiteral("7 300,00"), .stored = group("Zustatek", "501"),
+             .expected = QStringLiteral("7 300,00"), .row = 0, .column = kBalance},
+            {.name = kGroups, .typed = QStringLiteral("Energie a voda"), .stored = group("Nazev", "502,503"),
+             .expected = QStringLiteral("Energie a voda"), .row = 1, .column = kName},
+        },
+    .enterMoves = {},
+    // The user goes down to the next group, which writes the row left.
+    .commit = [](QWidget *w) { pressKey(w, Qt::Key_Down); },
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::OtherRow},
+    .roadBox = 1,
+    .roadStored = group("Castka", "501"),
+    .roadSaved = QStringLiteral("12 500,00"),
+    .closeButton = QStringLiteral("cmdClose"),
+    .chooseOtherRow = chooseServices,
+    .commitOnOtherRow = {},
+    .roadRowAfterOtherRow = QStringLiteral("12 500,00"),
+    .otherRowStored = group("Castka", "518"),
+    .otherRowAfter = QStringLiteral("0,00"),
+    .changeMeanwhile =
+        [](World &world) { onOtherPc(world, QStringLiteral("UPDATE SkupUctu SET Castka = '3 000,00' WHERE Ucet = '501'")); },
+    .changedMeanwhile = QStringLiteral("3 000,00"),
 }};
 
 } // namespace

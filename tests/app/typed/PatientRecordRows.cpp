@@ -2,8 +2,10 @@
 // "Protokol Cytologie": her name, "Vzorek" and "Závěr") opened on the canvas
 // from the register, its values typed and saved with "Uložit".
 #include "tests/app/typed/ProtocolCanvas.h"
+#include "platform/db/Connection.h"
 #include "protocols/ui/frmDocDesignForm.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,16 @@ const Add record{{
     .roadSaved = QStringLiteral("výtěr z krku"),
     .closeButton = QStringLiteral("cmdCloseForm"),
     .asksOnRoad = true,
+    // Another PC writes "stěr z nosu" as the protocol's second value.
+    .changeMeanwhile =
+        [](World &world) {
+            db::Connection(testConnectionString(world.sys))
+                .execute(QStringLiteral("UPDATE archiv SET data_fields = CONCAT(SUBSTRING_INDEX(data_fields, '~', 1), "
+                                        "'~stěr z nosu~', SUBSTRING(data_fields, CHAR_LENGTH(SUBSTRING_INDEX("
+                                        "data_fields, '~', 2)) + 2)) WHERE `key` = %1")
+                             .arg(kProtocol));
+        },
+    .changedMeanwhile = QStringLiteral("stěr z nosu"),
 }};
 
 } // namespace

@@ -20,8 +20,10 @@ protocols::frmDocDesignForm *openCytologyCanvas(World &world, int mode, qint64 p
     r.properties = {{QStringLiteral("LoadModeFrm"), mode},
                     {QStringLiteral("IDForm"), 2},
                     {QStringLiteral("TitleForm"), QStringLiteral("Protokol Cytologie")}};
+    if (mode != 1)
+        r.properties += {{QStringLiteral("IDPac"), 2}};
     if (mode == 2)
-        r.properties += {{QStringLiteral("IDPac"), 2}, {QStringLiteral("IDProt"), protocol}};
+        r.properties += {{QStringLiteral("IDProt"), protocol}};
     EXPECT_TRUE(core::commands::ui::openWindow(r, world.main, world.main->mdiArea()));
     auto *canvas = world.main->mdiArea()->findChild<protocols::frmDocDesignForm *>();
     EXPECT_NE(canvas, nullptr);

@@ -10,7 +10,8 @@ class frmDocDesignForm;
 
 namespace tv::test::typed {
 
-// The canvas in `mode` (1 design, 2 a saved protocol) on `protocol`.
+// The canvas in `mode` (0 a new protocol of Svobodová, 1 design, 2 her
+// saved protocol `protocol`).
 protocols::frmDocDesignForm *openCytologyCanvas(World &world, int mode, qint64 protocol = 0);
 
 // An item (1-based) of a "~" list column, as the server reads it.

@@ -86,6 +86,10 @@ struct TypedWindow {
     bool asksOnRoad = false;
     // The roads that ask where the others store without a word.
     QList<Road> roadsAsking = {};
+    // Another PC stores a value into the road record while the user types
+    // (none: not tried); the record then keeps the other PC's value.
+    std::function<void(World &)> changeMeanwhile = {};
+    QString changedMeanwhile = {};
 };
 
 std::vector<TypedWindow> &registry();
