@@ -108,7 +108,9 @@ void frmObjSablona::build()
     for (int i = 0; i < 8; ++i) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("txtField(%1)").arg(i));
-        e->setReadOnly(i <= 5);
+        // The letterhead as the settings hold it: the letter stores none of
+        // it as typed here (account and bank not at all), so none is typed.
+        e->setReadOnly(true);
         tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
         txtField[size_t(i)] = e;
         head->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i / 2, (i % 2) * 2);
@@ -160,9 +162,11 @@ void frmObjSablona::build()
             return true;
         });
     }
-    // Before another login, the program's end or another window: what was
-    // typed since the last save is saved, as the user who typed it.
-    validation_->setSettle([this] { return !unsavedChanges() || SaveLetter() || nom_ == 0; });
+    // Before another login, the program's end or another window: a line the
+    // focus is in is stored by its leaving; what else was typed since the
+    // last save (the body) is saved as the user who typed it, or let go, as
+    // the user answers, as the window's own close asks.
+    validation_->setSettle([this] { return settleTyped(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmObjSablona::saveClicked);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdKalendar, &QToolButton::clicked, this, &frmObjSablona::pickDate);
@@ -311,18 +315,23 @@ void frmObjSablona::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
         return;
     }
-    closing_ = true; // the focus moving to the question saves nothing
-    // What was typed since the last save is not dropped without a word.
-    // A letter found gone by that save has nothing left to save: it closes.
-    if (unsavedChanges() && !mayCloseUnsaved(QStringLiteral("Dopis"), [this] {
-            const QScopedValueRollback busy(busy_, true);
-            return writeLetter() || nom_ == 0;
-        })) {
-        closing_ = false;
+    if (!settleTyped()) {
         event->ignore();
         return;
     }
+    closing_ = true;
     QWidget::closeEvent(event);
+}
+
+bool frmObjSablona::settleTyped()
+{
+    if (closing_ || !unsavedChanges())
+        return true;
+    // The focus moving to the question saves nothing. What was typed since
+    // the last save is not dropped without a word; a letter found gone by
+    // that save has nothing left to save: the window may go.
+    const QScopedValueRollback closing(closing_, true);
+    return mayCloseUnsaved(QStringLiteral("Dopis"), [this] { return writeLetter() || nom_ == 0; });
 }
 
 void frmObjSablona::pickDate()

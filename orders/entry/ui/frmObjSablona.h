@@ -76,6 +76,9 @@ private:
     LetterContent shownLetter() const;
     // As frmTvorObj: anything typed since the last save (or the load).
     bool unsavedChanges() const;
+    // What was typed since the last save: saved or let go as the user
+    // answers; false to stay.
+    bool settleTyped();
 
     int typeObjedn_ = 0;
     qint64 nom_ = 0;
