@@ -629,7 +629,6 @@ TEST_F(OrderWindows, LetterLinesWalkedWithTheArrowsAreEachStored)
         SCOPED_TRACE(i);
         userClick(w.field(i));
         typeText(w.field(i), QStringLiteral("9"));
-        QTest::keyClick(w.field(i), Qt::Key_Backspace);
         EXPECT_EQ(w.field(i)->text(), shown[i - 6]);
     }
 }
