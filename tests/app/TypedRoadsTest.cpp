@@ -351,7 +351,9 @@ TEST_F(TypedRoads, EveryKeyLandsInTheNextBoxAndStoresWhatWasTyped)
                 const bool last = i + 1 == order.size();
                 if (last && row.commit)
                     break;
-                if (key == Key::Enter && !row.enterMoves.contains(order[i].name)) {
+                if (row.arrowMoves.contains(order[i].name)) {
+                    press(w, key == Key::ShiftTab ? Qt::Key_Up : Qt::Key_Down);
+                } else if (key == Key::Enter && !row.enterMoves.contains(order[i].name)) {
                     // Enter does not move on here: the user goes on with Tab.
                     press(w, Qt::Key_Tab);
                 } else {

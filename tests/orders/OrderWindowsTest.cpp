@@ -607,6 +607,42 @@ TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
     EXPECT_EQ(column(nom, "LineRec2").toString(), QString(40, QLatin1Char('x')));
 }
 
+// The five address lines as the user walks them: Down from each line to the
+// next, Up back; every line left with a text is stored in its column. The
+// letterhead boxes, stored nowhere by the letter, take no typing.
+TEST_F(OrderWindows, LetterLinesWalkedWithTheArrowsAreEachStored)
+{
+    sys().execute(QStringLiteral("INSERT INTO sys_nastaveni (id, Firma, `cislo uctu`, `nazev banky`) "
+                                 "VALUES (1, 'Ústav', '123456789/0800', 'Česká spořitelna')"));
+    frmObjSablona w;
+    w.setTypeObjedn(0);
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    const qint64 nom = w.nom();
+    const QStringList typed{QStringLiteral("Sigma-Aldrich spol. s r.o."), QStringLiteral("Na Hřebenech II 1718/10"),
+                            QStringLiteral("140 00 Praha 4"), QStringLiteral("Česká republika"),
+                            QStringLiteral("k rukám pí Novákové")};
+    userClick(w.line(0));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(w.line(i)->hasFocus());
+        typeText(w.line(i), typed[i]);
+        QTest::keyClick(w.line(i), i < 4 ? Qt::Key_Down : Qt::Key_Up);
+    }
+    EXPECT_TRUE(w.line(3)->hasFocus());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(column(nom, QStringLiteral("LineRec%1").arg(i + 1)).toString(), typed[i]) << i;
+    EXPECT_TRUE(ui_.calls().isEmpty());
+
+    const QStringList shown{QStringLiteral("123456789/0800"), QStringLiteral("Česká spořitelna")};
+    for (int i : {6, 7}) {
+        SCOPED_TRACE(i);
+        userClick(w.field(i));
+        typeText(w.field(i), QStringLiteral("9"));
+        EXPECT_EQ(w.field(i)->text(), shown[i - 6]);
+    }
+}
+
 namespace {
 
 // The HTML between two texts of a stored document, "" when either is missing.
@@ -1366,6 +1402,14 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
             typeText(input, QStringLiteral("Vážení"));
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Vážení"); }, 20000));
+            // A new login, the program's end or another window asks as the
+            // close does; Storno keeps the window and the body.
+            ui_.clear();
+            ui_.answerButton(tv::ui::vb::Cancel);
+            EXPECT_FALSE(tv::ui::FieldValidation::settleAll());
+            ASSERT_EQ(ui_.calls().size(), 1);
+            EXPECT_EQ(ui_.last().prompt, QStringLiteral("Dopis obsahuje neuložené změny. Chcete je uložit?"));
+            EXPECT_TRUE(editor->BodyHTML().value_or(QString()).contains("Vážení"));
         }
         ui_.clear();
         ui_.answerButton(tv::ui::vb::Cancel);

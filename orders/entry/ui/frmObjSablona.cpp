@@ -108,7 +108,9 @@ void frmObjSablona::build()
     for (int i = 0; i < 8; ++i) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("txtField(%1)").arg(i));
-        e->setReadOnly(i <= 5);
+        // The letterhead as the settings hold it: the letter stores none of
+        // it as typed here (account and bank not at all), so none is typed.
+        e->setReadOnly(true);
         tv::ui::refuseSeparators(e, tv::ui::Separators::Tilde);
         txtField[size_t(i)] = e;
         head->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i / 2, (i % 2) * 2);

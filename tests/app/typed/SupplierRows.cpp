@@ -15,6 +15,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemModel>
+#include <QByteArray>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace tv::test::typed {
 namespace {
@@ -122,21 +125,31 @@ const Add suppliers{{
 // A column of the letter's row.
 std::function<QString(World &)> letter(const char *column)
 {
-    return [column](World &world) {
+    return [column = QString::fromLatin1(column)](World &world) {
         return world.value(world.work, QStringLiteral("SELECT `%1` FROM ArchObj WHERE nom = %2")
-                                           .arg(QLatin1String(column))
+                                           .arg(column)
                                            .arg(world.record));
     };
 }
 
-// The letter opened from the menu; an address line typed into as the user
-// does. The lines are no tab stops: Tab from a line goes on into the letter's
-// body, Enter is the window's "Uložit" (its question). Leaving a line with a
-// text stores the letter, so the roads that settle the open windows (the
-// main window's close, a new login, another window) store it without a word;
-// the window's own closes ask.
-TypedWindow letterRow(const char *name, core::commands::Action action, const char *typed)
+// The letter opened from the menu; its five address lines typed into as the
+// user does. The lines are no tab stops: Down and Up move between them, Tab
+// from a line goes on into the letter's body, Enter is the window's "Uložit"
+// (its question). Leaving a line with a text stores the letter, so the roads
+// that leave the line (the main window's close, a new login, another window)
+// store it without a word; the window's own closes, which leave it typed,
+// ask.
+TypedWindow letterRow(const char *name, core::commands::Action action, const char *typed,
+                      const std::array<const char *, 4> &otherLines)
 {
+    QList<Box> lines{{QStringLiteral("Text1(0)"), QString::fromUtf8(typed), letter("LineRec1"), QString::fromUtf8(typed)}};
+    QStringList arrows{QStringLiteral("Text1(0)")};
+    for (int i = 1; i < 5; ++i) {
+        const QString text = QString::fromUtf8(otherLines[size_t(i - 1)]);
+        const QByteArray column = "LineRec" + QByteArray::number(i + 1);
+        lines.append({QStringLiteral("Text1(%1)").arg(i), text, letter(column.constData()), text});
+        arrows.append(QStringLiteral("Text1(%1)").arg(i));
+    }
     return {
         .name = QString::fromUtf8(name),
         .workTables = {QStringLiteral("ArchObj")},
@@ -150,8 +163,9 @@ TypedWindow letterRow(const char *name, core::commands::Action action, const cha
             return w;
         },
         .prepare = {},
-        .boxes = {{QStringLiteral("Text1(0)"), QString::fromUtf8(typed), letter("LineRec1"), QString::fromUtf8(typed)}},
+        .boxes = lines,
         .enterMoves = {},
+        .arrowMoves = arrows,
         .commit = {},
         .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::MainWindowClose, Road::NewLogin,
                   Road::MenuWindow},
@@ -163,8 +177,10 @@ TypedWindow letterRow(const char *name, core::commands::Action action, const cha
     };
 }
 
-const Add czechLetter{letterRow("Dopis: česky", core::commands::Action::CzechLetterhead, "Fakultní nemocnice Motol")};
-const Add englishLetter{letterRow("Dopis: anglicky", core::commands::Action::EnglishLetterhead, "Sigma-Aldrich Ltd.")};
+const Add czechLetter{letterRow("Dopis: česky", core::commands::Action::CzechLetterhead, "Fakultní nemocnice Motol",
+                                {"Oddělení klinické biochemie", "V Úvalu 84", "150 06 Praha 5", "k rukám Ing. Dvořáka"})};
+const Add englishLetter{letterRow("Dopis: anglicky", core::commands::Action::EnglishLetterhead, "Sigma-Aldrich Ltd.",
+                                  {"The Old Brickyard", "New Road, Gillingham", "Dorset SP8 4XT", "United Kingdom"})};
 
 } // namespace
 } // namespace tv::test::typed

@@ -62,6 +62,8 @@ struct TypedWindow {
     QList<Box> boxes = {};
     // The boxes where Enter moves on as Tab does.
     QStringList enterMoves = {};
+    // The boxes (no tab stops) the walk leaves with Down, Up for Shift+Tab.
+    QStringList arrowMoves = {};
     // What the user does after the last box to store what was typed, and
     // the question it asks first ("" none; answered OK).
     std::function<void(QWidget *)> commit = {};
