@@ -1,5 +1,6 @@
 #include "import/ImportGuard.h"
 
+#include "import/tree/AccountListRows.h"
 #include "platform/db/DbError.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ GuardHeld::GuardHeld(const db::Connection &conn, ImportGuard guard)
 GuardHeld::~GuardHeld()
 {
     held.pop_back();
+    forgetKeptAccountList(); // a list kept by the job ends with it
 }
 
 bool GuardHeld::holds(const db::Connection &conn, ImportGuard guard)

@@ -30,6 +30,11 @@ void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows)
     kept = KeptList{&conn, job, std::move(rows)};
 }
 
+void forgetKeptAccountList()
+{
+    kept.reset();
+}
+
 QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn)
 {
     std::optional<KeptList> mine = std::exchange(kept, std::nullopt);

@@ -34,5 +34,7 @@ QList<AccountListRow> lockAccountList(db::Connection &conn);
 void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows);
 // The kept list of this job when there is one, else lockAccountList(conn).
 QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn);
+// Drops a kept list (the job that kept it ends).
+void forgetKeptAccountList();
 
 } // namespace tv::import

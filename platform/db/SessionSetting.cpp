@@ -28,11 +28,6 @@ SessionSetting::~SessionSetting()
 
 namespace {
 
-QString sessionLevel(Connection &connection)
-{
-    return connection.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString();
-}
-
 DbError usage(const QString &text)
 {
     return DbError(DbError::Kind::Usage, QStringLiteral("Výpočet částek"), text);
@@ -66,9 +61,15 @@ bool readsCommitted(Connection &connection)
 {
     if (connection.inTransaction())
         return connection.session()->transactionReadsCommitted();
-    if (connection.isOpen() && connection.session()->beginsReadCommitted())
+    // The session's level and whether the server has a transaction of its
+    // own open (begun by a statement), which reads at the session's level.
+    const QStringList state =
+        connection.scalar(QStringLiteral("SELECT CONCAT(@@SESSION.tx_isolation, ' ', @@in_transaction)"))
+            .toString()
+            .split(u' ');
+    if (connection.session()->beginsReadCommitted() && state.value(1) == QLatin1String("0"))
         return true;
-    return sessionLevel(connection) == QLatin1String("READ-COMMITTED");
+    return state.value(0) == QLatin1String("READ-COMMITTED");
 }
 
 void requireReadsCommitted(Connection &connection)

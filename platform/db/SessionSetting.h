@@ -61,7 +61,8 @@ private:
 DbError readCommittedTooLate();
 
 // True when the open transaction reads at READ COMMITTED; outside one, when
-// a transaction begun now would (a ReadCommitted scope, or the session's level).
+// a transaction begun now would (a ReadCommitted scope, or the session's
+// level), or one the server began on a statement of its own does.
 bool readsCommitted(Connection &connection);
 // Throws DbError(Usage) unless it does: for the jobs that compute figures
 // from what they read, which an older state of a stricter level would spoil.

@@ -390,6 +390,29 @@ TEST_F(TreeAndAmountsTest, TreeAfterTheUpdateInOneJobHoldsWhatTheUpdateWrote)
     EXPECT_EQ(tree(), inOneJob);
 }
 
+// A list the update kept ends with its job: another PC's list written
+// after it is what the next job's tree is built from, on the same connection.
+TEST_F(TreeAndAmountsTest, TreeOfALaterJobReadsTheListAnotherPcWroteAfterTheUpdate)
+{
+    account("1234", "5", "  Náklady", "0,00");
+    account("1234", "50", "  Padesát", "0,00");
+    posting("1234", "501", "3,00", "MD");
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        return true;
+    });
+    {
+        tv::db::Connection other(cs_);
+        runImportJob(other, ImportGuard::Tree, [&] {
+            other.execute("UPDATE memImport SET Nazev = '  Jiný název', Castka = '7,00' WHERE Ucet = '50'");
+            return true;
+        });
+    }
+    BuildGrantTree(conn_, bars_);
+    EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM Grant_devize_1 ORDER BY id"),
+              QStringList{"1234|50|Jiný název|7,00"});
+}
+
 TEST_F(TreeAndAmountsTest, NegativeAmountsAndRejectedTexts)
 {
     posting("1", "501", "-100,00", "MD");

@@ -6,6 +6,7 @@
 #include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
+#include <QDate>
 #include <QSet>
 #include <functional>
 #include <future>
@@ -595,4 +596,137 @@ TEST_F(ConnectionTest, ReadCommittedComesBeforeTheTransactionAndTheCheckAsksForT
         EXPECT_TRUE(refused([&] { requireReadsCommitted(c); }));
     }
     c.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+}
+
+// Every transaction begun in a ReadCommitted scope reads committed: one run
+// again after a deadlock, those of a nested scope; one that read nothing
+// leaves no level behind, and one the server began on a statement of its
+// own (at the session's level) is not taken for committed reading.
+TEST_F(ConnectionTest, EachTransactionOfTheScopeReadsCommittedAndNoLevelOutlivesIt)
+{
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_rcroads"));
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10)) ENGINE=InnoDB"));
+    c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10)) ENGINE=InnoDB"));
+    c.execute(QStringLiteral("CREATE TABLE n (id INT PRIMARY KEY, k INT) ENGINE=InnoDB"));
+    c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')"));
+    c.execute(QStringLiteral("INSERT INTO n VALUES (1, 0)"));
+    // Whether the open transaction's second read sees what another PC
+    // committed after its first.
+    const auto seesCommits = [&cs](Connection &on) {
+        const QString read = QStringLiteral("SELECT k FROM n WHERE id = 1");
+        const int first = on.scalar(read).toInt();
+        Connection(cs).execute(QStringLiteral("UPDATE n SET k = k + 1 WHERE id = 1"));
+        return on.scalar(read).toInt() != first;
+    };
+    const auto transactionSees = [&](Connection &on) {
+        Transaction tx(on);
+        const bool sees = seesCommits(on);
+        tx.commit();
+        return sees;
+    };
+
+    {
+        const ReadCommitted level(c);
+        int runs = 0;
+        bool againSees = false;
+        inTransaction(c, [&] {
+            if (++runs == 1)
+                tv::test::inDeadlock(cs, c, [&] { c.execute(QStringLiteral("UPDATE t SET s = 'v1' WHERE id = 1")); });
+            againSees = seesCommits(c);
+        });
+        EXPECT_EQ(runs, 2);
+        EXPECT_TRUE(againSees);
+    }
+    {
+        const ReadCommitted outer(c);
+        {
+            const ReadCommitted inner(c);
+            EXPECT_TRUE(transactionSees(c));
+        }
+        EXPECT_TRUE(transactionSees(c));
+    }
+    EXPECT_FALSE(transactionSees(c));
+
+    // Transactions that read nothing, committed or rolled back.
+    {
+        const ReadCommitted level(c);
+        Transaction(c).commit();
+        { const Transaction dropped(c); }
+    }
+    EXPECT_FALSE(transactionSees(c));
+
+    // A transaction begun by a statement inside the scope.
+    {
+        const ReadCommitted level(c);
+        c.execute(QStringLiteral("START TRANSACTION"));
+        EXPECT_FALSE(readsCommitted(c));
+        EXPECT_THROW(requireReadsCommitted(c), DbError);
+        c.execute(QStringLiteral("ROLLBACK"));
+        EXPECT_TRUE(readsCommitted(c));
+        EXPECT_TRUE(transactionSees(c));
+    }
+
+    // The session afterwards, and from the pool, is at the server's own level.
+    const QString serverLevel = c.scalar(QStringLiteral("SELECT @@GLOBAL.tx_isolation")).toString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString(), serverLevel);
+    const qint64 session = tv::test::connectionId(c);
+    c.close();
+    Connection again(cs);
+    EXPECT_EQ(tv::test::connectionId(again), session);
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString(), serverLevel);
+    EXPECT_FALSE(transactionSees(again));
+}
+
+// Values of every awkward kind go to the server bound: each comes back as
+// it was, finds its row by equality, and no statement changes.
+TEST_F(ConnectionTest, HostileValuesRoundTripBoundAndNeverChangeTheStatement)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_hostile")));
+    c.execute(QStringLiteral("CREATE TABLE h (id INT PRIMARY KEY, s MEDIUMTEXT, b MEDIUMBLOB, d DATE)"));
+    QByteArray everyByte(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        everyByte[i] = char(i);
+    const struct {
+        const char *name;
+        QVariant s;
+        QVariant b;
+        QVariant d;
+        const char *dateBack; // DATE_FORMAT(d, '%Y-%m-%d'), or null
+    } cases[] = {
+        {"quotes", QStringLiteral("it's \"x\" `y` ''"), QByteArray("'\"`"), QStringLiteral("2024-02-29"), "2024-02-29"},
+        {"backslashes", QStringLiteral("C:\\data\\ \\' \\\\ \\0 \\n"), QByteArray("\\\\'"), QDate(1999, 12, 31),
+         "1999-12-31"},
+        {"NUL inside", QString::fromUtf8("a\0b\0", 4), QByteArray("\0\0x", 3), QVariant(), nullptr},
+        {"statement in the value", QStringLiteral("x'); DROP TABLE h; -- "), QByteArray("'); DELETE FROM h; #"),
+         QStringLiteral("2000-01-01"), "2000-01-01"},
+        {"question marks", QStringLiteral("? ?? '?' \"?\""), QByteArray("?"), QVariant(), nullptr},
+        {"64 KB of Czech", QString(65536, QChar(0x0159)), everyByte.repeated(256), QVariant(), nullptr},
+        {"every byte", QStringLiteral("žluťoučký kůň"), everyByte, QVariant(), nullptr},
+        {"NULL", QVariant(), QVariant(), QVariant(), nullptr},
+        {"empty", QString(""), QByteArray(""), QVariant(), nullptr},
+    };
+    int id = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        ++id;
+        EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO h (id, s, b, d) VALUES (?, ?, ?, ?)"), {id, k.s, k.b, k.d}), 1);
+        Recordset rs = c.openRecordset(
+            QStringLiteral("SELECT s, b, DATE_FORMAT(d, '%Y-%m-%d') AS d FROM h WHERE id = ?"), {id});
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.isNull(QStringLiteral("s")), k.s.isNull());
+        EXPECT_EQ(rs.value(QStringLiteral("s")).toString(), k.s.toString());
+        EXPECT_EQ(rs.isNull(QStringLiteral("b")), k.b.isNull());
+        EXPECT_EQ(rs.value(QStringLiteral("b")).toByteArray(), k.b.toByteArray());
+        EXPECT_EQ(rs.value(QStringLiteral("d")).toString(), QString::fromLatin1(k.dateBack));
+        // The same values as a condition find exactly this row.
+        if (!k.s.isNull()) {
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(id) FROM h WHERE s = ? AND b = ?"), {k.s, k.b})
+                          .toInt(),
+                      id);
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT LENGTH(b) FROM h WHERE id = ?"), {id}).toLongLong(),
+                  k.b.toByteArray().size());
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM h")).toInt(), id);
 }

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
+#include <thread>
 
 namespace tv::test {
 
@@ -67,6 +69,7 @@ inline void inDeadlock(const QString &cs, db::Connection &c, const std::function
 {
     db::Connection other(cs);
     db::Connection watch(cs);
+    const qint64 otherId = connectionId(other);
     other.execute(QStringLiteral("BEGIN"));
     for (int i = 0; i < 20; ++i)
         other.execute(QStringLiteral("INSERT INTO w (s) VALUES ('heavy')"));
@@ -77,8 +80,25 @@ inline void inDeadlock(const QString &cs, db::Connection &c, const std::function
         other.execute(QStringLiteral("UPDATE t SET s = 'o2' WHERE id = 2"));
         other.execute(QStringLiteral("COMMIT"));
     });
-    while (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                       "WHERE trx_state = 'LOCK WAIT'")).toInt() == 0) {
+    // Until its statement runs and the server counts a row lock waited for
+    // (a live count; information_schema.INNODB_TRX is a copy refreshed only
+    // after 0.1 s without a read, which a poll never leaves), at most 30 s.
+    // A wait of another test counted meanwhile changes nothing: `c`, which
+    // has written less, is the one rolled back whichever asks first.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? "
+                                       "AND INFO LIKE 'UPDATE t SET s = ''o2''%' AND (SELECT VARIABLE_VALUE "
+                                       "FROM information_schema.GLOBAL_STATUS "
+                                       "WHERE VARIABLE_NAME = 'INNODB_ROW_LOCK_CURRENT_WAITS') > 0"),
+                        {otherId})
+               .toInt()
+           == 0) {
+        if (std::chrono::steady_clock::now() >= deadline
+            || waiting.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            ADD_FAILURE() << "the other PC was not seen waiting for row 2";
+            break;
+        }
+        std::this_thread::yield();
     }
     try {
         lastStep();
