@@ -264,6 +264,17 @@ TEST(GridFit, ColumnsWithinTheViewLendTheirSpareToCutTexts)
         EXPECT_EQ((QList<int>{table.columnWidth(0), table.columnWidth(1), table.columnWidth(2)}), expected);
         EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
     }
+    // An empty column without a heading lends down to the narrowest column
+    // the header allows, so the columns still fit the view.
+    grid.setTextMatrix(0, 1, "");
+    grid.setTextMatrix(1, 1, "");
+    for (int c = 0; c < 3; ++c)
+        table.setColumnWidth(c, designed[c]);
+    QCoreApplication::processEvents();
+    const int narrowest = h->minimumSectionSize();
+    EXPECT_EQ(table.columnWidth(1), narrowest);
+    EXPECT_EQ(table.columnWidth(0), designed[0] + designed[1] - narrowest);
+    EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
 }
 
 // The horizontal part of each value; every cell centred in its row's height,
