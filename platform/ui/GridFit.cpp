@@ -102,28 +102,71 @@ private:
         return widest;
     }
 
+    // A column of some width shows its heading whole.
+    int headingWidth(int section) const
+    {
+        const QHeaderView *h = view_->horizontalHeader();
+        const bool titled = !h->isHidden()
+                            && !view_->model()->headerData(section, Qt::Horizontal).toString().trimmed().isEmpty();
+        return titled ? h->sectionSizeHint(section) : 0;
+    }
+
+    struct Column {
+        int section;
+        int designed;
+        int spare; // what it may give: a third, never cutting its heading or a value
+        int uncut; // what it may give without cutting any of its texts
+    };
+
+    // Columns within the view: one whose heading and texts need less than its
+    // width lends the rest to columns whose texts it cuts, from the left.
+    // Widths the user gave, and a last column stretched to the view's edge,
+    // stay as they are.
+    void lendSpareToCut(const std::vector<Column> &columns, QHash<int, int> &widths) const
+    {
+        const QHeaderView *h = view_->horizontalHeader();
+        const int stretched = h->stretchLastSection() ? h->logicalIndex(h->count() - 1) : -1;
+        struct Lender {
+            int section;
+            int spare;
+        };
+        std::vector<Lender> lenders;
+        std::vector<std::pair<int, int>> cut; // section, what its texts lack
+        for (const Column &c : columns) {
+            if (c.designed <= 0 || userSized_.contains(c.section) || c.section == stretched)
+                continue;
+            const int width = widths.value(c.section);
+            const int texts = contentWidth(c.section);
+            const int need = std::max({texts, headingWidth(c.section), h->minimumSectionSize()});
+            if (texts > width)
+                cut.emplace_back(c.section, texts - width);
+            else if (need < width)
+                lenders.push_back({c.section, width - need});
+        }
+        std::sort(lenders.begin(), lenders.end(), [](const Lender &a, const Lender &b) { return a.spare > b.spare; });
+        for (auto &[section, lacks] : cut)
+            for (Lender &l : lenders) {
+                const int lent = std::min(lacks, l.spare);
+                l.spare -= lent;
+                lacks -= lent;
+                widths[l.section] -= lent;
+                widths[section] += lent;
+            }
+    }
+
     void fit()
     {
         // A view not shown has no width of its own yet: it fits when shown.
         if (fitting_ || !view_->isVisible())
             return;
         QHeaderView *h = view_->horizontalHeader();
-        struct Column {
-            int section;
-            int designed;
-            int spare; // what it may give: a third, never cutting its heading or a value
-            int uncut; // what it may give without cutting any of its texts
-        };
         std::vector<Column> columns;
         int length = 0;
         for (int i = 0; i < h->count(); ++i) {
             if (h->isSectionHidden(i))
                 continue;
             designed_.insert(i, designed_.value(i, h->sectionSize(i)));
-            // A column of some width shows its heading whole.
-            const bool titled = !h->isHidden()
-                                && !view_->model()->headerData(i, Qt::Horizontal).toString().trimmed().isEmpty();
-            const int heading = titled ? h->sectionSizeHint(i) : 0;
+            const int heading = headingWidth(i);
             const int designed = designed_.value(i) > 0 ? std::max(designed_.value(i), heading) : 0;
             // A column of values gives only what its values and heading leave.
             const int floor = holdsValues(i) ? std::max(heading, contentWidth(i, true))
@@ -172,6 +215,8 @@ private:
                 }
             }
         }
+        if (overrun <= 0)
+            lendSpareToCut(columns, widths);
         fitting_ = true;
         for (auto it = widths.cbegin(); it != widths.cend(); ++it)
             if (h->sectionSize(it.key()) != it.value())

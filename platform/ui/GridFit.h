@@ -5,7 +5,9 @@
 // scroll bar shows for a sliver, nor hides the last heading of a narrow
 // window. Where the last column begins in the view, the columns give what
 // they can even if the view still scrolls a little. A grid far wider than its
-// view scrolls as designed.
+// view scrolls as designed. Columns within the view lend what their heading
+// and texts leave to columns whose texts are cut; a width the user dragged
+// stays as it is.
 #pragma once
 
 class QTableView;

@@ -217,6 +217,66 @@ TEST(GridFit, ColumnsOfValuesGiveWhatTheirValuesLeaveAndTheLastHeadingShowsMore)
     }
 }
 
+// Columns within the view: one whose heading and texts need less than its
+// width lends the rest to a column whose texts it cuts, never below what its
+// own heading and texts need; with room left in the view, the room is taken
+// first.
+TEST(GridFit, ColumnsWithinTheViewLendTheirSpareToCutTexts)
+{
+    QTableWidget table;
+    FlexGrid grid(&table);
+    grid.setCols(3);
+    grid.setRows(2);
+    grid.setFixedRows(1);
+    const QStringList headings = {"Název", "Castka", "Účet"};
+    for (int c = 0; c < 3; ++c)
+        grid.setTextMatrix(0, c, headings[c]);
+    grid.setTextMatrix(1, 1, "80,75");
+    grid.setTextMatrix(1, 2, "501");
+    const QHeaderView *h = table.horizontalHeader();
+    const QFontMetrics fm(table.font());
+    const auto text = [&](const QString &s) { return fm.horizontalAdvance(s) + 8; };
+    const int amountNeeds = std::max(h->sectionSizeHint(1), text("80,75"));
+    // The account column is just as wide as it needs: it has nothing to lend.
+    const int designed[] = {60, 135, std::max(h->sectionSizeHint(2), text("501"))};
+    table.show();
+    const int frame = table.width() - table.viewport()->width();
+    const struct {
+        QString name;
+        int room; // left in the view by the designed columns
+        bool whole; // the name shows whole, else the amount gives all it can
+    } rows[] = {
+        {"Židle", 0, true}, // not cut: as designed
+        {"Drobný majetek", 0, true},
+        {"Drobný majetek", 20, true},
+        {"Drobný majetek do 40 000 Kč – nábytek a vybavení kanceláře", 0, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name.toStdString() + " " + std::to_string(r.room));
+        grid.setTextMatrix(1, 0, r.name);
+        table.resize(designed[0] + designed[1] + designed[2] + r.room + frame, 200);
+        for (int c = 0; c < 3; ++c)
+            table.setColumnWidth(c, designed[c]);
+        QCoreApplication::processEvents();
+        const int name = std::max(designed[0], text(r.name));
+        const int taken = r.whole ? name - designed[0] : designed[1] - amountNeeds + r.room;
+        const QList<int> expected = {designed[0] + taken, designed[1] - std::max(0, taken - r.room), designed[2]};
+        EXPECT_EQ((QList<int>{table.columnWidth(0), table.columnWidth(1), table.columnWidth(2)}), expected);
+        EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+    }
+    // An empty column without a heading lends down to the narrowest column
+    // the header allows, so the columns still fit the view.
+    grid.setTextMatrix(0, 1, "");
+    grid.setTextMatrix(1, 1, "");
+    for (int c = 0; c < 3; ++c)
+        table.setColumnWidth(c, designed[c]);
+    QCoreApplication::processEvents();
+    const int narrowest = h->minimumSectionSize();
+    EXPECT_EQ(table.columnWidth(1), narrowest);
+    EXPECT_EQ(table.columnWidth(0), designed[0] + designed[1] - narrowest);
+    EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+}
+
 // The horizontal part of each value; every cell centred in its row's height,
 // so that a row's texts stand on one line.
 TEST(FlexGridAlignment, VbValues)
