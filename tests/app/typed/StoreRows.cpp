@@ -121,5 +121,37 @@ const Add receipt{{
     .asksOnRoad = true,
 }};
 
+// The issue books to the row on screen as the receipt does: 2 packages of 3
+// off a balance of 12; "Ethanol" (30) chosen after typing.
+const Add issue{{
+    .name = QStringLiteral("Sklad: výdej"),
+    .workTables = {kTable, QStringLiteral("CHEM_VYD")},
+    .open = openStore,
+    .prepare = [](QWidget *w) { click(w, "cmdVydej"); },
+    .boxes =
+        {
+            {QStringLiteral("txtKomuVydej"), QStringLiteral("Jana Malá"),
+             [](World &world) {
+                 return world.value(world.work, QStringLiteral("SELECT KOMU FROM CHEM_VYD WHERE KOMU = 'Jana Malá'"));
+             },
+             QStringLiteral("Jana Malá")},
+            {QStringLiteral("Text10"), QStringLiteral("2"), column("KUS_PR", "Aceton p.a."), QStringLiteral("6")},
+            {QStringLiteral("Text11"), QStringLiteral("3"), column("KUS_PR", "Aceton p.a."), QStringLiteral("6")},
+        },
+    .enterMoves = {},
+    .commit = [](QWidget *w) { click(w, "cmdSaveVydej"); },
+    .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::OtherRow},
+    .roadBox = 1,
+    .roadStored = column("KUS_PR", "Aceton p.a."),
+    .roadSaved = QStringLiteral("10"), // 2 packages, pieces 0 counting as 1
+    .closeButton = QStringLiteral("cmdClose"),
+    .chooseOtherRow = chooseEthanol,
+    .commitOnOtherRow = [](QWidget *w) { click(w, "cmdSaveVydej"); },
+    .roadRowAfterOtherRow = QStringLiteral("12"),
+    .otherRowStored = column("KUS_PR", "Ethanol 96 %"),
+    .otherRowAfter = QStringLiteral("28"),
+    .asksOnRoad = true,
+}};
+
 } // namespace
 } // namespace tv::test::typed
