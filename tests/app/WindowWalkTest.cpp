@@ -275,9 +275,8 @@ TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
             const QWidget *panel = panelClose->window();
             // Once the window's deferred layout rounds have run.
             const auto canvas = [&] { return QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()); };
-            for (int round = 0; round < 50 && panel->frameGeometry().intersects(canvas()); ++round)
-                QApplication::processEvents();
-            EXPECT_FALSE(panel->frameGeometry().intersects(canvas()));
+            // (timers included: a loaded machine may run them late).
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->frameGeometry().intersects(canvas()); }, 5000));
         }
 
         // The letterhead's two columns of boxes share the width alike.
