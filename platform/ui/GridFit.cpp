@@ -82,13 +82,13 @@ private:
     }
 
     // The width the widest of the first rows' texts of `column` needs (of
-    // its values only, with `valuesOnly`).
-    int contentWidth(int column, bool valuesOnly = false) const
+    // its values only, with `valuesOnly`; of every row, with `allRows`).
+    int contentWidth(int column, bool valuesOnly = false, bool allRows = false) const
     {
         const QAbstractItemModel *m = view_->model();
         const int margin = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 2;
         int widest = 0;
-        for (int r = 0; m && r < std::min(m->rowCount(), 60); ++r) {
+        for (int r = 0; m && r < (allRows ? m->rowCount() : std::min(m->rowCount(), 60)); ++r) {
             if (view_->isRowHidden(r) || view_->columnSpan(r, column) > 1)
                 continue;
             const QModelIndex i = m->index(r, column);
@@ -143,6 +143,13 @@ private:
             else if (need < width)
                 lenders.push_back({c.section, width - need});
         }
+        if (cut.empty())
+            return;
+        // A lender of values keeps what a value in any row needs, not only
+        // the first rows' values.
+        for (Lender &l : lenders)
+            if (holdsValues(l.section))
+                l.spare = std::max(0, std::min(l.spare, widths.value(l.section) - contentWidth(l.section, true, true)));
         std::sort(lenders.begin(), lenders.end(), [](const Lender &a, const Lender &b) { return a.spare > b.spare; });
         for (auto &[section, lacks] : cut)
             for (Lender &l : lenders) {

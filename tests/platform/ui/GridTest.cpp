@@ -264,6 +264,22 @@ TEST(GridFit, ColumnsWithinTheViewLendTheirSpareToCutTexts)
         EXPECT_EQ((QList<int>{table.columnWidth(0), table.columnWidth(1), table.columnWidth(2)}), expected);
         EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
     }
+    // An amount far down the list, beyond the rows first looked at, stays
+    // whole: the amount column lends only what it leaves.
+    grid.setRows(71);
+    grid.setTextMatrix(70, 1, "1 234 567,89");
+    QCoreApplication::processEvents();
+    // The list now scrolls down: its scroll bar narrows the view.
+    const int framed = table.width() - table.viewport()->width();
+    table.resize(designed[0] + designed[1] + designed[2] + framed, 200);
+    for (int c = 0; c < 3; ++c)
+        table.setColumnWidth(c, designed[c]);
+    QCoreApplication::processEvents();
+    const int large = std::max(amountNeeds, text("1 234 567,89"));
+    EXPECT_EQ(table.columnWidth(1), large);
+    EXPECT_EQ(table.columnWidth(0), designed[0] + designed[1] - large);
+    grid.setRows(2);
+    table.resize(designed[0] + designed[1] + designed[2] + frame, 200);
     // An empty column without a heading lends down to the narrowest column
     // the header allows, so the columns still fit the view.
     grid.setTextMatrix(0, 1, "");
