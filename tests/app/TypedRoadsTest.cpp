@@ -180,21 +180,23 @@ protected:
                         walked.append({database, t});
         for (const auto &[database, t] : walked) {
             const QString copy = QStringLiteral("typed_copy_") + t;
-            if (!copied_.contains(database + t)) {
-                execute(database, QStringLiteral("CREATE TABLE `%1` AS SELECT * FROM `%2`").arg(copy, t));
-                copied_.insert(database + t);
-            } else {
-                // A generated column takes no value: only the table's own.
-                tv::db::Connection c(tv::test::testConnectionString(database));
+            tv::db::Connection c(tv::test::testConnectionString(database));
+            const auto columns = copied_.constFind(database + t);
+            if (columns == copied_.cend()) {
+                c.execute(QStringLiteral("CREATE TABLE `%1` AS SELECT * FROM `%2`").arg(copy, t));
+                // A generated column takes no value: only the table's own
+                // are put back.
                 c.execute(QStringLiteral("SET SESSION group_concat_max_len = 65536"));
-                const QString columns =
-                    c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', COLUMN_NAME, '`') ORDER BY "
-                                            "ORDINAL_POSITION) FROM information_schema.COLUMNS WHERE "
-                                            "TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) AND IS_GENERATED = 'NEVER'"),
-                             {t})
-                        .toString();
+                copied_.insert(database + t,
+                               c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', COLUMN_NAME, '`') ORDER BY "
+                                                       "ORDINAL_POSITION) FROM information_schema.COLUMNS WHERE "
+                                                       "TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) AND "
+                                                       "IS_GENERATED = 'NEVER'"),
+                                        {t})
+                                   .toString());
+            } else {
                 c.execute(QStringLiteral("DELETE FROM `%1`").arg(t));
-                c.execute(QStringLiteral("INSERT INTO `%1` (%3) SELECT %3 FROM `%2`").arg(t, copy, columns));
+                c.execute(QStringLiteral("INSERT INTO `%1` (%3) SELECT %3 FROM `%2`").arg(t, copy, *columns));
             }
         }
         login(QStringLiteral("admin"));
@@ -320,7 +322,7 @@ protected:
 
     std::unique_ptr<tv::core::ui::frmMDIMain> main_;
     World world_;
-    QSet<QString> copied_;
+    QHash<QString, QString> copied_; // database + table: the columns put back
 };
 
 // Tab or Enter forwards, Shift+Tab backwards, through every box: each key
