@@ -1,5 +1,7 @@
 #include "import/AccountListSums.h"
 
+#include "import/BatchQueue.h"
+
 #include "import/PostingsDrawing.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
@@ -8,8 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <deque>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -162,11 +168,16 @@ struct Grant {
     std::array<core::Castka, 128> byAscii{};
     std::bitset<128> asciiMet;
     ByBytes<core::Castka> byFirstCharacter;
+    size_t worker = 0; // the worker that sums its postings (modulo their number)
 };
 
+// The postings summed into the rows on worker threads while the caller
+// streams them: each grant's postings go to one worker (its rows' slots and
+// its sums are that worker's alone), which sums them into its rows, its
+// first-character sums and its classes.
 class Summer {
 public:
-    explicit Summer(const QList<AccountListKey> &rows, AccountListSums &out) : out_(out)
+    explicit Summer(const QList<AccountListKey> &rows, AccountListSums &out, int workers = 4) : out_(out)
     {
         out_.sums.assign(size_t(rows.size()), core::Castka());
         out_.met.assign(size_t(rows.size()), false);
@@ -196,48 +207,55 @@ public:
         }
         for (Grant &g : grants_)
             g.items.freeze();
+        for (int i = 0; i < std::max(1, workers); ++i) {
+            auto worker = std::make_unique<Worker>(slots_);
+            worker->thread = std::thread([w = worker.get()] { w->run(); });
+            workers_.push_back(std::move(worker));
+        }
+        filling_.resize(workers_.size());
     }
+
+    // Stops the workers; what they summed is dropped.
+    ~Summer()
+    {
+        for (auto &w : workers_) {
+            if (!w->thread.joinable())
+                continue;
+            w->cancelled = true;
+            Batch none;
+            w->queue.push(none); // an empty batch ends the input
+            w->thread.join();
+        }
+    }
+
+    Summer(const Summer &) = delete;
+    Summer &operator=(const Summer &) = delete;
 
     void add(QByteArrayView grant, QByteArrayView ucet, QByteArrayView castka, QByteArrayView side, qint64 id)
     {
         Grant &g = grantSent(grant);
-        // A posting whose amount is not a number counts nothing, though its
-        // account is met.
-        const std::optional<core::Castka> amount = postingAmountFromBytes(castka);
-        const core::Castka net = !amount ? core::Castka() : side == QByteArrayView("DAL") ? -*amount : *amount;
-        ++posting_;
-        for (const quint32 slot : g.all)
-            addTo(slot, net);
-        g.items.forEachSlot(view(ucet), [&](quint32 slot) { addTo(slot, net); });
-        if (!g.takesClasses)
-            return;
-        if (!ucet.isEmpty() && quint8(ucet[0]) < 0x80) {
-            const size_t byte = quint8(ucet[0]);
-            g.byAscii[byte] += net;
-            g.asciiMet.set(byte);
-        } else {
-            const std::string_view first = view(firstCharacter(ucet));
-            auto sum = g.byFirstCharacter.find(first);
-            if (sum == g.byFirstCharacter.end())
-                sum = g.byFirstCharacter.emplace(std::string(first), core::Castka()).first;
-            sum->second += net;
-        }
-
-        const std::optional<QChar> cls = classOf(ucet);
-        if (!cls)
-            return;
-        const ClassFirst c{cls->toCaseFolded().unicode(), *cls, id};
-        for (ClassFirst &known : g.classes)
-            if (known.folded == c.folded) {
-                if (c.id < known.id)
-                    known = c; // the earlier posting stays
-                return;
-            }
-        g.classes.push_back(c);
+        const size_t w = g.worker % workers_.size();
+        Batch &b = filling_[w];
+        b.rows.push_back({&g, id, quint32(b.bytes.size()), quint32(ucet.size()), quint32(castka.size()),
+                          side == QByteArrayView("DAL")});
+        b.bytes.append(ucet.data(), size_t(ucet.size())).append(castka.data(), size_t(castka.size()));
+        if (b.rows.size() >= BatchRows)
+            push(w);
     }
 
     void finish()
     {
+        for (size_t w = 0; w < workers_.size(); ++w) {
+            if (!filling_[w].rows.empty())
+                push(w);
+            Batch none;
+            workers_[w]->queue.push(none); // an empty batch ends the input
+        }
+        for (auto &w : workers_)
+            w->thread.join();
+        for (auto &w : workers_)
+            if (w->failure)
+                std::rethrow_exception(w->failure);
         for (const Slot &slot : slots_) {
             out_.sums[slot.row] = slot.sum;
             out_.met[slot.row] = slot.met;
@@ -254,15 +272,111 @@ public:
     }
 
 private:
-    // Each row once per posting, however many of its items the account begins with.
-    void addTo(quint32 slot, core::Castka net)
+    static constexpr size_t BatchRows = 4096;
+
+    struct Slot {
+        qint64 stamp = 0; // the last posting added (the worker's count)
+        core::Castka sum;
+        bool met = false;
+        size_t row = 0;
+    };
+
+    // Postings handed to a worker: their accounts and amounts one after another.
+    struct Batch {
+        struct Row {
+            Grant *grant;
+            qint64 id;
+            quint32 at, ucet, castka;
+            bool credit;
+        };
+        std::string bytes;
+        std::vector<Row> rows;
+    };
+
+    struct Worker {
+        explicit Worker(std::vector<Slot> &s) : rowSlots(s) {}
+
+        std::vector<Slot> &rowSlots;
+        BatchQueue<Batch> queue{8};
+        std::atomic<bool> cancelled = false; // the batches left are dropped
+        std::exception_ptr failure;          // set before the worker ends
+        std::thread thread;
+        qint64 posting = 0;
+
+        void run()
+        {
+            try {
+                for (;;) {
+                    Batch b = queue.next();
+                    if (b.rows.empty())
+                        return;
+                    if (cancelled)
+                        continue;
+                    for (const Batch::Row &r : b.rows)
+                        add(*r.grant, QByteArrayView(b.bytes.data() + r.at, r.ucet),
+                            QByteArrayView(b.bytes.data() + r.at + r.ucet, r.castka), r.credit, r.id);
+                }
+            } catch (...) {
+                failure = std::current_exception();
+                queue.stop();
+            }
+        }
+
+        void add(Grant &g, QByteArrayView ucet, QByteArrayView castka, bool credit, qint64 id)
+        {
+            // A posting whose amount is not a number counts nothing, though its
+            // account is met.
+            const std::optional<core::Castka> amount = postingAmountFromBytes(castka);
+            const core::Castka net = !amount ? core::Castka() : credit ? -*amount : *amount;
+            ++posting;
+            for (const quint32 slot : g.all)
+                addTo(slot, net);
+            g.items.forEachSlot(view(ucet), [&](quint32 slot) { addTo(slot, net); });
+            if (!g.takesClasses)
+                return;
+            if (!ucet.isEmpty() && quint8(ucet[0]) < 0x80) {
+                const size_t byte = quint8(ucet[0]);
+                g.byAscii[byte] += net;
+                g.asciiMet.set(byte);
+            } else {
+                const std::string_view first = view(firstCharacter(ucet));
+                auto sum = g.byFirstCharacter.find(first);
+                if (sum == g.byFirstCharacter.end())
+                    sum = g.byFirstCharacter.emplace(std::string(first), core::Castka()).first;
+                sum->second += net;
+            }
+
+            const std::optional<QChar> cls = classOf(ucet);
+            if (!cls)
+                return;
+            const ClassFirst c{cls->toCaseFolded().unicode(), *cls, id};
+            for (ClassFirst &known : g.classes)
+                if (known.folded == c.folded) {
+                    if (c.id < known.id)
+                        known = c; // the earlier posting stays
+                    return;
+                }
+            g.classes.push_back(c);
+        }
+
+        // Each row once per posting, however many of its items the account begins with.
+        void addTo(quint32 slot, core::Castka net)
+        {
+            Slot &s = rowSlots[slot];
+            if (s.stamp == posting)
+                return;
+            s.stamp = posting;
+            s.sum += net;
+            s.met = true;
+        }
+    };
+
+    void push(size_t w)
     {
-        Slot &s = slots_[slot];
-        if (s.stamp == posting_)
-            return;
-        s.stamp = posting_;
-        s.sum += net;
-        s.met = true;
+        Worker &worker = *workers_[w];
+        if (!worker.queue.push(filling_[w]))
+            std::rethrow_exception(worker.failure);
+        filling_[w].rows.reserve(BatchRows);
     }
 
     // The index of the grant, made when it is new.
@@ -275,6 +389,7 @@ private:
         Grant &g = grants_.emplace_back();
         g.name = trimmed;
         g.takesClasses = !trimmed.isEmpty() && trimmed != u"0";
+        g.worker = grants_.size() - 1;
         return grants_.size() - 1;
     }
 
@@ -291,18 +406,13 @@ private:
     }
 
     AccountListSums &out_;
-    std::deque<Grant> grants_; // stays in place as it grows
+    std::deque<Grant> grants_; // stays in place as it grows: workers hold its grants
     QHash<QString, size_t> byName_;
     ByBytes<size_t> bySent_;
     const std::pair<const std::string, size_t> *last_ = nullptr; // the grant of the posting before
-    struct Slot {
-        qint64 stamp = 0; // the last posting added
-        core::Castka sum;
-        bool met = false;
-        size_t row = 0;
-    };
     std::vector<Slot> slots_;
-    qint64 posting_ = 0;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<Batch> filling_; // per worker
 };
 
 } // namespace
@@ -323,8 +433,8 @@ AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListK
     AccountListSums out;
     db::Snapshot snapshot(conn);
     Summer summer(rows, out);
-    out.count = walkPostings(snapshot, progress, [&](const db::RowStream &rs, qint64 id) {
-        summer.add(rs.bytes(1), rs.bytes(2), rs.bytes(3), rs.bytes(4), id);
+    out.count = walkPostings(snapshot, progress, [&](const PostingCells &p, qint64 id) {
+        summer.add(p.grant, p.ucet, p.castka, p.side, id);
     });
     if (out.count == 0)
         return out;

@@ -15,6 +15,11 @@ void ProgressWalk::step()
     checkStop(progress_);
 }
 
+void ProgressWalk::skip(qint64 n)
+{
+    value_ += step_ * double(n);
+}
+
 void ProgressWalk::finish()
 {
     progress_.setBar(bar_, 0);

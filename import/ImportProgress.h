@@ -43,6 +43,8 @@ class ProgressWalk {
 public:
     ProgressWalk(ImportProgress &progress, int bar, qint64 n, double start);
     void step();
+    // Moves on n steps without showing them.
+    void skip(qint64 n);
     void finish();
 
 private:

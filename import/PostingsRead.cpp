@@ -2,12 +2,16 @@
 
 #include "import/PostingSums.h"
 #include "import/PostingTotals.h"
+#include "platform/db/ReadAhead.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <optional>
 #include <mutex>
 
 namespace tv::import {
@@ -28,60 +32,106 @@ void readPostings(db::Snapshot &snapshot, const std::optional<QString> &grant, R
         std::lock_guard lock(hookMutex);
         hook = readHook;
     }
-    QString sql = QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky` "
-                                 "WHERE `id` > ?");
+    // A streamed read takes every row at once; else pages by key.
+    const bool paged = !snapshot.streams();
+    QString sql = QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky`");
+    QStringList where;
+    if (paged)
+        where << QStringLiteral("`id` > ?");
     db::Params filter;
     if (grant) {
-        sql += QStringLiteral(" AND `Grant` LIKE ? ESCAPE '!'");
+        where << QStringLiteral("`Grant` LIKE ? ESCAPE '!'");
         filter << QStringLiteral("%") + db::escapeLike(grant->trimmed()) + QStringLiteral("%");
     }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     constexpr int Page = 200000;
-    if (!snapshot.streams())
+    if (paged)
         sql += QStringLiteral(" ORDER BY `id` LIMIT %1").arg(Page);
     qint64 rows = 0;
     qint64 last = 0;
     if (hook)
         hook(0);
+    const auto walk = [&](auto &rs) {
+        qint64 read = 0;
+        while (rs.next()) {
+            last = keyFromDigits(rs.bytes(0));
+            row(PostingCells{rs.bytes(1), rs.bytes(2), rs.bytes(3), rs.bytes(4)}, last);
+            ++read;
+            if (hook && (++rows & 1023) == 0)
+                hook(rows);
+        }
+        return read;
+    };
+    if (!paged) {
+        db::ReadAhead rs(db::RowStream(snapshot, sql, filter));
+        walk(rs);
+        return;
+    }
     for (;;) {
         db::Params params{last};
         params += filter;
         db::RowStream rs(snapshot, sql, params);
-        while (rs.next()) {
-            last = keyFromDigits(rs.bytes(0));
-            row(rs, last);
-            if (hook && (++rows & 1023) == 0)
-                hook(rows);
-        }
-        if (snapshot.streams() || rs.rowNumber() < Page)
+        if (walk(rs) < Page)
             return;
     }
 }
 
-void addRow(PostingSums &sums, const db::RowStream &rs, qint64 id)
+void addRow(PostingSums &sums, const PostingCells &p, qint64 id)
 {
-    sums.add(rs.bytes(1), rs.bytes(2), rs.bytes(3), rs.bytes(4), id);
+    sums.add(p.grant, p.ucet, p.castka, p.side, id);
 }
 
 } // namespace
 
 qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
-                    const std::function<void(const db::RowStream &rs, qint64 id)> &row)
+                    const std::function<void(const PostingCells &posting, qint64 id)> &row)
 {
     progress.setBar(1, 0);
-    // One step a posting: the rows the walk will read, counted in the same
-    // snapshot (the keys have gaps after a re-import).
-    const qint64 expected = snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`")).toLongLong();
-    if (expected == 0)
+    // One step a posting: the rows the walk will read, counted (the keys have
+    // gaps after a re-import). A few are counted first; many are counted
+    // beside the walk, whose bar then moves from when the count comes.
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`");
+    std::optional<qint64> keys; // none: no postings
+    {
+        db::RowStream span(snapshot, QStringLiteral("SELECT MIN(`id`), MAX(`id`) FROM `ImportUctyCastky`"));
+        while (span.next()) // to its end: the snapshot's connection stays
+            if (!span.isNull(0))
+                keys = span.value(1).toLongLong() - span.value(0).toLongLong();
+    }
+    if (!keys)
         return 0;
-    qint64 count = 0;
-    ProgressWalk walk(progress, 1, expected, 0);
-    readPostings(snapshot, std::nullopt, [&](const db::RowStream &rs, qint64 id) {
-        row(rs, id);
-        ++count;
-        walk.step();
+    std::future<QVariant> counted;
+    constexpr qint64 CountedFirst = 100000; // keys
+    if (*keys < CountedFirst) {
+        std::promise<QVariant> first;
+        first.set_value(snapshot.scalar(count));
+        counted = first.get_future();
+    } else {
+        counted = snapshot.scalarAside(count);
+    }
+    qint64 walked = 0;
+    std::optional<ProgressWalk> walk;
+    readPostings(snapshot, std::nullopt, [&](const PostingCells &posting, qint64 id) {
+        row(posting, id);
+        ++walked;
+        // Asked at the first posting and every 1024th (the question may take a call to the system).
+        if (!walk && (walked == 1 || (walked & 1023) == 0)
+            && counted.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            walk.emplace(progress, 1, counted.get().toLongLong(), 0);
+            walk->skip(walked - 1); // the postings walked before the count came
+        }
+        if (walk)
+            walk->step();
+        else
+            checkStop(progress);
     });
-    walk.finish();
-    return count;
+    if (walked == 0)
+        return 0;
+    if (!walk)
+        counted.get(); // a failed count is said
+    progress.setBar(1, 0);
+    return walked;
 }
 
 void nameClasses(db::Snapshot &snapshot, QList<PostingsScan::ClassFirst> &classFirsts)
@@ -113,7 +163,7 @@ PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
     PostingsScan scan;
     db::Snapshot snapshot(conn);
     PostingSums sums(4, true);
-    scan.count = walkPostings(snapshot, progress, [&](const db::RowStream &rs, qint64 id) { addRow(sums, rs, id); });
+    scan.count = walkPostings(snapshot, progress, [&](const PostingCells &p, qint64 id) { addRow(sums, p, id); });
     if (scan.count == 0)
         return scan;
     sums.finish(scan);
@@ -126,8 +176,8 @@ PostingsScan sumPostings(db::Connection &conn, const std::optional<QString> &gra
     PostingsScan scan;
     db::Snapshot snapshot(conn);
     PostingSums sums(4, false);
-    readPostings(snapshot, grant, [&](const db::RowStream &rs, qint64 id) {
-        addRow(sums, rs, id);
+    readPostings(snapshot, grant, [&](const PostingCells &p, qint64 id) {
+        addRow(sums, p, id);
         ++scan.count;
     });
     sums.finish(scan);

@@ -55,13 +55,19 @@ struct PostingsScan {
 // ends at 0), with the classes and their names.
 PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
 
-// Streams each posting of the snapshot to `row` (its columns id, Grant,
-// Ucet, Castka and MD/DAL, and its key), in one statement where the rows
-// stream, else in pages by key; bar 1 steps once a posting from 0 (100 / the
-// postings counted first) and ends at 0 (setPostingsReadHook's hook is
+// Streams each posting of the snapshot to `row` (its Grant, Ucet, Castka
+// and MD/DAL, and its key), in one statement read ahead while `row` works
+// where the rows stream, else in pages by key; bar 1 steps once a posting from 0 (100 / the
+// postings counted; many are counted beside the walk, and the bar moves from
+// when the count comes) and ends at 0 (setPostingsReadHook's hook is
 // called). Returns the postings read.
+// One posting as read: the bytes of its cells, valid during the call.
+struct PostingCells {
+    QByteArrayView grant, ucet, castka, side;
+};
+
 qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
-                    const std::function<void(const db::RowStream &rs, qint64 id)> &row);
+                    const std::function<void(const PostingCells &posting, qint64 id)> &row);
 
 // Names the classes' first postings (NazevUctu, trimmed) and sorts them in
 // walk order: by grant, each grant's by key.

@@ -120,6 +120,12 @@ struct ReaderQuery::Impl
     QString context;
     MYSQL_STMT *stmt = nullptr;
     MYSQL_RES *meta = nullptr;
+    // A statement without values runs as plain text (its rows come as text,
+    // without the binary protocol's conversion of each cell): the result
+    // and the current row.
+    MYSQL_RES *textResult = nullptr;
+    MYSQL_ROW textRow = nullptr;
+    const unsigned long *textLengths = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<Cell> cells; // bound: never reallocated once bound
     std::vector<MYSQL_BIND> binds;
@@ -135,8 +141,17 @@ struct ReaderQuery::Impl
     {
         // Rows left unread would all be read off the server first: the
         // connection goes instead, and the server ends the query.
-        if (executed && !atEnd)
+        if (executed && !atEnd) {
+            if (textResult) {
+                // Freeing a text result reads its rows: the socket is cut first.
+                mariadb_cancel(connection.handle());
+                mysql_free_result(textResult);
+                textResult = nullptr;
+            }
             connection.close();
+        }
+        if (textResult)
+            mysql_free_result(textResult);
         if (meta)
             mysql_free_result(meta);
         if (stmt)
@@ -198,6 +213,15 @@ struct ReaderQuery::Impl
             fail();
     }
 
+    void describeText()
+    {
+        const unsigned int n = mysql_num_fields(textResult);
+        const MYSQL_FIELD *described = mysql_fetch_fields(textResult);
+        fields.reserve(n);
+        for (unsigned int c = 0; c < n; ++c)
+            fields.push_back(describe(described[c]));
+    }
+
     void bindResult()
     {
         const unsigned int n = mysql_num_fields(meta);
@@ -247,10 +271,24 @@ ReaderQuery::ReaderQuery(ReaderConnection &connection, const QString &sql, const
     : m_impl(std::make_unique<Impl>(connection, context))
 {
     Impl &d = *m_impl;
+    const QByteArray text = sql.toUtf8();
+    if (params.isEmpty()) {
+        if (mysql_real_query(connection.handle(), text.constData(), static_cast<unsigned long>(text.size())))
+            d.fail();
+        d.executed = true;
+        d.textResult = mysql_use_result(connection.handle());
+        if (!d.textResult) {
+            if (mysql_errno(connection.handle()) != 0)
+                d.fail();
+            d.atEnd = true; // what the server ran returned no rows
+            throw DbError(DbError::Kind::Usage, context, QStringLiteral("Příkaz nevrací žádné sloupce."));
+        }
+        d.describeText();
+        return;
+    }
     d.stmt = mysql_stmt_init(connection.handle());
     if (!d.stmt)
         d.fail();
-    const QByteArray text = sql.toUtf8();
     if (mysql_stmt_prepare(d.stmt, text.constData(), static_cast<unsigned long>(text.size())))
         d.fail();
     if (mysql_stmt_field_count(d.stmt) == 0)
@@ -277,6 +315,17 @@ bool ReaderQuery::next()
     Impl &d = *m_impl;
     if (d.atEnd)
         return false;
+    if (d.textResult) {
+        d.textRow = mysql_fetch_row(d.textResult);
+        if (!d.textRow) {
+            if (mysql_errno(d.connection.handle()) != 0)
+                d.fail();
+            d.atEnd = true;
+            return false;
+        }
+        d.textLengths = mysql_fetch_lengths(d.textResult);
+        return true;
+    }
     const int rc = mysql_stmt_fetch(d.stmt);
     if (rc == MYSQL_NO_DATA) {
         d.atEnd = true;
@@ -291,6 +340,11 @@ bool ReaderQuery::next()
 
 QByteArrayView ReaderQuery::cell(int col, bool &isNull) const
 {
+    if (m_impl->textResult) {
+        const char *value = m_impl->textRow[col];
+        isNull = value == nullptr;
+        return isNull ? QByteArrayView() : QByteArrayView(value, qsizetype(m_impl->textLengths[col]));
+    }
     const Impl::Cell &c = m_impl->cells[size_t(col)];
     isNull = c.isNull;
     if (isNull)

@@ -1,7 +1,8 @@
 // Internal: one query on the reader connection (see ReaderConnection.h),
 // its rows streamed from the server as they are read: a prepared statement
-// with bound parameters whose result is not stored, so only the current
-// row is held. Columns are described and cells read as the ODBC path gives
+// with bound parameters (one without values runs as plain text, whose rows
+// need no conversion) whose result is not stored, so only the current row
+// is held. Columns are described and cells read as the ODBC path gives
 // them (UTF-8 text, "YYYY-MM-DD[ HH:MM:SS]" dates, numbers as text, BLOB
 // bytes), so that a caller cannot tell the two apart.
 #pragma once

@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcSession.h"
 #include "platform/db/ReaderConnection.h"
+#include "platform/db/ReaderQuery.h"
+#include "platform/db/ResultColumns.h"
 #include "platform/db/RowStream.h"
 
 #include <errmsg.h>
@@ -28,6 +30,13 @@ void run(native::ReaderConnection &reader, const char *sql)
     throw DbError(DbError::Kind::Driver, kContext, detail, state, native);
 }
 
+// A read-only snapshot begun on the streaming connection.
+void beginSnapshot(native::ReaderConnection &reader)
+{
+    run(reader, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    run(reader, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+}
+
 } // namespace
 
 Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
@@ -41,8 +50,7 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     const QString source = connection.session()->poolKey();
     m_reader = native::ReaderConnection::open(source);
     if (m_reader) {
-        run(*m_reader, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-        run(*m_reader, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+        beginSnapshot(*m_reader);
         return;
     }
     m_own.open(source);
@@ -79,6 +87,36 @@ QVariant Snapshot::scalar(const QString &sql, const Params &params)
     while (rs.next()) {
     }
     return first;
+}
+
+std::future<QVariant> Snapshot::scalarAside(const QString &sql)
+{
+    if (!m_reader) {
+        std::promise<QVariant> here;
+        here.set_value(scalar(sql));
+        return here.get_future();
+    }
+    const QString source = m_borrowed.session()->poolKey();
+    return std::async(std::launch::async, [source, sql] {
+        const std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(source);
+        if (!reader)
+            throw DbError(DbError::Kind::Driver, kContext, QStringLiteral("Spojení se serverem se nepodařilo otevřít."),
+                          QStringLiteral("08001"), CR_CONNECTION_ERROR);
+        beginSnapshot(*reader);
+        QVariant first;
+        {
+            native::ReaderQuery query(*reader, sql, {}, kContext);
+            if (query.next()) {
+                bool isNull = false;
+                const QByteArrayView bytes = query.cell(0, isNull);
+                first = cellValue(query.fields().at(0), bytes, isNull);
+            }
+            while (query.next()) {
+            }
+        }
+        mysql_query(reader->handle(), "COMMIT"); // read only: nothing to lose
+        return first;
+    });
 }
 
 } // namespace tv::db

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <future>
 #include <memory>
 
 namespace tv::db {
@@ -42,6 +43,12 @@ public:
 
     // The first column of the first row (a null QVariant when there is none).
     QVariant scalar(const QString &sql, const Params &params = {});
+
+    // The same, read while this snapshot's rows are read: where they stream,
+    // on a connection and thread of its own, in a snapshot begun now (the
+    // same rows where the caller holds what keeps them from changing); else
+    // here, before it returns. get() gives the value or throws the DbError.
+    std::future<QVariant> scalarAside(const QString &sql);
 
     // Internal (RowStream): the streaming connection, or the connection whose
     // session runs the reads.

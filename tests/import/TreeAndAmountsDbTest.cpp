@@ -11,6 +11,7 @@
 #include "import/PostingsRead.h"
 #include "import/tree/TreeBuild.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -509,10 +510,13 @@ TEST_F(TreeAndAmountsTest, LargeScanStreamedOrReadInPagesSumsAlike)
     EXPECT_EQ(split.count, 200100);
     EXPECT_EQ(split.grants.size(), 11);
     EXPECT_EQ(split.classFirsts.size(), 2 * 10); // grant "0" gives no class
-    // A step per posting while at most 100, between the first and last 0.
-    ASSERT_GE(bars_.bar1.size(), 200100);
+    // Counted beside the walk: from when the count comes, a step per posting
+    // while at most 100, up to the last; between the first and last 0.
+    ASSERT_GE(bars_.bar1.size(), 3);
     EXPECT_EQ(bars_.bar1.first(), 0);
+    EXPECT_TRUE(std::is_sorted(bars_.bar1.cbegin() + 1, bars_.bar1.cend() - 1));
     EXPECT_GT(bars_.bar1[bars_.bar1.size() - 2], 99.9);
+    EXPECT_LE(bars_.bar1[bars_.bar1.size() - 2], 100);
     EXPECT_EQ(bars_.bar1.last(), 0);
 
     tv::db::Transaction tx(conn_);

@@ -4,6 +4,7 @@
 // Czech error.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ReadAhead.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
 #include "tests/platform/db/OtherPc.h"
@@ -391,4 +392,56 @@ TEST_F(ReaderPath, SnapshotReadsOneCommittedStateOnEitherPath)
     Snapshot snapshot(c);
     EXPECT_FALSE(snapshot.streams());
     EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), own);
+}
+
+// Rows read ahead on their own thread are the stream's rows, cell for cell
+// (NULL apart from "", bytes, a text longer than a batch), in batches of
+// any size; a server gone mid-read is the same Czech error on the caller's
+// thread; a read left early stops without waiting for its rows.
+TEST_F(ReaderPath, RowsReadAheadAreTheStreamsRows)
+{
+    Connection c(cs);
+    const QString every = QStringLiteral("SELECT * FROM v ORDER BY id");
+    for (const int batch : {1, 2, 4096}) {
+        SCOPED_TRACE(batch);
+        RowStream plain(c, every);
+        Snapshot snapshot(c);
+        ReadAhead ahead(RowStream(snapshot, every), batch);
+        int rows = 0;
+        while (plain.next()) {
+            ASSERT_TRUE(ahead.next());
+            ++rows;
+            for (int f = 0; f < plain.fieldCount(); ++f) {
+                EXPECT_EQ(ahead.isNull(f), plain.isNull(f)) << f;
+                EXPECT_EQ(ahead.bytes(f), plain.bytes(f)) << f;
+            }
+        }
+        EXPECT_EQ(rows, 3);
+        EXPECT_FALSE(ahead.next());
+        EXPECT_FALSE(ahead.next());
+    }
+
+    Connection killer(cs);
+    const QString marker = QStringLiteral("tv-ahead-kill-%1").arg(QCoreApplication::applicationPid());
+    {
+        Snapshot snapshot(c);
+        ReadAhead ahead(largeStream(snapshot, marker));
+        ASSERT_TRUE(ahead.next());
+        killer.execute(QStringLiteral("KILL CONNECTION ?"), {threadRunning(killer, marker)});
+        try {
+            qint64 read = 1;
+            while (ahead.next())
+                ++read;
+            ADD_FAILURE() << "read to the end: " << read;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), connectionLostMessage());
+        }
+    }
+    {
+        Snapshot snapshot(c);
+        ReadAhead ahead(largeStream(snapshot, marker));
+        ASSERT_TRUE(ahead.next());
+        EXPECT_EQ(ahead.bytes(0), marker.toUtf8());
+    }
+    EXPECT_TRUE(nextReadStreams(c));
 }
