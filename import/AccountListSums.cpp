@@ -272,7 +272,7 @@ public:
     }
 
 private:
-    static constexpr size_t BatchRows = 4096;
+    static constexpr size_t BatchRows = 2048;
 
     struct Slot {
         qint64 stamp = 0; // the last posting added (the worker's count)
@@ -297,7 +297,7 @@ private:
         explicit Worker(std::vector<Slot> &s) : rowSlots(s) {}
 
         std::vector<Slot> &rowSlots;
-        BatchQueue<Batch> queue{8};
+        BatchQueue<Batch> queue{3};
         std::atomic<bool> cancelled = false; // the batches left are dropped
         std::exception_ptr failure;          // set before the worker ends
         std::thread thread;

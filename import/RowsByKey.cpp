@@ -3,6 +3,8 @@
 #include "import/PostingTotals.h"
 #include "platform/db/SqlText.h"
 
+#include <algorithm>
+
 namespace tv::import {
 
 void readLockedByKey(db::Connection &conn, const QString &table, const QString &columns,
@@ -22,6 +24,41 @@ void readLockedByKey(db::Connection &conn, const QString &table, const QString &
         if (rs.rowNumber() < pageRows)
             return;
     }
+}
+
+QString shortTextColumns(const QString &column)
+{
+    const QString c = db::quoteIdent(column);
+    return QStringLiteral("IF(CHAR_LENGTH(%1) <= %2, CAST(%1 AS CHAR(%2)), NULL), CHAR_LENGTH(%1) > %2")
+        .arg(c)
+        .arg(ShortTextChars);
+}
+
+std::optional<QString> shortText(const db::RowStream &rs, int col)
+{
+    if (!rs.isNull(col + 1) && rs.bytes(col + 1) != QByteArrayView("0"))
+        return std::nullopt;
+    return rs.isNull(col) ? QString() : rs.text(col);
+}
+
+QHash<qint64, QString> textsByKey(db::Connection &conn, const QString &table, const QString &column,
+                                  const QList<qint64> &ids)
+{
+    QHash<qint64, QString> texts;
+    constexpr qsizetype Batch = 500;
+    for (qsizetype first = 0; first < ids.size(); first += Batch) {
+        const qsizetype n = std::min(Batch, ids.size() - first);
+        db::Params keys;
+        for (qsizetype i = first; i < first + n; ++i)
+            keys << ids[i];
+        db::RowStream rs(conn, QStringLiteral("SELECT `id`, %1 FROM %2 WHERE `id` IN (?%3)")
+                                   .arg(db::quoteIdent(column), db::checkTableName(table),
+                                        QStringLiteral(", ?").repeated(n - 1)),
+                         keys);
+        while (rs.next())
+            texts.insert(keyFromDigits(rs.bytes(0)), rs.text(1));
+    }
+    return texts;
 }
 
 } // namespace tv::import

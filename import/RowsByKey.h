@@ -5,10 +5,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tv::import {
 
@@ -19,5 +21,17 @@ namespace tv::import {
 // isolation level no row can be added until the transaction ends.
 void readLockedByKey(db::Connection &conn, const QString &table, const QString &columns,
                      const std::function<void(const db::RowStream &)> &row, int pageRows = 50000);
+
+// A long text column whose texts are short in most rows (a name), read in
+// the blocks of the other columns: the two columns selected in its place are
+// its text where it has at most ShortTextChars characters (else NULL) and
+// whether it is longer. The longer ones are read afterwards by key.
+constexpr int ShortTextChars = 255;
+QString shortTextColumns(const QString &column);
+// The row's text from the two columns at `col`: nullopt where it is longer.
+std::optional<QString> shortText(const db::RowStream &rs, int col);
+// The texts of `column` in the rows with the keys `ids`, by key.
+QHash<qint64, QString> textsByKey(db::Connection &conn, const QString &table, const QString &column,
+                                  const QList<qint64> &ids);
 
 } // namespace tv::import

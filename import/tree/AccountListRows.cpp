@@ -1,6 +1,7 @@
 #include "import/tree/AccountListRows.h"
 
 #include "import/ImportGuard.h"
+#include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
 
 #include <optional>
@@ -48,17 +49,26 @@ QList<AccountListRow> lockAccountList(db::Connection &conn)
 {
     kept.reset();
     QList<AccountListRow> rows;
-    readLockedByKey(conn, QStringLiteral("memImport"), QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `Castka`"),
+    QHash<qint64, qsizetype> longNames; // by key, the row's index
+    readLockedByKey(conn, QStringLiteral("memImport"),
+                    QStringLiteral("`id`, `Grant`, `Ucet`, `Castka`, ") + shortTextColumns(QStringLiteral("Nazev")),
                     [&](const db::RowStream &rs) {
                         AccountListRow r;
-                        r.id = rs.value(0).toLongLong();
+                        r.id = keyFromDigits(rs.bytes(0));
                         r.grant = rs.text(1);
                         r.ucet = rs.text(2);
-                        r.nazev = rs.text(3);
-                        if (!rs.isNull(4))
-                            r.castka = rs.text(4);
+                        if (!rs.isNull(3))
+                            r.castka = rs.text(3);
+                        if (std::optional<QString> name = shortText(rs, 4))
+                            r.nazev = std::move(*name);
+                        else
+                            longNames.insert(r.id, rows.size());
                         rows.append(std::move(r));
                     });
+    const QHash<qint64, QString> names = textsByKey(conn, QStringLiteral("memImport"), QStringLiteral("Nazev"),
+                                                    longNames.keys());
+    for (auto it = longNames.cbegin(); it != longNames.cend(); ++it)
+        rows[it.value()].nazev = names.value(it.key());
     return rows;
 }
 

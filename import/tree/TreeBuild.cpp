@@ -5,6 +5,7 @@
 #include "import/ChunkFiles.h"
 #include "import/ImportGuard.h"
 #include "import/RowInserter.h"
+#include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
 #include "import/tree/AccountListRows.h"
 #include "platform/db/BulkInserter.h"
@@ -13,6 +14,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace tv::import {
@@ -71,21 +73,43 @@ public:
         };
         QHash<QString, QList<Stored>> stored; // by rowKey, in key order
         QList<qint64> gone;
+        struct LongName {
+            QString grant, ucet;
+            Stored row;
+        };
+        QList<LongName> longNames; // read by key after the others
+        const int amountsAt = 5;
         readLockedByKey(conn, name_,
-                        QStringLiteral("`id`, `Grant`, `Ucet`, `Nazev`, `") + amountColumns_.join(QStringLiteral("`, `"))
-                            + u'`',
+                        QStringLiteral("`id`, `Grant`, `Ucet`, ") + shortTextColumns(QStringLiteral("Nazev"))
+                            + QStringLiteral(", `") + amountColumns_.join(QStringLiteral("`, `")) + u'`',
                         [&](const db::RowStream &rs) {
-                            const qint64 id = rs.value(0).toLongLong();
-                            if (rs.isNull(1) || rs.isNull(2) || rs.isNull(3)) {
+                            const qint64 id = keyFromDigits(rs.bytes(0));
+                            const std::optional<QString> name = shortText(rs, 3);
+                            if (rs.isNull(1) || rs.isNull(2) || rs.isNull(4)) { // the name's length: NULL for NULL
                                 gone.append(id); // a build writes no NULL
                                 return;
                             }
                             Stored row{id, {}};
                             for (int c = 0; c < amountColumns_.size(); ++c)
-                                row.amounts.append(rs.isNull(4 + c) ? std::nullopt
-                                                                    : std::optional<QString>(rs.text(4 + c)));
-                            stored[rowKey(rs.text(1), rs.text(2), rs.text(3))].append(std::move(row));
+                                row.amounts.append(rs.isNull(amountsAt + c)
+                                                       ? std::nullopt
+                                                       : std::optional<QString>(rs.text(amountsAt + c)));
+                            if (name)
+                                stored[rowKey(rs.text(1), rs.text(2), *name)].append(std::move(row));
+                            else
+                                longNames.append({rs.text(1), rs.text(2), std::move(row)});
                         });
+        if (!longNames.isEmpty()) {
+            QList<qint64> ids;
+            for (const LongName &l : std::as_const(longNames))
+                ids.append(l.row.id);
+            const QHash<qint64, QString> names = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
+            for (LongName &l : longNames) {
+                QList<Stored> &same = stored[rowKey(l.grant, l.ucet, names.value(l.row.id))];
+                same.append(std::move(l.row));
+                std::sort(same.begin(), same.end(), [](const Stored &a, const Stored &b) { return a.id < b.id; });
+            }
+        }
 
         // Few statements of many rows: each a round trip (the packet limit
         // and the markers' limit may send fewer).

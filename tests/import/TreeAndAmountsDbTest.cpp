@@ -5,6 +5,7 @@
 #include "import/ImportGuard.h"
 #include "import/PostingsStore.h"
 #include "platform/db/WritesByKey.h"
+#include "import/tree/AccountListRows.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/PostingSums.h"
 #include "import/PostingsDrawing.h"
@@ -155,6 +156,45 @@ TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
     EXPECT_EQ(idOf("GrantTabl_Main", "5"), costs);
     EXPECT_EQ(idOf("Grant_devize_2", "501"), three);
     EXPECT_EQ(idOf("Grant_devize_3", "5011"), firstLong);
+}
+
+// Names of every length: the list keeps them exactly (blanks, empty, NULL,
+// at and past the length read with the other columns, a 10,000-letter one),
+// and a second build of the same list writes nothing: every tree row keeps
+// its key, two equal rows with a long name included.
+TEST_F(TreeAndAmountsTest, NamesOfAnyLengthKeepTheirRowsAndTexts)
+{
+    const QString at = QString(255, u'ř');
+    const QString past = QStringLiteral("Ř") + QString(255, u'ř');
+    const QString huge = QStringLiteral("  ") + QString(10000, u'x') + QStringLiteral(" ");
+    const QList<QVariant> names{QString(""), QStringLiteral("  Účet  "), at, past, huge, past, QVariant()};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', ?, ?, '1,00')",
+                      {QStringLiteral("5%1").arg(i % 3), names[i]});
+    posting("1234", "50", "1,00", "MD");
+    {
+        tv::db::Transaction tx(conn_);
+        const QList<AccountListRow> list = lockAccountList(conn_);
+        ASSERT_EQ(list.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list[i].nazev.isNull(), names[i].isNull());
+            EXPECT_EQ(list[i].nazev, names[i].toString());
+            EXPECT_EQ(list[i].castka, QStringLiteral("1,00"));
+        }
+    }
+    const auto build = [&] {
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            BuildGrantTree(conn_, bars_);
+            return true;
+        });
+        return rows("SELECT id, Nazev, Castka FROM Grant_devize_1 ORDER BY id");
+    };
+    const QStringList first = build();
+    ASSERT_EQ(first.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(first[i].endsWith(u'|' + names[i].toString().trimmed() + QStringLiteral("|1,00"))) << i;
+    EXPECT_EQ(build(), first);
 }
 
 TEST_F(TreeAndAmountsTest, TreeEarlyExits)
