@@ -29,7 +29,8 @@ void readLockedByKey(db::Connection &conn, const QString &table, const QString &
 QString shortTextColumns(const QString &column)
 {
     const QString c = db::quoteIdent(column);
-    return QStringLiteral("IF(CHAR_LENGTH(%1) <= %2, CAST(%1 AS CHAR(%2)), NULL), CHAR_LENGTH(%1) > %2")
+    return QStringLiteral("IF(CHAR_LENGTH(%1) <= %2, CAST(%1 AS CHAR(%2) CHARACTER SET utf8mb4), NULL), "
+                          "CHAR_LENGTH(%1) > %2")
         .arg(c)
         .arg(ShortTextChars);
 }

@@ -167,7 +167,7 @@ TEST_F(TreeAndAmountsTest, NamesOfAnyLengthKeepTheirRowsAndTexts)
     const QString at = QString(255, u'ř');
     const QString past = QStringLiteral("Ř") + QString(255, u'ř');
     const QString huge = QStringLiteral("  ") + QString(10000, u'x') + QStringLiteral(" ");
-    const QList<QVariant> names{QString(""), QStringLiteral("  Účet  "), at, past, huge, past, QVariant()};
+    const QList<QVariant> names{QString(""), QStringLiteral("  Účet 😀  "), at, past, huge, past, QVariant()};
     for (qsizetype i = 0; i < names.size(); ++i)
         conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', ?, ?, '1,00')",
                       {QStringLiteral("5%1").arg(i % 3), names[i]});
