@@ -169,6 +169,7 @@ struct Grant {
     std::bitset<128> asciiMet;
     ByBytes<core::Castka> byFirstCharacter;
     size_t worker = 0; // the worker that sums its postings (modulo their number)
+    std::vector<std::pair<quint32, const QString *>> rows; // slot and account list, until laid out
 };
 
 // The postings summed into the rows on worker threads while the caller
@@ -193,25 +194,15 @@ public:
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const quint32 slot = firstSlot[grantOf[size_t(i)]]++;
             slots_[slot].row = size_t(i);
-            Grant &g = grants_[grantOf[size_t(i)]];
-            for (const QString &item : rows[i].ucet.split(u',')) {
-                if (item.isEmpty()) {
-                    g.all.push_back(slot);
-                    continue;
-                }
-                const QByteArray bytes = item.trimmed().toUtf8();
-                if (bytes.isEmpty())
-                    continue; // an item of blanks takes none
-                g.items.add(view(bytes), slot);
-            }
+            grants_[grantOf[size_t(i)]].rows.push_back({slot, &rows[i].ucet});
         }
+        // Each worker lays out the items of its grants' rows before it sums.
+        for (int i = 0; i < std::max(1, workers); ++i)
+            workers_.push_back(std::make_unique<Worker>(slots_));
         for (Grant &g : grants_)
-            g.items.freeze();
-        for (int i = 0; i < std::max(1, workers); ++i) {
-            auto worker = std::make_unique<Worker>(slots_);
-            worker->thread = std::thread([w = worker.get()] { w->run(); });
-            workers_.push_back(std::move(worker));
-        }
+            workers_[g.worker % workers_.size()]->grants.push_back(&g);
+        for (auto &w : workers_)
+            w->thread = std::thread([w = w.get()] { w->run(); });
         filling_.resize(workers_.size());
     }
 
@@ -297,6 +288,7 @@ private:
         explicit Worker(std::vector<Slot> &s) : rowSlots(s) {}
 
         std::vector<Slot> &rowSlots;
+        std::vector<Grant *> grants; // laid out by this worker first
         BatchQueue<Batch> queue{3};
         std::atomic<bool> cancelled = false; // the batches left are dropped
         std::exception_ptr failure;          // set before the worker ends
@@ -306,6 +298,8 @@ private:
         void run()
         {
             try {
+                for (Grant *g : grants)
+                    layOut(*g);
                 for (;;) {
                     Batch b = queue.next();
                     if (b.rows.empty())
@@ -320,6 +314,24 @@ private:
                 failure = std::current_exception();
                 queue.stop();
             }
+        }
+
+        // The items of the grant's rows (split at ",", trimmed): an empty one
+        // takes every account, one of blanks none.
+        static void layOut(Grant &g)
+        {
+            for (const auto &[slot, ucet] : g.rows)
+                for (const QString &item : ucet->split(u',')) {
+                    if (item.isEmpty()) {
+                        g.all.push_back(slot);
+                        continue;
+                    }
+                    const QByteArray bytes = item.trimmed().toUtf8();
+                    if (!bytes.isEmpty())
+                        g.items.add(view(bytes), slot);
+                }
+            g.rows = {};
+            g.items.freeze();
         }
 
         void add(Grant &g, QByteArrayView ucet, QByteArrayView castka, bool credit, qint64 id)
