@@ -39,6 +39,17 @@ protected:
         return rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(name)).replaceInStrings(QRegularExpression("^\\d+\\|"), "");
     }
 
+    // A build in an import job, as the progress window runs it: its rows.
+    qint64 buildInJob()
+    {
+        qint64 rows = 0;
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            rows = BuildGrantTree(conn_, bars_).rows;
+            return true;
+        });
+        return rows;
+    }
+
     struct Bars : ImportProgress {
         QList<float> bar1;
         QStringList captions;
@@ -119,15 +130,7 @@ TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
     account("1234", "5011", "  Long", "3,00");
     account("1234", "5011", "  Long", "3,00");
     posting("1234", "501", "1,00", "MD");
-    // In an import job of the caller, as the progress window runs it.
-    const auto build = [&] {
-        qint64 rows = 0;
-        runImportJob(conn_, ImportGuard::Tree, [&] {
-            rows = BuildGrantTree(conn_, bars_).rows;
-            return true;
-        });
-        return rows;
-    };
+    const auto build = [&] { return buildInJob(); };
     ASSERT_EQ(build(), 5);
     const auto idOf = [&](const char *table, const char *ucet) {
         return rows(QStringLiteral("SELECT MIN(id) FROM %1 WHERE Ucet = '%2'").arg(table, ucet)).value(0);
@@ -184,10 +187,7 @@ TEST_F(TreeAndAmountsTest, NamesOfAnyLengthKeepTheirRowsAndTexts)
         }
     }
     const auto build = [&] {
-        runImportJob(conn_, ImportGuard::Tree, [&] {
-            BuildGrantTree(conn_, bars_);
-            return true;
-        });
+        buildInJob();
         return rows("SELECT id, Nazev, Castka FROM Grant_devize_1 ORDER BY id");
     };
     const QStringList first = build();
@@ -242,10 +242,7 @@ TEST_F(TreeAndAmountsTest, NamesKeepEveryByteThroughTheListAndTheTree)
         return out;
     };
     const auto build = [&] {
-        runImportJob(conn_, ImportGuard::Tree, [&] {
-            BuildGrantTree(conn_, bars_);
-            return true;
-        });
+        buildInJob();
         return tree();
     };
     const QStringList first = build();
@@ -286,10 +283,7 @@ TEST_F(TreeAndAmountsTest, ManyLongNamedRowsKeepTheirKeys)
          "IF(seq % 2, REPEAT('€', 400), CONCAT(seq, REPEAT('x', 300))), '2,00' FROM seq_1_to_1300");
     posting("1234", "501", "1,00", "MD");
     const auto build = [&] {
-        runImportJob(conn_, ImportGuard::Tree, [&] {
-            BuildGrantTree(conn_, bars_);
-            return true;
-        });
+        buildInJob();
         return rows("SELECT id FROM Grant_devize_3 ORDER BY id") + rows("SELECT id FROM Grant_devize_2 ORDER BY id");
     };
     QStringList first = build();
