@@ -212,10 +212,19 @@ TEST_F(TreeAndAmountsTest, NamesKeepEveryByteThroughTheListAndTheTree)
     for (const QString &letter : {QStringLiteral("x"), QStringLiteral("ř"), QStringLiteral("€"), QStringLiteral("😀")})
         for (int n : {254, 255, 256})
             names << letter.repeated(n);
-    const QStringList ucets{"5", "51", "511", "5111"};
+    QStringList ucets;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        ucets << QStringList{"5", "51", "511", "5111"}[i % 4];
+    // Names the collation holds equal, under one account: short and long.
+    for (const QString &prefix : {QString(), QString(300, u'ř')})
+        for (const QString &name : {QStringLiteral("Účet"), QStringLiteral("účet"), QStringLiteral("Ucet"),
+                                    QStringLiteral("UCET"), QStringLiteral("Účet")}) {
+            names << prefix + name;
+            ucets << QStringLiteral("52");
+        }
     for (qsizetype i = 0; i < names.size(); ++i)
         conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', ?, ?, '1,00')",
-                      {ucets[i % 4], names[i]});
+                      {ucets[i], names[i]});
     posting("1234", "5", "1,00", "MD");
 
     const QStringList stored = rows("SELECT IFNULL(HEX(Nazev), 'NULL') FROM memImport ORDER BY id");
@@ -248,7 +257,7 @@ TEST_F(TreeAndAmountsTest, NamesKeepEveryByteThroughTheListAndTheTree)
     const QStringList first = build();
     QStringList wanted;
     for (qsizetype i = 0; i < names.size(); ++i)
-        wanted << ucets[i % 4] + u'|' + QString::fromLatin1(names[i].toString().trimmed().toUtf8().toHex().toUpper());
+        wanted << ucets[i] + u'|' + QString::fromLatin1(names[i].toString().trimmed().toUtf8().toHex().toUpper());
     QStringList got = first;
     got.replaceInStrings(QRegularExpression("^\\d+\\|"), "");
     std::sort(wanted.begin(), wanted.end());
