@@ -52,7 +52,7 @@ QHash<qint64, QString> textsByKey(db::Connection &conn, const QString &table, co
         db::Params keys;
         for (qsizetype i = first; i < first + n; ++i)
             keys << ids[i];
-        db::RowStream rs(conn, QStringLiteral("SELECT `id`, %1 FROM %2 WHERE `id` IN (?%3)")
+        db::RowStream rs(conn, QStringLiteral("SELECT `id`, %1 FROM %2 WHERE `id` IN (?%3) FOR UPDATE")
                                    .arg(db::quoteIdent(column), db::checkTableName(table),
                                         QStringLiteral(", ?").repeated(n - 1)),
                          keys);

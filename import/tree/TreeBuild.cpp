@@ -13,6 +13,7 @@
 #include "platform/db/WritesByKey.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -104,9 +105,14 @@ public:
             for (const LongName &l : std::as_const(longNames))
                 ids.append(l.row.id);
             const QHash<qint64, QString> names = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
+            QSet<QString> joined;
             for (LongName &l : longNames) {
-                QList<Stored> &same = stored[rowKey(l.grant, l.ucet, names.value(l.row.id))];
-                same.append(std::move(l.row));
+                const QString key = rowKey(l.grant, l.ucet, names.value(l.row.id));
+                stored[key].append(std::move(l.row));
+                joined.insert(key);
+            }
+            for (const QString &key : std::as_const(joined)) {
+                QList<Stored> &same = stored[key];
                 std::sort(same.begin(), same.end(), [](const Stored &a, const Stored &b) { return a.id < b.id; });
             }
         }

@@ -39,6 +39,17 @@ protected:
         return rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(name)).replaceInStrings(QRegularExpression("^\\d+\\|"), "");
     }
 
+    // A build in an import job, as the progress window runs it: its rows.
+    qint64 buildInJob()
+    {
+        qint64 rows = 0;
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            rows = BuildGrantTree(conn_, bars_).rows;
+            return true;
+        });
+        return rows;
+    }
+
     struct Bars : ImportProgress {
         QList<float> bar1;
         QStringList captions;
@@ -119,15 +130,7 @@ TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
     account("1234", "5011", "  Long", "3,00");
     account("1234", "5011", "  Long", "3,00");
     posting("1234", "501", "1,00", "MD");
-    // In an import job of the caller, as the progress window runs it.
-    const auto build = [&] {
-        qint64 rows = 0;
-        runImportJob(conn_, ImportGuard::Tree, [&] {
-            rows = BuildGrantTree(conn_, bars_).rows;
-            return true;
-        });
-        return rows;
-    };
+    const auto build = [&] { return buildInJob(); };
     ASSERT_EQ(build(), 5);
     const auto idOf = [&](const char *table, const char *ucet) {
         return rows(QStringLiteral("SELECT MIN(id) FROM %1 WHERE Ucet = '%2'").arg(table, ucet)).value(0);
@@ -184,10 +187,7 @@ TEST_F(TreeAndAmountsTest, NamesOfAnyLengthKeepTheirRowsAndTexts)
         }
     }
     const auto build = [&] {
-        runImportJob(conn_, ImportGuard::Tree, [&] {
-            BuildGrantTree(conn_, bars_);
-            return true;
-        });
+        buildInJob();
         return rows("SELECT id, Nazev, Castka FROM Grant_devize_1 ORDER BY id");
     };
     const QStringList first = build();
@@ -195,6 +195,135 @@ TEST_F(TreeAndAmountsTest, NamesOfAnyLengthKeepTheirRowsAndTexts)
     for (qsizetype i = 0; i < names.size(); ++i)
         EXPECT_TRUE(first[i].endsWith(u'|' + names[i].toString().trimmed() + QStringLiteral("|1,00"))) << i;
     EXPECT_EQ(build(), first);
+}
+
+// Names as the server holds them, byte for byte, through the list and two
+// builds of the tree: letters of one to four bytes at and around the length
+// read with the other columns, blanks and tabs, NUL, names the collation
+// holds equal, and a name of megabytes.
+TEST_F(TreeAndAmountsTest, NamesKeepEveryByteThroughTheListAndTheTree)
+{
+    QList<QVariant> names{QString(""), QVariant(), QStringLiteral("   "), QStringLiteral("\t Účet\t "),
+                          QStringLiteral("Účet"), QStringLiteral("účet"), QStringLiteral("Ucet"), QStringLiteral("Účet  "),
+                          QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                          QStringLiteral(" ") + QString(255, u'x'), // 255 letters in the tree
+                          QStringLiteral(" ") + QString(256, u'ř') + QStringLiteral("\t"),
+                          QString(150, u'x') + QChar(0) + QString(150, u'y'), QString(1'500'000, u'ř')};
+    for (const QString &letter : {QStringLiteral("x"), QStringLiteral("ř"), QStringLiteral("€"), QStringLiteral("😀")})
+        for (int n : {254, 255, 256})
+            names << letter.repeated(n);
+    QStringList ucets;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        ucets << QStringList{"5", "51", "511", "5111"}[i % 4];
+    // Names the collation holds equal, under one account: short and long.
+    for (const QString &prefix : {QString(), QString(300, u'ř')})
+        for (const QString &name : {QStringLiteral("Účet"), QStringLiteral("účet"), QStringLiteral("Ucet"),
+                                    QStringLiteral("UCET"), QStringLiteral("Účet")}) {
+            names << prefix + name;
+            ucets << QStringLiteral("52");
+        }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', ?, ?, '1,00')",
+                      {ucets[i], names[i]});
+    posting("1234", "5", "1,00", "MD");
+
+    const QStringList stored = rows("SELECT IFNULL(HEX(Nazev), 'NULL') FROM memImport ORDER BY id");
+    ASSERT_EQ(stored.size(), names.size());
+    {
+        tv::db::Transaction tx(conn_);
+        const QList<AccountListRow> list = lockAccountList(conn_);
+        ASSERT_EQ(list.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list[i].nazev.isNull(), names[i].isNull());
+            EXPECT_TRUE(list[i].nazev == names[i].toString());
+            if (!names[i].isNull()) {
+                EXPECT_EQ(list[i].nazev.toUtf8().toHex().toUpper(), stored[i].toLatin1());
+            }
+        }
+    }
+
+    // Each table's rows as (id, account, the name's bytes).
+    const auto tree = [&] {
+        QStringList out;
+        for (const char *t : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+            out += rows(QStringLiteral("SELECT id, Ucet, IFNULL(HEX(Nazev), 'NULL') FROM %1 ORDER BY id").arg(t));
+        return out;
+    };
+    const auto build = [&] {
+        buildInJob();
+        return tree();
+    };
+    const QStringList first = build();
+    QStringList wanted;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        wanted << ucets[i] + u'|' + QString::fromLatin1(names[i].toString().trimmed().toUtf8().toHex().toUpper());
+    QStringList got = first;
+    got.replaceInStrings(QRegularExpression("^\\d+\\|"), "");
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(build(), first); // nothing written: the same keys
+}
+
+// Over 50,000 rows: long names on both sides of a page of the locked read,
+// and more of them than one statement reads by key.
+TEST_F(TreeAndAmountsTest, LongNamesAcrossPagesOfTheLockedRead)
+{
+    exec("INSERT INTO memImport (id, `Grant`, Ucet, Nazev, Castka) SELECT seq, '1234', '5', "
+         "IF(seq BETWEEN 49701 AND 50300, CONCAT(REPEAT('ř', 300), seq), CONCAT('n', seq)), '1,00' "
+         "FROM seq_1_to_50100");
+    tv::db::Transaction tx(conn_);
+    const QList<AccountListRow> list = lockAccountList(conn_);
+    ASSERT_EQ(list.size(), 50100);
+    for (int i = 0; i < 50100; ++i) {
+        const int id = i + 1;
+        const QString name = (id >= 49701 && id <= 50300 ? QString(300, u'ř') : QStringLiteral("n")) + QString::number(id);
+        ASSERT_EQ(list[i].id, id);
+        ASSERT_EQ(list[i].nazev, name) << id;
+    }
+}
+
+// Many rows with long names, hundreds of them equal: a second build keeps
+// every key, and of equal rows the ones with the lowest keys stay.
+TEST_F(TreeAndAmountsTest, ManyLongNamedRowsKeepTheirKeys)
+{
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) SELECT '1234', IF(seq % 2, '5011', '501'), "
+         "IF(seq % 2, REPEAT('€', 400), CONCAT(seq, REPEAT('x', 300))), '2,00' FROM seq_1_to_1300");
+    posting("1234", "501", "1,00", "MD");
+    const auto build = [&] {
+        buildInJob();
+        return rows("SELECT id FROM Grant_devize_3 ORDER BY id") + rows("SELECT id FROM Grant_devize_2 ORDER BY id");
+    };
+    QStringList first = build();
+    ASSERT_EQ(first.size(), 1300);
+    EXPECT_EQ(build(), first);
+
+    // One of the equal rows goes from the list: the tree's last one goes.
+    exec("DELETE FROM memImport WHERE Ucet = '5011' LIMIT 1");
+    const QStringList equal = rows("SELECT id FROM Grant_devize_3 ORDER BY id");
+    ASSERT_EQ(equal.size(), 650);
+    first.removeOne(equal.last());
+    EXPECT_EQ(build(), first);
+}
+
+// Another PC changes names between a plain read of the transaction and the
+// locked read: the list holds the names as locked, not those of the
+// transaction's first read.
+TEST_F(TreeAndAmountsTest, LockedListReadsTheNamesItLocked)
+{
+    account("1234", "5", "short");
+    conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev) VALUES ('1234', '51', ?)", {QString(300, u'a')});
+    tv::db::Connection other;
+    other.open(cs_);
+    tv::db::Transaction tx(conn_);
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM memImport"), QStringList{"2"});
+    other.execute("UPDATE memImport SET Nazev = ? WHERE Ucet = '5'", {QString(300, u'b')});
+    other.execute("UPDATE memImport SET Nazev = ? WHERE Ucet = '51'", {QString(400, u'c')});
+    const QList<AccountListRow> list = lockAccountList(conn_);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].nazev, QString(300, u'b'));
+    EXPECT_EQ(list[1].nazev, QString(400, u'c'));
 }
 
 TEST_F(TreeAndAmountsTest, TreeEarlyExits)
