@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <latch>
 #include <limits>
 #include <thread>
@@ -524,4 +525,40 @@ TEST_F(ReaderPath, ValuesAreAlikeAsTextPreparedAndOnTheSession)
                 EXPECT_EQ(reader->texts[row][f], session.texts[row][f]);
             }
     }
+}
+
+// A count read aside: the snapshot's rows go on meanwhile; what it counts
+// is what was committed when it began; its connection lost is a Czech
+// error from get(), and the snapshot reads on.
+TEST_F(ReaderPath, CountAsideGoesBesideTheSnapshotsReadAndALostOneIsACzechError)
+{
+    Connection c(cs);
+    Snapshot snapshot(c);
+    ASSERT_TRUE(snapshot.streams());
+    Connection other(cs);
+    other.execute(QStringLiteral("INSERT INTO v (i) VALUES (7)"));
+    {
+        RowStream rows(snapshot, QStringLiteral("SELECT id FROM v"));
+        ASSERT_TRUE(rows.next());
+        std::future<QVariant> counted = snapshot.scalarAside(QStringLiteral("SELECT COUNT(*) FROM v"));
+        int seen = 1;
+        while (rows.next())
+            ++seen;
+        EXPECT_EQ(seen, 3);
+        EXPECT_EQ(counted.get().toLongLong(), 4);
+    }
+
+    const QString marker = QStringLiteral("tv-aside-kill-%1").arg(QCoreApplication::applicationPid());
+    std::future<QVariant> slow = snapshot.scalarAside(
+        QStringLiteral("SELECT COUNT(*) FROM seq_1_to_1000000000 WHERE seq % 7 <> 9 AND '%1' <> ''").arg(marker));
+    ASSERT_TRUE(tv::test::seenRunning(other, QStringLiteral("%") + marker + QStringLiteral("%")));
+    other.execute(QStringLiteral("KILL CONNECTION ?"), {threadRunning(other, marker)});
+    try {
+        slow.get();
+        ADD_FAILURE() << "counted to the end";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Driver);
+        EXPECT_EQ(e.text(), connectionLostMessage());
+    }
+    EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), 3);
 }
