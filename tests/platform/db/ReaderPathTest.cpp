@@ -562,3 +562,48 @@ TEST_F(ReaderPath, CountAsideGoesBesideTheSnapshotsReadAndALostOneIsACzechError)
     }
     EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), 3);
 }
+
+// A read without values (plain text) left at any point: before its first
+// row, in the middle of a few rows, at its last row, on a large result;
+// the next read streams again and gives its rows.
+TEST_F(ReaderPath, PlainReadLeftAtAnyPointLeavesTheNextReadWhole)
+{
+    Connection c(cs);
+    Connection watcher(cs);
+    const QString marker = QStringLiteral("tv-plain-left-%1").arg(QCoreApplication::applicationPid());
+    const QString large = QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000").arg(marker);
+    const QString small = QStringLiteral("SELECT id, t FROM v ORDER BY id");
+    struct Case {
+        const char *what;
+        const QString &sql;
+        int rowsRead;
+    };
+    const Case cases[] = {
+        {"no row read", small, 0}, {"one of three", small, 1}, {"the last of three", small, 3},
+        {"large, none read", large, 0}, {"large, a few read", large, 5000},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            RowStream s(c, k.sql);
+            for (int i = 0; i < k.rowsRead; ++i)
+                ASSERT_TRUE(s.next());
+        }
+        EXPECT_TRUE(nextReadStreams(c));
+        RowStream again(c, small);
+        int rows = 0;
+        while (again.next())
+            ++rows;
+        EXPECT_EQ(rows, 3);
+    }
+    // In a snapshot: a read left early ends its connection; the snapshot's
+    // next read is a Czech error, never a crash or a hang.
+    Snapshot snapshot(c);
+    {
+        RowStream s(snapshot, large);
+        ASSERT_TRUE(s.next());
+    }
+    // Its one state is gone: a Czech error, not other rows.
+    EXPECT_THROW(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")), DbError);
+    EXPECT_TRUE(nextReadStreams(c));
+}
