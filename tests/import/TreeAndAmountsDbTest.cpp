@@ -676,6 +676,19 @@ TEST_F(TreeAndAmountsTest, LargeUpdateSumsAsTheServerAndAStopOrALostReaderWrites
     tv::db::Connection c(cs_);
     updateImportedAmounts(c, bars_);
     EXPECT_EQ(inHundredths(), expected);
+    // The class the list lacks ("6"), added to each grant but "0" with its sum.
+    QStringList classes;
+    for (const QString &r : rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport WHERE Nazev <> '  Účet'")) {
+        const QStringList f = r.split(u'|');
+        classes << f[0] + u'|' + f[1] + u'|' + f[2] + u'|' + QString::number(postingAmount(f[3])->hundredths());
+    }
+    classes.sort();
+    QStringList expectedClasses = rows(
+        "SELECT TRIM(p.`Grant`), '6', '* N', CAST(SUM(IF(p.Castka = 'chyba', 0, " + amount + ")) * 100 AS SIGNED) "
+        "FROM ImportUctyCastky p WHERE p.Ucet LIKE '6%' AND TRIM(p.`Grant`) <> '0' GROUP BY TRIM(p.`Grant`)");
+    expectedClasses.sort();
+    ASSERT_EQ(expectedClasses.size(), 22);
+    EXPECT_EQ(classes, expectedClasses);
     // The postings' walk: up to its 0 (the rows' walk comes after).
     ASSERT_GE(bars_.bar1.size(), 3);
     const auto walkEnd = std::find(bars_.bar1.cbegin() + 1, bars_.bar1.cend(), 0.0f);
