@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <latch>
@@ -540,7 +541,7 @@ TEST_F(ReaderPath, CountAsideGoesBesideTheSnapshotsReadAndALostOneIsACzechError)
     {
         RowStream rows(snapshot, QStringLiteral("SELECT id FROM v"));
         ASSERT_TRUE(rows.next());
-        std::future<QVariant> counted = snapshot.scalarAside(QStringLiteral("SELECT COUNT(*) FROM v"));
+        AsideScalar counted = snapshot.scalarAside(QStringLiteral("SELECT COUNT(*) FROM v"));
         int seen = 1;
         while (rows.next())
             ++seen;
@@ -549,7 +550,7 @@ TEST_F(ReaderPath, CountAsideGoesBesideTheSnapshotsReadAndALostOneIsACzechError)
     }
 
     const QString marker = QStringLiteral("tv-aside-kill-%1").arg(QCoreApplication::applicationPid());
-    std::future<QVariant> slow = snapshot.scalarAside(
+    AsideScalar slow = snapshot.scalarAside(
         QStringLiteral("SELECT COUNT(*) FROM seq_1_to_1000000000 WHERE seq % 7 <> 9 AND '%1' <> ''").arg(marker));
     ASSERT_TRUE(tv::test::seenRunning(other, QStringLiteral("%") + marker + QStringLiteral("%")));
     other.execute(QStringLiteral("KILL CONNECTION ?"), {threadRunning(other, marker)});
@@ -606,4 +607,44 @@ TEST_F(ReaderPath, PlainReadLeftAtAnyPointLeavesTheNextReadWhole)
     // Its one state is gone: a Czech error, not other rows.
     EXPECT_THROW(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")), DbError);
     EXPECT_TRUE(nextReadStreams(c));
+}
+
+// A count read aside that waits behind a change of the table, which waits
+// for the snapshot's end: dropped unread, it neither hangs nor keeps the
+// snapshot from ending.
+TEST_F(ReaderPath, CountAsideDroppedUnreadDoesNotWaitForTheTable)
+{
+    Connection c(cs);
+    Connection watcher(cs);
+    // Polls, without sleeping, for a statement waiting for a table's lock.
+    const auto seenWaiting = [&](const QString &pattern) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (watcher
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE ? "
+                                          "AND STATE = 'Waiting for table metadata lock'"),
+                           {pattern})
+                   .toInt()
+               == 0) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    std::thread alter;
+    {
+        Snapshot snapshot(c);
+        ASSERT_TRUE(snapshot.streams());
+        EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), 3);
+        alter = std::thread([&] {
+            Connection other(cs);
+            other.execute(QStringLiteral("ALTER TABLE v ADD COLUMN later INT"));
+        });
+        EXPECT_TRUE(seenWaiting(QStringLiteral("ALTER TABLE v ADD COLUMN later%")));
+        AsideScalar counted = snapshot.scalarAside(QStringLiteral("SELECT COUNT(*) FROM v /* aside */"));
+        EXPECT_TRUE(seenWaiting(QStringLiteral("%/* aside */%")));
+        EXPECT_FALSE(counted.ready());
+    }
+    alter.join();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(later) FROM v")).toLongLong(), 0);
 }
