@@ -9,8 +9,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <optional>
 #include <mutex>
 
@@ -101,25 +99,26 @@ qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
     }
     if (!keys)
         return 0;
-    std::future<QVariant> counted;
+    std::optional<qint64> counted;
+    std::optional<db::AsideScalar> aside;
     constexpr qint64 CountedFirst = 100000; // keys
-    if (*keys < CountedFirst) {
-        std::promise<QVariant> first;
-        first.set_value(snapshot.scalar(count));
-        counted = first.get_future();
-    } else {
-        counted = snapshot.scalarAside(count);
-    }
+    if (*keys < CountedFirst)
+        counted = snapshot.scalar(count).toLongLong();
+    else
+        aside.emplace(snapshot.scalarAside(count));
     qint64 walked = 0;
     std::optional<ProgressWalk> walk;
     readPostings(snapshot, std::nullopt, [&](const PostingCells &posting, qint64 id) {
         row(posting, id);
         ++walked;
         // Asked at the first posting and every 1024th (the question may take a call to the system).
-        if (!walk && (walked == 1 || (walked & 1023) == 0)
-            && counted.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            walk.emplace(progress, 1, counted.get().toLongLong(), 0);
-            walk->skip(walked - 1); // the postings walked before the count came
+        if (!walk && (walked == 1 || (walked & 1023) == 0)) {
+            if (!counted && aside->ready())
+                counted = aside->get().toLongLong();
+            if (counted) {
+                walk.emplace(progress, 1, *counted, 0);
+                walk->skip(walked - 1); // the postings walked before the count came
+            }
         }
         if (walk)
             walk->step();
@@ -128,8 +127,10 @@ qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
     });
     if (walked == 0)
         return 0;
-    if (!walk)
-        counted.get(); // a failed count is said
+    // A failed count is said; one still read is cut off (it may wait behind
+    // what waits for this snapshot).
+    if (!counted && aside->ready())
+        aside->get();
     progress.setBar(1, 0);
     return walked;
 }

@@ -59,7 +59,9 @@ FieldInfo describe(const MYSQL_FIELD &f)
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_TIMESTAMP: as(FieldKind::DateTime, SQL_TYPE_TIMESTAMP); break;
     case MYSQL_TYPE_TIME: as(FieldKind::Time, SQL_TYPE_TIME); break;
-    case MYSQL_TYPE_BIT: as(FieldKind::Blob, SQL_BINARY); break;
+    case MYSQL_TYPE_BIT: // one bit is the driver's SQL_BIT
+        f.length == 1 ? as(FieldKind::Integer, SQL_BIT) : as(FieldKind::Blob, SQL_BINARY);
+        break;
     case MYSQL_TYPE_NULL: as(FieldKind::Text, SQL_VARCHAR); break;
     case MYSQL_TYPE_TINY_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:

@@ -7,8 +7,13 @@
 #include "platform/db/ResultColumns.h"
 #include "platform/db/RowStream.h"
 
+#include <QScopeGuard>
+
 #include <errmsg.h>
 #include <mysql.h>
+
+#include <chrono>
+#include <mutex>
 
 namespace tv::db {
 
@@ -89,19 +94,66 @@ QVariant Snapshot::scalar(const QString &sql, const Params &params)
     return first;
 }
 
-std::future<QVariant> Snapshot::scalarAside(const QString &sql)
+// The aside read's connection while it reads, for a cut from the owner's thread.
+struct AsideScalar::Reading {
+    std::mutex mutex;
+    MYSQL *handle = nullptr;
+    bool dropped = false;
+};
+
+AsideScalar::AsideScalar(std::future<QVariant> value, std::shared_ptr<Reading> reading)
+    : m_value(std::move(value)), m_reading(std::move(reading))
+{
+}
+
+AsideScalar::~AsideScalar()
+{
+    if (!m_reading || !m_value.valid())
+        return;
+    {
+        std::lock_guard lock(m_reading->mutex);
+        m_reading->dropped = true;
+        if (m_reading->handle)
+            mariadb_cancel(m_reading->handle); // its reads fail at once
+    }
+    m_value.wait();
+}
+
+bool AsideScalar::ready() const
+{
+    return m_value.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+QVariant AsideScalar::get()
+{
+    return m_value.get();
+}
+
+AsideScalar Snapshot::scalarAside(const QString &sql)
 {
     if (!m_reader) {
         std::promise<QVariant> here;
         here.set_value(scalar(sql));
-        return here.get_future();
+        return AsideScalar(here.get_future(), nullptr);
     }
     const QString source = m_borrowed.session()->poolKey();
-    return std::async(std::launch::async, [source, sql] {
+    auto reading = std::make_shared<AsideScalar::Reading>();
+    std::future<QVariant> value = std::async(std::launch::async, [source, sql, reading] {
         const std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(source);
         if (!reader)
             throw DbError(DbError::Kind::Driver, kContext, QStringLiteral("Spojení se serverem se nepodařilo otevřít."),
                           QStringLiteral("08001"), CR_CONNECTION_ERROR);
+        {
+            std::lock_guard lock(reading->mutex);
+            if (reading->dropped)
+                return QVariant();
+            reading->handle = reader->handle();
+        }
+        // Its connection is no longer cut once this ends.
+        const auto unlist = qScopeGuard([&] {
+            std::lock_guard lock(reading->mutex);
+            reading->handle = nullptr;
+        });
         beginSnapshot(*reader);
         QVariant first;
         {
@@ -117,6 +169,7 @@ std::future<QVariant> Snapshot::scalarAside(const QString &sql)
         mysql_query(reader->handle(), "COMMIT"); // read only: nothing to lose
         return first;
     });
+    return AsideScalar(std::move(value), std::move(reading));
 }
 
 } // namespace tv::db

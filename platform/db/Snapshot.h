@@ -26,6 +26,27 @@ namespace native {
 class ReaderConnection;
 }
 
+// A scalar read on a connection and thread of its own (Snapshot::scalarAside).
+// Dropped before its value came, its read is cut off rather than waited for
+// (it may wait behind what waits for the caller's snapshot).
+class AsideScalar
+{
+public:
+    struct Reading;
+    AsideScalar(std::future<QVariant> value, std::shared_ptr<Reading> reading);
+    AsideScalar(AsideScalar &&) = default;
+    AsideScalar &operator=(AsideScalar &&) = delete;
+    ~AsideScalar();
+
+    bool ready() const;
+    // Waits for it: the value, or throws the DbError.
+    QVariant get();
+
+private:
+    std::future<QVariant> m_value;
+    std::shared_ptr<Reading> m_reading; // none when read before it was made
+};
+
 class Snapshot
 {
 public:
@@ -48,7 +69,7 @@ public:
     // on a connection and thread of its own, in a snapshot begun now (the
     // same rows where the caller holds what keeps them from changing); else
     // here, before it returns. get() gives the value or throws the DbError.
-    std::future<QVariant> scalarAside(const QString &sql);
+    AsideScalar scalarAside(const QString &sql);
 
     // Internal (RowStream): the streaming connection, or the connection whose
     // session runs the reads.

@@ -759,3 +759,117 @@ TEST_F(TreeAndAmountsTest, AmountsComeFromOneCommittedStateWhateverIsCommittedDu
         }
     }
 }
+
+// Over 100,000 postings with gaps in their keys, many grants (some in
+// blanks), Czech first characters, amounts that are not numbers: the
+// amounts of the list as the server sums them; the bar from 0 up to 100
+// and back to 0. A stop or a lost reader in the middle of the postings
+// writes nothing, and the next update gives the same amounts.
+TEST_F(TreeAndAmountsTest, LargeUpdateSumsAsTheServerAndAStopOrALostReaderWritesNothing)
+{
+    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT seq * 3, IF(seq % 101 = 0, 'chyba', CONCAT(seq % 997, ',', LPAD(seq % 100, 2, '0'))), "
+         "CONCAT(ELT(1 + seq % 4, '5', '51', 'č', '6'), seq % 37), "
+         "IF(seq % 7, seq % 23, CONCAT(' ', seq % 23, ' ')), 'N', IF(seq % 4, 'MD', 'DAL') "
+         "FROM seq_1_to_300000");
+    const char *lists[] = {"5", "51,52", "č", "", "6,,", "7"};
+    for (int g = 0; g < 23; ++g)
+        for (const char *ucet : lists)
+            account(QByteArray::number(g).constData(), ucet);
+    // The server's sums in hundredths, by grant and list.
+    const QString amount = "IF(p.`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(p.Castka, ',', '.') AS DECIMAL(18,2))";
+    const QString matches =
+        "CASE m.Ucet WHEN '5' THEN p.Ucet LIKE '5%' WHEN '51,52' THEN p.Ucet LIKE '51%' OR p.Ucet LIKE '52%' "
+        "WHEN 'č' THEN p.Ucet LIKE 'č%' WHEN '7' THEN p.Ucet LIKE '7%' ELSE 1 END";
+    const QStringList expected = rows(
+        "SELECT m.`Grant`, m.Ucet, CAST(COALESCE(SUM(IF(p.Castka = 'chyba', 0, " + amount + ")), 0) * 100 AS SIGNED) "
+        "FROM memImport m LEFT JOIN ImportUctyCastky p ON TRIM(p.`Grant`) = m.`Grant` AND " + matches +
+        " GROUP BY m.id ORDER BY m.id");
+    ASSERT_EQ(expected.size(), 23 * 6);
+    EXPECT_TRUE(expected.contains("3|7|0"));
+    const QString listRows = "SELECT `Grant`, Ucet, Castka FROM memImport WHERE Nazev = '  Účet' ORDER BY id";
+    const auto inHundredths = [&] {
+        QStringList got;
+        for (const QString &r : rows(listRows)) {
+            QStringList f = r.split(u'|');
+            f[2] = QString::number(postingAmount(f[2])->hundredths());
+            got << f.join(u'|');
+        }
+        return got;
+    };
+    const QStringList all = rows("SELECT * FROM memImport ORDER BY id");
+
+    // A stop in the walk, before and after the count came; a reader lost.
+    struct Stopping : ImportProgress {
+        std::atomic<bool> stop = false;
+        bool stopRequested() override { return stop; }
+    };
+    for (const qint64 moment : {1024, 150528, 299008}) {
+        SCOPED_TRACE(moment);
+        Stopping stopping;
+        setPostingsReadHook([&](qint64 walked) {
+            if (walked == moment)
+                stopping.stop = true;
+        });
+        tv::db::Connection c(cs_);
+        EXPECT_THROW(updateImportedAmounts(c, stopping), ImportCancelled);
+        setPostingsReadHook({});
+        EXPECT_EQ(rows("SELECT * FROM memImport ORDER BY id"), all);
+    }
+    {
+        std::atomic<int> killed = 0;
+        setPostingsReadHook([&](qint64 walked) {
+            if (walked != 2048 || killed)
+                return;
+            const qint64 reader = conn_.scalar("SELECT ID FROM information_schema.PROCESSLIST "
+                                               "WHERE INFO LIKE '%`MD/DAL` FROM `ImportUctyCastky`%'")
+                                      .toLongLong();
+            ASSERT_GT(reader, 0);
+            conn_.execute("KILL CONNECTION ?", {reader});
+            ++killed;
+        });
+        tv::db::Connection c(cs_);
+        try {
+            updateImportedAmounts(c, bars_);
+            // Run again as a whole after the lost connection: the amounts are whole.
+            EXPECT_EQ(inHundredths(), expected);
+        } catch (const tv::db::DbError &e) {
+            EXPECT_EQ(e.text(), tv::db::connectionLostMessage());
+            EXPECT_EQ(rows("SELECT * FROM memImport ORDER BY id"), all);
+        }
+        setPostingsReadHook({});
+        EXPECT_EQ(killed, 1);
+    }
+
+    bars_.bar1.clear();
+    tv::db::Connection c(cs_);
+    updateImportedAmounts(c, bars_);
+    EXPECT_EQ(inHundredths(), expected);
+    // The class the list lacks ("6"), added to each grant but "0" with its sum.
+    QStringList classes;
+    for (const QString &r : rows("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport WHERE Nazev <> '  Účet'")) {
+        const QStringList f = r.split(u'|');
+        classes << f[0] + u'|' + f[1] + u'|' + f[2] + u'|' + QString::number(postingAmount(f[3])->hundredths());
+    }
+    classes.sort();
+    QStringList expectedClasses = rows(
+        "SELECT TRIM(p.`Grant`), '6', '* N', CAST(SUM(IF(p.Castka = 'chyba', 0, " + amount + ")) * 100 AS SIGNED) "
+        "FROM ImportUctyCastky p WHERE p.Ucet LIKE '6%' AND TRIM(p.`Grant`) <> '0' GROUP BY TRIM(p.`Grant`)");
+    expectedClasses.sort();
+    ASSERT_EQ(expectedClasses.size(), 22);
+    EXPECT_EQ(classes, expectedClasses);
+    // The postings' walk: up to its 0 (the rows' walk comes after).
+    ASSERT_GE(bars_.bar1.size(), 3);
+    const auto walkEnd = std::find(bars_.bar1.cbegin() + 1, bars_.bar1.cend(), 0.0f);
+    ASSERT_NE(walkEnd, bars_.bar1.cend());
+    const QList<float> walk(bars_.bar1.cbegin(), walkEnd + 1);
+    EXPECT_EQ(walk.first(), 0);
+    EXPECT_GT(walk.size(), 1000);
+    EXPECT_TRUE(std::is_sorted(walk.cbegin() + 1, walk.cend() - 1));
+    EXPECT_GT(walk[walk.size() - 2], 99.9);
+    EXPECT_LE(*std::max_element(walk.cbegin(), walk.cend()), 100);
+    // The scan of every account gives the same list.
+    const QStringList byRoad = rows("SELECT * FROM memImport ORDER BY id");
+    UpdateImportAmounts(c, bars_);
+    EXPECT_EQ(rows("SELECT * FROM memImport ORDER BY id"), byRoad);
+}

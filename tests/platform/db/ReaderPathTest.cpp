@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <latch>
 #include <limits>
 #include <thread>
@@ -444,4 +446,205 @@ TEST_F(ReaderPath, RowsReadAheadAreTheStreamsRows)
         EXPECT_EQ(ahead.bytes(0), marker.toUtf8());
     }
     EXPECT_TRUE(nextReadStreams(c));
+}
+
+// Every kind of value the server sends, read as plain text (a read without
+// values), through a prepared statement (a read with values) and on the
+// session: the same cells, byte for byte, and the same values.
+TEST_F(ReaderPath, ValuesAreAlikeAsTextPreparedAndOnTheSession)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral(
+        "CREATE TABLE w (id INT PRIMARY KEY, f FLOAT, x DOUBLE, n DECIMAL(65,30), bits BIT(10), bit1 BIT(1), "
+        "m6 DATETIME(6), t3 TIME(3), t TIME, d DATE, m DATETIME, ts TIMESTAMP NULL, y YEAR, tiny TINYINT(1), "
+        "ub BIGINT UNSIGNED, s VARCHAR(40), nul VARCHAR(10), every VARBINARY(256), big MEDIUMTEXT, "
+        "bl BLOB, st SET('a','b','c'), j JSON) CHARACTER SET utf8mb4"));
+    QByteArray every(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        every[i] = char(i);
+    const QString big = QStringLiteral("😀 ř ").repeated(17000); // over 64 KB as UTF-8
+    // Zero dates as an older import left them.
+    c.execute(QStringLiteral("SET SESSION sql_mode = ''"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO w VALUES (?, ?, ?, ?, b'1010101010', b'1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    c.execute(insert, {1, 0.1, 1e308, QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567890"),
+                       QStringLiteral("2024-02-29 23:59:59.000001"), QStringLiteral("-838:59:59.999"),
+                       QStringLiteral("-00:00:01"), QStringLiteral("0000-00-00"), QStringLiteral("0000-00-00 00:00:00"),
+                       QStringLiteral("2038-01-19 03:14:07"), 2155, -128, QStringLiteral("18446744073709551615"),
+                       QStringLiteral("😀𝄞 Žluťoučký"), QString::fromUtf8("a\0b", 3), every, big, every,
+                       QStringLiteral("a,c"), QStringLiteral("{\"k\": \"ů\"}")});
+    c.execute(insert, {2, -3.4028235e38, -4.9e-324, QStringLiteral("0.000000000000000000000000000001"),
+                       QStringLiteral("1000-01-01 00:00:00.5"), QStringLiteral("00:00:00.001"),
+                       QStringLiteral("838:59:59"), QStringLiteral("2024-01-00"), QStringLiteral("1970-01-01 00:00:00"),
+                       QVariant(), 0, 1, 0, QString(), QString(), QByteArray(""), QString(""), QByteArray(),
+                       QString(""), QStringLiteral("[]")});
+    c.execute(insert, {3, 16777217.0, -0.0, 0, QStringLiteral("9999-12-31 23:59:59.999999"), QStringLiteral("-00:00:00.5"),
+                       QStringLiteral("00:00:00"), QStringLiteral("9999-12-31"), QStringLiteral("2024-12-31 12:00:00"),
+                       QVariant(), 1901, 127, 1, QStringLiteral(" "), QString(QChar(0)), QByteArray(1, '\0'),
+                       QString(), QByteArray("\0\0", 2), QVariant(), QStringLiteral("null")});
+    c.execute(QStringLiteral("INSERT INTO w (id) VALUES (4)"));
+
+    // One read at a time, so that each goes where it would alone.
+    struct Read {
+        std::vector<int> kinds;
+        std::vector<std::vector<std::pair<bool, QByteArray>>> cells;
+        std::vector<std::vector<QVariant>> values;
+        std::vector<std::vector<QString>> texts;
+    };
+    const auto read = [&](const QString &where, const Params &params) {
+        Read r;
+        RowStream s(c, QStringLiteral("SELECT * FROM w WHERE ") + where + QStringLiteral(" ORDER BY id"), params);
+        for (int f = 0; f < s.fieldCount(); ++f)
+            r.kinds.push_back(int(s.fieldInfo(f).kind));
+        while (s.next()) {
+            r.cells.emplace_back();
+            r.values.emplace_back();
+            r.texts.emplace_back();
+            for (int f = 0; f < s.fieldCount(); ++f) {
+                r.cells.back().emplace_back(s.isNull(f), s.bytes(f).toByteArray());
+                r.values.back().push_back(s.value(f));
+                r.texts.back().push_back(s.text(f));
+            }
+        }
+        return r;
+    };
+    const Read text = read(QStringLiteral("id >= 0"), {});
+    const Read prepared = read(QStringLiteral("id >= ?"), {0});
+    Transaction tx(c);
+    c.execute(QStringLiteral("UPDATE w SET id = id WHERE id = 0"));
+    const Read session = read(QStringLiteral("id >= 0"), {});
+    ASSERT_EQ(session.cells.size(), 4u);
+    for (const Read *reader : {&text, &prepared}) {
+        SCOPED_TRACE(reader == &text ? "as text" : "prepared");
+        EXPECT_EQ(reader->kinds, session.kinds);
+        ASSERT_EQ(reader->cells.size(), session.cells.size());
+        for (size_t row = 0; row < session.cells.size(); ++row)
+            for (size_t f = 0; f < session.kinds.size(); ++f) {
+                SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(row).arg(f).toStdString());
+                EXPECT_EQ(reader->cells[row][f], session.cells[row][f]);
+                EXPECT_EQ(reader->values[row][f], session.values[row][f]);
+                EXPECT_EQ(reader->texts[row][f], session.texts[row][f]);
+            }
+    }
+}
+
+// A count read aside: the snapshot's rows go on meanwhile; what it counts
+// is what was committed when it began; its connection lost is a Czech
+// error from get(), and the snapshot reads on.
+TEST_F(ReaderPath, CountAsideGoesBesideTheSnapshotsReadAndALostOneIsACzechError)
+{
+    Connection c(cs);
+    Snapshot snapshot(c);
+    ASSERT_TRUE(snapshot.streams());
+    Connection other(cs);
+    other.execute(QStringLiteral("INSERT INTO v (i) VALUES (7)"));
+    {
+        RowStream rows(snapshot, QStringLiteral("SELECT id FROM v"));
+        ASSERT_TRUE(rows.next());
+        AsideScalar counted = snapshot.scalarAside(QStringLiteral("SELECT COUNT(*) FROM v"));
+        int seen = 1;
+        while (rows.next())
+            ++seen;
+        EXPECT_EQ(seen, 3);
+        EXPECT_EQ(counted.get().toLongLong(), 4);
+    }
+
+    const QString marker = QStringLiteral("tv-aside-kill-%1").arg(QCoreApplication::applicationPid());
+    AsideScalar slow = snapshot.scalarAside(
+        QStringLiteral("SELECT COUNT(*) FROM seq_1_to_1000000000 WHERE seq % 7 <> 9 AND '%1' <> ''").arg(marker));
+    ASSERT_TRUE(tv::test::seenRunning(other, QStringLiteral("%") + marker + QStringLiteral("%")));
+    other.execute(QStringLiteral("KILL CONNECTION ?"), {threadRunning(other, marker)});
+    try {
+        slow.get();
+        ADD_FAILURE() << "counted to the end";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Driver);
+        EXPECT_EQ(e.text(), connectionLostMessage());
+    }
+    EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), 3);
+}
+
+// A read without values (plain text) left at any point: before its first
+// row, in the middle of a few rows, at its last row, on a large result;
+// the next read streams again and gives its rows.
+TEST_F(ReaderPath, PlainReadLeftAtAnyPointLeavesTheNextReadWhole)
+{
+    Connection c(cs);
+    Connection watcher(cs);
+    const QString marker = QStringLiteral("tv-plain-left-%1").arg(QCoreApplication::applicationPid());
+    const QString large = QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000").arg(marker);
+    const QString small = QStringLiteral("SELECT id, t FROM v ORDER BY id");
+    struct Case {
+        const char *what;
+        const QString &sql;
+        int rowsRead;
+    };
+    const Case cases[] = {
+        {"no row read", small, 0}, {"one of three", small, 1}, {"the last of three", small, 3},
+        {"large, none read", large, 0}, {"large, a few read", large, 5000},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            RowStream s(c, k.sql);
+            for (int i = 0; i < k.rowsRead; ++i)
+                ASSERT_TRUE(s.next());
+        }
+        EXPECT_TRUE(nextReadStreams(c));
+        RowStream again(c, small);
+        int rows = 0;
+        while (again.next())
+            ++rows;
+        EXPECT_EQ(rows, 3);
+    }
+    // In a snapshot: a read left early ends its connection; the snapshot's
+    // next read is a Czech error, never a crash or a hang.
+    Snapshot snapshot(c);
+    {
+        RowStream s(snapshot, large);
+        ASSERT_TRUE(s.next());
+    }
+    // Its one state is gone: a Czech error, not other rows.
+    EXPECT_THROW(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")), DbError);
+    EXPECT_TRUE(nextReadStreams(c));
+}
+
+// A count read aside that waits behind a change of the table, which waits
+// for the snapshot's end: dropped unread, it neither hangs nor keeps the
+// snapshot from ending.
+TEST_F(ReaderPath, CountAsideDroppedUnreadDoesNotWaitForTheTable)
+{
+    Connection c(cs);
+    Connection watcher(cs);
+    // Polls, without sleeping, for a statement waiting for a table's lock.
+    const auto seenWaiting = [&](const QString &pattern) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (watcher
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE ? "
+                                          "AND STATE = 'Waiting for table metadata lock'"),
+                           {pattern})
+                   .toInt()
+               == 0) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    std::thread alter;
+    {
+        Snapshot snapshot(c);
+        ASSERT_TRUE(snapshot.streams());
+        EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), 3);
+        alter = std::thread([&] {
+            Connection other(cs);
+            other.execute(QStringLiteral("ALTER TABLE v ADD COLUMN later INT"));
+        });
+        EXPECT_TRUE(seenWaiting(QStringLiteral("ALTER TABLE v ADD COLUMN later%")));
+        AsideScalar counted = snapshot.scalarAside(QStringLiteral("SELECT COUNT(*) FROM v /* aside */"));
+        EXPECT_TRUE(seenWaiting(QStringLiteral("%/* aside */%")));
+        EXPECT_FALSE(counted.ready());
+    }
+    alter.join();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(later) FROM v")).toLongLong(), 0);
 }
