@@ -44,6 +44,8 @@ void ReadAhead::read()
             batch.rows = 0;
             bool more = true;
             while (batch.rows < m_batchRows && (more = m_stream.next())) {
+                if (m_stop)
+                    return;
                 for (int c = 0; c < m_columns; ++c) {
                     batch.starts.push_back(batch.bytes.size());
                     if (m_stream.isNull(c)) {

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -56,7 +57,7 @@ private:
     std::vector<Batch> m_free;   // handed back, to fill again
     Batch m_current;             // the caller's
     bool m_ended = false;        // the reader has pushed its last batch
-    bool m_stop = false;
+    std::atomic<bool> m_stop = false; // also looked at between rows
     std::exception_ptr m_failure;
     int m_row = -1;              // in m_current
     bool m_holding = false;      // m_current holds rows

@@ -274,7 +274,8 @@ ReaderQuery::ReaderQuery(ReaderConnection &connection, const QString &sql, const
 {
     Impl &d = *m_impl;
     const QByteArray text = sql.toUtf8();
-    if (params.isEmpty()) {
+    // A marker without a value goes the prepared way, which says so.
+    if (params.isEmpty() && !sql.contains(u'?')) {
         if (mysql_real_query(connection.handle(), text.constData(), static_cast<unsigned long>(text.size())))
             d.fail();
         d.executed = true;
