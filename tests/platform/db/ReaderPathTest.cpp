@@ -648,3 +648,15 @@ TEST_F(ReaderPath, CountAsideDroppedUnreadDoesNotWaitForTheTable)
     alter.join();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(later) FROM v")).toLongLong(), 0);
 }
+
+// A marker without its value is the layer's own Czech error on the reader too.
+TEST_F(ReaderPath, MarkerWithoutValueIsSaidInCzech)
+{
+    Connection c(cs);
+    try {
+        RowStream s(c, QStringLiteral("SELECT s FROM v WHERE id = ?"));
+        ADD_FAILURE() << "ran without its value";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Počet hodnot"))) << e.what();
+    }
+}
