@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ struct Held {
     quint64 job;
 };
 thread_local std::vector<Held> held;
+std::mutex forgettersMutex;
+std::vector<void (*)()> forgetters;
 std::atomic<quint64> lastJob{0};
 
 QString ruleOf(ImportGuard guard)
@@ -103,7 +106,14 @@ GuardHeld::GuardHeld(const db::Connection &conn, ImportGuard guard)
 GuardHeld::~GuardHeld()
 {
     held.pop_back();
-    forgetKeptAccountList(); // a list kept by the job ends with it
+    forgetKeptAccountList(); // what the job kept ends with it
+    std::vector<void (*)()> forget;
+    {
+        std::lock_guard lock(forgettersMutex);
+        forget = forgetters;
+    }
+    for (void (*f)() : forget)
+        f();
 }
 
 bool GuardHeld::holds(const db::Connection &conn, ImportGuard guard)
@@ -123,6 +133,13 @@ void GuardHeld::renew(const db::Connection &conn, ImportGuard guard)
     for (Held &h : held)
         if (h.conn == &conn && h.guard == guard)
             h.job = ++lastJob;
+}
+
+void GuardHeld::forgetAtJobEnd(void (*forget)())
+{
+    std::lock_guard lock(forgettersMutex);
+    if (std::find(forgetters.cbegin(), forgetters.cend(), forget) == forgetters.cend())
+        forgetters.push_back(forget);
 }
 
 } // namespace tv::import

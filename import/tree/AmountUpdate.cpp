@@ -7,6 +7,7 @@
 #include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/tree/AccountListRows.h"
+#include "import/tree/TreeBuild.h"
 #include "platform/db/WritesByKey.h"
 
 #include <QSet>
@@ -111,13 +112,14 @@ QList<AccountListRow> lockedAccountList(db::Connection &conn)
 }
 
 // The postings summed into `rows` (the list read locked, after the guard).
-AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress)
+AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress,
+                           const std::function<void()> &meanwhile = {})
 {
     QList<AccountListKey> keys;
     keys.reserve(rows.size());
     for (const AccountListRow &r : rows)
         keys.append({r.grant, r.ucet});
-    return sumPostingsByList(conn, keys, progress);
+    return sumPostingsByList(conn, keys, progress, meanwhile);
 }
 
 // The amounts of `rows` (the list as read) and of `classRows` after them.
@@ -165,15 +167,19 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
         // its rows and into the class rows they call for, which are added with
         // their amounts: what is kept is the list, not the postings.
         QList<AccountListRow> rows = lockedAccountList(conn);
-        const AccountListSums sums = sumsOfList(conn, rows, progress);
+        // The plans and the tree, for the build that follows, are locked and
+        // read while the postings are read on a connection of their own.
+        TreeAhead tree;
+        const AccountListSums sums = sumsOfList(conn, rows, progress, [&] { tree = lockTreeAhead(conn); });
         if (sums.count != 0) {
             const qsizetype listRows = rows.size();
             const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
             rows += classRows;
             setAmounts(conn, rows, sumOfRow(sums, listRows, classRows), progress);
         }
-        // For the tree build of the same job, which then need not read it again.
+        // For the tree build of the same job, which then need not read them again.
         keepAccountList(conn, std::move(rows));
+        keepTreeAhead(conn, std::move(tree));
     });
 }
 
