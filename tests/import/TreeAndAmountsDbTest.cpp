@@ -583,6 +583,54 @@ TEST_F(TreeAndAmountsTest, TreeOfALaterJobReadsTheListAnotherPcWroteAfterTheUpda
               QStringList{"1234|50|Jiný název|7,00"});
 }
 
+// The update locks and reads the plans and the tree for its job's build
+// while the postings stream: a build of a later job reads them again, and
+// one that cannot lock them ends the job with nothing written.
+TEST_F(TreeAndAmountsTest, TreeReadAheadServesItsOwnJobAlone)
+{
+    account("1234", "50", "  Padesát", "0,00");
+    posting("1234", "501", "3,00", "MD");
+    buildInJob();
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        return true;
+    });
+    {
+        tv::db::Connection other(cs_);
+        runImportJob(other, ImportGuard::Tree, [&] {
+            other.execute("INSERT INTO Grant_devize_1 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '50', 'Padesát', '3,00')");
+            return true;
+        });
+    }
+    buildInJob();
+    EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM Grant_devize_1 ORDER BY id"),
+              QStringList{"1234|50|Padesát|3,00"});
+
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
+    posting("1234", "501", "4,00", "MD");
+    tv::db::Connection other(cs_);
+    tv::db::Transaction holding(other);
+    other.openRecordset("SELECT id FROM GrantyPlan FOR UPDATE");
+    QString error;
+    try {
+        runImportJob(
+            conn_, ImportGuard::Tree,
+            [&] {
+                updateImportedAmounts(conn_, bars_);
+                BuildGrantTree(conn_, bars_);
+                return true;
+            },
+            {.attempts = 1, .lockWait = std::chrono::seconds(1)});
+    } catch (const tv::db::DbError &e) {
+        error = e.reported();
+    }
+    holding.commit(); // it wrote nothing
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Castka, (SELECT Castka FROM Grant_devize_1), "
+                   "(SELECT Castka3 FROM GrantyPlan)) FROM memImport WHERE Ucet = '50'"),
+              QStringList{"3,00|3,00|"});
+}
+
 TEST_F(TreeAndAmountsTest, NegativeAmountsAndRejectedTexts)
 {
     posting("1", "501", "-100,00", "MD");
