@@ -58,15 +58,16 @@ constexpr int kRowsAStatement = 1000;
 // little writes little.
 class LevelTable {
 public:
-    LevelTable(QString name, QStringList amountColumns)
-        : name_(std::move(name)), amountColumns_(std::move(amountColumns))
+    // The amounts of a row, by `amountColumns`, from its tree amount.
+    using Amounts = QStringList (*)(const QString &amount);
+
+    LevelTable(QString name, QStringList amountColumns, Amounts amounts)
+        : name_(std::move(name)), amountColumns_(std::move(amountColumns)), amounts_(amounts)
     {
     }
 
-    void add(const QString &grant, const QString &ucet, const QString &nazev, QStringList amounts)
-    {
-        wanted_.append({grant, ucet, nazev, std::move(amounts)});
-    }
+    // A list row the build gives this table (held by the caller until store()).
+    void add(const AccountListRow &row) { wanted_.append(&row); }
 
     // Reads the stored rows locked (once). They are kept as the bytes read
     // until store() matches them: a build may read them while the postings
@@ -128,20 +129,21 @@ public:
                           QStringList{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev")}
                               + amountColumns_,
                           kRowsAStatement);
-        QList<std::pair<qint64, const Row *>> changes;
-        QList<const Row *> additions;
-        for (const Row &r : std::as_const(wanted_)) {
-            const auto it = stored.find(rowKey(r.grant, r.ucet, r.nazev));
+        QList<std::pair<qint64, const AccountListRow *>> changes;
+        QList<const AccountListRow *> additions;
+        for (const AccountListRow *r : std::as_const(wanted_)) {
+            const auto it = stored.find(rowKey(r->grant, r->ucet, r->nazev.trimmed()));
             if (it == stored.end() || it->isEmpty()) {
-                additions.append(&r);
+                additions.append(r);
                 continue;
             }
             const Stored match = it->takeFirst();
+            const QStringList amounts = amountsOf(*r);
             bool same = true;
             for (int c = 0; same && c < amountColumns_.size(); ++c)
-                same = match.amounts[c] == r.amounts[c];
+                same = match.amounts[c] == amounts[c];
             if (!same)
-                changes.append({match.id, &r});
+                changes.append({match.id, r});
         }
         for (const QList<Stored> &left : std::as_const(stored))
             for (const Stored &row : left)
@@ -150,14 +152,14 @@ public:
         db::runOnKeys(conn, QStringLiteral("DELETE FROM ") + db::quoteIdent(name_), {}, gone);
         for (const auto &[id, r] : std::as_const(changes)) {
             db::Params values{id};
-            for (const QString &a : r->amounts)
+            for (const QString &a : amountsOf(*r))
                 values.append(a);
             changed.add(values);
         }
         changed.flush();
-        for (const Row *r : std::as_const(additions)) {
-            db::Params values{r->grant, r->ucet, r->nazev};
-            for (const QString &a : r->amounts)
+        for (const AccountListRow *r : std::as_const(additions)) {
+            db::Params values{r->grant, r->ucet, r->nazev.trimmed()};
+            for (const QString &a : amountsOf(*r))
                 values.append(a);
             added.add(values);
         }
@@ -165,10 +167,6 @@ public:
     }
 
 private:
-    struct Row {
-        QString grant, ucet, nazev;
-        QStringList amounts;
-    };
     struct Stored {
         qint64 id;
         QList<std::optional<QString>> amounts;
@@ -219,9 +217,15 @@ private:
         return QStringLiteral("ON DUPLICATE KEY UPDATE ") + sets.join(QStringLiteral(", "));
     }
 
+    QStringList amountsOf(const AccountListRow &r) const
+    {
+        return amounts_(treeAmount(r.castka.value_or(QString())));
+    }
+
     QString name_;
     QStringList amountColumns_;
-    QList<Row> wanted_;
+    Amounts amounts_;
+    QList<const AccountListRow *> wanted_;
     bool read_ = false;
     std::vector<ReadRow> readRows_; // in key order
     QByteArray cells_;
@@ -229,16 +233,39 @@ private:
     QList<qint64> gone_;               // stored rows no build keeps
 };
 
+// A level's amounts: level 1 takes its amount as the imported one, deeper
+// levels as their one amount.
+QStringList importedAmount(const QString &amount)
+{
+    return {QStringLiteral("0,00"), amount, QStringLiteral("0,00"), QString()};
+}
+QStringList theAmount(const QString &amount)
+{
+    return {amount};
+}
+
 } // namespace
 
-// The four level tables of one build.
+// The four level tables of one build: level 1 in GrantTabl_Main, deeper
+// levels in Grant_devize_1 to 3.
 struct TreeTables {
     LevelTable main{QStringLiteral("GrantTabl_Main"),
                     {QStringLiteral("Castka"), QStringLiteral("Castka_import"), QStringLiteral("Castka_zustatek"),
-                     QStringLiteral("Procent")}};
-    LevelTable level2{QStringLiteral("Grant_devize_1"), {QStringLiteral("Castka")}};
-    LevelTable level3{QStringLiteral("Grant_devize_2"), {QStringLiteral("Castka")}};
-    LevelTable level4{QStringLiteral("Grant_devize_3"), {QStringLiteral("Castka")}};
+                     QStringLiteral("Procent")},
+                    importedAmount};
+    LevelTable level2{QStringLiteral("Grant_devize_1"), {QStringLiteral("Castka")}, theAmount};
+    LevelTable level3{QStringLiteral("Grant_devize_2"), {QStringLiteral("Castka")}, theAmount};
+    LevelTable level4{QStringLiteral("Grant_devize_3"), {QStringLiteral("Castka")}, theAmount};
+
+    LevelTable &ofLevel(int level)
+    {
+        switch (level) {
+        case 1: return main;
+        case 2: return level2;
+        case 3: return level3;
+        default: return level4;
+        }
+    }
 };
 
 namespace {
@@ -259,21 +286,6 @@ std::unique_ptr<TreeTables> takeKeptTree(db::Connection &conn)
         && conn.inTransaction())
         return std::move(mine->tables);
     return nullptr;
-}
-
-// One account into the table of its level: level 1 into GrantTabl_Main with
-// its amount as the imported one, deeper levels into Grant_devize_1 to 3.
-void AddTreeRow(TreeTables &t, int level, const QString &grant, const QString &ucet, const QString &nazev,
-                const QString &amount)
-{
-    switch (level) {
-    case 1:
-        t.main.add(grant, ucet, nazev, {QStringLiteral("0,00"), amount, QStringLiteral("0,00"), QString()});
-        break;
-    case 2: t.level2.add(grant, ucet, nazev, {amount}); break;
-    case 3: t.level3.add(grant, ucet, nazev, {amount}); break;
-    default: t.level4.add(grant, ucet, nazev, {amount}); break;
-    }
 }
 
 } // namespace
@@ -302,8 +314,7 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
     }
     ProgressWalk walk(progress, 1, list.size(), 1);
     for (const AccountListRow &r : list) {
-        AddTreeRow(*tables, treeLevel(r.ucet), r.grant, r.ucet, r.nazev.trimmed(),
-                   treeAmount(r.castka.value_or(QString())));
+        tables->ofLevel(treeLevel(r.ucet)).add(r);
         ++result.rows;
         walk.step();
     }
