@@ -921,3 +921,140 @@ TEST_F(TreeAndAmountsTest, LargeUpdateSumsAsTheServerAndAStopOrALostReaderWrites
     UpdateImportAmounts(c, bars_);
     EXPECT_EQ(rows("SELECT * FROM memImport ORDER BY id"), byRoad);
 }
+
+namespace {
+
+// Every cell of the list and the tree, NULL told from empty and each text
+// as its bytes, in key order; `keys` adds the keys.
+QString byteCells(const QStringList &columns)
+{
+    QStringList cells;
+    for (const QString &c : columns)
+        cells << QStringLiteral("IFNULL(HEX(`%1`), 'NULL')").arg(c);
+    return QStringLiteral("CONCAT_WS('|', ") + cells.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+// The update and the build in one job (the tree read while the postings
+// stream, or after them where the job wrote first) leave the list and the
+// tree as an update job and a build job after it do, byte for byte, and
+// keep the same stored rows, on a list and a tree full of awkward rows.
+TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobEqualTwoJobsWhateverTheRows)
+{
+    const QString longName = QString(300, u'ř');
+    const QByteArray longUtf8 = ("  " + longName).toUtf8();
+    const QByteArray longOther = ("  " + longName.left(299) + u'Ř').toUtf8();
+    // The list: two equal rows, NULL in each column, names past the short
+    // read, names that differ in case, trailing blanks or bytes alone, a
+    // 4-byte letter; a class (6) the list lacks.
+    account("1234", "5", "  Náklady", "0,00");
+    account("1234", "501", "  Tři", "0,00");
+    account("1234", "501", "  Tři", "0,00");
+    account("1234", "502", "  Účet a");
+    account("1234", "503", "  ÚČET A");
+    account("1234", "504", "  Pád ");
+    account("1234", "505", "  Pád");
+    account("1234", "506", "  Café");
+    account("1234", "507", "  Cafe\xCC\x81");
+    account("1234", "5011", "  Smích \xF0\x9F\x98\x80");
+    account("1234", "5012", longUtf8.constData());
+    account("1234", "5013", longOther.constData());
+    account("77", "50", "  Padesát", "1,00");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES (NULL, '51', '  Bez grantu', '1,00'), "
+         "('1234', NULL, '  Bez účtu', '1,00'), ('1234', '52', NULL, '1,00'), ('1234', '53', '  Bez částky', NULL)");
+    for (const char *ucet : {"501", "502", "503", "504", "505", "506", "507", "5011", "5012", "5013", "52", "53"})
+        posting("1234", ucet, "10,00", "MD");
+    posting("1234", "6011", "4,00", "DAL", "Výnosy");
+    posting("77", "501", "2,50", "MD");
+    // The tree before: rows that stay, rows with wrong amounts or names,
+    // strays, NULL in each column, a row twice.
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import) VALUES "
+         "('1234', '5', 'Náklady', '0,00', '0,00'), ('1234', '9', 'Stray', '1', '1'), (NULL, '5', 'Náklady', '0', '0')");
+    exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', 'Tři', '20,00'), "
+         "('1234', '501', 'Tři', '20,00'), ('1234', '501', 'Tři', '20,00'), ('1234', '502', 'ÚČET A', '10,00'), "
+         "('1234', '504', 'Pád ', '10,00'), ('1234', '999', 'Stray', '1'), ('1234', NULL, 'x', '1'), "
+         "('1234', '506', NULL, '10,00'), ('1234', '507', 'Cafe\xCC\x81', NULL)");
+    exec(QStringLiteral("INSERT INTO Grant_devize_3 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '5012', '%1', '10,00'), "
+                        "('1234', '5013', '%1', '10,00'), ('1234', '5011', 'Smích 😀', '0,00')")
+             .arg(longName));
+    const QStringList tables = {"memImport", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3",
+                                "ImportUctyCastky", "GrantySeznam"};
+    for (const QString &t : tables)
+        exec(QStringLiteral("CREATE TABLE before_%1 AS SELECT * FROM %1").arg(t));
+    const auto restore = [&] {
+        for (const QString &t : tables) {
+            exec(QStringLiteral("DELETE FROM %1").arg(t));
+            exec(QStringLiteral("INSERT INTO %1 SELECT * FROM before_%1").arg(t));
+        }
+    };
+    const QString oldKeys = QStringLiteral(" WHERE id IN (SELECT id FROM before_%1) ORDER BY id");
+    const auto state = [&] {
+        QList<QStringList> s;
+        s << rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka"}) + " FROM memImport ORDER BY id");
+        s << rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka", "Castka_import", "Castka_zustatek",
+                                         "Procent"})
+                  + " FROM GrantTabl_Main ORDER BY id");
+        for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+            s << rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka"}) + " FROM " + t + " ORDER BY id");
+        for (const char *t : {"GrantTabl_Main", "Grant_devize_2", "Grant_devize_3"})
+            s << rows(QStringLiteral("SELECT id FROM %1").arg(t) + oldKeys.arg(t)); // the rows that stayed
+        return s;
+    };
+    // The last posting, stored by the job itself on the postings' road.
+    const auto lastPosting = [&](tv::db::Connection &c) {
+        c.execute("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                  "VALUES ('2023-02-01', '0,50', '5', '1234', 'Název', 'MD')");
+    };
+
+    lastPosting(conn_);
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        return true;
+    });
+    EXPECT_EQ(buildInJob(), 19);
+    const QList<QStringList> twoJobs = state();
+    // Every tree row a list row gives (grant, account and trimmed name the
+    // same bytes, NULL written as empty).
+    for (const char *t : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 d WHERE NOT EXISTS (SELECT 1 FROM memImport m WHERE "
+                                      "BINARY IFNULL(m.`Grant`, '') = BINARY d.`Grant` AND BINARY IFNULL(m.Ucet, '') = "
+                                      "BINARY d.Ucet AND BINARY TRIM(IFNULL(m.Nazev, '')) = BINARY d.Nazev)")
+                          .arg(t)),
+                  QStringList{"0"});
+    }
+    EXPECT_EQ(rows("SELECT Ucet, HEX(Nazev), Castka FROM Grant_devize_2 WHERE Ucet IN ('501', '502', '503', '504', "
+                   "'505', '506', '507') ORDER BY Ucet, id"),
+              QStringList({"501|" + QString::fromLatin1(QByteArray("Tři").toHex().toUpper()) + "|40,00",
+                           "501|" + QString::fromLatin1(QByteArray("Tři").toHex().toUpper()) + "|40,00",
+                           "502|" + QString::fromLatin1(QByteArray("Účet a").toHex().toUpper()) + "|10,00",
+                           "503|" + QString::fromLatin1(QByteArray("ÚČET A").toHex().toUpper()) + "|10,00",
+                           "504|" + QString::fromLatin1(QByteArray("Pád").toHex().toUpper()) + "|10,00",
+                           "505|" + QString::fromLatin1(QByteArray("Pád").toHex().toUpper()) + "|10,00",
+                           "506|" + QString::fromLatin1(QByteArray("Café").toHex().toUpper()) + "|10,00",
+                           "507|" + QString::fromLatin1(QByteArray("Cafe\xCC\x81").toHex().toUpper()) + "|10,00"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, CHAR_LENGTH(Nazev), Castka) FROM Grant_devize_3 ORDER BY Ucet"),
+              QStringList({"|8|116,50", "5011|7|10,00", "5012|300|10,00", "5013|300|10,00"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Nazev, Castka_import) FROM GrantTabl_Main ORDER BY `Grant`, Ucet"),
+              QStringList({"1234|5|Náklady|120,50", "1234|6|* Výnosy|-4,00", "77|5|* Název|2,50"}));
+
+    const struct {
+        const char *name;
+        bool jobWritesFirst; // the postings' road: the tree read after the postings
+    } roads[] = {{"the tree read while the postings stream", false}, {"the job wrote first", true}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        restore();
+        if (!road.jobWritesFirst)
+            lastPosting(conn_);
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            if (road.jobWritesFirst)
+                lastPosting(conn_);
+            updateImportedAmounts(conn_, bars_);
+            EXPECT_EQ(BuildGrantTree(conn_, bars_).rows, 19);
+            return true;
+        });
+        EXPECT_EQ(state(), twoJobs);
+    }
+}
