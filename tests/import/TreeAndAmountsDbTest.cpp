@@ -1058,3 +1058,32 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobEqualTwoJobsWhateverTheRows)
         EXPECT_EQ(state(), twoJobs);
     }
 }
+
+// The locked list gives every row's texts as stored, each column on its
+// own: NULL apart from empty, the same bytes in another column, a text
+// repeated, one of many thousands of distinct texts, names past the short
+// read among them.
+TEST_F(TreeAndAmountsTest, LockedListKeepsEachRowsTextsWhateverTheOtherRowsHold)
+{
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES "
+         "(NULL, '', NULL, NULL), ('', NULL, '', ''), ('5', '5', '5', '5'), ('5', '5', '5', '5'), "
+         "('Ab', 'ab', 'AB ', '1,00'), ('ab', 'Ab', 'ab', '1,00'), ('\xF0\x9F\x98\x80', '\xF0\x9F\x98\x80', "
+         "'\xF0\x9F\x98\x80', NULL)");
+    // 6,000 distinct names and accounts, each twice; grants of 7 texts.
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
+         "SELECT seq % 7, CONCAT('5', seq % 6000), IF(seq % 6000 = 4999, REPEAT('ř', 300), "
+         "CONCAT('  Účet ', seq % 6000)), '0,00' FROM seq_1_to_12000");
+    const QString null = QStringLiteral("<NULL>");
+    const QStringList expected =
+        rows(QStringLiteral("SELECT CONCAT_WS('|', id, IFNULL(`Grant`, '%1'), IFNULL(Ucet, '%1'), IFNULL(Nazev, '%1'), "
+                            "IFNULL(Castka, '%1')) FROM memImport ORDER BY id")
+                 .arg(null));
+    ASSERT_EQ(expected.size(), 12007);
+    tv::db::Transaction tx(conn_);
+    QStringList got;
+    const auto orNull = [&](const QString &s) { return s.isNull() ? null : s; };
+    for (const AccountListRow &r : lockAccountList(conn_))
+        got << QString::number(r.id) + u'|' + orNull(r.grant) + u'|' + orNull(r.ucet) + u'|' + orNull(r.nazev) + u'|'
+                   + r.castka.value_or(null);
+    EXPECT_EQ(got, expected);
+}
