@@ -899,3 +899,74 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
     EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka)) FROM Grant_devize_2"), "501|150,00");
     EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 850,00");
 }
+
+// Another PC holds a tree row that the read ahead waits for, then asks for
+// the account list the job holds: the server ends one of the two, and the
+// figures are one state's (the job runs again where it was the one ended).
+TEST_F(GrantJobsTest, DeadlockBetweenTheReadAheadAndAnotherPcLeavesOneStatesFigures)
+{
+    const struct {
+        const char *name;
+        int rowsWrittenBefore; // the more the other PC wrote, the likelier the job is the one ended
+    } cases[] = {{"the other PC has written little", 0}, {"the other PC has written much", 5000}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char *t : {"GrantyPlan", "memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_2",
+                              "SkupUctu"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
+        exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
+        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "VALUES ('50,00', '501', '12', 'Materiál', 'MD')");
+        {
+            Connection c(cs_);
+            treeRoad(c);
+        }
+        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "VALUES ('100,00', '501', '12', 'Materiál', 'MD')");
+
+        Connection other(cs_);
+        std::optional<tv::db::Transaction> holding;
+        {
+            const tv::db::ReadCommitted level(other);
+            holding.emplace(other);
+            other.execute("INSERT INTO SkupUctu (Ucet, Nazev) SELECT CONCAT('9', seq), 'x' FROM seq_1_to_"
+                          + QString::number(std::max(k.rowsWrittenBefore, 1)));
+            other.openRecordset("SELECT id FROM Grant_devize_2 FOR UPDATE");
+        }
+        std::thread asking;
+        QString otherError;
+        tv::import::setPostingsReadHook([&](qint64 rows) {
+            if (rows != 0 || asking.joinable())
+                return;
+            EXPECT_TRUE(seenWaiting(cs_)) << "the read ahead never waited";
+            asking = std::thread([&] {
+                try {
+                    other.execute("UPDATE memImport SET Nazev = 'Služby'");
+                    holding->commit();
+                } catch (const tv::db::DbError &e) {
+                    otherError = e.text();
+                }
+                holding.reset();
+            });
+        });
+        QString error;
+        try {
+            Connection c(cs_);
+            treeRoad(c);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        tv::import::setPostingsReadHook({});
+        if (asking.joinable())
+            asking.join();
+        EXPECT_EQ(error, QString());
+        const QString name = cell("SELECT Nazev FROM memImport WHERE Ucet = '501'");
+        EXPECT_EQ(name, otherError.isEmpty() ? "Služby" : "Materiál") << otherError.toStdString();
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka) ORDER BY Ucet) FROM memImport"),
+                  "5|150,00,501|150,00");
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Nazev, Castka)) FROM Grant_devize_2"),
+                  "501|" + name + "|150,00");
+        EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 850,00");
+    }
+}
