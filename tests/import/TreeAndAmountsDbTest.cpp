@@ -1087,3 +1087,65 @@ TEST_F(TreeAndAmountsTest, LockedListKeepsEachRowsTextsWhateverTheOtherRowsHold)
                    + r.castka.value_or(null);
     EXPECT_EQ(got, expected);
 }
+
+// The empty ends of the update and the build in one job: what the build
+// says and what stays equal two jobs' (the tree before: a stray row and a
+// row the list gives).
+TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobOnAnEmptyListOrNoPostings)
+{
+    const struct {
+        const char *name;
+        bool list, postings;
+        bool emptyList, emptyPostings;
+        QStringList level2; // after
+    } cases[] = {
+        {"no list, no postings", false, false, true, false, {"1234|501|Tři|1,00", "1234|999|Stray|1"}},
+        // The update adds the postings' class to the list.
+        {"postings but no list", false, true, false, false, {}},
+        {"a list but no postings", true, false, false, true, {"1234|501|Tři|7,00"}},
+        {"a list and postings", true, true, false, false, {"1234|501|Tři|2,50"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        QList<QList<QStringList>> states;
+        for (const bool oneJob : {false, true}) {
+            for (const char *t : {"memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_2"})
+                exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+            exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', 'Tři', '1,00'), "
+                 "('1234', '999', 'Stray', '1')");
+            if (k.list)
+                account("1234", "501", "  Tři", "7,00");
+            if (k.postings)
+                posting("1234", "501", "2,50", "MD");
+            TreeBuildResult built;
+            const auto update = [&] { updateImportedAmounts(conn_, bars_); };
+            const auto build = [&] { built = BuildGrantTree(conn_, bars_); };
+            if (oneJob) {
+                runImportJob(conn_, ImportGuard::Tree, [&] {
+                    update();
+                    build();
+                    return true;
+                });
+            } else {
+                runImportJob(conn_, ImportGuard::Tree, [&] {
+                    update();
+                    return true;
+                });
+                runImportJob(conn_, ImportGuard::Tree, [&] {
+                    build();
+                    return true;
+                });
+            }
+            EXPECT_EQ(built.emptyList, k.emptyList);
+            EXPECT_EQ(built.emptyPostings, k.emptyPostings);
+            EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Nazev, Castka) FROM Grant_devize_2 ORDER BY id"),
+                      k.level2);
+            states << QList<QStringList>{
+                rows("SELECT " + byteCells({"id", "Grant", "Ucet", "Nazev", "Castka"}) + " FROM memImport ORDER BY id"),
+                rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka_import"})
+                     + " FROM GrantTabl_Main ORDER BY id")};
+        }
+        EXPECT_EQ(states[1][1], states[0][1]);
+        EXPECT_EQ(states[1][0].size(), states[0][0].size());
+    }
+}
