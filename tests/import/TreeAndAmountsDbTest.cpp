@@ -1149,3 +1149,45 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobOnAnEmptyListOrNoPostings)
         EXPECT_EQ(states[1][0].size(), states[0][0].size());
     }
 }
+
+// An update that no build of its job can follow (outside an import job that
+// holds the guard) locks neither the plans nor the tree: another PC that
+// holds them does not hold it up.
+TEST_F(TreeAndAmountsTest, UpdateOutsideAJobLocksNeitherThePlansNorTheTree)
+{
+    account("1234", "501", "  Tři");
+    posting("1234", "501", "2,50", "MD");
+    buildInJob();
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
+    posting("1234", "501", "1,00", "MD");
+    tv::db::Connection other(cs_);
+    tv::db::Transaction holding(other);
+    other.openRecordset("SELECT id FROM GrantyPlan FOR UPDATE");
+    other.openRecordset("SELECT id FROM Grant_devize_2 FOR UPDATE");
+    tv::db::Connection c(cs_);
+    c.execute("SET SESSION innodb_lock_wait_timeout = 1"); // a wait in the caller's transaction fails at once
+    const struct {
+        const char *name;
+        bool inTransaction; // the caller's own, at READ COMMITTED
+    } roads[] = {{"a job of its own", false}, {"in the caller's transaction", true}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        QString error;
+        try {
+            if (road.inTransaction) {
+                const tv::db::ReadCommitted level(c);
+                tv::db::Transaction t(c);
+                updateImportedAmounts(c, bars_);
+                t.commit();
+            } else {
+                updateImportedAmounts(c, bars_);
+            }
+        } catch (const tv::db::DbError &e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM memImport ORDER BY id"),
+                  QStringList({"501|3,50", "5|3,50"}));
+    }
+    holding.commit();
+}
