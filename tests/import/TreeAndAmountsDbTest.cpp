@@ -1191,3 +1191,51 @@ TEST_F(TreeAndAmountsTest, UpdateOutsideAJobLocksNeitherThePlansNorTheTree)
     }
     holding.commit();
 }
+
+// A stop at any moment of the postings' walk of a job that reads the tree
+// ahead ends the job with nothing written; the next run is whole.
+TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAJobThatReadsTheTreeAheadWritesNothing)
+{
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT CONCAT(seq % 50, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 3), '1234', 'N', 'MD' "
+         "FROM seq_1_to_6000");
+    for (const char *ucet : {"500", "501", "502"})
+        account("1234", ucet, "  Účet");
+    buildInJob();
+    const QString all = "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                        "FROM memImport), (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                        "FROM Grant_devize_2))";
+    const QStringList before = rows(all);
+    struct Stopping : ImportProgress {
+        std::atomic<bool> stop = false;
+        bool stopRequested() override { return stop; }
+    };
+    for (const qint64 moment : {0, 1024, 3072, 5120}) {
+        SCOPED_TRACE(moment);
+        Stopping stopping;
+        setPostingsReadHook([&](qint64 walked) {
+            if (walked == moment)
+                stopping.stop = true;
+        });
+        EXPECT_THROW(runImportJob(conn_, ImportGuard::Tree,
+                                  [&] {
+                                      updateImportedAmounts(conn_, stopping);
+                                      BuildGrantTree(conn_, stopping);
+                                      return true;
+                                  }),
+                     ImportCancelled);
+        setPostingsReadHook({});
+        EXPECT_EQ(rows(all), before);
+    }
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        BuildGrantTree(conn_, bars_);
+        return true;
+    });
+    // The server's sums of each account's postings.
+    const QStringList sums = rows("SELECT CONCAT_WS('|', Ucet, REPLACE(REPLACE(FORMAT(SUM(CAST(REPLACE(Castka, ',', '.') "
+                                  "AS DECIMAL(12,2))), 2), ',', ' '), '.', ',')) FROM ImportUctyCastky GROUP BY Ucet "
+                                  "ORDER BY Ucet");
+    ASSERT_EQ(sums.size(), 3);
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2 ORDER BY Ucet"), sums);
+}
