@@ -2,6 +2,7 @@
 // and the deletion of one side's postings of a period, against the server.
 #include "ImportFixture.h"
 
+#include "import/AccountListImport.h"
 #include "import/ImportGuard.h"
 #include "import/PostingsStore.h"
 #include "platform/db/WritesByKey.h"
@@ -1238,4 +1239,28 @@ TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAJobThatReadsTheTreeAheadWritesNot
                                   "ORDER BY Ucet");
     ASSERT_EQ(sums.size(), 3);
     EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2 ORDER BY Ucet"), sums);
+}
+
+// A list imported in the job after the update empties the tree that the
+// update read ahead: the build of the same job writes the new list's tree.
+TEST_F(TreeAndAmountsTest, ListImportedAfterTheUpdateInOneJobGivesTheTreeOfTheNewList)
+{
+    account("1234", "501", "  Tři");
+    account("1234", "502", "  Dva");
+    posting("1234", "501", "2,50", "MD");
+    buildInJob();
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('50', 'Spotřeba')"); // the accounts a list keeps
+    const QString file = bytesFile(tv::cp1250::encode(QStringLiteral("Účet\tNázev účtu\tGRANT\r\n"
+                                                                 "501\tTři\t1234\r\n"
+                                                                 "503\tNový\t1234\r\n")));
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        importAccountList(conn_, file, bars_, dir_.path());
+        BuildGrantTree(conn_, bars_);
+        return true;
+    });
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, TRIM(Nazev)) FROM memImport ORDER BY Ucet"),
+              QStringList({"1234|501|Tři", "1234|503|Nový"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Nazev) FROM Grant_devize_2 ORDER BY Ucet"),
+              QStringList({"1234|501|Tři", "1234|503|Nový"}));
 }
