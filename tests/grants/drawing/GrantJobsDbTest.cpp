@@ -821,7 +821,7 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
     const QString before = cell(state);
     ASSERT_EQ(before.section(u';', 3), "1 950,00");
 
-    enum End { Stop, WaitRunsOut, ReaderLost };
+    enum End { Stop, WaitRunsOut, ReaderLost, JobsConnectionLost };
     const struct {
         const char *name;
         const char *held; // another PC's locking read, none: nothing held
@@ -833,6 +833,8 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
         {"the wait for the level-1 row runs out", "SELECT id FROM GrantTabl_Main FOR UPDATE", WaitRunsOut},
         {"the wait for the last level runs out", "SELECT id FROM Grant_devize_2 FOR UPDATE", WaitRunsOut},
         {"the reader is lost while the plan is held", "SELECT id FROM GrantyPlan FOR UPDATE", ReaderLost},
+        {"the job's connection is lost while it waits for the plan", "SELECT id FROM GrantyPlan FOR UPDATE",
+         JobsConnectionLost},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -852,13 +854,17 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
             EXPECT_TRUE(seenWaiting(cs_)) << "the read ahead never waited";
             if (k.end == Stop)
                 progress.stop = true;
-            if (k.end == ReaderLost) {
+            if (k.end == ReaderLost || k.end == JobsConnectionLost) {
                 Connection killer(cs_);
-                const qint64 reader = killer.scalar("SELECT ID FROM information_schema.PROCESSLIST "
-                                                    "WHERE INFO LIKE '%`MD/DAL` FROM `ImportUctyCastky`%'")
-                                          .toLongLong();
-                ASSERT_GT(reader, 0);
-                killer.execute("KILL CONNECTION ?", {reader});
+                // The reader: the one read-only snapshot; the job's connection: the one waiting for a lock.
+                const qint64 id = killer.scalar(k.end == ReaderLost
+                                                    ? "SELECT trx_mysql_thread_id FROM information_schema.INNODB_TRX "
+                                                      "WHERE trx_is_read_only = 1"
+                                                    : "SELECT trx_mysql_thread_id FROM information_schema.INNODB_TRX "
+                                                      "WHERE trx_state = 'LOCK WAIT'")
+                                      .toLongLong();
+                ASSERT_GT(id, 0);
+                killer.execute("KILL CONNECTION ?", {id});
             }
         });
         QString error;
@@ -885,9 +891,10 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
         EXPECT_EQ(stopped, k.end == Stop);
         if (k.end == WaitRunsOut)
             EXPECT_EQ(error, tv::db::rowsInUseMessage());
+        if (k.end == JobsConnectionLost)
+            EXPECT_EQ(error, tv::db::connectionLostMessage());
         if (k.end == ReaderLost)
-            EXPECT_TRUE(error == tv::db::connectionLostMessage() || error == tv::db::rowsInUseMessage())
-                << error.toStdString();
+            EXPECT_EQ(error, tv::db::connectionLostMessage());
         EXPECT_EQ(cell(state), before);
     }
 
