@@ -168,9 +168,14 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
         // their amounts: what is kept is the list, not the postings.
         QList<AccountListRow> rows = lockedAccountList(conn);
         // The plans and the tree, for the build that follows, are locked and
-        // read while the postings are read on a connection of their own.
+        // read while the postings are read on a connection of their own;
+        // only in a job that holds the guard, the one a build can follow in
+        // (else they would be locked for nothing).
         TreeAhead tree;
-        const AccountListSums sums = sumsOfList(conn, rows, progress, [&] { tree = lockTreeAhead(conn); });
+        std::function<void()> readAhead;
+        if (GuardHeld::job(conn, ImportGuard::Tree) != 0)
+            readAhead = [&] { tree = lockTreeAhead(conn); };
+        const AccountListSums sums = sumsOfList(conn, rows, progress, readAhead);
         if (sums.count != 0) {
             const qsizetype listRows = rows.size();
             const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);

@@ -2,6 +2,7 @@
 // and the deletion of one side's postings of a period, against the server.
 #include "ImportFixture.h"
 
+#include "import/AccountListImport.h"
 #include "import/ImportGuard.h"
 #include "import/PostingsStore.h"
 #include "platform/db/WritesByKey.h"
@@ -920,4 +921,346 @@ TEST_F(TreeAndAmountsTest, LargeUpdateSumsAsTheServerAndAStopOrALostReaderWrites
     const QStringList byRoad = rows("SELECT * FROM memImport ORDER BY id");
     UpdateImportAmounts(c, bars_);
     EXPECT_EQ(rows("SELECT * FROM memImport ORDER BY id"), byRoad);
+}
+
+namespace {
+
+// Every cell of the list and the tree, NULL told from empty and each text
+// as its bytes, in key order; `keys` adds the keys.
+QString byteCells(const QStringList &columns)
+{
+    QStringList cells;
+    for (const QString &c : columns)
+        cells << QStringLiteral("IFNULL(HEX(`%1`), 'NULL')").arg(c);
+    return QStringLiteral("CONCAT_WS('|', ") + cells.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+// The update and the build in one job (the tree read while the postings
+// stream, or after them where the job wrote first) leave the list and the
+// tree as an update job and a build job after it do, byte for byte, and
+// keep the same stored rows, on a list and a tree full of awkward rows.
+TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobEqualTwoJobsWhateverTheRows)
+{
+    const QString longName = QString(300, u'ř');
+    const QByteArray longUtf8 = ("  " + longName).toUtf8();
+    const QByteArray longOther = ("  " + longName.left(299) + u'Ř').toUtf8();
+    // The list: two equal rows, NULL in each column, names past the short
+    // read, names that differ in case, trailing blanks or bytes alone, a
+    // 4-byte letter; a class (6) the list lacks.
+    account("1234", "5", "  Náklady", "0,00");
+    account("1234", "501", "  Tři", "0,00");
+    account("1234", "501", "  Tři", "0,00");
+    account("1234", "502", "  Účet a");
+    account("1234", "503", "  ÚČET A");
+    account("1234", "504", "  Pád ");
+    account("1234", "505", "  Pád");
+    account("1234", "506", "  Café");
+    account("1234", "507", "  Cafe\xCC\x81");
+    account("1234", "5011", "  Smích \xF0\x9F\x98\x80");
+    account("1234", "5012", longUtf8.constData());
+    account("1234", "5013", longOther.constData());
+    account("77", "50", "  Padesát", "1,00");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES (NULL, '51', '  Bez grantu', '1,00'), "
+         "('1234', NULL, '  Bez účtu', '1,00'), ('1234', '52', NULL, '1,00'), ('1234', '53', '  Bez částky', NULL)");
+    for (const char *ucet : {"501", "502", "503", "504", "505", "506", "507", "5011", "5012", "5013", "52", "53"})
+        posting("1234", ucet, "10,00", "MD");
+    posting("1234", "6011", "4,00", "DAL", "Výnosy");
+    posting("77", "501", "2,50", "MD");
+    // The tree before: rows that stay, rows with wrong amounts or names,
+    // strays, NULL in each column, a row twice.
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import) VALUES "
+         "('1234', '5', 'Náklady', '0,00', '0,00'), ('1234', '9', 'Stray', '1', '1'), (NULL, '5', 'Náklady', '0', '0')");
+    exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', 'Tři', '20,00'), "
+         "('1234', '501', 'Tři', '20,00'), ('1234', '501', 'Tři', '20,00'), ('1234', '502', 'ÚČET A', '10,00'), "
+         "('1234', '504', 'Pád ', '10,00'), ('1234', '999', 'Stray', '1'), ('1234', NULL, 'x', '1'), "
+         "('1234', '506', NULL, '10,00'), ('1234', '507', 'Cafe\xCC\x81', NULL)");
+    exec(QStringLiteral("INSERT INTO Grant_devize_3 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '5012', '%1', '10,00'), "
+                        "('1234', '5013', '%1', '10,00'), ('1234', '5011', 'Smích 😀', '0,00')")
+             .arg(longName));
+    const QStringList tables = {"memImport", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3",
+                                "ImportUctyCastky", "GrantySeznam"};
+    for (const QString &t : tables)
+        exec(QStringLiteral("CREATE TABLE before_%1 AS SELECT * FROM %1").arg(t));
+    const auto restore = [&] {
+        for (const QString &t : tables) {
+            exec(QStringLiteral("DELETE FROM %1").arg(t));
+            exec(QStringLiteral("INSERT INTO %1 SELECT * FROM before_%1").arg(t));
+        }
+    };
+    const QString oldKeys = QStringLiteral(" WHERE id IN (SELECT id FROM before_%1) ORDER BY id");
+    const auto state = [&] {
+        QList<QStringList> s;
+        s << rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka"}) + " FROM memImport ORDER BY id");
+        s << rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka", "Castka_import", "Castka_zustatek",
+                                         "Procent"})
+                  + " FROM GrantTabl_Main ORDER BY id");
+        for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+            s << rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka"}) + " FROM " + t + " ORDER BY id");
+        for (const char *t : {"GrantTabl_Main", "Grant_devize_2", "Grant_devize_3"})
+            s << rows(QStringLiteral("SELECT id FROM %1").arg(t) + oldKeys.arg(t)); // the rows that stayed
+        return s;
+    };
+    // The last posting, stored by the job itself on the postings' road.
+    const auto lastPosting = [&](tv::db::Connection &c) {
+        c.execute("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                  "VALUES ('2023-02-01', '0,50', '5', '1234', 'Název', 'MD')");
+    };
+
+    lastPosting(conn_);
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        return true;
+    });
+    EXPECT_EQ(buildInJob(), 19);
+    const QList<QStringList> twoJobs = state();
+    // Every tree row a list row gives (grant, account and trimmed name the
+    // same bytes, NULL written as empty).
+    for (const char *t : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 d WHERE NOT EXISTS (SELECT 1 FROM memImport m WHERE "
+                                      "BINARY IFNULL(m.`Grant`, '') = BINARY d.`Grant` AND BINARY IFNULL(m.Ucet, '') = "
+                                      "BINARY d.Ucet AND BINARY TRIM(IFNULL(m.Nazev, '')) = BINARY d.Nazev)")
+                          .arg(t)),
+                  QStringList{"0"});
+    }
+    EXPECT_EQ(rows("SELECT Ucet, HEX(Nazev), Castka FROM Grant_devize_2 WHERE Ucet IN ('501', '502', '503', '504', "
+                   "'505', '506', '507') ORDER BY Ucet, id"),
+              QStringList({"501|" + QString::fromLatin1(QByteArray("Tři").toHex().toUpper()) + "|40,00",
+                           "501|" + QString::fromLatin1(QByteArray("Tři").toHex().toUpper()) + "|40,00",
+                           "502|" + QString::fromLatin1(QByteArray("Účet a").toHex().toUpper()) + "|10,00",
+                           "503|" + QString::fromLatin1(QByteArray("ÚČET A").toHex().toUpper()) + "|10,00",
+                           "504|" + QString::fromLatin1(QByteArray("Pád").toHex().toUpper()) + "|10,00",
+                           "505|" + QString::fromLatin1(QByteArray("Pád").toHex().toUpper()) + "|10,00",
+                           "506|" + QString::fromLatin1(QByteArray("Café").toHex().toUpper()) + "|10,00",
+                           "507|" + QString::fromLatin1(QByteArray("Cafe\xCC\x81").toHex().toUpper()) + "|10,00"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, CHAR_LENGTH(Nazev), Castka) FROM Grant_devize_3 ORDER BY Ucet"),
+              QStringList({"|8|116,50", "5011|7|10,00", "5012|300|10,00", "5013|300|10,00"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Nazev, Castka_import) FROM GrantTabl_Main ORDER BY `Grant`, Ucet"),
+              QStringList({"1234|5|Náklady|120,50", "1234|6|* Výnosy|-4,00", "77|5|* Název|2,50"}));
+
+    const struct {
+        const char *name;
+        bool jobWritesFirst; // the postings' road: the tree read after the postings
+    } roads[] = {{"the tree read while the postings stream", false}, {"the job wrote first", true}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        restore();
+        if (!road.jobWritesFirst)
+            lastPosting(conn_);
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            if (road.jobWritesFirst)
+                lastPosting(conn_);
+            updateImportedAmounts(conn_, bars_);
+            EXPECT_EQ(BuildGrantTree(conn_, bars_).rows, 19);
+            return true;
+        });
+        EXPECT_EQ(state(), twoJobs);
+    }
+}
+
+// The locked list gives every row's texts as stored, each column on its
+// own: NULL apart from empty, the same bytes in another column, a text
+// repeated, one of many thousands of distinct texts, names past the short
+// read among them.
+TEST_F(TreeAndAmountsTest, LockedListKeepsEachRowsTextsWhateverTheOtherRowsHold)
+{
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES "
+         "(NULL, '', NULL, NULL), ('', NULL, '', ''), ('5', '5', '5', '5'), ('5', '5', '5', '5'), "
+         "('Ab', 'ab', 'AB ', '1,00'), ('ab', 'Ab', 'ab', '1,00'), ('\xF0\x9F\x98\x80', '\xF0\x9F\x98\x80', "
+         "'\xF0\x9F\x98\x80', NULL)");
+    // 6,000 distinct names and accounts, each twice; grants of 7 texts.
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
+         "SELECT seq % 7, CONCAT('5', seq % 6000), IF(seq % 6000 = 4999, REPEAT('ř', 300), "
+         "CONCAT('  Účet ', seq % 6000)), '0,00' FROM seq_1_to_12000");
+    const QString null = QStringLiteral("<NULL>");
+    const QStringList expected =
+        rows(QStringLiteral("SELECT CONCAT_WS('|', id, IFNULL(`Grant`, '%1'), IFNULL(Ucet, '%1'), IFNULL(Nazev, '%1'), "
+                            "IFNULL(Castka, '%1')) FROM memImport ORDER BY id")
+                 .arg(null));
+    ASSERT_EQ(expected.size(), 12007);
+    tv::db::Transaction tx(conn_);
+    QStringList got;
+    const auto orNull = [&](const QString &s) { return s.isNull() ? null : s; };
+    for (const AccountListRow &r : lockAccountList(conn_))
+        got << QString::number(r.id) + u'|' + orNull(r.grant) + u'|' + orNull(r.ucet) + u'|' + orNull(r.nazev) + u'|'
+                   + r.castka.value_or(null);
+    EXPECT_EQ(got, expected);
+}
+
+// The empty ends of the update and the build in one job: what the build
+// says and what stays equal two jobs' (the tree before: a stray row and a
+// row the list gives).
+TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobOnAnEmptyListOrNoPostings)
+{
+    const struct {
+        const char *name;
+        bool list, postings;
+        bool emptyList, emptyPostings;
+        QStringList level2; // after
+    } cases[] = {
+        {"no list, no postings", false, false, true, false, {"1234|501|Tři|1,00", "1234|999|Stray|1"}},
+        // The update adds the postings' class to the list.
+        {"postings but no list", false, true, false, false, {}},
+        {"a list but no postings", true, false, false, true, {"1234|501|Tři|7,00"}},
+        {"a list and postings", true, true, false, false, {"1234|501|Tři|2,50"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        QList<QList<QStringList>> states;
+        for (const bool oneJob : {false, true}) {
+            for (const char *t : {"memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_2"})
+                exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+            exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', 'Tři', '1,00'), "
+                 "('1234', '999', 'Stray', '1')");
+            if (k.list)
+                account("1234", "501", "  Tři", "7,00");
+            if (k.postings)
+                posting("1234", "501", "2,50", "MD");
+            TreeBuildResult built;
+            const auto update = [&] { updateImportedAmounts(conn_, bars_); };
+            const auto build = [&] { built = BuildGrantTree(conn_, bars_); };
+            if (oneJob) {
+                runImportJob(conn_, ImportGuard::Tree, [&] {
+                    update();
+                    build();
+                    return true;
+                });
+            } else {
+                runImportJob(conn_, ImportGuard::Tree, [&] {
+                    update();
+                    return true;
+                });
+                runImportJob(conn_, ImportGuard::Tree, [&] {
+                    build();
+                    return true;
+                });
+            }
+            EXPECT_EQ(built.emptyList, k.emptyList);
+            EXPECT_EQ(built.emptyPostings, k.emptyPostings);
+            EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Nazev, Castka) FROM Grant_devize_2 ORDER BY id"),
+                      k.level2);
+            states << QList<QStringList>{
+                rows("SELECT " + byteCells({"id", "Grant", "Ucet", "Nazev", "Castka"}) + " FROM memImport ORDER BY id"),
+                rows("SELECT " + byteCells({"Grant", "Ucet", "Nazev", "Castka_import"})
+                     + " FROM GrantTabl_Main ORDER BY id")};
+        }
+        EXPECT_EQ(states[1][1], states[0][1]);
+        EXPECT_EQ(states[1][0].size(), states[0][0].size());
+    }
+}
+
+// An update that no build of its job can follow (outside an import job that
+// holds the guard) locks neither the plans nor the tree: another PC that
+// holds them does not hold it up.
+TEST_F(TreeAndAmountsTest, UpdateOutsideAJobLocksNeitherThePlansNorTheTree)
+{
+    account("1234", "501", "  Tři");
+    posting("1234", "501", "2,50", "MD");
+    buildInJob();
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
+    posting("1234", "501", "1,00", "MD");
+    tv::db::Connection other(cs_);
+    tv::db::Transaction holding(other);
+    other.openRecordset("SELECT id FROM GrantyPlan FOR UPDATE");
+    other.openRecordset("SELECT id FROM Grant_devize_2 FOR UPDATE");
+    tv::db::Connection c(cs_);
+    c.execute("SET SESSION innodb_lock_wait_timeout = 1"); // a wait in the caller's transaction fails at once
+    const struct {
+        const char *name;
+        bool inTransaction; // the caller's own, at READ COMMITTED
+    } roads[] = {{"a job of its own", false}, {"in the caller's transaction", true}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        QString error;
+        try {
+            if (road.inTransaction) {
+                const tv::db::ReadCommitted level(c);
+                tv::db::Transaction t(c);
+                updateImportedAmounts(c, bars_);
+                t.commit();
+            } else {
+                updateImportedAmounts(c, bars_);
+            }
+        } catch (const tv::db::DbError &e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM memImport ORDER BY id"),
+                  QStringList({"501|3,50", "5|3,50"}));
+    }
+    holding.commit();
+}
+
+// A stop at any moment of the postings' walk of a job that reads the tree
+// ahead ends the job with nothing written; the next run is whole.
+TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAJobThatReadsTheTreeAheadWritesNothing)
+{
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT CONCAT(seq % 50, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 3), '1234', 'N', 'MD' "
+         "FROM seq_1_to_6000");
+    for (const char *ucet : {"500", "501", "502"})
+        account("1234", ucet, "  Účet");
+    buildInJob();
+    const QString all = "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                        "FROM memImport), (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                        "FROM Grant_devize_2))";
+    const QStringList before = rows(all);
+    struct Stopping : ImportProgress {
+        std::atomic<bool> stop = false;
+        bool stopRequested() override { return stop; }
+    };
+    for (const qint64 moment : {0, 1024, 3072, 5120}) {
+        SCOPED_TRACE(moment);
+        Stopping stopping;
+        setPostingsReadHook([&](qint64 walked) {
+            if (walked == moment)
+                stopping.stop = true;
+        });
+        EXPECT_THROW(runImportJob(conn_, ImportGuard::Tree,
+                                  [&] {
+                                      updateImportedAmounts(conn_, stopping);
+                                      BuildGrantTree(conn_, stopping);
+                                      return true;
+                                  }),
+                     ImportCancelled);
+        setPostingsReadHook({});
+        EXPECT_EQ(rows(all), before);
+    }
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        BuildGrantTree(conn_, bars_);
+        return true;
+    });
+    // The server's sums of each account's postings.
+    const QStringList sums = rows("SELECT CONCAT_WS('|', Ucet, REPLACE(REPLACE(FORMAT(SUM(CAST(REPLACE(Castka, ',', '.') "
+                                  "AS DECIMAL(12,2))), 2), ',', ' '), '.', ',')) FROM ImportUctyCastky GROUP BY Ucet "
+                                  "ORDER BY Ucet");
+    ASSERT_EQ(sums.size(), 3);
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2 ORDER BY Ucet"), sums);
+}
+
+// A list imported in the job after the update empties the tree that the
+// update read ahead: the build of the same job writes the new list's tree.
+TEST_F(TreeAndAmountsTest, ListImportedAfterTheUpdateInOneJobGivesTheTreeOfTheNewList)
+{
+    account("1234", "501", "  Tři");
+    account("1234", "502", "  Dva");
+    posting("1234", "501", "2,50", "MD");
+    buildInJob();
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('50', 'Spotřeba')"); // the accounts a list keeps
+    const QString file = bytesFile(tv::cp1250::encode(QStringLiteral("Účet\tNázev účtu\tGRANT\r\n"
+                                                                 "501\tTři\t1234\r\n"
+                                                                 "503\tNový\t1234\r\n")));
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        importAccountList(conn_, file, bars_, dir_.path());
+        BuildGrantTree(conn_, bars_);
+        return true;
+    });
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, TRIM(Nazev)) FROM memImport ORDER BY Ucet"),
+              QStringList({"1234|501|Tři", "1234|503|Nový"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Nazev) FROM Grant_devize_2 ORDER BY Ucet"),
+              QStringList({"1234|501|Tři", "1234|503|Nový"}));
 }

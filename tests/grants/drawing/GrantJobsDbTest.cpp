@@ -796,3 +796,184 @@ TEST_F(GrantJobsTest, TwoTreeBuildsAtOnceAddEachClassRowOnce)
               "5|100,00,6|-40,00");
     EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 940,00");
 }
+
+// The amount update locks the plans and reads the tree for its job's build
+// on a thread of its own while the postings are read. Where another PC
+// holds a plan or a tree row meanwhile, a stop during the walk, a wait that
+// runs out or a lost reader ends the job with nothing written and every
+// thread joined; the next run gives the whole figures.
+TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsIt)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "VALUES ('50,00', '501', '12', 'Materiál', 'MD')");
+    {
+        Connection c(cs_);
+        treeRoad(c);
+    }
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "VALUES ('100,00', '501', '12', 'Materiál', 'MD')");
+    const QString state = "SELECT CONCAT_WS(';', (SELECT GROUP_CONCAT(CONCAT_WS('|', id, Ucet, Castka) ORDER BY id) "
+                          "FROM memImport), (SELECT GROUP_CONCAT(CONCAT_WS('|', id, Ucet, Castka_import) ORDER BY id) "
+                          "FROM GrantTabl_Main), (SELECT GROUP_CONCAT(CONCAT_WS('|', id, Ucet, Castka) ORDER BY id) "
+                          "FROM Grant_devize_2), (SELECT Castka3 FROM GrantyPlan))";
+    const QString before = cell(state);
+    ASSERT_EQ(before.section(u';', 3), "1 950,00");
+
+    enum End { Stop, WaitRunsOut, ReaderLost, JobsConnectionLost };
+    const struct {
+        const char *name;
+        const char *held; // another PC's locking read, none: nothing held
+        End end;
+    } cases[] = {
+        {"a stop while the plan is held", "SELECT id FROM GrantyPlan WHERE _grant = '12' FOR UPDATE", Stop},
+        {"a stop while a tree row is held", "SELECT id FROM Grant_devize_2 FOR UPDATE", Stop},
+        {"the wait for the plan runs out", "SELECT id FROM GrantyPlan FOR UPDATE", WaitRunsOut},
+        {"the wait for the level-1 row runs out", "SELECT id FROM GrantTabl_Main FOR UPDATE", WaitRunsOut},
+        {"the wait for the last level runs out", "SELECT id FROM Grant_devize_2 FOR UPDATE", WaitRunsOut},
+        {"the reader is lost while the plan is held", "SELECT id FROM GrantyPlan FOR UPDATE", ReaderLost},
+        {"the job's connection is lost while it waits for the plan", "SELECT id FROM GrantyPlan FOR UPDATE",
+         JobsConnectionLost},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        Connection holder(cs_);
+        std::optional<tv::db::Transaction> holding;
+        holding.emplace(holder);
+        holder.openRecordset(QString::fromLatin1(k.held));
+        struct Stopping : tv::import::ImportProgress {
+            std::atomic<bool> stop = false;
+            bool stopRequested() override { return stop; }
+        } progress;
+        std::atomic<bool> hooked = false;
+        tv::import::setPostingsReadHook([&](qint64 rows) {
+            if (rows != 0 || hooked.exchange(true))
+                return;
+            // The read ahead waits for the other PC's row before the walk goes on.
+            EXPECT_TRUE(seenWaiting(cs_)) << "the read ahead never waited";
+            if (k.end == Stop)
+                progress.stop = true;
+            if (k.end == ReaderLost || k.end == JobsConnectionLost) {
+                Connection killer(cs_);
+                // The reader: the one read-only snapshot; the job's connection: the one waiting for a lock.
+                const qint64 id = killer.scalar(k.end == ReaderLost
+                                                    ? "SELECT trx_mysql_thread_id FROM information_schema.INNODB_TRX "
+                                                      "WHERE trx_is_read_only = 1"
+                                                    : "SELECT trx_mysql_thread_id FROM information_schema.INNODB_TRX "
+                                                      "WHERE trx_state = 'LOCK WAIT'")
+                                      .toLongLong();
+                ASSERT_GT(id, 0);
+                killer.execute("KILL CONNECTION ?", {id});
+            }
+        });
+        QString error;
+        bool stopped = false;
+        try {
+            Connection c(cs_);
+            tv::import::runImportJob(
+                c, tv::import::ImportGuard::Tree,
+                [&] {
+                    tv::import::updateImportedAmounts(c, progress);
+                    tv::import::BuildGrantTree(c, progress);
+                    tv::import::SetCastka3FromTree(c);
+                    return true;
+                },
+                {.attempts = 1, .lockWait = std::chrono::seconds(1)});
+        } catch (const tv::import::ImportCancelled &) {
+            stopped = true;
+        } catch (const tv::db::DbError &e) {
+            error = e.text();
+        }
+        tv::import::setPostingsReadHook({});
+        holding->commit();
+        EXPECT_TRUE(hooked);
+        EXPECT_EQ(stopped, k.end == Stop);
+        if (k.end == WaitRunsOut)
+            EXPECT_EQ(error, tv::db::rowsInUseMessage());
+        if (k.end == JobsConnectionLost)
+            EXPECT_EQ(error, tv::db::connectionLostMessage());
+        if (k.end == ReaderLost)
+            EXPECT_EQ(error, tv::db::connectionLostMessage());
+        EXPECT_EQ(cell(state), before);
+    }
+
+    Connection c(cs_);
+    treeRoad(c);
+    EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka) ORDER BY Ucet) FROM memImport"),
+              "5|150,00,501|150,00");
+    EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka_import)) FROM GrantTabl_Main"), "5|150,00");
+    EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka)) FROM Grant_devize_2"), "501|150,00");
+    EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 850,00");
+}
+
+// Another PC holds a tree row that the read ahead waits for, then asks for
+// the account list the job holds: the server ends one of the two, and the
+// figures are one state's (the job runs again where it was the one ended).
+TEST_F(GrantJobsTest, DeadlockBetweenTheReadAheadAndAnotherPcLeavesOneStatesFigures)
+{
+    const struct {
+        const char *name;
+        int rowsWrittenBefore; // the more the other PC wrote, the likelier the job is the one ended
+    } cases[] = {{"the other PC has written little", 0}, {"the other PC has written much", 5000}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char *t : {"GrantyPlan", "memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_2",
+                              "SkupUctu"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
+        exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
+        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "VALUES ('50,00', '501', '12', 'Materiál', 'MD')");
+        {
+            Connection c(cs_);
+            treeRoad(c);
+        }
+        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "VALUES ('100,00', '501', '12', 'Materiál', 'MD')");
+
+        Connection other(cs_);
+        std::optional<tv::db::Transaction> holding;
+        {
+            const tv::db::ReadCommitted level(other);
+            holding.emplace(other);
+            other.execute("INSERT INTO SkupUctu (Ucet, Nazev) SELECT CONCAT('9', seq), 'x' FROM seq_1_to_"
+                          + QString::number(std::max(k.rowsWrittenBefore, 1)));
+            other.openRecordset("SELECT id FROM Grant_devize_2 FOR UPDATE");
+        }
+        std::thread asking;
+        QString otherError;
+        tv::import::setPostingsReadHook([&](qint64 rows) {
+            if (rows != 0 || asking.joinable())
+                return;
+            EXPECT_TRUE(seenWaiting(cs_)) << "the read ahead never waited";
+            asking = std::thread([&] {
+                try {
+                    other.execute("UPDATE memImport SET Nazev = 'Služby'");
+                    holding->commit();
+                } catch (const tv::db::DbError &e) {
+                    otherError = e.text();
+                }
+                holding.reset();
+            });
+        });
+        QString error;
+        try {
+            Connection c(cs_);
+            treeRoad(c);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        tv::import::setPostingsReadHook({});
+        if (asking.joinable())
+            asking.join();
+        EXPECT_EQ(error, QString());
+        const QString name = cell("SELECT Nazev FROM memImport WHERE Ucet = '501'");
+        EXPECT_EQ(name, otherError.isEmpty() ? "Služby" : "Materiál") << otherError.toStdString();
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Castka) ORDER BY Ucet) FROM memImport"),
+                  "5|150,00,501|150,00");
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT_WS('|', Ucet, Nazev, Castka)) FROM Grant_devize_2"),
+                  "501|" + name + "|150,00");
+        EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 850,00");
+    }
+}
