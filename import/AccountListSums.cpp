@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 
 namespace tv::import {
 
@@ -428,43 +427,6 @@ private:
     std::vector<Batch> filling_; // per worker
 };
 
-// Work run on a thread of its own from now on; finish() waits for it and
-// throws what it threw. Dropped unfinished (the caller throws), it is waited
-// for and what it threw is dropped.
-class WorkBeside {
-public:
-    explicit WorkBeside(const std::function<void()> &work)
-    {
-        if (work)
-            thread_ = std::thread([this, work] {
-                try {
-                    work();
-                } catch (...) {
-                    failure_ = std::current_exception();
-                }
-            });
-    }
-    ~WorkBeside()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    WorkBeside(const WorkBeside &) = delete;
-    WorkBeside &operator=(const WorkBeside &) = delete;
-
-    void finish()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        if (failure_)
-            std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
-
-private:
-    std::thread thread_;
-    std::exception_ptr failure_;
-};
-
 } // namespace
 
 std::optional<core::Castka> AccountListSums::classSum(const QString &grant, const QString &cls) const
@@ -478,19 +440,14 @@ std::optional<core::Castka> AccountListSums::classSum(const QString &grant, cons
     return *sum;
 }
 
-AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
-                                  const std::function<void()> &meanwhile)
+AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress)
 {
     AccountListSums out;
     db::Snapshot snapshot(conn);
-    WorkBeside beside(snapshot.readsElsewhere() ? meanwhile : std::function<void()>());
     Summer summer(rows, out);
     out.count = walkPostings(snapshot, progress, [&](const PostingCells &p, qint64 id) {
         summer.add(p.grant, p.ucet, p.castka, p.side, id);
     });
-    beside.finish();
-    if (!snapshot.readsElsewhere() && meanwhile)
-        meanwhile();
     if (out.count == 0)
         return out;
     summer.finish();

@@ -14,7 +14,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,12 +48,7 @@ struct AccountListKey {
 };
 
 // Reads every posting once, from one committed state (db::Snapshot), bar 1
-// walking them from 0 and ending at 0. `meanwhile`, work of the caller on
-// `conn`, runs on a thread of its own while the postings are read where the
-// snapshot reads on a connection of its own (else after the read, here); it
-// has ended when this returns or throws, and what it threw is thrown here.
-// Throws DbError and ImportCancelled.
-AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
-                                  const std::function<void()> &meanwhile = {});
+// walking them from 0 and ending at 0. Throws DbError and ImportCancelled.
+AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress);
 
 } // namespace tv::import

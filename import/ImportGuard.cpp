@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,8 +20,6 @@ struct Held {
     quint64 job;
 };
 thread_local std::vector<Held> held;
-std::mutex forgettersMutex;
-std::vector<void (*)()> forgetters;
 std::atomic<quint64> lastJob{0};
 
 QString ruleOf(ImportGuard guard)
@@ -106,14 +103,7 @@ GuardHeld::GuardHeld(const db::Connection &conn, ImportGuard guard)
 GuardHeld::~GuardHeld()
 {
     held.pop_back();
-    forgetKeptAccountList(); // what the job kept ends with it
-    std::vector<void (*)()> forget;
-    {
-        std::lock_guard lock(forgettersMutex);
-        forget = forgetters;
-    }
-    for (void (*f)() : forget)
-        f();
+    forgetKeptAccountList(); // a list kept by the job ends with it
 }
 
 bool GuardHeld::holds(const db::Connection &conn, ImportGuard guard)
@@ -133,13 +123,6 @@ void GuardHeld::renew(const db::Connection &conn, ImportGuard guard)
     for (Held &h : held)
         if (h.conn == &conn && h.guard == guard)
             h.job = ++lastJob;
-}
-
-void GuardHeld::forgetAtJobEnd(void (*forget)())
-{
-    std::lock_guard lock(forgettersMutex);
-    if (std::find(forgetters.cbegin(), forgetters.cend(), forget) == forgetters.cend())
-        forgetters.push_back(forget);
 }
 
 } // namespace tv::import

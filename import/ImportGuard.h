@@ -59,9 +59,6 @@ public:
     // Gives the job holding the guard on `conn` a new number: what a step
     // kept under the old one (tree/AccountListRows.h) is not handed on.
     static void renew(const db::Connection &conn, ImportGuard guard);
-    // `forget` is called on the job's thread whenever a job ends: it drops
-    // what a step kept for the job's later steps (registered once or more).
-    static void forgetAtJobEnd(void (*forget)());
 };
 
 // Runs `work` as an import job on `conn` (no transaction open): at READ

@@ -7,7 +7,6 @@
 #include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/tree/AccountListRows.h"
-#include "import/tree/TreeBuild.h"
 #include "platform/db/WritesByKey.h"
 
 #include <QSet>
@@ -112,14 +111,13 @@ QList<AccountListRow> lockedAccountList(db::Connection &conn)
 }
 
 // The postings summed into `rows` (the list read locked, after the guard).
-AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress,
-                           const std::function<void()> &meanwhile = {})
+AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress)
 {
     QList<AccountListKey> keys;
     keys.reserve(rows.size());
     for (const AccountListRow &r : rows)
         keys.append({r.grant, r.ucet});
-    return sumPostingsByList(conn, keys, progress, meanwhile);
+    return sumPostingsByList(conn, keys, progress);
 }
 
 // The amounts of `rows` (the list as read) and of `classRows` after them.
@@ -167,24 +165,15 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
         // its rows and into the class rows they call for, which are added with
         // their amounts: what is kept is the list, not the postings.
         QList<AccountListRow> rows = lockedAccountList(conn);
-        // The plans and the tree, for the build that follows, are locked and
-        // read while the postings are read on a connection of their own;
-        // only in a job that holds the guard, the one a build can follow in
-        // (else they would be locked for nothing).
-        TreeAhead tree;
-        std::function<void()> readAhead;
-        if (GuardHeld::job(conn, ImportGuard::Tree) != 0)
-            readAhead = [&] { tree = lockTreeAhead(conn); };
-        const AccountListSums sums = sumsOfList(conn, rows, progress, readAhead);
+        const AccountListSums sums = sumsOfList(conn, rows, progress);
         if (sums.count != 0) {
             const qsizetype listRows = rows.size();
             const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
             rows += classRows;
             setAmounts(conn, rows, sumOfRow(sums, listRows, classRows), progress);
         }
-        // For the tree build of the same job, which then need not read them again.
+        // For the tree build of the same job, which then need not read it again.
         keepAccountList(conn, std::move(rows));
-        keepTreeAhead(conn, std::move(tree));
     });
 }
 

@@ -13,13 +13,10 @@
 #include "platform/db/WritesByKey.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace tv::import {
 
@@ -69,57 +66,57 @@ public:
     // A list row the build gives this table (held by the caller until store()).
     void add(const AccountListRow &row) { wanted_.append(&row); }
 
-    // Reads the stored rows locked (once). They are kept as the bytes read
-    // until store() matches them: a build may read them while the postings
-    // are summed, and then they take little room.
-    void readStored(db::Connection &conn)
+    // Reads the stored rows locked and writes the differences.
+    void store(db::Connection &conn)
     {
-        if (read_)
-            return;
-        read_ = true;
-        QList<qint64> longNames; // read by key after the others
+        struct Stored {
+            qint64 id;
+            QList<std::optional<QString>> amounts;
+        };
+        QHash<QString, QList<Stored>> stored; // by rowKey, in key order
+        QList<qint64> gone;
+        struct LongName {
+            QString grant, ucet;
+            Stored row;
+        };
+        QList<LongName> longNames; // read by key after the others
         const int amountsAt = 5;
         readLockedByKey(conn, name_,
                         QStringLiteral("`id`, `Grant`, `Ucet`, ") + shortTextColumns(QStringLiteral("Nazev"))
                             + QStringLiteral(", `") + amountColumns_.join(QStringLiteral("`, `")) + u'`',
                         [&](const db::RowStream &rs) {
                             const qint64 id = keyFromDigits(rs.bytes(0));
+                            const std::optional<QString> name = shortText(rs, 3);
                             if (rs.isNull(1) || rs.isNull(2) || rs.isNull(4)) { // the name's length: NULL for NULL
-                                gone_.append(id); // a build writes no NULL
+                                gone.append(id); // a build writes no NULL
                                 return;
                             }
-                            const bool longName = !shortText(rs, 3);
-                            readRows_.push_back({id, qint32(cells_.size()), longName});
-                            if (longName)
-                                longNames.append(id);
-                            for (int c : {1, 2, 3})
-                                if (c != 3 || !longName)
-                                    appendCell(rs, c);
+                            Stored row{id, {}};
                             for (int c = 0; c < amountColumns_.size(); ++c)
-                                appendCell(rs, amountsAt + c);
+                                row.amounts.append(rs.isNull(amountsAt + c)
+                                                       ? std::nullopt
+                                                       : std::optional<QString>(rs.text(amountsAt + c)));
+                            if (name)
+                                stored[rowKey(rs.text(1), rs.text(2), *name)].append(std::move(row));
+                            else
+                                longNames.append({rs.text(1), rs.text(2), std::move(row)});
                         });
-        longNames_ = textsByKey(conn, name_, QStringLiteral("Nazev"), longNames);
-    }
-
-    // Writes the differences from the stored rows (read first where they were not).
-    void store(db::Connection &conn)
-    {
-        readStored(conn);
-        QHash<QString, QList<Stored>> stored; // by rowKey, in key order
-        for (const ReadRow &r : readRows_) {
-            qsizetype at = r.at;
-            const QString grant = *takeCell(at);
-            const QString ucet = *takeCell(at);
-            const QString nazev = r.longName ? longNames_.value(r.id) : *takeCell(at);
-            Stored row{r.id, {}};
-            for (int c = 0; c < amountColumns_.size(); ++c)
-                row.amounts.append(takeCell(at));
-            stored[rowKey(grant, ucet, nazev)].append(std::move(row));
+        if (!longNames.isEmpty()) {
+            QList<qint64> ids;
+            for (const LongName &l : std::as_const(longNames))
+                ids.append(l.row.id);
+            const QHash<qint64, QString> names = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
+            QSet<QString> joined;
+            for (LongName &l : longNames) {
+                const QString key = rowKey(l.grant, l.ucet, names.value(l.row.id));
+                stored[key].append(std::move(l.row));
+                joined.insert(key);
+            }
+            for (const QString &key : std::as_const(joined)) {
+                QList<Stored> &same = stored[key];
+                std::sort(same.begin(), same.end(), [](const Stored &a, const Stored &b) { return a.id < b.id; });
+            }
         }
-        readRows_ = {};
-        cells_ = {};
-        longNames_ = {};
-        QList<qint64> gone = std::exchange(gone_, {});
 
         // Few statements of many rows: each a round trip (the packet limit
         // and the markers' limit may send fewer).
@@ -167,39 +164,6 @@ public:
     }
 
 private:
-    struct Stored {
-        qint64 id;
-        QList<std::optional<QString>> amounts;
-    };
-    // A stored row as read: its cells from `at` in cells_ (grant, account,
-    // the name unless it is long, the amounts).
-    struct ReadRow {
-        qint64 id;
-        qint32 at;
-        bool longName;
-    };
-
-    // A cell's bytes after their length (-1 for NULL).
-    void appendCell(const db::RowStream &rs, int col)
-    {
-        const qint32 n = rs.isNull(col) ? -1 : qint32(rs.bytes(col).size());
-        cells_.append(reinterpret_cast<const char *>(&n), sizeof n);
-        if (n > 0)
-            cells_.append(rs.bytes(col));
-    }
-    // The cell at `at` as RowStream::text gives it (nullopt for NULL); `at` moves past it.
-    std::optional<QString> takeCell(qsizetype &at) const
-    {
-        qint32 n = 0;
-        std::memcpy(&n, cells_.constData() + at, sizeof n);
-        at += qsizetype(sizeof n);
-        if (n < 0)
-            return std::nullopt;
-        const QString text = QString::fromUtf8(cells_.constData() + at, n);
-        at += n;
-        return text;
-    }
-
     // The three texts as one key that no other three texts give.
     static QString rowKey(const QString &grant, const QString &ucet, const QString &nazev)
     {
@@ -226,11 +190,6 @@ private:
     QStringList amountColumns_;
     Amounts amounts_;
     QList<const AccountListRow *> wanted_;
-    bool read_ = false;
-    std::vector<ReadRow> readRows_; // in key order
-    QByteArray cells_;
-    QHash<qint64, QString> longNames_; // by key
-    QList<qint64> gone_;               // stored rows no build keeps
 };
 
 // A level's amounts: level 1 takes its amount as the imported one, deeper
@@ -243,8 +202,6 @@ QStringList theAmount(const QString &amount)
 {
     return {amount};
 }
-
-} // namespace
 
 // The four level tables of one build: level 1 in GrantTabl_Main, deeper
 // levels in Grant_devize_1 to 3.
@@ -268,30 +225,6 @@ struct TreeTables {
     }
 };
 
-namespace {
-
-// The tree locked ahead by a step of the running import job, kept for its build.
-struct KeptTree {
-    const db::Connection *conn = nullptr;
-    quint64 job = 0;
-    std::unique_ptr<TreeTables> tables;
-};
-thread_local std::optional<KeptTree> keptTree;
-
-// The kept tree of this job on `conn`, if any (given once).
-std::unique_ptr<TreeTables> takeKeptTree(db::Connection &conn)
-{
-    std::optional<KeptTree> mine = std::exchange(keptTree, std::nullopt);
-    if (mine && mine->conn == &conn && mine->job != 0 && mine->job == GuardHeld::job(conn, ImportGuard::Tree)
-        && conn.inTransaction())
-        return std::move(mine->tables);
-    return nullptr;
-}
-
-} // namespace
-
-namespace {
-
 TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 {
     TreeBuildResult result;
@@ -306,19 +239,16 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
     }
     result.emptyPostings =
         !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
-    std::unique_ptr<TreeTables> tables = takeKeptTree(conn);
-    if (!tables) {
-        // The plans before the tree: the lock order of core/PlanLocks.h.
-        core::lockPlans(conn);
-        tables = std::make_unique<TreeTables>();
-    }
+    // The plans before the tree: the lock order of core/PlanLocks.h.
+    core::lockPlans(conn);
+    TreeTables tables;
     ProgressWalk walk(progress, 1, list.size(), 1);
     for (const AccountListRow &r : list) {
-        tables->ofLevel(treeLevel(r.ucet)).add(r);
+        tables.ofLevel(treeLevel(r.ucet)).add(r);
         ++result.rows;
         walk.step();
     }
-    for (LevelTable *t : {&tables->main, &tables->level2, &tables->level3, &tables->level4})
+    for (LevelTable *t : {&tables.main, &tables.level2, &tables.level3, &tables.level4})
         t->store(conn);
     TruncateTable(conn, QStringLiteral("GrantySeznam"));
     walk.finish();
@@ -331,33 +261,6 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
 {
     return joinOrRunImportJob(conn, ImportGuard::Tree, [&] { return buildTree(conn, progress); });
-}
-
-TreeAhead::TreeAhead() = default;
-TreeAhead::TreeAhead(TreeAhead &&) noexcept = default;
-TreeAhead &TreeAhead::operator=(TreeAhead &&) noexcept = default;
-TreeAhead::~TreeAhead() = default;
-
-TreeAhead lockTreeAhead(db::Connection &conn)
-{
-    TreeAhead ahead;
-    ahead.tables_ = std::make_unique<TreeTables>();
-    core::lockPlans(conn);
-    for (LevelTable *t : {&ahead.tables_->main, &ahead.tables_->level2, &ahead.tables_->level3,
-                          &ahead.tables_->level4})
-        t->readStored(conn);
-    return ahead;
-}
-
-void keepTreeAhead(const db::Connection &conn, TreeAhead tree)
-{
-    const quint64 job = GuardHeld::job(conn, ImportGuard::Tree);
-    if (job == 0 || !conn.inTransaction() || !tree.tables_) {
-        keptTree.reset();
-        return;
-    }
-    GuardHeld::forgetAtJobEnd([] { keptTree.reset(); });
-    keptTree = KeptTree{&conn, job, std::move(tree.tables_)};
 }
 
 } // namespace tv::import

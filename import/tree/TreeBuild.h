@@ -8,8 +8,6 @@
 
 #include <QString>
 
-#include <memory>
-
 namespace tv::import {
 
 // The level of an account: the length of its first ","-item, trimmed.
@@ -42,31 +40,5 @@ QString emptyPostingsMessage();
 // progress rule (start 1). Throws ImportCancelled or DbError; the
 // transaction keeps it whole.
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress);
-
-struct TreeTables;
-
-// The plans and the tree's stored rows, locked and read ahead of a build by
-// an earlier step of the same import job (the lock order of
-// core/PlanLocks.h: the plans, then the level tables in their order).
-class TreeAhead {
-public:
-    TreeAhead();
-    TreeAhead(TreeAhead &&) noexcept;
-    TreeAhead &operator=(TreeAhead &&) noexcept;
-    ~TreeAhead();
-
-private:
-    friend TreeAhead lockTreeAhead(db::Connection &conn);
-    friend void keepTreeAhead(const db::Connection &conn, TreeAhead tree);
-    std::unique_ptr<TreeTables> tables_;
-};
-// Locks and reads them on `conn`, inside the job's transaction after the
-// account list is locked. Touches nothing else: it may run on a thread of
-// its own while the job's thread reads elsewhere.
-TreeAhead lockTreeAhead(db::Connection &conn);
-// Keeps them for the next BuildGrantTree of the running job on `conn`
-// (GuardHeld, this thread), which then writes without reading them again.
-// Dropped when the job ends or another is kept.
-void keepTreeAhead(const db::Connection &conn, TreeAhead tree);
 
 } // namespace tv::import

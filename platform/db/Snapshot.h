@@ -61,9 +61,6 @@ public:
     // row held); otherwise the driver holds a whole result, and a large read
     // is best split by key.
     bool streams() const { return bool(m_reader); }
-    // True when the reads run on a connection of the snapshot's own: the
-    // caller's connection is free for other work meanwhile (on one thread).
-    bool readsElsewhere() const { return m_reader || m_began; }
 
     // The first column of the first row (a null QVariant when there is none).
     QVariant scalar(const QString &sql, const Params &params = {});

@@ -584,10 +584,10 @@ TEST_F(TreeAndAmountsTest, TreeOfALaterJobReadsTheListAnotherPcWroteAfterTheUpda
               QStringList{"1234|50|Jiný název|7,00"});
 }
 
-// The update locks and reads the plans and the tree for its job's build
-// while the postings stream: a build of a later job reads them again, and
-// one that cannot lock them ends the job with nothing written.
-TEST_F(TreeAndAmountsTest, TreeReadAheadServesItsOwnJobAlone)
+// A build brings the tree to the list whatever another PC added to it after
+// the last job; a job whose build cannot lock the plans ends with nothing
+// written.
+TEST_F(TreeAndAmountsTest, TreeBuildTakesTheTreeAsItStandsAndWritesNothingWithoutThePlans)
 {
     account("1234", "50", "  Padesát", "0,00");
     posting("1234", "501", "3,00", "MD");
@@ -937,8 +937,8 @@ QString byteCells(const QStringList &columns)
 
 } // namespace
 
-// The update and the build in one job (the tree read while the postings
-// stream, or after them where the job wrote first) leave the list and the
+// The update and the build in one job (with the postings streamed, or read
+// in the job's own transaction where it wrote first) leave the list and the
 // tree as an update job and a build job after it do, byte for byte, and
 // keep the same stored rows, on a list and a tree full of awkward rows.
 TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobEqualTwoJobsWhateverTheRows)
@@ -1193,9 +1193,9 @@ TEST_F(TreeAndAmountsTest, UpdateOutsideAJobLocksNeitherThePlansNorTheTree)
     holding.commit();
 }
 
-// A stop at any moment of the postings' walk of a job that reads the tree
-// ahead ends the job with nothing written; the next run is whole.
-TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAJobThatReadsTheTreeAheadWritesNothing)
+// A stop at any moment of the postings' walk of a job that builds the tree
+// after the update ends the job with nothing written; the next run is whole.
+TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAnUpdateAndBuildJobWritesNothing)
 {
     exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
          "SELECT CONCAT(seq % 50, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 3), '1234', 'N', 'MD' "
@@ -1241,8 +1241,8 @@ TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAJobThatReadsTheTreeAheadWritesNot
     EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2 ORDER BY Ucet"), sums);
 }
 
-// A list imported in the job after the update empties the tree that the
-// update read ahead: the build of the same job writes the new list's tree.
+// A list imported in the job after the update empties the tree: the build
+// of the same job writes the new list's tree.
 TEST_F(TreeAndAmountsTest, ListImportedAfterTheUpdateInOneJobGivesTheTreeOfTheNewList)
 {
     account("1234", "501", "  Tři");

@@ -797,12 +797,12 @@ TEST_F(GrantJobsTest, TwoTreeBuildsAtOnceAddEachClassRowOnce)
     EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 940,00");
 }
 
-// The amount update locks the plans and reads the tree for its job's build
-// on a thread of its own while the postings are read. Where another PC
-// holds a plan or a tree row meanwhile, a stop during the walk, a wait that
-// runs out or a lost reader ends the job with nothing written and every
-// thread joined; the next run gives the whole figures.
-TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsIt)
+// The amount update and the tree build in one job, while another PC holds a
+// plan or a tree row: a stop during the walk, a wait for the row that runs
+// out, a lost reader or the job's connection lost while it waits ends the
+// job with nothing written and every thread joined; the next run gives the
+// whole figures.
+TEST_F(GrantJobsTest, JobThatMeetsAnotherPcsRowEndsWholeWhateverEndsIt)
 {
     exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
     exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
@@ -847,30 +847,31 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
             bool stopRequested() override { return stop; }
         } progress;
         std::atomic<bool> hooked = false;
+        Connection c(cs_);
+        const qint64 jobsConnection = c.scalar("SELECT CONNECTION_ID()").toLongLong();
+        std::thread killing; // the job's connection, once it waits for the row
         tv::import::setPostingsReadHook([&](qint64 rows) {
             if (rows != 0 || hooked.exchange(true))
                 return;
-            // The read ahead waits for the other PC's row before the walk goes on.
-            EXPECT_TRUE(seenWaiting(cs_)) << "the read ahead never waited";
             if (k.end == Stop)
                 progress.stop = true;
-            if (k.end == ReaderLost || k.end == JobsConnectionLost) {
+            if (k.end == ReaderLost) { // the one read-only snapshot
                 Connection killer(cs_);
-                // The reader: the one read-only snapshot; the job's connection: the one waiting for a lock.
-                const qint64 id = killer.scalar(k.end == ReaderLost
-                                                    ? "SELECT trx_mysql_thread_id FROM information_schema.INNODB_TRX "
-                                                      "WHERE trx_is_read_only = 1"
-                                                    : "SELECT trx_mysql_thread_id FROM information_schema.INNODB_TRX "
-                                                      "WHERE trx_state = 'LOCK WAIT'")
+                const qint64 id = killer.scalar("SELECT trx_mysql_thread_id FROM information_schema.INNODB_TRX "
+                                                "WHERE trx_is_read_only = 1")
                                       .toLongLong();
                 ASSERT_GT(id, 0);
                 killer.execute("KILL CONNECTION ?", {id});
             }
+            if (k.end == JobsConnectionLost)
+                killing = std::thread([&] {
+                    EXPECT_TRUE(seenWaiting(cs_)) << "the job never waited";
+                    Connection(cs_).execute("KILL CONNECTION ?", {jobsConnection});
+                });
         });
         QString error;
         bool stopped = false;
         try {
-            Connection c(cs_);
             tv::import::runImportJob(
                 c, tv::import::ImportGuard::Tree,
                 [&] {
@@ -879,12 +880,14 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
                     tv::import::SetCastka3FromTree(c);
                     return true;
                 },
-                {.attempts = 1, .lockWait = std::chrono::seconds(1)});
+                {.attempts = 1, .lockWait = std::chrono::seconds(k.end == JobsConnectionLost ? 20 : 1)});
         } catch (const tv::import::ImportCancelled &) {
             stopped = true;
         } catch (const tv::db::DbError &e) {
             error = e.text();
         }
+        if (killing.joinable())
+            killing.join();
         tv::import::setPostingsReadHook({});
         holding->commit();
         EXPECT_TRUE(hooked);
@@ -907,10 +910,10 @@ TEST_F(GrantJobsTest, ReadAheadThatWaitsForAnotherPcEndsTheJobWholeWhateverEndsI
     EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 850,00");
 }
 
-// Another PC holds a tree row that the read ahead waits for, then asks for
+// Another PC holds a tree row that the job's build will need, then asks for
 // the account list the job holds: the server ends one of the two, and the
 // figures are one state's (the job runs again where it was the one ended).
-TEST_F(GrantJobsTest, DeadlockBetweenTheReadAheadAndAnotherPcLeavesOneStatesFigures)
+TEST_F(GrantJobsTest, DeadlockBetweenTheTreeBuildAndAnotherPcLeavesOneStatesFigures)
 {
     const struct {
         const char *name;
@@ -946,7 +949,6 @@ TEST_F(GrantJobsTest, DeadlockBetweenTheReadAheadAndAnotherPcLeavesOneStatesFigu
         tv::import::setPostingsReadHook([&](qint64 rows) {
             if (rows != 0 || asking.joinable())
                 return;
-            EXPECT_TRUE(seenWaiting(cs_)) << "the read ahead never waited";
             asking = std::thread([&] {
                 try {
                     other.execute("UPDATE memImport SET Nazev = 'Služby'");
