@@ -1089,6 +1089,82 @@ TEST_F(TreeAndAmountsTest, LockedListKeepsEachRowsTextsWhateverTheOtherRowsHold)
     EXPECT_EQ(got, expected);
 }
 
+// Rows that hold the same texts hold them each on its own: a change to one
+// row's grant, account or name leaves every other row's as stored.
+TEST_F(TreeAndAmountsTest, AChangeToOneRowsTextLeavesTheOtherRowsAlone)
+{
+    for (int i = 0; i < 3; ++i)
+        account("1234", "501", "  Tři", "1,00");
+    tv::db::Transaction tx(conn_);
+    QList<AccountListRow> list = lockAccountList(conn_);
+    ASSERT_EQ(list.size(), 3);
+    list[0].grant[0] = u'9';
+    list[0].ucet.append(u'1');
+    list[1].nazev.replace(u'T', u'X');
+    list[1].grant.data()[3] = u'5';
+    list[1].ucet.chop(1);
+    const auto texts = [](const AccountListRow &r) { return QStringList{r.grant, r.ucet, r.nazev}; };
+    EXPECT_EQ(texts(list[0]), QStringList({"9234", "5011", "  Tři"}));
+    EXPECT_EQ(texts(list[1]), QStringList({"1235", "50", "  Xři"}));
+    EXPECT_EQ(texts(list[2]), QStringList({"1234", "501", "  Tři"}));
+}
+
+// Every form of a list row's amount, on the first level and a deeper one:
+// empty, blanks, NULL and 0 give 0,00, any other text stays as it is; the
+// stored rows of the same grant, account and trimmed name keep their keys
+// and take the amounts, and of equal rows the list's order meets the keys'.
+TEST_F(TreeAndAmountsTest, EveryFormOfAnAmountOnEachLevelAndTheRowsThatStay)
+{
+    const struct {
+        QVariant castka;
+        QString tree;
+    } forms[] = {{QVariant(), "0,00"},         {QString(""), "0,00"},       {QString("   "), "0,00"},
+                 {QString("\t"), "0,00"},      {QString("0"), "0,00"},      {QString(" 0 "), "0,00"},
+                 {QString("0,00"), "0,00"},    {QString("00"), "00"},       {QString("0.00"), "0.00"},
+                 {QString(" 7,50 "), " 7,50 "}, {QString("-3,00"), "-3,00"}};
+    const auto name = [](qsizetype i) { return QStringLiteral("Účet %1").arg(i); };
+    QStringList main, level2;
+    for (qsizetype i = 0; i < std::ssize(forms); ++i) {
+        // The tree before: the row with its amounts right (even) or stale.
+        const bool right = i % 2 == 0;
+        const QString tree = forms[i].tree;
+        conn_.execute("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, "
+                      "Procent) VALUES ('1234', '5', ?, ?, ?, ?, ?)",
+                      {name(i), right ? QVariant("0,00") : QVariant(), right ? tree : QString("9,99"),
+                       right ? "0,00" : " 0,00", right ? "" : "1"});
+        conn_.execute("INSERT INTO Grant_devize_1 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '50', ?, ?)",
+                      {name(i), right ? QVariant(tree) : QVariant()});
+        main << rows("SELECT MAX(id) FROM GrantTabl_Main").value(0) + "|1234|5|" + name(i) + "|0,00|" + tree + "|0,00|";
+        level2 << rows("SELECT MAX(id) FROM Grant_devize_1").value(0) + "|1234|50|" + name(i) + u'|' + tree;
+    }
+    // Two equal rows, stored with each other's amounts.
+    exec("INSERT INTO Grant_devize_1 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '50', 'Dvojí', '2,00'), "
+         "('1234', '50', 'Dvojí', '1,00')");
+    const QStringList twice = rows("SELECT id FROM Grant_devize_1 WHERE Nazev = 'Dvojí' ORDER BY id");
+    level2 << twice.value(0) + "|1234|50|Dvojí|1,00" << twice.value(1) + "|1234|50|Dvojí|2,00";
+
+    for (const char *ucet : {"5", "50"})
+        for (qsizetype i = 0; i < std::ssize(forms); ++i)
+            conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', ?, ?, ?)",
+                          {QString(ucet), QStringLiteral(" \t") + name(i) + QStringLiteral("  "), forms[i].castka});
+    account("1234", "50", "Dvojí ", "1,00");
+    account("1234", "50", " Dvojí", "2,00");
+    posting("1234", "50", "1,00", "MD");
+
+    const auto tree = [&] {
+        return QList<QStringList>{
+            rows("SELECT CONCAT_WS('|', id, `Grant`, Ucet, Nazev, IFNULL(Castka, 'NULL'), IFNULL(Castka_import, 'NULL'), "
+                 "IFNULL(Castka_zustatek, 'NULL'), IFNULL(Procent, 'NULL')) FROM GrantTabl_Main ORDER BY id"),
+            rows("SELECT CONCAT_WS('|', id, `Grant`, Ucet, Nazev, IFNULL(Castka, 'NULL')) FROM Grant_devize_1 "
+                 "ORDER BY id")};
+    };
+    EXPECT_EQ(buildInJob(), 2 * qint64(std::size(forms)) + 2);
+    const QList<QStringList> first = tree();
+    EXPECT_EQ(first, (QList<QStringList>{main, level2}));
+    buildInJob();
+    EXPECT_EQ(tree(), first);
+}
+
 // The empty ends of the update and the build in one job: what the build
 // says and what stays equal two jobs' (the tree before: a stray row and a
 // row the list gives).
