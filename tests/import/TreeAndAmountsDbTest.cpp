@@ -50,6 +50,23 @@ protected:
         });
         return rows;
     }
+    // The amount update in an import job of its own.
+    void updateInJob()
+    {
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            updateImportedAmounts(conn_, bars_);
+            return true;
+        });
+    }
+    // `sql` written by another PC's import job.
+    void otherPcsJob(const QString &sql)
+    {
+        tv::db::Connection other(cs_);
+        runImportJob(other, ImportGuard::Tree, [&] {
+            other.execute(sql);
+            return true;
+        });
+    }
 
     struct Bars : ImportProgress {
         QList<float> bar1;
@@ -568,17 +585,8 @@ TEST_F(TreeAndAmountsTest, TreeOfALaterJobReadsTheListAnotherPcWroteAfterTheUpda
     account("1234", "5", "  Náklady", "0,00");
     account("1234", "50", "  Padesát", "0,00");
     posting("1234", "501", "3,00", "MD");
-    runImportJob(conn_, ImportGuard::Tree, [&] {
-        updateImportedAmounts(conn_, bars_);
-        return true;
-    });
-    {
-        tv::db::Connection other(cs_);
-        runImportJob(other, ImportGuard::Tree, [&] {
-            other.execute("UPDATE memImport SET Nazev = '  Jiný název', Castka = '7,00' WHERE Ucet = '50'");
-            return true;
-        });
-    }
+    updateInJob();
+    otherPcsJob("UPDATE memImport SET Nazev = '  Jiný název', Castka = '7,00' WHERE Ucet = '50'");
     BuildGrantTree(conn_, bars_);
     EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM Grant_devize_1 ORDER BY id"),
               QStringList{"1234|50|Jiný název|7,00"});
@@ -592,17 +600,8 @@ TEST_F(TreeAndAmountsTest, TreeBuildTakesTheTreeAsItStandsAndWritesNothingWithou
     account("1234", "50", "  Padesát", "0,00");
     posting("1234", "501", "3,00", "MD");
     buildInJob();
-    runImportJob(conn_, ImportGuard::Tree, [&] {
-        updateImportedAmounts(conn_, bars_);
-        return true;
-    });
-    {
-        tv::db::Connection other(cs_);
-        runImportJob(other, ImportGuard::Tree, [&] {
-            other.execute("INSERT INTO Grant_devize_1 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '50', 'Padesát', '3,00')");
-            return true;
-        });
-    }
+    updateInJob();
+    otherPcsJob("INSERT INTO Grant_devize_1 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '50', 'Padesát', '3,00')");
     buildInJob();
     EXPECT_EQ(rows("SELECT `Grant`, Ucet, Nazev, Castka FROM Grant_devize_1 ORDER BY id"),
               QStringList{"1234|50|Padesát|3,00"});
@@ -1009,10 +1008,7 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildInOneJobEqualTwoJobsWhateverTheRows)
     };
 
     lastPosting(conn_);
-    runImportJob(conn_, ImportGuard::Tree, [&] {
-        updateImportedAmounts(conn_, bars_);
-        return true;
-    });
+    updateInJob();
     EXPECT_EQ(buildInJob(), 19);
     const QList<QStringList> twoJobs = state();
     // Every tree row a list row gives (grant, account and trimmed name the

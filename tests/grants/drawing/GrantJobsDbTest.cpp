@@ -797,6 +797,24 @@ TEST_F(GrantJobsTest, TwoTreeBuildsAtOnceAddEachClassRowOnce)
     EXPECT_EQ(cell("SELECT Castka3 FROM GrantyPlan"), "1 940,00");
 }
 
+namespace {
+
+// Grant 12 (plan 2 000,00, account 501) with its tree built from a posting
+// of 50,00, then a posting of 100,00 that no job has taken yet.
+void grant12BuiltThenPosted(const QString &cs)
+{
+    Connection c(cs);
+    c.execute("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
+    c.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+              "VALUES ('50,00', '501', '12', 'Materiál', 'MD')");
+    treeRoad(c);
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+              "VALUES ('100,00', '501', '12', 'Materiál', 'MD')");
+}
+
+} // namespace
+
 // The amount update and the tree build in one job, while another PC holds a
 // plan or a tree row: a stop during the walk, a wait for the row that runs
 // out, a lost reader or the job's connection lost while it waits ends the
@@ -804,16 +822,7 @@ TEST_F(GrantJobsTest, TwoTreeBuildsAtOnceAddEachClassRowOnce)
 // whole figures.
 TEST_F(GrantJobsTest, JobThatMeetsAnotherPcsRowEndsWholeWhateverEndsIt)
 {
-    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
-    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
-    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-         "VALUES ('50,00', '501', '12', 'Materiál', 'MD')");
-    {
-        Connection c(cs_);
-        treeRoad(c);
-    }
-    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-         "VALUES ('100,00', '501', '12', 'Materiál', 'MD')");
+    grant12BuiltThenPosted(cs_);
     const QString state = "SELECT CONCAT_WS(';', (SELECT GROUP_CONCAT(CONCAT_WS('|', id, Ucet, Castka) ORDER BY id) "
                           "FROM memImport), (SELECT GROUP_CONCAT(CONCAT_WS('|', id, Ucet, Castka_import) ORDER BY id) "
                           "FROM GrantTabl_Main), (SELECT GROUP_CONCAT(CONCAT_WS('|', id, Ucet, Castka) ORDER BY id) "
@@ -924,16 +933,7 @@ TEST_F(GrantJobsTest, DeadlockBetweenTheTreeBuildAndAnotherPcLeavesOneStatesFigu
         for (const char *t : {"GrantyPlan", "memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_2",
                               "SkupUctu"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('12', '2 000,00', '2 000,00')");
-        exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('12', '501', 'Materiál', '0,00')");
-        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-             "VALUES ('50,00', '501', '12', 'Materiál', 'MD')");
-        {
-            Connection c(cs_);
-            treeRoad(c);
-        }
-        exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-             "VALUES ('100,00', '501', '12', 'Materiál', 'MD')");
+        grant12BuiltThenPosted(cs_);
 
         Connection other(cs_);
         std::optional<tv::db::Transaction> holding;
