@@ -106,10 +106,13 @@ void FieldValidation::removeValidator(QWidget *field) { checks_.remove(field); }
 
 void FieldValidation::setCausesValidation(QWidget *widget, bool causes)
 {
-    if (causes)
+    if (causes) {
         noValidation_.remove(widget);
-    else
+    } else {
+        if (!noValidation_.contains(widget))
+            connect(widget, &QObject::destroyed, this, [this, widget] { noValidation_.remove(widget); });
         noValidation_.insert(widget);
+    }
 }
 
 void FieldValidation::setClosesWindow(QWidget *button)

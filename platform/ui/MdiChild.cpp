@@ -103,6 +103,13 @@ public:
 
     void remember(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout)
     {
+        // A closed frame's size goes with it: a frame made later at the same
+        // address must not inherit it.
+        if (!wanted_.contains(frame))
+            connect(frame, &QObject::destroyed, this, [this, frame] {
+                wanted_.remove(frame);
+                relayouts_.remove(frame);
+            });
         const QSize before = wanted_.value(frame);
         wanted_.insert(frame, before.isValid() ? before.expandedTo(wanted) : wanted);
         if (relayout)

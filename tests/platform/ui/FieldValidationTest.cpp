@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
+
 using namespace tv::ui;
 using tv::test::userClick;
 
@@ -89,6 +92,23 @@ TEST(FieldValidation, NoCheckInsideTheFieldOrForButtonsThatDoNotValidate)
     userClick(f.cancel);
     EXPECT_EQ(f.checks, 0);
     EXPECT_EQ(f.cancels, 1);
+}
+
+// A button that did not validate and is gone takes that with it: a button
+// made later at the same address (made sure of here) validates.
+TEST(FieldValidation, AGoneButtonsExceptionGoesWithIt)
+{
+    Form f;
+    alignas(QPushButton) std::byte place[sizeof(QPushButton)];
+    auto *gone = new (place) QPushButton(QStringLiteral("Zavřít"), &f.window);
+    f.validation->setCausesValidation(gone, false);
+    gone->~QPushButton();
+    auto *made = new (place) QPushButton(QStringLiteral("Uložit"), &f.window);
+    made->show();
+    userClick(made);
+    EXPECT_EQ(f.checks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), f.field);
+    made->~QPushButton();
 }
 
 TEST(FieldValidation, ValidateCurrentRunsTheFocusedFieldsCheck)

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
+
 using namespace tv::ui;
 
 namespace {
@@ -130,6 +133,44 @@ TEST(MdiChild, ShowInFrontRestoresAndActivates)
     EXPECT_FALSE(one->isMinimized());
     EXPECT_GE(one->x(), 0);
     EXPECT_GE(one->y(), 0);
+}
+
+// A frame that opened smaller than its window asks for grows when the area
+// grows; once gone, its ask goes with it: a frame made later at the same
+// address (the allocator's choice; made sure of here) keeps its own size.
+TEST(MdiChild, AGoneFramesAskGoesWithIt)
+{
+    class Asking : public QWidget {
+    public:
+        explicit Asking(QSize ask) : ask_(ask) {}
+        QSize sizeHint() const override { return ask_; }
+
+    private:
+        QSize ask_;
+    };
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    settle();
+    alignas(QMdiSubWindow) std::byte place[sizeof(QMdiSubWindow)];
+    auto *big = new (place) QMdiSubWindow;
+    big->setWidget(new Asking(QSize(900, 700)));
+    ASSERT_EQ(addMdiChild(&area, big), big);
+    showInFront(big);
+    settle();
+    ASSERT_LT(big->width(), 900);
+    big->~QMdiSubWindow();
+    settle();
+    auto *small = new (place) QMdiSubWindow;
+    small->setWidget(new Asking(QSize(150, 100)));
+    ASSERT_EQ(addMdiChild(&area, small), small);
+    showInFront(small);
+    settle();
+    const QSize before = small->size();
+    area.resize(1200, 900);
+    settle();
+    EXPECT_EQ(small->size(), before);
+    small->~QMdiSubWindow();
 }
 
 TEST(WindowFit, DesignedSizeOrTheScreensRoomWithScrolling)
