@@ -7,10 +7,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace tv::ui {
 
@@ -104,12 +106,15 @@ public:
     void remember(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout)
     {
         // A closed frame's size goes with it: a frame made later at the same
-        // address must not inherit it.
-        if (!wanted_.contains(frame))
+        // address must not inherit it. Watched once, however often it asks.
+        if (!watched_.contains(frame)) {
+            watched_.insert(frame);
             connect(frame, &QObject::destroyed, this, [this, frame] {
+                watched_.remove(frame);
                 wanted_.remove(frame);
                 relayouts_.remove(frame);
             });
+        }
         const QSize before = wanted_.value(frame);
         wanted_.insert(frame, before.isValid() ? before.expandedTo(wanted) : wanted);
         if (relayout)
@@ -138,13 +143,16 @@ private:
         growing_ = true;
         // Only the frames the area still holds: one being destroyed is gone
         // from its list before it is gone.
-        const QList<QMdiSubWindow *> frames = area_->subWindowList();
+        // A relayout may destroy a frame the round has yet to reach.
+        QList<QPointer<QMdiSubWindow>> frames;
+        for (QMdiSubWindow *frame : area_->subWindowList())
+            frames.append(frame);
         const QHash<QMdiSubWindow *, QSize> wanted = wanted_;
         const QHash<QMdiSubWindow *, std::function<void()>> relayouts = relayouts_;
         QHash<QMdiSubWindow *, QSize> still;
         const QSize room = area_->viewport()->size();
-        for (QMdiSubWindow *frame : frames) {
-            if (!wanted.contains(frame))
+        for (QMdiSubWindow *frame : std::as_const(frames)) {
+            if (!frame || !wanted.contains(frame))
                 continue;
             const QSize asked = wanted.value(frame);
             if (!frame->isMaximized() && !frame->isMinimized() && frame->isVisible()) {
@@ -165,10 +173,16 @@ private:
             }
             still.insert(frame, asked);
         }
-        // What the relayouts asked for meanwhile counts too.
-        for (auto it = wanted_.cbegin(); it != wanted_.cend(); ++it)
-            if (still.contains(it.key()))
-                still.insert(it.key(), still.value(it.key()).expandedTo(it.value()));
+        // What the relayouts asked for meanwhile counts too; a frame destroyed
+        // meanwhile has left wanted_ and stays out.
+        for (auto it = still.begin(); it != still.end();) {
+            if (!wanted_.contains(it.key())) {
+                it = still.erase(it);
+                continue;
+            }
+            it.value() = it.value().expandedTo(wanted_.value(it.key()));
+            ++it;
+        }
         wanted_ = still;
         for (auto it = relayouts_.begin(); it != relayouts_.end();)
             it = wanted_.contains(it.key()) ? std::next(it) : relayouts_.erase(it);
@@ -179,6 +193,7 @@ private:
     QMdiArea *area_;
     QHash<QMdiSubWindow *, QSize> wanted_;
     QHash<QMdiSubWindow *, std::function<void()>> relayouts_;
+    QSet<QMdiSubWindow *> watched_; // frames whose destruction drops their entries
     bool growing_ = false;
 };
 

@@ -273,6 +273,9 @@ bool protocolMenuLive()
 void refreshProtocolMenu()
 {
     Installed &ins = installed();
+    // The host's functions reach into its window: nothing to fill once it is gone.
+    if (!ins.window)
+        return;
     const bool live = protocolMenuLive();
     if (QAction *button = ins.host.toolbarAction ? ins.host.toolbarAction(QStringLiteral("PROTOKOL")) : nullptr)
         button->setEnabled(live);

@@ -291,6 +291,30 @@ TEST_F(MainCommandsTest, DownloadPageGoesToTheSystemBrowserOrShowsItsAddress)
     EXPECT_TRUE(ui_.last().prompt.endsWith(page.toString())) << ui_.last().prompt.toStdString();
 }
 
+// The commands keep their main window's functions; once that window is gone
+// (another may come later at its address) they reach into it no more.
+TEST(MainCommands, AGoneMainWindowIsNotReached)
+{
+    int reached = 0;
+    {
+        QMainWindow main;
+        MainWindowHost host;
+        host.window = &main;
+        host.toolbarAction = [&reached](const QString &) {
+            ++reached;
+            return static_cast<QAction *>(nullptr);
+        };
+        host.toolbarMenu = [&reached](const QString &) {
+            ++reached;
+            return static_cast<QMenu *>(nullptr);
+        };
+        installMainCommands(host);
+    }
+    reached = 0;
+    refreshProtocolMenu();
+    EXPECT_EQ(reached, 0);
+}
+
 TEST(TrayPress, MaximisedIgnoredMinimisedRestoredNormalOnTop)
 {
     QWidget w;

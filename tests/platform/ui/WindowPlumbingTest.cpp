@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 using namespace tv::ui;
 
@@ -36,6 +37,14 @@ void settle()
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// An area smaller than the frames in the tests ask for.
+void showSmall(QMdiArea &area)
+{
+    area.resize(400, 300);
+    area.show();
+    settle();
 }
 
 // A window that may refuse to close.
@@ -149,9 +158,7 @@ TEST(MdiChild, AGoneFramesAskGoesWithIt)
         QSize ask_;
     };
     QMdiArea area;
-    area.resize(400, 300);
-    area.show();
-    settle();
+    showSmall(area);
     alignas(QMdiSubWindow) std::byte place[sizeof(QMdiSubWindow)];
     auto *big = new (place) QMdiSubWindow;
     big->setWidget(new Asking(QSize(900, 700)));
@@ -171,6 +178,45 @@ TEST(MdiChild, AGoneFramesAskGoesWithIt)
     settle();
     EXPECT_EQ(small->size(), before);
     small->~QMdiSubWindow();
+}
+
+// A frame destroyed by another window's relayout while the area grows
+// leaves no ask behind for a frame made later at its address.
+TEST(MdiChild, AFrameGoneWhileTheAreaGrowsLeavesNoAsk)
+{
+    QMdiArea area;
+    showSmall(area);
+    alignas(QMdiSubWindow) std::byte place[sizeof(QMdiSubWindow)];
+    auto *gone = new (place) QMdiSubWindow;
+    gone->setWidget(new QWidget);
+    area.addSubWindow(gone);
+    gone->resize(200, 150);
+    gone->show();
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    other->resize(200, 150);
+    other->show();
+    settle();
+    ASSERT_EQ(area.subWindowList().first(), gone); // its round comes first
+    growWithArea(gone, QSize(900, 700), [] {});
+    bool destroyed = false;
+    growWithArea(other, QSize(900, 700), [&] {
+        if (!std::exchange(destroyed, true))
+            gone->~QMdiSubWindow();
+    });
+    area.resize(500, 400);
+    settle();
+    ASSERT_TRUE(destroyed);
+
+    auto *made = new (place) QMdiSubWindow;
+    made->setWidget(new QWidget);
+    area.addSubWindow(made);
+    made->resize(150, 100);
+    made->show();
+    settle();
+    area.resize(1200, 900);
+    settle();
+    EXPECT_EQ(made->size(), QSize(150, 100));
+    made->~QMdiSubWindow();
 }
 
 TEST(WindowFit, DesignedSizeOrTheScreensRoomWithScrolling)
