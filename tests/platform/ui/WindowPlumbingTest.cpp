@@ -47,6 +47,34 @@ void showSmall(QMdiArea &area)
     settle();
 }
 
+// MDI frames made one after another in the same storage, so that each is
+// made at the address of the one before; the one alive is destroyed with
+// this (declared after the area, it goes first).
+class FramesInPlace {
+public:
+    FramesInPlace() = default;
+    FramesInPlace(const FramesInPlace &) = delete;
+    FramesInPlace &operator=(const FramesInPlace &) = delete;
+    ~FramesInPlace() { destroy(); }
+
+    QMdiSubWindow *make(QWidget *content)
+    {
+        destroy();
+        frame_ = new (place_) QMdiSubWindow;
+        frame_->setWidget(content);
+        return frame_;
+    }
+    void destroy()
+    {
+        if (frame_)
+            std::exchange(frame_, nullptr)->~QMdiSubWindow();
+    }
+
+private:
+    alignas(QMdiSubWindow) std::byte place_[sizeof(QMdiSubWindow)];
+    QMdiSubWindow *frame_ = nullptr;
+};
+
 // A window that may refuse to close.
 class Refusing : public QWidget {
 public:
@@ -159,17 +187,16 @@ TEST(MdiChild, AGoneFramesAskGoesWithIt)
     };
     QMdiArea area;
     showSmall(area);
-    alignas(QMdiSubWindow) std::byte place[sizeof(QMdiSubWindow)];
-    auto *big = new (place) QMdiSubWindow;
-    big->setWidget(new Asking(QSize(900, 700)));
+    FramesInPlace frames;
+    QMdiSubWindow *big = frames.make(new Asking(QSize(900, 700)));
     ASSERT_EQ(addMdiChild(&area, big), big);
     showInFront(big);
     settle();
     ASSERT_LT(big->width(), 900);
-    big->~QMdiSubWindow();
+    frames.destroy();
     settle();
-    auto *small = new (place) QMdiSubWindow;
-    small->setWidget(new Asking(QSize(150, 100)));
+    QMdiSubWindow *small = frames.make(new Asking(QSize(150, 100)));
+    ASSERT_EQ(small, big); // the same address
     ASSERT_EQ(addMdiChild(&area, small), small);
     showInFront(small);
     settle();
@@ -177,7 +204,6 @@ TEST(MdiChild, AGoneFramesAskGoesWithIt)
     area.resize(1200, 900);
     settle();
     EXPECT_EQ(small->size(), before);
-    small->~QMdiSubWindow();
 }
 
 // A frame destroyed by another window's relayout while the area grows
@@ -186,9 +212,8 @@ TEST(MdiChild, AFrameGoneWhileTheAreaGrowsLeavesNoAsk)
 {
     QMdiArea area;
     showSmall(area);
-    alignas(QMdiSubWindow) std::byte place[sizeof(QMdiSubWindow)];
-    auto *gone = new (place) QMdiSubWindow;
-    gone->setWidget(new QWidget);
+    FramesInPlace frames;
+    QMdiSubWindow *gone = frames.make(new QWidget);
     area.addSubWindow(gone);
     gone->resize(200, 150);
     gone->show();
@@ -201,14 +226,14 @@ TEST(MdiChild, AFrameGoneWhileTheAreaGrowsLeavesNoAsk)
     bool destroyed = false;
     growWithArea(other, QSize(900, 700), [&] {
         if (!std::exchange(destroyed, true))
-            gone->~QMdiSubWindow();
+            frames.destroy();
     });
     area.resize(500, 400);
     settle();
     ASSERT_TRUE(destroyed);
 
-    auto *made = new (place) QMdiSubWindow;
-    made->setWidget(new QWidget);
+    QMdiSubWindow *made = frames.make(new QWidget);
+    ASSERT_EQ(made, gone); // the same address
     area.addSubWindow(made);
     made->resize(150, 100);
     made->show();
@@ -216,7 +241,6 @@ TEST(MdiChild, AFrameGoneWhileTheAreaGrowsLeavesNoAsk)
     area.resize(1200, 900);
     settle();
     EXPECT_EQ(made->size(), QSize(150, 100));
-    made->~QMdiSubWindow();
 }
 
 TEST(WindowFit, DesignedSizeOrTheScreensRoomWithScrolling)
