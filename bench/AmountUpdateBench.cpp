@@ -4,9 +4,10 @@
 // (BM_AmountUpdate/<accounts>/<postings>), committed, its
 // amounts checked against the server's sums of the same postings and its
 // balances against the tree. Beside the job, round by round, its floor: the
-// server's own client reading the same postings raw plus writing the rows
-// the job wrote in one plain transaction (target: at most 2x), and (raw_)
-// the same with the read raw through Connector/C. Parts of the job alone,
+// server's own client reading the rows the job reads (the list, the
+// postings, the plans and the level tables) raw plus writing the rows the
+// job wrote in one plain transaction (target: at most 2x), and (raw_) the
+// same with the reads raw through Connector/C. Parts of the job alone,
 // each beside its own floor, for the break-down; the whole job also prints
 // where its time goes, stage by stage beside the same stage of its floors.
 // Every job runs beside its floors in the same rounds (bench/BenchFloor.h)
@@ -61,6 +62,17 @@ int postingsOf(const benchmark::State &state)
 
 // The postings as the job reads them.
 const QString kPostingsRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky");
+
+// The other rows the whole job must read before it writes: the account
+// list, and the plans and level tables that the tree build matches it with.
+const QString kListRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, Nazev FROM memImport");
+const QStringList kTreeReads{
+    QStringLiteral("SELECT id, _grant, Castka1, Poskytnute, Castka3 FROM GrantyPlan"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent FROM GrantTabl_Main"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_1"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_2"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_3"),
+};
 
 // The database with `accounts` accounts per grant over `postings` postings
 // (made once per process).
@@ -343,10 +355,11 @@ private:
 };
 
 // The whole job (class rows, amounts, tree, balances) in one transaction,
-// round by round beside its floor: the client reading the postings the job
-// reads (`mariadb --batch --quick`) plus the client writing the rows the job
-// writes, in one plain transaction, and (raw_) the same with the read raw
-// through Connector/C. Target: at most 2x. Each round's job is checked: its
+// round by round beside its floor: the client reading the rows the job
+// reads (`mariadb --batch --quick`: the list, the postings, the plans and
+// the level tables) plus the client writing the rows the job writes, in one
+// plain transaction, and (raw_) the same with the reads raw through
+// Connector/C. Target: at most 2x. Each round's job is checked: its
 // amounts against the server's sums, its balances against the tree, its
 // rows against those of the job's run before the rounds (from which the
 // floors' write is made), and each floor's write against the same rows.
@@ -416,14 +429,22 @@ void BM_AmountUpdate(benchmark::State &state)
             split.add(0, stages);
             return seconds;
         };
+        // `read` reads a statement's rows; the list, the postings and the
+        // tree's rows are read in the stages where the job reads them.
         const auto floorWith = [&](size_t column, auto read) {
             return [&, column, read] {
                 resetForJob(cs);
                 std::vector<double> stages(kStages, 0.0);
                 const double seconds = tv::bench::secondsOf([&] {
-                    stages[Read] = tv::bench::secondsOf(read);
+                    stages[List] = tv::bench::secondsOf([&] { read(kListRead); });
+                    stages[Read] = tv::bench::secondsOf([&] { read(kPostingsRead); });
                     for (const auto &write : floorWrites)
-                        stages[write.first] = tv::bench::secondsOf([&] { client.run(write.second); });
+                        stages[write.first] = tv::bench::secondsOf([&] {
+                            if (write.first == Tree)
+                                for (const QString &sql : kTreeReads)
+                                    read(sql);
+                            client.run(write.second);
+                        });
                 });
                 tv::bench::require(sameRows(writtenRows(cs), written.after),
                                    "the floor's write did not give the job's rows");
@@ -431,8 +452,8 @@ void BM_AmountUpdate(benchmark::State &state)
                 return seconds;
             };
         };
-        const auto clientFloor = floorWith(1, [&] { client.run(kPostingsRead); });
-        const auto rawFloor = floorWith(2, [&] { connector.read(kPostingsRead); });
+        const auto clientFloor = floorWith(1, [&](const QString &sql) { client.run(sql); });
+        const auto rawFloor = floorWith(2, [&](const QString &sql) { connector.read(sql); });
         for (auto _ : state)
             if (!rounds.run(job, clientFloor, rawFloor))
                 break;

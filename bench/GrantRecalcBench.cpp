@@ -3,7 +3,7 @@
 // 100 and 1,000 accounts per grant, every group's drawing and every balance
 // written again in each round, and the streaming read of the postings'
 // columns the recalculation needs. Beside the recalculation, round by round,
-// its floor: the server's own client reading the same postings raw plus the
+// its floor: the server's own client reading the same rows raw plus the
 // server's own UPDATE of the same changed rows (target: at most 1.5x; peak
 // memory at most 30 MB above what the process held before at 25 and 100
 // accounts, 64 MB at 1,000). Beside the stream, a raw read of the very same
@@ -122,10 +122,20 @@ void resetForJob(const QString &cs)
 // the plans locked, the group rows locked and read (the postings read
 // meanwhile on a connection of their own), the balances written, the rest
 // of the postings' read (and the definitions), the group rows written and
-// the commit. The floors' read stands under "postings", their write under
-// "writes".
+// the commit. The floors' reads stand under the stage where the job reads
+// the same rows, their write under "writes".
 enum Stage { Connect, Plans, Groups, Balances, Postings, Writes, kStages };
 const std::vector<std::string> kStageNames{"connect", "plans", "groups", "balances", "postings", "writes"};
+
+// The other rows the recalculation reads, by the stage that reads them:
+// the plans, the group rows, the level-1 drawn amounts and the groups' definitions.
+const std::pair<Stage, QString> kOtherReads[] = {
+    {Plans, QStringLiteral("SELECT `id`, `_grant`, `Castka1`, `Poskytnute`, `Castka3` FROM `GrantyPlan`")},
+    {Groups, QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, `Zustatek`, "
+                       "`Procent` FROM `SkupUctuGrant`")},
+    {Balances, QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`")},
+    {Postings, QStringLiteral("SELECT `Ucet`, `Nazev` FROM `SkupUctu`")},
+};
 
 // The moments the recalculation passes its stages, from the job steps it
 // already reports (nothing is added to its own work).
@@ -156,7 +166,8 @@ private:
 };
 
 // The recalculation of all grants, round by round beside its floor: the
-// client reading the postings the job reads (`mariadb --batch --quick`),
+// client reading the rows the job reads (`mariadb --batch --quick`: the
+// plans, the group rows, the level-1 amounts, the groups and the postings),
 // plus the server's own UPDATE of the rows the job changes to the values it
 // writes (taken into the client's temporary tables from a recalculation
 // before the rounds); beside it (raw_) the same with the read raw through
@@ -210,20 +221,24 @@ void BM_RecalcAllGrants(benchmark::State &state)
             split.add(0, stages);
             return seconds;
         };
+        // `read` reads a statement's rows: the rows the job reads, each in
+        // the stage where the job reads it, then the write.
         const auto floorWith = [&](size_t column, auto read) {
             return [&, column, read] {
                 resetForJob(cs);
                 std::vector<double> stages(kStages, 0.0);
                 const double seconds = tv::bench::secondsOf([&] {
-                    stages[Postings] = tv::bench::secondsOf(read);
+                    for (const auto &[stage, sql] : kOtherReads)
+                        stages[size_t(stage)] += tv::bench::secondsOf([&] { read(sql); });
+                    stages[Postings] += tv::bench::secondsOf([&] { read(kPostingsRead); });
                     stages[Writes] = tv::bench::secondsOf([&] { client.run(write); });
                 });
                 split.add(column, stages);
                 return seconds;
             };
         };
-        const auto clientFloor = floorWith(1, [&] { client.run(kPostingsRead); });
-        const auto rawFloor = floorWith(2, [&] { connector.read(kPostingsRead); });
+        const auto clientFloor = floorWith(1, [&](const QString &sql) { client.run(sql); });
+        const auto rawFloor = floorWith(2, [&](const QString &sql) { connector.read(sql); });
         for (auto _ : state)
             if (!rounds.run(job, clientFloor, rawFloor))
                 break;

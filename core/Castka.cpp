@@ -136,7 +136,23 @@ Castka &Castka::operator-=(Castka o)
 
 QString Castka::text() const
 {
-    return FormatCastka(plainText());
+    // What FormatCastka(plainText()) gives, written straight from the hundredths.
+    const quint64 a = h_ < 0 ? quint64(0) - quint64(h_) : quint64(h_);
+    char buf[32]; // "-92 233 720 368 547 758,08" at most
+    char *const end = buf + sizeof buf;
+    char *p = end;
+    *--p = char('0' + a % 10);
+    *--p = char('0' + a / 10 % 10);
+    *--p = ',';
+    quint64 whole = a / 100;
+    for (int n = 0; n == 0 || whole != 0; ++n, whole /= 10) {
+        if (n != 0 && n % 3 == 0)
+            *--p = ' ';
+        *--p = char('0' + whole % 10);
+    }
+    if (h_ < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString Castka::plainText() const

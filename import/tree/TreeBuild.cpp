@@ -47,6 +47,16 @@ namespace {
 
 constexpr int kRowsAStatement = 1000;
 
+// A level row's grant, account and name: the build's match of a list row.
+struct RowKey {
+    QString grant, ucet, nazev;
+    bool operator==(const RowKey &) const = default;
+};
+size_t qHash(const RowKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.grant, k.ucet, k.nazev);
+}
+
 // A level table brought to the rows a build gives it, writing only what
 // differs: a stored row of the same grant, account and name (as stored)
 // stays, with its amounts set where they differ; the stored rows left over
@@ -73,7 +83,7 @@ public:
             qint64 id;
             QList<std::optional<QString>> amounts;
         };
-        QHash<QString, QList<Stored>> stored; // by rowKey, in key order
+        QHash<RowKey, QList<Stored>> stored; // in key order
         QList<qint64> gone;
         struct LongName {
             QString grant, ucet;
@@ -97,7 +107,7 @@ public:
                                                        ? std::nullopt
                                                        : std::optional<QString>(rs.text(amountsAt + c)));
                             if (name)
-                                stored[rowKey(rs.text(1), rs.text(2), *name)].append(std::move(row));
+                                stored[RowKey{rs.text(1), rs.text(2), *name}].append(std::move(row));
                             else
                                 longNames.append({rs.text(1), rs.text(2), std::move(row)});
                         });
@@ -106,13 +116,13 @@ public:
             for (const LongName &l : std::as_const(longNames))
                 ids.append(l.row.id);
             const QHash<qint64, QString> names = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
-            QSet<QString> joined;
+            QSet<RowKey> joined;
             for (LongName &l : longNames) {
-                const QString key = rowKey(l.grant, l.ucet, names.value(l.row.id));
+                const RowKey key{l.grant, l.ucet, names.value(l.row.id)};
                 stored[key].append(std::move(l.row));
                 joined.insert(key);
             }
-            for (const QString &key : std::as_const(joined)) {
+            for (const RowKey &key : std::as_const(joined)) {
                 QList<Stored> &same = stored[key];
                 std::sort(same.begin(), same.end(), [](const Stored &a, const Stored &b) { return a.id < b.id; });
             }
@@ -129,7 +139,7 @@ public:
         QList<std::pair<qint64, const AccountListRow *>> changes;
         QList<const AccountListRow *> additions;
         for (const AccountListRow *r : std::as_const(wanted_)) {
-            const auto it = stored.find(rowKey(r->grant, r->ucet, r->nazev.trimmed()));
+            const auto it = stored.find(RowKey{r->grant, r->ucet, r->nazev.trimmed()});
             if (it == stored.end() || it->isEmpty()) {
                 additions.append(r);
                 continue;
@@ -164,15 +174,6 @@ public:
     }
 
 private:
-    // The three texts as one key that no other three texts give.
-    static QString rowKey(const QString &grant, const QString &ucet, const QString &nazev)
-    {
-        QString key;
-        key.reserve(grant.size() + ucet.size() + nazev.size() + 12);
-        key += QString::number(grant.size()) + u':' + grant + QString::number(ucet.size()) + u':' + ucet + nazev;
-        return key;
-    }
-
     QString updateSuffix() const
     {
         QStringList sets;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace tv::core;
 
@@ -105,6 +106,26 @@ TEST(Castka, SumsExactlyInHundredths)
     EXPECT_EQ(Castka::parse(QStringLiteral("-1 234,5")).plainText(), "-1234.50");
     EXPECT_EQ(Castka::parse(QString()).text(), "0,00");
     EXPECT_LT(drawn, plan);
+}
+
+TEST(Castka, TextIsTheGeneralFormatOfItsHundredths)
+{
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    std::vector<qint64> values{0, 1, -1, 9, 10, 99, 100, -100, 101, 99999, 100000, -123456, 100000000,
+                               999999999, 1000000000, max, min, max - 99, min + 1, min + 100};
+    for (qint64 h = 1, i = 0; i < 19; ++i, h *= 10)
+        values.insert(values.end(), {h - 1, h, h + 1, -h + 1, -h, -h - 1});
+    for (quint64 x = 88172645463325252ull, i = 0; i < 20000; ++i) { // xorshift: every length, both signs
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        values.push_back(qint64(x) >> (x % 63));
+    }
+    for (const qint64 h : values) {
+        const Castka c = Castka::fromHundredths(h);
+        ASSERT_EQ(c.text(), FormatCastka(c.plainText())) << h;
+    }
+    EXPECT_EQ(Castka::fromHundredths(-123456789).text(), QStringLiteral("-1 234 567,89"));
+    EXPECT_EQ(Castka::fromHundredths(min).text(), QStringLiteral("-92 233 720 368 547 758,08"));
 }
 
 TEST(Castka, ParseReadsEveryFormAlike)
