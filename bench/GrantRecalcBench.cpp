@@ -173,8 +173,10 @@ private:
 // before the rounds); beside it (raw_) the same with the read raw through
 // Connector/C, which the client's printing and pipe do not slow. Each
 // round's recalculation is checked: its group sums against the server's
-// GROUP BY, its balances against the tree. The line under the row splits
-// the job's time and the floors' into the stages (StageClock).
+// GROUP BY, its balances against the tree, its rows against those the
+// floors write; and each floor's write against the same rows. The line
+// under the row splits the job's time and the floors' into the stages
+// (StageClock).
 void BM_RecalcAllGrants(benchmark::State &state)
 {
     const QString db = benchDatabase(int(state.range(0)));
@@ -200,6 +202,21 @@ void BM_RecalcAllGrants(benchmark::State &state)
             "UPDATE GrantyPlan p JOIN tv_plans n ON n.id = p.id SET p.Castka3 = n.Castka3 "
             "WHERE NOT p.Castka3 <=> n.Castka3;\n"
             "COMMIT");
+        // The group rows and balances that differ from those the floors' write
+        // gives (the recalculation's before the rounds), or have none there.
+        const auto rowsUnlikeTheWrite = [&] {
+            bool ok = false;
+            const qint64 n = client
+                .run(QStringLiteral(
+                         "SELECT (SELECT COUNT(*) FROM SkupUctuGrant g LEFT JOIN tv_groups n ON n.id = g.id "
+                         "WHERE n.id IS NULL OR NOT (g.Castka_cerpani <=> n.Castka_cerpani AND g.Zustatek <=> "
+                         "n.Zustatek AND g.Procent <=> n.Procent)) + (SELECT COUNT(*) FROM GrantyPlan p LEFT JOIN "
+                         "tv_plans n ON n.id = p.id WHERE n.id IS NULL OR NOT p.Castka3 <=> n.Castka3)"),
+                     true)
+                .trimmed()
+                .toLongLong(&ok);
+            return ok ? n : -1;
+        };
         const auto job = [&] {
             resetForJob(cs);
             tv::memory::returnFreeMemory();
@@ -218,6 +235,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
             Connection c(cs);
             tv::bench::require(wrongGroupSums(cs) == 0, "group sums differ from the GROUP BY");
             tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
+            tv::bench::require(rowsUnlikeTheWrite() == 0, "the recalculation wrote other rows than before");
             split.add(0, stages);
             return seconds;
         };
@@ -233,6 +251,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
                     stages[Postings] += tv::bench::secondsOf([&] { read(kPostingsRead); });
                     stages[Writes] = tv::bench::secondsOf([&] { client.run(write); });
                 });
+                tv::bench::require(rowsUnlikeTheWrite() == 0, "the floor's write did not give the job's rows");
                 split.add(column, stages);
                 return seconds;
             };
