@@ -17,6 +17,7 @@
 
 #include <QVariant>
 
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -60,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       [&] { return text + u'|' + formatted; });
         fuzz::require(parsed(c->text()) == c && parsed(c->plainText()) == c, "an amount's own text reads otherwise",
                       text);
+    }
+    // An amount's text is the general format of its plain text, for any
+    // hundredths (the first eight bytes).
+    if (size >= sizeof(qint64)) {
+        qint64 h = 0;
+        std::memcpy(&h, data, sizeof h);
+        const Castka any = Castka::fromHundredths(h);
+        fuzz::require(any.text() == core::FormatCastka(any.plainText()), "an amount's text is not its general format",
+                      [&] { return any.plainText(); });
     }
     QString amount = text;
     short width = short(size > 1 ? data[1] - 100 : 0);
