@@ -524,7 +524,8 @@ void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read,
 }
 
 // The tree build alone (from memImport with its amounts), beside the raw
-// read of memImport and the plain write of the tree rows it writes; the
+// read of the rows it reads (memImport, the plans, the level tables) and
+// the plain write of the tree rows it writes; the
 // tree must hold memImport's rows, and the balances agree with it.
 void BM_TreeBuild(benchmark::State &state)
 {
@@ -540,7 +541,11 @@ void BM_TreeBuild(benchmark::State &state)
             ImportProgress progress;
             tv::bench::require(BuildGrantTree(c, progress).rows >= 30 * kGrants, "unexpected counts");
         },
-        [](tv::bench::ConnectorClient &raw) { raw.read(QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM memImport")); },
+        [](tv::bench::ConnectorClient &raw) {
+            raw.read(kListRead);
+            for (const QString &sql : kTreeReads)
+                raw.read(sql);
+        },
         [](Connection &c) {
             tv::bench::require(wrongTree(c) == 0, "the tree differs from memImport");
             tv::bench::require(tv::bench::wrongBalances(c) == 0, "the plans' balances differ from the tree");
