@@ -2,6 +2,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
 #include "tests/support/GuiKeys.h"
+#include "tests/support/MadeInPlace.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,9 +13,6 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
-
-#include <cstddef>
-#include <new>
 
 using namespace tv::ui;
 using tv::test::userClick;
@@ -99,16 +97,15 @@ TEST(FieldValidation, NoCheckInsideTheFieldOrForButtonsThatDoNotValidate)
 TEST(FieldValidation, AGoneButtonsExceptionGoesWithIt)
 {
     Form f;
-    alignas(QPushButton) std::byte place[sizeof(QPushButton)];
-    auto *gone = new (place) QPushButton(QStringLiteral("Zavřít"), &f.window);
+    tv::test::MadeInPlace<QPushButton> buttons;
+    QPushButton *gone = buttons.make(QStringLiteral("Zavřít"), &f.window);
     f.validation->setCausesValidation(gone, false);
-    gone->~QPushButton();
-    auto *made = new (place) QPushButton(QStringLiteral("Uložit"), &f.window);
+    QPushButton *made = buttons.make(QStringLiteral("Uložit"), &f.window);
+    ASSERT_EQ(made, gone); // the same address
     made->show();
     userClick(made);
     EXPECT_EQ(f.checks, 1);
     EXPECT_EQ(QApplication::focusWidget(), f.field);
-    made->~QPushButton();
 }
 
 TEST(FieldValidation, ValidateCurrentRunsTheFocusedFieldsCheck)

@@ -3,6 +3,7 @@
 #include "platform/ui/MdiChild.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/WindowFit.h"
+#include "tests/support/MadeInPlace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <new>
 #include <utility>
 
 using namespace tv::ui;
@@ -46,34 +45,6 @@ void showSmall(QMdiArea &area)
     area.show();
     settle();
 }
-
-// MDI frames made one after another in the same storage, so that each is
-// made at the address of the one before; the one alive is destroyed with
-// this (declared after the area, it goes first).
-class FramesInPlace {
-public:
-    FramesInPlace() = default;
-    FramesInPlace(const FramesInPlace &) = delete;
-    FramesInPlace &operator=(const FramesInPlace &) = delete;
-    ~FramesInPlace() { destroy(); }
-
-    QMdiSubWindow *make(QWidget *content)
-    {
-        destroy();
-        frame_ = new (place_) QMdiSubWindow;
-        frame_->setWidget(content);
-        return frame_;
-    }
-    void destroy()
-    {
-        if (frame_)
-            std::exchange(frame_, nullptr)->~QMdiSubWindow();
-    }
-
-private:
-    alignas(QMdiSubWindow) std::byte place_[sizeof(QMdiSubWindow)];
-    QMdiSubWindow *frame_ = nullptr;
-};
 
 // A window that may refuse to close.
 class Refusing : public QWidget {
@@ -187,15 +158,17 @@ TEST(MdiChild, AGoneFramesAskGoesWithIt)
     };
     QMdiArea area;
     showSmall(area);
-    FramesInPlace frames;
-    QMdiSubWindow *big = frames.make(new Asking(QSize(900, 700)));
+    tv::test::MadeInPlace<QMdiSubWindow> frames;
+    QMdiSubWindow *big = frames.make();
+    big->setWidget(new Asking(QSize(900, 700)));
     ASSERT_EQ(addMdiChild(&area, big), big);
     showInFront(big);
     settle();
     ASSERT_LT(big->width(), 900);
     frames.destroy();
     settle();
-    QMdiSubWindow *small = frames.make(new Asking(QSize(150, 100)));
+    QMdiSubWindow *small = frames.make();
+    small->setWidget(new Asking(QSize(150, 100)));
     ASSERT_EQ(small, big); // the same address
     ASSERT_EQ(addMdiChild(&area, small), small);
     showInFront(small);
@@ -212,8 +185,9 @@ TEST(MdiChild, AFrameGoneWhileTheAreaGrowsLeavesNoAsk)
 {
     QMdiArea area;
     showSmall(area);
-    FramesInPlace frames;
-    QMdiSubWindow *gone = frames.make(new QWidget);
+    tv::test::MadeInPlace<QMdiSubWindow> frames;
+    QMdiSubWindow *gone = frames.make();
+    gone->setWidget(new QWidget);
     area.addSubWindow(gone);
     gone->resize(200, 150);
     gone->show();
@@ -232,7 +206,8 @@ TEST(MdiChild, AFrameGoneWhileTheAreaGrowsLeavesNoAsk)
     settle();
     ASSERT_TRUE(destroyed);
 
-    QMdiSubWindow *made = frames.make(new QWidget);
+    QMdiSubWindow *made = frames.make();
+    made->setWidget(new QWidget);
     ASSERT_EQ(made, gone); // the same address
     area.addSubWindow(made);
     made->resize(150, 100);
