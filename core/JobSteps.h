@@ -18,7 +18,8 @@ enum class JobStep {
     TreeWritten,    // the tree tables are refilled
 };
 
-// For tests: `hook` is called on the job's thread at each step (empty: none).
+// For tests: `hook` is called at each step (empty: none), on the thread that
+// reaches it: the job's, or one doing the job's work meanwhile.
 void setJobStepHook(std::function<void(JobStep)> hook);
 
 // Reports a step to the hook, if any.

@@ -35,9 +35,14 @@ QString shortTextColumns(const QString &column)
         .arg(ShortTextChars);
 }
 
+bool isShortText(const db::RowStream &rs, int col)
+{
+    return rs.isNull(col + 1) || rs.bytes(col + 1) == QByteArrayView("0");
+}
+
 std::optional<QString> shortText(const db::RowStream &rs, int col)
 {
-    if (!rs.isNull(col + 1) && rs.bytes(col + 1) != QByteArrayView("0"))
+    if (!isShortText(rs, col))
         return std::nullopt;
     return rs.isNull(col) ? QString() : rs.text(col);
 }

@@ -593,9 +593,9 @@ TEST_F(TreeAndAmountsTest, TreeOfALaterJobReadsTheListAnotherPcWroteAfterTheUpda
 }
 
 // A build brings the tree to the list whatever another PC added to it after
-// the last job; a job whose build cannot lock the plans ends with nothing
-// written.
-TEST_F(TreeAndAmountsTest, TreeBuildTakesTheTreeAsItStandsAndWritesNothingWithoutThePlans)
+// the last job; a job whose build cannot lock the plans or the tree ends
+// with nothing written.
+TEST_F(TreeAndAmountsTest, TreeBuildTakesTheTreeAsItStandsAndWritesNothingWithoutThePlansOrTheTree)
 {
     account("1234", "50", "  Padesát", "0,00");
     posting("1234", "501", "3,00", "MD");
@@ -608,27 +608,32 @@ TEST_F(TreeAndAmountsTest, TreeBuildTakesTheTreeAsItStandsAndWritesNothingWithou
 
     exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
     posting("1234", "501", "4,00", "MD");
-    tv::db::Connection other(cs_);
-    tv::db::Transaction holding(other);
-    other.openRecordset("SELECT id FROM GrantyPlan FOR UPDATE");
-    QString error;
-    try {
-        runImportJob(
-            conn_, ImportGuard::Tree,
-            [&] {
-                updateImportedAmounts(conn_, bars_);
-                BuildGrantTree(conn_, bars_);
-                return true;
-            },
-            {.attempts = 1, .lockWait = std::chrono::seconds(1)});
-    } catch (const tv::db::DbError &e) {
-        error = e.reported();
+    // The plans, and a level table's rows, are locked while the postings are
+    // read: a lock that fails there fails the job after the read.
+    for (const char *held : {"SELECT id FROM GrantyPlan FOR UPDATE", "SELECT id FROM Grant_devize_1 FOR UPDATE"}) {
+        SCOPED_TRACE(held);
+        tv::db::Connection other(cs_);
+        tv::db::Transaction holding(other);
+        other.openRecordset(held);
+        QString error;
+        try {
+            runImportJob(
+                conn_, ImportGuard::Tree,
+                [&] {
+                    updateImportedAmounts(conn_, bars_);
+                    BuildGrantTree(conn_, bars_);
+                    return true;
+                },
+                {.attempts = 1, .lockWait = std::chrono::seconds(1)});
+        } catch (const tv::db::DbError &e) {
+            error = e.reported();
+        }
+        holding.commit(); // it wrote nothing
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(rows("SELECT CONCAT_WS('|', Castka, (SELECT Castka FROM Grant_devize_1), "
+                       "(SELECT Castka3 FROM GrantyPlan)) FROM memImport WHERE Ucet = '50'"),
+                  QStringList{"3,00|3,00|"});
     }
-    holding.commit(); // it wrote nothing
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Castka, (SELECT Castka FROM Grant_devize_1), "
-                   "(SELECT Castka3 FROM GrantyPlan)) FROM memImport WHERE Ucet = '50'"),
-              QStringList{"3,00|3,00|"});
 }
 
 TEST_F(TreeAndAmountsTest, NegativeAmountsAndRejectedTexts)
