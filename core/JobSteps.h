@@ -18,8 +18,7 @@ enum class JobStep {
     TreeWritten,    // the tree tables are refilled
 };
 
-// For tests: `hook` is called at each step (empty: none), on the thread that
-// reaches it: the job's, or one doing the job's work meanwhile.
+// For tests: `hook` is called on the job's thread at each step (empty: none).
 void setJobStepHook(std::function<void(JobStep)> hook);
 
 // Reports a step to the hook, if any.

@@ -14,7 +14,6 @@
 #include <bitset>
 #include <deque>
 #include <exception>
-#include <future>
 #include <memory>
 #include <thread>
 #include <numeric>
@@ -441,23 +440,14 @@ std::optional<core::Castka> AccountListSums::classSum(const QString &grant, cons
     return *sum;
 }
 
-AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
-                                  const std::function<void()> &meanwhile)
+AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress)
 {
     AccountListSums out;
     db::Snapshot snapshot(conn);
-    // Waited for before it is dropped, as the walk ends or throws.
-    std::future<void> aside;
-    if (meanwhile && !snapshot.borrows())
-        aside = std::async(std::launch::async, meanwhile);
-    else if (meanwhile)
-        meanwhile();
     Summer summer(rows, out);
     out.count = walkPostings(snapshot, progress, [&](const PostingCells &p, qint64 id) {
         summer.add(p.grant, p.ucet, p.castka, p.side, id);
     });
-    if (aside.valid())
-        aside.get();
     if (out.count == 0)
         return out;
     summer.finish();

@@ -14,7 +14,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,12 +48,7 @@ struct AccountListKey {
 };
 
 // Reads every posting once, from one committed state (db::Snapshot), bar 1
-// walking them from 0 and ending at 0. `meanwhile` (if any) is work on
-// `conn` done while the postings are read: on a thread of its own where they
-// are read on a connection of their own, else before them; it is over when
-// this returns or throws. Throws DbError and ImportCancelled, and what
-// `meanwhile` throws.
-AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
-                                  const std::function<void()> &meanwhile = {});
+// walking them from 0 and ending at 0. Throws DbError and ImportCancelled.
+AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress);
 
 } // namespace tv::import

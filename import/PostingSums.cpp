@@ -48,11 +48,6 @@ QByteArrayView trimmedBytes(QByteArrayView b, QByteArray &store)
     return t;
 }
 
-std::string_view view(QByteArrayView b)
-{
-    return {b.data(), size_t(b.size())};
-}
-
 struct ViewHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
@@ -234,7 +229,8 @@ struct PostingSums::Shard {
         if (known != accountIds.end())
             return known->second;
         const std::string_view text = texts->emplace_back(ucet);
-        Account a{text};
+        Account a;
+        a.text = text;
         QByteArray store;
         const QByteArrayView trimmed = trimmedBytes(QByteArrayView(text.data(), qsizetype(text.size())), store);
         if (!trimmed.isEmpty()) {

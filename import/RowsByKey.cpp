@@ -35,14 +35,9 @@ QString shortTextColumns(const QString &column)
         .arg(ShortTextChars);
 }
 
-bool isShortText(const db::RowStream &rs, int col)
-{
-    return rs.isNull(col + 1) || rs.bytes(col + 1) == QByteArrayView("0");
-}
-
 std::optional<QString> shortText(const db::RowStream &rs, int col)
 {
-    if (!isShortText(rs, col))
+    if (!rs.isNull(col + 1) && rs.bytes(col + 1) != QByteArrayView("0"))
         return std::nullopt;
     return rs.isNull(col) ? QString() : rs.text(col);
 }

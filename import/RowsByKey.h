@@ -30,8 +30,6 @@ constexpr int ShortTextChars = 255;
 QString shortTextColumns(const QString &column);
 // The row's text from the two columns at `col`: nullopt where it is longer.
 std::optional<QString> shortText(const db::RowStream &rs, int col);
-// Whether the two columns at `col` hold the whole text (or NULL).
-bool isShortText(const db::RowStream &rs, int col);
 // The texts of `column` in the rows with the keys `ids`, by key: a locking
 // read, which sees what the caller locked whatever the transaction's level.
 QHash<qint64, QString> textsByKey(db::Connection &conn, const QString &table, const QString &column,

@@ -3,38 +3,66 @@
 #include "import/ImportGuard.h"
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
-#include "import/SharedTexts.h"
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace tv::import {
 
 namespace {
 
+// A column's texts over the rows of a list, each distinct text made once
+// and shared by the rows that hold it (a list repeats its grants, accounts
+// and names); past a bound of distinct texts the others are made per row.
+class SharedTexts {
+public:
+    // As rs.text(col).
+    QString text(const db::RowStream &rs, int col)
+    {
+        if (rs.isNull(col))
+            return QString();
+        const QByteArrayView bytes = rs.bytes(col);
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        const auto known = known_.find(key);
+        if (known != known_.end())
+            return known->second;
+        QString text = rs.text(col);
+        if (known_.size() < MaxTexts)
+            known_.emplace(std::string(key), text);
+        return text;
+    }
+
+private:
+    static constexpr size_t MaxTexts = 4096;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> known_;
+};
+
 // The list kept by a job (GuardHeld::job) on this thread.
 struct KeptList {
     const db::Connection *conn = nullptr;
     quint64 job = 0;
     QList<AccountListRow> rows;
-    std::shared_ptr<StoredTree> tree;
 };
 thread_local std::optional<KeptList> kept;
 
 } // namespace
 
-bool canKeepAccountList(const db::Connection &conn)
+void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows)
 {
-    return GuardHeld::job(conn, ImportGuard::Tree) != 0 && conn.inTransaction();
-}
-
-void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows, std::shared_ptr<StoredTree> tree)
-{
-    if (!canKeepAccountList(conn)) {
+    const quint64 job = GuardHeld::job(conn, ImportGuard::Tree);
+    if (job == 0 || !conn.inTransaction()) {
         kept.reset();
         return;
     }
-    kept = KeptList{&conn, GuardHeld::job(conn, ImportGuard::Tree), std::move(rows), std::move(tree)};
+    kept = KeptList{&conn, job, std::move(rows)};
 }
 
 void forgetKeptAccountList()
@@ -42,13 +70,13 @@ void forgetKeptAccountList()
     kept.reset();
 }
 
-KeptAccountList keptOrLockedAccountList(db::Connection &conn)
+QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn)
 {
     std::optional<KeptList> mine = std::exchange(kept, std::nullopt);
     if (mine && mine->conn == &conn && mine->job != 0 && mine->job == GuardHeld::job(conn, ImportGuard::Tree)
         && conn.inTransaction())
-        return {std::move(mine->rows), std::move(mine->tree)};
-    return {lockAccountList(conn), {}};
+        return std::move(mine->rows);
+    return lockAccountList(conn);
 }
 
 QList<AccountListRow> lockAccountList(db::Connection &conn)

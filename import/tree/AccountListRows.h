@@ -7,13 +7,9 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 namespace tv::import {
-
-// The tree's rows read locked ahead of its build (import/tree/TreeBuild.h).
-struct StoredTree;
 
 struct AccountListRow {
     qint64 id = 0;
@@ -35,19 +31,9 @@ QList<AccountListRow> lockAccountList(db::Connection &conn);
 // keptOrLockedAccountList, and no more when the job ends, another step reads
 // it with lockAccountList, or the list import starts (GuardHeld::renew).
 // Outside a job that holds the guard (GuardHeld) nothing is kept.
-// With it, the tree's rows (lockStoredTree) where the step read them ahead.
-// canKeepAccountList: whether a step on `conn` now would keep what it gives.
-void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows,
-                     std::shared_ptr<StoredTree> tree = {});
-
-bool canKeepAccountList(const db::Connection &conn);
-
-struct KeptAccountList {
-    QList<AccountListRow> rows;
-    std::shared_ptr<StoredTree> tree; // none when not read ahead
-};
+void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows);
 // The kept list of this job when there is one, else lockAccountList(conn).
-KeptAccountList keptOrLockedAccountList(db::Connection &conn);
+QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn);
 // Drops a kept list (the job that kept it ends).
 void forgetKeptAccountList();
 

@@ -7,14 +7,12 @@
 #include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/tree/AccountListRows.h"
-#include "import/tree/TreeBuild.h"
 #include "platform/db/WritesByKey.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -112,16 +110,14 @@ QList<AccountListRow> lockedAccountList(db::Connection &conn)
     return rows;
 }
 
-// The postings summed into `rows` (the list read locked, after the guard),
-// with `meanwhile` done on `conn` as they are read (sumPostingsByList).
-AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress,
-                           const std::function<void()> &meanwhile = {})
+// The postings summed into `rows` (the list read locked, after the guard).
+AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress)
 {
     QList<AccountListKey> keys;
     keys.reserve(rows.size());
     for (const AccountListRow &r : rows)
         keys.append({r.grant, r.ucet});
-    return sumPostingsByList(conn, keys, progress, meanwhile);
+    return sumPostingsByList(conn, keys, progress);
 }
 
 // The amounts of `rows` (the list as read) and of `classRows` after them.
@@ -168,23 +164,16 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
         // the jobs before committed, and this job's own) summed straight into
         // its rows and into the class rows they call for, which are added with
         // their amounts: what is kept is the list, not the postings.
-        // Where a tree build of the job can follow, its locked reads (the
-        // plans, then the level tables: the lock order) are done on this
-        // connection while the postings are read on their own.
         QList<AccountListRow> rows = lockedAccountList(conn);
-        std::shared_ptr<StoredTree> tree;
-        std::function<void()> treeAhead;
-        if (canKeepAccountList(conn))
-            treeAhead = [&] { tree = lockStoredTree(conn); };
-        const AccountListSums sums = sumsOfList(conn, rows, progress, treeAhead);
+        const AccountListSums sums = sumsOfList(conn, rows, progress);
         if (sums.count != 0) {
             const qsizetype listRows = rows.size();
             const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
             rows += classRows;
             setAmounts(conn, rows, sumOfRow(sums, listRows, classRows), progress);
         }
-        // For the tree build of the same job, which then need not read them again.
-        keepAccountList(conn, std::move(rows), std::move(tree));
+        // For the tree build of the same job, which then need not read it again.
+        keepAccountList(conn, std::move(rows));
     });
 }
 

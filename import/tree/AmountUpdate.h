@@ -33,10 +33,7 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress);
 // and UpdateImportAmounts do it: after the guard, the list locked and read,
 // then one read of the postings summed straight into its rows and into the
 // class rows they call for (AccountListSums), so that what is kept is the
-// list, not an entry per posting or per account of a grant. While the
-// postings are read, the plans and the tree's rows are locked and read for
-// the tree build that follows in the same job (lockStoredTree), and kept
-// with the list for it.
+// list, not an entry per posting or per account of a grant.
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress);
 
 // Castka3 of every plan with a grant number := its plan (Castka1) less the

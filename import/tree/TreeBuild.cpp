@@ -7,7 +7,6 @@
 #include "import/RowInserter.h"
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
-#include "import/SharedTexts.h"
 #include "import/tree/AccountListRows.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/SqlText.h"
@@ -17,10 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <array>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace tv::import {
 
@@ -50,9 +46,6 @@ QString emptyPostingsMessage()
 namespace {
 
 constexpr int kRowsAStatement = 1000;
-// The pages of the locked reads, whose whole results the driver holds: the
-// tree's rows are read while the postings are.
-constexpr int kRowsAPage = 5000;
 
 // A level row's grant, account and name: the build's match of a list row.
 struct RowKey {
@@ -63,28 +56,6 @@ size_t qHash(const RowKey &k, size_t seed = 0)
 {
     return qHashMulti(seed, k.grant, k.ucet, k.nazev);
 }
-
-} // namespace
-
-// The rows of one level table as read locked, in key order: each row's key,
-// grant, account and name (as stored) and its amounts (NULL as nullopt), the
-// table's amount columns of a row after another's; and the rows no build
-// writes (a NULL in the grant, account or name), which go. Texts that repeat
-// are shared: the rows are held while the postings are read.
-struct StoredLevel {
-    struct Row {
-        qint64 id;
-        RowKey key;
-    };
-    std::vector<Row> rows;
-    std::vector<std::optional<QString>> amounts;
-    QList<qint64> gone;
-};
-struct StoredTree {
-    std::array<StoredLevel, 4> levels; // GrantTabl_Main, Grant_devize_1 to 3
-};
-
-namespace {
 
 // A level table brought to the rows a build gives it, writing only what
 // differs: a stored row of the same grant, account and name (as stored)
@@ -105,52 +76,58 @@ public:
     // A list row the build gives this table (held by the caller until store()).
     void add(const AccountListRow &row) { wanted_.append(&row); }
 
-    // Reads the stored rows locked.
-    StoredLevel read(db::Connection &conn) const
+    // Reads the stored rows locked and writes the differences.
+    void store(db::Connection &conn)
     {
-        StoredLevel level;
-        QList<size_t> longNames; // the rows whose names are read by key after the others
-        SharedTexts grants, accounts, names, amounts;
+        struct Stored {
+            qint64 id;
+            QList<std::optional<QString>> amounts;
+        };
+        QHash<RowKey, QList<Stored>> stored; // in key order
+        QList<qint64> gone;
+        struct LongName {
+            QString grant, ucet;
+            Stored row;
+        };
+        QList<LongName> longNames; // read by key after the others
         const int amountsAt = 5;
         readLockedByKey(conn, name_,
                         QStringLiteral("`id`, `Grant`, `Ucet`, ") + shortTextColumns(QStringLiteral("Nazev"))
                             + QStringLiteral(", `") + amountColumns_.join(QStringLiteral("`, `")) + u'`',
                         [&](const db::RowStream &rs) {
                             const qint64 id = keyFromDigits(rs.bytes(0));
+                            const std::optional<QString> name = shortText(rs, 3);
                             if (rs.isNull(1) || rs.isNull(2) || rs.isNull(4)) { // the name's length: NULL for NULL
-                                level.gone.append(id); // a build writes no NULL
+                                gone.append(id); // a build writes no NULL
                                 return;
                             }
-                            const bool isShort = isShortText(rs, 3);
-                            if (!isShort)
-                                longNames.append(level.rows.size());
-                            level.rows.push_back(
-                                {id, {grants.text(rs, 1), accounts.text(rs, 2), isShort ? names.text(rs, 3) : QString()}});
+                            Stored row{id, {}};
                             for (int c = 0; c < amountColumns_.size(); ++c)
-                                level.amounts.push_back(rs.isNull(amountsAt + c)
-                                                            ? std::nullopt
-                                                            : std::optional<QString>(amounts.text(rs, amountsAt + c)));
-                        },
-                        kRowsAPage);
+                                row.amounts.append(rs.isNull(amountsAt + c)
+                                                       ? std::nullopt
+                                                       : std::optional<QString>(rs.text(amountsAt + c)));
+                            if (name)
+                                stored[RowKey{rs.text(1), rs.text(2), *name}].append(std::move(row));
+                            else
+                                longNames.append({rs.text(1), rs.text(2), std::move(row)});
+                        });
         if (!longNames.isEmpty()) {
             QList<qint64> ids;
-            for (const size_t i : std::as_const(longNames))
-                ids.append(level.rows[i].id);
-            const QHash<qint64, QString> texts = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
-            for (const size_t i : std::as_const(longNames))
-                level.rows[i].key.nazev = texts.value(level.rows[i].id);
+            for (const LongName &l : std::as_const(longNames))
+                ids.append(l.row.id);
+            const QHash<qint64, QString> names = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
+            QSet<RowKey> joined;
+            for (LongName &l : longNames) {
+                const RowKey key{l.grant, l.ucet, names.value(l.row.id)};
+                stored[key].append(std::move(l.row));
+                joined.insert(key);
+            }
+            for (const RowKey &key : std::as_const(joined)) {
+                QList<Stored> &same = stored[key];
+                std::sort(same.begin(), same.end(), [](const Stored &a, const Stored &b) { return a.id < b.id; });
+            }
         }
-        return level;
-    }
 
-    // Writes the differences from the stored rows (read locked by read()).
-    void store(db::Connection &conn, const StoredLevel &stored)
-    {
-        QHash<RowKey, QList<size_t>> byKey; // each key's rows in key order
-        byKey.reserve(qsizetype(stored.rows.size()));
-        for (size_t i = 0; i < stored.rows.size(); ++i)
-            byKey[stored.rows[i].key].append(i);
-        QList<qint64> gone = stored.gone;
         // Few statements of many rows: each a round trip (the packet limit
         // and the markers' limit may send fewer).
         db::BulkInserter changed(conn, name_, QStringList{QStringLiteral("id")} + amountColumns_,
@@ -161,24 +138,23 @@ public:
                           kRowsAStatement);
         QList<std::pair<qint64, const AccountListRow *>> changes;
         QList<const AccountListRow *> additions;
-        const size_t columns = size_t(amountColumns_.size());
         for (const AccountListRow *r : std::as_const(wanted_)) {
-            const auto it = byKey.find(RowKey{r->grant, r->ucet, r->nazev.trimmed()});
-            if (it == byKey.end() || it->isEmpty()) {
+            const auto it = stored.find(RowKey{r->grant, r->ucet, r->nazev.trimmed()});
+            if (it == stored.end() || it->isEmpty()) {
                 additions.append(r);
                 continue;
             }
-            const size_t match = it->takeFirst();
+            const Stored match = it->takeFirst();
             const QStringList amounts = amountsOf(*r);
             bool same = true;
-            for (size_t c = 0; same && c < columns; ++c)
-                same = stored.amounts[match * columns + c] == amounts[qsizetype(c)];
+            for (int c = 0; same && c < amountColumns_.size(); ++c)
+                same = match.amounts[c] == amounts[c];
             if (!same)
-                changes.append({stored.rows[match].id, r});
+                changes.append({match.id, r});
         }
-        for (const QList<size_t> &left : std::as_const(byKey))
-            for (const size_t i : left)
-                gone.append(stored.rows[i].id);
+        for (const QList<Stored> &left : std::as_const(stored))
+            for (const Stored &row : left)
+                gone.append(row.id);
 
         db::runOnKeys(conn, QStringLiteral("DELETE FROM ") + db::quoteIdent(name_), {}, gone);
         for (const auto &[id, r] : std::as_const(changes)) {
@@ -239,8 +215,6 @@ struct TreeTables {
     LevelTable level3{QStringLiteral("Grant_devize_2"), {QStringLiteral("Castka")}, theAmount};
     LevelTable level4{QStringLiteral("Grant_devize_3"), {QStringLiteral("Castka")}, theAmount};
 
-    std::array<LevelTable *, 4> inOrder() { return {&main, &level2, &level3, &level4}; }
-
     LevelTable &ofLevel(int level)
     {
         switch (level) {
@@ -256,10 +230,9 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 {
     TreeBuildResult result;
     // The list locked and read once (or as this job's amount update left it
-    // locked, with the tree's rows it read ahead): the tree is built from the
-    // rows that stay until the transaction ends.
-    KeptAccountList kept = keptOrLockedAccountList(conn);
-    const QList<AccountListRow> &list = kept.rows;
+    // locked): the tree is built from the rows that stay until the
+    // transaction ends.
+    const QList<AccountListRow> list = keptOrLockedAccountList(conn);
     core::jobStep(core::JobStep::MemImportLocked);
     if (list.isEmpty()) {
         result.emptyList = true;
@@ -267,8 +240,8 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
     }
     result.emptyPostings =
         !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
-    if (!kept.tree)
-        kept.tree = lockStoredTree(conn);
+    // The plans before the tree: the lock order of core/PlanLocks.h.
+    core::lockPlans(conn);
     TreeTables tables;
     ProgressWalk walk(progress, 1, list.size(), 1);
     for (const AccountListRow &r : list) {
@@ -276,8 +249,8 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
         ++result.rows;
         walk.step();
     }
-    for (size_t level = 0; level < kept.tree->levels.size(); ++level)
-        tables.inOrder()[level]->store(conn, kept.tree->levels[level]);
+    for (LevelTable *t : {&tables.main, &tables.level2, &tables.level3, &tables.level4})
+        t->store(conn);
     TruncateTable(conn, QStringLiteral("GrantySeznam"));
     walk.finish();
     core::jobStep(core::JobStep::TreeWritten);
@@ -285,17 +258,6 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 }
 
 } // namespace
-
-std::shared_ptr<StoredTree> lockStoredTree(db::Connection &conn)
-{
-    // The plans before the tree: the lock order of core/PlanLocks.h.
-    core::lockPlans(conn);
-    TreeTables tables;
-    auto tree = std::make_shared<StoredTree>();
-    for (size_t level = 0; level < tree->levels.size(); ++level)
-        tree->levels[level] = tables.inOrder()[level]->read(conn);
-    return tree;
-}
 
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress)
 {

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "import/ImportProgress.h"
-#include "import/tree/AccountListRows.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
-
-#include <memory>
 
 namespace tv::import {
 
@@ -43,11 +40,5 @@ QString emptyPostingsMessage();
 // progress rule (start 1). Throws ImportCancelled or DbError; the
 // transaction keeps it whole.
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress);
-
-// The plans locked (core::lockPlans) and the rows of the four level tables
-// read locked, in the lock order: what a tree build of the same transaction
-// reads before it writes, read ahead by a job step that keeps it for the
-// build with the account list (keepAccountList).
-std::shared_ptr<StoredTree> lockStoredTree(db::Connection &conn);
 
 } // namespace tv::import

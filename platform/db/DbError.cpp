@@ -38,6 +38,7 @@ bool isLockWaitCode(int native)
 bool isConnectionLostCode(int native, const QString &sqlState)
 {
     return native == 2006 || native == 2013 || native == 2055 || native == 1927 || native == 1053
+        || native == 5013 || native == 5014
         || sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08003")
         || sqlState == QLatin1String("08007");
 }

@@ -31,8 +31,9 @@ bool isConflictCode(int native, const QString &sqlState);
 // A lock wait that ran out: 1205.
 bool isLockWaitCode(int native);
 // A lost connection: gone away (2006), lost (2013, 2055), killed (1927),
-// server shutting down (1053), or an SQLSTATE of a connection that failed
-// while open (08S01, 08003, 08007).
+// server shutting down (1053), the socket's read or write failed (5013,
+// 5014), or an SQLSTATE of a connection that failed while open (08S01,
+// 08003, 08007).
 bool isConnectionLostCode(int native, const QString &sqlState);
 // No connection could be made: 2002, 2003, 2005, SQLSTATE 08001.
 bool isUnreachableCode(int native, const QString &sqlState);

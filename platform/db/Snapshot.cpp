@@ -53,7 +53,6 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     // The data source of the connection's session (the driver's text, which
     // opens a session of the same pool).
     const QString source = connection.session()->poolKey();
-    m_source = source;
     m_reader = native::ReaderConnection::open(source);
     if (m_reader) {
         beginSnapshot(*m_reader);
@@ -137,9 +136,7 @@ AsideScalar Snapshot::scalarAside(const QString &sql)
         here.set_value(scalar(sql));
         return AsideScalar(here.get_future(), nullptr);
     }
-    // The data source as taken when the snapshot began: the connection
-    // given may be at other work meanwhile (on another thread).
-    const QString source = m_source;
+    const QString source = m_borrowed.session()->poolKey();
     auto reading = std::make_shared<AsideScalar::Reading>();
     std::future<QVariant> value = std::async(std::launch::async, [source, sql, reading] {
         const std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(source);

@@ -62,10 +62,6 @@ public:
     // is best split by key.
     bool streams() const { return bool(m_reader); }
 
-    // True when the reads run on the connection given (its transaction has
-    // written); otherwise that connection is free for other work meanwhile.
-    bool borrows() const { return !m_reader && !m_own.isOpen(); }
-
     // The first column of the first row (a null QVariant when there is none).
     QVariant scalar(const QString &sql, const Params &params = {});
 
@@ -82,7 +78,6 @@ public:
 
 private:
     Connection &m_borrowed;
-    QString m_source;                                 // the data source of its session
     Connection m_own;                                 // when the driver's path reads
     std::unique_ptr<native::ReaderConnection> m_reader; // when the rows stream
     bool m_began = false;                             // the read-only transaction begun on m_own

@@ -608,8 +608,7 @@ TEST_F(TreeAndAmountsTest, TreeBuildTakesTheTreeAsItStandsAndWritesNothingWithou
 
     exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
     posting("1234", "501", "4,00", "MD");
-    // The plans, and a level table's rows, are locked while the postings are
-    // read: a lock that fails there fails the job after the read.
+    // Another PC holds the plans, or a level table's rows.
     for (const char *held : {"SELECT id FROM GrantyPlan FOR UPDATE", "SELECT id FROM Grant_devize_1 FOR UPDATE"}) {
         SCOPED_TRACE(held);
         tv::db::Connection other(cs_);
@@ -1340,4 +1339,100 @@ TEST_F(TreeAndAmountsTest, ListImportedAfterTheUpdateInOneJobGivesTheTreeOfTheNe
               QStringList({"1234|501|Tři", "1234|503|Nový"}));
     EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Nazev) FROM Grant_devize_2 ORDER BY Ucet"),
               QStringList({"1234|501|Tři", "1234|503|Nový"}));
+}
+
+// An update and build job over a tree of 12,000 rows with long names and
+// equal rows: a stop, the job's connection or the reader's killed while the
+// postings are walked ends the job with nothing written, the user told of
+// the lost connection; the next run keeps every stored row and sets the sums.
+TEST_F(TreeAndAmountsTest, StopOrLostConnectionDuringTheWalkOfALargeUpdateAndBuildEndsTheJobWhole)
+{
+    // 12,000 rows of accounts 500 to 502: names of 300 letters and three
+    // equal rows about the 5,000th.
+    exec("INSERT INTO memImport (id, `Grant`, Ucet, Nazev, Castka) SELECT seq, '1234', CONCAT('50', seq % 3), "
+         "IF(seq BETWEEN 4990 AND 5010, CONCAT('  ', REPEAT('ř', 300), IF(seq BETWEEN 4999 AND 5001, 0, seq)), "
+         "CONCAT('  Účet ', seq)), '0,00' FROM seq_1_to_12000");
+    buildInJob();
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM Grant_devize_2"), QStringList{"12000"});
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT CONCAT(seq % 50, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 3), '1234', 'N', 'MD' "
+         "FROM seq_1_to_6000");
+    const QString state = "SELECT CONCAT_WS('|', (SELECT SUM(CRC32(CONCAT_WS(',', id, Ucet, Nazev, Castka))) FROM "
+                          "memImport), (SELECT SUM(CRC32(CONCAT_WS(',', id, Ucet, Nazev, Castka))) FROM Grant_devize_2), "
+                          "(SELECT COUNT(*) FROM Grant_devize_2))";
+    const QStringList before = rows(state);
+    const QStringList keys = rows("SELECT id FROM Grant_devize_2 ORDER BY id");
+
+    enum End { Stop, JobsConnectionKilled, ReaderKilled, JobsConnectionKilledLate };
+    const struct {
+        const char *name;
+        End end;
+    } cases[] = {
+        {"a stop", Stop},
+        {"the job's connection killed", JobsConnectionKilled},
+        {"the reader's connection killed", ReaderKilled},
+        {"the job's connection killed late in the walk", JobsConnectionKilledLate},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        struct Stopping : ImportProgress {
+            std::atomic<bool> stop = false;
+            bool stopRequested() override { return stop; }
+        } progress;
+        tv::db::Connection c(cs_);
+        const qint64 jobsConnection = c.scalar("SELECT CONNECTION_ID()").toLongLong();
+        std::atomic<bool> ended = false;
+        setPostingsReadHook([&](qint64 walked) {
+            if (walked != (k.end == JobsConnectionKilledLate ? 5120 : 1024))
+                return;
+            ended = true;
+            tv::db::Connection killer(cs_);
+            if (k.end == Stop)
+                progress.stop = true;
+            else if (k.end == ReaderKilled)
+                killer.execute("KILL CONNECTION ?", {killer.scalar("SELECT trx_mysql_thread_id FROM "
+                                                                   "information_schema.INNODB_TRX WHERE "
+                                                                   "trx_is_read_only = 1")
+                                                         .toLongLong()});
+            else
+                killer.execute("KILL CONNECTION ?", {jobsConnection});
+        });
+        QString error;
+        bool stopped = false;
+        try {
+            runImportJob(
+                c, ImportGuard::Tree,
+                [&] {
+                    updateImportedAmounts(c, progress);
+                    BuildGrantTree(c, progress);
+                    return true;
+                },
+                {.attempts = 1});
+        } catch (const ImportCancelled &) {
+            stopped = true;
+        } catch (const tv::db::DbError &e) {
+            error = e.text();
+        }
+        setPostingsReadHook({});
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(stopped, k.end == Stop);
+        EXPECT_EQ(error, k.end == Stop ? QString() : tv::db::connectionLostMessage());
+        EXPECT_EQ(rows(state), before);
+    }
+
+    runImportJob(conn_, ImportGuard::Tree, [&] {
+        updateImportedAmounts(conn_, bars_);
+        BuildGrantTree(conn_, bars_);
+        return true;
+    });
+    // Every stored row stays; each takes its account's sum as the server makes it.
+    EXPECT_EQ(rows("SELECT id FROM Grant_devize_2 ORDER BY id"), keys);
+    const QStringList sums = rows("SELECT CONCAT_WS('|', Ucet, REPLACE(REPLACE(FORMAT(SUM(CAST(REPLACE(Castka, ',', '.') "
+                                  "AS DECIMAL(12,2))), 2), ',', ' '), '.', ','), 4000) FROM ImportUctyCastky "
+                                  "GROUP BY Ucet ORDER BY Ucet");
+    ASSERT_EQ(sums.size(), 3);
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, GROUP_CONCAT(DISTINCT Castka), COUNT(*)) FROM Grant_devize_2 "
+                   "GROUP BY Ucet ORDER BY Ucet"),
+              sums);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Grant_devize_2 WHERE CHAR_LENGTH(Nazev) > 300"), QStringList{"21"});
 }
