@@ -21,6 +21,12 @@ using namespace tv::import;
 
 namespace {
 
+// Progress that a test stops from a hook.
+struct Stopping : ImportProgress {
+    std::atomic<bool> stop = false;
+    bool stopRequested() override { return stop; }
+};
+
 class TreeAndAmountsTest : public tv::test::ImportDbTest {
 protected:
     void posting(const char *grant, const char *ucet, const char *castka, const char *side,
@@ -49,6 +55,29 @@ protected:
             return true;
         });
         return rows;
+    }
+    // The amount update and the tree build in one import job, as the progress
+    // window runs them.
+    void updateAndBuildInJob(tv::db::Connection &c, ImportProgress &progress,
+                             const tv::db::RetryPolicy &policy = tv::db::kWriteRetry)
+    {
+        runImportJob(
+            c, ImportGuard::Tree,
+            [&] {
+                updateImportedAmounts(c, progress);
+                BuildGrantTree(c, progress);
+                return true;
+            },
+            policy);
+    }
+    void updateAndBuildInJob() { updateAndBuildInJob(conn_, bars_); }
+    // The server's own sum of each account's postings, as the program writes
+    // an amount ("Ucet|sum", then `more` columns), by account.
+    QStringList serverSumsByAccount(const QString &more = {})
+    {
+        return rows("SELECT CONCAT_WS('|', Ucet, REPLACE(REPLACE(FORMAT(SUM(CAST(REPLACE(Castka, ',', '.') "
+                    "AS DECIMAL(12,2))), 2), ',', ' '), '.', ',')"
+                    + more + ") FROM ImportUctyCastky GROUP BY Ucet ORDER BY Ucet");
     }
     // The amount update in an import job of its own.
     void updateInJob()
@@ -556,11 +585,7 @@ TEST_F(TreeAndAmountsTest, TreeAfterTheUpdateInOneJobHoldsWhatTheUpdateWrote)
     posting("1234", "5011", "1 010,50", "MD");
     posting("1234", "6011", "2,00", "DAL", "Výnosy");
     posting("77", "5011", "1,25", "MD");
-    runImportJob(conn_, ImportGuard::Tree, [&] {
-        updateImportedAmounts(conn_, bars_);
-        BuildGrantTree(conn_, bars_);
-        return true;
-    });
+    updateAndBuildInJob();
     const auto tree = [&] {
         QList<QStringList> levels{rows("SELECT `Grant`, Ucet, Nazev, Castka_import FROM GrantTabl_Main ORDER BY id")};
         for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
@@ -616,14 +641,7 @@ TEST_F(TreeAndAmountsTest, TreeBuildTakesTheTreeAsItStandsAndWritesNothingWithou
         other.openRecordset(held);
         QString error;
         try {
-            runImportJob(
-                conn_, ImportGuard::Tree,
-                [&] {
-                    updateImportedAmounts(conn_, bars_);
-                    BuildGrantTree(conn_, bars_);
-                    return true;
-                },
-                {.attempts = 1, .lockWait = std::chrono::seconds(1)});
+            updateAndBuildInJob(conn_, bars_, {.attempts = 1, .lockWait = std::chrono::seconds(1)});
         } catch (const tv::db::DbError &e) {
             error = e.reported();
         }
@@ -852,10 +870,6 @@ TEST_F(TreeAndAmountsTest, LargeUpdateSumsAsTheServerAndAStopOrALostReaderWrites
     const QStringList all = rows("SELECT * FROM memImport ORDER BY id");
 
     // A stop in the walk, before and after the count came; a reader lost.
-    struct Stopping : ImportProgress {
-        std::atomic<bool> stop = false;
-        bool stopRequested() override { return stop; }
-    };
     for (const qint64 moment : {1024, 150528, 299008}) {
         SCOPED_TRACE(moment);
         Stopping stopping;
@@ -1283,10 +1297,6 @@ TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAnUpdateAndBuildJobWritesNothing)
                         "FROM memImport), (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
                         "FROM Grant_devize_2))";
     const QStringList before = rows(all);
-    struct Stopping : ImportProgress {
-        std::atomic<bool> stop = false;
-        bool stopRequested() override { return stop; }
-    };
     for (const qint64 moment : {0, 1024, 3072, 5120}) {
         SCOPED_TRACE(moment);
         Stopping stopping;
@@ -1294,25 +1304,12 @@ TEST_F(TreeAndAmountsTest, StopDuringTheWalkOfAnUpdateAndBuildJobWritesNothing)
             if (walked == moment)
                 stopping.stop = true;
         });
-        EXPECT_THROW(runImportJob(conn_, ImportGuard::Tree,
-                                  [&] {
-                                      updateImportedAmounts(conn_, stopping);
-                                      BuildGrantTree(conn_, stopping);
-                                      return true;
-                                  }),
-                     ImportCancelled);
+        EXPECT_THROW(updateAndBuildInJob(conn_, stopping), ImportCancelled);
         setPostingsReadHook({});
         EXPECT_EQ(rows(all), before);
     }
-    runImportJob(conn_, ImportGuard::Tree, [&] {
-        updateImportedAmounts(conn_, bars_);
-        BuildGrantTree(conn_, bars_);
-        return true;
-    });
-    // The server's sums of each account's postings.
-    const QStringList sums = rows("SELECT CONCAT_WS('|', Ucet, REPLACE(REPLACE(FORMAT(SUM(CAST(REPLACE(Castka, ',', '.') "
-                                  "AS DECIMAL(12,2))), 2), ',', ' '), '.', ',')) FROM ImportUctyCastky GROUP BY Ucet "
-                                  "ORDER BY Ucet");
+    updateAndBuildInJob();
+    const QStringList sums = serverSumsByAccount();
     ASSERT_EQ(sums.size(), 3);
     EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2 ORDER BY Ucet"), sums);
 }
@@ -1375,10 +1372,7 @@ TEST_F(TreeAndAmountsTest, StopOrLostConnectionDuringTheWalkOfALargeUpdateAndBui
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
-        struct Stopping : ImportProgress {
-            std::atomic<bool> stop = false;
-            bool stopRequested() override { return stop; }
-        } progress;
+        Stopping progress;
         tv::db::Connection c(cs_);
         const qint64 jobsConnection = c.scalar("SELECT CONNECTION_ID()").toLongLong();
         std::atomic<bool> ended = false;
@@ -1400,14 +1394,7 @@ TEST_F(TreeAndAmountsTest, StopOrLostConnectionDuringTheWalkOfALargeUpdateAndBui
         QString error;
         bool stopped = false;
         try {
-            runImportJob(
-                c, ImportGuard::Tree,
-                [&] {
-                    updateImportedAmounts(c, progress);
-                    BuildGrantTree(c, progress);
-                    return true;
-                },
-                {.attempts = 1});
+            updateAndBuildInJob(c, progress, {.attempts = 1});
         } catch (const ImportCancelled &) {
             stopped = true;
         } catch (const tv::db::DbError &e) {
@@ -1420,16 +1407,10 @@ TEST_F(TreeAndAmountsTest, StopOrLostConnectionDuringTheWalkOfALargeUpdateAndBui
         EXPECT_EQ(rows(state), before);
     }
 
-    runImportJob(conn_, ImportGuard::Tree, [&] {
-        updateImportedAmounts(conn_, bars_);
-        BuildGrantTree(conn_, bars_);
-        return true;
-    });
+    updateAndBuildInJob();
     // Every stored row stays; each takes its account's sum as the server makes it.
     EXPECT_EQ(rows("SELECT id FROM Grant_devize_2 ORDER BY id"), keys);
-    const QStringList sums = rows("SELECT CONCAT_WS('|', Ucet, REPLACE(REPLACE(FORMAT(SUM(CAST(REPLACE(Castka, ',', '.') "
-                                  "AS DECIMAL(12,2))), 2), ',', ' '), '.', ','), 4000) FROM ImportUctyCastky "
-                                  "GROUP BY Ucet ORDER BY Ucet");
+    const QStringList sums = serverSumsByAccount(", 4000");
     ASSERT_EQ(sums.size(), 3);
     EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, GROUP_CONCAT(DISTINCT Castka), COUNT(*)) FROM Grant_devize_2 "
                    "GROUP BY Ucet ORDER BY Ucet"),
