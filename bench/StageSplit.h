@@ -2,11 +2,14 @@
 // floors: the seconds of each stage summed over the rounds, printed under
 // the benchmark's row as each stage's mean per round (the job's, then each
 // floor's, "-" where a floor has no such stage) and the job's time beyond
-// the last floor's, stage by stage.
+// the last floor's, stage by stage; and a second line with that excess in
+// each round, in the order of the rounds (a round far above the others shows
+// the stage it lost its time in).
 #pragma once
 
 #include "bench/BenchFloor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,7 +23,7 @@ public:
     // `stages` in their order; `runs`: the job's name, then each floor's.
     StageSplit(std::vector<std::string> stages, std::vector<std::string> runs)
         : m_stages(std::move(stages)), m_runs(std::move(runs)),
-          m_seconds(m_runs.size(), std::vector<double>(m_stages.size(), 0.0))
+          m_seconds(m_runs.size(), std::vector<double>(m_stages.size(), 0.0)), m_rounds(m_runs.size())
     {
     }
 
@@ -31,6 +34,8 @@ public:
     {
         for (size_t i = 0; i < m_stages.size() && i < seconds.size(); ++i)
             m_seconds[run][i] += seconds[i];
+        m_rounds[run].push_back(seconds);
+        m_rounds[run].back().resize(m_stages.size(), 0.0);
     }
 
     // The line, after `rounds` rounds.
@@ -56,17 +61,38 @@ public:
         return text + beyond;
     }
 
+    // The job's time beyond the last floor's in each round, stage by stage.
+    std::string roundsLine() const
+    {
+        const auto &job = m_rounds.front();
+        const auto &floor = m_rounds.back();
+        const size_t rounds = std::min(job.size(), floor.size());
+        std::string text = "  beyond " + m_runs.back() + " by round (ms):";
+        char buf[32];
+        for (size_t i = 0; i < m_stages.size(); ++i) {
+            text += std::string(i ? "," : "") + ' ' + m_stages[i];
+            for (size_t r = 0; r < rounds; ++r) {
+                std::snprintf(buf, sizeof buf, " %+.0f", 1000 * (job[r][i] - floor[r][i]));
+                text += buf;
+            }
+        }
+        return text;
+    }
+
     // Prints the line under the benchmark's row (after at least one round).
     void note(int rounds) const
     {
-        if (rounds > 0)
+        if (rounds > 0) {
             detail::notes().push_back(line(rounds));
+            detail::notes().push_back(roundsLine());
+        }
     }
 
 private:
     std::vector<std::string> m_stages;
     std::vector<std::string> m_runs;
     std::vector<std::vector<double>> m_seconds; // by run, by stage
+    std::vector<std::vector<std::vector<double>>> m_rounds; // by run, by round, by stage
 };
 
 // The moments a run passes its stages: mark(i) when stage i begins (the

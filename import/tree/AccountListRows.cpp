@@ -4,6 +4,7 @@
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,6 +89,10 @@ QList<AccountListRow> lockAccountList(db::Connection &conn)
     readLockedByKey(conn, QStringLiteral("memImport"),
                     QStringLiteral("`id`, `Grant`, `Ucet`, `Castka`, ") + shortTextColumns(QStringLiteral("Nazev")),
                     [&](const db::RowStream &rs) {
+                        // Room for a page's rows at its first: a list grown
+                        // row by row touches twice the memory.
+                        if (rs.rowNumber() == 1)
+                            rows.reserve(rows.size() + std::max<qint64>(0, rs.rowsHeld()));
                         AccountListRow r;
                         r.id = keyFromDigits(rs.bytes(0));
                         r.grant = grantTexts.text(rs, 1);

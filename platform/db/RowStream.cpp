@@ -131,6 +131,12 @@ int RowStream::fieldIndex(const QString &name) const
     return -1;
 }
 
+qint64 RowStream::rowsHeld() const
+{
+    const Impl &d = *m_impl;
+    return d.statement && !d.reader ? d.statement->rowCount() : -1;
+}
+
 bool RowStream::next()
 {
     Impl &d = *m_impl;

@@ -56,6 +56,9 @@ public:
     bool next();
     // Rows moved onto so far.
     qint64 rowNumber() const;
+    // The rows of the whole result where the driver holds it (a read on the
+    // connection itself); -1 where it streams or does not say.
+    qint64 rowsHeld() const;
 
     // Cells of the current row (col 0-based); calling them before next() or
     // after the end throws DbError(NoCurrentRow).
