@@ -71,6 +71,12 @@ public:
     LevelTable(QString name, QStringList amountColumns, Amounts amounts)
         : name_(std::move(name)), amountColumns_(std::move(amountColumns)), amounts_(amounts)
     {
+        // A column that takes the same value whatever the amount is set by
+        // the statement itself: no value of it is sent for each row.
+        const QStringList one = amounts_(QStringLiteral("1,00"));
+        const QStringList other = amounts_(QStringLiteral("2,00"));
+        for (qsizetype c = 0; c < amountColumns_.size(); ++c)
+            fixed_.append(one[c] == other[c] ? std::optional<QString>(one[c]) : std::nullopt);
     }
 
     // A list row the build gives this table (held by the caller until store()).
@@ -130,8 +136,11 @@ public:
 
         // Few statements of many rows: each a round trip (the packet limit
         // and the markers' limit may send fewer).
-        db::BulkInserter changed(conn, name_, QStringList{QStringLiteral("id")} + amountColumns_,
-                                 {.suffix = updateSuffix(), .maxRows = kRowsAStatement});
+        QStringList sent{QStringLiteral("id")}; // the columns of the changed rows' values
+        for (qsizetype c = 0; c < amountColumns_.size(); ++c)
+            if (!fixed_[c])
+                sent.append(amountColumns_[c]);
+        db::BulkInserter changed(conn, name_, sent, {.suffix = updateSuffix(), .maxRows = kRowsAStatement});
         RowInserter added(conn, name_,
                           QStringList{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev")}
                               + amountColumns_,
@@ -159,8 +168,10 @@ public:
         db::runOnKeys(conn, QStringLiteral("DELETE FROM ") + db::quoteIdent(name_), {}, gone);
         for (const auto &[id, r] : std::as_const(changes)) {
             db::Params values{id};
-            for (const QString &a : amountsOf(*r))
-                values.append(a);
+            const QStringList amounts = amountsOf(*r);
+            for (qsizetype c = 0; c < amounts.size(); ++c)
+                if (!fixed_[c])
+                    values.append(amounts[c]);
             changed.add(values);
         }
         changed.flush();
@@ -177,8 +188,11 @@ private:
     QString updateSuffix() const
     {
         QStringList sets;
-        for (const QString &c : amountColumns_)
-            sets << db::quoteIdent(c) + QStringLiteral(" = VALUES(") + db::quoteIdent(c) + u')';
+        for (qsizetype c = 0; c < amountColumns_.size(); ++c) {
+            const QString column = db::quoteIdent(amountColumns_[c]);
+            sets << column + QStringLiteral(" = ")
+                        + (fixed_[c] ? db::textLiteral(*fixed_[c]) : QStringLiteral("VALUES(") + column + u')');
+        }
         return QStringLiteral("ON DUPLICATE KEY UPDATE ") + sets.join(QStringLiteral(", "));
     }
 
@@ -190,6 +204,7 @@ private:
     QString name_;
     QStringList amountColumns_;
     Amounts amounts_;
+    QList<std::optional<QString>> fixed_; // by amount column: its one value, if it has one
     QList<const AccountListRow *> wanted_;
 };
 

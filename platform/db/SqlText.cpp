@@ -41,6 +41,11 @@ QString filterQuote(const QString &text)
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
+QString textLiteral(const QString &text)
+{
+    return QStringLiteral("_utf8mb4 X'") + QString::fromLatin1(text.toUtf8().toHex()) + u'\'';
+}
+
 QString escapeLike(const QString &text)
 {
     QString e;

@@ -27,6 +27,11 @@ QString checkTableName(const QString &name);
 // A text literal for a Filter/Find expression: 'text' with every "'" doubled.
 QString filterQuote(const QString &text);
 
+// `text` as a literal of a statement's own text, read by the server as that
+// UTF-8 text whatever its sql_mode (_utf8mb4 X'...'). For the program's own
+// constants; values from outside are bound.
+QString textLiteral(const QString &text);
+
 // `text` for a bound LIKE pattern with ESCAPE '!': "!", "%" and "_" get a
 // "!" before them, so they match themselves.
 //   conn.openRecordset("... WHERE a LIKE ? ESCAPE '!'", {"%" + escapeLike(t) + "%"});

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
+#include "platform/db/SqlText.h"
 #include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
@@ -68,6 +69,26 @@ TEST_F(ConnectionTest, ParametersRoundTripTextBytesAndNull)
     EXPECT_TRUE(rs.isNull(QStringLiteral("n")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = ?"), {QStringLiteral("a' OR '1'='1")}).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 3);
+}
+
+// A text written into a statement as a literal reads back as that text,
+// quotes and backslashes included, whether or not the session takes a
+// backslash as an escape.
+TEST_F(ConnectionTest, TextLiteralsReadBackAsTheirTextInEveryMode)
+{
+    Connection c(createTestDatabase(QStringLiteral("tvdb_literal")));
+    const QString texts[] = {QString(), QStringLiteral("0,00"), QStringLiteral("1 234,50"),
+                             QStringLiteral("it's"), QStringLiteral("a\\'b"), QStringLiteral("\\"),
+                             QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("x' OR '1'='1")};
+    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+        c.execute(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', 'STRICT_TRANS_TABLES', NULLIF(?, ''))"),
+                  {QString::fromLatin1(mode)});
+        for (const QString &text : texts) {
+            const QVariant back = c.scalar(QStringLiteral("SELECT ") + textLiteral(text));
+            EXPECT_FALSE(back.isNull()) << mode << ' ' << text.toStdString();
+            EXPECT_EQ(back.toString(), text) << mode << ' ' << text.toStdString();
+        }
+    }
 }
 
 TEST_F(ConnectionTest, StrictModeRefusalRaises)
