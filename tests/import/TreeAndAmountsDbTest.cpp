@@ -1179,6 +1179,63 @@ TEST_F(TreeAndAmountsTest, EveryFormOfAnAmountOnEachLevelAndTheRowsThatStay)
     EXPECT_EQ(tree(), first);
 }
 
+// A first-level row whose imported amount the update leaves as stored but
+// whose other amounts (0,00, 0,00 and empty whatever the amount) are stale,
+// one column at a time: the job rewrites that column and nothing else, the
+// row keeping its key; a row right in every column stays; a row the list
+// lacks goes and a row the tree lacks comes with every column written.
+TEST_F(TreeAndAmountsTest, AStaleAmountBesideAnImportedAmountThatStaysIsRewritten)
+{
+    const QString longName = QStringLiteral("Dlouhý ") + QString(300, u'ř');
+    const struct {
+        const char *column; // the stale one, or nullptr
+        QVariant stored;
+        QString name;
+    } cases[] = {
+        {"Castka", QVariant(), "Náklady"},          {"Castka", QString("1"), "Náklady"},
+        {"Castka", QString(" 0,00"), "Náklady"},    {"Castka", QString("9,99"), "Náklady"},
+        {"Castka", QString("0,00 "), "Náklady"},    {"Castka", QString(""), "Náklady"},
+        {"Castka_zustatek", QVariant(), "Zůstatek"}, {"Castka_zustatek", QString("1"), "Zůstatek"},
+        {"Castka_zustatek", QString(" 0,00"), "Zůstatek"}, {"Castka_zustatek", QString("9,99"), "Zůstatek"},
+        {"Procent", QVariant(), "Procento"},        {"Procent", QString("1"), "Procento"},
+        {"Procent", QString("0,00"), "Procento"},   {"Procent", QString(" "), "Procento"},
+        {"Procent", QVariant(), longName},          {nullptr, QVariant(), "Správně"},
+    };
+    QStringList expected;
+    for (qsizetype i = 0; i < std::ssize(cases); ++i) {
+        const QString grant = QStringLiteral("G%1").arg(i, 2, 10, QChar(u'0'));
+        const QStringList columns{"Castka", "Castka_import", "Castka_zustatek", "Procent"};
+        QList<QVariant> stored{QString("0,00"), QString("12,50"), QString("0,00"), QString("")};
+        if (cases[i].column)
+            stored[columns.indexOf(cases[i].column)] = cases[i].stored;
+        conn_.execute("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, "
+                      "Procent) VALUES (?, '5', ?, ?, ?, ?, ?)",
+                      {grant, cases[i].name, stored[0], stored[1], stored[2], stored[3]});
+        expected << rows("SELECT MAX(id) FROM GrantTabl_Main").value(0) + u'|' + grant + "|5|" + cases[i].name
+                        + "|0,00|12,50|0,00|";
+        conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES (?, '5', ?, '0,00')",
+                      {grant, QStringLiteral("  ") + cases[i].name});
+        conn_.execute("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                      "VALUES ('2023-02-01', '12,50', '501', ?, 'Materiál', 'MD')",
+                      {grant});
+    }
+    // A row the list lacks; a row the tree lacks.
+    exec("INSERT INTO GrantTabl_Main (`Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent) "
+         "VALUES ('G00', '5', 'Zrušený', '0,00', '12,50', '0,00', '')");
+    const QString before = rows("SELECT MAX(id) FROM GrantTabl_Main").value(0);
+    account("G90", "5", "  Nový", "0,00");
+    posting("G90", "501", "3,00", "MD");
+
+    updateAndBuildInJob();
+    const QString cells = QStringLiteral("`Grant`, Ucet, Nazev, IFNULL(Castka, 'NULL'), IFNULL(Castka_import, "
+                                         "'NULL'), IFNULL(Castka_zustatek, 'NULL'), IFNULL(Procent, 'NULL')");
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', id, " + cells + ") FROM GrantTabl_Main WHERE id <= " + before
+                   + " ORDER BY id"),
+              expected);
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', " + cells + ") FROM GrantTabl_Main WHERE id > " + before),
+              QStringList{"G90|5|Nový|0,00|3,00|0,00|"});
+}
+
 // The empty ends of the update and the build in one job: what the build
 // says and what stays equal two jobs' (the tree before: a stray row and a
 // row the list gives).

@@ -72,21 +72,24 @@ TEST_F(ConnectionTest, ParametersRoundTripTextBytesAndNull)
 }
 
 // A text written into a statement as a literal reads back as that text,
-// quotes and backslashes included, whether or not the session takes a
-// backslash as an escape.
+// quotes, backslashes, NUL, control characters, 4-byte letters and a text
+// of 800 kB included, whether or not the session takes a backslash as
+// an escape or a double quote as a name's.
 TEST_F(ConnectionTest, TextLiteralsReadBackAsTheirTextInEveryMode)
 {
     Connection c(createTestDatabase(QStringLiteral("tvdb_literal")));
     const QString texts[] = {QString(), QStringLiteral("0,00"), QStringLiteral("1 234,50"),
                              QStringLiteral("it's"), QStringLiteral("a\\'b"), QStringLiteral("\\"),
-                             QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("x' OR '1'='1")};
-    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+                             QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("x' OR '1'='1"),
+                             QStringLiteral("a") + QChar(0) + QStringLiteral("b\\0"), QStringLiteral("\r\n\t\x1a\"`?"),
+                             QStringLiteral("Smích 😀 €"), QStringLiteral("ř'\\😀").repeated(100000)};
+    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES,NO_BACKSLASH_ESCAPES"}) {
         c.execute(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', 'STRICT_TRANS_TABLES', NULLIF(?, ''))"),
                   {QString::fromLatin1(mode)});
         for (const QString &text : texts) {
             const QVariant back = c.scalar(QStringLiteral("SELECT ") + textLiteral(text));
-            EXPECT_FALSE(back.isNull()) << mode << ' ' << text.toStdString();
-            EXPECT_EQ(back.toString(), text) << mode << ' ' << text.toStdString();
+            EXPECT_FALSE(back.isNull()) << mode << ' ' << text.left(40).toStdString();
+            EXPECT_EQ(back.toString(), text) << mode << ' ' << text.left(40).toStdString();
         }
     }
 }

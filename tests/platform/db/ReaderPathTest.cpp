@@ -396,6 +396,66 @@ TEST_F(ReaderPath, SnapshotReadsOneCommittedStateOnEitherPath)
     EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), own);
 }
 
+// The rows of a whole result, where the session's driver holds it: a read
+// in a transaction or a locking one gives the server's count before its
+// first row and after it (none, a few, more than a block of the driver's
+// fetch); a read that streams, on the reader or in a snapshot, says -1.
+TEST_F(ReaderPath, RowsHeldAreTheServersCountWhereTheSessionHoldsTheResult)
+{
+    Connection c(cs);
+    // Before the first row, checked again at it.
+    const auto held = [](RowStream &s) {
+        const qint64 before = s.rowsHeld();
+        if (s.next()) {
+            EXPECT_EQ(s.rowsHeld(), before) << "at the first row";
+        }
+        return before;
+    };
+    const struct {
+        const char *what;
+        QString sql;
+        qint64 rows;
+    } cases[] = {
+        {"none", QStringLiteral("SELECT s FROM v WHERE i = 12345 FOR UPDATE"), 0},
+        {"the table", QStringLiteral("SELECT s, t, b FROM v ORDER BY id FOR UPDATE"), 3},
+        {"past a block", QStringLiteral("SELECT seq, REPEAT('ř', 300) FROM seq_1_to_2500"), 2500},
+        {"a page of many", QStringLiteral("SELECT seq FROM seq_1_to_50000"), 50000},
+    };
+    {
+        Transaction tx(c);
+        for (const auto &k : cases) {
+            SCOPED_TRACE(k.what);
+            RowStream s(c, k.sql);
+            EXPECT_EQ(held(s), k.rows);
+        }
+    }
+    // Locking outside a transaction: on the session too.
+    {
+        RowStream s(c, QStringLiteral("SELECT s FROM v LOCK IN SHARE MODE"));
+        EXPECT_EQ(held(s), 3);
+    }
+    // Streamed: -1, whatever the rows.
+    {
+        RowStream s(c, QStringLiteral("SELECT s FROM v"));
+        EXPECT_EQ(held(s), -1);
+    }
+    {
+        Snapshot snapshot(c);
+        ASSERT_TRUE(snapshot.streams());
+        RowStream s(snapshot, QStringLiteral("SELECT seq FROM seq_1_to_2500"));
+        EXPECT_EQ(held(s), -1);
+    }
+    // A snapshot on the driver's path (options the reader cannot reproduce)
+    // holds its results.
+    QString padded = cs;
+    padded.replace(QStringLiteral("OPTION=165932"), QStringLiteral("OPTION=166444"));
+    Connection onDriver(padded);
+    Snapshot snapshot(onDriver);
+    ASSERT_FALSE(snapshot.streams());
+    RowStream s(snapshot, QStringLiteral("SELECT seq FROM seq_1_to_2500"));
+    EXPECT_EQ(held(s), 2500);
+}
+
 // Rows read ahead on their own thread are the stream's rows, cell for cell
 // (NULL apart from "", bytes, a text longer than a batch), in batches of
 // any size; a server gone mid-read is the same Czech error on the caller's
