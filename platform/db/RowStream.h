@@ -57,7 +57,8 @@ public:
     // Rows moved onto so far.
     qint64 rowNumber() const;
     // The rows of the whole result where the driver holds it (a read on the
-    // connection itself); -1 where it streams or does not say.
+    // connection itself); -1 where it streams or does not say, and after the
+    // last row.
     qint64 rowsHeld() const;
 
     // Cells of the current row (col 0-based); calling them before next() or

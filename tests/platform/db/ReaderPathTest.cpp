@@ -399,16 +399,20 @@ TEST_F(ReaderPath, SnapshotReadsOneCommittedStateOnEitherPath)
 // The rows of a whole result, where the session's driver holds it: a read
 // in a transaction or a locking one gives the server's count before its
 // first row and after it (none, a few, more than a block of the driver's
-// fetch); a read that streams, on the reader or in a snapshot, says -1.
+// fetch); a read that streams, on the reader or in a snapshot, says -1,
+// as every read does after its last row.
 TEST_F(ReaderPath, RowsHeldAreTheServersCountWhereTheSessionHoldsTheResult)
 {
     Connection c(cs);
-    // Before the first row, checked again at it.
+    // Before the first row, checked again at it; none said after the last.
     const auto held = [](RowStream &s) {
         const qint64 before = s.rowsHeld();
         if (s.next()) {
             EXPECT_EQ(s.rowsHeld(), before) << "at the first row";
         }
+        while (s.next()) {
+        }
+        EXPECT_EQ(s.rowsHeld(), -1) << "after the last row";
         return before;
     };
     const struct {
