@@ -23,7 +23,7 @@ public:
     // `stages` in their order; `runs`: the job's name, then each floor's.
     StageSplit(std::vector<std::string> stages, std::vector<std::string> runs)
         : m_stages(std::move(stages)), m_runs(std::move(runs)),
-          m_seconds(m_runs.size(), std::vector<double>(m_stages.size(), 0.0)), m_rounds(m_runs.size())
+          m_rounds(m_runs.size())
     {
     }
 
@@ -32,8 +32,6 @@ public:
     // One round of run `run` (0 the job): the seconds of each stage.
     void add(size_t run, const std::vector<double> &seconds)
     {
-        for (size_t i = 0; i < m_stages.size() && i < seconds.size(); ++i)
-            m_seconds[run][i] += seconds[i];
         m_rounds[run].push_back(seconds);
         m_rounds[run].back().resize(m_stages.size(), 0.0);
     }
@@ -50,12 +48,12 @@ public:
         for (size_t i = 0; i < m_stages.size(); ++i) {
             text += std::string(i ? "," : "") + ' ' + m_stages[i] + ' ';
             for (size_t k = 0; k < m_runs.size(); ++k) {
-                const double ms = 1000 * m_seconds[k][i] / rounds;
+                const double ms = 1000 * total(k, i) / rounds;
                 std::snprintf(buf, sizeof buf, k == 0 || ms > 0 ? "%.0f" : "-", ms);
                 text += (k ? "|" : "") + std::string(buf);
             }
             std::snprintf(buf, sizeof buf, "%s %s %+.0f", i ? "," : "", m_stages[i].c_str(),
-                          1000 * (m_seconds.front()[i] - m_seconds.back()[i]) / rounds);
+                          1000 * (total(0, i) - total(m_runs.size() - 1, i)) / rounds);
             beyond += buf;
         }
         return text + beyond;
@@ -89,9 +87,17 @@ public:
     }
 
 private:
+    // The seconds of stage `stage` of run `run`, summed over its rounds.
+    double total(size_t run, size_t stage) const
+    {
+        double sum = 0;
+        for (const std::vector<double> &round : m_rounds[run])
+            sum += round[stage];
+        return sum;
+    }
+
     std::vector<std::string> m_stages;
     std::vector<std::string> m_runs;
-    std::vector<std::vector<double>> m_seconds; // by run, by stage
     std::vector<std::vector<std::vector<double>>> m_rounds; // by run, by round, by stage
 };
 
