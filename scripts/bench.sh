@@ -3,6 +3,9 @@
 # server of their own (.db-bench). Pass a name (or a pattern) to run one:
 # bench.sh bench_pdf; the arguments after it go to each benchmark run:
 # bench.sh bench_archive --benchmark_filter=BM_PageChange
+# TARVIDO_BENCH_LOAD=N runs N busy loops beside the benchmarks, in a session
+# of their own as another program's load would be, for figures at a load
+# average of about N plus the benchmark's own; they stop with the script.
 # A name that matches no benchmark program, and a filter that matches no
 # benchmark in one, is said and fails. A benchmark that fails its own checks
 # exits non-zero: the others still run, then the failed ones are named and
@@ -22,7 +25,15 @@ if [ ${#programs[@]} -eq 0 ]; then
 fi
 DBDIR="$ROOT/.db-bench"
 eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
-trap 'bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
+load="${TARVIDO_BENCH_LOAD:-0}"
+[[ "$load" =~ ^[0-9]+$ ]] || { echo "== TARVIDO_BENCH_LOAD must be a number of busy loops" >&2; exit 1; }
+loops=""
+if [ "$load" -gt 0 ]; then
+  # setsid in a background job of this script leads a new process group.
+  setsid bash -c "for _ in \$(seq 1 $load); do (while :; do :; done) & done; wait" &
+  loops=$!
+fi
+trap '[ -z "$loops" ] || kill -- "-$loops" 2>/dev/null; bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
 # Settings and per-user files of the runs stay in the benchmark's own folder.
 export TARVIDO_WINDIR="$DBDIR/windir" HOME="$DBDIR/home"
 mkdir -p "$TARVIDO_WINDIR" "$HOME"
