@@ -3,15 +3,25 @@
 # server of their own (.db-bench). Pass a name (or a pattern) to run one:
 # bench.sh bench_pdf; the arguments after it go to each benchmark run:
 # bench.sh bench_archive --benchmark_filter=BM_PageChange
-# TARVIDO_BENCH_LOAD=N runs N busy loops beside the benchmarks, in a session
-# of their own as another program's load would be, for figures at a load
-# average of about N plus the benchmark's own; they stop with the script.
+# TARVIDO_BENCH_LOAD=N (0 to 4 a core) runs N busy loops beside the
+# benchmarks, in a session of their own as another program's load would be,
+# for figures at a load average of about N plus the benchmark's own (the
+# 1-minute average climbs to it over a minute or two); they stop with the
+# script, even one killed outright.
 # A name that matches no benchmark program, and a filter that matches no
 # benchmark in one, is said and fails. A benchmark that fails its own checks
 # exits non-zero: the others still run, then the failed ones are named and
 # the script exits 1.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# Checked before anything starts, so that a wrong value leaves nothing behind.
+load="${TARVIDO_BENCH_LOAD:-0}"
+maxload=$(( 4 * $(nproc) ))
+if ! [[ "$load" =~ ^[0-9]{1,6}$ ]] || (( 10#$load > maxload )); then
+  echo "== TARVIDO_BENCH_LOAD must be a number of busy loops from 0 to $maxload" >&2
+  exit 1
+fi
+load=$(( 10#$load ))
 bash "$ROOT/scripts/build.sh" >/dev/null
 pattern="${1:-bench_*}"
 shift $(( $# > 0 ? 1 : 0 ))
@@ -24,16 +34,16 @@ if [ ${#programs[@]} -eq 0 ]; then
   exit 1
 fi
 DBDIR="$ROOT/.db-bench"
-eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
-load="${TARVIDO_BENCH_LOAD:-0}"
-[[ "$load" =~ ^[0-9]+$ ]] || { echo "== TARVIDO_BENCH_LOAD must be a number of busy loops" >&2; exit 1; }
 loops=""
+eval "$(bash "$ROOT/scripts/db-start.sh" "$DBDIR")"
+trap '[ -z "$loops" ] || kill -- "-$loops" 2>/dev/null; bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
 if [ "$load" -gt 0 ]; then
-  # setsid in a background job of this script leads a new process group.
-  setsid bash -c "for _ in \$(seq 1 $load); do (while :; do :; done) & done; wait" &
+  # setsid in a background job of this script leads a new process group; the
+  # group ends itself within a second of this script being gone (kill -9).
+  setsid bash -c "for _ in \$(seq 1 $load); do (while :; do :; done) & done
+    while kill -0 $$ 2>/dev/null; do sleep 1; done; kill 0" </dev/null >/dev/null 2>&1 &
   loops=$!
 fi
-trap '[ -z "$loops" ] || kill -- "-$loops" 2>/dev/null; bash "$ROOT/scripts/db-stop.sh" "$DBDIR"' EXIT
 # Settings and per-user files of the runs stay in the benchmark's own folder.
 export TARVIDO_WINDIR="$DBDIR/windir" HOME="$DBDIR/home"
 mkdir -p "$TARVIDO_WINDIR" "$HOME"
