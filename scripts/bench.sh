@@ -22,7 +22,8 @@ if ! [[ "$load" =~ ^[0-9]{1,6}$ ]] || (( 10#$load > maxload )); then
   exit 1
 fi
 load=$(( 10#$load ))
-bash "$ROOT/scripts/build.sh" >/dev/null
+# The build's own lines are shown only when it fails.
+built="$(bash "$ROOT/scripts/build.sh")" || { printf '%s\n' "$built" >&2; echo "== The build failed" >&2; exit 1; }
 pattern="${1:-bench_*}"
 shift $(( $# > 0 ? 1 : 0 ))
 programs=()
