@@ -210,34 +210,33 @@ QVariant wideValue(const QString &name, int k)
     }
 }
 
-// Rows k = 1..rows of the wide table.
-void createWideTable(Connection &c, int rows)
-{
-    QStringList columns, names, marks;
-    for (const WideColumn &w : wideColumns) {
-        columns << QStringLiteral("%1 VARCHAR(%2)").arg(QLatin1String(w.name)).arg(w.length);
-        names << QLatin1String(w.name);
-        marks << QStringLiteral("?");
-    }
-    c.execute(QStringLiteral("CREATE TABLE wide (id INT AUTO_INCREMENT PRIMARY KEY, k INT NOT NULL, %1)")
-                  .arg(columns.join(u',')));
-    Transaction tx(c);
-    for (int k = 1; k <= rows; ++k) {
-        Params values{k};
-        for (const QString &name : names)
-            values << wideValue(name, k);
-        c.execute(QStringLiteral("INSERT INTO wide (k, %1) VALUES (?, %2)").arg(names.join(u','), marks.join(u',')),
-                  values);
-    }
-    tx.commit();
-}
-
 QStringList allWideColumns()
 {
     QStringList names;
     for (const WideColumn &w : wideColumns)
         names << QLatin1String(w.name);
     return names;
+}
+
+// Rows k = 1..rows of the wide table.
+void createWideTable(Connection &c, int rows)
+{
+    const QStringList names = allWideColumns();
+    QStringList columns;
+    for (const WideColumn &w : wideColumns)
+        columns << QStringLiteral("%1 VARCHAR(%2)").arg(QLatin1String(w.name)).arg(w.length);
+    c.execute(QStringLiteral("CREATE TABLE wide (id INT AUTO_INCREMENT PRIMARY KEY, k INT NOT NULL, %1)")
+                  .arg(columns.join(u',')));
+    const QString insert = QStringLiteral("INSERT INTO wide (k, %1) VALUES (?%2)")
+                               .arg(names.join(u','), QStringLiteral(",?").repeated(names.size()));
+    Transaction tx(c);
+    for (int k = 1; k <= rows; ++k) {
+        Params values{k};
+        for (const QString &name : names)
+            values << wideValue(name, k);
+        c.execute(insert, values);
+    }
+    tx.commit();
 }
 
 } // namespace
