@@ -191,9 +191,11 @@ void BM_RecalcAllGrants(benchmark::State &state)
         }
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
+        // Keyed by id: the checks below look each row up there.
         client.run(QStringLiteral(
-            "CREATE TEMPORARY TABLE tv_groups AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
-            "CREATE TEMPORARY TABLE tv_plans AS SELECT id, Castka3 FROM GrantyPlan"));
+            "CREATE TEMPORARY TABLE tv_groups (PRIMARY KEY (id)) "
+            "AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
+            "CREATE TEMPORARY TABLE tv_plans (PRIMARY KEY (id)) AS SELECT id, Castka3 FROM GrantyPlan"));
         const QString write = QStringLiteral(
             "START TRANSACTION;\n"
             "UPDATE SkupUctuGrant g JOIN tv_groups n ON n.id = g.id SET g.Castka_cerpani = n.Castka_cerpani, "
