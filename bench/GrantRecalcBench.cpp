@@ -109,12 +109,13 @@ int wrongGroupSums(const QString &cs)
     return wrong;
 }
 
-// Back to where the job starts in every round: every group's drawing and
-// every balance to be written again.
+// Back to where the job starts in every round: every group's drawing,
+// remainder and share and every balance to be written again (so that a
+// write that leaves one of them out is seen).
 void resetForJob(const QString &cs)
 {
     Connection c(cs);
-    c.execute(QStringLiteral("UPDATE SkupUctuGrant SET Castka_cerpani = '0,00'"));
+    c.execute(QStringLiteral("UPDATE SkupUctuGrant SET Castka_cerpani = '0,00', Zustatek = NULL, Procent = NULL"));
     c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
 }
 
@@ -205,7 +206,8 @@ void BM_RecalcAllGrants(benchmark::State &state)
             "WHERE NOT p.Castka3 <=> n.Castka3;\n"
             "COMMIT");
         // The group rows and balances that differ from those the floors' write
-        // gives (the recalculation's before the rounds), or have none there.
+        // gives (the recalculation's before the rounds), have none there, or
+        // are gone.
         const auto rowsUnlikeTheWrite = [&] {
             bool ok = false;
             const qint64 n = client
@@ -213,7 +215,10 @@ void BM_RecalcAllGrants(benchmark::State &state)
                          "SELECT (SELECT COUNT(*) FROM SkupUctuGrant g LEFT JOIN tv_groups n ON n.id = g.id "
                          "WHERE n.id IS NULL OR NOT (g.Castka_cerpani <=> n.Castka_cerpani AND g.Zustatek <=> "
                          "n.Zustatek AND g.Procent <=> n.Procent)) + (SELECT COUNT(*) FROM GrantyPlan p LEFT JOIN "
-                         "tv_plans n ON n.id = p.id WHERE n.id IS NULL OR NOT p.Castka3 <=> n.Castka3)"),
+                         "tv_plans n ON n.id = p.id WHERE n.id IS NULL OR NOT p.Castka3 <=> n.Castka3) "
+                         "+ (SELECT COUNT(*) FROM tv_groups n LEFT JOIN SkupUctuGrant g ON g.id = n.id "
+                         "WHERE g.id IS NULL) + (SELECT COUNT(*) FROM tv_plans n LEFT JOIN GrantyPlan p "
+                         "ON p.id = n.id WHERE p.id IS NULL)"),
                      true)
                 .trimmed()
                 .toLongLong(&ok);
