@@ -192,7 +192,8 @@ void BM_RecalcAllGrants(benchmark::State &state)
         }
         tv::bench::ServerClient client(db);
         tv::bench::ConnectorClient connector(db);
-        // Keyed by id: the checks below look each row up there.
+        // Keyed by id: the checks below look each row up there, and the floors'
+        // write updates each group row as it reads it (no temporary table).
         client.run(QStringLiteral(
             "CREATE TEMPORARY TABLE tv_groups (PRIMARY KEY (id)) "
             "AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
