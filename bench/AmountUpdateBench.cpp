@@ -570,7 +570,7 @@ void BM_ScanPostings(benchmark::State &state)
                 [&] {
                     Connection c(cs);
                     ImportProgress progress;
-                    scan = scanPostings(c, progress);
+                    scan = scanPostings(c, progress, PostingsHeld::ByCaller);
                 },
                 [&] { connector.read(kPostingsRead); }, [&] { connector.read(tv::bench::kPostingSumsByAccount); });
             if (!ran)

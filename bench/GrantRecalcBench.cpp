@@ -291,7 +291,7 @@ void BM_SumPostings(benchmark::State &state)
             const bool ran = rounds.run(
                 [&] {
                     Connection c(cs);
-                    sums = tv::grants::loadPostings(c, std::nullopt);
+                    sums = tv::grants::loadPostings(c, std::nullopt, tv::import::PostingsHeld::ByCaller);
                 },
                 [&] { connector.read(kPostingsRead); }, [&] { connector.read(tv::bench::kPostingSumsByAccount); });
             if (!ran)

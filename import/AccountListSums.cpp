@@ -440,12 +440,13 @@ std::optional<core::Castka> AccountListSums::classSum(const QString &grant, cons
     return *sum;
 }
 
-AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress)
+AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
+                                  PostingsHeld held)
 {
     AccountListSums out;
     db::Snapshot snapshot(conn);
     Summer summer(rows, out);
-    out.count = walkPostings(snapshot, progress, [&](const PostingCells &p, qint64 id) {
+    out.count = walkPostings(snapshot, progress, held, [&](const PostingCells &p, qint64 id) {
         summer.add(p.grant, p.ucet, p.castka, p.side, id);
     });
     if (out.count == 0)

@@ -49,6 +49,7 @@ struct AccountListKey {
 
 // Reads every posting once, from one committed state (db::Snapshot), bar 1
 // walking them from 0 and ending at 0. Throws DbError and ImportCancelled.
-AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress);
+AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
+                                  PostingsHeld held);
 
 } // namespace tv::import

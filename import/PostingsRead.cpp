@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace tv::import {
 
@@ -19,11 +21,52 @@ namespace {
 std::mutex hookMutex;
 std::function<void(qint64)> readHook;
 
+// The postings' keys, first to last.
+struct KeySpan {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+// None when there are no postings.
+std::optional<KeySpan> keySpan(db::Snapshot &snapshot)
+{
+    std::optional<KeySpan> span;
+    db::RowStream rs(snapshot, QStringLiteral("SELECT MIN(`id`), MAX(`id`) FROM `ImportUctyCastky`"));
+    while (rs.next()) // to its end: the snapshot's connection stays
+        if (!rs.isNull(0))
+            span = KeySpan{rs.value(0).toLongLong(), rs.value(1).toLongLong()};
+    return span;
+}
+
+// Below this many keys a read is not split.
+constexpr qint64 SplitFrom = 100000;
+
+// The parts of a split read: the server reads each on a thread of its own.
+constexpr int SplitParts = 3;
+
+// Snapshots beside `snapshot` for the other parts of a split read (none when
+// the read is not split, or a connection would not stream).
+std::vector<std::unique_ptr<db::Snapshot>> besideSnapshots(db::Snapshot &snapshot, const KeySpan &span)
+{
+    std::vector<std::unique_ptr<db::Snapshot>> beside;
+    if (span.last - span.first < SplitFrom)
+        return beside;
+    for (int k = 1; k < SplitParts; ++k) {
+        beside.push_back(std::make_unique<db::Snapshot>(snapshot.session()));
+        if (!beside.back()->streams())
+            return {};
+    }
+    return beside;
+}
+
 // Streams the postings (of the grant compared trimmed, and others that hold
-// its text) to row(stream), in one statement where the rows stream, else in
-// pages by key: the driver keeps a statement's whole result in memory.
+// its text) to row(stream), in one statement where the rows stream (in
+// parts read at once, where `held` gives the keys of postings the caller
+// holds from changing), else in pages by key: the driver keeps a
+// statement's whole result in memory.
 template <class Row>
-void readPostings(db::Snapshot &snapshot, const std::optional<QString> &grant, Row &&row)
+void readPostings(db::Snapshot &snapshot, const std::optional<QString> &grant, const std::optional<KeySpan> &held,
+                  Row &&row)
 {
     std::function<void(qint64)> hook;
     {
@@ -46,6 +89,10 @@ void readPostings(db::Snapshot &snapshot, const std::optional<QString> &grant, R
     constexpr int Page = 200000;
     if (paged)
         sql += QStringLiteral(" ORDER BY `id` LIMIT %1").arg(Page);
+    // The other parts' snapshots begin before any row is read.
+    std::vector<std::unique_ptr<db::Snapshot>> beside;
+    if (!paged && !grant && held)
+        beside = besideSnapshots(snapshot, *held);
     qint64 rows = 0;
     qint64 last = 0;
     if (hook)
@@ -61,6 +108,22 @@ void readPostings(db::Snapshot &snapshot, const std::optional<QString> &grant, R
         }
         return read;
     };
+    if (!beside.empty()) {
+        // Each part of the keys on a connection of its own, read at once.
+        const qint64 parts = qint64(beside.size()) + 1;
+        const qint64 step = (held->last - held->first) / parts + 1;
+        std::vector<db::RowStream> streams;
+        for (qint64 k = 0; k < parts; ++k) {
+            const qint64 from = held->first + k * step;
+            const QString range = k + 1 == parts
+                                      ? QStringLiteral(" WHERE `id` >= %1").arg(from)
+                                      : QStringLiteral(" WHERE `id` >= %1 AND `id` < %2").arg(from).arg(from + step);
+            streams.emplace_back(k == 0 ? snapshot : *beside[size_t(k - 1)], sql + range);
+        }
+        db::ReadAhead rs(std::move(streams));
+        walk(rs);
+        return;
+    }
     if (!paged) {
         db::ReadAhead rs(db::RowStream(snapshot, sql, filter));
         walk(rs);
@@ -82,7 +145,7 @@ void addRow(PostingSums &sums, const PostingCells &p, qint64 id)
 
 } // namespace
 
-qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
+qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress, PostingsHeld held,
                     const std::function<void(const PostingCells &posting, qint64 id)> &row)
 {
     progress.setBar(1, 0);
@@ -90,25 +153,21 @@ qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
     // gaps after a re-import). A few are counted first; many are counted
     // beside the walk, whose bar then moves from when the count comes.
     const QString count = QStringLiteral("SELECT COUNT(*) FROM `ImportUctyCastky`");
-    std::optional<qint64> keys; // none: no postings
-    {
-        db::RowStream span(snapshot, QStringLiteral("SELECT MIN(`id`), MAX(`id`) FROM `ImportUctyCastky`"));
-        while (span.next()) // to its end: the snapshot's connection stays
-            if (!span.isNull(0))
-                keys = span.value(1).toLongLong() - span.value(0).toLongLong();
-    }
-    if (!keys)
+    const std::optional<KeySpan> span = keySpan(snapshot);
+    if (!span)
         return 0;
+    const qint64 keys = span->last - span->first;
     std::optional<qint64> counted;
     std::optional<db::AsideScalar> aside;
     constexpr qint64 CountedFirst = 100000; // keys
-    if (*keys < CountedFirst)
+    if (keys < CountedFirst)
         counted = snapshot.scalar(count).toLongLong();
     else
         aside.emplace(snapshot.scalarAside(count));
     qint64 walked = 0;
     std::optional<ProgressWalk> walk;
-    readPostings(snapshot, std::nullopt, [&](const PostingCells &posting, qint64 id) {
+    readPostings(snapshot, std::nullopt, held == PostingsHeld::ByCaller ? span : std::nullopt,
+                 [&](const PostingCells &posting, qint64 id) {
         row(posting, id);
         ++walked;
         // Asked at the first posting and every 1024th (the question may take a call to the system).
@@ -159,12 +218,13 @@ void nameClasses(db::Snapshot &snapshot, QList<PostingsScan::ClassFirst> &classF
               });
 }
 
-PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
+PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress, PostingsHeld held)
 {
     PostingsScan scan;
     db::Snapshot snapshot(conn);
     PostingSums sums(4, true);
-    scan.count = walkPostings(snapshot, progress, [&](const PostingCells &p, qint64 id) { addRow(sums, p, id); });
+    scan.count =
+        walkPostings(snapshot, progress, held, [&](const PostingCells &p, qint64 id) { addRow(sums, p, id); });
     if (scan.count == 0)
         return scan;
     sums.finish(scan);
@@ -172,12 +232,15 @@ PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress)
     return scan;
 }
 
-PostingsScan sumPostings(db::Connection &conn, const std::optional<QString> &grant)
+PostingsScan sumPostings(db::Connection &conn, const std::optional<QString> &grant, PostingsHeld held)
 {
     PostingsScan scan;
     db::Snapshot snapshot(conn);
     PostingSums sums(4, false);
-    readPostings(snapshot, grant, [&](const PostingCells &p, qint64 id) {
+    std::optional<KeySpan> span;
+    if (!grant && held == PostingsHeld::ByCaller && snapshot.streams())
+        span = keySpan(snapshot);
+    readPostings(snapshot, grant, span, [&](const PostingCells &p, qint64 id) {
         addRow(sums, p, id);
         ++scan.count;
     });

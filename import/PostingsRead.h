@@ -51,13 +51,20 @@ struct PostingsScan {
     std::vector<std::shared_ptr<const std::deque<std::string>>> texts;
 };
 
+// Whether the caller holds what keeps every posting from changing until the
+// read ends (the plans' locks or the import guard): only then is a long read
+// split by key over connections of their own, each in a snapshot begun now,
+// and its parts read at once.
+enum class PostingsHeld { No, ByCaller };
+
 // Reads every posting for the amount update (bar 1 walks them from 0 and
 // ends at 0), with the classes and their names.
-PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress);
+PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress, PostingsHeld held);
 
 // Streams each posting of the snapshot to `row` (its Grant, Ucet, Castka
-// and MD/DAL, and its key), in one statement read ahead while `row` works
-// where the rows stream, else in pages by key; bar 1 steps once a posting from 0 (100 / the
+// and MD/DAL, and its key; in no set order), in one statement read ahead
+// while `row` works where the rows stream (split, where they are held), else
+// in pages by key; bar 1 steps once a posting from 0 (100 / the
 // postings counted; many are counted beside the walk, and the bar moves from
 // when the count comes) and ends at 0 (setPostingsReadHook's hook is
 // called). Returns the postings read.
@@ -66,7 +73,7 @@ struct PostingCells {
     QByteArrayView grant, ucet, castka, side;
 };
 
-qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress,
+qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress, PostingsHeld held,
                     const std::function<void(const PostingCells &posting, qint64 id)> &row);
 
 // Names the classes' first postings (NazevUctu, trimmed) and sorts them in
@@ -75,7 +82,7 @@ void nameClasses(db::Snapshot &snapshot, QList<PostingsScan::ClassFirst> &classF
 
 // Reads the postings for the drawing: of the grant compared trimmed (others
 // may come along), or of every grant; no classes.
-PostingsScan sumPostings(db::Connection &conn, const std::optional<QString> &grant);
+PostingsScan sumPostings(db::Connection &conn, const std::optional<QString> &grant, PostingsHeld held);
 
 // The indexes [first, second) of the accounts (sorted by their bytes) that
 // begin with `prefix` (UTF-8).

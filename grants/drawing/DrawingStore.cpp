@@ -252,9 +252,9 @@ GrantSources OpenGrantSources(Connection &conn)
     return out;
 }
 
-import::PostingsScan loadPostings(Connection &conn, const std::optional<QString> &grant)
+import::PostingsScan loadPostings(Connection &conn, const std::optional<QString> &grant, import::PostingsHeld held)
 {
-    return import::sumPostings(conn, grant);
+    return import::sumPostings(conn, grant, held);
 }
 
 Recordset openGrantList(Connection &conn, const QString &filtrGrant, const QString &orderBy)
@@ -352,7 +352,7 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, con
         core::jobStep(core::JobStep::Begun);
         const QList<GroupRow> rows = loadGroupRows(conn, grant, RowLock::ForUpdate);
         core::jobStep(core::JobStep::GroupsLocked);
-        const import::PostingsScan postings = loadPostings(conn, grant);
+        const import::PostingsScan postings = loadPostings(conn, grant, import::PostingsHeld::No);
         DrawingOf drawing(postings);
         const GroupRecalcResult result = recalcGroupRows(grant, loadDefinitions(conn), rows, drawing.forGrant(grant));
         storeGroupRows(conn, result);
@@ -383,11 +383,11 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         std::optional<import::PostingsScan> index;
         std::future<import::PostingsScan> reading;
         if (conn.connectionString().isEmpty())
-            index = loadPostings(conn, std::nullopt);
+            index = loadPostings(conn, std::nullopt, import::PostingsHeld::ByCaller);
         else
             reading = std::async(std::launch::async, [cs = conn.connectionString()] {
                 Connection other(cs);
-                return loadPostings(other, std::nullopt);
+                return loadPostings(other, std::nullopt, import::PostingsHeld::ByCaller);
             });
 
         QStringList grants;

@@ -44,8 +44,9 @@ QList<GroupRow> loadGroupRows(db::Connection &conn, const std::optional<QString>
                               RowLock lock = RowLock::None);
 
 // Postings of one grant, compared trimmed (every grant for nullopt), as one
-// committed state.
-import::PostingsScan loadPostings(db::Connection &conn, const std::optional<QString> &grant);
+// committed state (see import::PostingsHeld).
+import::PostingsScan loadPostings(db::Connection &conn, const std::optional<QString> &grant,
+                                  import::PostingsHeld held);
 
 // Writes a grant's recalculated rows: deletes, new rows and changed rows.
 void storeGroupRows(db::Connection &conn, const GroupRecalcResult &result);

@@ -117,7 +117,7 @@ AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &ro
     keys.reserve(rows.size());
     for (const AccountListRow &r : rows)
         keys.append({r.grant, r.ucet});
-    return sumPostingsByList(conn, keys, progress);
+    return sumPostingsByList(conn, keys, progress, PostingsHeld::ByCaller); // the guard holds them
 }
 
 // The amounts of `rows` (the list as read) and of `classRows` after them.

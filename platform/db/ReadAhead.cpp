@@ -4,15 +4,26 @@ namespace tv::db {
 
 namespace {
 
-constexpr size_t MaxBatches = 4;
+constexpr size_t MaxBatches = 4; // per stream
+
+std::vector<RowStream> one(RowStream &&stream)
+{
+    std::vector<RowStream> streams;
+    streams.push_back(std::move(stream));
+    return streams;
+}
 
 } // namespace
 
-ReadAhead::ReadAhead(RowStream &&stream, int batchRows)
-    : m_stream(std::move(stream)), m_columns(m_stream.fieldCount()), m_batchRows(std::max(1, batchRows))
+ReadAhead::ReadAhead(RowStream &&stream, int batchRows) : ReadAhead(one(std::move(stream)), batchRows) {}
+
+ReadAhead::ReadAhead(std::vector<RowStream> &&streams, int batchRows)
+    : m_streams(std::move(streams)), m_columns(m_streams.empty() ? 0 : m_streams.front().fieldCount()),
+      m_batchRows(std::max(1, batchRows)), m_reading(m_streams.size())
 {
-    m_free.resize(MaxBatches);
-    m_reader = std::thread([this] { read(); });
+    m_free.resize(MaxBatches * m_streams.size());
+    for (RowStream &s : m_streams)
+        m_readers.emplace_back([this, &s] { read(s); });
 }
 
 ReadAhead::~ReadAhead()
@@ -22,10 +33,11 @@ ReadAhead::~ReadAhead()
         m_stop = true;
     }
     m_changed.notify_all();
-    m_reader.join();
+    for (std::thread &t : m_readers)
+        t.join();
 }
 
-void ReadAhead::read()
+void ReadAhead::read(RowStream &stream)
 {
     try {
         for (;;) {
@@ -43,16 +55,16 @@ void ReadAhead::read()
             batch.lengths.clear();
             batch.rows = 0;
             bool more = true;
-            while (batch.rows < m_batchRows && (more = m_stream.next())) {
+            while (batch.rows < m_batchRows && (more = stream.next())) {
                 if (m_stop)
                     return;
                 for (int c = 0; c < m_columns; ++c) {
                     batch.starts.push_back(batch.bytes.size());
-                    if (m_stream.isNull(c)) {
+                    if (stream.isNull(c)) {
                         batch.lengths.push_back(-1);
                         continue;
                     }
-                    const QByteArrayView cell = m_stream.bytes(c);
+                    const QByteArrayView cell = stream.bytes(c);
                     batch.bytes.append(cell);
                     batch.lengths.push_back(cell.size());
                 }
@@ -62,7 +74,10 @@ void ReadAhead::read()
                 std::lock_guard lock(m_mutex);
                 if (batch.rows > 0)
                     m_batches.push_back(std::move(batch));
-                m_ended = !more;
+                else
+                    m_free.push_back(std::move(batch));
+                if (!more)
+                    --m_reading;
             }
             m_changed.notify_all();
             if (!more)
@@ -70,9 +85,12 @@ void ReadAhead::read()
         }
     } catch (...) {
         {
+            // The first failure ends the read: the other readers stop.
             std::lock_guard lock(m_mutex);
-            m_failure = std::current_exception();
-            m_ended = true;
+            if (!m_failure)
+                m_failure = std::current_exception();
+            m_stop = true;
+            --m_reading;
         }
         m_changed.notify_all();
     }
@@ -88,12 +106,11 @@ bool ReadAhead::next()
         m_holding = false;
         m_changed.notify_all();
     }
-    m_changed.wait(lock, [this] { return !m_batches.empty() || m_ended; });
-    if (m_batches.empty()) {
-        if (m_failure)
-            std::rethrow_exception(m_failure);
+    m_changed.wait(lock, [this] { return !m_batches.empty() || m_reading == 0 || m_failure; });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    if (m_batches.empty())
         return false;
-    }
     m_current = std::move(m_batches.front());
     m_batches.pop_front();
     m_holding = true;

@@ -7,6 +7,9 @@
 //   while (rows.next()) use(rows.bytes(0), rows.isNull(1));
 // The stream must read on a connection no one else uses meanwhile (a
 // snapshot's); it is read to its end, or stopped and freed when this goes.
+// Several streams of the same columns (each on a snapshot of its own) are
+// read at once, a thread each: their rows come batch by batch in no set
+// order between the streams, each stream's in its own order.
 #pragma once
 
 #include "platform/db/RowStream.h"
@@ -28,6 +31,7 @@ class ReadAhead
 {
 public:
     explicit ReadAhead(RowStream &&stream, int batchRows = 2048);
+    explicit ReadAhead(std::vector<RowStream> &&streams, int batchRows = 2048);
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
@@ -46,9 +50,9 @@ private:
         int rows = 0;
     };
 
-    void read();
+    void read(RowStream &stream);
 
-    RowStream m_stream;
+    std::vector<RowStream> m_streams;
     const int m_columns;
     const int m_batchRows;
     std::mutex m_mutex;
@@ -56,12 +60,12 @@ private:
     std::deque<Batch> m_batches; // read, not yet taken
     std::vector<Batch> m_free;   // handed back, to fill again
     Batch m_current;             // the caller's
-    bool m_ended = false;        // the reader has pushed its last batch
+    size_t m_reading = 0;        // readers that have not pushed their last batch
     std::atomic<bool> m_stop = false; // also looked at between rows
     std::exception_ptr m_failure;
     int m_row = -1;              // in m_current
     bool m_holding = false;      // m_current holds rows
-    std::thread m_reader;
+    std::vector<std::thread> m_readers;
 };
 
 } // namespace tv::db

@@ -158,14 +158,14 @@ TEST_F(TreeAndAmountsTest, PostingsWalkBarCountsTheRowsWalkedWhateverGapsTheKeys
     exec("DELETE FROM ImportUctyCastky WHERE id IN (SELECT id FROM (SELECT id FROM ImportUctyCastky ORDER BY id "
          "LIMIT 2 OFFSET 1) AS k)");
     ASSERT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"4"});
-    const PostingsScan scan = scanPostings(conn_, bars_);
+    const PostingsScan scan = scanPostings(conn_, bars_, PostingsHeld::No);
     EXPECT_EQ(scan.count, 4);
     EXPECT_EQ(bars_.bar1, (QList<float>{0, 25, 50, 75, 100, 0}));
 
     // No postings: the bar stays at 0.
     exec("DELETE FROM ImportUctyCastky");
     bars_.bar1.clear();
-    EXPECT_EQ(scanPostings(conn_, bars_).count, 0);
+    EXPECT_EQ(scanPostings(conn_, bars_, PostingsHeld::No).count, 0);
     EXPECT_EQ(bars_.bar1, QList<float>{0});
 }
 
@@ -449,7 +449,7 @@ TEST_F(TreeAndAmountsTest, KeysPast32BitsGoThroughTheReadsAndWritesByKey)
             << t;
 
     // The classes' first postings, by key.
-    const PostingsScan scan = scanPostings(conn_, bars_);
+    const PostingsScan scan = scanPostings(conn_, bars_, PostingsHeld::No);
     ASSERT_EQ(scan.classFirsts.size(), 2);
     for (const PostingsScan::ClassFirst &c : scan.classFirsts)
         EXPECT_EQ(c.id, conn_.scalar("SELECT MIN(id) FROM ImportUctyCastky WHERE Ucet LIKE ?", {c.cls + u'%'})
@@ -738,14 +738,15 @@ TEST(PostingSumsTest, TheLowestIdIsTheFirstPostingWhateverTheRowsOrder)
 
 TEST_F(TreeAndAmountsTest, LargeScanStreamedOrReadInPagesSumsAlike)
 {
-    // Over 200,000 postings: streamed in one statement, or in pages once this
-    // connection's transaction has written, whose rows only it sees. Grants
-    // in blanks meet across the workers.
+    // Over 200,000 postings: streamed in parts read at once where they are
+    // held, in one statement where not, or in pages once this connection's
+    // transaction has written, whose rows only it sees. Grants in blanks meet
+    // across the workers.
     exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
          "SELECT CONCAT(seq % 997, ',', LPAD(seq % 100, 2, '0')), CONCAT(IF(seq % 3, '5', 'a'), seq % 37), "
          "IF(seq % 5, seq % 11, CONCAT(' ', seq % 11)), CONCAT('N', seq), IF(seq % 4, 'MD', 'DAL') "
          "FROM seq_1_to_200100");
-    const PostingsScan split = scanPostings(conn_, bars_);
+    const PostingsScan split = scanPostings(conn_, bars_, PostingsHeld::ByCaller);
     EXPECT_EQ(split.count, 200100);
     EXPECT_EQ(split.grants.size(), 11);
     EXPECT_EQ(split.classFirsts.size(), 2 * 10); // grant "0" gives no class
@@ -757,12 +758,13 @@ TEST_F(TreeAndAmountsTest, LargeScanStreamedOrReadInPagesSumsAlike)
     EXPECT_GT(bars_.bar1[bars_.bar1.size() - 2], 99.9);
     EXPECT_LE(bars_.bar1[bars_.bar1.size() - 2], 100);
     EXPECT_EQ(bars_.bar1.last(), 0);
+    EXPECT_EQ(scanText(scanPostings(conn_, bars_, PostingsHeld::No)), scanText(split));
 
     tv::db::Transaction tx(conn_);
     exec("UPDATE GrantyPlan SET Castka3 = '' WHERE 1 = 0");
-    EXPECT_EQ(scanText(scanPostings(conn_, bars_)), scanText(split));
+    EXPECT_EQ(scanText(scanPostings(conn_, bars_, PostingsHeld::ByCaller)), scanText(split));
     posting("3", "a1", "1,00", "MD");
-    const QStringList own = scanText(scanPostings(conn_, bars_));
+    const QStringList own = scanText(scanPostings(conn_, bars_, PostingsHeld::ByCaller));
     EXPECT_TRUE(own.contains("200101"));
     EXPECT_EQ(own.size(), scanText(split).size());
     EXPECT_NE(own, scanText(split)); // grant 3's account a1 moved by 1,00

@@ -134,7 +134,7 @@ EarlyAmounts earlyAmounts(Connection &c, tv::import::ImportProgress &progress)
         early.ids << rs.value(0).toLongLong();
         keys.append({rs.text(1), rs.text(2)});
     }
-    early.sums = tv::import::sumPostingsByList(c, keys, progress);
+    early.sums = tv::import::sumPostingsByList(c, keys, progress, tv::import::PostingsHeld::No);
     return early;
 }
 

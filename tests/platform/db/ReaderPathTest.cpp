@@ -18,6 +18,7 @@
 #include <future>
 #include <latch>
 #include <limits>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,21 @@ void readAll(Connection &c, const QString &sql, const Params &params = {})
 bool nextReadStreams(Connection &c)
 {
     return !ranOnSession(c, [&] { EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v")).recordCount(), 3); });
+}
+
+// Kills the connection whose query holds `marker` while `ahead` reads: the
+// rest of the read is the Czech error for a connection lost.
+void expectLostWhenKilled(ReadAhead &ahead, Connection &killer, const QString &marker)
+{
+    killer.execute(QStringLiteral("KILL CONNECTION ?"), {threadRunning(killer, marker)});
+    try {
+        qint64 read = 1;
+        while (ahead.next())
+            ++read;
+        ADD_FAILURE() << "read to the end: " << read;
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), connectionLostMessage());
+    }
 }
 
 } // namespace
@@ -493,21 +509,51 @@ TEST_F(ReaderPath, RowsReadAheadAreTheStreamsRows)
         Snapshot snapshot(c);
         ReadAhead ahead(largeStream(snapshot, marker));
         ASSERT_TRUE(ahead.next());
-        killer.execute(QStringLiteral("KILL CONNECTION ?"), {threadRunning(killer, marker)});
-        try {
-            qint64 read = 1;
-            while (ahead.next())
-                ++read;
-            ADD_FAILURE() << "read to the end: " << read;
-        } catch (const DbError &e) {
-            EXPECT_EQ(e.text(), connectionLostMessage());
-        }
+        expectLostWhenKilled(ahead, killer, marker);
     }
     {
         Snapshot snapshot(c);
         ReadAhead ahead(largeStream(snapshot, marker));
         ASSERT_TRUE(ahead.next());
         EXPECT_EQ(ahead.bytes(0), marker.toUtf8());
+    }
+    EXPECT_TRUE(nextReadStreams(c));
+}
+
+// Several streams read ahead at once, each on a snapshot of its own: every
+// row of each once, each stream's in its own order, an empty one among
+// them; one stream's connection gone is the Czech error for the whole read.
+TEST_F(ReaderPath, StreamsReadAheadAtOnceGiveEveryRowOnce)
+{
+    Connection c(cs);
+    {
+        Snapshot a(c), b(c), d(c);
+        ASSERT_TRUE(a.streams() && b.streams() && d.streams());
+        std::vector<RowStream> streams;
+        streams.emplace_back(a, QStringLiteral("SELECT 'a', seq FROM seq_1_to_5000"));
+        streams.emplace_back(b, QStringLiteral("SELECT 'b', seq FROM seq_1_to_3"));
+        streams.emplace_back(d, QStringLiteral("SELECT 'd', seq FROM seq_1_to_3 WHERE seq > 3"));
+        ReadAhead ahead(std::move(streams), 100);
+        std::map<QByteArray, qint64> last;
+        while (ahead.next()) {
+            qint64 &before = last[ahead.bytes(0).toByteArray()];
+            EXPECT_EQ(ahead.bytes(1).toLongLong(), before + 1);
+            before = ahead.bytes(1).toLongLong();
+        }
+        EXPECT_EQ(last, (std::map<QByteArray, qint64>{{"a", 5000}, {"b", 3}}));
+    }
+
+    Connection killer(cs);
+    const QString marker = QStringLiteral("tv-ahead-parts-%1").arg(QCoreApplication::applicationPid());
+    {
+        Snapshot a(c), b(c);
+        std::vector<RowStream> streams;
+        const QString large = QStringLiteral("SELECT '%1', seq, REPEAT('ú', 100) FROM seq_1_to_2000000");
+        streams.emplace_back(a, large.arg(marker));
+        streams.emplace_back(b, large.arg(QStringLiteral("other")));
+        ReadAhead ahead(std::move(streams));
+        ASSERT_TRUE(ahead.next());
+        expectLostWhenKilled(ahead, killer, marker);
     }
     EXPECT_TRUE(nextReadStreams(c));
 }
