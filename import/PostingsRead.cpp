@@ -41,8 +41,10 @@ std::optional<KeySpan> keySpan(db::Snapshot &snapshot)
 // Below this many keys a read is not split.
 constexpr qint64 SplitFrom = 100000;
 
-// The parts of a split read: the server reads each on a thread of its own.
-constexpr int SplitParts = 3;
+// The parts of a split read, each sent by a server thread of its own. A
+// second part takes most of what a connection's pace leaves; each further
+// reading thread adds a heap that keeps its pages.
+constexpr int SplitParts = 2;
 
 // Snapshots beside `snapshot` for the other parts of a split read (none when
 // the read is not split, or a connection would not stream).

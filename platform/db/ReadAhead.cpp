@@ -5,6 +5,7 @@ namespace tv::db {
 namespace {
 
 constexpr size_t MaxBatches = 4; // per stream
+constexpr qsizetype TypicalRowBytes = 64;
 
 std::vector<RowStream> one(RowStream &&stream)
 {
@@ -21,7 +22,15 @@ ReadAhead::ReadAhead(std::vector<RowStream> &&streams, int batchRows)
     : m_streams(std::move(streams)), m_columns(m_streams.empty() ? 0 : m_streams.front().fieldCount()),
       m_batchRows(std::max(1, batchRows)), m_reading(m_streams.size())
 {
+    // Room made here, on the caller's thread: readers that allocate nothing
+    // take no heap of their own (glibc gives a thread that allocates one,
+    // and keeps its pages).
     m_free.resize(MaxBatches * m_streams.size());
+    for (Batch &b : m_free) {
+        b.bytes.reserve(qsizetype(m_batchRows) * TypicalRowBytes);
+        b.starts.reserve(size_t(m_batchRows) * size_t(m_columns));
+        b.lengths.reserve(size_t(m_batchRows) * size_t(m_columns));
+    }
     for (RowStream &s : m_streams)
         m_readers.emplace_back([this, &s] { read(s); });
 }
