@@ -2,6 +2,7 @@
 
 #include "import/PostingSums.h"
 #include "import/PostingTotals.h"
+#include "platform/db/DbError.h"
 #include "platform/db/ReadAhead.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/Snapshot.h"
@@ -47,16 +48,22 @@ constexpr qint64 SplitFrom = 100000;
 constexpr int SplitParts = 2;
 
 // Snapshots beside `snapshot` for the other parts of a split read (none when
-// the read is not split, or a connection would not stream).
+// the read is not split, or a connection would not stream or could not be
+// opened: where the server or the account allows no more connections, the
+// read goes in one statement, which needs none of them).
 std::vector<std::unique_ptr<db::Snapshot>> besideSnapshots(db::Snapshot &snapshot, const KeySpan &span)
 {
     std::vector<std::unique_ptr<db::Snapshot>> beside;
     if (span.last - span.first < SplitFrom)
         return beside;
-    for (int k = 1; k < SplitParts; ++k) {
-        beside.push_back(std::make_unique<db::Snapshot>(snapshot.session()));
-        if (!beside.back()->streams())
-            return {};
+    try {
+        for (int k = 1; k < SplitParts; ++k) {
+            beside.push_back(std::make_unique<db::Snapshot>(snapshot.session()));
+            if (!beside.back()->streams())
+                return {};
+        }
+    } catch (const db::DbError &) {
+        return {};
     }
     return beside;
 }

@@ -359,6 +359,31 @@ TEST_F(DrawingStoreTest, OneGrantAndAllGrantsCompareTheGrantTrimmed)
     EXPECT_EQ(listed, QStringList({"30,00", "4,00", "5,00"}));
 }
 
+// An account the server allows only the connections of a read in one
+// statement (the job's, the postings' and their reader's): the
+// recalculation reads every posting all the same, where it would split.
+TEST_F(DrawingStoreTest, RecalculationReadsEveryPostingWhereTheAccountMayOpenNoMoreConnections)
+{
+    Connection c(conn_);
+    c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
+              "SELECT CONCAT(seq % 1000, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 3), '12', "
+              "IF(seq % 5 = 0, 'DAL', 'MD') FROM seq_1_to_200000");
+    const QString database = c.scalar("SELECT DATABASE()").toString();
+    const tv::test::TestAccount account(QStringLiteral("tvt_few"),
+                                        {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+                                         QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 3")});
+    Connection few(account.connectionString(database));
+    recalcAllGrants(few, "0");
+    const qint64 expected = c.scalar("SELECT CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', "
+                                     "''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) FROM ImportUctyCastky "
+                                     "WHERE `Grant` = '12' AND (Ucet LIKE '501%' OR Ucet LIKE '502%')")
+                                .toLongLong();
+    EXPECT_EQ(tv::import::postingAmount(cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' "
+                                             "AND Ucet = '501,502'"))
+                  ->hundredths(),
+              expected);
+}
+
 TEST_F(DrawingStoreTest, FiguresComeFromOneCommittedStateWhateverIsCommittedDuringTheRead)
 {
     Connection c(conn_);
