@@ -2,6 +2,7 @@
 
 #include "import/tree/AccountListRows.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
 
 #include <algorithm>
 #include <atomic>
@@ -93,6 +94,16 @@ void markImportGuard(db::Connection &conn, ImportGuard guard)
 {
     // A real change of the row: a write that changes nothing is certified as nothing.
     conn.execute(QStringLiteral("UPDATE `import_guard` SET `n` = `n` + 1 WHERE `rule` = ?"), {ruleOf(guard)});
+}
+
+std::optional<qint64> importGuardCount(db::Snapshot &snapshot, ImportGuard guard)
+{
+    std::optional<qint64> count;
+    db::RowStream rs(snapshot, QStringLiteral("SELECT `n` FROM `import_guard` WHERE `rule` = ?"), {ruleOf(guard)});
+    while (rs.next()) // to its end: the snapshot's connection stays
+        if (!rs.isNull(0))
+            count = rs.value(0).toLongLong();
+    return count;
 }
 
 GuardHeld::GuardHeld(const db::Connection &conn, ImportGuard guard)

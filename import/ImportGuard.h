@@ -15,7 +15,9 @@
 #include "import/ImportProgress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SessionSetting.h"
+#include "platform/db/Snapshot.h"
 
+#include <optional>
 #include <type_traits>
 
 namespace tv::import {
@@ -40,6 +42,11 @@ QString importGuardWaitText();
 
 // Adds 1 to the guard's row: the job's last write before its commit.
 void markImportGuard(db::Connection &conn, ImportGuard guard);
+
+// The guard row's count of the jobs committed, as the snapshot sees it
+// (none before the row's first job): two snapshots that see the same count
+// see the same rows of the guard's tables, whatever commits between them.
+std::optional<qint64> importGuardCount(db::Snapshot &snapshot, ImportGuard guard);
 
 // While it lives, `conn`'s transaction (on this thread) holds the guard
 // and writes it before its commit: what joins the job then takes and

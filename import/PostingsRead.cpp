@@ -1,5 +1,6 @@
 #include "import/PostingsRead.h"
 
+#include "import/ImportGuard.h"
 #include "import/PostingSums.h"
 #include "import/PostingTotals.h"
 #include "platform/db/DbError.h"
@@ -65,6 +66,12 @@ std::vector<std::unique_ptr<db::Snapshot>> besideSnapshots(db::Snapshot &snapsho
     } catch (const db::DbError &) {
         return {};
     }
+    // Every job that changes the postings counts itself in the guard's row:
+    // a job committed between the snapshots' begins leaves the read unsplit.
+    const std::optional<qint64> count = importGuardCount(snapshot, ImportGuard::Tree);
+    for (const auto &b : beside)
+        if (importGuardCount(*b, ImportGuard::Tree) != count)
+            return {};
     return beside;
 }
 

@@ -148,6 +148,23 @@ TEST_F(ImportGuardWaitTest, CancelEndsTheWaitAndNothingIsWritten)
 }
 
 // Nobody else imports: no wait is said and the import runs at once.
+// A snapshot sees the count of the jobs committed when it began (a postings
+// read split over snapshots compares them); a job still open is not counted.
+TEST_F(ImportGuardWaitTest, SnapshotsSeeTheJobsCommittedWhenTheyBegan)
+{
+    tv::db::Connection c(cs_);
+    tv::db::Snapshot before(c);
+    otherPcBeginsAnImport();
+    tv::db::Snapshot during(c);
+    otherPcCommits();
+    tv::db::Snapshot after(c);
+    const std::optional<qint64> count = importGuardCount(before, ImportGuard::Tree);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(importGuardCount(during, ImportGuard::Tree), count);
+    EXPECT_EQ(importGuardCount(after, ImportGuard::Tree), *count + 1);
+    EXPECT_EQ(importGuardCount(before, ImportGuard::Tree), count);
+}
+
 TEST_F(ImportGuardWaitTest, WithoutAnotherImportNothingIsSaidAboutWaiting)
 {
     auto w = importWindow();

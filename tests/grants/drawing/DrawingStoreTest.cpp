@@ -320,7 +320,7 @@ TEST_F(DrawingStoreTest, LargePostingsReadSumEveryRowOnce)
     c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
               "SELECT CONCAT(seq % 1000, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 4), "
               "CONCAT('S', seq % 3), IF(seq % 5 = 0, 'DAL', 'MD') FROM seq_1_to_300000");
-    const tv::import::PostingsScan all = loadPostings(c, std::nullopt, tv::import::PostingsHeld::No);
+    const tv::import::PostingsScan all = loadPostings(c, std::nullopt, tv::import::PostingsHeld::ByCaller);
     for (const char *grant : {"S0", "S1", "S2", "12"}) {
         SCOPED_TRACE(grant);
         // The server's own sum of the same rows, in hundredths.
