@@ -147,7 +147,6 @@ TEST_F(ImportGuardWaitTest, CancelEndsTheWaitAndNothingIsWritten)
     EXPECT_EQ(rows("SELECT Doklad FROM ImportUctyCastky"), QStringList{"MD-druhy-pocitac"});
 }
 
-// Nobody else imports: no wait is said and the import runs at once.
 // A snapshot sees the count of the jobs committed when it began (a postings
 // read split over snapshots compares them); a job still open is not counted.
 TEST_F(ImportGuardWaitTest, SnapshotsSeeTheJobsCommittedWhenTheyBegan)
@@ -165,6 +164,7 @@ TEST_F(ImportGuardWaitTest, SnapshotsSeeTheJobsCommittedWhenTheyBegan)
     EXPECT_EQ(importGuardCount(before, ImportGuard::Tree), count);
 }
 
+// Nobody else imports: no wait is said and the import runs at once.
 TEST_F(ImportGuardWaitTest, WithoutAnotherImportNothingIsSaidAboutWaiting)
 {
     auto w = importWindow();
