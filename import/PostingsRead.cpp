@@ -44,8 +44,8 @@ std::optional<KeySpan> keySpan(db::Snapshot &snapshot)
 constexpr qint64 SplitFrom = 100000;
 
 // The parts of a split read, each sent by a server thread of its own. A
-// second part takes most of what a connection's pace leaves; each further
-// reading thread adds a heap that keeps its pages.
+// second part takes most of what a connection's pace leaves; a third cost
+// more peak memory (the summing threads' heaps) than it gained.
 constexpr int SplitParts = 2;
 
 // Snapshots beside `snapshot` for the other parts of a split read (none when
