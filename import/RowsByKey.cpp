@@ -35,11 +35,9 @@ QString shortTextColumns(const QString &column)
         .arg(ShortTextChars);
 }
 
-std::optional<QString> shortText(const db::RowStream &rs, int col)
+bool longText(const db::RowStream &rs, int col)
 {
-    if (!rs.isNull(col + 1) && rs.bytes(col + 1) != QByteArrayView("0"))
-        return std::nullopt;
-    return rs.isNull(col) ? QString() : rs.text(col);
+    return !rs.isNull(col + 1) && rs.bytes(col + 1) != QByteArrayView("0");
 }
 
 QHash<qint64, QString> textsByKey(db::Connection &conn, const QString &table, const QString &column,

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace tv::import {
 
@@ -28,8 +27,9 @@ void readLockedByKey(db::Connection &conn, const QString &table, const QString &
 // whether it is longer. The longer ones are read afterwards by key.
 constexpr int ShortTextChars = 255;
 QString shortTextColumns(const QString &column);
-// The row's text from the two columns at `col`: nullopt where it is longer.
-std::optional<QString> shortText(const db::RowStream &rs, int col);
+// Whether the row's text in the two columns at `col` is longer (its text
+// then comes NULL: read it by key).
+bool longText(const db::RowStream &rs, int col);
 // The texts of `column` in the rows with the keys `ids`, by key: a locking
 // read, which sees what the caller locked whatever the transaction's level.
 QHash<qint64, QString> textsByKey(db::Connection &conn, const QString &table, const QString &column,

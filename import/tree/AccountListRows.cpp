@@ -3,48 +3,16 @@
 #include "import/ImportGuard.h"
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
+#include "import/SharedTexts.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace tv::import {
 
 namespace {
-
-// A column's texts over the rows of a list, each distinct text made once
-// and shared by the rows that hold it (a list repeats its grants, accounts
-// and names); past a bound of distinct texts the others are made per row.
-class SharedTexts {
-public:
-    // As rs.text(col).
-    QString text(const db::RowStream &rs, int col)
-    {
-        if (rs.isNull(col))
-            return QString();
-        const QByteArrayView bytes = rs.bytes(col);
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        const auto known = known_.find(key);
-        if (known != known_.end())
-            return known->second;
-        QString text = rs.text(col);
-        if (known_.size() < MaxTexts)
-            known_.emplace(std::string(key), text);
-        return text;
-    }
-
-private:
-    static constexpr size_t MaxTexts = 4096;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> known_;
-};
 
 // The list kept by a job (GuardHeld::job) on this thread.
 struct KeptList {
@@ -99,7 +67,7 @@ QList<AccountListRow> lockAccountList(db::Connection &conn)
                         r.ucet = accountTexts.text(rs, 2);
                         if (!rs.isNull(3))
                             r.castka = rs.text(3);
-                        if (!shortText(rs, 4))
+                        if (longText(rs, 4))
                             longNames.insert(r.id, rows.size());
                         else
                             r.nazev = nameTexts.text(rs, 4);

@@ -7,6 +7,7 @@
 #include "import/RowInserter.h"
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
+#include "import/SharedTexts.h"
 #include "import/tree/AccountListRows.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/SqlText.h"
@@ -97,25 +98,27 @@ public:
         };
         QList<LongName> longNames; // read by key after the others
         const int amountsAt = 5;
+        SharedTexts grants, accounts, names;
         readLockedByKey(conn, name_,
                         QStringLiteral("`id`, `Grant`, `Ucet`, ") + shortTextColumns(QStringLiteral("Nazev"))
                             + QStringLiteral(", `") + amountColumns_.join(QStringLiteral("`, `")) + u'`',
                         [&](const db::RowStream &rs) {
                             const qint64 id = keyFromDigits(rs.bytes(0));
-                            const std::optional<QString> name = shortText(rs, 3);
                             if (rs.isNull(1) || rs.isNull(2) || rs.isNull(4)) { // the name's length: NULL for NULL
                                 gone.append(id); // a build writes no NULL
                                 return;
                             }
                             Stored row{id, {}};
+                            row.amounts.reserve(amountColumns_.size());
                             for (int c = 0; c < amountColumns_.size(); ++c)
                                 row.amounts.append(rs.isNull(amountsAt + c)
                                                        ? std::nullopt
                                                        : std::optional<QString>(rs.text(amountsAt + c)));
-                            if (name)
-                                stored[RowKey{rs.text(1), rs.text(2), *name}].append(std::move(row));
+                            if (!longText(rs, 3))
+                                stored[RowKey{grants.text(rs, 1), accounts.text(rs, 2), names.text(rs, 3)}].append(
+                                    std::move(row));
                             else
-                                longNames.append({rs.text(1), rs.text(2), std::move(row)});
+                                longNames.append({grants.text(rs, 1), accounts.text(rs, 2), std::move(row)});
                         });
         if (!longNames.isEmpty()) {
             QList<qint64> ids;
