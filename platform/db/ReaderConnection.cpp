@@ -6,6 +6,7 @@
 
 #include <mysql.h>
 #include <odbcinst.h>
+#include <sys/socket.h>
 
 #include <QByteArray>
 #include <cstring>
@@ -160,13 +161,25 @@ std::unique_ptr<ReaderConnection> ReaderConnection::open(const QString &driverSt
 
 ReaderConnection::~ReaderConnection()
 {
-    close();
-}
-
-void ReaderConnection::close()
-{
     if (m_mysql)
         mysql_close(m_mysql); // detaches its statements, which then free without a word to the server
+}
+
+void ReaderConnection::close(MYSQL_RES *unread)
+{
+    if (!m_mysql)
+        return;
+    // Set before the cut below: a read that fails there closes the socket.
+    const my_socket socket = mysql_get_socket(m_mysql);
+    const linger reset{1, 0};
+    if (socket >= 0)
+        setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    if (unread) {
+        // Freeing a text result reads its rows: cut, it reads only what the socket holds.
+        mariadb_cancel(m_mysql);
+        mysql_free_result(unread);
+    }
+    mysql_close(m_mysql);
     m_mysql = nullptr;
 }
 

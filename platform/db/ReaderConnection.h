@@ -11,6 +11,7 @@
 #include <memory>
 
 struct st_mysql;
+struct st_mysql_res;
 
 namespace tv::db::native {
 
@@ -38,9 +39,14 @@ public:
     // A query lost the connection (the server went, or ended it).
     bool lost() const { return m_lost; }
     void markLost() { m_lost = true; }
-    // Closes the connection at once (a query left before its last row);
-    // a closed connection is not used again.
-    void close();
+    // Closes the connection at once (a query left before its last row),
+    // first freeing `unread`, a text result still streaming, without reading
+    // it to its end. The socket is reset, so that the server's next write
+    // fails and it ends the query: closed in order, a socket whose window
+    // the unread rows have shut leaves the server writing until
+    // net_write_timeout (60 s), holding the query's snapshot. A closed
+    // connection is not used again.
+    void close(st_mysql_res *unread = nullptr);
     bool usable() const { return m_mysql && !m_lost; }
 
 private:

@@ -144,13 +144,8 @@ struct ReaderQuery::Impl
         // Rows left unread would all be read off the server first: the
         // connection goes instead, and the server ends the query.
         if (executed && !atEnd) {
-            if (textResult) {
-                // Freeing a text result reads its rows: the socket is cut first.
-                mariadb_cancel(connection.handle());
-                mysql_free_result(textResult);
-                textResult = nullptr;
-            }
-            connection.close();
+            connection.close(textResult);
+            textResult = nullptr;
         }
         if (textResult)
             mysql_free_result(textResult);

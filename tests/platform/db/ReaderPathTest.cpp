@@ -13,12 +13,16 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <latch>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +74,44 @@ void expectLostWhenKilled(ReadAhead &ahead, Connection &killer, const QString &m
         ADD_FAILURE() << "read to the end: " << read;
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), connectionLostMessage());
+    }
+}
+
+// True once the server's side of the connection running the query that
+// holds `marker` finds this side's window shut: the stream's socket is full
+// and the server sends nothing until it is read. In /proc/net/tcp its zero
+// window probe timer (4) then waits longer than the retransmission timeout
+// (a probe found the window shut, and the next one is put off). At most 20 s.
+bool serverWaitsForTheReader(Connection &watcher, const QString &marker)
+{
+    const uint server = watcher.scalar(QStringLiteral("SELECT @@port")).toUInt();
+    const uint client = watcher
+                            .scalar(QStringLiteral("SELECT SUBSTRING_INDEX(HOST, ':', -1) FROM "
+                                                   "information_schema.PROCESSLIST WHERE INFO LIKE ? "
+                                                   "AND ID <> CONNECTION_ID()"),
+                                    {QStringLiteral("%") + marker + QStringLiteral("%")})
+                            .toUInt();
+    const auto port = [](const QString &address) { return address.section(u':', -1).toUInt(nullptr, 16); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+            std::ifstream in(table);
+            std::string line;
+            std::getline(in, line); // the heading
+            // sl local rem st tx_queue:rx_queue tr:when retrnsmt uid timeout inode ref pointer rto ...
+            while (std::getline(in, line)) {
+                const QStringList f = QString::fromLatin1(line).simplified().split(u' ');
+                if (f.size() < 13 || port(f[1]) != server || port(f[2]) != client)
+                    continue;
+                const uint timer = f[5].section(u':', 0, 0).toUInt(nullptr, 16);
+                const uint when = f[5].section(u':', 1).toUInt(nullptr, 16); // in 1/100 s, as the rto
+                if (timer == 4 && when > std::max(f[12].toUInt(), 20u))
+                    return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
     }
 }
 
@@ -716,6 +758,43 @@ TEST_F(ReaderPath, PlainReadLeftAtAnyPointLeavesTheNextReadWhole)
     }
     // Its one state is gone: a Czech error, not other rows.
     EXPECT_THROW(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")), DbError);
+    EXPECT_TRUE(nextReadStreams(c));
+}
+
+// A stream left while the server waits to send more of its rows (this
+// side's socket full) ends its query on the server, with the snapshot it
+// holds, rather than leave it writing until net_write_timeout (60 s): read
+// as plain text in a snapshot, and prepared with a value.
+TEST_F(ReaderPath, StreamLeftWhileTheServerWaitsToSendEndsItsQuery)
+{
+    Connection c(cs);
+    Connection watcher(cs);
+    struct Case {
+        const char *what;
+        bool withValue;
+        bool inSnapshot;
+    };
+    const Case cases[] = {{"plain text in a snapshot", false, true}, {"prepared with a value", true, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString marker =
+            QStringLiteral("tv-left-waiting-%1-%2").arg(&k - cases).arg(QCoreApplication::applicationPid());
+        const QString sql = QStringLiteral("SELECT '%1', seq, REPEAT(%2, 100) FROM seq_1_to_2000000")
+                                .arg(marker, k.withValue ? QStringLiteral("?") : QStringLiteral("'ú'"));
+        const Params params = k.withValue ? Params{QStringLiteral("ú")} : Params{};
+        {
+            std::optional<Snapshot> snapshot;
+            if (k.inSnapshot)
+                snapshot.emplace(c);
+            RowStream s = k.inSnapshot ? RowStream(*snapshot, sql, params) : RowStream(c, sql, params);
+            ASSERT_TRUE(s.next());
+            ASSERT_TRUE(serverWaitsForTheReader(watcher, marker));
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (threadRunning(watcher, marker) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(threadRunning(watcher, marker), 0) << "the server still runs the query";
+    }
     EXPECT_TRUE(nextReadStreams(c));
 }
 
