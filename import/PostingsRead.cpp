@@ -176,20 +176,31 @@ qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress, PostingsHe
     std::optional<qint64> counted;
     std::optional<db::AsideScalar> aside;
     constexpr qint64 CountedFirst = 100000; // keys
-    if (keys < CountedFirst)
+    if (keys < CountedFirst || !snapshot.streams())
         counted = snapshot.scalar(count).toLongLong();
-    else
-        aside.emplace(snapshot.scalarAside(count));
+    // The count aside, once it came; where no connection was left for it,
+    // the bar stays at 0.
+    const auto countCame = [&] {
+        if (counted || !aside || !aside->ready())
+            return;
+        const std::optional<QVariant> n = aside->get(); // a failed count is said
+        aside.reset();
+        if (n)
+            counted = n->toLongLong();
+    };
     qint64 walked = 0;
     std::optional<ProgressWalk> walk;
     readPostings(snapshot, std::nullopt, held == PostingsHeld::ByCaller ? span : std::nullopt,
                  [&](const PostingCells &posting, qint64 id) {
         row(posting, id);
         ++walked;
+        // Begun at the first posting, when the parts of a split read hold
+        // their connections: the count takes one only where one is left.
+        if (walked == 1 && !counted)
+            aside.emplace(snapshot.scalarAside(count));
         // Asked at the first posting and every 1024th (the question may take a call to the system).
         if (!walk && (walked == 1 || (walked & 1023) == 0)) {
-            if (!counted && aside->ready())
-                counted = aside->get().toLongLong();
+            countCame();
             if (counted) {
                 walk.emplace(progress, 1, *counted, 0);
                 walk->skip(walked - 1); // the postings walked before the count came
@@ -204,8 +215,7 @@ qint64 walkPostings(db::Snapshot &snapshot, ImportProgress &progress, PostingsHe
         return 0;
     // A failed count is said; one still read is cut off (it may wait behind
     // what waits for this snapshot).
-    if (!counted && aside->ready())
-        aside->get();
+    countCame();
     progress.setBar(1, 0);
     return walked;
 }

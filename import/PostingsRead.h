@@ -65,9 +65,10 @@ PostingsScan scanPostings(db::Connection &conn, ImportProgress &progress, Postin
 // and MD/DAL, and its key; in no set order), in one statement read ahead
 // while `row` works where the rows stream (split, where they are held), else
 // in pages by key; bar 1 steps once a posting from 0 (100 / the
-// postings counted; many are counted beside the walk, and the bar moves from
-// when the count comes) and ends at 0 (setPostingsReadHook's hook is
-// called). Returns the postings read.
+// postings counted; many are counted beside the walk, on a connection of
+// their own that the split read's parts leave, and the bar moves from when
+// the count comes, or stays at 0 where no connection is left) and ends at 0
+// (setPostingsReadHook's hook is called). Returns the postings read.
 // One posting as read: the bytes of its cells, valid during the call.
 struct PostingCells {
     QByteArrayView grant, ucet, castka, side;

@@ -101,7 +101,7 @@ struct AsideScalar::Reading {
     bool dropped = false;
 };
 
-AsideScalar::AsideScalar(std::future<QVariant> value, std::shared_ptr<Reading> reading)
+AsideScalar::AsideScalar(std::future<std::optional<QVariant>> value, std::shared_ptr<Reading> reading)
     : m_value(std::move(value)), m_reading(std::move(reading))
 {
 }
@@ -124,7 +124,7 @@ bool AsideScalar::ready() const
     return m_value.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-QVariant AsideScalar::get()
+std::optional<QVariant> AsideScalar::get()
 {
     return m_value.get();
 }
@@ -132,21 +132,20 @@ QVariant AsideScalar::get()
 AsideScalar Snapshot::scalarAside(const QString &sql)
 {
     if (!m_reader) {
-        std::promise<QVariant> here;
+        std::promise<std::optional<QVariant>> here;
         here.set_value(scalar(sql));
         return AsideScalar(here.get_future(), nullptr);
     }
     const QString source = m_borrowed.session()->poolKey();
     auto reading = std::make_shared<AsideScalar::Reading>();
-    std::future<QVariant> value = std::async(std::launch::async, [source, sql, reading] {
+    std::future<std::optional<QVariant>> value = std::async(std::launch::async, [source, sql, reading] {
         const std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(source);
         if (!reader)
-            throw DbError(DbError::Kind::Driver, kContext, QStringLiteral("Spojení se serverem se nepodařilo otevřít."),
-                          QStringLiteral("08001"), CR_CONNECTION_ERROR);
+            return std::optional<QVariant>(); // no more connections: without the value
         {
             std::lock_guard lock(reading->mutex);
             if (reading->dropped)
-                return QVariant();
+                return std::optional<QVariant>();
             reading->handle = reader->handle();
         }
         // Its connection is no longer cut once this ends.
@@ -167,7 +166,7 @@ AsideScalar Snapshot::scalarAside(const QString &sql)
             }
         }
         mysql_query(reader->handle(), "COMMIT"); // read only: nothing to lose
-        return first;
+        return std::optional<QVariant>(first);
     });
     return AsideScalar(std::move(value), std::move(reading));
 }

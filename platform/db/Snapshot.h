@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace tv::db {
 
@@ -33,17 +34,18 @@ class AsideScalar
 {
 public:
     struct Reading;
-    AsideScalar(std::future<QVariant> value, std::shared_ptr<Reading> reading);
+    AsideScalar(std::future<std::optional<QVariant>> value, std::shared_ptr<Reading> reading);
     AsideScalar(AsideScalar &&) = default;
     AsideScalar &operator=(AsideScalar &&) = delete;
     ~AsideScalar();
 
     bool ready() const;
-    // Waits for it: the value, or throws the DbError.
-    QVariant get();
+    // Waits for it: the value, nullopt where no connection of its own could
+    // be opened, or throws the DbError.
+    std::optional<QVariant> get();
 
 private:
-    std::future<QVariant> m_value;
+    std::future<std::optional<QVariant>> m_value;
     std::shared_ptr<Reading> m_reading; // none when read before it was made
 };
 
@@ -68,7 +70,9 @@ public:
     // The same, read while this snapshot's rows are read: where they stream,
     // on a connection and thread of its own, in a snapshot begun now (the
     // same rows where the caller holds what keeps them from changing); else
-    // here, before it returns. get() gives the value or throws the DbError.
+    // here, before it returns. get() gives the value or throws the DbError;
+    // where the server or the account allows no more connections, it gives
+    // nullopt (the caller's own reads, opened first, go on without it).
     AsideScalar scalarAside(const QString &sql);
 
     // Internal (RowStream): the streaming connection, or the connection whose

@@ -7,8 +7,10 @@
 #include "import/PostingsQuery.h"
 #include "tests/support/TestDb.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -359,29 +361,65 @@ TEST_F(DrawingStoreTest, OneGrantAndAllGrantsCompareTheGrantTrimmed)
     EXPECT_EQ(listed, QStringList({"30,00", "4,00", "5,00"}));
 }
 
-// An account the server allows only the connections of a read in one
-// statement (the job's, the postings' and their reader's): the
-// recalculation reads every posting all the same, where it would split.
-TEST_F(DrawingStoreTest, RecalculationReadsEveryPostingWhereTheAccountMayOpenNoMoreConnections)
+// An account the server allows only the connections a read needs: the
+// recalculation those of a read in one statement (the job's, the postings'
+// and their reader's); the postings' scan those of one statement (the
+// session's and its reader's) and of a split read (and the second part's
+// reader). Each reads every posting all the same, split where the
+// connections allow; the scan's count beside the read (for the bar) goes
+// without where no connection is left for it.
+TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnections)
 {
     Connection c(conn_);
     c.execute("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, `MD/DAL`) "
               "SELECT CONCAT(seq % 1000, ',', LPAD(seq % 100, 2, '0')), CONCAT('50', seq % 3), '12', "
               "IF(seq % 5 = 0, 'DAL', 'MD') FROM seq_1_to_200000");
     const QString database = c.scalar("SELECT DATABASE()").toString();
-    const tv::test::TestAccount account(QStringLiteral("tvt_few"),
-                                        {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
-                                         QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 3")});
-    Connection few(account.connectionString(database));
-    recalcAllGrants(few, "0");
     const qint64 expected = c.scalar("SELECT CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(Castka, ' ', "
                                      "''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) FROM ImportUctyCastky "
                                      "WHERE `Grant` = '12' AND (Ucet LIKE '501%' OR Ucet LIKE '502%')")
                                 .toLongLong();
-    EXPECT_EQ(tv::import::postingAmount(cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' "
-                                             "AND Ucet = '501,502'"))
-                  ->hundredths(),
-              expected);
+    const auto scanned = [](Connection &few) {
+        tv::import::ImportProgress progress;
+        const tv::import::PostingsScan scan = tv::import::scanPostings(few, progress, tv::import::PostingsHeld::ByCaller);
+        return drawingOf(scan, "12", tv::import::AccountGroupFilter::parse("501,502")).hundredths();
+    };
+    struct Case {
+        const char *what;
+        int connections;
+        qint64 reading; // the account's connections when the postings' read begins
+        std::function<qint64(Connection &)> drawn;
+    };
+    const Case cases[] = {
+        {"recalculation", 3, 3,
+         [&](Connection &few) {
+             recalcAllGrants(few, "0");
+             return tv::import::postingAmount(
+                        cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '501,502'"))
+                 ->hundredths();
+         }},
+        {"scan in one statement", 2, 2, scanned},
+        {"scan split", 3, 3, scanned},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const tv::test::TestAccount account(
+            QStringLiteral("tvt_few%1").arg(&k - cases),
+            {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+             QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS ") + QString::number(k.connections)});
+        std::atomic<qint64> reading = 0;
+        tv::import::setPostingsReadHook([&](qint64 rows) {
+            if (rows == 0)
+                reading = Connection(conn_)
+                              .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?",
+                                      {account.name()})
+                              .toLongLong();
+        });
+        const auto unhook = qScopeGuard([] { tv::import::setPostingsReadHook({}); });
+        Connection few(account.connectionString(database));
+        EXPECT_EQ(k.drawn(few), expected);
+        EXPECT_EQ(reading, k.reading);
+    }
 }
 
 TEST_F(DrawingStoreTest, FiguresComeFromOneCommittedStateWhateverIsCommittedDuringTheRead)

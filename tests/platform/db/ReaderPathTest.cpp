@@ -698,7 +698,7 @@ TEST_F(ReaderPath, CountAsideGoesBesideTheSnapshotsReadAndALostOneIsACzechError)
         while (rows.next())
             ++seen;
         EXPECT_EQ(seen, 3);
-        EXPECT_EQ(counted.get().toLongLong(), 4);
+        EXPECT_EQ(counted.get().value().toLongLong(), 4);
     }
 
     const QString marker = QStringLiteral("tv-aside-kill-%1").arg(QCoreApplication::applicationPid());
