@@ -53,6 +53,11 @@ bool isTooLongCode(int native, const QString &sqlState)
     return native == 1406 || sqlState == QLatin1String("22001");
 }
 
+bool isNoMoreConnectionsCode(int native)
+{
+    return native == 1040 || native == 1203 || native == 1226;
+}
+
 Failure failureOf(int native, const QString &sqlState)
 {
     if (isConflictCode(native, sqlState))
@@ -65,6 +70,8 @@ Failure failureOf(int native, const QString &sqlState)
         return Failure::Unreachable;
     if (isTooLongCode(native, sqlState))
         return Failure::TooLong;
+    if (isNoMoreConnectionsCode(native))
+        return Failure::NoMoreConnections;
     return Failure::Other;
 }
 
@@ -78,6 +85,7 @@ DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString
     case Failure::LockWait: return {failure, rowsInUseMessage(), message, {}};
     case Failure::ConnectionLost: return {failure, connectionLostMessage(), message, {}};
     case Failure::Unreachable: return {failure, serverUnreachableMessage(), message, {}};
+    case Failure::NoMoreConnections: return {failure, noMoreConnectionsMessage(), message, {}};
     case Failure::TooLong: {
         const QString column = columnOf(message);
         return {failure, tooLongForColumnMessage(column, table), message, column};
@@ -139,6 +147,12 @@ QString connectionLostMessage()
 QString serverUnreachableMessage()
 {
     return QStringLiteral("Databázový server není dostupný. Zkontrolujte připojení k síti a zkuste to prosím znovu.");
+}
+
+QString noMoreConnectionsMessage()
+{
+    return QStringLiteral("Databázový server teď nepřijme další spojení (je otevřen nejvyšší povolený počet spojení). "
+                          "Zavřete okna nebo programy, které s databází právě nepracují, a zkuste to prosím znovu.");
 }
 
 QString tooLongForColumnMessage(const QString &column, const QString &table)

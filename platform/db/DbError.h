@@ -4,7 +4,8 @@
 // One kind of failure has one Czech wording, whatever the road it came by (a
 // statement, a commit, a bulk insert, a streamed read, a write retried to
 // the end): a write conflict, a lock wait that ran out, a lost connection, a
-// server that cannot be reached and a value too long for its column. For
+// server that cannot be reached, a server or account that allows no further
+// connection and a value too long for its column. For
 // these, message() and text() are the wording alone; the driver's (or the
 // layer's) words stay in detail(), and what was being done (with any SQL)
 // in context().
@@ -22,7 +23,8 @@ enum class Failure {
     LockWait,       // another session held the rows past the lock wait
     ConnectionLost, // the server went away or ended the connection
     Unreachable,    // no connection to the server could be made
-    TooLong         // a text longer than its column holds
+    TooLong,        // a text longer than its column holds
+    NoMoreConnections // the server or the account allows no further connection
 };
 
 // The server's codes of each kind.
@@ -39,6 +41,9 @@ bool isConnectionLostCode(int native, const QString &sqlState);
 bool isUnreachableCode(int native, const QString &sqlState);
 // A value too long for its column: 1406, SQLSTATE 22001.
 bool isTooLongCode(int native, const QString &sqlState);
+// No further connection allowed: too many connections (1040), the account's
+// max_user_connections (1203, 1226).
+bool isNoMoreConnectionsCode(int native);
 // The kind of a driver's error by its codes.
 Failure failureOf(int native, const QString &sqlState);
 
@@ -118,6 +123,8 @@ QString rowsInUseMessage();
 QString connectionLostMessage();
 // No connection to the server.
 QString serverUnreachableMessage();
+// The server or the account allows no further connection.
+QString noMoreConnectionsMessage();
 // A text too long for `column`, with the limit when it is known: Text pro
 // sloupec „Nazev“ je delší, než databáze dovolí ...
 QString tooLongForColumnMessage(const QString &column, const QString &table = {});

@@ -165,6 +165,13 @@ ReaderConnection::~ReaderConnection()
         mysql_close(m_mysql); // detaches its statements, which then free without a word to the server
 }
 
+void ReaderConnection::cut()
+{
+    std::lock_guard lock(m_closing);
+    if (m_mysql)
+        mariadb_cancel(m_mysql);
+}
+
 void ReaderConnection::close(MYSQL_RES *unread)
 {
     if (!m_mysql)
@@ -179,6 +186,7 @@ void ReaderConnection::close(MYSQL_RES *unread)
         mariadb_cancel(m_mysql);
         mysql_free_result(unread);
     }
+    std::lock_guard lock(m_closing);
     mysql_close(m_mysql);
     m_mysql = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 
 struct st_mysql;
 struct st_mysql_res;
@@ -48,9 +49,13 @@ public:
     // connection is not used again.
     void close(st_mysql_res *unread = nullptr);
     bool usable() const { return m_mysql && !m_lost; }
+    // From another thread: cuts the connection's socket, so that its reads
+    // fail at once; nothing once it is closed.
+    void cut();
 
 private:
     st_mysql *m_mysql;
+    std::mutex m_closing; // a cut against the close that frees the handle
     bool m_busy = false;
     bool m_lost = false;
 };

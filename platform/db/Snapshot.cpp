@@ -42,6 +42,16 @@ void beginSnapshot(native::ReaderConnection &reader)
     run(reader, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
 }
 
+// The same on a session's connection.
+void beginSnapshot(Connection &connection)
+{
+    connection.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    connection.beginTransaction();
+    // A read, which never needs the commit mark of a write.
+    odbc::Statement start(*connection.session(), odbc::Statement::Use::Read);
+    start.run(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"), {}, kContext);
+}
+
 } // namespace
 
 Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
@@ -58,13 +68,25 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
         beginSnapshot(*m_reader);
         return;
     }
-    m_own.open(source);
-    m_own.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
-    m_own.beginTransaction();
+    try {
+        m_own.open(source);
+    } catch (const DbError &e) {
+        // No connection left: between the caller's transactions, its own
+        // connection holds the snapshot (its reads go in pages).
+        if (e.failure() != Failure::NoMoreConnections || connection.inTransaction())
+            throw;
+        try {
+            beginSnapshot(connection);
+        } catch (const DbError &) {
+            if (connection.inTransaction())
+                connection.rollback();
+            throw;
+        }
+        m_began = true;
+        return;
+    }
     m_began = true;
-    // A read, which never needs the commit mark of a write.
-    odbc::Statement start(*m_own.session(), odbc::Statement::Use::Read);
-    start.run(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"), {}, kContext);
+    beginSnapshot(m_own);
 }
 
 Snapshot::~Snapshot()
@@ -77,7 +99,7 @@ Snapshot::~Snapshot()
     if (!m_began)
         return;
     try {
-        m_own.commit();
+        session().commit();
     } catch (const DbError &) {
         // A broken session does not go back to the pool.
     }
@@ -97,7 +119,7 @@ QVariant Snapshot::scalar(const QString &sql, const Params &params)
 // The aside read's connection while it reads, for a cut from the owner's thread.
 struct AsideScalar::Reading {
     std::mutex mutex;
-    MYSQL *handle = nullptr;
+    native::ReaderConnection *connection = nullptr;
     bool dropped = false;
 };
 
@@ -113,8 +135,8 @@ AsideScalar::~AsideScalar()
     {
         std::lock_guard lock(m_reading->mutex);
         m_reading->dropped = true;
-        if (m_reading->handle)
-            mariadb_cancel(m_reading->handle); // its reads fail at once
+        if (m_reading->connection)
+            m_reading->connection->cut(); // its reads fail at once
     }
     m_value.wait();
 }
@@ -146,12 +168,13 @@ AsideScalar Snapshot::scalarAside(const QString &sql)
             std::lock_guard lock(reading->mutex);
             if (reading->dropped)
                 return std::optional<QVariant>();
-            reading->handle = reader->handle();
+            reading->connection = reader.get();
         }
-        // Its connection is no longer cut once this ends.
+        // Its connection is no longer cut once this ends (a query that fails
+        // closes it before: the cut then does nothing).
         const auto unlist = qScopeGuard([&] {
             std::lock_guard lock(reading->mutex);
-            reading->handle = nullptr;
+            reading->connection = nullptr;
         });
         beginSnapshot(*reader);
         QVariant first;

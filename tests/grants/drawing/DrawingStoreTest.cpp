@@ -390,14 +390,17 @@ TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnec
         qint64 reading; // the account's connections when the postings' read begins
         std::function<qint64(Connection &)> drawn;
     };
+    const auto recalculated = [&](Connection &few) {
+        c.execute("UPDATE SkupUctuGrant SET Castka_cerpani = '' WHERE `Grant` = '12'");
+        recalcAllGrants(few, "0");
+        return tv::import::postingAmount(
+                   cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '501,502'"))
+            ->hundredths();
+    };
     const Case cases[] = {
-        {"recalculation", 3, 3,
-         [&](Connection &few) {
-             recalcAllGrants(few, "0");
-             return tv::import::postingAmount(
-                        cell("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '501,502'"))
-                 ->hundredths();
-         }},
+        {"recalculation", 3, 3, recalculated},
+        // The reading thread's own connection holds the snapshot.
+        {"recalculation in pages", 2, 2, recalculated},
         {"scan in one statement", 2, 2, scanned},
         {"scan split", 3, 3, scanned},
     };

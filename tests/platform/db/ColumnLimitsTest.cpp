@@ -183,6 +183,7 @@ TEST(DbErrorTest, EachKindOfFailureHasOneWordingWhateverItsWords)
     const QString inUse = rowsInUseMessage();
     const QString lost = connectionLostMessage();
     const QString unreachable = serverUnreachableMessage();
+    const QString noMore = noMoreConnectionsMessage();
     const struct {
         const char *what;
         const char *words;
@@ -223,6 +224,9 @@ TEST(DbErrorTest, EachKindOfFailureHasOneWordingWhateverItsWords)
         {"an unknown host", "Unknown server host 'x'", "HY000", 2005, Failure::Unreachable, unreachable},
         {"a connection refused by its state", "[unixODBC]Client unable to establish connection", "08001", 0,
          Failure::Unreachable, unreachable},
+        {"the account's connections", "[ma-3.1.15]User 'u' has exceeded the 'max_user_connections' resource "
+                                      "(current value: 2)", "42000", 1226, Failure::NoMoreConnections, noMore},
+        {"the server's connections", "Too many connections", "08004", 1040, Failure::NoMoreConnections, noMore},
     };
     for (const auto &r : rows) {
         const DbError e(DbError::Kind::Driver, QStringLiteral("Načtení dat (SELECT @@max_allowed_packet)"),
