@@ -42,9 +42,14 @@ void beginSnapshot(native::ReaderConnection &reader)
     run(reader, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
 }
 
-// The same on a session's connection.
+// The same on a session's connection; a ReadCommitted scope of the caller's
+// would give each of its statements (each page) a state of its own.
 void beginSnapshot(Connection &connection)
 {
+    odbc::Session &session = *connection.session();
+    const bool readCommitted = session.beginsReadCommitted();
+    session.setBeginsReadCommitted(false);
+    const auto restore = qScopeGuard([&] { session.setBeginsReadCommitted(readCommitted); });
     connection.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     connection.beginTransaction();
     // A read, which never needs the commit mark of a write.

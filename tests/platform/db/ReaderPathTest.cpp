@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ReadAhead.h"
 #include "platform/db/RowStream.h"
+#include "platform/db/SessionSetting.h"
 #include "platform/db/Snapshot.h"
 #include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
@@ -452,6 +453,51 @@ TEST_F(ReaderPath, SnapshotReadsOneCommittedStateOnEitherPath)
     Snapshot snapshot(c);
     EXPECT_FALSE(snapshot.streams());
     EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), own);
+}
+
+// Where the account may open no further connection, the caller's own
+// connection holds the snapshot between its transactions: whatever level
+// its next transactions would begin at, every statement of the snapshot
+// sees the state it began with; after it the connection is out of a
+// transaction at its level.
+TEST_F(ReaderPath, SnapshotOnTheCallersConnectionReadsOneStateAtAnyLevel)
+{
+    const QString database = Connection(cs).scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    const struct {
+        const char *what;
+        const char *sessionLevel; // set on the session first, or none
+        bool scope;               // in a ReadCommitted scope
+        const char *after;        // the session's level afterwards
+    } cases[] = {
+        {"the session's own level", nullptr, false, "REPEATABLE-READ"},
+        {"the session at READ COMMITTED", "READ COMMITTED", false, "READ-COMMITTED"},
+        {"a ReadCommitted scope", nullptr, true, "REPEATABLE-READ"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const tv::test::TestAccount account(
+            QStringLiteral("tvt_one%1").arg(&k - cases),
+            {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+             QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 1")});
+        Connection c(account.connectionString(database));
+        if (k.sessionLevel)
+            c.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL ") + QLatin1String(k.sessionLevel));
+        std::optional<ReadCommitted> scope;
+        if (k.scope)
+            scope.emplace(c);
+        {
+            Snapshot snapshot(c);
+            EXPECT_FALSE(snapshot.streams());
+            EXPECT_TRUE(c.inTransaction());
+            const qint64 before = snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong();
+            Connection(cs).execute(QStringLiteral("INSERT INTO v (i) VALUES (9)"));
+            EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), before);
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT CONCAT(@@tx_isolation, ' ', @@in_transaction)")).toString(),
+                  QLatin1String(k.after) + QStringLiteral(" 0"));
+        EXPECT_EQ(readsCommitted(c), k.scope || k.sessionLevel);
+    }
 }
 
 // The rows of a whole result, where the session's driver holds it: a read
