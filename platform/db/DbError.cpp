@@ -151,8 +151,9 @@ QString serverUnreachableMessage()
 
 QString noMoreConnectionsMessage()
 {
-    return QStringLiteral("Databázový server teď nepřijme další spojení (je otevřen nejvyšší povolený počet spojení). "
-                          "Zavřete okna nebo programy, které s databází právě nepracují, a zkuste to prosím znovu.");
+    return QStringLiteral("Databázový server teď nepřijme další spojení: je otevřeno tolik spojení, kolik server "
+                          "nebo tento uživatel smí mít. Zkuste to prosím za chvíli znovu; pokud to nepomůže, "
+                          "požádejte správce databáze o vyšší limit spojení.");
 }
 
 QString tooLongForColumnMessage(const QString &column, const QString &table)

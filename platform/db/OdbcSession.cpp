@@ -247,6 +247,13 @@ std::unique_ptr<native::ReaderQuery> Session::readerQuery(const QString &sql, co
     }
 }
 
+std::unique_ptr<native::ReaderConnection> Session::takeIdleReader()
+{
+    if (!m_reader || m_reader->busy() || !m_reader->usable())
+        return nullptr;
+    return std::move(m_reader);
+}
+
 bool Session::alive()
 {
     if (!healthy())

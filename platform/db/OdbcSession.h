@@ -87,6 +87,10 @@ public:
     // server refuses the query.
     std::unique_ptr<native::ReaderQuery> readerQuery(const QString &sql, const Params &params,
                                                      const QString &context);
+    // The reader connection handed over while no query uses it (a snapshot
+    // where no further connection opens); the session opens another when it
+    // next needs one. nullptr when it holds none idle.
+    std::unique_ptr<native::ReaderConnection> takeIdleReader();
 
     // False once a statement failed with a lost connection.
     bool healthy() const;

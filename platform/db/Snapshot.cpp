@@ -69,9 +69,17 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     // opens a session of the same pool).
     const QString source = connection.session()->poolKey();
     m_reader = native::ReaderConnection::open(source);
+    // No further connection: the session's own reader, where it is idle.
+    const bool taken = !m_reader && (m_reader = connection.session()->takeIdleReader());
     if (m_reader) {
-        beginSnapshot(*m_reader);
-        return;
+        try {
+            beginSnapshot(*m_reader);
+            return;
+        } catch (const DbError &) {
+            if (!taken)
+                throw;
+            m_reader.reset(); // it went while idle
+        }
     }
     try {
         m_own.open(source);

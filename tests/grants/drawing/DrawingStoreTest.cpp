@@ -401,6 +401,18 @@ TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnec
         {"recalculation", 3, 3, recalculated},
         // The reading thread's own connection holds the snapshot.
         {"recalculation in pages", 2, 2, recalculated},
+        // A connection that has read holds a reader: the postings are read
+        // on the job's connection, the snapshot on that reader.
+        {"recalculation after a read", 2, 2,
+         [&](Connection &few) {
+             few.scalar("SELECT 1");
+             return recalculated(few);
+         }},
+        {"scan after a read", 2, 2,
+         [&](Connection &few) {
+             few.scalar("SELECT 1");
+             return scanned(few);
+         }},
         {"scan in one statement", 2, 2, scanned},
         {"scan split", 3, 3, scanned},
     };
