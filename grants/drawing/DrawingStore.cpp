@@ -380,25 +380,15 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         // The postings as one committed state begun now, after the plans, on a
         // connection of their own: nobody changes them until this job ends, so
         // they are read while the group rows are locked and the balances written.
-        // Where the server or the account allows no further connection,
-        // they are read here once the balances are written.
         std::optional<import::PostingsScan> index;
-        std::future<std::optional<import::PostingsScan>> reading;
+        std::future<import::PostingsScan> reading;
         if (conn.connectionString().isEmpty())
             index = loadPostings(conn, std::nullopt, import::PostingsHeld::ByCaller);
         else
-            reading = std::async(std::launch::async,
-                                 [cs = conn.connectionString()]() -> std::optional<import::PostingsScan> {
-                                     std::optional<Connection> other;
-                                     try {
-                                         other.emplace(cs);
-                                     } catch (const db::DbError &e) {
-                                         if (e.failure() != db::Failure::NoMoreConnections)
-                                             throw;
-                                         return std::nullopt;
-                                     }
-                                     return loadPostings(*other, std::nullopt, import::PostingsHeld::ByCaller);
-                                 });
+            reading = std::async(std::launch::async, [cs = conn.connectionString()] {
+                Connection other(cs);
+                return loadPostings(other, std::nullopt, import::PostingsHeld::ByCaller);
+            });
 
         QStringList grants;
         for (const core::LockedPlan &p : plans)
@@ -432,8 +422,6 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
 
         if (!index)
             index = reading.get();
-        if (!index)
-            index = loadPostings(conn, std::nullopt, import::PostingsHeld::ByCaller);
         core::jobStep(core::JobStep::PostingsRead);
         DrawingOf drawing(*index);
         RecalcAllStats stats;

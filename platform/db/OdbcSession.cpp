@@ -254,6 +254,14 @@ std::unique_ptr<native::ReaderConnection> Session::takeIdleReader()
     return std::move(m_reader);
 }
 
+void Session::giveBackReader(std::unique_ptr<native::ReaderConnection> reader)
+{
+    if (m_reader || !reader || !reader->usable())
+        return;
+    m_reader = std::move(reader);
+    m_readerRefused = false; // refused meanwhile for want of a connection
+}
+
 bool Session::alive()
 {
     if (!healthy())

@@ -91,6 +91,8 @@ public:
     // where no further connection opens); the session opens another when it
     // next needs one. nullptr when it holds none idle.
     std::unique_ptr<native::ReaderConnection> takeIdleReader();
+    // A reader taken so, back (closed where the session has opened another).
+    void giveBackReader(std::unique_ptr<native::ReaderConnection> reader);
 
     // False once a statement failed with a lost connection.
     bool healthy() const;

@@ -70,14 +70,15 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     const QString source = connection.session()->poolKey();
     m_reader = native::ReaderConnection::open(source);
     // No further connection: the session's own reader, where it is idle.
-    const bool taken = !m_reader && (m_reader = connection.session()->takeIdleReader());
+    m_taken = !m_reader && (m_reader = connection.session()->takeIdleReader());
     if (m_reader) {
         try {
             beginSnapshot(*m_reader);
             return;
         } catch (const DbError &) {
-            if (!taken)
+            if (!m_taken)
                 throw;
+            m_taken = false;
             m_reader.reset(); // it went while idle
         }
     }
@@ -105,8 +106,10 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
 Snapshot::~Snapshot()
 {
     if (m_reader) {
-        if (m_reader->usable())
-            mysql_query(m_reader->handle(), "COMMIT"); // read only: nothing to lose
+        // Read only: nothing to lose.
+        const bool ended = m_reader->usable() && mysql_query(m_reader->handle(), "COMMIT") == 0;
+        if (m_taken && ended && m_borrowed.isOpen())
+            m_borrowed.session()->giveBackReader(std::move(m_reader));
         return;
     }
     if (!m_began)

@@ -10,9 +10,10 @@
 // In a transaction that has not written, the snapshot is a state of its
 // own, begun now: fit for inputs the transaction neither locks nor writes
 // (the postings of a recalculation); what it locks it reads itself.
-// Where the server or the account allows no further connection, a
-// connection outside a transaction holds the snapshot itself until it ends
-// (write nothing on it meanwhile).
+// Where the server or the account allows no further connection, the
+// snapshot takes the session's streaming reader while it is idle (and gives
+// it back), else a connection outside a transaction holds the snapshot
+// itself until it ends (write nothing on it meanwhile).
 #pragma once
 
 #include "platform/db/Connection.h"
@@ -87,6 +88,7 @@ private:
     Connection &m_borrowed;
     Connection m_own;                                 // when the driver's path reads
     std::unique_ptr<native::ReaderConnection> m_reader; // when the rows stream
+    bool m_taken = false; // m_reader is the session's, given back at the end
     bool m_began = false; // the read-only transaction begun on session()
 };
 

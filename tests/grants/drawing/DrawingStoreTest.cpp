@@ -379,6 +379,11 @@ TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnec
                                      "''), ',', '.') AS DECIMAL(18,2))) * 100 AS SIGNED) FROM ImportUctyCastky "
                                      "WHERE `Grant` = '12' AND (Ucet LIKE '501%' OR Ucet LIKE '502%')")
                                 .toLongLong();
+    const auto connectionsOf = [this](const QString &user) {
+        return Connection(conn_)
+            .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?", {user})
+            .toLongLong();
+    };
     const auto scanned = [](Connection &few) {
         tv::import::ImportProgress progress;
         const tv::import::PostingsScan scan = tv::import::scanPostings(few, progress, tv::import::PostingsHeld::ByCaller);
@@ -401,14 +406,17 @@ TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnec
         {"recalculation", 3, 3, recalculated},
         // The reading thread's own connection holds the snapshot.
         {"recalculation in pages", 2, 2, recalculated},
-        // A connection that has read holds a reader: the postings are read
-        // on the job's connection, the snapshot on that reader.
-        {"recalculation after a read", 2, 2,
+        // A connection that has read holds a reader: the snapshot takes it
+        // while it is idle (the recalculation's reading thread needs one
+        // connection more).
+        {"recalculation after a read", 3, 3,
          [&](Connection &few) {
              few.scalar("SELECT 1");
              return recalculated(few);
          }},
-        {"scan after a read", 2, 2,
+        // A plain read while the snapshot holds the reader finds no
+        // connection for another; the reader given back serves the next.
+        {"scan after a read, and a read meanwhile", 2, 2,
          [&](Connection &few) {
              few.scalar("SELECT 1");
              return scanned(few);
@@ -425,15 +433,24 @@ TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnec
         std::atomic<qint64> reading = 0;
         tv::import::setPostingsReadHook([&](qint64 rows) {
             if (rows == 0)
-                reading = Connection(conn_)
-                              .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?",
-                                      {account.name()})
-                              .toLongLong();
+                reading = connectionsOf(account.name());
         });
         const auto unhook = qScopeGuard([] { tv::import::setPostingsReadHook({}); });
         Connection few(account.connectionString(database));
+        const bool readMeanwhile = QByteArray(k.what).contains("meanwhile");
+        if (readMeanwhile)
+            tv::import::setPostingsReadHook([&](qint64 rows) {
+                if (rows == 0) {
+                    reading = connectionsOf(account.name());
+                    few.scalar("SELECT 1");
+                }
+            });
         EXPECT_EQ(k.drawn(few), expected);
         EXPECT_EQ(reading, k.reading);
+        if (readMeanwhile) {
+            few.scalar("SELECT 1");
+            EXPECT_EQ(connectionsOf(account.name()), 2);
+        }
     }
 }
 
