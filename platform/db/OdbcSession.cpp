@@ -256,10 +256,11 @@ std::unique_ptr<native::ReaderConnection> Session::takeIdleReader()
 
 void Session::giveBackReader(std::unique_ptr<native::ReaderConnection> reader)
 {
-    if (m_reader || !reader || !reader->usable())
+    if (m_reader)
         return;
-    m_reader = std::move(reader);
-    m_readerRefused = false; // refused meanwhile for want of a connection
+    m_readerRefused = false; // refused meanwhile for want of a connection: the next read tries again
+    if (reader && reader->usable())
+        m_reader = std::move(reader);
 }
 
 bool Session::alive()

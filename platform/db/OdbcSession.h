@@ -91,7 +91,8 @@ public:
     // where no further connection opens); the session opens another when it
     // next needs one. nullptr when it holds none idle.
     std::unique_ptr<native::ReaderConnection> takeIdleReader();
-    // A reader taken so, back (closed where the session has opened another).
+    // A reader taken so, back (closed where the session has opened another;
+    // nullptr where it went): the session may open readers again.
     void giveBackReader(std::unique_ptr<native::ReaderConnection> reader);
 
     // False once a statement failed with a lost connection.

@@ -71,6 +71,8 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     m_reader = native::ReaderConnection::open(source);
     // No further connection: the session's own reader, where it is idle.
     m_taken = !m_reader && (m_reader = connection.session()->takeIdleReader());
+    if (m_taken)
+        m_takenFrom = source;
     if (m_reader) {
         try {
             beginSnapshot(*m_reader);
@@ -79,6 +81,7 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
             if (!m_taken)
                 throw;
             m_taken = false;
+            connection.session()->giveBackReader(nullptr);
             m_reader.reset(); // it went while idle
         }
     }
@@ -108,8 +111,10 @@ Snapshot::~Snapshot()
     if (m_reader) {
         // Read only: nothing to lose.
         const bool ended = m_reader->usable() && mysql_query(m_reader->handle(), "COMMIT") == 0;
-        if (m_taken && ended && m_borrowed.isOpen())
-            m_borrowed.session()->giveBackReader(std::move(m_reader));
+        // Back to a session of the same data source only (the connection
+        // may have been opened anew meanwhile).
+        if (m_taken && m_borrowed.isOpen() && m_borrowed.session()->poolKey() == m_takenFrom)
+            m_borrowed.session()->giveBackReader(ended ? std::move(m_reader) : nullptr);
         return;
     }
     if (!m_began)

@@ -5,6 +5,8 @@
 #include "grants/drawing/DrawingWrites.h"
 #include "import/PostingsDrawing.h"
 #include "import/PostingsQuery.h"
+#include "platform/db/RowStream.h"
+#include "platform/db/Snapshot.h"
 #include "tests/support/TestDb.h"
 
 #include <QScopeGuard>
@@ -452,6 +454,23 @@ TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnec
             EXPECT_EQ(connectionsOf(account.name()), 2);
         }
     }
+    // A snapshot's read left early closes the reader it took: the session
+    // opens another for its next read.
+    const tv::test::TestAccount account(
+        QStringLiteral("tvt_fewleft"),
+        {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+         QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 2")});
+    Connection few(account.connectionString(database));
+    few.scalar("SELECT 1");
+    {
+        tv::db::Snapshot snapshot(few);
+        EXPECT_TRUE(snapshot.streams());
+        few.scalar("SELECT 1"); // no connection for another reader
+        tv::db::RowStream rows(snapshot, "SELECT id FROM ImportUctyCastky");
+        EXPECT_TRUE(rows.next());
+    }
+    few.scalar("SELECT 1");
+    EXPECT_EQ(connectionsOf(account.name()), 2);
 }
 
 TEST_F(DrawingStoreTest, FiguresComeFromOneCommittedStateWhateverIsCommittedDuringTheRead)
