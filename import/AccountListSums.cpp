@@ -1,6 +1,7 @@
 #include "import/AccountListSums.h"
 
 #include "import/BatchQueue.h"
+#include "import/ByBytes.h"
 
 #include "import/PostingsDrawing.h"
 #include "platform/db/RowStream.h"
@@ -14,6 +15,7 @@
 #include <bitset>
 #include <deque>
 #include <exception>
+#include <future>
 #include <memory>
 #include <thread>
 #include <numeric>
@@ -26,24 +28,11 @@ namespace tv::import {
 
 namespace {
 
-std::string_view view(QByteArrayView b)
-{
-    return {b.data(), size_t(b.size())};
-}
-
 bool asciiSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Not noexcept: so the table keeps each key's hash, and a lookup compares
-// no key of another hash.
-struct ViewHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
-
-template <class V> using ByBytes = std::unordered_map<std::string, V, ViewHash, std::equal_to<>>;
 
 // The class of an account: the first character of the account trimmed as
 // QString::trimmed trims; none for an account of blanks.
@@ -328,7 +317,7 @@ private:
                     }
                     const QByteArray bytes = item.trimmed().toUtf8();
                     if (!bytes.isEmpty())
-                        g.items.add(view(bytes), slot);
+                        g.items.add(bytesView(bytes), slot);
                 }
             g.rows = {};
             g.items.freeze();
@@ -343,7 +332,7 @@ private:
             ++posting;
             for (const quint32 slot : g.all)
                 addTo(slot, net);
-            g.items.forEachSlot(view(ucet), [&](quint32 slot) { addTo(slot, net); });
+            g.items.forEachSlot(bytesView(ucet), [&](quint32 slot) { addTo(slot, net); });
             if (!g.takesClasses)
                 return;
             if (!ucet.isEmpty() && quint8(ucet[0]) < 0x80) {
@@ -351,7 +340,7 @@ private:
                 g.byAscii[byte] += net;
                 g.asciiMet.set(byte);
             } else {
-                const std::string_view first = view(firstCharacter(ucet));
+                const std::string_view first = bytesView(firstCharacter(ucet));
                 auto sum = g.byFirstCharacter.find(first);
                 if (sum == g.byFirstCharacter.end())
                     sum = g.byFirstCharacter.emplace(std::string(first), core::Castka()).first;
@@ -408,11 +397,11 @@ private:
     // The grant as the database sent it: trimmed once per text met.
     Grant &grantSent(QByteArrayView grant)
     {
-        if (last_ && view(grant) == last_->first) // postings of one grant often come together
+        if (last_ && bytesView(grant) == last_->first) // postings of one grant often come together
             return grants_[last_->second];
-        auto known = bySent_.find(view(grant));
+        auto known = bySent_.find(bytesView(grant));
         if (known == bySent_.end())
-            known = bySent_.emplace(std::string(view(grant)), grantNamed(QString::fromUtf8(grant).trimmed())).first;
+            known = bySent_.emplace(std::string(bytesView(grant)), grantNamed(QString::fromUtf8(grant).trimmed())).first;
         last_ = &*known;
         return grants_[known->second];
     }
@@ -441,18 +430,24 @@ std::optional<core::Castka> AccountListSums::classSum(const QString &grant, cons
 }
 
 AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
-                                  PostingsHeld held)
+                                  PostingsHeld held, const std::function<void()> &beside)
 {
     AccountListSums out;
     db::Snapshot snapshot(conn);
+    // Ended before the snapshot gives back what it took of conn's session.
+    std::future<void> besideRun;
+    if (beside && !snapshot.readsOnCaller())
+        besideRun = std::async(std::launch::async, beside);
     Summer summer(rows, out);
     out.count = walkPostings(snapshot, progress, held, [&](const PostingCells &p, qint64 id) {
         summer.add(p.grant, p.ucet, p.castka, p.side, id);
     });
-    if (out.count == 0)
-        return out;
-    summer.finish();
-    nameClasses(snapshot, out.classFirsts);
+    if (out.count != 0) {
+        summer.finish();
+        nameClasses(snapshot, out.classFirsts);
+    }
+    if (besideRun.valid())
+        besideRun.get();
     return out;
 }
 

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -49,7 +51,11 @@ struct AccountListKey {
 
 // Reads every posting once, from one committed state (db::Snapshot), bar 1
 // walking them from 0 and ending at 0. Throws DbError and ImportCancelled.
+// `beside`, where given, runs on a thread of its own while the postings are
+// read, and may use `conn` meanwhile; where the snapshot's reads take `conn`
+// it does not run. It has ended before this returns or throws; its throw
+// is thrown here once the postings are read.
 AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,
-                                  PostingsHeld held);
+                                  PostingsHeld held, const std::function<void()> &beside = {});
 
 } // namespace tv::import

@@ -6,8 +6,7 @@ QString SharedTexts::text(const db::RowStream &rs, int col)
 {
     if (rs.isNull(col))
         return QString();
-    const QByteArrayView bytes = rs.bytes(col);
-    const std::string_view key(bytes.data(), size_t(bytes.size()));
+    const std::string_view key = bytesView(rs.bytes(col));
     const auto known = known_.find(key);
     if (known != known_.end())
         return known->second;

@@ -4,13 +4,10 @@
 // made per row.
 #pragma once
 
+#include "import/ByBytes.h"
 #include "platform/db/RowStream.h"
 
 #include <QString>
-
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace tv::import {
 
@@ -21,11 +18,7 @@ public:
 
 private:
     static constexpr size_t MaxTexts = 4096;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> known_;
+    ByBytes<QString> known_;
 };
 
 } // namespace tv::import

@@ -19,19 +19,20 @@ struct KeptList {
     const db::Connection *conn = nullptr;
     quint64 job = 0;
     QList<AccountListRow> rows;
+    std::shared_ptr<TreeRead> tree;
 };
 thread_local std::optional<KeptList> kept;
 
 } // namespace
 
-void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows)
+void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows, std::shared_ptr<TreeRead> tree)
 {
     const quint64 job = GuardHeld::job(conn, ImportGuard::Tree);
     if (job == 0 || !conn.inTransaction()) {
         kept.reset();
         return;
     }
-    kept = KeptList{&conn, job, std::move(rows)};
+    kept = KeptList{&conn, job, std::move(rows), std::move(tree)};
 }
 
 void forgetKeptAccountList()
@@ -39,12 +40,15 @@ void forgetKeptAccountList()
     kept.reset();
 }
 
-QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn)
+QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn, std::shared_ptr<TreeRead> *tree)
 {
     std::optional<KeptList> mine = std::exchange(kept, std::nullopt);
     if (mine && mine->conn == &conn && mine->job != 0 && mine->job == GuardHeld::job(conn, ImportGuard::Tree)
-        && conn.inTransaction())
+        && conn.inTransaction()) {
+        if (tree)
+            *tree = std::move(mine->tree);
         return std::move(mine->rows);
+    }
     return lockAccountList(conn);
 }
 

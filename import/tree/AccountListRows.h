@@ -7,9 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace tv::import {
+
+struct TreeRead;
 
 struct AccountListRow {
     qint64 id = 0;
@@ -31,9 +34,13 @@ QList<AccountListRow> lockAccountList(db::Connection &conn);
 // keptOrLockedAccountList, and no more when the job ends, another step reads
 // it with lockAccountList, or the list import starts (GuardHeld::renew).
 // Outside a job that holds the guard (GuardHeld) nothing is kept.
-void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows);
-// The kept list of this job when there is one, else lockAccountList(conn).
-QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn);
+// With it may go the tree's rows, read ahead for the job's tree build
+// (TreeBuild.h), given with the list.
+void keepAccountList(const db::Connection &conn, QList<AccountListRow> rows,
+                     std::shared_ptr<TreeRead> tree = {});
+// The kept list of this job when there is one, else lockAccountList(conn);
+// `tree` gets what was kept with it (else nothing).
+QList<AccountListRow> keptOrLockedAccountList(db::Connection &conn, std::shared_ptr<TreeRead> *tree = nullptr);
 // Drops a kept list (the job that kept it ends).
 void forgetKeptAccountList();
 

@@ -7,6 +7,7 @@
 #include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/tree/AccountListRows.h"
+#include "import/tree/TreeBuild.h"
 #include "platform/db/WritesByKey.h"
 
 #include <QSet>
@@ -111,13 +112,15 @@ QList<AccountListRow> lockedAccountList(db::Connection &conn)
 }
 
 // The postings summed into `rows` (the list read locked, after the guard).
-AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress)
+// `beside` as sumPostingsByList's.
+AccountListSums sumsOfList(db::Connection &conn, const QList<AccountListRow> &rows, ImportProgress &progress,
+                           const std::function<void()> &beside = {})
 {
     QList<AccountListKey> keys;
     keys.reserve(rows.size());
     for (const AccountListRow &r : rows)
         keys.append({r.grant, r.ucet});
-    return sumPostingsByList(conn, keys, progress, PostingsHeld::ByCaller); // the guard holds them
+    return sumPostingsByList(conn, keys, progress, PostingsHeld::ByCaller, beside); // the guard holds them
 }
 
 // The amounts of `rows` (the list as read) and of `classRows` after them.
@@ -159,21 +162,29 @@ qint64 UpdateImportAmounts(db::Connection &conn, ImportProgress &progress)
 
 void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
 {
+    // Only the caller's own job may build the tree after the update.
+    const bool buildMayFollow = GuardHeld::holds(conn, ImportGuard::Tree);
     joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
         // After the guard: one locked read of the list; the postings (what
         // the jobs before committed, and this job's own) summed straight into
         // its rows and into the class rows they call for, which are added with
         // their amounts: what is kept is the list, not the postings.
         QList<AccountListRow> rows = lockedAccountList(conn);
-        const AccountListSums sums = sumsOfList(conn, rows, progress);
+        // While the postings stream on other connections, this one locks
+        // and reads what the tree build of the job locks next (the plans
+        // and the level tables; nothing when the list is empty).
+        std::shared_ptr<TreeRead> tree;
+        const AccountListSums sums =
+            sumsOfList(conn, rows, progress,
+                       !buildMayFollow || rows.isEmpty() ? std::function<void()>() : [&] { tree = readTreeAhead(conn); });
         if (sums.count != 0) {
             const qsizetype listRows = rows.size();
             const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
             rows += classRows;
             setAmounts(conn, rows, sumOfRow(sums, listRows, classRows), progress);
         }
-        // For the tree build of the same job, which then need not read it again.
-        keepAccountList(conn, std::move(rows));
+        // For the tree build of the same job, which then need not read them again.
+        keepAccountList(conn, std::move(rows), std::move(tree));
     });
 }
 

@@ -2,22 +2,25 @@
 
 #include "core/JobSteps.h"
 #include "core/PlanLocks.h"
+#include "import/ByBytes.h"
 #include "import/ChunkFiles.h"
 #include "import/ImportGuard.h"
 #include "import/RowInserter.h"
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
-#include "import/SharedTexts.h"
 #include "import/tree/AccountListRows.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/WritesByKey.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <numeric>
 #include <optional>
+#include <utility>
 
 namespace tv::import {
 
@@ -48,14 +51,44 @@ namespace {
 
 constexpr int kRowsAStatement = 1000;
 
-// A level row's grant, account and name: the build's match of a list row.
-struct RowKey {
-    QString grant, ucet, nazev;
-    bool operator==(const RowKey &) const = default;
+// The texts of a read, each distinct one numbered once by its bytes.
+class TextNumbers {
+public:
+    quint32 number(QByteArrayView bytes)
+    {
+        const auto known = numbers_.find(bytesView(bytes));
+        if (known != numbers_.end())
+            return known->second;
+        const auto n = quint32(numbers_.size());
+        numbers_.emplace(std::string(bytesView(bytes)), n);
+        return n;
+    }
+    std::optional<quint32> find(QByteArrayView bytes) const
+    {
+        const auto known = numbers_.find(bytesView(bytes));
+        return known == numbers_.end() ? std::nullopt : std::optional<quint32>(known->second);
+    }
+
+private:
+    ByBytes<quint32> numbers_;
 };
-size_t qHash(const RowKey &k, size_t seed = 0)
+
+// A level row's grant, account and name, numbered: the build's match of a list row.
+struct RowKey {
+    quint32 grant = 0, ucet = 0, nazev = 0;
+    auto operator<=>(const RowKey &) const = default;
+};
+
+// A row's amounts as one run of bytes, column by column: NULL as 0, a text
+// as 1, its length (4 bytes) and its UTF-8. No run is the start of another.
+void appendAmount(QByteArray &out, const std::optional<QByteArrayView> &text)
 {
-    return qHashMulti(seed, k.grant, k.ucet, k.nazev);
+    out += char(text ? 1 : 0);
+    if (!text)
+        return;
+    const auto length = quint32(text->size());
+    out.append(reinterpret_cast<const char *>(&length), sizeof length);
+    out.append(*text);
 }
 
 // A level table brought to the rows a build gives it, writing only what
@@ -63,7 +96,9 @@ size_t qHash(const RowKey &k, size_t seed = 0)
 // stays, with its amounts set where they differ; the stored rows left over
 // go, and the rows missing are added. The table then holds what emptying
 // and refilling it would give, but for the keys, and a build that changes
-// little writes little.
+// little writes little. The stored rows are held compact between the read
+// and the write (the read may be held while the postings stream): their
+// texts numbered, their amounts in one buffer.
 class LevelTable {
 public:
     // The amounts of a row, by `amountColumns`, from its tree amount.
@@ -80,62 +115,61 @@ public:
             fixed_.append(one[c] == other[c] ? std::optional<QString>(one[c]) : std::nullopt);
     }
 
-    // A list row the build gives this table (held by the caller until store()).
+    // A list row the build gives this table (held by the caller until write()).
     void add(const AccountListRow &row) { wanted_.append(&row); }
 
-    // Reads the stored rows locked and writes the differences.
-    void store(db::Connection &conn)
+    // Reads the stored rows locked.
+    void read(db::Connection &conn)
     {
-        struct Stored {
-            qint64 id;
-            QList<std::optional<QString>> amounts;
-        };
-        QHash<RowKey, QList<Stored>> stored; // in key order
-        QList<qint64> gone;
-        struct LongName {
-            QString grant, ucet;
-            Stored row;
-        };
-        QList<LongName> longNames; // read by key after the others
-        const int amountsAt = 5;
-        SharedTexts grants, accounts, names;
+        constexpr int amountsAt = 5;
+        QList<qsizetype> longNames; // rows whose name is read by key after the others
         readLockedByKey(conn, name_,
                         QStringLiteral("`id`, `Grant`, `Ucet`, ") + shortTextColumns(QStringLiteral("Nazev"))
                             + QStringLiteral(", `") + amountColumns_.join(QStringLiteral("`, `")) + u'`',
                         [&](const db::RowStream &rs) {
+                            if (rs.rowNumber() == 1)
+                                stored_.reserve(stored_.size() + size_t(std::max<qint64>(0, rs.rowsHeld())));
                             const qint64 id = keyFromDigits(rs.bytes(0));
                             if (rs.isNull(1) || rs.isNull(2) || rs.isNull(4)) { // the name's length: NULL for NULL
-                                gone.append(id); // a build writes no NULL
+                                gone_.append(id); // a build writes no NULL
                                 return;
                             }
-                            Stored row{id, {}};
-                            row.amounts.reserve(amountColumns_.size());
+                            Stored row{id, {texts_.number(rs.bytes(1)), texts_.number(rs.bytes(2)), 0},
+                                       quint32(amountBytes_.size())};
                             for (int c = 0; c < amountColumns_.size(); ++c)
-                                row.amounts.append(rs.isNull(amountsAt + c)
-                                                       ? std::nullopt
-                                                       : std::optional<QString>(rs.text(amountsAt + c)));
-                            if (!longText(rs, 3))
-                                stored[RowKey{grants.text(rs, 1), accounts.text(rs, 2), names.text(rs, 3)}].append(
-                                    std::move(row));
+                                appendAmount(amountBytes_, rs.isNull(amountsAt + c)
+                                                                 ? std::nullopt
+                                                                 : std::optional<QByteArrayView>(rs.bytes(amountsAt + c)));
+                            if (longText(rs, 3))
+                                longNames.append(qsizetype(stored_.size()));
                             else
-                                longNames.append({grants.text(rs, 1), accounts.text(rs, 2), std::move(row)});
+                                row.key.nazev = texts_.number(rs.bytes(3));
+                            stored_.push_back(row);
                         });
-        if (!longNames.isEmpty()) {
-            QList<qint64> ids;
-            for (const LongName &l : std::as_const(longNames))
-                ids.append(l.row.id);
-            const QHash<qint64, QString> names = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
-            QSet<RowKey> joined;
-            for (LongName &l : longNames) {
-                const RowKey key{l.grant, l.ucet, names.value(l.row.id)};
-                stored[key].append(std::move(l.row));
-                joined.insert(key);
-            }
-            for (const RowKey &key : std::as_const(joined)) {
-                QList<Stored> &same = stored[key];
-                std::sort(same.begin(), same.end(), [](const Stored &a, const Stored &b) { return a.id < b.id; });
-            }
+        if (longNames.isEmpty())
+            return;
+        QList<qint64> ids;
+        for (const qsizetype i : std::as_const(longNames))
+            ids.append(stored_[size_t(i)].id);
+        const QHash<qint64, QString> names = textsByKey(conn, name_, QStringLiteral("Nazev"), ids);
+        for (const qsizetype i : std::as_const(longNames)) {
+            Stored &row = stored_[size_t(i)];
+            row.key.nazev = texts_.number(names.value(row.id).toUtf8());
         }
+    }
+
+    // Writes the differences of the rows added from those read.
+    void write(db::Connection &conn)
+    {
+        // The stored rows by key, of one key in key order: the first not
+        // yet taken matches.
+        std::vector<quint32> order(stored_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](quint32 a, quint32 b) { return stored_[a].key < stored_[b].key; });
+        std::vector<quint32> nextOfKey(order.size()); // at the first of each key: the next not taken
+        std::iota(nextOfKey.begin(), nextOfKey.end(), 0);
+        std::vector<bool> taken(stored_.size(), false);
 
         // Few statements of many rows: each a round trip (the packet limit
         // and the markers' limit may send fewer).
@@ -145,37 +179,45 @@ public:
                           QStringList{QStringLiteral("Grant"), QStringLiteral("Ucet"), QStringLiteral("Nazev")}
                               + amountColumns_,
                           kRowsAStatement);
-        QList<std::pair<qint64, const AccountListRow *>> changes;
-        QList<const AccountListRow *> additions;
+        QList<std::pair<qint64, QStringList>> changes;
+        QList<std::pair<const AccountListRow *, QStringList>> additions;
+        QByteArray wanted;
         for (const AccountListRow *r : std::as_const(wanted_)) {
-            const auto it = stored.find(RowKey{r->grant, r->ucet, r->nazev.trimmed()});
-            if (it == stored.end() || it->isEmpty()) {
-                additions.append(r);
+            QStringList amounts = amountsOf(*r);
+            const std::optional<quint32> match = matchOf(*r, order, nextOfKey);
+            if (!match) {
+                additions.append({r, std::move(amounts)});
                 continue;
             }
-            const Stored match = it->takeFirst();
-            const QStringList amounts = amountsOf(*r);
-            bool same = true;
-            for (int c = 0; same && c < amountColumns_.size(); ++c)
-                same = match.amounts[c] == amounts[c];
-            if (!same)
-                changes.append({match.id, r});
+            taken[*match] = true;
+            const Stored &stored = stored_[*match];
+            wanted.clear();
+            for (const QString &a : std::as_const(amounts))
+                appendAmount(wanted, QByteArrayView(a.toUtf8()));
+            if (QByteArrayView(amountBytes_).sliced(stored.amountsAt).first(
+                    std::min(wanted.size(), amountBytes_.size() - stored.amountsAt))
+                != QByteArrayView(wanted))
+                changes.append({stored.id, std::move(amounts)});
         }
-        for (const QList<Stored> &left : std::as_const(stored))
-            for (const Stored &row : left)
-                gone.append(row.id);
+        QList<qint64> gone = std::exchange(gone_, {});
+        for (size_t i = 0; i < stored_.size(); ++i)
+            if (!taken[i])
+                gone.append(stored_[i].id);
+        std::sort(gone.begin(), gone.end());
+        stored_ = {};
+        amountBytes_ = {};
 
         db::runOnKeys(conn, QStringLiteral("DELETE FROM ") + db::quoteIdent(name_), {}, gone);
-        for (const auto &[id, r] : std::as_const(changes)) {
+        for (const auto &[id, amounts] : std::as_const(changes)) {
             db::Params values{id};
-            for (const QString &a : varying(amountsOf(*r)))
+            for (const QString &a : varying(amounts))
                 values.append(a);
             changed.add(values);
         }
         changed.flush();
-        for (const AccountListRow *r : std::as_const(additions)) {
+        for (const auto &[r, amounts] : std::as_const(additions)) {
             db::Params values{r->grant, r->ucet, r->nazev.trimmed()};
-            for (const QString &a : amountsOf(*r))
+            for (const QString &a : amounts)
                 values.append(a);
             added.add(values);
         }
@@ -183,6 +225,39 @@ public:
     }
 
 private:
+    struct Stored {
+        qint64 id;
+        RowKey key;
+        quint32 amountsAt; // in amountBytes_
+    };
+
+    // The stored row a list row matches (by its grant, account and trimmed
+    // name, as stored), taken: the first of its key not yet taken.
+    std::optional<quint32> matchOf(const AccountListRow &r, const std::vector<quint32> &order,
+                                   std::vector<quint32> &nextOfKey) const
+    {
+        const std::optional<quint32> grant = texts_.find(r.grant.toUtf8());
+        const std::optional<quint32> ucet = grant ? texts_.find(r.ucet.toUtf8()) : std::nullopt;
+        const std::optional<quint32> nazev = ucet ? texts_.find(r.nazev.trimmed().toUtf8()) : std::nullopt;
+        if (!nazev)
+            return std::nullopt;
+        const RowKey key{*grant, *ucet, *nazev};
+        const auto [first, end] = std::equal_range(order.begin(), order.end(), key, KeyOrder{stored_});
+        if (first == end)
+            return std::nullopt;
+        quint32 &next = nextOfKey[size_t(first - order.begin())];
+        if (next >= quint32(end - order.begin()))
+            return std::nullopt;
+        return order[next++];
+    }
+
+    // Row numbers compared by their rows' keys, and with a key.
+    struct KeyOrder {
+        const std::vector<Stored> &rows;
+        bool operator()(quint32 row, const RowKey &key) const { return rows[row].key < key; }
+        bool operator()(const RowKey &key, quint32 row) const { return key < rows[row].key; }
+    };
+
     QString updateSuffix() const
     {
         QStringList sets;
@@ -214,6 +289,12 @@ private:
     Amounts amounts_;
     QList<std::optional<QString>> fixed_; // by amount column: its one value, if it has one
     QList<const AccountListRow *> wanted_;
+    // Read: the rows a build may keep, in key order; their texts; their
+    // amounts; the rows no build writes.
+    std::vector<Stored> stored_;
+    TextNumbers texts_;
+    QByteArray amountBytes_;
+    QList<qint64> gone_;
 };
 
 // A level's amounts: level 1 takes its amount as the imported one, deeper
@@ -238,6 +319,9 @@ struct TreeTables {
     LevelTable level3{QStringLiteral("Grant_devize_2"), {QStringLiteral("Castka")}, theAmount};
     LevelTable level4{QStringLiteral("Grant_devize_3"), {QStringLiteral("Castka")}, theAmount};
 
+    // In the lock order.
+    std::array<LevelTable *, 4> all() { return {&main, &level2, &level3, &level4}; }
+
     LevelTable &ofLevel(int level)
     {
         switch (level) {
@@ -249,13 +333,32 @@ struct TreeTables {
     }
 };
 
+} // namespace
+
+struct TreeRead {
+    TreeTables tables;
+};
+
+std::shared_ptr<TreeRead> readTreeAhead(db::Connection &conn)
+{
+    auto tree = std::make_shared<TreeRead>();
+    // The plans before the tree: the lock order of core/PlanLocks.h.
+    core::lockPlans(conn);
+    for (LevelTable *t : tree->tables.all())
+        t->read(conn);
+    return tree;
+}
+
+namespace {
+
 TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 {
     TreeBuildResult result;
     // The list locked and read once (or as this job's amount update left it
-    // locked): the tree is built from the rows that stay until the
-    // transaction ends.
-    const QList<AccountListRow> list = keptOrLockedAccountList(conn);
+    // locked, with the tree's rows where it read them too): the tree is
+    // built from the rows that stay until the transaction ends.
+    std::shared_ptr<TreeRead> tree;
+    const QList<AccountListRow> list = keptOrLockedAccountList(conn, &tree);
     core::jobStep(core::JobStep::MemImportLocked);
     if (list.isEmpty()) {
         result.emptyList = true;
@@ -263,17 +366,17 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
     }
     result.emptyPostings =
         !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
-    // The plans before the tree: the lock order of core/PlanLocks.h.
-    core::lockPlans(conn);
-    TreeTables tables;
+    if (!tree)
+        tree = readTreeAhead(conn);
+    TreeTables &tables = tree->tables;
     ProgressWalk walk(progress, 1, list.size(), 1);
     for (const AccountListRow &r : list) {
         tables.ofLevel(treeLevel(r.ucet)).add(r);
         ++result.rows;
         walk.step();
     }
-    for (LevelTable *t : {&tables.main, &tables.level2, &tables.level3, &tables.level4})
-        t->store(conn);
+    for (LevelTable *t : tables.all())
+        t->write(conn);
     TruncateTable(conn, QStringLiteral("GrantySeznam"));
     walk.finish();
     core::jobStep(core::JobStep::TreeWritten);

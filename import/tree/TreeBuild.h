@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace tv::import {
 
 // The level of an account: the length of its first ","-item, trimmed.
@@ -40,5 +42,12 @@ QString emptyPostingsMessage();
 // progress rule (start 1). Throws ImportCancelled or DbError; the
 // transaction keeps it whole.
 TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress);
+
+// The tree's stored rows as a build reads them: the plans locked, then each
+// level table read locked, in the lock order. Read ahead by the job's amount
+// update while its postings stream on other connections, and kept with the
+// account list (keepAccountList) for the build, which then writes only.
+struct TreeRead;
+std::shared_ptr<TreeRead> readTreeAhead(db::Connection &conn);
 
 } // namespace tv::import

@@ -68,6 +68,11 @@ public:
     // is best split by key.
     bool streams() const { return bool(m_reader); }
 
+    // True when the reads run on the caller's own connection (its
+    // transaction has written, or no other connection was to be had): the
+    // caller must not use it meanwhile.
+    bool readsOnCaller() const { return !m_reader && !m_own.isOpen(); }
+
     // The first column of the first row (a null QVariant when there is none).
     QVariant scalar(const QString &sql, const Params &params = {});
 

@@ -2,6 +2,8 @@
 // and the deletion of one side's postings of a period, against the server.
 #include "ImportFixture.h"
 
+#include "core/JobSteps.h"
+
 #include "import/AccountListImport.h"
 #include "import/ImportGuard.h"
 #include "import/PostingsStore.h"
@@ -575,32 +577,61 @@ TEST_F(TreeAndAmountsTest, TheImportsRoadSumsIntoTheListAsTheScanOfEveryAccountD
 
 // The tree built in one job right after the amount update holds what the
 // update wrote (amounts and the class rows it added), as a tree built in a
-// job of its own from the stored list does.
+// job of its own from the stored list does. The update locks and reads the
+// tree on the job's connection while the postings stream on others; where
+// the job has written before it, the postings are read in its transaction,
+// on that connection, and the build reads the tree itself.
 TEST_F(TreeAndAmountsTest, TreeAfterTheUpdateInOneJobHoldsWhatTheUpdateWrote)
 {
-    account("1234", "5", "  Náklady", "0,00");
-    account("1234", "50", "  Padesát", "9,99");
-    account("1234", "501", "  Tři", "0,00");
-    account("77", "5011", "  Dlouhý", "1,00");
-    posting("1234", "5011", "1 010,50", "MD");
-    posting("1234", "6011", "2,00", "DAL", "Výnosy");
-    posting("77", "5011", "1,25", "MD");
-    updateAndBuildInJob();
+    const QString longName = QString(300, u'ř');
     const auto tree = [&] {
         QList<QStringList> levels{rows("SELECT `Grant`, Ucet, Nazev, Castka_import FROM GrantTabl_Main ORDER BY id")};
         for (const char *t : {"Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
             levels << rows(QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM %1 ORDER BY id").arg(t));
         return levels;
     };
-    const QList<QStringList> inOneJob = tree();
-    EXPECT_EQ(inOneJob, (QList<QStringList>{
-                            {"1234|5|Náklady|1 010,50", "1234|6|* Výnosy|-2,00", "77|5|* Název|1,25"},
-                            {"1234|50|Padesát|1 010,50"},
-                            {"1234|501|Tři|1 010,50"},
-                            {"77|5011|Dlouhý|1,25"},
-                        }));
-    BuildGrantTree(conn_, bars_); // from the stored list alone
-    EXPECT_EQ(tree(), inOneJob);
+    const QList<QStringList> expected{
+        {"1234|5|Náklady|1 010,50", "1234|6|* Výnosy|-2,00", "77|5|* Název|1,25"},
+        {"1234|50|Padesát|1 010,50"},
+        {"1234|502|" + longName + "|0,00", "1234|501|Tři|1 010,50"},
+        {"77|5011|Dlouhý|1,25"},
+    };
+    for (const bool writtenFirst : {false, true}) {
+        SCOPED_TRACE(writtenFirst ? "the job has written a posting" : "the job has written nothing");
+        for (const char *t : {"memImport", "ImportUctyCastky", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2",
+                              "Grant_devize_3"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        account("1234", "5", "  Náklady", "0,00");
+        account("1234", "50", "  Padesát", "9,99");
+        account("1234", "501", "  Tři", "0,00");
+        account("1234", "502", qPrintable("  " + longName), "0,00");
+        account("77", "5011", "  Dlouhý", "1,00");
+        posting("1234", "6011", "2,00", "DAL", "Výnosy");
+        posting("77", "5011", "1,25", "MD");
+        // The tree of an earlier build: rows that stay, change and go.
+        exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '502', '" + longName
+             + "', '0,00'), ('1234', '501', 'Tři', '3,00'), ('1234', '503', 'Pryč', '1,00')");
+        if (!writtenFirst)
+            posting("1234", "5011", "1 010,50", "MD");
+        std::thread::id plansLockedOn;
+        tv::core::setJobStepHook([&](tv::core::JobStep step) {
+            if (step == tv::core::JobStep::PlansLocked)
+                plansLockedOn = std::this_thread::get_id();
+        });
+        runImportJob(conn_, ImportGuard::Tree, [&] {
+            if (writtenFirst)
+                posting("1234", "5011", "1 010,50", "MD");
+            updateImportedAmounts(conn_, bars_);
+            BuildGrantTree(conn_, bars_);
+            return true;
+        });
+        tv::core::setJobStepHook({});
+        EXPECT_EQ(plansLockedOn == std::this_thread::get_id(), writtenFirst);
+        const QList<QStringList> inOneJob = tree();
+        EXPECT_EQ(inOneJob, expected);
+        BuildGrantTree(conn_, bars_); // from the stored list alone
+        EXPECT_EQ(tree(), inOneJob);
+    }
 }
 
 // A list the update kept ends with its job: another PC's list written
