@@ -3,6 +3,7 @@
 #include "ImportFixture.h"
 
 #include "core/JobSteps.h"
+#include "platform/db/DbError.h"
 
 #include "import/AccountListImport.h"
 #include "import/ImportGuard.h"
@@ -16,6 +17,7 @@
 #include "import/tree/TreeBuild.h"
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <thread>
 
@@ -1506,4 +1508,193 @@ TEST_F(TreeAndAmountsTest, StopOrLostConnectionDuringTheWalkOfALargeUpdateAndBui
                    "GROUP BY Ucet ORDER BY Ucet"),
               sums);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Grant_devize_2 WHERE CHAR_LENGTH(Nazev) > 300"), QStringList{"21"});
+}
+
+// Another PC holds the plans or a level table: the job of the update and the
+// build fails whole with the same words on either road (the tree read while
+// the postings stream, or read by the build after the job wrote), a stop
+// ends it as a stop; the job's connection serves the next job, which is
+// whole.
+TEST_F(TreeAndAmountsTest, AnotherPcHoldingThePlansOrTheTreeEndsTheJobWholeOnEitherRoad)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
+    account("1234", "5", "  Náklady");
+    account("1234", "501", "  Tři");
+    posting("1234", "501", "2,50", "MD");
+    updateAndBuildInJob();
+    posting("1234", "501", "1,00", "MD");
+    const QStringList tables{"memImport", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2"};
+    for (const QString &t : tables)
+        exec(QStringLiteral("CREATE TABLE before_%1 AS SELECT * FROM %1").arg(t));
+    const QString state = "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                          "FROM memImport), (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka_import) ORDER BY id) "
+                          "FROM GrantTabl_Main), (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                          "FROM Grant_devize_2))";
+    const QStringList before = rows(state);
+    ASSERT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2"), QStringList{"501|2,50"});
+    const struct {
+        const char *held;
+        bool stop; // the user stops the walk
+    } cases[] = {{"GrantyPlan", false}, {"GrantTabl_Main", false}, {"Grant_devize_2", false}, {"GrantyPlan", true}};
+    for (const auto &k : cases) {
+        QStringList errors;
+        for (const bool jobWritesFirst : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 held%2, %3")
+                             .arg(k.held, k.stop ? QStringLiteral(", a stop") : QString(),
+                                  jobWritesFirst ? QStringLiteral("the job wrote first") : QStringLiteral("ahead"))
+                             .toStdString());
+            tv::db::Connection other(cs_);
+            std::optional<tv::db::Transaction> holding(std::in_place, other);
+            other.openRecordset(QStringLiteral("SELECT id FROM %1 FOR UPDATE").arg(k.held));
+            tv::db::Connection c(cs_);
+            Stopping progress;
+            setPostingsReadHook([&](qint64 walked) {
+                if (walked == 0 && k.stop)
+                    progress.stop = true;
+            });
+            QString error;
+            bool stopped = false;
+            try {
+                runImportJob(
+                    c, ImportGuard::Tree,
+                    [&] {
+                        if (jobWritesFirst)
+                            c.execute("UPDATE ImportUctyCastky SET Castka = Castka WHERE id < 0");
+                        updateImportedAmounts(c, progress);
+                        BuildGrantTree(c, progress);
+                        return true;
+                    },
+                    {.attempts = 1, .lockWait = std::chrono::seconds(1)});
+            } catch (const ImportCancelled &) {
+                stopped = true;
+            } catch (const tv::db::DbError &e) {
+                error = e.text();
+            }
+            setPostingsReadHook({});
+            EXPECT_EQ(stopped, k.stop);
+            EXPECT_EQ(error.isEmpty(), k.stop) << error.toStdString();
+            errors << error;
+            EXPECT_EQ(rows(state), before);
+            holding->commit();
+            holding.reset();
+            EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM GrantyPlan").toInt(), 1);
+            updateAndBuildInJob(c, bars_);
+            EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2"), QStringList{"501|3,50"});
+            for (const QString &t : tables) {
+                exec(QStringLiteral("DELETE FROM %1").arg(t));
+                exec(QStringLiteral("INSERT INTO %1 SELECT * FROM before_%1").arg(t));
+            }
+        }
+        EXPECT_EQ(errors[0], errors[1]);
+    }
+}
+
+// Another PC that holds the plans waits for the list the job holds while
+// the job's connection waits for the plans: the server ends one of the two,
+// and the job's tree is whole either way (run again where it was ended).
+TEST_F(TreeAndAmountsTest, AnotherPcWaitingForTheListWhileItHoldsThePlansLeavesTheJobWhole)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
+    account("1234", "5", "  Náklady");
+    account("1234", "501", "  Tři");
+    posting("1234", "501", "2,50", "MD");
+    for (const bool otherWritesMuch : {false, true}) {
+        SCOPED_TRACE(otherWritesMuch ? "the other PC has written much" : "the other PC has written nothing");
+        exec("CREATE TABLE IF NOT EXISTS ballast (id INT PRIMARY KEY, v INT)");
+        exec("DELETE FROM ballast");
+        exec("INSERT INTO ballast SELECT seq, 0 FROM seq_1_to_5000");
+        tv::db::Connection other(cs_);
+        other.execute("SET SESSION innodb_lock_wait_timeout = 20");
+        std::optional<tv::db::Transaction> holding(std::in_place, other);
+        other.openRecordset("SELECT id FROM GrantyPlan FOR UPDATE");
+        if (otherWritesMuch)
+            other.execute("UPDATE ballast SET v = v + 1");
+        std::thread waiting;
+        setPostingsReadHook([&](qint64 walked) {
+            if (walked != 0 || waiting.joinable())
+                return;
+            waiting = std::thread([&] {
+                try {
+                    other.openRecordset("SELECT id FROM memImport FOR UPDATE");
+                    holding->commit();
+                } catch (const tv::db::DbError &) {
+                    // Ended by the server (a deadlock's victim): rolled back.
+                }
+            });
+        });
+        QString error;
+        try {
+            updateAndBuildInJob(conn_, bars_, {.lockWait = std::chrono::seconds(20)});
+        } catch (const tv::db::DbError &e) {
+            error = e.text();
+        }
+        setPostingsReadHook({});
+        if (waiting.joinable())
+            waiting.join();
+        holding.reset();
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2"), QStringList{"501|2,50"});
+        exec("DELETE FROM Grant_devize_2");
+    }
+}
+
+// At each limit of the account's connections, on a connection fresh or one
+// that has read: the update and the build of one job over postings whose
+// keys span a split read give the tree, or fail whole with the limit's
+// words; the connection serves a read after.
+TEST_F(TreeAndAmountsTest, UpdateAndBuildJobAtEachLimitOfConnectionsIsWholeOrSaysTheLimit)
+{
+    account("1234", "5", "  Náklady");
+    account("1234", "501", "  Tři");
+    account("1234", "502", "  Dva");
+    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT seq, '1,00', CONCAT('50', 1 + seq % 2), '1234', 'N', 'MD' FROM seq_1_to_3000");
+    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "VALUES (400000, '0,50', '501', '1234', 'N', 'MD')");
+    exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', 'Tři', '9,00'), "
+         "('1234', '509', 'Pryč', '1,00')");
+    const QString database = conn_.scalar("SELECT DATABASE()").toString();
+    const QString state = "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                          "FROM memImport), (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka_import) ORDER BY id) "
+                          "FROM GrantTabl_Main), (SELECT GROUP_CONCAT(CONCAT_WS(',', id, Ucet, Castka) ORDER BY id) "
+                          "FROM Grant_devize_2))";
+    const QStringList before = rows(state);
+    for (const QString &t : {QStringLiteral("memImport"), QStringLiteral("GrantTabl_Main"),
+                             QStringLiteral("Grant_devize_1"), QStringLiteral("Grant_devize_2")})
+        exec(QStringLiteral("CREATE TABLE before_%1 AS SELECT * FROM %1").arg(t));
+    const QStringList level2{"1234|501|1 500,50", "1234|502|1 500,00"};
+    int n = 0;
+    for (const int limit : {1, 2, 3, 4}) {
+        for (const bool readBefore : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 connections%2").arg(limit).arg(readBefore ? ", read before" : "").toStdString());
+            const tv::test::TestAccount few(
+                QStringLiteral("tvt_lim%1").arg(++n),
+                {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+                 QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS ") + QString::number(limit)});
+            tv::db::Connection c(few.connectionString(database));
+            if (readBefore)
+                c.scalar("SELECT 1");
+            QString error;
+            try {
+                updateAndBuildInJob(c, bars_);
+            } catch (const tv::db::DbError &e) {
+                error = e.text();
+            }
+            EXPECT_EQ(error.isEmpty(), limit > 1) << error.toStdString();
+            if (error.isEmpty()) {
+                EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Castka) FROM Grant_devize_2 ORDER BY Ucet"),
+                          level2);
+            } else {
+                EXPECT_EQ(error, tv::db::noMoreConnectionsMessage());
+                EXPECT_EQ(rows(state), before);
+            }
+            EXPECT_GE(c.scalar("SELECT COUNT(*) FROM memImport").toInt(), 3); // the connection reads on
+            c.close();
+            for (const QString &t : {QStringLiteral("memImport"), QStringLiteral("GrantTabl_Main"),
+                                     QStringLiteral("Grant_devize_1"), QStringLiteral("Grant_devize_2")}) {
+                exec(QStringLiteral("DELETE FROM %1").arg(t));
+                exec(QStringLiteral("INSERT INTO %1 SELECT * FROM before_%1").arg(t));
+            }
+        }
+    }
 }
