@@ -10,6 +10,9 @@
 #include "import/RowsByKey.h"
 #include "import/tree/AccountListRows.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowStream.h"
+#include "platform/db/SessionSetting.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/WritesByKey.h"
 
@@ -339,7 +342,9 @@ struct TreeRead {
     TreeTables tables;
 };
 
-std::shared_ptr<TreeRead> readTreeAhead(db::Connection &conn)
+namespace {
+
+std::shared_ptr<TreeRead> readTree(db::Connection &conn)
 {
     auto tree = std::make_shared<TreeRead>();
     // The plans before the tree: the lock order of core/PlanLocks.h.
@@ -347,6 +352,34 @@ std::shared_ptr<TreeRead> readTreeAhead(db::Connection &conn)
     for (LevelTable *t : tree->tables.all())
         t->read(conn);
     return tree;
+}
+
+} // namespace
+
+std::shared_ptr<TreeRead> readTreeAhead(db::Connection &conn)
+{
+    // No wait for a row another session holds: the update's stop is not held
+    // up by it, and the build takes the rows later, waiting as it does. A
+    // statement refused so ends alone, unless the server ends the whole
+    // transaction at a lock wait's end: then it waits as the build would.
+    QString wait;
+    {
+        db::RowStream now(conn, QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, "
+                                               "@@GLOBAL.innodb_rollback_on_timeout"));
+        if (now.next() && now.value(1).toInt() == 0)
+            wait = QString::number(now.value(0).toLongLong());
+    }
+    if (wait.isEmpty())
+        return readTree(conn);
+    try {
+        const db::SessionSetting noWait(conn, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 0"),
+                                        QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + wait);
+        return readTree(conn);
+    } catch (const db::DbError &e) {
+        if (e.failure() != db::Failure::LockWait)
+            throw;
+        return nullptr;
+    }
 }
 
 namespace {
@@ -367,7 +400,7 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
     result.emptyPostings =
         !conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM `ImportUctyCastky`)")).toBool();
     if (!tree)
-        tree = readTreeAhead(conn);
+        tree = readTree(conn);
     TreeTables &tables = tree->tables;
     ProgressWalk walk(progress, 1, list.size(), 1);
     for (const AccountListRow &r : list) {

@@ -47,6 +47,8 @@ TreeBuildResult BuildGrantTree(db::Connection &conn, ImportProgress &progress);
 // level table read locked, in the lock order. Read ahead by the job's amount
 // update while its postings stream on other connections, and kept with the
 // account list (keepAccountList) for the build, which then writes only.
+// Nothing where another session holds a row of them (it does not wait for
+// it; what it locked stays locked): the build then reads them itself.
 struct TreeRead;
 std::shared_ptr<TreeRead> readTreeAhead(db::Connection &conn);
 

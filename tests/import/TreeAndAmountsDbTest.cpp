@@ -1698,3 +1698,39 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildJobAtEachLimitOfConnectionsIsWholeOrSay
         }
     }
 }
+
+// Another PC holds the plans while the postings are read and lets them go
+// before the build: the update waits for none of their rows, and the build
+// takes them, at the job's own lock wait again.
+TEST_F(TreeAndAmountsTest, PlansHeldWhileThePostingsAreReadAreTakenByTheBuild)
+{
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
+    account("1234", "5", "  Náklady");
+    account("1234", "501", "  Tři");
+    posting("1234", "501", "2,50", "MD");
+    tv::db::Connection other(cs_);
+    std::optional<tv::db::Transaction> holding(std::in_place, other);
+    other.openRecordset("SELECT id FROM GrantyPlan FOR UPDATE");
+    int listLocked = 0;
+    QString waitAtTheBuild;
+    std::thread::id plansLockedOn;
+    tv::core::setJobStepHook([&](tv::core::JobStep step) {
+        if (step == tv::core::JobStep::PlansLocked)
+            plansLockedOn = std::this_thread::get_id();
+        if (step == tv::core::JobStep::MemImportLocked && ++listLocked == 2) { // the build's
+            waitAtTheBuild = conn_.scalar("SELECT @@SESSION.innodb_lock_wait_timeout").toString();
+            holding->commit();
+        }
+    });
+    QString error;
+    try {
+        updateAndBuildInJob(conn_, bars_, {.attempts = 1, .lockWait = std::chrono::seconds(5)});
+    } catch (const tv::db::DbError &e) {
+        error = e.text();
+    }
+    tv::core::setJobStepHook({});
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(waitAtTheBuild, "5");
+    EXPECT_EQ(plansLockedOn, std::this_thread::get_id());
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2"), QStringList{"501|2,50"});
+}
