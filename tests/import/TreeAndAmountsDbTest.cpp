@@ -17,6 +17,8 @@
 #include "import/tree/TreeBuild.h"
 
 #include <algorithm>
+#include <iostream>
+#include <list>
 #include <optional>
 #include <atomic>
 #include <thread>
@@ -1704,6 +1706,8 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildJobAtEachLimitOfConnectionsIsWholeOrSay
 // takes them, at the job's own lock wait again.
 TEST_F(TreeAndAmountsTest, PlansHeldWhileThePostingsAreReadAreTakenByTheBuild)
 {
+    if (conn_.scalar("SELECT @@GLOBAL.innodb_rollback_on_timeout").toInt() != 0)
+        GTEST_SKIP() << "innodb_rollback_on_timeout is ON: the read ahead waits";
     exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
     account("1234", "5", "  Náklady");
     account("1234", "501", "  Tři");
@@ -1733,4 +1737,265 @@ TEST_F(TreeAndAmountsTest, PlansHeldWhileThePostingsAreReadAreTakenByTheBuild)
     EXPECT_EQ(waitAtTheBuild, "5");
     EXPECT_EQ(plansLockedOn, std::this_thread::get_id());
     EXPECT_EQ(rows("SELECT CONCAT_WS('|', Ucet, Castka) FROM Grant_devize_2"), QStringList{"501|2,50"});
+}
+
+namespace {
+
+// The list, the plans and the tree as a job leaves them, without the keys.
+const char *const kJobState =
+    "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS(',', Ucet, Castka) ORDER BY Ucet, id) FROM memImport), "
+    "(SELECT GROUP_CONCAT(CONCAT_WS(',', Ucet, Castka_import) ORDER BY Ucet, id) FROM GrantTabl_Main), "
+    "(SELECT GROUP_CONCAT(CONCAT_WS(',', Ucet, Castka) ORDER BY Ucet, id) FROM Grant_devize_1), "
+    "(SELECT GROUP_CONCAT(CONCAT_WS(',', Ucet, Castka) ORDER BY Ucet, id) FROM Grant_devize_2), "
+    "(SELECT GROUP_CONCAT(CONCAT_WS(',', Ucet, Castka) ORDER BY Ucet, id) FROM Grant_devize_3), "
+    "(SELECT GROUP_CONCAT(CONCAT_WS(',', _grant, Castka3) ORDER BY id) FROM GrantyPlan))";
+
+const char *const kJobTables[] = {"memImport", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2",
+                                  "Grant_devize_3", "GrantyPlan"};
+
+class TreeReadAheadTest : public TreeAndAmountsTest {
+protected:
+    // The update and the build in one job of one attempt at a lock wait of
+    // `seconds`: its error's words (empty: none).
+    QString jobError(int seconds)
+    {
+        try {
+            updateAndBuildInJob(conn_, bars_, {.attempts = 1, .lockWait = std::chrono::seconds(seconds)});
+        } catch (const tv::db::DbError &e) {
+            return e.text();
+        }
+        return {};
+    }
+    // A list of all four levels whose tree was built; then a posting more.
+    void SetUp() override
+    {
+        TreeAndAmountsTest::SetUp();
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Castka3) VALUES ('1234', '10,00', '')");
+        account("1234", "5", "  Náklady");
+        account("1234", "50", "  Padesát");
+        account("1234", "501", "  Tři");
+        account("1234", "5011", "  Dlouhý");
+        posting("1234", "501", "2,50", "MD");
+        posting("1234", "5011", "1,25", "MD");
+        updateAndBuildInJob();
+        posting("1234", "501", "1,00", "MD");
+        for (const char *t : kJobTables)
+            exec(QStringLiteral("CREATE TABLE before_%1 AS SELECT * FROM %1").arg(t));
+        before_ = rows(kJobState);
+        updateAndBuildInJob();
+        expected_ = rows(kJobState);
+        restore();
+        ASSERT_NE(before_, expected_);
+    }
+    void restore()
+    {
+        for (const char *t : kJobTables) {
+            exec(QStringLiteral("DELETE FROM %1").arg(t));
+            exec(QStringLiteral("INSERT INTO %1 SELECT * FROM before_%1").arg(t));
+        }
+    }
+    // Whether a write of `sql` by another PC has to wait for a row another
+    // session holds (it is refused at once instead).
+    bool waitsForAnother(const QString &sql)
+    {
+        tv::db::Connection probe(cs_);
+        tv::db::Transaction t(probe);
+        try {
+            probe.execute("SET STATEMENT innodb_lock_wait_timeout = 0 FOR " + sql);
+        } catch (const tv::db::DbError &e) {
+            EXPECT_EQ(e.failure(), tv::db::Failure::LockWait) << e.text().toStdString();
+            return true;
+        }
+        return false;
+    }
+    bool rollsBackOnTimeout() { return conn_.scalar("SELECT @@GLOBAL.innodb_rollback_on_timeout").toInt() != 0; }
+    QString key(const char *table) { return conn_.scalar(QStringLiteral("SELECT MIN(id) FROM %1").arg(table)).toString(); }
+
+    QStringList before_;
+    QStringList expected_;
+};
+
+} // namespace
+
+// The update and the build in one job while another PC holds the plans or
+// one level table: let go before the build, the build takes them at the
+// job's lock wait and the list and the tree come out as without the other
+// PC; held on, the job ends whole with the other PC's wording.
+TEST_F(TreeReadAheadTest, UpdateAndBuildJobWithTheReadAheadRefusedAtEachTable)
+{
+    if (rollsBackOnTimeout())
+        GTEST_SKIP() << "innodb_rollback_on_timeout is ON: the read ahead waits";
+    for (const char *held : {"GrantyPlan", "GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"}) {
+        for (const bool oneRow : {false, true}) {
+            for (const bool letGo : {true, false}) {
+                if (oneRow && !letGo)
+                    continue; // held on, one row fails as the whole table does
+                SCOPED_TRACE(QStringLiteral("%1 held%2, %3")
+                                 .arg(held, oneRow ? " (one row changed)" : "",
+                                      letGo ? "let go before the build" : "held on")
+                                 .toStdString());
+                tv::db::Connection other(cs_);
+                std::optional<tv::db::Transaction> holding(std::in_place, other);
+                if (oneRow)
+                    other.execute(QStringLiteral("UPDATE %1 SET id = id WHERE id = %2").arg(held, key(held)));
+                else
+                    other.openRecordset(QStringLiteral("SELECT id FROM %1 FOR UPDATE").arg(held));
+                int listLocked = 0;
+                int plansLocked = 0;
+                bool listHeld = false;
+                QString waitAtTheBuild;
+                tv::core::setJobStepHook([&](tv::core::JobStep step) {
+                    if (step == tv::core::JobStep::PlansLocked)
+                        ++plansLocked;
+                    if (step == tv::core::JobStep::MemImportLocked && ++listLocked == 2) { // the build's
+                        waitAtTheBuild = conn_.scalar("SELECT @@SESSION.innodb_lock_wait_timeout").toString();
+                        listHeld = waitsForAnother("UPDATE memImport SET Nazev = Nazev");
+                        if (letGo) {
+                            holding->commit();
+                            holding.reset();
+                        }
+                    }
+                });
+                const QString error = jobError(letGo ? 5 : 1);
+                tv::core::setJobStepHook({});
+                if (holding)
+                    holding->commit();
+                EXPECT_EQ(waitAtTheBuild, letGo ? "5" : "1");
+                EXPECT_TRUE(listHeld);
+                // The read ahead locked the plans where the plans were free; the build locks them again.
+                EXPECT_EQ(plansLocked, qstrcmp(held, "GrantyPlan") == 0 ? int(letGo) : 2);
+                if (letGo) {
+                    EXPECT_EQ(error, QString());
+                    EXPECT_EQ(rows(kJobState), expected_);
+                } else {
+                    EXPECT_EQ(error, tv::db::rowsInUseMessage());
+                    EXPECT_EQ(rows(kJobState), before_);
+                }
+                EXPECT_EQ(conn_.scalar("SELECT @@SESSION.innodb_lock_wait_timeout = @@GLOBAL.innodb_lock_wait_timeout")
+                              .toInt(),
+                          1);
+                restore();
+            }
+        }
+    }
+}
+
+// The job's lock wait is put back after the read ahead, whether it read,
+// was refused or lost its connection (killed by the administrator meanwhile),
+// and the next user of the pool's connection meets the server's own wait.
+TEST_F(TreeReadAheadTest, TheReadAheadPutsBackTheLockWaitWhateverEndsIt)
+{
+    const bool rollsBack = rollsBackOnTimeout();
+    enum class End { Read, Refused, Killed };
+    for (const End end : {End::Read, End::Refused, End::Killed}) {
+        if (end == End::Refused && rollsBack)
+            continue;
+        SCOPED_TRACE(int(end));
+        std::optional<tv::db::Connection> other;
+        std::optional<tv::db::Transaction> holding;
+        if (end == End::Refused) {
+            other.emplace(cs_);
+            holding.emplace(*other);
+            other->openRecordset("SELECT id FROM Grant_devize_3 FOR UPDATE");
+        }
+        QString error;
+        QString waitAtTheBuild;
+        {
+            tv::db::Connection c(cs_);
+            const QString id = c.scalar("SELECT CONNECTION_ID()").toString();
+            const std::thread::id job = std::this_thread::get_id();
+            tv::core::setJobStepHook([&](tv::core::JobStep step) {
+                if (step == tv::core::JobStep::PlansLocked && std::this_thread::get_id() != job
+                    && end == End::Killed) {
+                    tv::db::Connection admin(cs_);
+                    admin.execute("KILL " + id);
+                }
+                if (step == tv::core::JobStep::TreeWritten)
+                    waitAtTheBuild = c.scalar("SELECT @@SESSION.innodb_lock_wait_timeout").toString();
+            });
+            try {
+                runImportJob(
+                    c, ImportGuard::Tree,
+                    [&] {
+                        updateImportedAmounts(c, bars_);
+                        if (holding) {
+                            holding->commit();
+                            holding.reset();
+                        }
+                        BuildGrantTree(c, bars_);
+                        return true;
+                    },
+                    {.attempts = 1, .lockWait = std::chrono::seconds(3)});
+            } catch (const tv::db::DbError &e) {
+                error = e.text();
+            }
+            tv::core::setJobStepHook({});
+        }
+        if (end == End::Killed) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(rows(kJobState), before_);
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(waitAtTheBuild, "3");
+            EXPECT_EQ(rows(kJobState), expected_);
+        }
+        // The next users of the connection string.
+        std::list<tv::db::Connection> next;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(next.emplace_back(cs_)
+                          .scalar("SELECT @@SESSION.innodb_lock_wait_timeout = @@GLOBAL.innodb_lock_wait_timeout")
+                          .toInt(),
+                      1);
+        restore();
+    }
+}
+
+// On a server that ends the whole transaction at the end of a lock wait
+// (innodb_rollback_on_timeout ON) the read ahead waits for the rows another
+// PC holds, as the build would: let go meanwhile, it reads them; held on,
+// the job ends whole with the other PC's wording.
+TEST_F(TreeReadAheadTest, WhereALockWaitEndsTheTransactionTheReadAheadWaits)
+{
+    if (!rollsBackOnTimeout())
+        GTEST_SKIP() << "innodb_rollback_on_timeout is OFF";
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go during the read ahead" : "held on");
+        tv::db::Connection other(cs_);
+        std::optional<tv::db::Transaction> holding(std::in_place, other);
+        other.openRecordset("SELECT id FROM Grant_devize_1 FOR UPDATE");
+        tv::db::Connection probe(cs_);
+        const QString jobId = conn_.scalar("SELECT CONNECTION_ID()").toString();
+        const std::thread::id job = std::this_thread::get_id();
+        std::thread letting;
+        int plansLocked = 0;
+        tv::core::setJobStepHook([&](tv::core::JobStep step) {
+            if (step != tv::core::JobStep::PlansLocked)
+                return;
+            ++plansLocked;
+            if (std::this_thread::get_id() != job && letGo)
+                letting = std::thread([&] {
+                    while (probe.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? "
+                                        "AND INFO LIKE '%Grant_devize_1%FOR UPDATE'",
+                                        {jobId})
+                               .toInt()
+                           == 0) {
+                    }
+                    holding->commit();
+                });
+        });
+        const QString error = jobError(letGo ? 20 : 1);
+        tv::core::setJobStepHook({});
+        if (letting.joinable())
+            letting.join();
+        holding.reset();
+        EXPECT_EQ(plansLocked, 1);
+        if (letGo) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(rows(kJobState), expected_);
+        } else {
+            EXPECT_EQ(error, tv::db::rowsInUseMessage());
+            EXPECT_EQ(rows(kJobState), before_);
+        }
+        restore();
+    }
 }
