@@ -1766,6 +1766,13 @@ protected:
         }
         return {};
     }
+    // The job's end: with the other PC's rows let go, no error and the
+    // clean job's state; held on, the other PC's words and nothing changed.
+    void expectOutcome(bool letGo, const QString &error)
+    {
+        EXPECT_EQ(error, letGo ? QString() : tv::db::rowsInUseMessage());
+        EXPECT_EQ(rows(kJobState), letGo ? expected_ : before_);
+    }
     // A list of all four levels whose tree was built; then a posting more.
     void SetUp() override
     {
@@ -1864,13 +1871,7 @@ TEST_F(TreeReadAheadTest, UpdateAndBuildJobWithTheReadAheadRefusedAtEachTable)
                 EXPECT_TRUE(listHeld);
                 // The read ahead locked the plans where the plans were free; the build locks them again.
                 EXPECT_EQ(plansLocked, qstrcmp(held, "GrantyPlan") == 0 ? int(letGo) : 2);
-                if (letGo) {
-                    EXPECT_EQ(error, QString());
-                    EXPECT_EQ(rows(kJobState), expected_);
-                } else {
-                    EXPECT_EQ(error, tv::db::rowsInUseMessage());
-                    EXPECT_EQ(rows(kJobState), before_);
-                }
+                expectOutcome(letGo, error);
                 EXPECT_EQ(conn_.scalar("SELECT @@SESSION.innodb_lock_wait_timeout = @@GLOBAL.innodb_lock_wait_timeout")
                               .toInt(),
                           1);
@@ -1989,13 +1990,7 @@ TEST_F(TreeReadAheadTest, WhereALockWaitEndsTheTransactionTheReadAheadWaits)
             letting.join();
         holding.reset();
         EXPECT_EQ(plansLocked, 1);
-        if (letGo) {
-            EXPECT_EQ(error, QString());
-            EXPECT_EQ(rows(kJobState), expected_);
-        } else {
-            EXPECT_EQ(error, tv::db::rowsInUseMessage());
-            EXPECT_EQ(rows(kJobState), before_);
-        }
+        expectOutcome(letGo, error);
         restore();
     }
 }
