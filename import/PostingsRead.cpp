@@ -59,8 +59,8 @@ std::vector<std::unique_ptr<db::Snapshot>> besideSnapshots(db::Snapshot &snapsho
         return beside;
     try {
         for (int k = 1; k < SplitParts; ++k) {
-            beside.push_back(std::make_unique<db::Snapshot>(snapshot.session()));
-            if (!beside.back()->streams())
+            beside.push_back(snapshot.splitPart());
+            if (!beside.back())
                 return {};
         }
     } catch (const db::DbError &) {

@@ -89,6 +89,14 @@ qint64 Connection::execute(const QString &sql, const Params &params)
     return ran ? st.rowCount() : 0;
 }
 
+void Connection::setSession(const QString &sql)
+{
+    requireOpen("Nastavení spojení");
+    odbc::Statement st(*m_session, odbc::Statement::Use::Read);
+    st.run(sql, {}, QStringLiteral("Nastavení spojení (%1)").arg(m_session->label()));
+    m_session->noteIsolation(sql);
+}
+
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
     const Recordset rs = openRecordset(sql, params);

@@ -53,6 +53,10 @@ public:
     // Returns the number of rows affected (-1 when the driver does not say).
     qint64 execute(const QString &sql, const Params &params = {});
 
+    // Runs a statement that changes only the session's own settings (SET
+    // SESSION ...): an open transaction is not counted as having written.
+    void setSession(const QString &sql);
+
     // The first column of the first row (a null QVariant when there is none).
     QVariant scalar(const QString &sql, const Params &params = {});
 

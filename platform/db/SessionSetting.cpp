@@ -11,7 +11,7 @@ namespace tv::db {
 SessionSetting::SessionSetting(Connection &connection, const QString &set, QString restore)
     : m_connection(connection), m_restore(std::move(restore))
 {
-    m_connection.execute(set);
+    m_connection.setSession(set);
 }
 
 SessionSetting::~SessionSetting()
@@ -19,7 +19,7 @@ SessionSetting::~SessionSetting()
     if (!m_connection.isOpen())
         return;
     try {
-        m_connection.execute(m_restore);
+        m_connection.setSession(m_restore);
     } catch (const DbError &) {
         // Never back to the pool with the scope's setting.
         m_connection.session()->markBroken();

@@ -67,7 +67,8 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
         throw DbError(DbError::Kind::Usage, kContext, QStringLiteral("Připojení k databázi není otevřené."));
     // The data source of the connection's session (the driver's text, which
     // opens a session of the same pool).
-    const QString source = connection.session()->poolKey();
+    m_source = connection.session()->poolKey();
+    const QString &source = m_source;
     m_reader = native::ReaderConnection::open(source);
     // No further connection: the session's own reader, where it is idle.
     m_taken = !m_reader && (m_reader = connection.session()->takeIdleReader());
@@ -104,6 +105,22 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     }
     m_began = true;
     beginSnapshot(m_own);
+}
+
+Snapshot::Snapshot(Part, Connection &borrowed, QString source, std::unique_ptr<native::ReaderConnection> reader)
+    : m_borrowed(borrowed), m_source(std::move(source)), m_reader(std::move(reader))
+{
+}
+
+std::unique_ptr<Snapshot> Snapshot::splitPart()
+{
+    if (!m_reader)
+        return nullptr;
+    std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(m_source);
+    if (!reader)
+        return nullptr;
+    beginSnapshot(*reader);
+    return std::make_unique<Snapshot>(Part{}, m_borrowed, m_source, std::move(reader));
 }
 
 Snapshot::~Snapshot()
@@ -179,7 +196,7 @@ AsideScalar Snapshot::scalarAside(const QString &sql)
         here.set_value(scalar(sql));
         return AsideScalar(here.get_future(), nullptr);
     }
-    const QString source = m_borrowed.session()->poolKey();
+    const QString source = m_source;
     auto reading = std::make_shared<AsideScalar::Reading>();
     std::future<std::optional<QVariant>> value = std::async(std::launch::async, [source, sql, reading] {
         const std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(source);

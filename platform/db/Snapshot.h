@@ -58,6 +58,13 @@ class Snapshot
 public:
     // Begins the snapshot. Throws DbError when the server refuses it.
     explicit Snapshot(Connection &connection);
+    // Another snapshot for a part of a read split with this one's, on a
+    // streaming connection of its own to the same data source. It reads
+    // nothing of the caller's connection, which another thread may use
+    // meanwhile. Null where this one does not stream or no further
+    // connection is to be had; throws DbError when the server refuses it.
+    std::unique_ptr<Snapshot> splitPart();
+
     // Ends the read-only transaction.
     ~Snapshot();
     Snapshot(const Snapshot &) = delete;
@@ -90,7 +97,17 @@ public:
     Connection &session() { return m_own.isOpen() ? m_own : m_borrowed; }
 
 private:
+    struct Part {
+        explicit Part() = default;
+    };
+
+public:
+    // Internal (splitPart).
+    Snapshot(Part, Connection &borrowed, QString source, std::unique_ptr<native::ReaderConnection> reader);
+
+private:
     Connection &m_borrowed;
+    QString m_source; // the data source of the caller's session
     Connection m_own;                                 // when the driver's path reads
     std::unique_ptr<native::ReaderConnection> m_reader; // when the rows stream
     bool m_taken = false; // m_reader is the session's, given back at the end

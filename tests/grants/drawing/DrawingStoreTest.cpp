@@ -469,6 +469,10 @@ TEST_F(DrawingStoreTest, ReadsTakeEveryPostingWhereTheAccountMayOpenNoMoreConnec
         tv::db::RowStream rows(snapshot, "SELECT id FROM ImportUctyCastky");
         EXPECT_TRUE(rows.next());
     }
+    // The server lets the closed reader go a moment after the client:
+    // until then it still counts against the account's limit.
+    for (int i = 0; i < 10000 && connectionsOf(account.name()) > 1; ++i) {
+    }
     few.scalar("SELECT 1");
     EXPECT_EQ(connectionsOf(account.name()), 2);
 }

@@ -455,6 +455,56 @@ TEST_F(ReaderPath, SnapshotReadsOneCommittedStateOnEitherPath)
     EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), own);
 }
 
+// A part of a split read begins on a streaming connection of its own, from
+// the first snapshot's data source alone: what the caller's transaction
+// writes or sets meanwhile neither shows in it nor keeps it from streaming.
+// Where the first does not stream, or the account allows no further
+// connection, there is none. A setting of the session is no write: a
+// snapshot begun after it still streams.
+TEST_F(ReaderPath, SplitPartReadsTheCommittedStateWhateverTheCallerDoesMeanwhile)
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM v");
+    {
+        Connection c(cs);
+        Transaction t(c);
+        {
+            const SessionSetting wait(c, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 0"),
+                                      QStringLiteral("SET SESSION innodb_lock_wait_timeout = 7"));
+            EXPECT_FALSE(c.transactionWrote());
+        }
+        EXPECT_FALSE(c.transactionWrote());
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toInt(), 7);
+        Snapshot first(c);
+        ASSERT_TRUE(first.streams());
+        const qint64 committed = first.scalar(count).toLongLong();
+        c.execute(QStringLiteral("INSERT INTO v (i) VALUES (10)"));
+        ASSERT_TRUE(c.transactionWrote());
+        const std::unique_ptr<Snapshot> part = first.splitPart();
+        ASSERT_TRUE(part);
+        EXPECT_TRUE(part->streams());
+        EXPECT_FALSE(part->readsOnCaller());
+        EXPECT_EQ(part->scalar(count).toLongLong(), committed);
+        EXPECT_EQ(first.scalar(count).toLongLong(), committed);
+        EXPECT_EQ(c.scalar(count).toLongLong(), committed + 1);
+    }
+    QString padded = cs;
+    padded.replace(QStringLiteral("OPTION=165932"), QStringLiteral("OPTION=166444"));
+    Connection onDriver(padded);
+    Snapshot notStreaming(onDriver);
+    EXPECT_FALSE(notStreaming.splitPart());
+
+    const QString database = Connection(cs).scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    const tv::test::TestAccount two(QStringLiteral("tvt_split2"),
+                                    {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+                                     QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 2")});
+    Connection c(two.connectionString(database));
+    Transaction t(c);
+    Snapshot first(c);
+    ASSERT_TRUE(first.streams());
+    EXPECT_FALSE(first.splitPart());
+    EXPECT_EQ(first.scalar(count).toLongLong(), c.scalar(count).toLongLong());
+}
+
 // Where the account may open no further connection, the caller's own
 // connection holds the snapshot between its transactions: whatever level
 // its next transactions would begin at, every statement of the snapshot
