@@ -58,6 +58,11 @@ bool isNoMoreConnectionsCode(int native)
     return native == 1040 || native == 1203 || native == 1226;
 }
 
+bool isInterruptedCode(int native)
+{
+    return native == 1317 || native == 1969;
+}
+
 Failure failureOf(int native, const QString &sqlState)
 {
     if (isConflictCode(native, sqlState))
@@ -72,6 +77,8 @@ Failure failureOf(int native, const QString &sqlState)
         return Failure::TooLong;
     if (isNoMoreConnectionsCode(native))
         return Failure::NoMoreConnections;
+    if (isInterruptedCode(native))
+        return Failure::Interrupted;
     return Failure::Other;
 }
 
@@ -86,6 +93,7 @@ DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString
     case Failure::ConnectionLost: return {failure, connectionLostMessage(), message, {}};
     case Failure::Unreachable: return {failure, serverUnreachableMessage(), message, {}};
     case Failure::NoMoreConnections: return {failure, noMoreConnectionsMessage(), message, {}};
+    case Failure::Interrupted: return {failure, statementInterruptedMessage(), message, {}};
     case Failure::TooLong: {
         const QString column = columnOf(message);
         return {failure, tooLongForColumnMessage(column, table), message, column};
@@ -154,6 +162,12 @@ QString noMoreConnectionsMessage()
     return QStringLiteral("Databázový server teď nepřijme další spojení: je otevřeno tolik spojení, kolik server "
                           "nebo tento uživatel smí mít. Zkuste to prosím za chvíli znovu; pokud to nepomůže, "
                           "požádejte správce databáze o vyšší limit spojení.");
+}
+
+QString statementInterruptedMessage()
+{
+    return QStringLiteral("Databázový server příkaz přerušil (ukončil jej správce databáze, nebo trval déle, než "
+                          "server dovolí); příkaz nic nezměnil. Zkuste to prosím znovu.");
 }
 
 QString tooLongForColumnMessage(const QString &column, const QString &table)

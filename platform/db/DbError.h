@@ -24,7 +24,8 @@ enum class Failure {
     ConnectionLost, // the server went away or ended the connection
     Unreachable,    // no connection to the server could be made
     TooLong,        // a text longer than its column holds
-    NoMoreConnections // the server or the account allows no further connection
+    NoMoreConnections, // the server or the account allows no further connection
+    Interrupted       // the server ended the statement (KILL QUERY, its time limit)
 };
 
 // The server's codes of each kind.
@@ -44,6 +45,9 @@ bool isTooLongCode(int native, const QString &sqlState);
 // No further connection allowed: too many connections (1040), the account's
 // max_user_connections (1203, 1226).
 bool isNoMoreConnectionsCode(int native);
+// A statement the server ended while the connection stays: KILL QUERY
+// (1317), the server's max_statement_time (1969).
+bool isInterruptedCode(int native);
 // The kind of a driver's error by its codes.
 Failure failureOf(int native, const QString &sqlState);
 
@@ -125,6 +129,8 @@ QString connectionLostMessage();
 QString serverUnreachableMessage();
 // The server or the account allows no further connection.
 QString noMoreConnectionsMessage();
+// The server ended the statement: it did nothing.
+QString statementInterruptedMessage();
 // A text too long for `column`, with the limit when it is known: Text pro
 // sloupec „Nazev“ je delší, než databáze dovolí ...
 QString tooLongForColumnMessage(const QString &column, const QString &table = {});

@@ -184,6 +184,7 @@ TEST(DbErrorTest, EachKindOfFailureHasOneWordingWhateverItsWords)
     const QString lost = connectionLostMessage();
     const QString unreachable = serverUnreachableMessage();
     const QString noMore = noMoreConnectionsMessage();
+    const QString stopped = statementInterruptedMessage();
     const struct {
         const char *what;
         const char *words;
@@ -227,6 +228,10 @@ TEST(DbErrorTest, EachKindOfFailureHasOneWordingWhateverItsWords)
         {"the account's connections", "[ma-3.1.15]User 'u' has exceeded the 'max_user_connections' resource "
                                       "(current value: 2)", "42000", 1226, Failure::NoMoreConnections, noMore},
         {"the server's connections", "Too many connections", "08004", 1040, Failure::NoMoreConnections, noMore},
+        {"a statement ended by KILL QUERY", "[ma-3.1.15][10.11.19-MariaDB]Query execution was interrupted", "70100",
+         1317, Failure::Interrupted, stopped},
+        {"a statement over the server's time", "Query execution was interrupted (max_statement_time exceeded)",
+         "70100", 1969, Failure::Interrupted, stopped},
     };
     for (const auto &r : rows) {
         const DbError e(DbError::Kind::Driver, QStringLiteral("Načtení dat (SELECT @@max_allowed_packet)"),

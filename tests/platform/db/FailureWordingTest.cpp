@@ -10,17 +10,21 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
+#include "platform/db/SessionSetting.h"
 #include "platform/db/Snapshot.h"
 #include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 
 using namespace tv::db;
 
@@ -266,4 +270,72 @@ TEST_F(FailureWording, CommitTheClusterRefusedSaysTheWriteConflictsWording)
     }
     Connection look(marked);
     EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+}
+
+// A statement the server ends while the connection stays (KILL QUERY from
+// another PC or the administrator, or the server's time limit for a
+// statement) says so in Czech on each road, with the server's words as the
+// detail; the statement changed nothing, and the connection reads on.
+TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsOn)
+{
+    const struct {
+        Road road;
+        bool timeLimit; // the server's max_statement_time, not KILL QUERY
+    } cases[] = {
+        {Road::Statement, false}, {Road::LockingRead, false}, {Road::StreamRead, false},
+        {Road::SnapshotRead, false}, {Road::Statement, true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(roadName(k.road)) + (k.timeLimit ? ", time limit" : ", KILL QUERY"));
+        resetRows();
+        Connection c(cs);
+        try {
+            if (k.road == Road::StreamRead || k.road == Road::SnapshotRead) {
+                Connection killer(cs);
+                const QString marker = QStringLiteral("tv-words-stop-%1").arg(QCoreApplication::applicationPid());
+                std::optional<Snapshot> snapshot;
+                if (k.road == Road::SnapshotRead)
+                    snapshot.emplace(c);
+                RowStream s = snapshot ? tv::test::largeStream(*snapshot, marker) : tv::test::largeStream(c, marker);
+                killer.execute(QStringLiteral("KILL QUERY %1").arg(tv::test::threadRunning(killer, marker)));
+                while (s.next()) {
+                }
+            } else {
+                // The step waits for row 1, which another PC holds, until it is ended.
+                Connection holder(cs);
+                Transaction held(holder);
+                holder.execute(QStringLiteral("UPDATE t SET s = 'h1' WHERE id = 1"));
+                if (k.timeLimit) {
+                    const SessionSetting limit(c, QStringLiteral("SET SESSION max_statement_time = 0.2"),
+                                               QStringLiteral("SET SESSION max_statement_time = DEFAULT"));
+                    step(k.road, c, QStringLiteral("v1"));
+                } else {
+                    const qint64 id = tv::test::connectionId(c);
+                    auto killing = std::async(std::launch::async, [&] {
+                        Connection killer(cs);
+                        while (killer.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                            "WHERE ID = ? AND INFO LIKE '%t%id = 1%'"),
+                                             {id})
+                                   .toInt()
+                               == 0)
+                            std::this_thread::yield();
+                        killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
+                    });
+                    const Transaction tx(c);
+                    const auto joined = qScopeGuard([&] { killing.get(); });
+                    step(k.road, c, QStringLiteral("v1"));
+                }
+            }
+            ADD_FAILURE() << "no failure";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), statementInterruptedMessage());
+            EXPECT_EQ(QString::fromUtf8(e.what()), statementInterruptedMessage());
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"), Qt::CaseInsensitive))
+                << e.detail().toStdString();
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+        Connection look(cs);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
+    }
 }
