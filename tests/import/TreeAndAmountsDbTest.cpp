@@ -21,6 +21,8 @@
 #include <list>
 #include <optional>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace tv::import;
@@ -1698,6 +1700,106 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildJobAtEachLimitOfConnectionsIsWholeOrSay
                 exec(QStringLiteral("INSERT INTO %1 SELECT * FROM before_%1").arg(t));
             }
         }
+    }
+}
+
+// The update of an import job over postings whose keys span a split read:
+// read in two parts, each on a connection of its own, whether or not the
+// tree is read ahead beside it and whether its setting of the lock wait
+// comes before the second part begins; after a write of the job, in its
+// own transaction (which alone sees the write). The amounts are right in
+// each case.
+TEST_F(TreeAndAmountsTest, UpdateInAJobReadsInTwoPartsWhateverTheReadAheadSetsFirst)
+{
+    account("1234", "5", "  Náklady");
+    account("1234", "501", "  Tři");
+    account("1234", "502", "  Dva");
+    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT seq, '1,00', CONCAT('50', 1 + seq % 2), '1234', 'N', 'MD' FROM seq_1_to_3000");
+    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "VALUES (400000, '0,50', '501', '1234', 'N', 'MD')");
+    const QString database = conn_.scalar("SELECT DATABASE()").toString();
+    // Waits in the walk's first bar until the read ahead has set its lock
+    // wait and locked the plans.
+    struct AfterTheSetting : ImportProgress {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool plansLocked = false;
+        bool waited = false;
+        bool gate = false;
+        void setBar(int bar, float) override
+        {
+            std::unique_lock lock(mutex);
+            if (!gate || bar != 1 || waited)
+                return;
+            waited = changed.wait_for(lock, std::chrono::seconds(60), [this] { return plansLocked; });
+        }
+    };
+    struct Case {
+        const char *what;
+        bool build;        // in one job with the build: the tree read ahead beside the postings
+        bool settingFirst; // its setting before the second part begins
+        bool wroteFirst;   // the job writes a posting before the update
+        qint64 reading;    // the account's connections when the walk begins
+        QStringList level2;
+    };
+    const QStringList level2{"1234|501|1 500,50", "1234|502|1 500,00"};
+    const Case cases[] = {
+        {"update alone", false, false, false, 3, level2},
+        {"update and build", true, false, false, 3, level2},
+        {"update and build, the read ahead's setting first", true, true, false, 3, level2},
+        {"update and build after a write of the job", true, false, true, 1, {"1234|501|1 500,50", "1234|502|1 500,25"}},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        exec("DELETE FROM Grant_devize_2");
+        const tv::test::TestAccount account(QStringLiteral("tvt_parts%1").arg(++n),
+                                            {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
+        AfterTheSetting progress;
+        progress.gate = k.settingFirst;
+        tv::core::setJobStepHook([&](tv::core::JobStep step) {
+            if (step != tv::core::JobStep::PlansLocked)
+                return;
+            std::lock_guard lock(progress.mutex);
+            progress.plansLocked = true;
+            progress.changed.notify_all();
+        });
+        std::atomic<qint64> reading = -1;
+        setPostingsReadHook([&](qint64 rows) {
+            if (rows == 0)
+                reading = conn_.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?",
+                                       {account.name()})
+                              .toLongLong();
+        });
+        tv::db::Connection c(account.connectionString(database));
+        QString error;
+        try {
+            if (!k.build) // a job of its own: no build follows, nothing read ahead
+                updateImportedAmounts(c, progress);
+            else
+                runImportJob(c, ImportGuard::Tree, [&] {
+                if (k.wroteFirst)
+                    c.execute("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                              "VALUES (400003, '0,25', '502', '1234', 'N', 'MD')");
+                updateImportedAmounts(c, progress);
+                BuildGrantTree(c, progress);
+                return true;
+            });
+        } catch (const tv::db::DbError &e) {
+            error = e.text();
+        }
+        setPostingsReadHook({});
+        tv::core::setJobStepHook({});
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(progress.waited, k.settingFirst);
+        EXPECT_EQ(reading, k.reading);
+        if (k.build) {
+            EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Castka) FROM Grant_devize_2 ORDER BY Ucet"), k.level2);
+        }
+        EXPECT_EQ(rows("SELECT CONCAT_WS('|', `Grant`, Ucet, Castka) FROM memImport WHERE Ucet <> '5' ORDER BY Ucet"),
+                  k.level2);
+        exec("DELETE FROM ImportUctyCastky WHERE id = 400003");
     }
 }
 
