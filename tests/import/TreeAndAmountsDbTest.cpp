@@ -1706,9 +1706,10 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildJobAtEachLimitOfConnectionsIsWholeOrSay
 // The update of an import job over postings whose keys span a split read:
 // read in two parts, each on a connection of its own, whether or not the
 // tree is read ahead beside it and whether its setting of the lock wait
-// comes before the second part begins; after a write of the job, in its
-// own transaction (which alone sees the write). The amounts are right in
-// each case.
+// comes before the second part begins, where the account allows the
+// connections; in one part where it allows one connection less; after a
+// write of the job, in its own transaction (which alone sees the write).
+// The amounts are right in each case.
 TEST_F(TreeAndAmountsTest, UpdateInAJobReadsInTwoPartsWhateverTheReadAheadSetsFirst)
 {
     account("1234", "5", "  Náklady");
@@ -1740,22 +1741,27 @@ TEST_F(TreeAndAmountsTest, UpdateInAJobReadsInTwoPartsWhateverTheReadAheadSetsFi
         bool build;        // in one job with the build: the tree read ahead beside the postings
         bool settingFirst; // its setting before the second part begins
         bool wroteFirst;   // the job writes a posting before the update
+        int allowed;       // the account's connections at most (0: any)
         qint64 reading;    // the account's connections when the walk begins
         QStringList level2;
     };
     const QStringList level2{"1234|501|1 500,50", "1234|502|1 500,00"};
     const Case cases[] = {
-        {"update alone", false, false, false, 3, level2},
-        {"update and build", true, false, false, 3, level2},
-        {"update and build, the read ahead's setting first", true, true, false, 3, level2},
-        {"update and build after a write of the job", true, false, true, 1, {"1234|501|1 500,50", "1234|502|1 500,25"}},
+        {"update alone", false, false, false, 0, 3, level2},
+        {"update and build", true, false, false, 0, 3, level2},
+        {"update and build, the read ahead's setting first", true, true, false, 0, 3, level2},
+        {"the same, 3 connections allowed", true, true, false, 3, 3, level2},
+        {"the same, 2 connections allowed: in one part", true, true, false, 2, 2, level2},
+        {"update and build after a write of the job", true, false, true, 0, 1, {"1234|501|1 500,50", "1234|502|1 500,25"}},
     };
     int n = 0;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         exec("DELETE FROM Grant_devize_2");
-        const tv::test::TestAccount account(QStringLiteral("tvt_parts%1").arg(++n),
-                                            {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
+        QStringList grants{QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")};
+        if (k.allowed)
+            grants << QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS ") + QString::number(k.allowed);
+        const tv::test::TestAccount account(QStringLiteral("tvt_parts%1").arg(++n), grants);
         AfterTheSetting progress;
         progress.gate = k.settingFirst;
         tv::core::setJobStepHook([&](tv::core::JobStep step) {

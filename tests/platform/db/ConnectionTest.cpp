@@ -537,6 +537,83 @@ TEST_F(ConnectionTest, SessionSettingsArePutBackOrTheSessionLeavesThePool)
     EXPECT_TRUE(next.scalar(QStringLiteral("SELECT @scope")).isNull());
 }
 
+// A session setting made inside a transaction is no write of it (a
+// snapshot begun after it reads a state of its own), on a single server and
+// with the commit mark of a cluster node: the transaction commits what it
+// writes after it, or nothing. A connection ended before the setting or
+// inside its scope fails with the lost connection, commits nothing, and its
+// session never goes back to the pool with the scope's setting.
+TEST_F(ConnectionTest, ASettingInATransactionIsNoWriteAndALostSessionLeavesThePool)
+{
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_setting"));
+    Connection(cs).execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB"));
+    const QString wait = QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout");
+    const QString serverWait = Connection(cs).scalar(wait).toString();
+    enum class Kill { No, BeforeTheSetting, InItsScope };
+    const struct {
+        const char *what;
+        bool cluster;
+        bool writes; // a row after the setting
+        Kill kill;
+    } cases[] = {
+        {"setting alone", false, false, Kill::No},
+        {"setting and a write", false, true, Kill::No},
+        {"setting alone, on a cluster", true, false, Kill::No},
+        {"setting and a write, on a cluster", true, true, Kill::No},
+        {"ended before the setting", false, false, Kill::BeforeTheSetting},
+        {"ended before the setting, on a cluster", true, false, Kill::BeforeTheSetting},
+        {"ended in its scope after a write", false, true, Kill::InItsScope},
+        {"ended in its scope after a write, on a cluster", true, true, Kill::InItsScope},
+        {"ended in its scope", false, false, Kill::InItsScope},
+        {"ended in its scope, on a cluster", true, false, Kill::InItsScope},
+    };
+    int row = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::optional<tv::test::MarkedAsOnACluster> cluster;
+        if (k.cluster)
+            cluster.emplace();
+        ++row;
+        Connection c(cs);
+        const qint64 session = tv::test::connectionId(c);
+        QString error;
+        try {
+            Transaction tx(c);
+            if (k.kill == Kill::BeforeTheSetting)
+                tv::test::killConnection(session);
+            {
+                const SessionSetting setting(c, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"),
+                                             QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+                EXPECT_FALSE(c.transactionWrote());
+                {
+                    Snapshot own(c);
+                    EXPECT_FALSE(own.readsOnCaller());
+                }
+                EXPECT_EQ(c.scalar(wait).toInt(), 3);
+                if (k.writes) {
+                    c.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {row});
+                    EXPECT_TRUE(c.transactionWrote());
+                }
+                if (k.kill == Kill::InItsScope)
+                    tv::test::killConnection(session);
+            }
+            EXPECT_EQ(c.transactionWrote(), k.writes);
+            tx.commit();
+        } catch (const tv::db::DbError &e) {
+            EXPECT_EQ(e.failure(), tv::db::Failure::ConnectionLost) << e.text().toStdString();
+            error = e.text();
+        }
+        EXPECT_EQ(error.isEmpty(), k.kill == Kill::No);
+        EXPECT_FALSE(c.inTransaction());
+        c.close();
+        Connection next(cs);
+        EXPECT_EQ(tv::test::connectionId(next) == session, k.kill == Kill::No);
+        EXPECT_EQ(next.scalar(wait).toString(), serverWait);
+        EXPECT_EQ(next.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE id = ?"), {row}).toInt(),
+                  k.writes && k.kill == Kill::No ? 1 : 0);
+    }
+}
+
 // READ COMMITTED is set before a transaction begins: a job's transaction
 // begun in its scope reads what another PC commits meanwhile, and the
 // figures' check passes. Placed once a transaction is open (which keeps
