@@ -36,10 +36,12 @@ constexpr qsizetype ValueOverhead = 16;
 // Slot buffers of one statement at most; beyond, markers bind to the bytes.
 constexpr qsizetype MaxSlotBytes = 32 * 1024 * 1024;
 
-// Write conflicts and lock waits end the transaction: nothing to probe.
-bool endsTransaction(const DbError &e)
+// Write conflicts and lock waits end the transaction, and a statement the
+// server ended (KILL QUERY, its time limit) refused no row: nothing to probe.
+bool refusedNoRow(const DbError &e)
 {
-    return e.failure() == Failure::WriteConflict || e.failure() == Failure::LockWait;
+    return e.failure() == Failure::WriteConflict || e.failure() == Failure::LockWait
+        || e.failure() == Failure::Interrupted;
 }
 
 // A value as the bytes sent for it (binds as Connection::execute's do:
@@ -418,7 +420,7 @@ void BulkInserter::Impl::send()
 void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
 {
     const QString ctx = context();
-    if (endsTransaction(error) || !connection->session()->healthy())
+    if (refusedNoRow(error) || !connection->session()->healthy())
         throw error.inContext(ctx);
     // Find the row: each one alone behind a savepoint (in a transaction of
     // its own outside the caller's), which is then undone.

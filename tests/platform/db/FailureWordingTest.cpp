@@ -283,7 +283,8 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
         bool timeLimit; // the server's max_statement_time, not KILL QUERY
     } cases[] = {
         {Road::Statement, false}, {Road::LockingRead, false}, {Road::StreamRead, false},
-        {Road::SnapshotRead, false}, {Road::Statement, true},
+        {Road::SnapshotRead, false}, {Road::BulkInsert, false}, {Road::Retried, false},
+        {Road::Statement, true}, {Road::BulkInsert, true},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(std::string(roadName(k.road)) + (k.timeLimit ? ", time limit" : ", KILL QUERY"));
@@ -314,16 +315,27 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
                     auto killing = std::async(std::launch::async, [&] {
                         Connection killer(cs);
                         while (killer.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                                            "WHERE ID = ? AND INFO LIKE '%t%id = 1%'"),
+                                                            "WHERE ID = ? AND (INFO LIKE '%t%id = 1%' "
+                                                            "OR INFO LIKE 'INSERT INTO `t`%')"),
                                              {id})
                                    .toInt()
                                == 0)
                             std::this_thread::yield();
                         killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
                     });
-                    const Transaction tx(c);
                     const auto joined = qScopeGuard([&] { killing.get(); });
-                    step(k.road, c, QStringLiteral("v1"));
+                    if (k.road == Road::Retried) {
+                        // Not a conflict: no second run.
+                        int runs = 0;
+                        const auto once = qScopeGuard([&] { EXPECT_EQ(runs, 1); });
+                        inTransaction(c, [&] {
+                            ++runs;
+                            step(k.road, c, QStringLiteral("v1"));
+                        }, RetryPolicy{.attempts = 3, .lockWaitTimeouts = true});
+                    } else {
+                        const Transaction tx(c);
+                        step(k.road, c, QStringLiteral("v1"));
+                    }
                 }
             }
             ADD_FAILURE() << "no failure";
@@ -333,7 +345,10 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
             EXPECT_EQ(QString::fromUtf8(e.what()), statementInterruptedMessage());
             EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"), Qt::CaseInsensitive))
                 << e.detail().toStdString();
+            // No row of a bulk insert is to blame.
+            EXPECT_EQ(dynamic_cast<const RowRefused *>(&e), nullptr) << e.detail().toStdString();
         }
+        EXPECT_FALSE(c.inTransaction());
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
         Connection look(cs);
         EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
