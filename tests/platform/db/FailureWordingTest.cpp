@@ -350,6 +350,12 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
         }
         EXPECT_FALSE(c.inTransaction());
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+        // A streamed read on the same connection again: every row.
+        RowStream again(c, QStringLiteral("SELECT id FROM t ORDER BY id"));
+        qint64 read = 0;
+        while (again.next())
+            read += again.value(0).toLongLong();
+        EXPECT_EQ(read, 3);
         Connection look(cs);
         EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
     }
