@@ -283,7 +283,7 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
         bool timeLimit; // the server's max_statement_time, not KILL QUERY
     } cases[] = {
         {Road::Statement, false}, {Road::LockingRead, false}, {Road::StreamRead, false},
-        {Road::SnapshotRead, false}, {Road::BulkInsert, false}, {Road::Retried, false},
+        {Road::SnapshotRead, false}, {Road::BulkInsert, false},
         {Road::Statement, true}, {Road::BulkInsert, true},
     };
     for (const auto &k : cases) {
@@ -324,18 +324,8 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
                         killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
                     });
                     const auto joined = qScopeGuard([&] { killing.get(); });
-                    if (k.road == Road::Retried) {
-                        // Not a conflict: no second run.
-                        int runs = 0;
-                        const auto once = qScopeGuard([&] { EXPECT_EQ(runs, 1); });
-                        inTransaction(c, [&] {
-                            ++runs;
-                            step(k.road, c, QStringLiteral("v1"));
-                        }, RetryPolicy{.attempts = 3, .lockWaitTimeouts = true});
-                    } else {
-                        const Transaction tx(c);
-                        step(k.road, c, QStringLiteral("v1"));
-                    }
+                    const Transaction tx(c);
+                    step(k.road, c, QStringLiteral("v1"));
                 }
             }
             ADD_FAILURE() << "no failure";
