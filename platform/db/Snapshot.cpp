@@ -68,12 +68,9 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     // The data source of the connection's session (the driver's text, which
     // opens a session of the same pool).
     m_source = connection.session()->poolKey();
-    const QString &source = m_source;
-    m_reader = native::ReaderConnection::open(source);
+    m_reader = native::ReaderConnection::open(m_source);
     // No further connection: the session's own reader, where it is idle.
     m_taken = !m_reader && (m_reader = connection.session()->takeIdleReader());
-    if (m_taken)
-        m_takenFrom = source;
     if (m_reader) {
         try {
             beginSnapshot(*m_reader);
@@ -87,7 +84,7 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
         }
     }
     try {
-        m_own.open(source);
+        m_own.open(m_source);
     } catch (const DbError &e) {
         // No connection left: between the caller's transactions, its own
         // connection holds the snapshot (its reads go in pages).
@@ -130,7 +127,7 @@ Snapshot::~Snapshot()
         const bool ended = m_reader->usable() && mysql_query(m_reader->handle(), "COMMIT") == 0;
         // Back to a session of the same data source only (the connection
         // may have been opened anew meanwhile).
-        if (m_taken && m_borrowed.isOpen() && m_borrowed.session()->poolKey() == m_takenFrom)
+        if (m_taken && m_borrowed.isOpen() && m_borrowed.session()->poolKey() == m_source)
             m_borrowed.session()->giveBackReader(ended ? std::move(m_reader) : nullptr);
         return;
     }
@@ -196,9 +193,8 @@ AsideScalar Snapshot::scalarAside(const QString &sql)
         here.set_value(scalar(sql));
         return AsideScalar(here.get_future(), nullptr);
     }
-    const QString source = m_source;
     auto reading = std::make_shared<AsideScalar::Reading>();
-    std::future<std::optional<QVariant>> value = std::async(std::launch::async, [source, sql, reading] {
+    std::future<std::optional<QVariant>> value = std::async(std::launch::async, [source = m_source, sql, reading] {
         const std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(source);
         if (!reader)
             return std::optional<QVariant>(); // no more connections: without the value

@@ -110,8 +110,7 @@ private:
     QString m_source; // the data source of the caller's session
     Connection m_own;                                 // when the driver's path reads
     std::unique_ptr<native::ReaderConnection> m_reader; // when the rows stream
-    bool m_taken = false; // m_reader is the session's, given back at the end
-    QString m_takenFrom;  // that session's data source
+    bool m_taken = false; // m_reader is the session's (of m_source), given back at the end
     bool m_began = false; // the read-only transaction begun on session()
 };
 

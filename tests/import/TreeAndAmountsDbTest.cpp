@@ -49,6 +49,18 @@ protected:
         conn_.execute("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES (?, ?, ?, ?)",
                       {QString(grant), QString(ucet), QString(nazev), QString(castka)});
     }
+    // Grant 1234's list (5, 501, 502) and postings whose keys span a split
+    // read: 1 to 3000 (1,00 each, 501 and 502 in turn) and 400000 (0,50 on 501).
+    void splitSpanningPostings()
+    {
+        account("1234", "5", "  Náklady");
+        account("1234", "501", "  Tři");
+        account("1234", "502", "  Dva");
+        exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "SELECT seq, '1,00', CONCAT('50', 1 + seq % 2), '1234', 'N', 'MD' FROM seq_1_to_3000");
+        exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "VALUES (400000, '0,50', '501', '1234', 'N', 'MD')");
+    }
     QStringList table(const char *name)
     {
         return rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(name)).replaceInStrings(QRegularExpression("^\\d+\\|"), "");
@@ -1654,13 +1666,7 @@ TEST_F(TreeAndAmountsTest, AnotherPcWaitingForTheListWhileItHoldsThePlansLeavesT
 // words; the connection serves a read after.
 TEST_F(TreeAndAmountsTest, UpdateAndBuildJobAtEachLimitOfConnectionsIsWholeOrSaysTheLimit)
 {
-    account("1234", "5", "  Náklady");
-    account("1234", "501", "  Tři");
-    account("1234", "502", "  Dva");
-    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-         "SELECT seq, '1,00', CONCAT('50', 1 + seq % 2), '1234', 'N', 'MD' FROM seq_1_to_3000");
-    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-         "VALUES (400000, '0,50', '501', '1234', 'N', 'MD')");
+    splitSpanningPostings();
     exec("INSERT INTO Grant_devize_2 (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', 'Tři', '9,00'), "
          "('1234', '509', 'Pryč', '1,00')");
     const QString database = conn_.scalar("SELECT DATABASE()").toString();
@@ -1718,13 +1724,7 @@ TEST_F(TreeAndAmountsTest, UpdateAndBuildJobAtEachLimitOfConnectionsIsWholeOrSay
 // The amounts are right in each case.
 TEST_F(TreeAndAmountsTest, UpdateInAJobReadsInTwoPartsWhateverTheReadAheadSetsFirst)
 {
-    account("1234", "5", "  Náklady");
-    account("1234", "501", "  Tři");
-    account("1234", "502", "  Dva");
-    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-         "SELECT seq, '1,00', CONCAT('50', 1 + seq % 2), '1234', 'N', 'MD' FROM seq_1_to_3000");
-    exec("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-         "VALUES (400000, '0,50', '501', '1234', 'N', 'MD')");
+    splitSpanningPostings();
     const QString database = conn_.scalar("SELECT DATABASE()").toString();
     // Waits in the walk's first bar until the read ahead has set its lock
     // wait and locked the plans.
