@@ -95,58 +95,58 @@ PostingsScan::GrantAccounts accountsOf(std::vector<std::pair<std::string_view, c
 }
 
 // Nets of one grant's accounts by the account's number: open addressing
-// over a power of two of slots, keys spread by a multiplicative hash.
+// over a power of two of slots, keys spread by a multiplicative hash. The
+// keys and the nets lie in two arrays: a slot takes 12 bytes, not the 16 of
+// a padded pair (every grant's table is held until the read ends).
 class NetTable {
 public:
     core::Castka &at(quint32 account)
     {
-        if (4 * (count_ + 1) > 3 * slots_.size())
+        if (4 * (count_ + 1) > 3 * keys_.size())
             grow();
         const quint32 key = account + 1;
-        for (size_t i = slotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
-            Slot &s = slots_[i];
-            if (s.key == key)
-                return s.net;
-            if (s.key == 0) {
-                s.key = key;
+        for (size_t i = slotOf(key);; i = (i + 1) & (keys_.size() - 1)) {
+            if (keys_[i] == key)
+                return nets_[i];
+            if (keys_[i] == 0) {
+                keys_[i] = key;
                 ++count_;
-                return s.net;
+                return nets_[i];
             }
         }
     }
 
     template <class F> void forEach(F &&f) const
     {
-        for (const Slot &s : slots_)
-            if (s.key != 0)
-                f(s.key - 1, s.net);
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i] != 0)
+                f(keys_[i] - 1, nets_[i]);
     }
     size_t size() const { return count_; }
 
 private:
-    struct Slot {
-        quint32 key = 0; // the account's number + 1; 0 marks a free slot
-        core::Castka net;
-    };
-
     size_t slotOf(quint32 key) const { return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> shift_); }
 
     void grow()
     {
-        std::vector<Slot> old(slots_.empty() ? 8 : slots_.size() * 2);
-        old.swap(slots_);
-        shift_ = 64 - std::countr_zero(slots_.size());
-        for (const Slot &s : old) {
-            if (s.key == 0)
+        std::vector<quint32> oldKeys(keys_.empty() ? 8 : keys_.size() * 2); // 0 marks a free slot
+        std::vector<core::Castka> oldNets(oldKeys.size());
+        oldKeys.swap(keys_);
+        oldNets.swap(nets_);
+        shift_ = 64 - std::countr_zero(keys_.size());
+        for (size_t o = 0; o < oldKeys.size(); ++o) {
+            if (oldKeys[o] == 0)
                 continue;
-            size_t i = slotOf(s.key);
-            while (slots_[i].key != 0)
-                i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = s;
+            size_t i = slotOf(oldKeys[o]);
+            while (keys_[i] != 0)
+                i = (i + 1) & (keys_.size() - 1);
+            keys_[i] = oldKeys[o];
+            nets_[i] = oldNets[o];
         }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<quint32> keys_; // the account's number + 1
+    std::vector<core::Castka> nets_;
     size_t count_ = 0;
     int shift_ = 64;
 };
