@@ -137,6 +137,60 @@ TEST(PostingsDrawing, SumsOverManyBatchesAgreeWithTheRows)
     }
 }
 
+// A grant of many accounts grows its table of nets many times while the
+// postings come, the nets already summed moving with their accounts; each
+// account's net is worked out here. Grant "2" takes the accounts in the
+// other order than grant "1", the order turning round by round.
+TEST(PostingsDrawing, EveryAccountsNetOutlastsTheGrowthOfItsTable)
+{
+    struct Case { int accounts; int rounds; int workers; };
+    const Case cases[] = {
+        {1, 2, 1},
+        {6, 3, 1}, // the first 8 slots grow as the 7th posting comes
+        {7, 3, 1}, // they grow for a new account
+        {13, 3, 2},
+        {3000, 3, 1}, // growths up to 4096 slots, each with nets in it
+        {3000, 2, 4},
+    };
+    // The posting of account a in round r: its amount in hundredths, its side.
+    const auto amount = [](int a, int r) { return qint64(a) * 7 + r + 1; };
+    const auto credit = [](int a, int r) { return (a + r) % 3 == 0; };
+    for (const Case &c : cases) {
+        PostingSums sums(c.workers, false);
+        qint64 id = 0;
+        for (int r = 0; r < c.rounds; ++r)
+            for (int i = 0; i < c.accounts; ++i)
+                for (const char *grant : {"1", "2"}) {
+                    const int a = (r % 2 == 0) == (grant[0] == '1') ? i : c.accounts - 1 - i;
+                    const qint64 h = amount(a, r);
+                    sums.add(grant, QStringLiteral("U%1").arg(a, 5, 10, QLatin1Char('0')).toUtf8(),
+                             QStringLiteral("%1,%2").arg(h / 100).arg(h % 100, 2, 10, QLatin1Char('0')).toUtf8(),
+                             credit(a, r) ? "DAL" : "MD", ++id);
+                }
+        PostingsScan scan;
+        sums.finish(scan);
+        ASSERT_EQ(scan.grants.size(), 2) << c.accounts;
+        for (const char *grant : {"1", "2"}) {
+            const PostingsScan::GrantAccounts &g = scan.grants[grant];
+            ASSERT_EQ(g.accounts.size(), size_t(c.accounts)) << c.accounts << " " << grant;
+            QStringList wrong; // account: net, expected
+            for (int a = 0; a < c.accounts; ++a) {
+                qint64 net = 0;
+                for (int r = 0; r < c.rounds; ++r)
+                    net += credit(a, r) ? -amount(a, r) : amount(a, r);
+                const QString name = QStringLiteral("U%1").arg(a, 5, 10, QLatin1Char('0'));
+                const std::string_view account = g.accounts[a];
+                const qint64 got = (g.running[a + 1] - g.running[a]).hundredths();
+                if (QString::fromUtf8(account.data(), qsizetype(account.size())) != name || got != net)
+                    wrong << QStringLiteral("%1: %2, %3").arg(name).arg(got).arg(net);
+            }
+            EXPECT_TRUE(wrong.isEmpty()) << c.accounts << " accounts, " << c.workers << " workers, grant " << grant
+                                         << ": " << wrong.size() << " wrong, "
+                                         << wrong.mid(0, 3).join(u"; ").toStdString();
+        }
+    }
+}
+
 TEST(PostingsDrawing, AmountText)
 {
     EXPECT_EQ(postingAmount("1 234,56")->hundredths(), 123456);
