@@ -1791,13 +1791,13 @@ TEST_F(TreeAndAmountsTest, UpdateInAJobReadsInTwoPartsWhateverTheReadAheadSetsFi
                 updateImportedAmounts(c, progress);
             else
                 runImportJob(c, ImportGuard::Tree, [&] {
-                if (k.wroteFirst)
-                    c.execute("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
-                              "VALUES (400003, '0,25', '502', '1234', 'N', 'MD')");
-                updateImportedAmounts(c, progress);
-                BuildGrantTree(c, progress);
-                return true;
-            });
+                    if (k.wroteFirst)
+                        c.execute("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                                  "VALUES (400003, '0,25', '502', '1234', 'N', 'MD')");
+                    updateImportedAmounts(c, progress);
+                    BuildGrantTree(c, progress);
+                    return true;
+                });
         } catch (const tv::db::DbError &e) {
             error = e.text();
         }
