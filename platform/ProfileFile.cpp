@@ -276,8 +276,9 @@ QString LineNumbers::text() const
     QStringList numbers;
     for (int line : m_shown)
         numbers.append(QString::number(line));
-    if (m_count > m_shown.size())
-        return numbers.join(QStringLiteral(", ")) + QStringLiteral(" a %1 dalších").arg(m_count - m_shown.size());
+    if (const qsizetype more = m_count - m_shown.size(); more > 0)
+        return numbers.join(QStringLiteral(", "))
+               + (more < 5 ? QStringLiteral(" a %1 další") : QStringLiteral(" a %1 dalších")).arg(more);
     if (numbers.size() < 2)
         return numbers.join(QString());
     const QString last = numbers.takeLast();

@@ -20,7 +20,8 @@ public:
     void add(int line);
     qsizetype count() const { return m_count; }
     const QList<int> &shown() const { return m_shown; }
-    // "3", "3 a 7", "3, 5 a 7"; beyond kShown the first kShown and "a 5 dalších".
+    // "3", "3 a 7", "3, 5 a 7"; beyond kShown the first kShown and "a 2
+    // další" or "a 5 dalších".
     QString text() const;
 
 private:

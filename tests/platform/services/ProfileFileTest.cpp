@@ -304,7 +304,8 @@ TEST(ProfileFileLines, LineNumbersAreSaidAsAList)
         const char *text;
     } cases[] = {
         {0, ""}, {1, "3"}, {2, "3 a 4"}, {3, "3, 4 a 5"}, {10, "3, 4, 5, 6, 7, 8, 9, 10, 11 a 12"},
-        {11, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 1 dalších"}, {25, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 15 dalších"},
+        {11, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 1 další"}, {14, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 4 další"},
+        {15, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 5 dalších"}, {25, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 15 dalších"},
     };
     for (const auto &c : cases) {
         tv::settings::LineNumbers lines;
