@@ -68,10 +68,15 @@ QString settingsFileNotice(const QString &path)
     const settings::ProfileSnapshot file = settings::ProfileSnapshot::load(path);
     if (!file.readable())
         return file.problem() + QStringLiteral(" Program použije výchozí nastavení.");
-    if (file.ansiLine() > 0)
+    const settings::LineNumbers &ansi = file.ansiLines();
+    if (ansi.count() == 1)
         return QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování windows-1250: "
-                              "soubor byl přečten v kódování windows-1250. Zkontrolujte jeho nastavení.")
-            .arg(QDir::toNativeSeparators(path), QString::number(file.ansiLine()));
+                              "program ho přečetl v tomto kódování, ostatní v UTF-8. Zkontrolujte jeho nastavení.")
+            .arg(QDir::toNativeSeparators(path), ansi.text());
+    if (ansi.count() > 1)
+        return QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádky %2 jsou v kódování windows-1250: "
+                              "program je přečetl v tomto kódování, ostatní v UTF-8. Zkontrolujte jejich nastavení.")
+            .arg(QDir::toNativeSeparators(path), ansi.text());
     return {};
 }
 

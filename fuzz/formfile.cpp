@@ -1,5 +1,6 @@
 // Form definition files (".form"). A file that is accepted is written back
-// by the export (numbers in the Czech form) and read again as the same form.
+// by the export (numbers in the Czech form) and read again as the same form;
+// its patient links are kept whole or refused whole.
 #include "fuzz/FuzzInput.h"
 #include "protocols/FormFile.h"
 #include "protocols/ParamStrings.h"
@@ -24,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::require(read.problem.has_value() == !read.error.isEmpty(), "a problem without a message or the reverse");
     if (read.problem)
         return 0;
+    // Patient links checked against a column list: refused whole, or kept.
+    FormFileRead linked = read;
+    checkPatientLinks(linked, QStringLiteral("fuzz.form"),
+                      {QString(), QStringLiteral("DATUMTVOR"), QStringLiteral("CISLOPROT"), QStringLiteral("PRIJMENI")});
+    fuzz::require(linked.problem.has_value() == !linked.error.isEmpty()
+                      && (linked.problem ? linked.content.fields.isEmpty() && linked.problem->line > 0
+                                         : linked.content.fields.size() == read.content.fields.size()),
+                  "a refused link keeps content, or a kept one loses it");
 
     const FormFileContent &c = read.content;
     clsDocument fields;

@@ -3,8 +3,9 @@
 // setting; a write of one value keeps every other setting as it was and
 // reads back exactly as written, whatever characters it holds; the text of
 // the file, written as the program writes it, reads back as the same text;
-// a file whose text is refused is never written over, and only a file the
-// one decision refuses is read as windows-1250 after its UTF-8 mark.
+// a file whose text is refused is never written over; a file with a UTF-8
+// mark is never refused, and only one the one decision refuses has lines
+// read as windows-1250 after its mark.
 #include "fuzz/FuzzInput.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextFileEncoding.h"
@@ -51,11 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString section = QStringLiteral("NASTAVENI"), key = QStringLiteral("Last Dir");
     QString error;
     // Refused is what the settings reader refuses (a file marked as UTF-8
-    // with windows-1250 lines reads as windows-1250 after the mark).
+    // with windows-1250 lines reads them as windows-1250, the rest as UTF-8).
     const QString &refused = snap.textDamage();
     fuzz::require(refused.isEmpty() || !decoded.problem.isEmpty(), "the settings reader refuses a sound file",
                   refused);
-    fuzz::require(snap.ansiLine() == 0 || (!decoded.problem.isEmpty() && text::startsWithUtf8Bom(bytes)),
+    const bool marked = text::startsWithUtf8Bom(bytes) && text::wideEncoding(bytes) == text::WideEncoding::None;
+    fuzz::require(refused.isEmpty() || !marked, "a file marked as UTF-8 is refused", refused);
+    fuzz::require(snap.ansiLines().count() == 0 || (!decoded.problem.isEmpty() && marked),
                   "a file read by the one decision was read as windows-1250 after its mark");
     if (!file.write(section, key, value, &error)) {
         if (!refused.isEmpty()) {

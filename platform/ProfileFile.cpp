@@ -28,7 +28,7 @@ struct Document
     bool readable = true; // false: the file exists but could not be read
     QString problem;      // why it could not be read
     QString damage;       // text::TextFile::problem of its bytes
-    int ansiLine = 0;     // the first line read as windows-1250 after a UTF-8 mark
+    LineNumbers ansi;     // the lines read as windows-1250 after a UTF-8 mark
 };
 
 struct LineSpan
@@ -61,52 +61,56 @@ QList<LineSpan> lineSpans(QStringView text, QString &eol)
     return spans;
 }
 
-// A file marked as UTF-8 whose lines with bytes above 127 are none of them
-// UTF-8 text, and none holds a byte windows-1250 leaves undefined: an edit
-// made in windows-1250 for an old installation. Its text after the mark in
-// windows-1250 and the first such line (from 1); nothing otherwise (a
-// UTF-8 line beside it: no one reading fits the whole file).
-std::optional<std::pair<QString, int>> windows1250AfterMark(const QByteArray &bytes)
+// The text of a file marked as UTF-8 that UTF-8 cannot read whole (a line
+// edited in windows-1250 for an old installation): each line in the one
+// encoding that reads it, UTF-8 where it is valid, else windows-1250 (as a
+// file without the mark would be read); `ansi` receives the lines read as
+// windows-1250. Nothing for an unmarked or a UTF-16/32 file.
+std::optional<QString> linesAfterMark(const QByteArray &bytes, LineNumbers &ansi)
 {
     if (!text::startsWithUtf8Bom(bytes) || text::wideEncoding(bytes) != text::WideEncoding::None)
         return std::nullopt;
     const QByteArrayView body = QByteArrayView(bytes).sliced(text::kUtf8BomSize);
-    text::TextBytes whole;
-    whole.feed(body);
-    whole.finish();
-    if (whole.firstNotUtf8() < 0 || whole.firstUndefined1250() >= 0)
-        return std::nullopt;
-    // One character a byte: the lines of the text are the lines of the bytes.
-    QString text = text::decode(body, text::Encoding::Cp1250);
+    // One character a byte: the lines of this text are the lines of the bytes
+    // (a line end is the same byte in both encodings, and no UTF-8 sequence
+    // holds it).
+    const QString bytewise = text::decode(body, text::Encoding::Cp1250);
     QString eol;
-    const QList<LineSpan> spans = lineSpans(text, eol);
-    int first = 0;
+    const QList<LineSpan> spans = lineSpans(bytewise, eol);
+    QString out;
+    out.reserve(bytewise.size());
+    qsizetype done = 0;
     for (qsizetype i = 0; i < spans.size(); ++i) {
-        text::TextBytes line;
-        line.feed(body.sliced(spans[i].start, spans[i].size));
-        line.finish();
-        if (line.ascii())
-            continue;
-        if (line.firstNotUtf8() < 0)
-            return std::nullopt;
-        if (first == 0)
-            first = int(i) + 1;
+        const LineSpan &span = spans[i];
+        // The line ends between the lines stay as they are.
+        out += QStringView(bytewise).sliced(done, span.start - done);
+        const QByteArrayView line = body.sliced(span.start, span.size);
+        text::TextBytes check;
+        check.feed(line);
+        check.finish();
+        if (check.firstNotUtf8() < 0) {
+            out += text::decode(line, text::Encoding::Utf8);
+        } else {
+            out += QStringView(bytewise).sliced(span.start, span.size);
+            ansi.add(int(i) + 1);
+        }
+        done = span.start + span.size;
     }
-    return std::pair{std::move(text), first};
+    out += QStringView(bytewise).sliced(done);
+    return out;
 }
 
 Document parseDocument(const QByteArray &bytes, bool importFile = false)
 {
     Document doc;
     text::TextFile decoded = text::decodeTextFile(bytes, importFile);
-    // A settings file marked as UTF-8 with a line edited in windows-1250 is
-    // read as windows-1250 after its mark (a file whose text goes into the
-    // database stays refused).
+    // A settings file marked as UTF-8 with lines edited in windows-1250 is
+    // read line by line (a file whose text goes into the database stays
+    // refused).
     if (!decoded.problem.isEmpty() && !importFile) {
-        if (auto ansi = windows1250AfterMark(bytes)) {
-            decoded.text = std::move(ansi->first);
+        if (auto text = linesAfterMark(bytes, doc.ansi)) {
+            decoded.text = std::move(*text);
             decoded.problem.clear();
-            doc.ansiLine = ansi->second;
         }
     }
     doc.damage = decoded.problem;
@@ -259,6 +263,27 @@ bool modify(const QString &path, const Edit &edit, QString *error)
 }
 
 } // namespace
+
+void LineNumbers::add(int line)
+{
+    if (m_shown.size() < kShown)
+        m_shown.append(line);
+    ++m_count;
+}
+
+QString LineNumbers::text() const
+{
+    QStringList numbers;
+    for (int line : m_shown)
+        numbers.append(QString::number(line));
+    if (const qsizetype more = m_count - m_shown.size(); more > 0)
+        return numbers.join(QStringLiteral(", "))
+               + (more < 5 ? QStringLiteral(" a %1 další") : QStringLiteral(" a %1 dalších")).arg(more);
+    if (numbers.size() < 2)
+        return numbers.join(QString());
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" a ") + last;
+}
 
 ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 
@@ -441,7 +466,7 @@ ProfileSnapshot ProfileSnapshot::load(const QString &path)
     snap.m_readable = doc.readable;
     snap.m_damage = doc.damage;
     snap.m_problem = doc.problem;
-    snap.m_ansiLine = doc.ansiLine;
+    snap.m_ansi = doc.ansi;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
@@ -452,7 +477,7 @@ ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes, bool importFile)
     snap.m_exists = true;
     const Document doc = parseDocument(bytes, importFile);
     snap.m_damage = doc.damage;
-    snap.m_ansiLine = doc.ansiLine;
+    snap.m_ansi = doc.ansi;
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }

@@ -11,6 +11,24 @@
 
 namespace tv::settings {
 
+// Line numbers (from 1) of a file for a message: all of them counted, the
+// first kShown kept.
+class LineNumbers
+{
+public:
+    static constexpr int kShown = 10;
+    void add(int line);
+    qsizetype count() const { return m_count; }
+    const QList<int> &shown() const { return m_shown; }
+    // "3", "3 a 7", "3, 5 a 7"; beyond kShown the first kShown and "a 2
+    // další" or "a 5 dalších".
+    QString text() const;
+
+private:
+    QList<int> m_shown;
+    qsizetype m_count = 0;
+};
+
 // A handle on one settings file. Holds only the path: every call reads the
 // file afresh (another window or program may have changed it), and every
 // write saves the whole file atomically.
@@ -28,14 +46,13 @@ namespace tv::settings {
 //   ends the last line.
 // - The bytes are read by the one decision for text files
 //   (text::decodeTextFile: UTF-8 or an old installation's windows-1250 for
-//   the whole file). A file with a UTF-8 byte order mark whose lines with
-//   bytes above 127 are each no UTF-8 text (one edited in windows-1250 for
-//   the old installation) reads as windows-1250 after the mark
-//   (ProfileSnapshot::ansiLine names the first such line). A file whose
-//   text cannot be read so (UTF-16, UTF-8 lines beside such lines) reads as
-//   missing and is never written over. The file is written as UTF-8 with
-//   a byte order mark (text::encodeTextFile), keeping its first line end
-//   (LF for a new file).
+//   the whole file). A file with a UTF-8 byte order mark that UTF-8 cannot
+//   read whole (lines edited in windows-1250 for the old installation) is
+//   read line by line after the mark: a line that is valid UTF-8 as UTF-8,
+//   any other as windows-1250 (ProfileSnapshot::ansiLines names them). A
+//   file whose text cannot be read (UTF-16, UTF-32) reads as missing and is
+//   never written over. The file is written as UTF-8 with a byte order mark
+//   (text::encodeTextFile), keeping its first line end (LF for a new file).
 class ProfileFile
 {
 public:
@@ -133,10 +150,9 @@ public:
     const QString &problem() const { return m_problem; }
     // text::TextFile::problem of the file: "" when its text is sound.
     const QString &textDamage() const { return m_damage; }
-    // The first line (from 1) of a file marked as UTF-8 that only
-    // windows-1250 reads: the whole text after the mark was read so. 0
-    // when the file was read by the one decision.
-    int ansiLine() const { return m_ansiLine; }
+    // The lines of a file marked as UTF-8 that were read as windows-1250
+    // (none when the file was read by the one decision).
+    const LineNumbers &ansiLines() const { return m_ansi; }
 
     std::optional<QString> value(const QString &section, const QString &key) const;
     // As ProfileFile::read.
@@ -149,7 +165,7 @@ private:
     bool m_readable = true;
     QString m_damage;
     QString m_problem;
-    int m_ansiLine = 0;
+    LineNumbers m_ansi;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
     QHash<QString, int> m_lines;      // the same keys -> line number
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <zip.h>
@@ -185,9 +186,17 @@ Result extractAll(const QString &zipPath, const QString &destFolder, qint64 maxT
     Archive za = openArchive(zipPath, ZIP_RDONLY, result.error);
     if (!za)
         return result;
-    if (!QDir().mkpath(destFolder))
-        return failure(QStringLiteral("Složku %1 nelze vytvořit.").arg(native(destFolder)));
-
+    // Every file entry and the name it is written under, checked whole
+    // before anything is written: two entries of one name (in two folders of
+    // the archive) would overwrite each other.
+    struct Planned
+    {
+        zip_uint64_t index;
+        Entry entry;
+        QString base;
+    };
+    QList<Planned> planned;
+    QHash<QString, QString> entryOfName; // base name -> the first entry written under it
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         Entry e = entryAt(za.get(), zip_uint64_t(i));
@@ -198,6 +207,19 @@ Result extractAll(const QString &zipPath, const QString &destFolder, qint64 maxT
             result.skipped.append(e.name);
             continue;
         }
+        if (const auto first = entryOfName.constFind(base); first != entryOfName.cend())
+            return failure(QStringLiteral("Archiv %1 obsahuje dva soubory s názvem %2 (%3 a %4), které by se při "
+                                          "rozbalení do jedné složky přepsaly. Nic nebylo rozbaleno.")
+                               .arg(native(zipPath), base, *first, e.name));
+        entryOfName.insert(base, e.name);
+        planned.append({zip_uint64_t(i), std::move(e), base});
+    }
+
+    if (!QDir().mkpath(destFolder))
+        return failure(QStringLiteral("Složku %1 nelze vytvořit.").arg(native(destFolder)));
+    for (Planned &p : planned) {
+        Entry &e = p.entry;
+        const QString &base = p.base;
         if (e.size > maxTotalBytes - total) // the size the archive states
             return tooLarge();
         const QString target = QDir(destFolder).filePath(base);
@@ -208,7 +230,7 @@ Result extractAll(const QString &zipPath, const QString &destFolder, qint64 maxT
         QString error;
         bool overLimit = false;
         const bool ok = out.open(QIODevice::WriteOnly)
-            && readEntry(za.get(), zip_uint64_t(i), [&](QByteArrayView chunk) {
+            && readEntry(za.get(), p.index, [&](QByteArrayView chunk) {
                    // The bytes really unpacked, whatever the header says.
                    total += chunk.size();
                    overLimit = total > maxTotalBytes;
@@ -224,7 +246,7 @@ Result extractAll(const QString &zipPath, const QString &destFolder, qint64 maxT
             return result;
         }
         e.name = base;
-        result.entries.append(e);
+        result.entries.append(std::move(e));
     }
     return result;
 }

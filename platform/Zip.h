@@ -42,9 +42,12 @@ Result createWithFile(const QString &zipPath, const QString &sourceFile);
 // missing) under its base name only: folders in entry names, "..", absolute
 // and drive names are dropped, so nothing lands outside destFolder. Entries
 // with nothing left of their name are listed in `skipped`; folder entries are
-// passed over. A file of the same name is replaced. Each file is written
-// whole or not at all; the first failing entry ends the extraction, and so
-// does going beyond maxTotalBytes of unpacked data (that entry is not kept).
+// passed over. An archive with two file entries of one base name (in two of
+// its folders) is refused before anything is written: one would overwrite
+// the other. A file of the same name already in destFolder is replaced. Each
+// file is written whole or not at all; the first failing entry ends the
+// extraction, and so does going beyond maxTotalBytes of unpacked data (that
+// entry is not kept).
 constexpr qint64 kExtractLimit = qint64(1) << 30; // 1 GiB
 Result extractAll(const QString &zipPath, const QString &destFolder,
                   qint64 maxTotalBytes = kExtractLimit);

@@ -73,6 +73,15 @@ QString importMessage(const QString &shownName, const FormFileProblem &p)
         .arg(QDir::toNativeSeparators(shownName), key, p.reason);
 }
 
+// A refused file: no content, no cut keys, the problem and its message.
+void refuseRead(FormFileRead &out, const QString &shownName, const FormFileProblem &p)
+{
+    out.content = {};
+    out.cut.clear();
+    out.problem = p;
+    out.error = importMessage(shownName, p);
+}
+
 // A parameter string cut within its caption: the caption is its last item
 // (nine items) and the cut kept every separator before it.
 bool cutInCaption(const QString &key, const QString &full, const QString &kept)
@@ -89,10 +98,7 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     // Its text goes into the database: refused as an import file's is.
     const settings::ProfileSnapshot ini = settings::ProfileSnapshot::parse(bytes, true);
     auto refuse = [&](const FormFileProblem &p) {
-        out.content = {};
-        out.cut.clear();
-        out.problem = p;
-        out.error = importMessage(shownName, p);
+        refuseRead(out, shownName, p);
         return out;
     };
     auto refuseKey = [&](const QString &key, const QString &why) {
@@ -174,9 +180,27 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
         f.id = id.trimmed().toLongLong();
         f.razeni = razeni.trimmed().toInt();
         f.pacField = f.pacField.trimmed();
+        f.pacLine = ini.line(kSection, poleKey(n, "PAC_FIELDS"));
         out.content.fields.append(f);
     }
     return out;
+}
+
+void checkPatientLinks(FormFileRead &read, const QString &shownName, const QStringList &columns)
+{
+    if (read.problem)
+        return;
+    for (qsizetype i = 0; i < read.content.fields.size(); ++i) {
+        const FormFileField &f = read.content.fields.at(i);
+        if (columns.contains(f.pacField.trimmed(), Qt::CaseInsensitive))
+            continue;
+        refuseRead(read, shownName,
+                   FormFileProblem{poleKey(int(i) + 1, "PAC_FIELDS"), f.pacLine,
+                                   QStringLiteral("neuvádí žádný sloupec pacienta této databáze (\"%1\"): soubor "
+                                                  "je useknutý uprostřed hodnoty, nebo je z jiné instalace")
+                                       .arg(f.pacField)});
+        return;
+    }
 }
 
 QString cutKeysMessage(const QStringList &keys)
@@ -291,11 +315,14 @@ ExportOutcome ExportFormFile(const QString &fileName, const QString &title, qint
 
 ImportOutcome ImportFormFile(const QString &connectionString, const QString &fileName)
 {
-    const FormFileRead file = readFormFile(fileName);
+    FormFileRead file = readFormFile(fileName);
     if (!file.error.isEmpty())
         return {0, file.error, {}};
     const FormFileContent &c = file.content;
     try {
+        checkPatientLinks(file, fileName, patientColumns(connectionString));
+        if (!file.error.isEmpty())
+            return {0, file.error, {}};
         db::Connection conn(connectionString);
         db::Transaction t(conn);
         requireStudioRight(conn);

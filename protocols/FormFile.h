@@ -42,6 +42,7 @@ struct FormFileField {
     int razeni = 0;
     QString param;
     QString pacField;
+    int pacLine = 0; // the line of its PAC_FIELDS key, 0 when it has none
 };
 
 struct FormFileContent {
@@ -87,6 +88,14 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName);
 // refused.
 FormFileRead readFormFile(const QString &fileName);
 
+// Refuses, as parseFormFile refuses (content and cut cleared, problem and
+// error set), a read file whose PAC_FIELDS value names no entry of
+// `columns` (patientColumns: "", "DATUMTVOR", "CISLOPROT" and the patient
+// table's columns; without regard to case or end blanks), naming the key and
+// its line: such a link shows nothing, and a file cut inside its last value
+// leaves one. A file already refused is left as it is.
+void checkPatientLinks(FormFileRead &read, const QString &shownName, const QStringList &columns);
+
 struct ImportOutcome {
     qint64 idForm = 0; // the new document type (its id is its key)
     QString error;
@@ -95,10 +104,11 @@ struct ImportOutcome {
 };
 // The note on the captions an import cut; "" when none.
 QString cutKeysMessage(const QStringList &keys);
-// Reads the file and adds it in one transaction through the system database
-// connection: a documents row (id = key), then every field. Nothing is
-// written when the file is refused or the database fails (the message holds
-// the driver's text).
+// Reads the file, checks its patient links against the system database's
+// patient columns (checkPatientLinks) and adds it in one transaction through
+// the system database connection: a documents row (id = key), then every
+// field. Nothing is written when the file is refused or the database fails
+// (the message holds the driver's text).
 ImportOutcome ImportFormFile(const QString &connectionString, const QString &fileName);
 
 } // namespace tv::protocols

@@ -12,7 +12,9 @@
 #                                       from its seeds alone with a fixed
 #                                       random seed (the same inputs on every
 #                                       run), as many at once as there are
-#                                       cores (what CI does)
+#                                       cores (what CI does); a target that
+#                                       tries fewer within its ten minutes
+#                                       fails, named
 # A timed run keeps the inputs it found in build-fuzz/corpus/<target>/; a
 # failing input goes to build-fuzz/artifacts/<target>/; --ci names it and
 # fails. Timed runs find new faults; keep each failing input as a seed.
@@ -72,17 +74,29 @@ fuzz() {
     $(limits "$t") -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "$SEEDS/$t"
 }
 
-# fuzz_fixed <target>: the CI run, the inputs fixed by its seed; a loaded
-# machine ends it after ten minutes, trying fewer of the same inputs.
+# fuzz_fixed <target>: the CI run, the inputs fixed by its seed. A loaded
+# machine may reach the ten-minute cap first: libFuzzer then stops without a
+# failure, having tried fewer of the inputs, so the run fails unless its final
+# count of executed inputs reaches the number of fuzz/ci-runs.
 fuzz_fixed() {
-  local t=$1 runs
+  local t=$1 runs log executed
   runs=$(awk -v t="$t" '$1 == t { print $2 }' "$ROOT/fuzz/ci-runs")
   [ -n "$runs" ] || { echo "fuzz/ci-runs has no line for $t" >&2; return 1; }
   rm -rf "$BUILD/corpus-ci/$t"
   mkdir -p "$BUILD/corpus-ci/$t" "$BUILD/artifacts/$t"
+  log="$BUILD/fuzz/$t.stats"
+  local status=0
   # shellcheck disable=SC2046
   "$BUILD/fuzz/fuzz_$t" -seed=1 -runs="$runs" -max_total_time=600 -rss_limit_mb=2048 -print_final_stats=1 \
-    $(limits "$t") -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus-ci/$t" "$SEEDS/$t"
+    $(limits "$t") -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus-ci/$t" "$SEEDS/$t" 2>"$log" || status=$?
+  cat "$log" >&2
+  [ "$status" = 0 ] || return "$status"
+  executed=$(sed -n 's/^stat::number_of_executed_units: *\([0-9][0-9]*\).*/\1/p' "$log" | tail -n 1)
+  if [ -z "$executed" ] || [ "$executed" -lt "$runs" ]; then
+    echo "fuzz target $t tried ${executed:-no count of} inputs of the $runs of fuzz/ci-runs: cut short" \
+      "(the time cap of 600 s, on a loaded machine?)" >&2
+    return 1
+  fi
 }
 
 case "${1:-}" in
@@ -107,6 +121,11 @@ case "${1:-}" in
     [ -e "$BUILD/fuzz/$t.failed" ] || continue
     failed=1
     tail -n 60 "$BUILD/fuzz/$t.run.log" >&2
+    short=$(grep -m 1 "^fuzz target $t tried .*: cut short" "$BUILD/fuzz/$t.run.log" || true)
+    if [ -n "$short" ]; then
+      echo "$short (log: $BUILD/fuzz/$t.run.log)" >&2
+      continue
+    fi
     input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$BUILD/fuzz/$t.run.log" | tail -n 1)
     echo "fuzz target $t failed (log: $BUILD/fuzz/$t.run.log); its input: ${input:-none written}" >&2
     [ -n "$input" ] && echo "  once mended, keep it as a seed: cp '$input' fuzz/corpus/$t/" >&2

@@ -71,18 +71,24 @@ protected:
     // Logs in through `w` with the settings file holding a windows-1250
     // line: the login succeeds, and the one box before it names the file
     // and the line.
-    static void loginSaysWindows1250Line(ui::frmMDIMain &w, const tv::ui::RecordingUiService &rec,
-                                         const QString &path, int line)
+    static void loginSaysWindows1250Lines(ui::frmMDIMain &w, const tv::ui::RecordingUiService &rec,
+                                          const QString &path, QList<int> lines)
     {
         typeAdminLogin();
         w.Relogin();
         EXPECT_EQ(globals().UserType, 2);
         ASSERT_EQ(rec.calls().size(), 1);
+        const QString last = QString::number(lines.takeLast());
         EXPECT_EQ(rec.last().prompt,
-                  QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování "
-                                 "windows-1250: soubor byl přečten v kódování windows-1250. Zkontrolujte jeho "
-                                 "nastavení.")
-                      .arg(QDir::toNativeSeparators(path), QString::number(line)));
+                  lines.isEmpty()
+                      ? QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování "
+                                       "windows-1250: program ho přečetl v tomto kódování, ostatní v UTF-8. "
+                                       "Zkontrolujte jeho nastavení.")
+                            .arg(QDir::toNativeSeparators(path), last)
+                      : QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádky %2 a %3 jsou v kódování "
+                                       "windows-1250: program je přečetl v tomto kódování, ostatní v UTF-8. "
+                                       "Zkontrolujte jejich nastavení.")
+                            .arg(QDir::toNativeSeparators(path), QString::number(lines.first()), last));
     }
 
     void addUser(const QString &login, const QString &password, int typ, const QString &centre)
@@ -224,11 +230,11 @@ TEST_F(LoginDbTest, MenuBarItemsFollowALoginWithoutAnActivation)
     commands::ui::unregisterWindow("frmGranty");
 }
 
-// The settings file with a line put in for the old installation in
-// windows-1250: read as windows-1250 after its mark (the login reaches the
-// server and the database the file names), and said once, before the first
-// login, naming the file and the line; a sound file says nothing. A file
-// that no reading fits is said too: its settings take their defaults.
+// The settings file with lines put in for the old installation in
+// windows-1250: those lines read as windows-1250 after its mark, the rest as
+// UTF-8 (the login reaches the server and the database the file names), and
+// said once, before the first login, naming the file and the lines; a sound
+// file says nothing, and a UTF-8 line typed beside them reads as UTF-8.
 TEST_F(LoginDbTest, SettingsFileWithAWindows1250LineIsReadSoAndSaidOnce)
 {
     tv::ui::RecordingUiService rec;
@@ -245,22 +251,32 @@ TEST_F(LoginDbTest, SettingsFileWithAWindows1250LineIsReadSoAndSaidOnce)
 
     globals().UserType = -1;
     ui::frmMDIMain w;
-    loginSaysWindows1250Line(w, rec, path, line);
+    loginSaysWindows1250Lines(w, rec, path, {line, line + 1});
     EXPECT_EQ(GetLastDir(), QStringLiteral("C:\\Účty"));
     typeAdminLogin();
     w.Relogin();
     EXPECT_EQ(globals().UserType, 2);
     EXPECT_EQ(rec.calls().size(), 1) << "said once";
 
-    // A UTF-8 line beside the windows-1250 ones: no reading fits.
+    // A UTF-8 line typed beside them reads as UTF-8; the same lines are not
+    // said again.
     ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("VYRIZUJE=Ji\xC5\x99\xC3\xAD\n");
+    file.write("[FORMULAR]\nVYRIZUJE=Ji\xC5\x99\xC3\xAD\n");
+    file.close();
+    EXPECT_EQ(takeSettingsNotice(), "");
+    EXPECT_EQ(GetVyrizuje(), QStringLiteral("Jiří"));
+    EXPECT_EQ(GetLastDir(), QStringLiteral("C:\\Účty"));
+    // Another windows-1250 line is.
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("TELEFON=+420 541 \x96 2\n");
     file.close();
     EXPECT_EQ(takeSettingsNotice(),
-              QStringLiteral("Soubor %1 nelze přečíst: soubor začíná značkou kódování UTF-8, ale řádek %2 není platný "
-                             "text v tomto kódování (soubor je poškozený). Program použije výchozí nastavení.")
-                  .arg(QDir::toNativeSeparators(path), QString::number(line)));
-    EXPECT_EQ(takeSettingsNotice(), "");
+              QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádky %2, %3 a %4 jsou v kódování "
+                             "windows-1250: program je přečetl v tomto kódování, ostatní v UTF-8. Zkontrolujte "
+                             "jejich nastavení.")
+                  .arg(QDir::toNativeSeparators(path), QString::number(line), QString::number(line + 1),
+                       QString::number(line + 4)));
+    EXPECT_EQ(GetTelefon(), QStringLiteral("+420 541 – 2"));
 }
 
 // The settings file as an administrator rewrites it for the old
@@ -286,7 +302,7 @@ TEST_F(LoginDbTest, AdministratorsWindows1250ServerSettingsAfterTheMarkReachTheS
 
     globals().UserType = -1;
     ui::frmMDIMain w;
-    loginSaysWindows1250Line(w, rec, ini.path(), 2);
+    loginSaysWindows1250Lines(w, rec, ini.path(), {2});
     EXPECT_EQ(GetServerIP(), "127.0.0.1");
     EXPECT_EQ(GetServerPort(), QString::fromLatin1(port));
 }

@@ -352,7 +352,9 @@ TEST_F(FormFileDb, CutsThatChangeAValueRefuseTheFile)
     EXPECT_EQ(count(QStringLiteral("documents")), 0);
     EXPECT_EQ(count(QStringLiteral("formulars")), 0);
 
-    // The same keys at the most the import reads go in whole.
+    // The same keys at the most the import reads go in whole (a patient
+    // column of 49 characters).
+    sysExec(QStringLiteral("ALTER TABLE pacients ADD COLUMN `%1` VARCHAR(10) NULL").arg(QString(49, u'P')));
     const QString whole = writeFile(
         QStringLiteral("cely.form"), one + "POLE_1_RAZENI=123456789\nPOLE_1_ID=-12345678\n" + lab +
                                          QByteArray(175, 'c') + "~1\nPOLE_1_PAC_FIELDS=" + QByteArray(49, 'P') + "\n");
@@ -366,6 +368,131 @@ TEST_F(FormFileDb, CutsThatChangeAValueRefuseTheFile)
     EXPECT_EQ(f.Item(1).Caption, QString(175, u'c'));
     EXPECT_TRUE(f.Item(1).Access);
     EXPECT_EQ(f.Item(1).MDB, QString(49, u'P'));
+}
+
+// A form the program exports, cut at several places (a copy broken off, a
+// disk that filled up): a cut that leaves a key missing, a number short or a
+// parameter string short of its items is refused naming the key. Where the
+// file ends inside its last caption, nothing tells the cut from a whole file
+// whose last line has no line end: the caption imports as far as it goes.
+TEST_F(FormFileDb, AnExportCutShortIsRefusedNamingTheKey)
+{
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const qint64 doc = addDocumentType(QStringLiteral("Biopsie"), formParam);
+    addField(doc, 1, 1, QStringLiteral("195~2000~100~200~8~1~1~0~Jméno pacienta~1"));
+    addField(doc, 4, 2, QStringLiteral("300~2500,5~400~250~10~0~2~3~Nález~1"));
+    addField(doc, 3, 3, QStringLiteral("900~9000~700~200~12~0~3~0~Popis výkonu~0"));
+    const QString path = dir.filePath(QStringLiteral("biopsie.form"));
+    ASSERT_TRUE(ExportFormFile(path, QStringLiteral("Protokoly Biopsie"), doc, formParam.split('~'),
+                               loadFields(sys, doc, LinkContext{}))
+                    .ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    file.close();
+    // The export as it is imports whole.
+    ASSERT_TRUE(ImportFormFile(sys, path).ok());
+    sysExec(QStringLiteral("DELETE FROM formulars"));
+    sysExec(QStringLiteral("DELETE FROM documents"));
+
+    // The export cut right after the first occurrence of `at`.
+    const auto cutAfter = [&](const QByteArray &at) {
+        const qsizetype i = exported.indexOf(at);
+        EXPECT_GE(i, 0) << at.constData();
+        return exported.left(i + at.size());
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString refused; // the start of the message after the file name; "" imports
+    } cases[] = {
+        {"inside the form's name", cutAfter("DOKUMENT=Protokoly Bi"),
+         QStringLiteral("klíč DOKUMENT na řádku 2 nemá tři části")},
+        {"inside the form's parameters", cutAfter("DOKUMENT=Protokoly Biopsie#" + QByteArray::number(doc) + "# 0~ 0~ 109"),
+         QStringLiteral("klíč DOKUMENT na řádku 2 ")},
+        {"inside the field count", cutAfter("POLE_MAX="), QStringLiteral("klíč POLE_MAX na řádku 3 chybí")},
+        {"after the field count", cutAfter("POLE_MAX=3\n"), QStringLiteral("klíč POLE_1_TYPE chybí")},
+        {"inside a key", cutAfter("POLE_2_RAZ"), QStringLiteral("klíč POLE_2_PARAM_FIELDS ")},
+        {"inside a field's id", cutAfter("POLE_2_ID="), QStringLiteral("klíč POLE_2_PARAM_FIELDS ")},
+        {"inside a parameter string", cutAfter("POLE_2_PARAM_FIELDS=300~2500"),
+         QStringLiteral("klíč POLE_2_PARAM_FIELDS na řádku 11 ")},
+        {"inside the last field's type", cutAfter("POLE_3_TYPE="), QStringLiteral("klíč POLE_3_TYPE na řádku 12 chybí")},
+        {"inside the last parameter string, before its caption", cutAfter("POLE_3_PARAM_FIELDS=900~9000~700~200~12~0~~0"),
+         QStringLiteral("klíč POLE_3_PARAM_FIELDS na řádku 15 ")},
+        {"inside a character of the last caption", cutAfter("Popis v\xC3"),
+         QStringLiteral("soubor začíná značkou kódování UTF-8, ale řádek 15 není platný text")},
+        // No rule over the bytes tells this one from a whole file.
+        {"inside the last caption", cutAfter("Popis v\xC3\xBD"), QString()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString cut = writeFile(QStringLiteral("biopsie%1.form").arg(++n), c.bytes);
+        const ImportOutcome out = ImportFormFile(sys, cut);
+        if (c.refused.isEmpty()) {
+            ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.toStdString();
+            const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+            ASSERT_EQ(f.Count(), 3) << c.what;
+            EXPECT_EQ(f.Item(3).Caption, QStringLiteral("Popis vý")) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(out.ok()) << c.what;
+        EXPECT_TRUE(out.error.startsWith(QStringLiteral("Soubor %1 není platný formulář: %2").arg(cut, c.refused)))
+            << c.what << ": " << out.error.toStdString();
+        EXPECT_TRUE(out.error.endsWith(QStringLiteral("nic nebylo importováno."))) << c.what;
+    }
+    EXPECT_EQ(count(QStringLiteral("documents")), 1);
+}
+
+// A patient link names an entry of the studio's column list: "",
+// "DATUMTVOR", "CISLOPROT" or a column of the patient table, without regard
+// to case or end blanks. A file whose last value is such a link and that was
+// cut inside it (or a link from an installation whose table has other
+// columns) names no column: refused, naming the key and its line.
+TEST_F(FormFileDb, APatientLinkThatNamesNoColumnIsRefused)
+{
+    const QByteArray head = "\xEF\xBB\xBF[FORMULAR]\r\nDOKUMENT=Ru\xC4\x8Dn\xC3\xAD#7# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\r\n"
+                            "POLE_MAX=2\r\nPOLE_1_TYPE=1\r\nPOLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~Datum\r\n"
+                            "POLE_1_PAC_FIELDS=DATUMTVOR\r\nPOLE_2_TYPE=1\r\n"
+                            "POLE_2_PARAM_FIELDS=195~2000~300~10~8~0~~0~P\xC5\x99\xC3\xAD" "jmen\xC3\xAD\r\n";
+    const struct {
+        const char *what;
+        QByteArray last; // the file's last line, after `head`
+        QString linked;  // what field 2 links to; null: refused
+    } cases[] = {
+        {"a column, with its line end", "POLE_2_PAC_FIELDS=PRIJMENI\r\n", QStringLiteral("PRIJMENI")},
+        {"a column, without a line end", "POLE_2_PAC_FIELDS=PRIJMENI", QStringLiteral("PRIJMENI")},
+        {"a column in lower case, blanks after it", "POLE_2_PAC_FIELDS=rc  ", QStringLiteral("rc")},
+        {"the protocol's number", "POLE_2_PAC_FIELDS=CISLOPROT", QStringLiteral("CISLOPROT")},
+        {"no link", "POLE_2_PAC_FIELDS=", QString("")},
+        {"cut inside the column's name (1)", "POLE_2_PAC_FIELDS=P", {}},
+        {"cut inside the column's name (4)", "POLE_2_PAC_FIELDS=PRIJ", {}},
+        {"cut inside the column's name (7)", "POLE_2_PAC_FIELDS=PRIJMEN", {}},
+        {"cut inside the protocol's date", "POLE_2_PAC_FIELDS=DATUM", {}},
+        {"a column of another installation", "POLE_2_PAC_FIELDS=POJISTOVNA\r\n", {}},
+        {"the patient's hidden data", "POLE_2_PAC_FIELDS=DATAPACIENT\r\n", {}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QStringLiteral("odkaz%1.form").arg(++n), head + c.last);
+        const ImportOutcome out = ImportFormFile(sys, path);
+        if (c.linked.isNull()) {
+            EXPECT_FALSE(out.ok()) << c.what;
+            const QString value = QString::fromUtf8(c.last.mid(c.last.indexOf('=') + 1)).trimmed();
+            EXPECT_EQ(out.error, QStringLiteral("Soubor %1 není platný formulář: klíč POLE_2_PAC_FIELDS na řádku 9 "
+                                                "neuvádí žádný sloupec pacienta této databáze (\"%2\"): soubor je "
+                                                "useknutý uprostřed hodnoty, nebo je z jiné instalace; nic nebylo "
+                                                "importováno.")
+                                     .arg(path, value))
+                << c.what;
+            continue;
+        }
+        ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.toStdString();
+        const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+        ASSERT_EQ(f.Count(), 2) << c.what;
+        EXPECT_EQ(f.Item(1).MDB, QStringLiteral("DATUMTVOR")) << c.what;
+        EXPECT_EQ(f.Item(2).MDB, c.linked) << c.what;
+    }
+    EXPECT_EQ(count(QStringLiteral("documents")), 5);
 }
 
 // Files in the layout the export of an old installation writes: windows-1250

@@ -209,6 +209,26 @@ TEST_F(DocumentStoreDb, OnlyDocumentsOfTheStoredNameAreUnpacked)
     }
 }
 
+// A stored archive (written by another tool) whose two folders hold a file
+// of the document's name each: neither is taken for the document, and the
+// user is told why.
+TEST_F(DocumentStoreDb, AnArchiveWithTwoFilesOfTheDocumentsNameIsNotOpened)
+{
+    const QByteArray archive = readFile(qEnvironmentVariable("TARVIDO_SOURCE_DIR")
+                                        + "/tests/platform/services/fixtures/zip/two-folders-one-name.zip");
+    ASSERT_FALSE(archive.isEmpty());
+    const qint64 id = addDocument(conn(), admin_, "100", kNow);
+    conn().execute("UPDATE documents SET `file` = ?, oleWord = ? WHERE id_grant = ?",
+                   {QStringLiteral("C:/Granty/příloha.pdf"), archive, id});
+    const OpenResult opened = unpackDocument(conn(), id);
+    EXPECT_TRUE(opened.found);
+    EXPECT_TRUE(opened.error.contains(QStringLiteral("obsahuje dva soubory s názvem příloha.pdf "
+                                                     "(smlouva/příloha.pdf a faktura/příloha.pdf)")))
+        << opened.error.toStdString();
+    EXPECT_TRUE(opened.path.isEmpty());
+    EXPECT_TRUE(opened.folder.isEmpty()); // nothing is left unpacked
+}
+
 TEST_F(DocumentStoreDb, EveryChangeReadsTheUsersTypeStoredNow)
 {
     const qint64 id = addDocument(conn(), admin_, "100", kNow);

@@ -225,52 +225,95 @@ TEST_F(ProfileFileTest, LinesEndAtCrLfCrOrLfAndAtTheFilesEnd)
     }
 }
 
-// A file of the program (UTF-8 with its mark) into which an administrator
-// put a line for the old installation in windows-1250: read as
-// windows-1250 after the mark, the first such line named; a write stores
-// it as UTF-8. Where a UTF-8 line stands beside it, or a byte windows-1250
-// leaves undefined, no reading fits and the file stays unread.
-TEST_F(ProfileFileTest, MarkedFileWithWindows1250LinesReadsAsWindows1250AfterTheMark)
+// A settings file as the program writes it (UTF-8 with its mark) into which
+// an administrator typed lines for the old installation in windows-1250:
+// each line is read in the encoding that reads it (UTF-8 where it is valid,
+// else windows-1250, undefined bytes as in a file without the mark), so no
+// setting is lost; the windows-1250 lines are named. A write keeps every
+// value and stores the file as UTF-8.
+TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
 {
-    const QByteArray edited = "\xEF\xBB\xBF[NASTAVENI]\r\nSERVER_IP=db.example.org\r\n; p\xF8id\xE1no pro starou "
-                              "instalaci\r\nSERVER_PORT=3307\r\nLast Dir=C:\\\xDA\xE8ty\\2024\r\n";
-    writeBytes(path, edited);
-    const auto snap = tv::settings::ProfileSnapshot::load(path);
-    EXPECT_TRUE(snap.readable());
-    EXPECT_EQ(snap.ansiLine(), 3);
-    EXPECT_EQ(snap.value("NASTAVENI", "SERVER_IP"), QString("db.example.org"));
-    EXPECT_EQ(snap.value("NASTAVENI", "SERVER_PORT"), QString("3307"));
-    ProfileFile ini(path);
-    EXPECT_EQ(ini.value("NASTAVENI", "Last Dir"), QStringLiteral("C:\\Účty\\2024"));
-    ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_PORT", "3308"));
-    EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF"
-                                   + QStringLiteral("[NASTAVENI]\r\nSERVER_IP=db.example.org\r\n; přidáno pro starou "
-                                                    "instalaci\r\nSERVER_PORT=3308\r\nLast Dir=C:\\Účty\\2024\r\n")
-                                         .toUtf8());
-    EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).ansiLine(), 0);
-
-    // A file of the program read by the one decision names no line.
-    EXPECT_EQ(tv::settings::ProfileSnapshot::parse("\xEF\xBB\xBF[A]\nk=\xC4\x8D\n").ansiLine(), 0);
+    const QList<std::pair<QString, QString>> program{
+        {"SERVER_IP", "db.example.org"}, {"SERVER_PORT", "3307"}, {"Last Dir", "C:\\Účty\\2024\\"}};
+    const QString vyrizuje = QStringLiteral("Jiří Řehoř");
     const struct {
-        QByteArray bytes;
-        int line;
-    } refusedCases[] = {
-        {"\xEF\xBB\xBF[A]\nk=\xC4\x8D\nj=\xE8\n", 3}, // a UTF-8 line beside it
-        {"\xEF\xBB\xBF[A]\nj=\xE8 \x98\n", 2},          // a byte windows-1250 leaves undefined
+        const char *what;
+        QByteArray typed;       // lines the administrator put in below [NASTAVENI]
+        QList<int> ansi;        // the lines read as windows-1250
+        QList<std::pair<QString, QString>> read; // the typed settings as they read
+    } cases[] = {
+        {"a Czech comment", "; p\xF8id\xE1no pro starou instalaci\n", {2}, {}},
+        {"the server's address under a comment with a dash",
+         "; Nov\xFD server \x96 zm\xECnil spr\xE1vce 15.12.2026\nSERVER_IP=10.20.30.40\n", {2},
+         {{"SERVER_IP", "10.20.30.40"}}},
+        {"a Czech value", "ZADANKY_SAVE=C:\\Objedn\xE1vky\\P\xF8\xEDjem\n", {2},
+         {{"ZADANKY_SAVE", QStringLiteral("C:\\Objednávky\\Příjem")}}},
+        {"two lines, one of them UTF-8 typed by another editor",
+         "SPRAVCE=Old\xF8ich \xC8\x65rn\xFD\nPODPIS=Ji\xC5\x99\xC3\xAD\nUctyNotControl=501,\xE8\xE1st 2\n", {2, 4},
+         {{"SPRAVCE", QStringLiteral("Oldřich Černý")}, {"PODPIS", QStringLiteral("Jiří")},
+          {"UctyNotControl", QStringLiteral("501,část 2")}}},
+        {"a byte windows-1250 leaves undefined", "POZN=a\x98\xE8\n", {2}, {{"POZN", QStringLiteral("a\u0098č")}}},
+        // Both encodings read it: the mark's UTF-8 is taken.
+        {"only \"PÄŤ\" (the bytes of \"č\")", "POZN=P\xC4\x8D\n", {}, {{"POZN", QStringLiteral("Pč")}}},
     };
-    for (const auto &c : refusedCases) {
-        writeBytes(path, c.bytes);
-        const auto refused = tv::settings::ProfileSnapshot::load(path);
-        EXPECT_FALSE(refused.readable()) << c.line;
-        EXPECT_EQ(refused.value("A", "j"), std::nullopt) << c.line;
-        EXPECT_TRUE(refused.problem().startsWith(
-            QStringLiteral("Soubor %1 nelze přečíst: soubor začíná značkou kódování UTF-8, ale řádek %2 není")
-                .arg(QDir::toNativeSeparators(path), QString::number(c.line))))
-            << refused.problem().toStdString();
-        EXPECT_EQ(readBytes(path), c.bytes);
+    for (const auto &c : cases) {
+        QFile::remove(path);
+        ProfileFile ini(path);
+        ASSERT_TRUE(ini.writeMany("NASTAVENI", program)) << c.what;
+        ASSERT_TRUE(ini.write("FORMULAR", "VYRIZUJE", vyrizuje)) << c.what;
+        QByteArray bytes = readBytes(path);
+        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF[NASTAVENI]\n")) << c.what;
+        bytes.insert(bytes.indexOf('\n') + 1, c.typed);
+        writeBytes(path, bytes);
+
+        const auto snap = tv::settings::ProfileSnapshot::load(path);
+        EXPECT_TRUE(snap.readable()) << c.what;
+        EXPECT_EQ(snap.ansiLines().shown(), c.ansi) << c.what;
+        // Every setting reads; a typed SERVER_IP above the program's wins,
+        // as the first setting of a key does.
+        QStringList typedKeys;
+        for (const auto &[key, value] : c.read) {
+            EXPECT_EQ(snap.value("NASTAVENI", key), value) << c.what << " " << key.toStdString();
+            typedKeys.append(key);
+        }
+        for (const auto &[key, value] : program)
+            if (!typedKeys.contains(key))
+                EXPECT_EQ(snap.value("NASTAVENI", key), value) << c.what << " " << key.toStdString();
+        EXPECT_EQ(ini.value("formular", "vyrizuje"), vyrizuje) << c.what;
+
+        ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_PORT", "3308")) << c.what;
+        EXPECT_EQ(ini.value("NASTAVENI", "SERVER_PORT"), QString("3308")) << c.what;
+        EXPECT_EQ(ini.value("FORMULAR", "VYRIZUJE"), vyrizuje) << c.what;
+        for (const auto &[key, value] : c.read)
+            EXPECT_EQ(ini.value("NASTAVENI", key), value) << c.what << " " << key.toStdString();
+        const QByteArray written = readBytes(path);
+        EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF")) << c.what;
+        EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).ansiLines().count(), 0) << c.what;
     }
     // A form file's text goes into the database: it stays refused.
-    EXPECT_FALSE(tv::settings::ProfileSnapshot::parse(edited, true).textDamage().isEmpty());
+    EXPECT_FALSE(tv::settings::ProfileSnapshot::parse("\xEF\xBB\xBF[A]\nk=\xC4\x8D\nj=\xE8\n", true)
+                     .textDamage()
+                     .isEmpty());
+}
+
+// The lines a message names: all counted, the first ten said.
+TEST(ProfileFileLines, LineNumbersAreSaidAsAList)
+{
+    const struct {
+        int count;
+        const char *text;
+    } cases[] = {
+        {0, ""}, {1, "3"}, {2, "3 a 4"}, {3, "3, 4 a 5"}, {10, "3, 4, 5, 6, 7, 8, 9, 10, 11 a 12"},
+        {11, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 1 další"}, {14, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 4 další"},
+        {15, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 5 dalších"}, {25, "3, 4, 5, 6, 7, 8, 9, 10, 11, 12 a 15 dalších"},
+    };
+    for (const auto &c : cases) {
+        tv::settings::LineNumbers lines;
+        for (int i = 0; i < c.count; ++i)
+            lines.add(3 + i);
+        EXPECT_EQ(lines.count(), c.count);
+        EXPECT_EQ(lines.text(), QString::fromUtf8(c.text)) << c.count;
+    }
 }
 
 TEST(ProfileFileStores, SettingsFileAndUserStoreAreSeparateFiles)
@@ -442,10 +485,8 @@ TEST_F(ProfileFileTest, OldCp1250FilesReadByTheOneDecisionBeforeAndAfterAWrite)
     }
 }
 
-// A file whose text cannot be read without loss (UTF-16 or UTF-32, a UTF-8
-// byte order mark on bytes UTF-8 cannot read: a windows-1250 line added by
-// hand to a file of the program) reads as missing and is never written
-// over; a write says why, naming the line.
+// A file whose text cannot be read without loss (UTF-16 or UTF-32) reads as
+// missing and is never written over; a write says why.
 TEST_F(ProfileFileTest, FilesWhoseTextIsRefusedAreNeverWrittenOver)
 {
     const QString text = QStringLiteral("[FORMULAR]\r\nVYRIZUJE=Jiří Řehoř\r\nTELEFON=+420 777\r\n");
@@ -465,9 +506,6 @@ TEST_F(ProfileFileTest, FilesWhoseTextIsRefusedAreNeverWrittenOver)
         {"UTF-16 LE", wide(true, 2), "soubor je v kódování UTF-16"},
         {"UTF-16 BE", wide(false, 2), "soubor je v kódování UTF-16"},
         {"UTF-32 LE", wide(true, 4), "soubor je v kódování UTF-32"},
-        {"a windows-1250 line in a file of the program",
-         "\xEF\xBB\xBF[FORMULAR]\r\nVYRIZUJE=Ji\xC5\x99\xC3\xAD\r\n; upraveno ru\xE8n\xEC\r\nTELEFON=1\r\n",
-         "řádek 3 není platný text v tomto kódování"},
     };
     for (const auto &c : cases) {
         writeBytes(path, c.bytes);

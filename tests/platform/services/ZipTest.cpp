@@ -1,8 +1,10 @@
 #include "TestFiles.h"
+#include "platform/Paths.h"
 #include "platform/Zip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -164,4 +166,79 @@ TEST(Zip, ErrorsReachTheCaller)
     writeBytes(dir.filePath("not.zip"), "plain text, no archive");
     EXPECT_FALSE(tv::zip::list(dir.filePath("not.zip")).ok());
     EXPECT_FALSE(tv::zip::extractAll(dir.filePath("none.zip"), dir.filePath("d")).ok());
+}
+
+namespace {
+
+QString zipFixture(const QString &name)
+{
+    return qEnvironmentVariable("TARVIDO_SOURCE_DIR") + QStringLiteral("/tests/platform/services/fixtures/zip/") + name;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// Entries are unpacked by base name into one folder: an archive whose
+// folders hold two files of one name is refused whole (one would overwrite
+// the other), naming both, before anything is written; files of different
+// names in folders unpack side by side, as before. The first two archives
+// are written by Info-ZIP's zip (fixtures/zip/make-zip-fixtures.sh).
+TEST(Zip, TwoEntriesOfOneNameAreRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *what;
+        QString archive;                                  // a fixture, or made of `entries`
+        QList<std::pair<QByteArray, QByteArray>> entries;
+        QStringList unpacked;                              // empty: refused
+        QString first, second;                             // the refused entries
+    } cases[] = {
+        {"zip: two folders, different names", zipFixture("two-folders.zip"), {},
+         {QStringLiteral("faktura.pdf"), QStringLiteral("příloha.pdf")}, {}, {}},
+        {"zip: two folders, one name", zipFixture("two-folders-one-name.zip"), {}, {},
+         QStringLiteral("smlouva/příloha.pdf"), QStringLiteral("faktura/příloha.pdf")},
+        {"a file beside a folder holding one of its name", {}, {{"x.txt", "a"}, {"stare/x.txt", "b"}}, {},
+         QStringLiteral("x.txt"), QStringLiteral("stare/x.txt")},
+        {"Windows separators", {}, {{"a\\x.txt", "a"}, {"b\\x.txt", "b"}}, {}, QStringLiteral("a\\x.txt"),
+         QStringLiteral("b\\x.txt")},
+        {"a name that climbs and the same name", {}, {{"../x.txt", "a"}, {"x.txt", "b"}}, {},
+         QStringLiteral("../x.txt"), QStringLiteral("x.txt")},
+        {"names that differ only by the characters a file name cannot hold", {},
+         {{"a/x?.txt", "a"}, {"b/x.txt", "b"}}, {}, QStringLiteral("a/x?.txt"), QStringLiteral("b/x.txt")},
+        {"names that differ in case are two files here", {}, {{"a/X.txt", "a"}, {"b/x.txt", "b"}},
+         {QStringLiteral("X.txt"), QStringLiteral("x.txt")}, {}, {}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        QString zipPath = c.archive;
+        if (zipPath.isEmpty()) {
+            zipPath = dir.filePath(QStringLiteral("made%1.zip").arg(++n));
+            makeArchive(zipPath, c.entries);
+        }
+        ASSERT_TRUE(QFile::exists(zipPath)) << c.what;
+        const QString dest = dir.filePath(QStringLiteral("dest%1").arg(++n));
+        const auto r = tv::zip::extractAll(zipPath, dest);
+        if (!c.unpacked.isEmpty()) {
+            ASSERT_TRUE(r.ok()) << c.what << ": " << r.error.toStdString();
+            EXPECT_EQ(filesIn(dest), c.unpacked) << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.error, QStringLiteral("Archiv %1 obsahuje dva soubory s názvem %2 (%3 a %4), které by se při "
+                                          "rozbalení do jedné složky přepsaly. Nic nebylo rozbaleno.")
+                               .arg(QDir::toNativeSeparators(zipPath), tv::paths::safeFileName(c.second), c.first,
+                                    c.second))
+            << c.what;
+        EXPECT_TRUE(r.entries.isEmpty()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(dest)) << c.what << ": nothing is written";
+    }
+
+    // The fixtures' files as zip packed them.
+    const QString dest = dir.filePath("fixture");
+    ASSERT_TRUE(tv::zip::extractAll(zipFixture("two-folders.zip"), dest).ok());
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/příloha.pdf")), QByteArray("%PDF-1.3 smlouva\n"));
+    EXPECT_EQ(readBytes(dest + QStringLiteral("/faktura.pdf")), QByteArray("%PDF-1.3 faktura 2\n"));
 }
