@@ -3,9 +3,10 @@
 # over its seed inputs and then over the fixed inputs of fuzz/ci-runs
 # (scripts/fuzz.sh --ci), starts one private database server
 # for the whole run and runs every test (ctest), stops the server, and runs
-# the readers' tests under AddressSanitizer (scripts/asan.sh). With
+# the readers' tests under AddressSanitizer (scripts/asan.sh) and the
+# threaded tests under ThreadSanitizer (scripts/tsan.sh). With
 # arguments (a part of the tests) the fuzz targets only run over their seeds
-# and the AddressSanitizer build is left out. The tests' homes (settings, temporary files) lie in a
+# and the sanitizer builds are left out. The tests' homes (settings, temporary files) lie in a
 # folder of this run, build/testhome.run-*, removed at the end when every
 # test passed: a run of test-galera.sh on the same checkout at once has its
 # own.
@@ -34,4 +35,5 @@ if [ $# -eq 0 ]; then
   bash "$ROOT/scripts/db-stop.sh" "$DBDIR"
   trap - EXIT
   env -u TARVIDO_TEST_RUN_HOME bash "$ROOT/scripts/asan.sh"
+  env -u TARVIDO_TEST_RUN_HOME bash "$ROOT/scripts/tsan.sh"
 fi

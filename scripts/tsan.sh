@@ -4,7 +4,7 @@
 # split thread, order numbers, bookings, guarded rules) with clang and ThreadSanitizer into
 # build-tsan/ (ccache when present), starts a private database server there
 # and runs them. Any race report fails its test (ThreadSanitizer's exit code
-# 66); scripts/tsan.supp holds the suppressions. Not part of CI.
+# 66); scripts/tsan.supp holds the suppressions. scripts/test.sh runs it.
 # Arguments go to ctest (e.g. -R test_store_db); TARVIDO_JOBS limits the
 # parallel jobs of the build and of ctest.
 set -euo pipefail

@@ -384,6 +384,13 @@ std::shared_ptr<TreeRead> readTreeAhead(db::Connection &conn)
 
 namespace {
 
+// One row of the tree: the list row goes to the table of its level, with its
+// tree amount ("0,00" for none), and is written with that table's other rows.
+void AddTreeRow(TreeTables &tables, int level, const AccountListRow &row)
+{
+    tables.ofLevel(level).add(row);
+}
+
 TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
 {
     TreeBuildResult result;
@@ -404,7 +411,7 @@ TreeBuildResult buildTree(db::Connection &conn, ImportProgress &progress)
     TreeTables &tables = tree->tables;
     ProgressWalk walk(progress, 1, list.size(), 1);
     for (const AccountListRow &r : list) {
-        tables.ofLevel(treeLevel(r.ucet)).add(r);
+        AddTreeRow(tables, treeLevel(r.ucet), r);
         ++result.rows;
         walk.step();
     }

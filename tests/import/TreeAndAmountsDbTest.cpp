@@ -1818,6 +1818,51 @@ TEST_F(TreeAndAmountsTest, UpdateInAJobReadsInTwoPartsWhateverTheReadAheadSetsFi
 // Another PC holds the plans while the postings are read and lets them go
 // before the build: the update waits for none of their rows, and the build
 // takes them, at the job's own lock wait again.
+// A read split over two snapshots takes its parts from one committed state:
+// where a job that changes the postings committed between the snapshots'
+// begins (another node of a cluster, which the caller's locks do not hold
+// off), the guard's count tells the states apart and the read goes in one
+// part, from the state it began in. A write that no job counted is not told
+// apart: the parts are read from two states (what the guard keeps out).
+TEST_F(TreeAndAmountsTest, SplitReadGoesInOnePartWhereAJobCommittedBetweenItsSnapshots)
+{
+    splitSpanningPostings();
+    struct Case {
+        const char *what;
+        bool counted;      // the other PC's write is a job counted in the guard's row
+        qint64 read;       // postings the walk reads
+        qint64 hundredths; // their sum
+    };
+    const Case cases[] = {
+        {"a job committed: one part, the first state", true, 3001, 300050},
+        {"a write no job counted: two parts, two states", false, 3002, 300750},
+    };
+    qint64 key = 300000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::db::Snapshot snapshot(conn_);
+        {
+            tv::db::Connection other(cs_);
+            tv::db::Transaction t(other);
+            other.execute("INSERT INTO ImportUctyCastky (id, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                          "VALUES (?, '7,00', '501', '1234', 'N', 'MD')",
+                          {++key});
+            if (c.counted)
+                markImportGuard(other, ImportGuard::Tree);
+            t.commit();
+        }
+        qint64 read = 0;
+        qint64 hundredths = 0;
+        walkPostings(snapshot, bars_, PostingsHeld::ByCaller, [&](const PostingCells &posting, qint64) {
+            ++read;
+            hundredths += postingAmount(QString::fromUtf8(posting.castka))->hundredths();
+        });
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(hundredths, c.hundredths);
+        exec("DELETE FROM ImportUctyCastky WHERE id > 400000 OR id BETWEEN 300000 AND 399999");
+    }
+}
+
 TEST_F(TreeAndAmountsTest, PlansHeldWhileThePostingsAreReadAreTakenByTheBuild)
 {
     if (conn_.scalar("SELECT @@GLOBAL.innodb_rollback_on_timeout").toInt() != 0)
