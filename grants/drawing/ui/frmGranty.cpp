@@ -251,6 +251,10 @@ void frmGranty::ShowLevelTotals()
 
 void frmGranty::groupRowChanged()
 {
+    // The row left with a typed plan: written, totalled and checked against
+    // the grant's plan as Enter does, before the move.
+    if (!GroupCalcMode)
+        settleTypedPlan();
     const int row = groupGrid_->recordRow();
     if (groups_.isOpen() && row >= 0 && row < groups_.recordCount())
         groups_.setAbsolutePosition(row + 1);
@@ -310,6 +314,8 @@ void frmGranty::activate()
 
 void frmGranty::openGroups(const QString &grant)
 {
+    // A plan typed into the rows shown is entered before they are read anew.
+    settleTypedPlan();
     // The same grant shown again (an activation): the current group stays.
     const qint64 keepId = groups_.hasCurrentRow() && groups_.text(QStringLiteral("Grant")) == grant
         ? groups_.value(QStringLiteral("id")).toLongLong()
@@ -325,6 +331,7 @@ void frmGranty::openGroups(const QString &grant)
         return;
     }
     GroupCalcMode = true;
+    planTyped_ = false;
     groups_ = fresh;
     groups_.setWriteCheck(drawingWriteCheck(core::loggedInActor()));
     groupModel_->setRecordset(groups_);
@@ -469,33 +476,46 @@ void frmGranty::groupKeyDown(int keyCode, int shiftMask)
         if (selection_.isSelected(groups_.valueAt(i, groups_.fieldIndex("id")).toLongLong()))
             groupGrid_->addSelBookmark(i);
     if (a.enter && groupGrid_->col() == 3 && groups_.hasCurrentRow()) {
-        try {
-            groups_.update();
-        } catch (const db::DbError &e) {
-            // Refused: the grid shows the stored plan again.
-            groups_.cancelUpdate();
-            ui::MsgBoxPos(e.text(), 48, QString());
+        if (!enterPlan())
             return;
-        }
-        PlanEditResult r;
-        try {
-            r = planEntered(txtCelkem(5)->text(), OldPlan, groups_.text("Castka_plan"), txtCelkem(6)->text(),
-                            optField(grants_, "Castka1"), currentGrant());
-        } catch (const core::AmountError &e) {
-            // A stored amount beyond the range: the plan is stored, the totals stay.
-            ui::MsgBoxPos(e.text(), 48, QString());
-            OldPlan = groups_.text("Castka_plan");
-            return;
-        }
-        txtCelkem(5)->setText(r.planTotal);
-        txtCelkem(7)->setText(r.balanceTotal);
-        OldPlan = groups_.text("Castka_plan");
-        if (r.warning)
-            ui::MsgBoxPos(*r.warning, 48, QString());
         groupGrid_->view()->setFocus();
     }
     if (a.close)
         reject();
+}
+
+bool frmGranty::enterPlan()
+{
+    planTyped_ = false;
+    try {
+        groups_.update();
+    } catch (const db::DbError &e) {
+        // Refused: the grid shows the stored plan again.
+        groups_.cancelUpdate();
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return false;
+    }
+    PlanEditResult r;
+    try {
+        r = planEntered(txtCelkem(5)->text(), OldPlan, groups_.text("Castka_plan"), txtCelkem(6)->text(),
+                        optField(grants_, "Castka1"), currentGrant());
+    } catch (const core::AmountError &e) {
+        // A stored amount beyond the range: the plan is stored, the totals stay.
+        ui::MsgBoxPos(e.text(), 48, QString());
+        OldPlan = groups_.text("Castka_plan");
+        return false;
+    }
+    txtCelkem(5)->setText(r.planTotal);
+    txtCelkem(7)->setText(r.balanceTotal);
+    OldPlan = groups_.text("Castka_plan");
+    if (r.warning)
+        ui::MsgBoxPos(*r.warning, 48, QString());
+    return true;
+}
+
+bool frmGranty::settleTypedPlan()
+{
+    return !planTyped_ || !groups_.hasCurrentRow() || enterPlan();
 }
 
 void frmGranty::groupHeadClick(int col)
@@ -862,6 +882,10 @@ void frmGranty::resizeEvent(QResizeEvent *e)
 
 void frmGranty::done(int result)
 {
+    // A plan typed into the group grid is written on the way out, with what
+    // Enter computes; a refusal is said and the plan as stored stays.
+    groupGrid_->commitEdit();
+    settleTypedPlan();
     TipmoraCmd1->CloseHelp();
     QDialog::done(result);
 }

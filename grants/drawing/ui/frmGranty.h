@@ -157,6 +157,14 @@ private:
     void applyRights();
     bool mayRecalculate() const;
     std::optional<SelEntry> currentGroupEntry() const;
+    // Enter on a group's plan: the row written, the totals moved by the
+    // plan's change and the warning when the groups exceed the grant's
+    // plan; false (said, the stored plan shown again) when not written.
+    bool enterPlan();
+    // A plan typed into the group grid and not yet entered: entered now, as
+    // every road that keeps it does (Tab, another row, leaving the grid,
+    // the close); false when its write was refused.
+    bool settleTypedPlan();
     QString currentGrant() const;
 
     db::Connection conn_;
@@ -168,6 +176,7 @@ private:
     bool GroupCalcMode = false;
     bool KeepLineOnce = false;
     bool activating_ = false;
+    bool planTyped_ = false; // a typed group plan not yet entered
     QString CurZustatek;
     QString CurProcent;
     GroupSelection selection_;

@@ -217,7 +217,17 @@ void frmGranty::buildUi()
         if (col == 3)
             core::ui::takeTypedAmountCell(*groupGrid_, stored, cancel);
     });
-    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) { formatPlanCell(); });
+    // Esc closes the window with a typed plan, and every road that keeps a
+    // typed plan enters it.
+    groupGrid_->setEscapeKeepsTyped(true);
+    connect(groupGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
+        if (col == 3 && groups_.hasCurrentRow())
+            planTyped_ = true;
+    });
+    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) {
+        formatPlanCell();
+        settleTypedPlan();
+    });
     connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {
         if (key == 13)
             storeGrantAmount(grantGrid_->col(), grantGrid_->text());
