@@ -352,6 +352,10 @@ void frmGranty::openGroups(const QString &grant)
     ui::fitColumnToHeading(groupGrid_->view(), 0, QStringLiteral("888888"));
     ui::fitColumnToHeading(groupGrid_->view(), 1, QStringLiteral("501,502,503"));
     ui::fitColumnToHeading(groupGrid_->view(), 6, QStringLiteral("100,00"));
+    // The reserve texts hold a blank and nothing reads them: their room goes
+    // to the group's name.
+    groupGrid_->setColWidth(7, 0);
+    groupGrid_->setColWidth(8, 0);
     const int idField = groups_.fieldIndex(QStringLiteral("id"));
     for (int i = 0; keepId != 0 && i < groups_.recordCount(); ++i)
         if (groups_.valueAt(i, idField).toLongLong() == keepId) {
