@@ -27,9 +27,11 @@ namespace {
 const QString kGrid = QStringLiteral("DataGrid(0)");
 constexpr int kPlan = 3;
 
-QWidget *openBudgets(World &)
+// A window over the grants database, loaded and shown.
+template <typename Window>
+QWidget *openOnGrants(World &)
 {
-    auto *w = new budgets::ui::frmStredisko;
+    auto *w = new Window;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->connectionString = core::ConnStrGranty();
     EXPECT_TRUE(w->load());
@@ -83,7 +85,7 @@ void choose1002(QWidget *w)
 const Add budgets{{
     .name = QStringLiteral("Středisko: rozpočty skupin účtů"),
     .grantyTables = {QStringLiteral("SkupUctuGrant")},
-    .open = openBudgets,
+    .open = openOnGrants<budgets::ui::frmStredisko>,
     .prepare = {},
     .boxes =
         {
@@ -118,15 +120,6 @@ const Add budgets{{
 // The account groups (edit mode): the rows come sorted by the account list:
 // "501" "Spotřeba materiálu", "502,503" "Energie", "518" "Služby", each
 // with 0,00 as its amount and balance.
-QWidget *openGroups(World &)
-{
-    auto *w = new budgets::ui::frmStavyUctu;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    EXPECT_TRUE(w->load());
-    showActive(w);
-    return w;
-}
-
 std::function<QString(World &)> group(const char *column, const char *accounts)
 {
     return [column, accounts](World &world) {
@@ -152,7 +145,7 @@ constexpr int kName = 1, kAmount = 2, kBalance = 3;
 const Add groups{{
     .name = QStringLiteral("Skupiny účtů"),
     .grantyTables = {QStringLiteral("SkupUctu")},
-    .open = openGroups,
+    .open = openOnGrants<budgets::ui::frmStavyUctu>,
     .prepare = {},
     .boxes =
         {
@@ -189,15 +182,6 @@ const Add groups{{
 // (50 000,00), "518" "Služby" (100 000,00), the grant's plan 250 000,00 in
 // all: the plans typed keep the groups within it (no warning). The grid
 // goes from a group's plan to the next one's with Down.
-QWidget *openDrawing(World &)
-{
-    auto *w = new grants::frmGranty;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->connectionString = core::ConnStrGranty();
-    EXPECT_TRUE(w->load());
-    showActive(w);
-    return w;
-}
 
 const QString kGroupPlans = QStringLiteral("DataGrid(5)");
 
@@ -213,7 +197,7 @@ void chooseServicesOfTheGrant(QWidget *w)
 const Add drawing{{
     .name = QStringLiteral("Čerpání GRANTu: rozpočty skupin"),
     .grantyTables = {QStringLiteral("SkupUctuGrant")},
-    .open = openDrawing,
+    .open = openOnGrants<grants::frmGranty>,
     .prepare = {},
     .boxes =
         {
