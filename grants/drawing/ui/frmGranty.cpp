@@ -46,6 +46,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <utility>
+
 namespace tv::grants {
 
 using core::Castka;
@@ -188,6 +190,19 @@ void frmGranty::grantRowChanged()
 {
     if (GroupCalcMode || !grants_.isOpen())
         return;
+    if (typedGrantColumn_ >= 0 && grants_.hasCurrentRow()) {
+        // The grant left with an amount typed: stored first, as Enter
+        // stores it (the list read again), then the grant chosen.
+        const QVariant chosen = grantGrid_->view()->currentIndex().siblingAtColumn(0).data();
+        const int col = grantGrid_->col();
+        settleGrantAmount();
+        for (int i = 0; i < grants_.recordCount(); ++i)
+            if (grants_.valueAt(i, grants_.fieldIndex(QStringLiteral("_grant"))) == chosen) {
+                grantGrid_->setRecordRow(i);
+                grantGrid_->setCol(col);
+            }
+        return;
+    }
     const int row = grantGrid_->recordRow();
     if (row >= 0 && row < grants_.recordCount())
         grants_.setAbsolutePosition(row + 1);
@@ -552,6 +567,22 @@ void frmGranty::grantHeadClick(int col)
     }
 }
 
+void frmGranty::storeCurrentGrantAmount()
+{
+    if (typedGrantColumn_ >= 0)
+        settleGrantAmount();
+    else
+        storeGrantAmount(grantGrid_->col(), grantGrid_->text());
+}
+
+void frmGranty::settleGrantAmount()
+{
+    const int col = std::exchange(typedGrantColumn_, -1);
+    if (col < 0 || !grants_.hasCurrentRow())
+        return;
+    storeGrantAmount(col, grants_.text(QString::fromLatin1(GrantAmountFields[col])));
+}
+
 void frmGranty::storeGrantAmount(int col, const QString &typed)
 {
     if ((col != 1 && col != 2) || !grants_.hasCurrentRow())
@@ -886,10 +917,13 @@ void frmGranty::resizeEvent(QResizeEvent *e)
 
 void frmGranty::done(int result)
 {
-    // A plan typed into the group grid is written on the way out, with what
-    // Enter computes; a refusal is said and the plan as stored stays.
+    // A plan typed into the group grid or an amount typed into the grant
+    // list is written on the way out, with what Enter computes; a refusal
+    // is said and the value as stored stays.
     groupGrid_->commitEdit();
     settleTypedPlan();
+    grantGrid_->commitEdit();
+    settleGrantAmount();
     TipmoraCmd1->CloseHelp();
     QDialog::done(result);
 }

@@ -102,6 +102,12 @@ public:
     void groupHeadClick(int col);
     void grantHeadClick(int col);
     void storeGrantAmount(int col, const QString &typed);
+    // An amount typed into the grant list and not yet stored: stored as
+    // Enter stores it, on the road that keeps it.
+    void settleGrantAmount();
+    // Enter and leaving the grant list: the amount typed, else the current
+    // cell's, stored.
+    void storeCurrentGrantAmount();
     void cmdRefresh_Click();
     void cmdActual_Click();
     void cmdFind_Click();
@@ -177,6 +183,7 @@ private:
     bool KeepLineOnce = false;
     bool activating_ = false;
     bool planTyped_ = false; // a typed group plan not yet entered
+    int typedGrantColumn_ = -1; // the grant list's column of an amount typed, not yet stored
     QString CurZustatek;
     QString CurProcent;
     GroupSelection selection_;

@@ -355,6 +355,68 @@ TEST_F(FrmGrantyTest, TypedGrantAmountsAreFormattedAndStored)
     EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
 }
 
+// A grant's plan typed into the grant list is stored as Enter stores it on
+// every road that keeps it: Tab (then a granted amount typed and Enter: both
+// stored), Esc, another grant clicked, a box beside clicked, "Zavřít" and
+// the title bar; the list's total follows where the window stays. Esc used
+// to drop it, as the title bar did.
+TEST_F(FrmGrantyTest, EveryRoadThatKeepsATypedGrantAmountStoresIt)
+{
+    using tv::test::budget::amountText;
+    using tv::test::budget::hundredths;
+    struct Road {
+        const char *name;
+        bool closes;
+        std::function<void(frmGranty &)> take;
+        const char *granted; // the granted amount then stored ("": as it was)
+    };
+    const auto key = [](Qt::Key k) { return [k](frmGranty &w) { tv::test::pressKey(w.grantGrid().view(), k); }; };
+    const Road roads[] = {
+        {"Enter", false, key(Qt::Key_Return), ""},
+        {"Tab, a granted amount, Enter", false,
+         [](frmGranty &w) {
+             tv::test::pressKey(w.grantGrid().view(), Qt::Key_Tab);
+             tv::test::typeIntoCell(w.grantGrid().view(), "1 750");
+             tv::test::pressKey(w.grantGrid().view(), Qt::Key_Return);
+         },
+         "1 750,00"},
+        {"Esc", true, key(Qt::Key_Escape), ""},
+        {"another grant clicked", false,
+         [](frmGranty &w) {
+             QTableView *v = w.grantGrid().view();
+             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 4)).center());
+         },
+         ""},
+        {"a box beside clicked", false, [](frmGranty &w) { tv::test::userClick(w.findChild<QLineEdit *>("Text1")); }, ""},
+        {"Zavřít", true, [](frmGranty &w) { tv::test::userClick(w.button("cmdClose")); }, ""},
+        {"title bar", true, [](frmGranty &w) { w.close(); }, ""},
+    };
+    Connection c(cs_);
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        c.execute("UPDATE GrantyPlan SET Castka1 = '1 000,00', Poskytnute = '1 500,00' WHERE _grant = '12'");
+        ui_.clear();
+        frmGranty w;
+        open(w);
+        tv::test::showActive(&w);
+        QTableView *view = w.grantGrid().view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+        ASSERT_EQ(w.grants().text("_grant"), "12");
+        const QString planTotal = w.txtCelkem(8)->text();
+        tv::test::typeIntoCell(view, "2500");
+        ASSERT_TRUE(w.grantGrid().editing());
+        road.take(w);
+        QApplication::processEvents();
+        EXPECT_EQ(c.scalar("SELECT CONCAT(Castka1, '/', Poskytnute) FROM GrantyPlan WHERE _grant = '12'").toString(),
+                  QString::fromUtf8("2 500,00/") + (road.granted[0] ? QString::fromUtf8(road.granted) : "1 500,00"));
+        EXPECT_EQ(w.isVisible(), !road.closes);
+        if (!road.closes)
+            EXPECT_EQ(w.txtCelkem(8)->text(), amountText(hundredths(planTotal) - hundredths("1 000,00") + 250000));
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        w.close();
+    }
+}
+
 TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
 {
     frmGranty w;
