@@ -1,5 +1,7 @@
 #include "store/Bookings.h"
 
+#include <algorithm>
+
 #include "core/Castka.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -83,6 +85,37 @@ Booking bookReceipt(const QString &connStr, const QString &table, qint64 nom, co
     if (!m.amount)
         return {Outcome::refused(m.refusal), {}}; // nothing booked
     return changeBalance(connStr, table, nom, [&](db::Connection &, Quantity balance) { return balance + *m.amount; });
+}
+
+QString receiptPackagesTyped(const QString &text, int *cursor)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype at = cursor ? *cursor : -1;
+    qsizetype movedTo = at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == at)
+            movedTo = out.size();
+        const QChar c = text.at(i);
+        if (!c.isSpace()) {
+            out += c == u'.' ? QChar(u',') : c;
+            continue;
+        }
+        qsizetype next = i;
+        while (next < text.size() && text.at(next).isSpace())
+            ++next;
+        // One blank before a unit or at the end, after a number.
+        if ((next == text.size() || text.at(next).isLetter()) && !out.isEmpty() && !out.back().isSpace())
+            out += u' ';
+        if (at > i && at <= next)
+            movedTo = out.size();
+        i = next - 1;
+    }
+    if (at >= text.size())
+        movedTo = out.size();
+    if (cursor)
+        *cursor = int(movedTo);
+    return out;
 }
 
 QString issueQuantityText(const QString &packages, const QString &pieces)

@@ -34,6 +34,13 @@ struct IssueInput {
     QString sklad;    // the store's table
 };
 
+// The receipt's packages box as the user types into it: every "." becomes
+// "," and the blanks of the number go ("1 000.5" -> "1000,5"); one blank
+// stays before a unit and at the end, where a unit may follow ("1 000 ks" ->
+// "1000 ks": a quantity may carry its unit). `cursor`, when given, is moved
+// with the text before it.
+QString receiptPackagesTyped(const QString &text, int *cursor = nullptr);
+
 // KUS_VY of an issue: packages " x " pieces, as typed ("2 x " for empty pieces).
 QString issueQuantityText(const QString &packages, const QString &pieces);
 

@@ -296,7 +296,8 @@ void frmLoginUser::rowColChange()
     if (busy_)
         return;
     const QString shownKey = txtIDPac->text();
-    const int chosen = grid_->row();
+    int chosen = grid_->row();
+    const QString chosenKey = grid_->textMatrix(chosen, 9);
     // Another cell of the user on screen: the typed boxes stay as typed.
     if (userTyped() && grid_->textMatrix(chosen, 9) == shownKey)
         return;
@@ -311,6 +312,10 @@ void frmLoginUser::rowColChange()
         busy_ = false;
         const bool settled = settleTyped();
         busy_ = true;
+        // The user chosen, where the save read the list anew.
+        for (int r = 1; r < grid_->rows(); ++r)
+            if (grid_->textMatrix(r, 9) == chosenKey)
+                chosen = r;
         if (settled && chosen < grid_->rows())
             grid_->setRow(chosen);
         if (!settled) {
@@ -380,7 +385,9 @@ bool frmLoginUser::settleTyped()
                                          || outcome.result == UserSaveResult::NothingSaved)
                                          return true;
                                      tv::ui::MsgBox(outcome.message, tv::ui::mb::Information);
-                                     return false;
+                                     // A user deleted meanwhile leaves nothing to save: the
+                                     // road goes on once that is said.
+                                     return outcome.result == UserSaveResult::Gone;
                                  });
 }
 
@@ -410,7 +417,8 @@ void frmLoginUser::typeChosen()
         return;
     typeChanged_ = true;
     const UserOutcome outcome = SaveUser(3);
-    if (outcome.result == UserSaveResult::Refused) {
+    if (outcome.result == UserSaveResult::Refused || outcome.result == UserSaveResult::Changed
+        || outcome.result == UserSaveResult::Gone) {
         tv::ui::MsgBoxPos(outcome.message, tv::ui::mb::Information);
         // The box shows the stored type again.
         busy_ = true;
@@ -469,23 +477,27 @@ UserOutcome frmLoginUser::SaveUser(int mode)
             outcome = tv::admin::SaveUser(conn, e, viewer());
             conn.close();
             if (outcome.result == UserSaveResult::Gone) {
-                // Deleted on another PC: the list shows who is left.
+                // Deleted on another PC: the list shows who is left; the
+                // move to that row asks nothing (the message says why the
+                // typed values went).
                 FillUserGrid();
+                busy_ = true;
                 grid_->setRow(std::min(1, grid_->rows() - 1));
                 ShowUserRow();
                 busy_ = false;
-                return {UserSaveResult::Refused, outcome.message};
+                return outcome;
             }
             if (outcome.result == UserSaveResult::Changed) {
                 // Another PC changed the user: the list and the boxes show what is stored.
                 FillUserGrid();
+                busy_ = true;
                 for (int row = 1; row < grid_->rows(); ++row)
                     if (grid_->textMatrix(row, 9) == QString::number(key)) {
                         grid_->setRow(row);
                         ShowUserRow();
                     }
                 busy_ = false;
-                return {UserSaveResult::Refused, outcome.message};
+                return outcome;
             }
             if (outcome.result != UserSaveResult::Saved)
                 return outcome;

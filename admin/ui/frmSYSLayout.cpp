@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,22 +211,25 @@ void frmSYS::buildControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
 
-    // Cost centres.
+    // Cost centres. The list is wide enough for a centre's usual name in its
+    // last column, which takes the list's width the others leave; the edit
+    // fields stand beside it.
     Frame11 = frame(content, QStringLiteral("Frame11"), QStringLiteral("Seznam středisek v DB"), 120, 8940, 12795, 1950);
     auto *table = new QTableWidget(Frame11);
     table->setObjectName(QStringLiteral("MSFlexGrid2"));
-    place(table, 120, 240, 5800, 1590);
+    place(table, 120, 240, 6900, 1590);
+    table->horizontalHeader()->setStretchLastSection(true);
     grid_ = new tv::ui::FlexGrid(table);
-    label(Frame11, QStringLiteral("Název MySQL DB:"), 6100, 270, 1500);
-    txtDBStred = edit(Frame11, QStringLiteral("txtDBStred"), 7700, 240, 2000);
-    label(Frame11, QStringLiteral("Popis střediska:"), 6100, 630, 1500);
-    txtStredisko = edit(Frame11, QStringLiteral("txtStredisko"), 7700, 600, 4900);
-    label(Frame11, QStringLiteral("Kód střediska:"), 6100, 990, 1500);
-    txtKodStred = edit(Frame11, QStringLiteral("txtKodStred"), 7700, 960, 2000);
-    label(Frame11, QStringLiteral("IP PC:"), 9800, 270, 700);
-    txtIPstred = edit(Frame11, QStringLiteral("txtIPstred"), 10500, 240, 2100);
-    label(Frame11, QStringLiteral("IP DB:"), 9800, 990, 700);
-    txtIPDB = edit(Frame11, QStringLiteral("txtIPDB"), 10500, 960, 2100);
+    label(Frame11, QStringLiteral("Název MySQL DB:"), 7140, 270, 1500);
+    txtDBStred = edit(Frame11, QStringLiteral("txtDBStred"), 8700, 240, 1650);
+    label(Frame11, QStringLiteral("Popis střediska:"), 7140, 630, 1500);
+    txtStredisko = edit(Frame11, QStringLiteral("txtStredisko"), 8700, 600, 3960);
+    label(Frame11, QStringLiteral("Kód střediska:"), 7140, 990, 1500);
+    txtKodStred = edit(Frame11, QStringLiteral("txtKodStred"), 8700, 960, 1650);
+    label(Frame11, QStringLiteral("IP PC:"), 10440, 270, 600);
+    txtIPstred = edit(Frame11, QStringLiteral("txtIPstred"), 11040, 240, 1620);
+    label(Frame11, QStringLiteral("IP DB:"), 10440, 990, 600);
+    txtIPDB = edit(Frame11, QStringLiteral("txtIPDB"), 11040, 960, 1620);
     const auto centreLimit = [](QLineEdit *box, QStringView column, const QString &caption) {
         tv::ui::limitText(box, db::Schema::System, u"sys_db_qel", column, caption);
     };
@@ -236,8 +240,8 @@ void frmSYS::buildControls()
     centreLimit(txtIPDB, u"ip_server", QStringLiteral("IP DB"));
     txtIDstred = edit(Frame11, QStringLiteral("txtIDstred"), 0, 0, 10);
     txtIDstred->hide();
-    cmdDelete = button(Frame11, QStringLiteral("cmdDelete"), QStringLiteral("Smazat záznam"), 7700, 1440, 1500, 360);
-    cmdAdd = button(Frame11, QStringLiteral("cmdAdd"), QStringLiteral("Přidat záznam"), 9300, 1440, 1500, 360);
+    cmdDelete = button(Frame11, QStringLiteral("cmdDelete"), QStringLiteral("Smazat záznam"), 8700, 1440, 1500, 360);
+    cmdAdd = button(Frame11, QStringLiteral("cmdAdd"), QStringLiteral("Přidat záznam"), 10300, 1440, 1500, 360);
     cmdDelete->setEnabled(false);
     cmdAdd->setEnabled(false);
 

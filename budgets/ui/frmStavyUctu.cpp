@@ -84,12 +84,18 @@ void frmStavyUctu::buildUi()
         }
     });
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &cancel) { cancel = !gridValidate(); });
-    // A typed amount follows the one rule; a refused one is said and the cell keeps the stored amount.
+    // A typed amount or balance follows the one rule; a refused one is said
+    // and the cell keeps the stored amount.
     connect(grid_, &tv::ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
-        // "" and "0" stay as typed: leaving the grid writes them at once.
+        // An amount of "" and "0" stays as typed until amountTyped() takes it.
         const QString typed = grid_->text().trimmed();
-        if (col == ColCastka && !typed.isEmpty() && typed != u"0")
+        if ((col == ColCastka && !typed.isEmpty() && typed != u"0") || col == ColZustatek)
             core::ui::takeTypedAmountCell(*grid_, stored, cancel);
+    });
+    // Whatever road a typed amount came by, it brings what Enter computes.
+    connect(grid_, &tv::ui::DataGrid::AfterColUpdate, this, [this](int col) {
+        if (col == ColCastka)
+            amountTyped();
     });
     resize(760, 480);
 }
@@ -229,6 +235,27 @@ void frmStavyUctu::enterOnAmount()
         rs_.setValue(QStringLiteral("Castka"), core::FormatCastka(rs_.text(QStringLiteral("Castka")).trimmed()));
         grid_->setCol(ColZustatek);
         rs_.setValue(QStringLiteral("Zustatek"), core::FormatCastka(rs_.text(QStringLiteral("Zustatek")).trimmed()));
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
+}
+
+void frmStavyUctu::amountTyped()
+{
+    if (selectMode_ || !rs_.hasCurrentRow())
+        return;
+    // The amount and the balance in the program's format, as Enter leaves
+    // them; "" and "0" become "0,00" and are written at once, as leaving
+    // the grid writes them.
+    const LeftAmount a = amountOnLeave(rs_.text(QStringLiteral("Castka")).trimmed());
+    const QString balance = core::FormatCastka(rs_.text(QStringLiteral("Zustatek")).trimmed());
+    try {
+        if (a.text != rs_.text(QStringLiteral("Castka")))
+            rs_.setValue(QStringLiteral("Castka"), a.text);
+        if (balance != rs_.text(QStringLiteral("Zustatek")))
+            rs_.setValue(QStringLiteral("Zustatek"), balance);
+        if (a.writeNow)
+            rs_.update();
     } catch (const db::DbError &e) {
         showError(e.text());
     }

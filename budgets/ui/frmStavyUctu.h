@@ -56,6 +56,9 @@ private:
     bool gridValidate();
     void rowChanged();
     void enterOnAmount();
+    // A typed opening amount in the current row: the amount and the balance
+    // formatted as Enter formats them.
+    void amountTyped();
 
     bool selectMode_ = false;
     QLineEdit *TextBox_ = nullptr;

@@ -81,9 +81,17 @@ void frmStredisko::buildUi()
         if (col == ColPlan)
             core::ui::takeTypedAmountCell(*grid_, stored, cancel);
     });
+    // A typed plan, whatever road it came by (Enter, Tab, Esc, a click
+    // elsewhere, the close), takes its balance and percent into the row
+    // with it, as Enter computes them; the totals follow once it is written.
+    connect(grid_, &tv::ui::DataGrid::AfterColUpdate, this, [this](int col) {
+        if (col == ColPlan)
+            planTyped();
+    });
     connect(grid_, &tv::ui::DataGrid::Validate, this, [this](bool &) {
         grid_->commitEdit();
         formatPlanCell();
+        settleTypedPlan();
     });
     resize(1000, 560);
 }
@@ -127,6 +135,7 @@ void frmStredisko::OpenGroupBudgetSources()
 
 void frmStredisko::openRows(const QString &order)
 {
+    planTyped_ = false; // the rows are read anew
     rs_ = openGroupBudgets(conn_, userList(), order);
     rs_.setWriteCheck(budgetWriteCheck()); // each row written reads the right again
     model_->setRecordset(rs_);
@@ -184,6 +193,12 @@ void frmStredisko::showEvent(QShowEvent *e)
 
 void frmStredisko::rowColChanged()
 {
+    // The row left with a typed plan is written with its figures first; a
+    // refused write keeps the row (said), as a refused move does.
+    if (!settleTypedPlan()) {
+        showPosition();
+        return;
+    }
     try {
         followGridRow(*grid_, rs_);
     } catch (const db::DbError &e) {
@@ -211,31 +226,64 @@ void frmStredisko::formatPlanCell()
     }
 }
 
-QString frmStredisko::CalkulRowUctu()
+bool frmStredisko::takeRowFigures(RowFigures &figures)
 {
-    if (!mayEdit() || !rs_.hasCurrentRow())
-        return {};
     auto opt = [this](const QString &f) {
         return rs_.isNull(f) ? std::nullopt : std::optional<QString>(rs_.text(f));
     };
     try {
-        const RowFigures r = budgets::CalkulRowUctu(opt(Plan), opt(QStringLiteral("Castka_cerpani")));
-        rs_.setValue(QStringLiteral("Zustatek"), r.zustatek);
-        rs_.setValue(QStringLiteral("Procent"), r.procent);
-        rs_.update();
-        return r.joined();
+        figures = budgets::CalkulRowUctu(opt(Plan), opt(QStringLiteral("Castka_cerpani")));
+        rs_.setValue(QStringLiteral("Zustatek"), figures.zustatek);
+        rs_.setValue(QStringLiteral("Procent"), figures.procent);
+        return true;
     } catch (const db::DbError &e) {
         showError(e.text());
     } catch (const core::AmountError &e) {
         showError(e.text());
     }
+    return false;
+}
+
+QString frmStredisko::CalkulRowUctu()
+{
+    if (!mayEdit() || !rs_.hasCurrentRow())
+        return {};
+    RowFigures r;
+    if (!takeRowFigures(r))
+        return {};
+    try {
+        rs_.update();
+        return r.joined();
+    } catch (const db::DbError &e) {
+        showError(e.text());
+    }
     return {};
 }
 
-void frmStredisko::planConfirmed()
+void frmStredisko::planTyped()
+{
+    if (!mayEdit() || !rs_.hasCurrentRow())
+        return;
+    RowFigures r;
+    planTyped_ = takeRowFigures(r);
+}
+
+bool frmStredisko::settleTypedPlan()
+{
+    return !planTyped_ || planConfirmed();
+}
+
+bool frmStredisko::settleTyped()
+{
+    grid_->commitEdit();
+    return settleTypedPlan();
+}
+
+bool frmStredisko::planConfirmed()
 {
     if (CalkulRowUctu().isEmpty())
-        return;
+        return false;
+    planTyped_ = false;
     const QString plan = rs_.text(Plan);
     try {
         txtCelkem_[1]->setText(planTotalAfterEdit(txtCelkem_[1]->text(), PlanBeforeEdit, plan));
@@ -244,6 +292,7 @@ void frmStredisko::planConfirmed()
         showError(e.text());
     }
     PlanBeforeEdit = plan;
+    return true;
 }
 
 void frmStredisko::gridKeyDown(int keyCode)
@@ -298,8 +347,11 @@ void frmStredisko::cmdDelete_Click()
 {
     if (!mayEdit() || !rs_.hasCurrentRow())
         return;
+    grid_->commitEdit();
     if (tv::ui::MsgBox(QStringLiteral("Chcete opravdu zrušit položku ?"), 1 + 48, QStringLiteral("Delete row"))
         == tv::ui::vb::OK) {
+        // A plan typed into the row goes with it.
+        planTyped_ = false;
         deleteCurrentRow();
         ShowTotals();
         showPosition();
@@ -328,7 +380,7 @@ void frmStredisko::cmdCompare_Click()
 
 void frmStredisko::FindBudgetGrant()
 {
-    if (!rs_.hasCurrentRow())
+    if (!rs_.hasCurrentRow() || !settleTyped())
         return;
     const QString answer = tv::ui::InputBox(QStringLiteral("Zadejte číslo GRANTu:"), QStringLiteral("Find"));
     try {
@@ -354,7 +406,7 @@ void frmStredisko::FindBudgetGrant()
 void frmStredisko::headClick(int col)
 {
     const QString order = budgetColumnOrder(col);
-    if (order.isEmpty())
+    if (order.isEmpty() || !settleTyped())
         return;
     try {
         rs_.update();

@@ -5,6 +5,7 @@
 // types 2 and 5 only.
 #pragma once
 
+#include "budgets/BudgetFigures.h"
 #include "budgets/ui/GroupGridWindow.h"
 
 namespace tv::budgets::ui {
@@ -60,10 +61,25 @@ private:
     void rowColChanged();
     void formatPlanCell();
     void gridKeyDown(int keyCode);
-    void planConfirmed();
+    // Enter on the plan: the row's figures written, the totals moved by the
+    // plan's change; false (said) when the row was not written.
+    bool planConfirmed();
+    // The balance and percent of the current row's plan put into the row
+    // (not yet written); false (said) when they cannot be computed.
+    bool takeRowFigures(RowFigures &figures);
+    // A plan typed into the current row: its figures taken at once, the
+    // write and the totals left to settleTypedPlan() or the row's write.
+    void planTyped();
+    // A typed plan not yet confirmed: written with its figures and added to
+    // the totals as Enter does; false when the write was refused.
+    bool settleTypedPlan();
+    // Before a command that moves or rereads the rows: an open cell editor
+    // committed and a typed plan settled.
+    bool settleTyped();
     QString userList() const;
 
     bool plansEmpty_ = false;
+    bool planTyped_ = false; // a typed plan whose totals wait for its write
     bool emptyShown_ = false;
     QLineEdit *txtCelkem_[4] = {nullptr, nullptr, nullptr, nullptr};
 };

@@ -261,7 +261,12 @@ void frmDocPacient::buildRecordArea(QWidget *f)
               {new QLabel(QStringLiteral("RČ:"), f), 0}, {txtRC, 1395}});
     txtPrijmCislo = box(f, "txtPrijmCislo", 1170, 510, 1470);
     txtRegistr = box(f, "txtRegistr", 4185, 510, 1365);
+    // Filled through the calendar only: it looks read-only and Tab passes it.
     txtRegistr->setReadOnly(true);
+    txtRegistr->setFocusPolicy(Qt::ClickFocus);
+    QPalette registr = txtRegistr->palette();
+    registr.setColor(QPalette::Base, registr.color(QPalette::Window));
+    txtRegistr->setPalette(registr);
     cmdKalendar = pictureButton(f, QStringLiteral("cmdKalendar"), QStringLiteral("Kalendář"),
                                 QStyle::SP_FileDialogInfoView);
     placeRow(f, QRect(120, 495, 5925, 285),
@@ -457,7 +462,8 @@ void frmDocPacient::setRecordEnabled(bool enabled)
 {
     for (QWidget *w : {static_cast<QWidget *>(txtPrijmeni), static_cast<QWidget *>(txtJmeno),
                        static_cast<QWidget *>(txtRC), static_cast<QWidget *>(txtPrijmCislo),
-                       static_cast<QWidget *>(txtPoznamka), static_cast<QWidget *>(cmdKalendar)})
+                       static_cast<QWidget *>(txtPoznamka), static_cast<QWidget *>(txtTelefon),
+                       static_cast<QWidget *>(txtRegistr), static_cast<QWidget *>(cmdKalendar)})
         w->setEnabled(enabled);
 }
 

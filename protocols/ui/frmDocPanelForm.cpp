@@ -45,6 +45,33 @@ void setLocked(QLineEdit *box, bool locked)
                               : QStringLiteral("background-color: #FFFFFF;"));
 }
 
+// A field's place and size in twips as typed or stored, kept beside its
+// pixel geometry: the screen takes whole pixels (15 twips each), so 9500
+// twips show as 633 pixels, which read back as 9495.
+const char *const kTwipsProperty[] = {"twipsLeft", "twipsTop", "twipsWidth", "twipsHeight"};
+
+void keepTwips(QWidget *ctl, double left, double top, double width, double height)
+{
+    const double values[] = {left, top, width, height};
+    for (int i = 0; i < 4; ++i)
+        ctl->setProperty(kTwipsProperty[i], values[i]);
+}
+
+// One of the control's measures in twips: the figure kept for it while the
+// control still stands where that figure puts it, else its pixels in twips
+// (the user dragged it, or its height follows its font).
+QString twipsText(const QWidget *ctl, int index, int pixels)
+{
+    const QVariant kept = ctl->property(kTwipsProperty[index]);
+    if (kept.isValid()) {
+        const double tw = kept.toDouble();
+        const int px = index >= 2 ? std::max(1, twips::toPixels(int(tw))) : twips::toPixels(int(tw));
+        if (px == pixels)
+            return QString::number(tw);
+    }
+    return QString::number(twips::fromPixels(pixels));
+}
+
 int arrayCount(const QWidget *sheet, const QString &prefix)
 {
     int n = 0;
@@ -412,6 +439,7 @@ QWidget *frmDocPanelForm::CreateNewControl(int index, int typ, bool fromDocument
     if (typ == 2 || typ == 3 || (typ == 4 && mode == 1))
         ph = std::max(1, twips::toPixels(int(height)));
     ctl->setGeometry(px, py, pw, ph);
+    keepTwips(ctl, left, top, width, height);
 
     if (auto *l = qobject_cast<QLabel *>(ctl)) {
         if (!fromDocument && (display.toUpper() == QLatin1String("LABEL") || (display.isEmpty() && !cmbMDB->isHidden())))
@@ -454,10 +482,10 @@ void frmDocPanelForm::GetFieldParam(QWidget *ctl)
     if (m_canvas->LoadForm || !ctl)
         return;
     const QRect g = ctl->geometry();
-    txtTop->setText(QString::number(twips::fromPixels(g.y())));
-    txtLeft->setText(QString::number(twips::fromPixels(g.x())));
-    txtSizeH->setText(QString::number(twips::fromPixels(g.height())));
-    txtSizeW->setText(QString::number(twips::fromPixels(g.width())));
+    txtTop->setText(twipsText(ctl, 1, g.y()));
+    txtLeft->setText(twipsText(ctl, 0, g.x()));
+    txtSizeH->setText(twipsText(ctl, 3, g.height()));
+    txtSizeW->setText(twipsText(ctl, 2, g.width()));
     chkPozLeft->setChecked(false);
     chkPozTop->setChecked(false);
     setLocked(txtSizeW, false);

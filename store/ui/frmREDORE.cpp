@@ -19,6 +19,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/ui/WindowFit.h"
 #include "platform/ui/WindowHelpers.h"
+#include "store/Bookings.h"
 #include "store/StoreList.h"
 #include "store/ui/StoreMessages.h"
 #include "core/commands/ui/ViewHtml.h"
@@ -492,13 +493,15 @@ void frmREDORE::connectControls()
         saveDetail(detailKey_);
         return true;
     });
-    // As typed, a decimal point shows as the comma: "1.5" is 1,5. Blanks
-    // stay: they group thousands and set a unit apart ("1 000", "6 ks").
+    // As typed, the number of packages loses its blanks and a decimal point
+    // shows as the comma: "1.5" is 1,5, "1 000" is 1000 ("6 ks" keeps the
+    // blank before its unit). Leaving the box shows it grouped ("1 000,00").
     connect(TypBal1, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!text.contains(QLatin1Char('.')))
+        int cursor = TypBal1->cursorPosition();
+        const QString typed = receiptPackagesTyped(text, &cursor);
+        if (typed == text)
             return;
-        const int cursor = TypBal1->cursorPosition();
-        TypBal1->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+        TypBal1->setText(typed);
         TypBal1->setCursorPosition(cursor);
     });
     validation_->setValidator(TypBal2, [this] { return receiptQuantityRead(TypBal2); });

@@ -207,9 +207,13 @@ private:
     bool saveDetail(qint64 showAfter);
     // The detail differs from what the boxes were filled with.
     bool detailTyped() const { return detailKey_ != 0 && detail() != shownItem_; }
-    // An open receipt or issue with a quantity typed: booked on the user's
+    // An open receipt with a quantity typed, an open issue with anything
+    // typed (a recipient without a quantity too): booked on the user's
     // "Ano", dropped on "Ne"; false on "Storno" or a refused booking.
     bool settleBookings();
+    // The issue panel's typed boxes: name, catalogue number, unit,
+    // recipient, date.
+    QStringList issueBoxes() const;
     void closeReceipt(bool disableOk);
     // A receipt box left: its quantity checked and shown grouped; refused: said, "0,00".
     // A receipt box's quantity by the rule: shown grouped, or refused with
@@ -249,6 +253,7 @@ private:
     ItemDetail shownItem_;  // what they were filled with (the guard of the save)
     qint64 receiptKey_ = 0; // the receipt is open (it books the row current when completed)
     qint64 issueKey_ = 0;
+    QStringList issueShown_; // the issue boxes as the panel filled them
     bool ownDialog_ = false;
     bool closing_ = false;
     // Runs a check of a typed value, which says in a message box of its own

@@ -125,7 +125,13 @@ void frmREDORE::cmdVydej_Click()
     Text10->setText(QStringLiteral("0,00"));
     Text11->setText(QStringLiteral("0,00"));
     txtMnoz->setText(issueQuantityText(Text10->text(), Text11->text()));
+    issueShown_ = issueBoxes();
     txtKomuVydej->setFocus();
+}
+
+QStringList frmREDORE::issueBoxes() const
+{
+    return {txtNazevVydej->text(), txtKatalVydej->text(), txtMira->text(), txtKomuVydej->text(), txtDatVyd->text()};
 }
 
 void frmREDORE::cmdSaveVydej_Click()
@@ -178,6 +184,10 @@ void frmREDORE::followIssue()
     txtNazevVydej->setText(cellText(ColNazev));
     txtKatalVydej->setText(cellText(ColKatal));
     txtMira->setText(cellText(ColMira));
+    // The item boxes as filled for the row; the recipient and the date stay.
+    const QStringList now = issueBoxes();
+    for (int i = 0; i < 3 && i < issueShown_.size(); ++i)
+        issueShown_[i] = now.value(i);
 }
 
 bool frmREDORE::settleBookings()
@@ -204,7 +214,7 @@ bool frmREDORE::settleBookings()
     if (receiptKey_ != 0 && typed(TypBal1, TypBal2)
         && !settle(QStringLiteral("Příjem není uložen. Uložit ho?"), receiptKey_, &frmREDORE::completeReceipt))
         return false;
-    if (issueKey_ != 0 && Frame5->isVisible() && typed(Text10, Text11)
+    if (issueKey_ != 0 && Frame5->isVisible() && (typed(Text10, Text11) || issueBoxes() != issueShown_)
         && !settle(QStringLiteral("Výdej není uložen. Uložit ho?"), issueKey_, &frmREDORE::cmdSaveVydej_Click))
         return false;
     return true;

@@ -126,13 +126,14 @@ void frmREDORE::buildUi()
 void frmREDORE::buildDetailPanel(QWidget *parent)
 {
     auto *g = new QGridLayout(parent);
+    // The boxes stand from the top in the order Tab goes through them.
     const struct { const char *label, *caption, *box; } rows[] = {
-        {"Label5", "Firma dodavátel:", "Text2"}, {"Label6", "Zápis dne:", "Text3"},
-        {"Label7", "Název zboží:", "Text4"},     {"Label8", "Katalogové číslo:", "Text5"},
+        {"Label7", "Název zboží:", "Text4"},     {"Label11", "Z katalogu:", "Text8"},
+        {"Label8", "Katalogové číslo:", "Text5"}, {"Label5", "Firma dodavátel:", "Text2"},
         {"Label9", "Poznámka:", "Text6"},        {"Label10", "Míra:", "Text7"},
-        {"Label11", "Z katalogu:", "Text8"},     {"Label12", "Cena:", "Text9"},
+        {"Label12", "Cena:", "Text9"},           {"Label6", "Zápis dne:", "Text3"},
     };
-    QLineEdit **boxes[] = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9};
+    QLineEdit **boxes[] = {&Text4, &Text8, &Text5, &Text2, &Text6, &Text7, &Text9, &Text3};
     int r = 0;
     for (const auto &row : rows) {
         g->addWidget(label(parent, row.label, row.caption), r, 0);
@@ -151,8 +152,9 @@ void frmREDORE::buildDetailPanel(QWidget *parent)
     Text9->setAlignment(Qt::AlignRight);
     cmdFirmy = pickerButton(parent, "cmdFirmy", "Kartotéka firem");
     cmdKalendar = pickerButton(parent, "cmdKalendar", "Kalendář");
-    g->addWidget(cmdFirmy, 0, 2);
-    g->addWidget(cmdKalendar, 1, 2);
+    // Each picker beside its box: the firm and the date.
+    g->addWidget(cmdFirmy, 3, 2);
+    g->addWidget(cmdKalendar, 7, 2);
     Combo1 = new QComboBox(parent);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();

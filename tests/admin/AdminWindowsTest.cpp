@@ -569,26 +569,51 @@ TEST_F(AdminWindows, HandlingPersonsCellEditIsWrittenWhenTheWindowCloses)
     EXPECT_EQ(text("SELECT Telefon FROM sys_nastaveniobj WHERE Vyrizuje = 'Dvořák'"), "602");
 }
 
-// Another PC deletes the user shown: the save says so and the list shows who
-// is left. A type filter that lists nobody leaves the boxes empty and locked
-// (the filter itself stays open); a filter that lists users shows one.
+// Another PC deletes the user shown: the save ("Uložit", or the question of
+// a close answered "Ano") says so, and only that, and the list shows who is
+// left ("Uložit" used to be answered with the question "Uložit je?" as the
+// list moved to the next user). A type filter that lists nobody leaves the
+// boxes empty and locked (the filter itself stays open); a filter that lists
+// users shows one.
 TEST_F(AdminWindows, AUserGoneMeanwhileIsSaidAndNobodyListedLocksTheBoxes)
 {
     frmLoginUser w;
     ASSERT_TRUE(w.load());
     showActive(&w);
     tv::ui::FlexGrid &g = w.grid();
-    ASSERT_GT(clickUser(w, "novak"), 0);
-    ASSERT_EQ(w.txtUser->text(), "novak");
-    exec("DELETE FROM sys_users WHERE login = 'novak'");
-    retype(w.txtTitul, "Ing.");
-    ui_.clear();
-    userClick(w.cmdSave);
-    EXPECT_EQ(lastMessage(), "Uživatel již v seznamu není.");
-    for (int r = 1; r < g.rows(); ++r)
-        EXPECT_NE(g.textMatrix(r, 5), "novak");
-    EXPECT_NE(w.txtUser->text(), "novak");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE titul = 'Ing.'"), 0);
+    const struct {
+        const char *road;
+        QStringList said;
+    } roads[] = {
+        {"Uložit", {"Uživatel již v seznamu není."}},
+        {"Zavřít", {"Změny uživatele nejsou uloženy. Uložit je?", "Uživatel již v seznamu není."}},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        const QString login = road.road[0] == 'U' ? "novak" : "novak2";
+        ASSERT_GT(clickUser(w, login), 0);
+        ASSERT_EQ(w.txtUser->text(), login);
+        exec("DELETE FROM sys_users WHERE login = ?", {login});
+        retype(w.txtTitul, "Ing.");
+        ui_.clear();
+        ui_.answerButton(tv::ui::vb::Yes);
+        if (road.road[0] == 'U')
+            userClick(w.cmdSave);
+        else
+            userClick(w.cmdClose);
+        QStringList said;
+        for (const auto &c : ui_.calls())
+            said << c.prompt;
+        EXPECT_EQ(said, road.said);
+        for (int r = 1; r < g.rows(); ++r)
+            EXPECT_NE(g.textMatrix(r, 5), login);
+        EXPECT_NE(w.txtUser->text(), login);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sys_users WHERE titul = 'Ing.'"), 0);
+    }
+    ASSERT_TRUE(w.load());
+    showActive(&w);
 
     QWidget *record = w.findChild<QWidget *>("UserRecord");
     ASSERT_TRUE(record);

@@ -141,7 +141,8 @@ TEST_F(TypedBoxes, ARefusedValueStaysTypedAndStopsItsSave)
 }
 
 // The packages box of a receipt shows a decimal point as the comma as it is
-// typed: "1.5" reads 1,5 (1,50 once left); blanks group thousands.
+// typed: "1.5" reads 1,5 (1,50 once left); the blanks of the number go as
+// they are typed, and leaving the box groups its thousands again.
 TEST_F(TypedBoxes, ReceiptPackagesTakeThePointAsTheCommaAsTyped)
 {
     login(QStringLiteral("admin"));
@@ -151,7 +152,7 @@ TEST_F(TypedBoxes, ReceiptPackagesTakeThePointAsTheCommaAsTyped)
     ASSERT_EQ(QApplication::focusWidget(), packages);
     const struct {
         const char *typed, *shown, *left;
-    } rows[] = {{"1.5", "1,5", "1,50"}, {"1 234", "1 234", "1 234,00"}, {"2", "2", "2,00"}};
+    } rows[] = {{"1.5", "1,5", "1,50"}, {"1 234", "1234", "1 234,00"}, {"2", "2", "2,00"}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.typed);
         userClick(packages);

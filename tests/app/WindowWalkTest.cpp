@@ -44,6 +44,7 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -643,3 +644,60 @@ TEST_F(WindowWalk, WindowsOpenedFromOtherWindows)
 }
 
 } // namespace
+
+// The names of a usual length in the lists where they were cut at 1280x1024
+// show whole: the cost centre's name in the settings ("…výzkumná labo…")
+// and a group's name in the grant window ("Spotřeba ma…"). (The values that
+// look like markup, which the walk adds to some names, are longer than
+// usual and left out.)
+TEST_F(WindowWalk, UsualNamesInTheCentreListAndTheGroupGridShowWhole)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    SCOPED_TRACE(QStringLiteral("screen %1x%2").arg(area.width()).arg(area.height()).toStdString());
+    main.setGeometry(area.adjusted(2, kTitleBar, -2, -2));
+    showLoggedIn(main);
+    QApplication::processEvents();
+    // window, grid, column of names
+    const struct {
+        const char *window, *grid;
+        int column;
+    } lists[] = {{"frmSYS", "MSFlexGrid2", 4}, {"frmGranty", "DataGrid(5)", 2}};
+    QSet<QString> looked;
+    const auto look = [&](QWidget *w) {
+        for (const auto &l : lists) {
+            if (ModalCloser::nameOf(w) != QLatin1String(l.window))
+                continue;
+            auto *view = w->findChild<QTableView *>(QLatin1String(l.grid));
+            ASSERT_TRUE(view) << l.grid;
+            const QAbstractItemModel *m = view->model();
+            const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            int names = 0;
+            for (int r = 0; r < m->rowCount(); ++r) {
+                QString text = m->index(r, l.column).data().toString();
+                if (const qsizetype markup = text.indexOf(u'<'); markup >= 0)
+                    text = text.left(markup).trimmed();
+                if (text.isEmpty())
+                    continue;
+                ++names;
+                EXPECT_LE(view->fontMetrics().horizontalAdvance(text) + margin, view->columnWidth(l.column))
+                    << l.window << ": " << text.toStdString();
+            }
+            EXPECT_GT(names, 0) << l.window;
+            looked << QLatin1String(l.window);
+        }
+    };
+    for (const Command &cmd : commandsOf(main)) {
+        {
+            ModalCloser closer(look);
+            cmd.run();
+            QApplication::processEvents();
+        }
+        if (requestOf(cmd).showing == Showing::Modeless)
+            for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
+                look(s->widget());
+        closeOthers(main);
+    }
+    EXPECT_EQ(looked.size(), 2);
+}

@@ -75,6 +75,66 @@ TEST_F(StavyUctu, AmountTypedThenEnterOrLeft)
     EXPECT_TRUE(ui_.last().prompt.contains(QString::fromUtf8("nelze přečíst"))) << ui_.last().prompt.toStdString();
 }
 
+// The balance is a typed amount as the opening amount is: it follows the
+// one rule and is stored as the program writes amounts ("500" beside "0,00"
+// used to be stored as typed). An amount typed and left by any road brings
+// what Enter does with it: both figures in that form, "0" as "0,00".
+TEST_F(StavyUctu, TypedAmountsAndBalancesAreStoredInTheAmountFormOnEveryRoad)
+{
+    struct Case {
+        const char *what;
+        int column; // 2 the amount, 3 the balance
+        const char *typed;
+        Qt::Key leave; // Qt::Key_unknown: a click on the accounts box
+        const char *castka, *zustatek; // stored (Down, Esc or Enter in the grid make a blank amount "0,00")
+    };
+    const Case cases[] = {
+        {"balance, Tab", 3, "500", Qt::Key_Tab, "", "500,00"},
+        {"balance, Down", 3, "1234,5", Qt::Key_Down, "0,00", "1 234,50"},
+        {"balance, Esc", 3, "-12", Qt::Key_Escape, "0,00", "-12,00"},
+        {"balance, a click beside", 3, "7 300", Qt::Key_unknown, "", "7 300,00"},
+        {"balance, Enter", 3, "0", Qt::Key_Return, "0,00", "0,00"},
+        {"amount, Tab", 2, "250", Qt::Key_Tab, "250,00", "5,00"},
+        {"amount, Down", 2, "0", Qt::Key_Down, "0,00", "5,00"},
+        {"amount, Esc", 2, "1 000", Qt::Key_Escape, "1 000,00", "5,00"},
+        {"amount, a click beside", 2, "99", Qt::Key_unknown, "99,00", "5,00"},
+        {"amount, Enter", 2, "12,5", Qt::Key_Return, "12,50", "5,00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE SkupUctu SET Castka = '', Zustatek = '5' WHERE Ucet = '501,502'");
+        ui_.clear();
+        auto w = open(false);
+        ASSERT_EQ(w->groups().text("Ucet"), "501,502");
+        QTableView *view = w->grid().view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, c.column)).center());
+        tv::test::typeIntoCell(view, QString::fromUtf8(c.typed));
+        if (c.leave == Qt::Key_unknown)
+            userClick(w->TextBox());
+        else
+            tv::test::pressKey(view, c.leave);
+        // What a road left in the row is written once the row is left.
+        if (w->isVisible())
+            w->close();
+        EXPECT_EQ(value("SELECT CONCAT(Castka, '/', Zustatek) FROM SkupUctu WHERE Ucet = '501,502'"),
+                  QString::fromUtf8(c.castka) + u'/' + QString::fromUtf8(c.zustatek));
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+    }
+    // A balance that is no amount is said, and the stored one stays.
+    exec("UPDATE SkupUctu SET Castka = '', Zustatek = '5' WHERE Ucet = '501,502'");
+    ui_.clear();
+    auto w = open(false);
+    QTableView *view = w->grid().view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 3)).center());
+    tv::test::typeIntoCell(view, QStringLiteral("12a"));
+    tv::test::pressKey(view, Qt::Key_Tab);
+    w->close();
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_TRUE(ui_.last().prompt.contains(QString::fromUtf8("nelze přečíst"))) << ui_.last().prompt.toStdString();
+    EXPECT_EQ(value("SELECT Zustatek FROM SkupUctu WHERE Ucet = '501,502'"), "5");
+}
+
 TEST_F(StavyUctu, AccountColumnKeysAndPicks)
 {
     std::deque<QString> answers{"501", "518", ""};

@@ -4,11 +4,13 @@
 // grant's rows.
 #include "budgets/ui/frmStredisko.h"
 
+#include "BudgetFormula.h"
 #include "BudgetWindowsFixture.h"
 
 #include "tests/support/Windows1250Text.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -281,4 +283,75 @@ TEST_F(Stredisko, PrintListsTheGroupsOfEveryGrantAndKeepsTheRow)
     EXPECT_EQ(text.count("GRANT -"), 3) << "grant 9 is not in the grant list";
     EXPECT_TRUE(text.contains("<em><strong>\r\n120\r\n"));
     EXPECT_EQ(w->rows().text("Grant"), "12") << "the list keeps its row";
+}
+
+// A plan typed into the grid is kept on every road out of its cell, and each
+// road that keeps it stores the balance and percent the Part computes on
+// Enter: 77 000,00 typed beside a drawing of 60 780,00 stores 16 220,00 and
+// 21,10 (it used to keep the old balance 39 220,00 and 39,20 on Esc and Tab).
+// The expected figures are worked out here from the typed plan and the
+// drawing read from the server; the totals of a window that stays open move
+// by the plan's change.
+TEST_F(Stredisko, EveryRoadThatKeepsATypedPlanStoresWhatEnterComputes)
+{
+    using tv::test::budget::amountText;
+    using tv::test::budget::hundredths;
+    using tv::test::budget::rowFigures;
+    // Grant 11 is the second row (rows by grant, as text).
+    exec("INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) VALUES"
+         " ('11', '502,503', 'Energie', '100 000,00', '60 780,00', '39 220,00', '39,20')");
+    struct Road {
+        const char *name;
+        bool closes;
+        std::function<void(frmStredisko &)> take;
+    };
+    const auto key = [](Qt::Key k) { return [k](frmStredisko &w) { tv::test::pressKey(w.grid().view(), k); }; };
+    const Road roads[] = {
+        {"Enter", false, key(Qt::Key_Return)},
+        {"Tab", false, key(Qt::Key_Tab)},
+        {"Shift+Tab", false, key(Qt::Key_Backtab)},
+        {"Esc", true, key(Qt::Key_Escape)},
+        {"another row clicked",
+         false,
+         [](frmStredisko &w) {
+             QTableView *v = w.grid().view();
+             const QModelIndex cell = v->model()->index(3, 2);
+             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+         }},
+        {"a box beside the grid clicked", false, [](frmStredisko &w) { userClick(w.txtCelkem(2)); }},
+        {"Zavřít", true, [](frmStredisko &w) { userClick(w.button("cmdClose")); }},
+        {"title bar", true, [](frmStredisko &w) { w.close(); }},
+    };
+    for (const char *typed : {"77000", "1 234,5"}) {
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(typed) + ", " + road.name);
+            exec("UPDATE SkupUctuGrant SET Castka_plan = '100 000,00', Zustatek = '39 220,00', Procent = '39,20' "
+                 "WHERE `Grant` = '11'");
+            ui_.clear();
+            auto w = open(2);
+            const QString planTotal = w->txtCelkem(1)->text(), drawnTotal = w->txtCelkem(2)->text();
+            QTableView *view = w->grid().view();
+            const QModelIndex cell = view->model()->index(1, 3);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+            ASSERT_EQ(w->rows().text("Grant"), "11");
+            tv::test::typeIntoCell(view, QString::fromUtf8(typed));
+            ASSERT_TRUE(w->grid().editing());
+            road.take(*w);
+            QApplication::processEvents();
+
+            const QString plan = value("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '11'");
+            const QString drawn = value("SELECT Castka_cerpani FROM SkupUctuGrant WHERE `Grant` = '11'");
+            EXPECT_EQ(hundredths(plan), hundredths(QString::fromUtf8(typed)));
+            EXPECT_EQ(value("SELECT CONCAT(Castka_plan, '/', Zustatek, '/', Procent) FROM SkupUctuGrant "
+                            "WHERE `Grant` = '11'"),
+                      rowFigures(plan, drawn).joined());
+            EXPECT_EQ(w->isVisible(), !road.closes);
+            if (!road.closes) {
+                const qint64 total = hundredths(planTotal) - hundredths("100 000,00") + hundredths(plan);
+                EXPECT_EQ(w->txtCelkem(1)->text(), amountText(total));
+                EXPECT_EQ(w->txtCelkem(3)->text(), amountText(total - hundredths(drawnTotal)));
+            }
+            EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        }
+    }
 }

@@ -445,6 +445,40 @@ TEST_F(OrderWindows, TwoSupplierRegistersOnOneFirm)
     EXPECT_EQ(stored("Tel"), QStringLiteral("B-tel"));
 }
 
+// Another PC changes the firm whose town the user typed in the pick: the
+// double click on the list says "záznam je načten znovu" and the register
+// stays on the firm as stored (it used to say that and close at once, the
+// stored firm picked); the next double click picks it.
+TEST_F(OrderWindows, ASupplierChangedMeanwhileIsShownAsTheMessageSays)
+{
+    work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Mesto) VALUES ('Alfa', 'Brno'), ('Beta', 'Praha')"));
+    frmFirmy w;
+    ASSERT_TRUE(w.load());
+    w.setVyberSet(true);
+    showActive(&w);
+    userClick(w.box(5));
+    w.box(5)->selectAll();
+    typeText(w.box(5), QStringLiteral("Ostrava"));
+    work().execute(QStringLiteral("UPDATE adrfirm SET Mesto = 'Plzeň' WHERE Firma = 'Alfa'"));
+    ui_.clear();
+    QTableView *view = w.grid()->view();
+    const QPoint at = view->viewport()->mapTo(&w, view->visualRect(view->model()->index(0, 0)).center());
+    const auto doubleClick = [&] { QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at); };
+    doubleClick();
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_TRUE(ui_.last().prompt.contains(QStringLiteral("záznam je načten znovu"))) << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.box(5)->text(), QString::fromUtf8("Plzeň"));
+    EXPECT_EQ(work().scalar(QStringLiteral("SELECT Mesto FROM adrfirm WHERE Firma = 'Alfa'")).toString(),
+              QString::fromUtf8("Plzeň"));
+    EXPECT_TRUE(w.ObjednFirma.isEmpty());
+    doubleClick();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.VyberFirmaInsert, QStringLiteral("Alfa"));
+    EXPECT_TRUE(w.ObjednFirma.contains(QString::fromUtf8("Plzeň"))) << w.ObjednFirma.toStdString();
+    EXPECT_EQ(ui_.calls().size(), 1);
+}
+
 // The title bar's close box with a town typed and not yet left: the register
 // asks; "Ano" stores it and closes, "Ne" closes with the row as stored,
 // "Storno" keeps the window and the typed town. It used to close and drop it.

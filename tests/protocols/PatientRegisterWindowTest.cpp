@@ -631,35 +631,65 @@ TEST_F(RegisterWindow, AnEditedProtocolIsSavedWithItsOwnPatient)
 
 } // namespace
 
-// Another PC deletes the patient shown: the save of what was typed says so,
-// the list is read again, and with no patient current the record's boxes are
-// empty and locked; choosing a patient opens them again.
+// Another PC deletes the patient shown: the save of what was typed (in any
+// box of the record, the telephone too) says so, the list is read again, and
+// with no patient current the record's boxes are empty and locked, the
+// telephone and the registration date too (the telephone stayed open, and
+// what was typed there was dropped without a word); choosing a patient
+// opens them again.
 TEST_F(RegisterWindow, APatientGoneMeanwhileIsSaidAndLeavesTheRecordLocked)
 {
     open();
-    selectPatient(novakAdam);
-    const QList<QWidget *> record{w->txtPrijmeni, w->txtJmeno, w->txtRC, w->txtPrijmCislo, w->txtPoznamka,
-                                  w->cmdKalendar};
-    for (QWidget *box : record)
-        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
-    sysExec(QStringLiteral("DELETE FROM pacients WHERE `key` = ?"), {novakAdam});
-    ui.clear();
-    tv::test::userClick(w->txtJmeno);
-    w->txtJmeno->selectAll();
-    tv::test::typeText(w->txtJmeno, QStringLiteral("Adéla"));
-    QTest::keyClick(w->txtJmeno, Qt::Key_Tab);
-    ASSERT_FALSE(ui.calls().isEmpty());
-    EXPECT_EQ(ui.calls().first().prompt, "Pacient již v seznamu není.");
-    EXPECT_EQ(rowOf(novakAdam), -1);
-    EXPECT_FALSE(w->currentPatient().has_value());
-    EXPECT_EQ(w->txtJmeno->text(), "");
-    for (QWidget *box : record)
-        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    const QList<QWidget *> record{w->txtPrijmeni, w->txtJmeno, w->txtRC,      w->txtPrijmCislo,
+                                  w->txtPoznamka, w->txtTelefon, w->txtRegistr, w->cmdKalendar};
+    const struct {
+        QLineEdit *box;
+        const char *typed;
+        qint64 patient;
+    } typings[] = {{w->txtJmeno, "Adéla", novakAdam}, {w->txtTelefon, "603 123 456", novakJan}};
+    for (const auto &t : typings) {
+        SCOPED_TRACE(t.box->objectName().toStdString());
+        selectPatient(t.patient);
+        for (QWidget *box : record)
+            EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+        sysExec(QStringLiteral("DELETE FROM pacients WHERE `key` = ?"), {t.patient});
+        ui.clear();
+        tv::test::userClick(t.box);
+        t.box->selectAll();
+        tv::test::typeText(t.box, QString::fromUtf8(t.typed));
+        QTest::keyClick(t.box, Qt::Key_Tab);
+        ASSERT_FALSE(ui.calls().isEmpty());
+        EXPECT_EQ(ui.calls().first().prompt, "Pacient již v seznamu není.");
+        EXPECT_EQ(rowOf(t.patient), -1);
+        EXPECT_FALSE(w->currentPatient().has_value());
+        EXPECT_EQ(t.box->text(), "");
+        for (QWidget *box : record)
+            EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    }
 
     selectPatient(adam);
     EXPECT_EQ(w->txtJmeno->text(), "Petr");
     for (QWidget *box : record)
         EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+}
+
+// "Registrován dne:" is filled through the calendar only: its box looks
+// read-only (the window's colour, not a box's) and Tab passes it by.
+TEST_F(RegisterWindow, TheRegistrationDateLooksReadOnlyAndTabPassesIt)
+{
+    open();
+    selectPatient(adam);
+    EXPECT_TRUE(w->txtRegistr->isReadOnly());
+    EXPECT_EQ(w->txtRegistr->palette().color(QPalette::Base), w->txtRegistr->palette().color(QPalette::Window));
+    EXPECT_NE(w->txtRegistr->palette().color(QPalette::Base), w->txtPrijmCislo->palette().color(QPalette::Base));
+    tv::test::userClick(w->txtPrijmeni);
+    QStringList walked;
+    for (int i = 0; i < 40 && !walked.contains(QApplication::focusWidget()->objectName()); ++i) {
+        walked << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(walked.contains("txtPrijmCislo")) << walked.join(u' ').toStdString();
+    EXPECT_FALSE(walked.contains("txtRegistr")) << walked.join(u' ').toStdString();
 }
 
 // "Zavřít" after typing into the record of a patient another PC has deleted:

@@ -193,6 +193,52 @@ TEST_F(StudioWindows, DesignAddChangeDragAndDeleteFields)
     EXPECT_EQ(count(QStringLiteral("formulars")), 1);
 }
 
+// A width, top or left typed in twips is stored as typed, though the canvas
+// shows the field at whole pixels of 15 twips: 9500 twips stand as 633
+// pixels, which read back as 9495, and that was stored without a word. The
+// panel shows the figure typed when the field is chosen again; a field
+// dragged takes the figures of the pixels it was dropped at.
+TEST_F(StudioWindows, TwipsTypedInThePanelAreStoredAsTyped)
+{
+    const qint64 field = addField(doc, 2, 1, QStringLiteral("285~3000~150~300~10~0~1~0~Vzorek~0"));
+    frmDocDesignForm *w = open(1);
+    frmDocPanelForm *panel = w->panel();
+    // width, top, left as typed
+    const struct {
+        const char *width, *top, *left;
+    } rows[] = {{"9500", "725", "301"}, {"3000", "720", "300"}, {"16", "7", "1"}, {"10007", "0", "14"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.width);
+        QTest::mouseClick(control(field), Qt::LeftButton);
+        replaceText(panel->txtSizeW, QString::fromLatin1(r.width));
+        QTest::mouseClick(panel->chkPozTop, Qt::LeftButton);
+        replaceText(panel->txtTop, QString::fromLatin1(r.top));
+        QTest::mouseClick(panel->chkPozLeft, Qt::LeftButton);
+        replaceText(panel->txtLeft, QString::fromLatin1(r.left));
+        ui.clear();
+        QTest::mouseClick(panel->cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(ui.calls().isEmpty()) << ui.last().prompt.toStdString();
+        const QStringList saved = param(field).split('~');
+        EXPECT_EQ(saved.value(1), QString::fromLatin1(r.width));
+        EXPECT_EQ(saved.value(2), QString::fromLatin1(r.top));
+        EXPECT_EQ(saved.value(3), QString::fromLatin1(r.left));
+        EXPECT_EQ(control(field)->width(), tv::ui::twips::toPixels(QString::fromLatin1(r.width).toInt()));
+        // Chosen again, the panel shows what was typed.
+        QTest::mouseClick(control(field), Qt::LeftButton);
+        EXPECT_EQ(panel->txtSizeW->text(), QString::fromLatin1(r.width));
+        EXPECT_EQ(panel->txtTop->text(), QString::fromLatin1(r.top));
+        EXPECT_EQ(panel->txtLeft->text(), QString::fromLatin1(r.left));
+    }
+    // Dragged 2 px right: the left of the pixels it stands at.
+    QWidget *c = control(field);
+    const QPoint start = c->pos();
+    QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseMove(c, QPoint(4, 2));
+    QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, QPoint(4, 2));
+    ASSERT_EQ(c->pos(), start + QPoint(2, 0));
+    EXPECT_EQ(param(field).split('~').value(3), QString::number(tv::ui::twips::fromPixels(start.x() + 2)));
+}
+
 TEST_F(StudioWindows, ProtocolFilledSavedAndOpenedAgain)
 {
     const qint64 pac = addPatient(QStringLiteral("Černá"), QStringLiteral("Věra"));

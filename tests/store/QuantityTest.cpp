@@ -1,5 +1,6 @@
 // Exact store quantities: balance texts read and written, typed receipt and
 // issue quantities checked and read exactly, and the zero rule.
+#include "store/Bookings.h"
 #include "store/Quantity.h"
 
 #include "core/Castka.h"
@@ -102,5 +103,42 @@ TEST(Quantity, ReceiptsAreExactWithTheZeroRule)
         const auto k = typedStoreQuantity(QString::fromUtf8(r.pieces), refusal);
         ASSERT_TRUE(p && k) << refusal.toStdString();
         EXPECT_EQ(bookedAmount(*p, *k).text(), QString::fromUtf8(r.added)) << r.packages << " x " << r.pieces;
+    }
+}
+
+// The receipt's packages box as it is typed: the number loses its blanks
+// and a decimal point shows as the comma; a unit keeps the blank before it,
+// and a blank at the end stays for the unit that may follow. The cursor
+// keeps its place in what was typed.
+TEST(Quantity, PackagesBoxAsTyped)
+{
+    const struct {
+        const char *typed;
+        int cursor;
+        const char *shown;
+        int cursorAfter;
+    } rows[] = {
+        {"1 000", 5, "1000", 4},
+        {"1 0", 3, "10", 2}, // the blank typed after "1", then "0"
+        {"1 |000", 2, "1000", 1},
+        {"1.5", 3, "1,5", 3},
+        {"1 000.5", 7, "1000,5", 6},
+        {"6 ", 2, "6 ", 2}, // a unit may follow
+        {"6 ks", 4, "6 ks", 4},
+        {"6   ks", 3, "6 ks", 2},
+        {"2,5 kg", 6, "2,5 kg", 6},
+        {"1 000 ks", 8, "1000 ks", 7},
+        {" 12", 3, "12", 2},
+        {"12\u00a0345", 6, "12345", 5}, // a no-break blank too
+        {"", 0, "", 0},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.typed);
+        QString typed = QString::fromUtf8(r.typed);
+        int cursor = r.cursor;
+        if (const qsizetype bar = typed.indexOf(u'|'); bar >= 0)
+            typed.remove(bar, 1);
+        EXPECT_EQ(receiptPackagesTyped(typed, &cursor), QString::fromUtf8(r.shown));
+        EXPECT_EQ(cursor, r.cursorAfter);
     }
 }

@@ -542,6 +542,95 @@ TEST_F(StoreWindow, IssueFromThePanel)
     EXPECT_EQ(archives_, QStringList({"Reagencie|Skl12122026210507"}));
 }
 
+// The detail's boxes stand on screen from the top in the order Tab goes
+// through them (the item's order), each picker beside its box: the firm
+// and the date. The boxes used to stand in the order of their names.
+TEST_F(StoreWindow, TheDetailsBoxesStandInTheOrderTabTakes)
+{
+    auto w = open();
+    userClick(w->findChild<QPushButton *>("Command2")); // edit mode
+    QLineEdit *const order[] = {w->Text4, w->Text8, w->Text5, w->Text2, w->Text6, w->Text7, w->Text9, w->Text3};
+    userClick(order[0]);
+    int lastTop = -1;
+    for (QLineEdit *box : order) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), box) << QApplication::focusWidget()->objectName().toStdString();
+        const int top = box->mapTo(w.get(), QPoint(0, 0)).y();
+        EXPECT_GT(top, lastTop) << "above the box before it";
+        lastTop = top;
+        key(Qt::Key_Tab);
+        // A picker beside the box is passed over as the user passes it.
+        while (qobject_cast<QPushButton *>(QApplication::focusWidget()))
+            key(Qt::Key_Tab);
+    }
+    const auto besides = [&](QWidget *picker, QWidget *box) {
+        const QRect p(picker->mapTo(w.get(), QPoint(0, 0)), picker->size());
+        const QRect b(box->mapTo(w.get(), QPoint(0, 0)), box->size());
+        return p.top() < b.bottom() && b.top() < p.bottom() && p.left() >= b.right();
+    };
+    EXPECT_TRUE(besides(w->findChild<QWidget *>("cmdFirmy"), w->Text2));
+    EXPECT_TRUE(besides(w->findChild<QWidget *>("cmdKalendar"), w->Text3));
+}
+
+// "balení" loses the blanks of the number as it is typed ("1 000" shows as
+// 1000, as the receipt's rule has it) and keeps the one before a unit;
+// leaving it shows the number grouped.
+TEST_F(StoreWindow, ThePackagesBoxLosesTheNumbersBlanksAsItIsTyped)
+{
+    auto w = open(); // Aceton, 12.5
+    const struct {
+        const char *typed, *whileTyping, *left;
+    } rows[] = {{"1 000", "1000", "1 000,00"}, {"2 500.5", "2500,5", "2 500,50"}, {"6 ks", "6 ks", "6,00"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.typed);
+        userClick(w->cmdPrijem);
+        ASSERT_EQ(QApplication::focusWidget(), w->TypBal1);
+        type(QString::fromUtf8(r.typed));
+        EXPECT_EQ(w->TypBal1->text(), QString::fromUtf8(r.whileTyping));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(w->TypBal1->text(), QString::fromUtf8(r.left));
+        key(Qt::Key_Return); // pieces 0,00 count as 1
+    }
+    EXPECT_EQ(balance(aceton_), "3519"); // 12.5 + 1000 + 2500.5 + 6
+    EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+}
+
+// An issue with a recipient typed and no quantity is not closed away without
+// a word: Esc asks as for a typed quantity; "Ano" records it (the balance
+// stays, nothing was issued), "Ne" lets it go, "Storno" keeps the window
+// with the panel as typed. An issue panel only opened asks nothing.
+TEST_F(StoreWindow, AnIssueTypedWithoutAQuantityIsAskedForOnTheWayOut)
+{
+    for (const int answer : {tv::ui::vb::Yes, tv::ui::vb::No, tv::ui::vb::Cancel}) {
+        SCOPED_TRACE(answer);
+        exec("DELETE FROM CHEM_VYD");
+        auto w = open();
+        key(Qt::Key_Down); // Ethanol, 20
+        userClick(w->cmdVydej);
+        ASSERT_EQ(QApplication::focusWidget(), w->txtKomuVydej);
+        type("Laboratoř 3");
+        ui_.clear();
+        ui_.answerButton(answer);
+        key(Qt::Key_Escape);
+        ASSERT_EQ(ui_.calls().size(), 1);
+        EXPECT_EQ(ui_.last().prompt, QString::fromUtf8("Výdej není uložen. Uložit ho?"));
+        EXPECT_EQ(w->isVisible(), answer == tv::ui::vb::Cancel);
+        EXPECT_EQ(text("SELECT CONCAT_WS('|', KOMU, KUS_VY) FROM CHEM_VYD"),
+                  answer == tv::ui::vb::Yes ? QString::fromUtf8("Laboratoř 3|0,00 x 0,00") : QString());
+        EXPECT_EQ(balance(ethanol_), "20");
+        if (answer == tv::ui::vb::Cancel) {
+            EXPECT_TRUE(w->Frame5->isVisible());
+            EXPECT_EQ(w->txtKomuVydej->text(), QString::fromUtf8("Laboratoř 3"));
+        }
+    }
+    auto w = open();
+    userClick(w->cmdVydej);
+    ui_.clear();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+}
+
 TEST_F(StoreWindow, ChangesNeedTheStoreRight)
 {
     tv::core::globals().UserType = 1;

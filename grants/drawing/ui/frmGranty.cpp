@@ -46,6 +46,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <utility>
+
 namespace tv::grants {
 
 using core::Castka;
@@ -188,6 +190,19 @@ void frmGranty::grantRowChanged()
 {
     if (GroupCalcMode || !grants_.isOpen())
         return;
+    if (typedGrantColumn_ >= 0 && grants_.hasCurrentRow()) {
+        // The grant left with an amount typed: stored first, as Enter
+        // stores it (the list read again), then the grant chosen.
+        const QVariant chosen = grantGrid_->view()->currentIndex().siblingAtColumn(0).data();
+        const int col = grantGrid_->col();
+        settleGrantAmount();
+        for (int i = 0; i < grants_.recordCount(); ++i)
+            if (grants_.valueAt(i, grants_.fieldIndex(QStringLiteral("_grant"))) == chosen) {
+                grantGrid_->setRecordRow(i);
+                grantGrid_->setCol(col);
+            }
+        return;
+    }
     const int row = grantGrid_->recordRow();
     if (row >= 0 && row < grants_.recordCount())
         grants_.setAbsolutePosition(row + 1);
@@ -251,6 +266,10 @@ void frmGranty::ShowLevelTotals()
 
 void frmGranty::groupRowChanged()
 {
+    // The row left with a typed plan: written, totalled and checked against
+    // the grant's plan as Enter does, before the move.
+    if (!GroupCalcMode)
+        settleTypedPlan();
     const int row = groupGrid_->recordRow();
     if (groups_.isOpen() && row >= 0 && row < groups_.recordCount())
         groups_.setAbsolutePosition(row + 1);
@@ -310,6 +329,8 @@ void frmGranty::activate()
 
 void frmGranty::openGroups(const QString &grant)
 {
+    // A plan typed into the rows shown is entered before they are read anew.
+    settleTypedPlan();
     // The same grant shown again (an activation): the current group stays.
     const qint64 keepId = groups_.hasCurrentRow() && groups_.text(QStringLiteral("Grant")) == grant
         ? groups_.value(QStringLiteral("id")).toLongLong()
@@ -325,6 +346,7 @@ void frmGranty::openGroups(const QString &grant)
         return;
     }
     GroupCalcMode = true;
+    planTyped_ = false;
     groups_ = fresh;
     groups_.setWriteCheck(drawingWriteCheck(core::loggedInActor()));
     groupModel_->setRecordset(groups_);
@@ -345,6 +367,10 @@ void frmGranty::openGroups(const QString &grant)
     ui::fitColumnToHeading(groupGrid_->view(), 0, QStringLiteral("888888"));
     ui::fitColumnToHeading(groupGrid_->view(), 1, QStringLiteral("501,502,503"));
     ui::fitColumnToHeading(groupGrid_->view(), 6, QStringLiteral("100,00"));
+    // The reserve texts hold a blank and nothing reads them: their room goes
+    // to the group's name.
+    groupGrid_->setColWidth(7, 0);
+    groupGrid_->setColWidth(8, 0);
     const int idField = groups_.fieldIndex(QStringLiteral("id"));
     for (int i = 0; keepId != 0 && i < groups_.recordCount(); ++i)
         if (groups_.valueAt(i, idField).toLongLong() == keepId) {
@@ -469,33 +495,46 @@ void frmGranty::groupKeyDown(int keyCode, int shiftMask)
         if (selection_.isSelected(groups_.valueAt(i, groups_.fieldIndex("id")).toLongLong()))
             groupGrid_->addSelBookmark(i);
     if (a.enter && groupGrid_->col() == 3 && groups_.hasCurrentRow()) {
-        try {
-            groups_.update();
-        } catch (const db::DbError &e) {
-            // Refused: the grid shows the stored plan again.
-            groups_.cancelUpdate();
-            ui::MsgBoxPos(e.text(), 48, QString());
+        if (!enterPlan())
             return;
-        }
-        PlanEditResult r;
-        try {
-            r = planEntered(txtCelkem(5)->text(), OldPlan, groups_.text("Castka_plan"), txtCelkem(6)->text(),
-                            optField(grants_, "Castka1"), currentGrant());
-        } catch (const core::AmountError &e) {
-            // A stored amount beyond the range: the plan is stored, the totals stay.
-            ui::MsgBoxPos(e.text(), 48, QString());
-            OldPlan = groups_.text("Castka_plan");
-            return;
-        }
-        txtCelkem(5)->setText(r.planTotal);
-        txtCelkem(7)->setText(r.balanceTotal);
-        OldPlan = groups_.text("Castka_plan");
-        if (r.warning)
-            ui::MsgBoxPos(*r.warning, 48, QString());
         groupGrid_->view()->setFocus();
     }
     if (a.close)
         reject();
+}
+
+bool frmGranty::enterPlan()
+{
+    planTyped_ = false;
+    try {
+        groups_.update();
+    } catch (const db::DbError &e) {
+        // Refused: the grid shows the stored plan again.
+        groups_.cancelUpdate();
+        ui::MsgBoxPos(e.text(), 48, QString());
+        return false;
+    }
+    PlanEditResult r;
+    try {
+        r = planEntered(txtCelkem(5)->text(), OldPlan, groups_.text("Castka_plan"), txtCelkem(6)->text(),
+                        optField(grants_, "Castka1"), currentGrant());
+    } catch (const core::AmountError &e) {
+        // A stored amount beyond the range: the plan is stored, the totals stay.
+        ui::MsgBoxPos(e.text(), 48, QString());
+        OldPlan = groups_.text("Castka_plan");
+        return false;
+    }
+    txtCelkem(5)->setText(r.planTotal);
+    txtCelkem(7)->setText(r.balanceTotal);
+    OldPlan = groups_.text("Castka_plan");
+    if (r.warning)
+        ui::MsgBoxPos(*r.warning, 48, QString());
+    return true;
+}
+
+bool frmGranty::settleTypedPlan()
+{
+    return !planTyped_ || !groups_.hasCurrentRow() || enterPlan();
 }
 
 void frmGranty::groupHeadClick(int col)
@@ -526,6 +565,22 @@ void frmGranty::grantHeadClick(int col)
     } catch (const db::DbError &e) {
         ui::MsgBoxPos(e.text(), 48, QString());
     }
+}
+
+void frmGranty::storeCurrentGrantAmount()
+{
+    if (typedGrantColumn_ >= 0)
+        settleGrantAmount();
+    else
+        storeGrantAmount(grantGrid_->col(), grantGrid_->text());
+}
+
+void frmGranty::settleGrantAmount()
+{
+    const int col = std::exchange(typedGrantColumn_, -1);
+    if (col < 0 || !grants_.hasCurrentRow())
+        return;
+    storeGrantAmount(col, grants_.text(QString::fromLatin1(GrantAmountFields[col])));
 }
 
 void frmGranty::storeGrantAmount(int col, const QString &typed)
@@ -862,6 +917,13 @@ void frmGranty::resizeEvent(QResizeEvent *e)
 
 void frmGranty::done(int result)
 {
+    // A plan typed into the group grid or an amount typed into the grant
+    // list is written on the way out, with what Enter computes; a refusal
+    // is said and the value as stored stays.
+    groupGrid_->commitEdit();
+    settleTypedPlan();
+    grantGrid_->commitEdit();
+    settleGrantAmount();
     TipmoraCmd1->CloseHelp();
     QDialog::done(result);
 }

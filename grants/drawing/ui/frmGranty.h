@@ -102,6 +102,12 @@ public:
     void groupHeadClick(int col);
     void grantHeadClick(int col);
     void storeGrantAmount(int col, const QString &typed);
+    // An amount typed into the grant list and not yet stored: stored as
+    // Enter stores it, on the road that keeps it.
+    void settleGrantAmount();
+    // Enter and leaving the grant list: the amount typed, else the current
+    // cell's, stored.
+    void storeCurrentGrantAmount();
     void cmdRefresh_Click();
     void cmdActual_Click();
     void cmdFind_Click();
@@ -157,6 +163,14 @@ private:
     void applyRights();
     bool mayRecalculate() const;
     std::optional<SelEntry> currentGroupEntry() const;
+    // Enter on a group's plan: the row written, the totals moved by the
+    // plan's change and the warning when the groups exceed the grant's
+    // plan; false (said, the stored plan shown again) when not written.
+    bool enterPlan();
+    // A plan typed into the group grid and not yet entered: entered now, as
+    // every road that keeps it does (Tab, another row, leaving the grid,
+    // the close); false when its write was refused.
+    bool settleTypedPlan();
     QString currentGrant() const;
 
     db::Connection conn_;
@@ -168,6 +182,8 @@ private:
     bool GroupCalcMode = false;
     bool KeepLineOnce = false;
     bool activating_ = false;
+    bool planTyped_ = false; // a typed group plan not yet entered
+    int typedGrantColumn_ = -1; // the grant list's column of an amount typed, not yet stored
     QString CurZustatek;
     QString CurProcent;
     GroupSelection selection_;

@@ -209,18 +209,34 @@ void frmGranty::buildUi()
         if (col == 1 || col == 2)
             core::ui::takeTypedAmountCell(*grantGrid_, stored, cancel);
     });
-    connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int) { showListTotals(); });
-    connect(grantGrid_, &ui::DataGrid::Validate, this,
-            [this](bool &) { storeGrantAmount(grantGrid_->col(), grantGrid_->text()); });
+    // A typed amount is stored as Enter stores it on every road that keeps
+    // it: leaving the grid, another grant, Esc and the window's close.
+    grantGrid_->setEscapeKeepsTyped(true);
+    connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
+        if (col == 1 || col == 2)
+            typedGrantColumn_ = col;
+        showListTotals();
+    });
+    connect(grantGrid_, &ui::DataGrid::Validate, this, [this](bool &) { storeCurrentGrantAmount(); });
     connect(groupGrid_, &ui::DataGrid::Change, this, &frmGranty::groupCellChanged);
     connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
         if (col == 3)
             core::ui::takeTypedAmountCell(*groupGrid_, stored, cancel);
     });
-    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) { formatPlanCell(); });
+    // Esc closes the window with a typed plan, and every road that keeps a
+    // typed plan enters it.
+    groupGrid_->setEscapeKeepsTyped(true);
+    connect(groupGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
+        if (col == 3 && groups_.hasCurrentRow())
+            planTyped_ = true;
+    });
+    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) {
+        formatPlanCell();
+        settleTypedPlan();
+    });
     connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {
         if (key == 13)
-            storeGrantAmount(grantGrid_->col(), grantGrid_->text());
+            storeCurrentGrantAmount();
         else if (key == 118)
             cmdFind_Click();
     });

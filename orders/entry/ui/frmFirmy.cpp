@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -217,7 +218,8 @@ void frmFirmy::build()
     connect(grid_, &tv::ui::DataGrid::HeadClick, this, &frmFirmy::headClick);
     connect(grid_, &tv::ui::DataGrid::GotFocus, this, [this] { SaveFirma(); });
     connect(grid_, &tv::ui::DataGrid::DblClick, this, [this] {
-        if (cmdVyber->isEnabled() && data_.recordset().isOpen() && data_.recordset().hasCurrentRow())
+        if (!refusedThisPress_ && cmdVyber->isEnabled() && data_.recordset().isOpen()
+            && data_.recordset().hasCurrentRow())
             VyberFirma();
     });
     connect(model_, &tv::db::RecordsetModel::errorOccurred, this,
@@ -227,6 +229,7 @@ void frmFirmy::build()
 
 void frmFirmy::showError(const QString &what, const QString &text)
 {
+    refusedThisPress_ = true;
     tv::ui::MsgBoxPos(QStringLiteral("%1 nelze uložit: %2").arg(what, text), tv::ui::mb::Exclamation);
 }
 
@@ -359,6 +362,7 @@ bool frmFirmy::settleTyped()
 
 void frmFirmy::firmGone(int position, const QVariant &shown)
 {
+    refusedThisPress_ = true;
     tv::ui::MsgBoxPos(QStringLiteral("Firma již v seznamu není."), tv::ui::mb::Exclamation);
     reloadList(position, shown);
 }
@@ -604,6 +608,14 @@ void frmFirmy::closeEvent(QCloseEvent *event)
 
 bool frmFirmy::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press begins a new gesture, unless it is the second press of a
+        // double click.
+        const quint64 at = static_cast<QMouseEvent *>(event)->timestamp();
+        if (at - lastPressAt_ > quint64(QApplication::doubleClickInterval()))
+            refusedThisPress_ = false;
+        lastPressAt_ = at;
+    }
     if (event->type() != QEvent::KeyPress || !isVisible())
         return false;
     auto *w = qobject_cast<QWidget *>(watched);

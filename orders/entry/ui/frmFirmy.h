@@ -112,6 +112,11 @@ private:
     bool cancelForm_ = false;
     bool AddingFirma = false;
     bool closing_ = false; // closed by the close button or a pick
+    // A message during this gesture's first press said a save was refused
+    // (the firm read anew) or found the firm gone: the double click picks
+    // nothing, and the window stays on what the message says it shows.
+    bool refusedThisPress_ = false;
+    quint64 lastPressAt_ = 0; // the time stamp of the last mouse press
 };
 
 } // namespace tv::orders::ui

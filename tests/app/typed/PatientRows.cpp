@@ -68,8 +68,7 @@ const Add patients{{
             {QStringLiteral("txtRC"), QStringLiteral("015512/0003"), column("rc"), QStringLiteral("015512/0003")},
             {QStringLiteral("txtPrijmCislo"), QStringLiteral("B7/2026"), column("prijmcislo"),
              QStringLiteral("B7/2026")},
-            // Filled by the calendar only.
-            {QStringLiteral("txtRegistr"), {}, {}, {}},
+            // The registration date is filled by the calendar only: Tab passes it.
             {QStringLiteral("txtPoznamka"), QStringLiteral("kontrola za týden"), column("poznamka"),
              QStringLiteral("kontrola za týden")},
         },
@@ -77,7 +76,7 @@ const Add patients{{
     .commit = {}, // leaving the last box saved it
     .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::MainWindowClose, Road::NewLogin,
               Road::OtherRow, Road::MenuWindow},
-    .roadBox = 5, // the note
+    .roadBox = 4, // the note
     .roadStored = column("poznamka"),
     .roadSaved = QStringLiteral("kontrola za týden"),
     .closeButton = QStringLiteral("cmdCloseForm"),

@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
+#include "tests/budgets/BudgetFormula.h"
 #include "tests/support/GuiKeys.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Windows1250Text.h"
@@ -354,6 +355,68 @@ TEST_F(FrmGrantyTest, TypedGrantAmountsAreFormattedAndStored)
     EXPECT_TRUE(ui_.callsOf(UiCallKind::MsgBoxPos).isEmpty());
 }
 
+// A grant's plan typed into the grant list is stored as Enter stores it on
+// every road that keeps it: Tab (then a granted amount typed and Enter: both
+// stored), Esc, another grant clicked, a box beside clicked, "Zavřít" and
+// the title bar; the list's total follows where the window stays. Esc used
+// to drop it, as the title bar did.
+TEST_F(FrmGrantyTest, EveryRoadThatKeepsATypedGrantAmountStoresIt)
+{
+    using tv::test::budget::amountText;
+    using tv::test::budget::hundredths;
+    struct Road {
+        const char *name;
+        bool closes;
+        std::function<void(frmGranty &)> take;
+        const char *granted; // the granted amount then stored ("": as it was)
+    };
+    const auto key = [](Qt::Key k) { return [k](frmGranty &w) { tv::test::pressKey(w.grantGrid().view(), k); }; };
+    const Road roads[] = {
+        {"Enter", false, key(Qt::Key_Return), ""},
+        {"Tab, a granted amount, Enter", false,
+         [](frmGranty &w) {
+             tv::test::pressKey(w.grantGrid().view(), Qt::Key_Tab);
+             tv::test::typeIntoCell(w.grantGrid().view(), "1 750");
+             tv::test::pressKey(w.grantGrid().view(), Qt::Key_Return);
+         },
+         "1 750,00"},
+        {"Esc", true, key(Qt::Key_Escape), ""},
+        {"another grant clicked", false,
+         [](frmGranty &w) {
+             QTableView *v = w.grantGrid().view();
+             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 4)).center());
+         },
+         ""},
+        {"a box beside clicked", false, [](frmGranty &w) { tv::test::userClick(w.findChild<QLineEdit *>("Text1")); }, ""},
+        {"Zavřít", true, [](frmGranty &w) { tv::test::userClick(w.button("cmdClose")); }, ""},
+        {"title bar", true, [](frmGranty &w) { w.close(); }, ""},
+    };
+    Connection c(cs_);
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        c.execute("UPDATE GrantyPlan SET Castka1 = '1 000,00', Poskytnute = '1 500,00' WHERE _grant = '12'");
+        ui_.clear();
+        frmGranty w;
+        open(w);
+        tv::test::showActive(&w);
+        QTableView *view = w.grantGrid().view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+        ASSERT_EQ(w.grants().text("_grant"), "12");
+        const QString planTotal = w.txtCelkem(8)->text();
+        tv::test::typeIntoCell(view, "2500");
+        ASSERT_TRUE(w.grantGrid().editing());
+        road.take(w);
+        QApplication::processEvents();
+        EXPECT_EQ(c.scalar("SELECT CONCAT(Castka1, '/', Poskytnute) FROM GrantyPlan WHERE _grant = '12'").toString(),
+                  QString::fromUtf8("2 500,00/") + (road.granted[0] ? QString::fromUtf8(road.granted) : "1 500,00"));
+        EXPECT_EQ(w.isVisible(), !road.closes);
+        if (!road.closes)
+            EXPECT_EQ(w.txtCelkem(8)->text(), amountText(hundredths(planTotal) - hundredths("1 000,00") + 250000));
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        w.close();
+    }
+}
+
 TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
 {
     frmGranty w;
@@ -379,9 +442,11 @@ TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
     Connection c(cs_);
     EXPECT_EQ(c.scalar("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' ORDER BY Ucet LIMIT 1").toString(),
               "200,01");
-    // Tab leaves the cell: the plan is formatted, nothing is added up.
+    // Tab leaves the cell with the plan, added up as Enter adds it:
+    // 1 000,01 - 400,00 + 150,50.
     typePlan(1, "150.5", Qt::Key_Tab);
     EXPECT_EQ(w.groups().valueAt(1, w.groups().fieldIndex("Castka_plan")).toString(), "150,50");
+    EXPECT_EQ(w.txtCelkem(5)->text(), "750,51");
     EXPECT_TRUE(w.isVisible());
     // A plan that is no amount is said; the stored plan, its balance and the totals stay.
     const QString balance = w.groups().valueAt(0, w.groups().fieldIndex("Zustatek")).toString();
@@ -392,7 +457,77 @@ TEST_F(FrmGrantyTest, TypedPlanUpdatesTotalsAndWarnsOnTheFirstEnter)
     EXPECT_EQ(c.scalar("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' ORDER BY Ucet LIMIT 1").toString(),
               "200,01");
     EXPECT_EQ(w.groups().valueAt(0, w.groups().fieldIndex("Zustatek")).toString(), balance);
-    EXPECT_EQ(w.txtCelkem(5)->text(), "1 000,01");
+    EXPECT_EQ(w.txtCelkem(5)->text(), "750,51");
+}
+
+// A plan typed into a group is kept on every road out of its cell, and each
+// road that keeps it does what Enter does with it: the plan stored, the
+// totals moved by its change (plan total less the plan before plus the plan
+// typed; balance total the plan total less the drawn total) and the warning
+// when the groups then exceed the grant's plan of 1 000,00. Esc used to drop
+// the typed plan, and the close button and the title bar closed without it.
+TEST_F(FrmGrantyTest, EveryRoadThatKeepsATypedGroupPlanDoesWhatEnterDoes)
+{
+    struct Road {
+        const char *name;
+        bool closes;
+        std::function<void(frmGranty &)> take;
+    };
+    const auto key = [](Qt::Key k) { return [k](frmGranty &w) { tv::test::pressKey(w.groupGrid().view(), k); }; };
+    const auto click = [](QTableView *v, int row, int col) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, col)).center());
+    };
+    const Road roads[] = {
+        {"Enter", false, key(Qt::Key_Return)},
+        {"Tab", false, key(Qt::Key_Tab)},
+        {"Shift+Tab", false, key(Qt::Key_Backtab)},
+        {"Esc", true, key(Qt::Key_Escape)},
+        {"another group clicked", false, [&](frmGranty &w) { click(w.groupGrid().view(), 2, 2); }},
+        {"the totals clicked", false, [](frmGranty &w) { tv::test::userClick(w.txtCelkem(6)); }},
+        {"Zavřít", true, [](frmGranty &w) { tv::test::userClick(w.button("cmdClose")); }},
+        {"title bar", true, [](frmGranty &w) { w.close(); }},
+    };
+    using tv::test::budget::amountText;
+    using tv::test::budget::hundredths;
+    Connection c(cs_);
+    for (const char *typed : {"100", "700,5"}) {
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(typed) + ", " + road.name);
+            c.execute("UPDATE SkupUctuGrant SET Castka_plan = '400,00' WHERE `Grant` = '12'");
+            ui_.clear();
+            frmGranty w;
+            open(w);
+            tv::test::showActive(&w);
+            QTableView *view = w.groupGrid().view();
+            click(view, 1, 3);
+            ASSERT_EQ(w.groups().text("Nazev"), QString::fromUtf8("Materiál"));
+            const QString planBefore = w.txtCelkem(5)->text(), drawn = w.txtCelkem(6)->text();
+            tv::test::typeIntoCell(view, QString::fromUtf8(typed));
+            ASSERT_TRUE(w.groupGrid().editing());
+            road.take(w);
+            QApplication::processEvents();
+            const QString stored =
+                c.scalar("SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '501'").toString();
+            EXPECT_EQ(hundredths(stored), hundredths(QString::fromUtf8(typed)));
+            EXPECT_EQ(stored, amountText(hundredths(stored)));
+            EXPECT_EQ(w.isVisible(), !road.closes);
+            const qint64 planTotal = hundredths(planBefore) - hundredths("400,00") + hundredths(stored);
+            if (!road.closes) {
+                EXPECT_EQ(w.txtCelkem(5)->text(), amountText(planTotal));
+                EXPECT_EQ(w.txtCelkem(7)->text(), amountText(planTotal - hundredths(drawn)));
+            }
+            const qint64 over = planTotal - hundredths(w.grants().text("Castka1"));
+            const auto said = ui_.callsOf(UiCallKind::MsgBoxPos);
+            if (over > 0) {
+                ASSERT_EQ(said.size(), 1);
+                EXPECT_TRUE(said[0].prompt.endsWith(QString::fromUtf8(" Kč na částku %1 Kč!").arg(amountText(over))))
+                    << said[0].prompt.toStdString();
+            } else {
+                EXPECT_TRUE(said.isEmpty()) << said.value(0).prompt.toStdString();
+            }
+            w.close();
+        }
+    }
 }
 
 // Another PC makes the user a plain user while the window is open: what he
