@@ -321,6 +321,8 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         const SetBlock one = fitRows(footerRows, footerBox, footerStyle);
         if (!one.cut) {
             footerTexts = one.texts;
+            for (PlacedText &t : footerTexts)
+                t.page = flowSheets;
         } else {
             const float small = footerStyle.minSize;
             const float nextTop = (bodyText.isEmpty() ? 17.5f : flowTop) + inkAbove(12) - inkAbove(small);
