@@ -145,7 +145,8 @@ std::optional<ValueLines> placed(const QList<Value> &first, const Value &account
         // Wrapped at its blanks into its column, the rest on the second line.
         bool cutWord = false;
         const QStringList parts = wrapToWidth(v.text, v.columnEnd - v.x, kFont, size, -1, nullptr, &cutWord);
-        if (!cutWord && parts.size() == 2 && lines.free(1, v.x, lines.widthOf(parts.at(1)))) {
+        if (!cutWord && parts.size() == 2 && lines.free(0, v.x, lines.widthOf(parts.at(0)))
+            && lines.free(1, v.x, lines.widthOf(parts.at(1)))) {
             lines.put(0, v.x, parts.at(0));
             lines.put(1, v.x, parts.at(1));
             continue;
