@@ -6,38 +6,27 @@
 #include "documents/PageLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace tv::documents {
 
 namespace {
 
 const QString kFont = QStringLiteral("Fnt1a");
-constexpr float kSize = 8;
+constexpr float kLabelSize = 8;
 constexpr float kLeft = 2;
 // The block's lines end inside the frame's right edge.
 constexpr float kRight = 20.2f;
+// The lines' end, measured from their start.
+constexpr float kEnd = kRight - kLeft;
+// The values lines' types, the last the smallest.
+constexpr float kSizes[] = {8, 7, 6};
 
-float width(const QString &text)
+float width(QStringView text, float size)
 {
-    return textWidth(text, kFont, kSize);
-}
-
-// `text` with `value` appended after the number of blanks that brings the
-// value's start nearest to `x` (cm from the line's start); at least one
-// blank after earlier text. A value wider than its column (up to `end`)
-// ends in "…".
-void putAt(QString &text, float x, float end, const QString &value)
-{
-    if (value.isEmpty())
-        return;
-    const float blank = width(QStringLiteral(" "));
-    const float gap = x - width(text);
-    const int least = text.isEmpty() ? 0 : 1;
-    const int blanks = std::max(least, int(std::lround(gap / blank)));
-    text += QString(blanks, QLatin1Char(' '));
-    const float room = end - width(text) - blank;
-    text += width(value) <= room ? value : withEllipsis(value, room, kFont, kSize);
+    return textWidth(text, kFont, size);
 }
 
 QString organisation(const char *key)
@@ -45,91 +34,200 @@ QString organisation(const char *key)
     return core::readIniValue(QStringLiteral("ORGANIZACE"), QString::fromLatin1(key), QString(), 255);
 }
 
-} // namespace
-
-namespace {
-
-// A value of a line at `x`, up to `end` (cm from the line's start).
-struct Placed {
-    float x, end;
-    QString value;
+// A value and its place: its line (0 the values line, 1 the second), where
+// it starts (cm from the lines' start) and where its column ends (two
+// blanks before the next label, a blank before the lines' end).
+struct Value {
+    QString text;
+    int line = 0;
+    float x = 0, columnEnd = kEnd;
 };
 
-QString composed(QList<Placed> values)
-{
-    std::stable_sort(values.begin(), values.end(), [](const Placed &a, const Placed &b) { return a.x < b.x; });
-    QString text;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const Placed &v = values.at(i);
-        // Up to its column's end or the start of a next value right of it.
-        const float next = i + 1 < values.size() ? values.at(i + 1).x : v.end;
-        const float end = next > v.x ? std::min(v.end, next) : v.end;
-        putAt(text, v.x, end, v.value);
+// The two values lines at one type: the values placed on them, each two
+// blanks at least from another and ending a blank before the lines' end.
+class ValueLines {
+public:
+    explicit ValueLines(float size) : size_(size), blank_(width(u" ", size)) {}
+
+    float blank() const { return blank_; }
+    float widthOf(QStringView text) const { return width(text, size_); }
+
+    bool free(int line, float x, float w) const
+    {
+        if (x < -0.0005f || x + w > kEnd - blank_ + 0.0005f)
+            return false;
+        return std::none_of(taken_[line].begin(), taken_[line].end(), [&](const Taken &t) {
+            return x < t.end + 2 * blank_ - 0.0005f && t.x < x + w + 2 * blank_ - 0.0005f;
+        });
     }
-    return text;
+
+    // The start nearest `x`, at `from` or right of it, where a value `w`
+    // wide is free on `line`; nullopt when there is none.
+    std::optional<float> nearestFree(int line, float x, float w, float from = 0) const
+    {
+        // Where the nearest free start lies: at x itself or at an edge of
+        // the room between two values.
+        QList<float> starts{x, from, kEnd - blank_ - w};
+        for (const Taken &t : taken_[line])
+            starts << t.end + 2 * blank_ << t.x - 2 * blank_ - w;
+        std::optional<float> best;
+        for (const float s : starts)
+            if (s >= from - 0.0005f && free(line, s, w) && (!best || std::abs(s - x) < std::abs(*best - x)))
+                best = s;
+        return best;
+    }
+
+    // The widest room of a line: its start and width.
+    std::pair<float, float> widestRoom(int line) const
+    {
+        QList<Taken> sorted = taken_[line];
+        std::sort(sorted.begin(), sorted.end(), [](const Taken &a, const Taken &b) { return a.x < b.x; });
+        std::pair<float, float> widest{0, -1};
+        float from = 0;
+        auto room = [&](float to) {
+            if (to - from > widest.second)
+                widest = {from, to - from};
+        };
+        for (const Taken &t : sorted) {
+            room(t.x - 2 * blank_);
+            from = std::max(from, t.end + 2 * blank_);
+        }
+        room(kEnd - blank_);
+        return widest;
+    }
+
+    void put(int line, float x, const QString &text) { taken_[line].append({x, x + widthOf(text), text}); }
+
+    // The line as one text: each value after the blanks that bring its
+    // start nearest its place, one at least after an earlier value.
+    QString composed(int line) const
+    {
+        QList<Taken> sorted = taken_[line];
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Taken &a, const Taken &b) { return a.x < b.x; });
+        QString text;
+        for (const Taken &t : sorted) {
+            const int least = text.isEmpty() ? 0 : 1;
+            text += QString(std::max(least, int(std::lround((t.x - widthOf(text)) / blank_))), QLatin1Char(' '));
+            text += t.text;
+        }
+        return text;
+    }
+
+private:
+    struct Taken {
+        float x, end;
+        QString text;
+    };
+    float size_, blank_;
+    QList<Taken> taken_[2];
+};
+
+// Places the values at `size` by the rule order of FooterBlockLines; with
+// `cut`, a value no rule holds whole goes, ending in "…", into the widest
+// room left; without, nullopt then.
+std::optional<ValueLines> placed(const QList<Value> &first, const Value &account, const Value &web, float size,
+                                 bool cut)
+{
+    ValueLines lines(size);
+    QList<Value> moved;
+    auto home = [&](const Value &v) {
+        const float w = lines.widthOf(v.text);
+        if (v.x + w > v.columnEnd + 0.0005f || !lines.free(v.line, v.x, w))
+            return false;
+        lines.put(v.line, v.x, v.text);
+        return true;
+    };
+    if (!account.text.isEmpty() && !home(account))
+        moved.append(account);
+    for (const Value &v : first) {
+        if (v.text.isEmpty() || home(v))
+            continue;
+        // Wrapped at its blanks into its column, the rest on the second line.
+        bool cutWord = false;
+        const QStringList parts = wrapToWidth(v.text, v.columnEnd - v.x, kFont, size, -1, nullptr, &cutWord);
+        if (!cutWord && parts.size() == 2 && lines.free(0, v.x, lines.widthOf(parts.at(0)))
+            && lines.free(1, v.x, lines.widthOf(parts.at(1)))) {
+            lines.put(0, v.x, parts.at(0));
+            lines.put(1, v.x, parts.at(1));
+            continue;
+        }
+        // Moved left, ending at its column's end.
+        const float w = lines.widthOf(v.text);
+        if (lines.free(0, v.columnEnd - w, w)) {
+            lines.put(0, v.columnEnd - w, v.text);
+            continue;
+        }
+        moved.append(v);
+    }
+    // The web address first right of the telephone's column start, then
+    // the values moved, each as near its place as the second line lets it.
+    QList<std::pair<Value, float>> second;
+    if (!web.text.isEmpty())
+        second.append({web, web.x});
+    for (const Value &v : moved)
+        second.append({v, 0});
+    for (const auto &[v, from] : second) {
+        const float w = lines.widthOf(v.text);
+        std::optional<float> at = lines.nearestFree(1, v.x, w, from);
+        if (!at)
+            at = lines.nearestFree(1, v.x, w);
+        if (at) {
+            lines.put(1, *at, v.text);
+            continue;
+        }
+        if (!cut)
+            return std::nullopt;
+        const std::pair<float, float> rooms[] = {lines.widestRoom(0), lines.widestRoom(1)};
+        const int line = rooms[0].second >= rooms[1].second ? 0 : 1;
+        const auto [start, room] = rooms[line];
+        if (room >= lines.widthOf(u"x…"))
+            lines.put(line, start, withEllipsis(v.text, room, kFont, size));
+    }
+    return lines;
 }
 
 } // namespace
 
-QStringList FooterBlockLines(const QDateTime &now)
+FooterBlockText FooterBlockLines(const QDateTime &now)
 {
     const QString labels = QStringLiteral("IČO") + QString(57, QLatin1Char(' ')) + QStringLiteral("Bankovní spojení")
                            + QString(34, QLatin1Char(' ')) + QStringLiteral("Telefon") + QString(32, QLatin1Char(' '))
                            + QStringLiteral("Fax") + QString(37, QLatin1Char(' ')) + QStringLiteral("E-mail");
     // Where each label starts: the width of the labels line before it.
-    const auto labelX = [&](const char *label) { return width(labels.left(labels.indexOf(QString::fromUtf8(label)))); };
-    const float bank = labelX("Bankovní"), phone = labelX("Telefon"), fax = labelX("Fax"), mail = labelX("E-mail");
-    const float end = kRight - kLeft;
-    const float blank = width(QStringLiteral(" "));
-    const core::Globals &g = core::globals();
-    QList<Placed> first, second{{bank, phone, bankAccount(now)}};
-    // A value wider than its column goes on at its blanks on the second
-    // line; one word wider than that moves left into the free room of the
-    // line, else whole to the second line.
-    auto add = [&](float x, float columnEnd, const QString &value) {
-        const float room = columnEnd - x - blank;
-        if (value.isEmpty() || width(value) <= room) {
-            first.append({x, columnEnd, value});
-            return;
-        }
-        bool cut = false;
-        const QStringList lines = wrapToWidth(value, room, kFont, kSize, -1, nullptr, &cut);
-        if (!cut && lines.size() == 2) {
-            first.append({x, columnEnd, lines.at(0)});
-            second.append({x, columnEnd, lines.at(1)});
-            return;
-        }
-        // Ending at its column's end, from the free room of the line left of
-        // it; else on the second line, ending at the block's end.
-        const float shifted = columnEnd - width(value) - 2 * blank;
-        if (shifted >= width(composed(first)) + 2 * blank) {
-            first.append({shifted, columnEnd, value});
-            return;
-        }
-        const float alone = std::min(x, end - width(value) - 2 * blank);
-        second.append({std::max(alone, 0.0f), end, value});
+    const auto labelX = [&](const char *label) {
+        return width(labels.left(labels.indexOf(QString::fromUtf8(label))), kLabelSize);
     };
-    add(0, bank, g.InstICO.trimmed());
-    add(bank, phone, g.InstNazevBanky.trimmed());
-    add(phone, fax, organisation("TELEFON"));
-    add(fax, mail, organisation("FAX"));
-    add(mail, end, organisation("EMAIL"));
-    // The web address after what the telephone's column took of the line.
-    second.append({phone, end, organisation("WWW")});
-    return {labels, composed(first), composed(second)};
+    const float bank = labelX("Bankovní"), phone = labelX("Telefon"), fax = labelX("Fax"), mail = labelX("E-mail");
+    const core::Globals &g = core::globals();
+    const Value web{organisation("WWW"), 1, phone, kEnd};
+    for (const float size : kSizes) {
+        // A column ends where the value after it keeps its two blanks.
+        const float gap = 2 * width(u" ", size);
+        const QList<Value> first{{g.InstICO.trimmed(), 0, 0, bank - gap},
+                                 {g.InstNazevBanky.trimmed(), 0, bank, phone - gap},
+                                 {organisation("TELEFON"), 0, phone, fax - gap},
+                                 {organisation("FAX"), 0, fax, mail - gap},
+                                 {organisation("EMAIL"), 0, mail, kEnd - gap / 2}};
+        const Value account{bankAccount(now), 1, bank, phone - gap};
+        const std::optional<ValueLines> lines = placed(first, account, web, size, size == kSizes[std::size(kSizes) - 1]);
+        if (lines)
+            return {{labels, lines->composed(0), lines->composed(1)}, size};
+    }
+    return {{labels}, kLabelSize}; // not reached: the smallest type places what it can
 }
 
-qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const QStringList &lines, bool measure, int page)
+qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const FooterBlockText &block, bool measure, int page)
 {
     const float ys[] = {1.5f, 1.2f, 0.9f};
     qint32 n = 0;
-    for (int i = 0; i < 3 && i < lines.size(); ++i) {
-        if (lines.at(i).trimmed().isEmpty())
+    for (int i = 0; i < 3 && i < block.lines.size(); ++i) {
+        const QString &line = block.lines.at(i);
+        if (line.trimmed().isEmpty())
             continue;
-        n += pdf.DrawBinaryText(kLeft, ys[i], lines.at(i), kFont, kSize, 0, 0, measure);
+        const float size = i == 0 ? kLabelSize : block.valueSize;
+        n += pdf.DrawBinaryText(kLeft, ys[i], line, kFont, size, 0, 0, measure);
         if (!measure)
-            PlacedTextRecorder::note({page, kLeft, ys[i], lines.at(i), kFont, kSize,
-                                      linesBox(kLeft, ys[i], kRight, ys[i], kSize)});
+            PlacedTextRecorder::note({page, kLeft, ys[i], line, kFont, size, linesBox(kLeft, ys[i], kRight, ys[i], size)});
     }
     return n;
 }

@@ -4,6 +4,7 @@
 #include "pdf/OutputFile.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
+#include "platform/TextWrap.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,20 +195,6 @@ QString orderFormPrintStyle()
 
 namespace {
 
-// A word of a figure: digits with the signs that join their groups. A time
-// ("10:15") is a figure of its own, so a date and its time may part.
-bool figureWord(QStringView word)
-{
-    bool digit = false;
-    for (QChar c : word) {
-        if (c.unicode() >= '0' && c.unicode() <= '9')
-            digit = true;
-        else if (!QStringView(u".,/+-").contains(c))
-            return false;
-    }
-    return digit;
-}
-
 bool blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // A word with a hyphen or dash between two of its characters ("A-1000-500G",
@@ -261,14 +248,14 @@ QString printedHtml(const QString &escaped)
         // "," or ";" that ends a group (two telephone numbers may part there).
         qsizetype last = end;
         int groups = 1;
-        if (figureWord(word)) {
+        if (numberWord(word)) {
             while (last + 1 < n && escaped[last] == u' ' && !blank(escaped[last + 1])
-                   && !QStringView(u",;").contains(escaped[last - 1])) {
+                   && numberRunGoesOn(QStringView(escaped).mid(i, last - i))) {
                 qsizetype next = last + 1;
                 while (next < n && !blank(escaped[next]))
                     ++next;
                 const QStringView group = QStringView(escaped).mid(last + 1, next - last - 1);
-                if (!figureWord(group) || shownLength(QStringView(escaped).mid(i, next - i)) > kLongWord)
+                if (!numberWord(group) || shownLength(QStringView(escaped).mid(i, next - i)) > kLongWord)
                     break;
                 last = next;
                 ++groups;

@@ -107,7 +107,11 @@ private:
             case '~': lineEnd(); break;
             case '&':
                 if (QStringView(src_).mid(pos_, 6) == u"&nbsp;") {
-                    content(u' ');
+                    // Between parted cells a blank like any other.
+                    if (parting() && inCell_)
+                        blank(u' ');
+                    else
+                        content(u' ');
                     pos_ += 5;
                     break;
                 }
@@ -126,6 +130,7 @@ private:
         case TagKind::LineBreak: lineEnd(); break;
         case TagKind::Block: boundary(); break;
         case TagKind::Row:
+            rowHasText_ = separatorDue_ = false;
             if (tables_.rowLines)
                 boundary();
             break;
@@ -169,18 +174,37 @@ private:
         }
     }
 
+    bool parting() const { return !tables_.cellSeparator.isEmpty(); }
+
+    // The separator due before the text of a further cell of the row. It is
+    // due only after a cell's start tag (4 characters at least, "<td>"), so
+    // what is written stays behind what is read.
+    void writeDueSeparator()
+    {
+        if (!separatorDue_)
+            return;
+        separatorDue_ = false;
+        if (atLineStart())
+            return;
+        cutBlanks();
+        for (const QChar c : tables_.cellSeparator)
+            put(c);
+    }
+
     void content(QChar c)
     {
         writeDueLineEnd();
+        writeDueSeparator();
         put(c);
         blanksFrom_ = -1;
         cellStart_ = false;
+        rowHasText_ = rowHasText_ || inCell_;
     }
 
     // A blank of the HTML, which a line end takes with it.
     void blank(QChar c)
     {
-        if (due_ || atLineStart())
+        if (due_ || separatorDue_ || atLineStart())
             return;
         if (blanksFrom_ < 0)
             blanksFrom_ = written_;
@@ -221,10 +245,8 @@ private:
         // out) goes with that cell.
         if (due_ && dueInCell_)
             due_ = false;
-        if (!tables_.cellMark.isNull() && tables_.markBeforeCell) {
-            writeDueLineEnd();
-            mark();
-        }
+        if (parting() && rowHasText_)
+            separatorDue_ = true;
         cellStart_ = true;
         inCell_ = true;
     }
@@ -233,7 +255,7 @@ private:
     {
         if (due_ && dueInCell_)
             due_ = false; // the cell's own last block ends no line
-        if (!tables_.cellMark.isNull() && !tables_.markBeforeCell) {
+        if (!tables_.cellMark.isNull()) {
             writeDueLineEnd();
             mark();
         }
@@ -254,7 +276,7 @@ private:
         written_ = 0;
         markEnd_ = -1;
         blanksFrom_ = -1;
-        due_ = cellStart_ = inCell_ = false;
+        due_ = cellStart_ = inCell_ = rowHasText_ = separatorDue_ = false;
     }
 
     QString src_;
@@ -268,6 +290,8 @@ private:
     bool dueInCell_ = false;    // ... inside a table cell
     bool cellStart_ = false;    // in a cell before its first text
     bool inCell_ = false;
+    bool rowHasText_ = false;   // a cell of the row holds text
+    bool separatorDue_ = false; // the cell separator before more text
     bool noHeadEnd_ = false;
 };
 

@@ -3,16 +3,20 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 namespace tv::documents {
 
 // How a table's cells and rows show in the plain text.
 struct PlainTextTables {
-    QChar cellMark;              // written at every cell (td, th), none when null
-    bool markBeforeCell = false; // the mark before the cell's text, else after it
+    QChar cellMark = {}; // written at the end of every cell (td, th), none when null
     // A row and the table itself end a line; else the cells run on, and a
     // cell's mark stands for the line ends of the blocks next to it.
     bool rowLines = true;
+    // Written between two cells of a row that hold text, with no blank
+    // around it from the cells (a cell of blanks and "&nbsp;" holds none);
+    // none when empty.
+    QStringView cellSeparator = {};
 };
 
 // Line feeds become blanks, carriage returns go, "&nbsp;" becomes a blank (no

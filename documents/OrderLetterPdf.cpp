@@ -25,7 +25,7 @@ constexpr float kMaterialRight = 15.9f, kQuantityRight = 17.65f;
 PdfOutcome writeOrderLetterPdfCz(const QString &fileName, const QString &record, const QString &letterText,
                                  const OrderPdfImages &images)
 {
-    const QStringList footer = FooterBlockLines();
+    const FooterBlockText footer = FooterBlockLines();
     auto f = [&](int i) { return orderField(record, i); };
     // The body's lines wrapped to the column's width.
     bool more = false;

@@ -22,6 +22,9 @@ QString orderPdfPath(const QString &cisObj)
 
 namespace {
 
+// Between two cells of a table row in a requisition's body and footer.
+constexpr QStringView kCellSeparator = u" | ";
+
 // `html` whose own `separators` are "-": the text's "~" would read as a line
 // mark, and in an English letter its "#" as the end of a cell. A character
 // reference ("&#39;") stays whole: it is decoded afterwards.
@@ -42,17 +45,19 @@ QString withoutSeparators(QString html, QStringView separators)
 QString orderPlainBody(QString html, const QString &typ)
 {
     const QStringView separators = typ == QStringLiteral("4") ? QStringView(u"~#") : QStringView(u"~");
-    QString body = withoutSeparators(std::move(html), separators);
-    PlainTextTables tables;
+    // The blanks, tabs and line ends between a table's tags are the source's
+    // layout: no text of a cell.
+    QString body = withoutBlanksBetweenBlocks(withoutSeparators(std::move(html), separators));
+    const bool letter = typ == QStringLiteral("3") || typ == QStringLiteral("4");
+    // A requisition's table rows are lines with their cells parted; the
+    // letters' cells end in "#", and the English items are read cell by
+    // cell, so its rows end no line.
+    const PlainTextTables tables = letter ? PlainTextTables{.cellMark = u'#', .rowLines = typ == QStringLiteral("3")}
+                                          : PlainTextTables{.cellSeparator = kCellSeparator};
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
-        body = withoutBlanksBetweenBlocks(body);
         core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
         body.remove(QLatin1Char('\n'));
         body.replace(QLatin1Char('\r'), QLatin1Char('~'));
-    } else {
-        // One "#" at the end of every cell, whichever case the tag has; the
-        // English items are read cell by cell, so its rows end no line.
-        tables = {.cellMark = u'#', .rowLines = typ != QStringLiteral("4")};
     }
     return decodeEntities(HtmlToPlainText(std::move(body), tables), separators);
 }
@@ -84,10 +89,9 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
         r.builder = OrderPdfRequest::Builder::LetterEn;
         r.body = std::move(plain);
     } else {
-        // A "#" before every cell.
         QString footer = core::recordItem(GetOrderFooterText(connectionString, cisObj));
         r.footer = withoutBlankPairs(
-            decodeEntities(HtmlToPlainText(std::move(footer), {.cellMark = u'#', .markBeforeCell = true}), u"~#"));
+            decodeEntities(HtmlToPlainText(std::move(footer), {.cellSeparator = kCellSeparator}), u"~"));
         r.body = withoutBlankPairs(std::move(plain));
     }
     return r;

@@ -15,7 +15,7 @@ struct OrderPdfRequest {
     QString file;   // <orders folder>/<number with "/" as "-">.pdf
     QString record; // the order record string
     QString body;   // the plain body ("" when the order's Text is blank)
-    QString footer; // the plain footer (requisitions only)
+    QString footer; // the plain footer (requisitions only), cells parted as the body's
 };
 
 // <orders folder>/<order number with "/" as "-", reduced to a safe base
@@ -23,14 +23,16 @@ struct OrderPdfRequest {
 // nothing usable is left.
 QString orderPdfPath(const QString &cisObj);
 
-// The body prepared by Typ ("2" and "5": "<BR>", "<br>" and carriage returns
-// as "~", line feeds removed) and turned into plain text (others: a "#" at
-// the end of every table cell; an English letter's table rows end no line),
-// its character references decoded. A "~" of the
-// body itself becomes "-" first, and for an English letter ("4") a "#" too
-// (not the "#" of a character reference such as "&#39;"), so that only these
-// marks separate lines and cells; a "~" of the footer likewise, and a decoded
-// reference never makes a mark.
+// The body without the blanks between its block, row and cell tags
+// (withoutBlanksBetweenBlocks), prepared by Typ ("2" and "5": "<BR>", "<br>"
+// and carriage returns as "~", line feeds removed) and turned into plain
+// text, its character references decoded. Tables: in the letters ("3", "4")
+// a "#" at the end of every cell, and an English letter's rows end no line;
+// in the requisitions (every other Typ) a row is a line, and " | " parts its
+// cells that hold text. A "~" of the body itself becomes "-" first, and for
+// an English letter ("4") a "#" too (not the "#" of a character reference
+// such as "&#39;"), so that only these marks separate lines and cells; a "~"
+// of the footer likewise, and a decoded reference never makes a mark.
 QString orderPlainBody(QString html, const QString &typ);
 
 // "&nbsp;" removed, then every pair of blanks removed (one pass).

@@ -78,9 +78,9 @@ void PdfPen::image(const QString &name, float x, float y, float w, float h)
     bytes_ += pdf_.DrawImg(name, x, y, w, h, measure_);
 }
 
-void PdfPen::footerBlock(const QStringList &lines)
+void PdfPen::footerBlock(const FooterBlockText &block)
 {
-    bytes_ += DrawFooterBlock(pdf_, lines, measure_, sheet_);
+    bytes_ += DrawFooterBlock(pdf_, block, measure_, sheet_);
 }
 
 namespace {

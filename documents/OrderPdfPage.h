@@ -5,6 +5,7 @@
 // letterhead pieces.
 #pragma once
 
+#include "documents/FooterBlock.h"
 #include "documents/PageLayout.h"
 #include "documents/ProtocolPdf.h"
 #include "pdf/PdfCreator.h"
@@ -51,7 +52,7 @@ public:
     void stroke();   // Path 1
     void lineCap0(); // SetLineCap 0
     void image(const QString &name, float x, float y, float w, float h);
-    void footerBlock(const QStringList &lines);
+    void footerBlock(const FooterBlockText &block);
     qint32 bytes() const { return bytes_; }
     // The sheet drawn, from 1.
     int sheet() const { return sheet_; }

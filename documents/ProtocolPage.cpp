@@ -137,7 +137,7 @@ PageTexts layoutCorrections(const QStringList &lines, const QString &font, float
     return pageTexts(fitRows(lineRows(lines, 2.57f, kFrameRight, font), box, fieldStyle(size, 0.425f)));
 }
 
-int drawLetterheadPage(pdf::clsPDFCreator &pdf, const QStringList &footer, const PageTexts &texts, bool withLogo)
+int drawLetterheadPage(pdf::clsPDFCreator &pdf, const FooterBlockText &footer, const PageTexts &texts, bool withLogo)
 {
     auto draw = [&](bool m) {
         qint32 n = pdf.Rectangle(2, 2, 17.2f, 24, 1, 0, m);

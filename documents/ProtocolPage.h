@@ -3,6 +3,7 @@
 // measuring pass and the writing pass of the system's PDF documents.
 #pragma once
 
+#include "documents/FooterBlock.h"
 #include "documents/PageLayout.h"
 #include "pdf/PdfCreator.h"
 
@@ -82,7 +83,7 @@ std::pair<float, float> pagePosition(double left, double top, double scale);
 // (2.5, 26.2) 17.2 x 2.7 (the caller loads it after the page). Returns the
 // page's object number. Call once per document, right after InitPdfDocument.
 // The texts are noted as placed on page 1.
-int drawLetterheadPage(pdf::clsPDFCreator &pdf, const QStringList &footer, const PageTexts &texts, bool withLogo);
+int drawLetterheadPage(pdf::clsPDFCreator &pdf, const FooterBlockText &footer, const PageTexts &texts, bool withLogo);
 
 // A further page: the frame (2, 2, 17.2 x frameHeight) and the texts, noted
 // as placed on page `page`.

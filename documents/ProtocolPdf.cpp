@@ -129,7 +129,7 @@ PdfOutcome BuildProtocolPdfFile(const QString &key, const QString &title, const 
     QString error;
     if (!InitPdfDocument(pdf, file, title, &error))
         return {{}, error};
-    const QStringList footer = FooterBlockLines();
+    const FooterBlockText footer = FooterBlockLines();
     QList<int> pages{0};
     pages.append(drawLetterheadPage(pdf, footer, texts, !logo.isEmpty()));
 

@@ -273,7 +273,7 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
     if (!g.InstDIC.trimmed().isEmpty())
         ids += QString(10, QLatin1Char(' ')) + QStringLiteral("DIČ ") + g.InstDIC.trimmed();
     const QString department = orderingDepartment().toUpper();
-    const QStringList footer = FooterBlockLines();
+    const FooterBlockText footer = FooterBlockLines();
     const QString price = core::trimBlanks(f(38));
     const bool footerPicture = leadingNumber(f(39)) == 3;
     const bool purchaseRequest = !poz && storeOrder;
@@ -321,6 +321,8 @@ PdfOutcome writeRequisitionPdf(const QString &fileName, const QString &record, c
         const SetBlock one = fitRows(footerRows, footerBox, footerStyle);
         if (!one.cut) {
             footerTexts = one.texts;
+            for (PlacedText &t : footerTexts)
+                t.page = flowSheets;
         } else {
             const float small = footerStyle.minSize;
             const float nextTop = (bodyText.isEmpty() ? 17.5f : flowTop) + inkAbove(12) - inkAbove(small);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::require(plain == documents::test::blockReading(html), "differs from the literal reading", html);
     for (const documents::PlainTextTables &tables :
          {documents::PlainTextTables{.cellMark = u'#'}, documents::PlainTextTables{.cellMark = u'#', .rowLines = false},
-          documents::PlainTextTables{.cellMark = u'#', .markBeforeCell = true}})
+          documents::PlainTextTables{.cellSeparator = u" | "}})
         fuzz::require(documents::HtmlToPlainText(html, tables).size() <= html.size(), "the text grew with its cells");
     return 0;
 }

@@ -15,23 +15,6 @@ bool blank(QStringView text)
     return true;
 }
 
-// A word of a number: digits with the signs a number, date, amount or
-// telephone number is written with ("+420", "1", "030,00", "15.", "12/2026").
-bool numberWord(QStringView word)
-{
-    if (word.isEmpty())
-        return false;
-    bool digit = false;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const QChar c = word.at(i);
-        if (c.isDigit())
-            digit = true;
-        else if (!(c == u'.' || c == u',' || c == u':' || c == u'/' || c == u'-' || (c == u'+' && i == 0)))
-            return false;
-    }
-    return digit;
-}
-
 // The pieces the text wraps at: its words, a run of number words (a number's
 // groups, a date, an amount) kept as one piece; a word ending in "," or ";"
 // ends its run. Each piece is [from, to) of the text.
@@ -51,7 +34,7 @@ QList<std::pair<qsizetype, qsizetype>> wrapPieces(QStringView text)
                 pieces.last().second = end;
             else
                 pieces.append({from, end});
-            joinable = number && !word.endsWith(u',') && !word.endsWith(u';');
+            joinable = number && numberRunGoesOn(word);
         } else {
             joinable = false;
         }
@@ -61,6 +44,24 @@ QList<std::pair<qsizetype, qsizetype>> wrapPieces(QStringView text)
 }
 
 } // namespace
+
+bool numberWord(QStringView word)
+{
+    bool digit = false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (!(c == u'.' || c == u',' || c == u'/' || c == u'-' || (c == u'+' && i == 0)))
+            return false;
+    }
+    return digit;
+}
+
+bool numberRunGoesOn(QStringView word)
+{
+    return !word.endsWith(u',') && !word.endsWith(u';');
+}
 
 QStringList wrapText(QStringView text, float width, const TextMeasure &measure, int maxLines, bool *more,
                      bool *cutWord)

@@ -69,7 +69,7 @@ TEST(HtmlToPlainText, TablesAsTheDocumentsAskForThem)
 {
     const PlainTextTables requisition{.cellMark = u'#'};
     const PlainTextTables english{.cellMark = u'#', .rowLines = false};
-    const PlainTextTables footer{.cellMark = u'#', .markBeforeCell = true};
+    const PlainTextTables parted{.cellSeparator = u" | "};
     const QString items = QStringLiteral("Úvod<table><tr><td><p>Acetone<o:p></o:p></p></td><td>2 l </td></tr>"
                                          "<tr><td></td><td><p>5</p></td></tr><tr><td>a<br>b</td></tr></table>Konec");
     const struct {
@@ -82,9 +82,20 @@ TEST(HtmlToPlainText, TablesAsTheDocumentsAskForThem)
          "Úvod~Acetone#2 l #~#5#~a~b#~Konec"},
         {"an English letter's cells in a row", english, items, "ÚvodAcetone#2 l ##5#a~b#Konec"},
         {"no marks", {}, items, "Úvod~Acetone2 l~5~a~b~Konec"},
-        {"a footer's mark before each cell", footer,
-         QStringLiteral("<table><tr><td>Adresa</td><td><p>Tel</p><p>Fax</p></td></tr><tr><td>Web</td></tr></table>"),
-         "#Adresa#Tel~Fax~#Web"},
+        {"cells parted, rows end lines", parted, items, "Úvod~Acetone | 2 l~5~a~b~Konec"},
+        {"a cell's lines parted from the next cell", parted,
+         QStringLiteral("<table><tr><td>Adresa</td><td><p>Tel</p><p>Fax</p></td><td>Web</td></tr></table>"),
+         "Adresa | Tel~Fax | Web"},
+        {"cells of blanks and &nbsp; are empty; blanks around a cell's text go", parted,
+         QStringLiteral("<tr><td> 1. </td><td>&nbsp;</td><td></td><td>&nbsp;Aceton&nbsp;p.a.&nbsp;</td></tr>"
+                        "<tr><td> </td><td>x</td></tr>"),
+         "1. | Aceton p.a.~x"},
+        {"a cell left open is parted from the next", parted, QStringLiteral("<tr><td>a<td>b<th>c</th></tr>x"),
+         "a | b | c~x"},
+        {"a line end at a cell's end: the next cell starts the line", parted,
+         QStringLiteral("<tr><td>a<br></td><td>b</td></tr>"), "a~b"},
+        {"a table's first cells after text", parted, QStringLiteral("Ceník: <table><tr><td>A</td><td>B</td></tr></table>"),
+         "Ceník:~A | B"},
         {"a cell left open ends at the next: its paragraph ends no line", requisition,
          QStringLiteral("<tr><td><p>a</p><td>b</td>"), "ab#"},
         {"header cells", english, QStringLiteral("<tr><th>M</th><TH>Q</TH></tr><tr><Td>x</tD></tr>"), "M#Q#x#"},

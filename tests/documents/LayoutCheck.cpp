@@ -29,6 +29,16 @@ QString describe(const Box &b)
         .arg(double(b.top), 0, 'f', 2);
 }
 
+// A word of pdftotext's XML as it prints.
+QString unescaped(QString word)
+{
+    return word.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+}
+
 } // namespace
 
 QStringList layoutFaults(const QList<PlacedText> &texts)
@@ -101,6 +111,42 @@ QStringList sheetFaults(const QString &pdfFile)
     return faults;
 }
 
+QList<SheetLine> sheetRows(const QString &pdfFile)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    const QString html = pdf::test::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfFile, QStringLiteral("-")});
+    QList<SheetLine> rows;
+    const QStringList pages = html.split(QStringLiteral("</page>"));
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        struct Word {
+            double x, top, base;
+            QString text;
+        };
+        QList<Word> words;
+        for (const auto &m : word.globalMatch(pages.at(p)))
+            words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                          unescaped(m.captured(4))});
+        std::stable_sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.base < b.base; });
+        for (qsizetype i = 0; i < words.size();) {
+            qsizetype end = i;
+            while (end < words.size() && words.at(end).base - words.at(i).base < 1.0)
+                ++end;
+            QList<Word> row = words.mid(i, end - i);
+            std::stable_sort(row.begin(), row.end(), [](const Word &a, const Word &b) { return a.x < b.x; });
+            QStringList texts;
+            double top = row.first().top;
+            for (const Word &w : row) {
+                texts << w.text;
+                top = std::min(top, w.top);
+            }
+            rows.append({int(p) + 1, texts.join(QLatin1Char(' ')), top});
+            i = end;
+        }
+    }
+    return rows;
+}
+
 QList<SheetLine> sheetLines(const QString &pdfFile)
 {
     static const QRegularExpression word(QStringLiteral("<word [^>]*>([^<]*)</word>"));
@@ -113,12 +159,7 @@ QList<SheetLine> sheetLines(const QString &pdfFile)
         for (const QString &part : parts) {
             QStringList words;
             for (const auto &m : word.globalMatch(part))
-                words << m.captured(1)
-                             .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
-                             .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-                             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-                             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-                             .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+                words << unescaped(m.captured(1));
             if (!words.isEmpty())
                 lines.append({int(p) + 1, words.join(QLatin1Char(' '))});
         }

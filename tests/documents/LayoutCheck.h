@@ -21,12 +21,19 @@ QStringList layoutFaults(const QList<documents::PlacedText> &texts);
 QStringList sheetFaults(const QString &pdfFile);
 
 // The lines of the written file as pdftotext -bbox-layout reads them: the
-// sheet (from 1) and the words of the line joined by one blank.
+// sheet (from 1) and the words of the line joined by one blank (sheetRows:
+// how far the line's top lies below the sheet's top edge, in points).
 struct SheetLine {
     int page = 1;
     QString text;
+    double top = 0;
 };
 QList<SheetLine> sheetLines(const QString &pdfFile);
+
+// The lines of the written file as a reader reads across the sheet: the
+// words pdftotext -bbox finds on one baseline (within a point), left to
+// right, joined by one blank, whatever columns they stand in; top to bottom.
+QList<SheetLine> sheetRows(const QString &pdfFile);
 
 // The faults of a document of ordinary values: a phrase no line of the file
 // holds whole, a line with "…", a sheet count other than `sheets`.

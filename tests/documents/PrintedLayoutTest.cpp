@@ -7,12 +7,14 @@
 #include "tests/documents/DocumentsFixture.h"
 #include "tests/documents/LayoutCheck.h"
 
+#include "documents/FooterBlock.h"
 #include "documents/OrderLetterPdf.h"
 #include "documents/OrderPdfCommand.h"
 #include "documents/RequisitionPdf.h"
 #include "tests/pdf/PdfTestSupport.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 using namespace tv::documents;
 
@@ -502,4 +504,333 @@ TEST(RunOnBlocks, StopAfterSomeEightySheetsEndingInAnEllipsis)
         EXPECT_TRUE(sheets.last().texts.last().text.endsWith("…")) << sheets.last().texts.last().text.toStdString();
     }
     EXPECT_EQ(flowRows(many, 25, 25, 3, 7, BlockStyle{}).last().texts.last().text, "Řádek 6000…");
+}
+
+// Tables in the orders' texts, the footer block's real values and orders
+// that run on to further sheets, read back by pdftotext.
+namespace {
+
+// A price list as LibreOffice Calc saved it (fixtures/pricelists, made by
+// make-pricelists.sh): the table a user copies into an order's text, and
+// its rows of cells read straight from the file's <td> elements.
+struct PriceList {
+    QString table;
+    QList<QStringList> rows;
+};
+
+PriceList priceList(const char *name)
+{
+    QFile file(qEnvironmentVariable("TARVIDO_SOURCE_DIR") + "/tests/documents/fixtures/pricelists/" + name + ".html");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype from = html.indexOf("<table"), to = html.indexOf("</table>") + 8;
+    PriceList list;
+    list.table = html.mid(from, to - from);
+    static const QRegularExpression row("<tr>(.*?)</tr>", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell("<td[^>]*>([^<]*)</td>");
+    for (const auto &r : row.globalMatch(list.table)) {
+        QStringList cells;
+        for (const auto &c : cell.globalMatch(r.captured(1)))
+            cells << c.captured(1);
+        list.rows << cells;
+    }
+    EXPECT_GE(list.rows.size(), 4) << name;
+    return list;
+}
+
+// An order's text as the order editor keeps it: a greeting, the price
+// lists pasted one after another, a closing.
+QString orderTextWith(const QList<PriceList> &lists)
+{
+    QString html = "<p>Dobrý den,</p>\n<p>objednáváme u Vás podle Vaší nabídky:</p>\n";
+    for (const PriceList &list : lists)
+        html += list.table + "\n";
+    return html + "<p>Dodání prosíme do 14 dnů.</p>\n<p>S pozdravem</p>\n<p>Ing. Jana Malá</p>\n";
+}
+
+QList<QStringList> rowsOf(const QList<PriceList> &lists)
+{
+    QList<QStringList> rows;
+    for (const PriceList &list : lists)
+        rows += list.rows;
+    return rows;
+}
+
+// The document's lines as pdftotext reads them, sheet after sheet, one text.
+QString printedText(const QString &file)
+{
+    QStringList lines;
+    for (const tv::test::SheetLine &l : tv::test::sheetRows(file))
+        lines << l.text;
+    return lines.join('\n');
+}
+
+// The faults of the rows as the file prints them: the rows in their order,
+// each cell's words whole and in order (a line may end only at a blank),
+// every cell parted from the next by `separator` and the last followed by
+// `rowEnd`, nothing else between them; no text ends in "…".
+QStringList cellFaults(const QString &file, const QList<QStringList> &rows, const QString &separator,
+                       const QString &rowEnd = {})
+{
+    const QString text = printedText(file);
+    QStringList faults;
+    if (text.contains("…"))
+        faults << "a text ends in \"…\"";
+    // A blank of the print may be a line's end.
+    auto pattern = [](const QString &printed) {
+        return QRegularExpression::escape(printed).replace("\\ ", "[ \\n]");
+    };
+    qsizetype from = 0;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &c : row)
+            cells << pattern(c);
+        const QRegularExpression re("(?:^|[ \\n])(" + cells.join(pattern(separator)) + pattern(rowEnd) + ")(?:$|[ \\n])");
+        const QRegularExpressionMatch m = re.match(text, from);
+        if (!m.hasMatch()) {
+            faults << "not whole, apart and in order: \"" + row.join(separator) + rowEnd + "\"";
+            continue;
+        }
+        from = m.capturedEnd(1);
+    }
+    return faults;
+}
+
+// The sheets (from 1) whose lines hold `phrase`.
+QList<int> sheetsWith(const QString &file, const QString &phrase)
+{
+    QList<int> sheets;
+    for (const tv::test::SheetLine &l : tv::test::sheetRows(file))
+        if (l.text.contains(phrase) && !sheets.contains(l.page))
+            sheets << l.page;
+    return sheets;
+}
+
+int sheetCount(const QString &file)
+{
+    int n = 0;
+    for (const tv::test::SheetLine &l : tv::test::sheetRows(file))
+        n = std::max(n, l.page);
+    return n;
+}
+
+// The kinds of order whose own text may hold a table.
+const Kind kTextKinds[] = {
+    {"requisition with its own text (Typ 2)", "2", "1", true},
+    {"requisition with its own text (Typ 5)", "5", "1", true},
+    {"purchase request with its own text (Typ 1)", "1", "1", true},
+    {"requisition with its own text (Typ 2, POZ)", "2", "false", true},
+    {"Czech letter", "3", "1", true},
+};
+
+// The order footer of an institute: who approves, who orders.
+const QString kApproval = "<table>\n<tr><td>Schválil:</td><td>Ing. Petr Veselý, CSc.</td><td>Příkazce operace:</td>"
+                          "<td>doc. RNDr. Jana Nová, Ph.D.</td></tr>\n<tr><td>Správce rozpočtu:</td>"
+                          "<td>Ing. Marie Dvořáková</td></tr>\n</table>";
+const QList<QStringList> kApprovalRows{{"Schválil:", "Ing. Petr Veselý, CSc.", "Příkazce operace:", "doc. RNDr. Jana Nová, Ph.D."},
+                                       {"Správce rozpočtu:", "Ing. Marie Dvořáková"}};
+
+} // namespace
+
+// A price list pasted into an order's text prints as its rows: in every
+// kind of order whose text a PDF prints, each cell whole and parted from
+// the next (" | " in the requisitions, the "#" a Czech letter ends a cell
+// with), the rows in their order, nothing cut; the requisition's footer
+// table likewise.
+TEST_F(PrintedLayoutTest, TablesOfTheOrdersTextPrintTheirCellsWholeAndApart)
+{
+    const struct {
+        std::vector<const char *> lists;
+        int sheets; // of a requisition; a Czech letter holds more on one
+        int letterSheets;
+    } bodies[] = {
+        {{"cenik-3x4"}, 1, 1},
+        {{"cenik-12x5"}, 1, 1},
+        {{"spotrebni-30x5"}, 2, 1},
+        {{"cenik-40x6"}, 2, 1},
+    };
+    for (const Kind &kind : kTextKinds) {
+        const bool letter = QByteArray(kind.typ) == "3";
+        for (const auto &b : bodies) {
+            QList<PriceList> lists;
+            for (const char *name : b.lists)
+                lists << priceList(name);
+            const QString name = QString("table-") + b.lists.front();
+            SCOPED_TRACE(std::string(kind.what) + ", " + name.toStdString());
+            render(kind, realistic(), orderTextWith(lists), kApproval, name);
+            const QList<QStringList> rows = rowsOf(lists);
+            for (const QString &fault : letter ? cellFaults(lastFile_, rows, "#", "#") : cellFaults(lastFile_, rows, " | "))
+                ADD_FAILURE() << fault.toStdString();
+            if (!letter)
+                for (const QString &fault : cellFaults(lastFile_, kApprovalRows, " | "))
+                    ADD_FAILURE() << "footer: " << fault.toStdString();
+            EXPECT_EQ(sheetCount(lastFile_), letter ? b.letterSheets : b.sheets);
+        }
+    }
+}
+
+// A requisition whose text runs on to a second and a third sheet prints its
+// order footer on the last one, with the price, the payment, the place and
+// date and the handling person: never on a sheet before it.
+TEST_F(PrintedLayoutTest, ARequisitionRunningOnPrintsItsFooterOnTheLastSheet)
+{
+    const struct {
+        std::vector<const char *> lists;
+        int sheets;
+    } bodies[] = {
+        {{"cenik-40x6"}, 2},
+        {{"cenik-40x6", "spotrebni-30x5"}, 3},
+    };
+    for (const Kind &kind : {kTextKinds[0], kTextKinds[1], kTextKinds[3]}) {
+        for (const auto &b : bodies) {
+            QList<PriceList> lists;
+            for (const char *name : b.lists)
+                lists << priceList(name);
+            SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(b.sheets) + " sheets");
+            render(kind, realistic(), orderTextWith(lists), kApproval, QString("runon-%1").arg(b.sheets));
+            ASSERT_EQ(sheetCount(lastFile_), b.sheets);
+            for (const QString &fault : cellFaults(lastFile_, rowsOf(lists), " | ") + cellFaults(lastFile_, kApprovalRows, " | "))
+                ADD_FAILURE() << fault.toStdString();
+            for (const char *phrase : {"Schválil:", "Správce rozpočtu:", "Hrazeno z", "3 750,00 Kč", "Vyřizuje:", "V Praze, dne:"})
+                EXPECT_EQ(sheetsWith(lastFile_, QString::fromUtf8(phrase)), QList<int>{b.sheets}) << phrase;
+        }
+    }
+}
+
+// A letter whose text its first sheet does not hold runs on to a further
+// sheet: every row printed, the date and the signature block on the last.
+TEST_F(PrintedLayoutTest, ALetterLongerThanASheetRunsOnToTheNext)
+{
+    const QList<PriceList> lists{priceList("cenik-40x6"), priceList("spotrebni-30x5")};
+    render(kKinds[4], realistic(), orderTextWith(lists), QString(), "letter-runon");
+    EXPECT_EQ(sheetCount(lastFile_), 2);
+    for (const QString &fault : cellFaults(lastFile_, rowsOf(lists), "#", "#"))
+        ADD_FAILURE() << "Czech letter: " << fault.toStdString();
+    for (const char *phrase : {"Datum:", "Vyřizuje:", "Ing. Jana Malá, Ph.D."})
+        EXPECT_EQ(sheetsWith(lastFile_, QString::fromUtf8(phrase)), QList<int>{2}) << phrase;
+
+    // The English letter's items: material, quantity, catalogue number.
+    QString html = "<p>Dear Sir,</p><table><tr><td>Material</td><td>Quantity</td><td>Cat.number</td></tr>";
+    QList<QStringList> items;
+    for (const PriceList &list : lists)
+        for (const QStringList &row : list.rows.mid(1)) {
+            items.append({row.at(1), row.at(3), row.at(2)});
+            html += "<tr><td>" + row.at(1) + "</td><td>" + row.at(3) + "</td><td>" + row.at(2) + "</td></tr>";
+        }
+    render(kKinds[5], realistic(), html + "</table><p>Best regards</p>", QString(), "letter-en-runon");
+    EXPECT_EQ(sheetCount(lastFile_), 2);
+    for (const QString &fault : cellFaults(lastFile_, items, " "))
+        ADD_FAILURE() << "English letter: " << fault.toStdString();
+    for (const char *phrase : {"Date:", "Corresponding person"})
+        EXPECT_EQ(sheetsWith(lastFile_, QString::fromUtf8(phrase)), QList<int>{2}) << phrase;
+}
+
+// The footer block with the banks, telephones, faxes, e-mails and web
+// addresses of real Czech institutes: every value printed whole and apart
+// from its neighbours on the block's lines, none cut, never below 7 points.
+TEST_F(PrintedLayoutTest, TheFooterBlockPrintsRealBanksAndAddressesWhole)
+{
+    const struct {
+        const char *what, *bank, *account, *phones, *faxes, *email, *web;
+    } organisations[] = {
+        {"Česká národní banka", "Česká národní banka", "19-1234567890/0710", "+420 220 183 111", "+420 220 183 578",
+         "objednavky@uochb.cas.cz", "https://www.uochb.cz"},
+        {"Komerční banka, two telephones", "Komerční banka, a.s.", "27-4564560267/0100",
+         "+420 241 062 111, +420 241 062 222", "+420 241 062 578", "nakup@img.cas.cz", "https://www.img.cas.cz"},
+        {"ČSOB", "Československá obchodní banka, a. s.", "117896543/0300", "+420 224 491 111", "+420 224 491 500",
+         "podatelna@natur.cuni.cz", "https://www.natur.cuni.cz/chemie"},
+        {"UniCredit", "UniCredit Bank Czech Republic and Slovakia, a.s.", "2106940441/2700", "+420 296 442 111",
+         "+420 296 442 488", "objednavky@fgu.cas.cz", "https://www.fgu.cas.cz/cs"},
+        {"a web address after two telephones", "Česká spořitelna, a.s.", "1930212379/0800",
+         "+420 220 183 111, +420 220 183 112", "+420 220 183 578", "objednavky@ustav.cas.cz", "https://www.ustav.cas.cz"},
+        {"and a second fax", "Raiffeisenbank a.s.", "5040012345/5500", "+420 220 183 111, +420 220 183 112",
+         "+420 220 183 578, +420 220 183 579", "objednavky.chemie@ustav.cas.cz", "https://www.ustav.cas.cz"},
+        {"MONETA, a long web address", "MONETA Money Bank, a.s.", "107-1234567890/0600", "+420 241 062 111",
+         "+420 241 062 578", "objednavky@biomed.cas.cz", "https://www.biomed.cas.cz/fgu/cz/"},
+        {"UniCredit, two telephones, two faxes", "UniCredit Bank Czech Republic and Slovakia, a.s.", "2106940441/2700",
+         "+420 296 442 111, +420 296 442 112", "+420 296 442 488, +420 296 442 489", "objednavky.chemie@fgu.cas.cz",
+         "https://www.fgu.cas.cz/cs"},
+    };
+    auto &g = tv::core::globals();
+    for (const auto &o : organisations) {
+        g.InstNazevBanky = QString::fromUtf8(o.bank);
+        g.InstCisloUctu = o.account;
+        setting("ORGANIZACE", "TELEFON", QString::fromUtf8(o.phones));
+        setting("ORGANIZACE", "FAX", QString::fromUtf8(o.faxes));
+        setting("ORGANIZACE", "EMAIL", QString::fromUtf8(o.email));
+        setting("ORGANIZACE", "WWW", QString::fromUtf8(o.web));
+        QStringList values{g.InstICO, QString::fromUtf8(o.bank), o.account, QString::fromUtf8(o.email), QString::fromUtf8(o.web)};
+        values += QString::fromUtf8(o.phones).split(", ");
+        values += QString::fromUtf8(o.faxes).split(", ");
+        for (const Kind &kind : {kKinds[0], kKinds[3], kKinds[4]}) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + o.what);
+            const QList<PlacedText> texts =
+                render(kind, realistic(), kind.body ? realisticBody(kind) : QString(), QString(),
+                       "footer-block-" + QString::number(&o - organisations));
+            // The block's lines: those in the lowest 2 cm of the sheet.
+            QStringList block;
+            for (const tv::test::SheetLine &l : tv::test::sheetRows(lastFile_))
+                if (l.top > (kSheetHeight - 2) / 2.54 * 72)
+                    block << l.text;
+            ASSERT_EQ(block.size(), 3) << block.join(" / ").toStdString();
+            EXPECT_FALSE(block.join(' ').contains("…")) << block.join(" / ").toStdString();
+            for (const QString &value : values) {
+                const QRegularExpression apart("(?:^| )" + QRegularExpression::escape(value) + ",?(?:$| )");
+                EXPECT_TRUE(std::any_of(block.begin(), block.end(), [&](const QString &l) { return apart.match(l).hasMatch(); }))
+                    << value.toStdString() << " in " << block.join(" / ").toStdString();
+            }
+            for (const PlacedText &t : texts) {
+                if (t.y < 1.6f) {
+                    EXPECT_GE(t.size, 7) << t.text.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The footer block's rule order: ordinary values at 8 points, wrapped or
+// moved; a crowded block in a smaller type, whole; only a value beyond
+// any ordinary one, at the smallest type, ends in "…".
+TEST_F(PrintedLayoutTest, FooterValuesWrapOrMoveThenTakeASmallerTypeAndOnlyTheLimitIsCut)
+{
+    const QString longName = tv::test::czechFiller(255, false), longWords = tv::test::czechFiller(255, true);
+    const struct {
+        const char *what;
+        QString bank, phones, faxes, email, web;
+        float size;
+        QString cut; // the value that ends in "…"
+    } cases[] = {
+        {"one of each", "Komerční banka, a.s.", "+420 220 183 111", "+420 220 183 578", "objednavky@ustav.cas.cz",
+         "https://www.ustav.cas.cz", 8},
+        {"a long bank moves left, two telephones wrap", "UniCredit Bank Czech Republic and Slovakia, a.s.",
+         "+420 296 442 111, +420 296 442 112", "+420 296 442 488", "objednavky@fgu.cas.cz", "https://www.fgu.cas.cz/cs", 8},
+        {"crowded: every value long", "UniCredit Bank Czech Republic and Slovakia, a.s.",
+         "+420 296 442 111, +420 296 442 112", "+420 296 442 488, +420 296 442 489", "objednavky.chemie@fgu.cas.cz",
+         "https://www.biomed.cas.cz/fgu/cz/", 7},
+        {"a bank name at its limit, one word", longName, "+420 220 183 111", "+420 220 183 578", "objednavky@ustav.cas.cz",
+         "https://www.ustav.cas.cz", 6, longName},
+        {"a bank name at its limit, words", longWords, "+420 220 183 111", "+420 220 183 578", "objednavky@ustav.cas.cz",
+         "https://www.ustav.cas.cz", 6, longWords},
+    };
+    auto &g = tv::core::globals();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        g.InstNazevBanky = c.bank;
+        setting("ORGANIZACE", "TELEFON", c.phones);
+        setting("ORGANIZACE", "FAX", c.faxes);
+        setting("ORGANIZACE", "EMAIL", c.email);
+        setting("ORGANIZACE", "WWW", c.web);
+        const FooterBlockText block = FooterBlockLines();
+        EXPECT_EQ(block.valueSize, c.size);
+        ASSERT_EQ(block.lines.size(), 3);
+        const QString values = block.lines.at(1) + " / " + block.lines.at(2);
+        QStringList whole{g.InstICO, g.InstCisloUctu.trimmed(), c.email, c.web};
+        whole += c.phones.split(", ");
+        whole += c.faxes.split(", ");
+        if (c.cut.isEmpty())
+            whole << c.bank;
+        for (const QString &v : whole)
+            EXPECT_TRUE(values.contains(v)) << v.toStdString() << " in " << values.toStdString();
+        EXPECT_EQ(values.count("…"), c.cut.isEmpty() ? 0 : 1) << values.toStdString();
+    }
 }
