@@ -184,9 +184,7 @@ struct Document {
     int sheets = 0;
 };
 
-// The box pdftotext gives a word of 7.5 pt (HTML size 1, the smallest type
-// the documents set) in these faces: about 1.16 times the type.
-constexpr double kLeastWordBox = 8.7;
+
 
 } // namespace
 
@@ -364,6 +362,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
     QWebEngineView view;
     view.resize(1000, 800);
     int n = 0;
+    QStringList fonts;
     for (const Document &d : documents) {
         SCOPED_TRACE(d.what);
         const QString html = d.write(*this);
@@ -376,10 +375,15 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
             EXPECT_TRUE(tv::test::onOneLine(printed, value))
                 << "\"" << value.toStdString() << "\" not whole on one line:\n"
                 << printed.lines.value(0).join(QLatin1Char('\n')).toStdString();
-        if (d.sheets > 0)
+        if (d.sheets > 0) {
             EXPECT_EQ(printed.sheets, d.sheets);
-        if (d.sheets > 0)
-            EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt: the page printed shrunk";
+            // HTML size 1, the smallest type the documents set, prints at
+            // 7.5 pt whichever face serves it: no page shrinks.
+            EXPECT_NEAR(printed.scale, tv::test::kUnshrunk, 0.002) << "the page printed shrunk";
+        }
+        fonts << printed.fonts;
     }
+    for (const QString &fault : tv::test::faceFaults(fonts))
+        ADD_FAILURE() << fault.toStdString();
 }
 
