@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "documents/HtmlDocument.h"
+#include "documents/PrintedStoredHtml.h"
 #include "documents/RefreshMeta.h"
 #include "documents/Quantity.h"
 #include "platform/Paths.h"
@@ -139,7 +140,7 @@ HtmlLines drawingReport(const DrawingPlan &plan, const QList<DrawingOrder> &orde
         struct Line { QString item, price, quantity; };
         Line grid[9];
         if (!storeOrderType(o.typ))
-            grid[0] = {withoutRefreshMeta(o.htmlText), {}, {}};
+            grid[0] = {printedStoredHtml(withoutRefreshMeta(o.htmlText)), {}, {}};
         for (int k = 0; k < 8; ++k)
             grid[k + 1] = {printedText(core::GetField(o.lineRec[k], 0)), core::GetField(o.lineRec[k], 1), o.poc[k]};
         bool written = false;

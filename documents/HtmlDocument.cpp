@@ -1,5 +1,6 @@
 #include "documents/HtmlDocument.h"
 
+#include "documents/PrintedStoredHtml.h"
 #include "documents/RefreshMeta.h"
 #include "pdf/OutputFile.h"
 #include "platform/Cp1250.h"
@@ -49,7 +50,9 @@ void HtmlLines::forEachPiece(const std::function<void(QStringView)> &take) const
     qsizetype from = 0;
     for (const StoredHtml &s : stored_) {
         take(QStringView(text_).mid(from, s.at - from));
-        withoutRefreshMetaInPieces(s.html, take);
+        StoredHtmlPrinter printer(take);
+        withoutRefreshMetaInPieces(s.html, [&](QStringView piece) { printer.put(piece); });
+        printer.finish();
         from = s.at;
     }
     take(QStringView(text_).mid(from));
@@ -165,15 +168,57 @@ QString pagePolicyMeta()
                           "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">");
 }
 
+namespace {
+
+// The faces "Arial" and "Arial CE" of a page, a stored body's included, as
+// the Arial-metric face the machine has: Arial itself, else Liberation Sans
+// (fonts-liberation), Nimbus Sans (fonts-urw-base35) or Arimo, named by their
+// full and PostScript names. The browser engine takes a face of another
+// name for Arial only through fontconfig's strong aliases, which name
+// Liberation Sans alone: without it, Arial printed in a wider fallback face
+// and a wide report shrank.
+QString arialFaces()
+{
+    const struct {
+        const char *descriptors;
+        QStringList names;
+    } styles[] = {
+        {"", {"Arial", "ArialMT", "Liberation Sans", "LiberationSans", "NimbusSans-Regular", "Arimo"}},
+        {"font-weight: bold; ",
+         {"Arial Bold", "Arial-BoldMT", "Liberation Sans Bold", "LiberationSans-Bold", "NimbusSans-Bold", "Arimo Bold"}},
+        {"font-style: italic; ",
+         {"Arial Italic", "Arial-ItalicMT", "Liberation Sans Italic", "LiberationSans-Italic", "NimbusSans-Italic", "Arimo Italic"}},
+        {"font-weight: bold; font-style: italic; ",
+         {"Arial Bold Italic", "Arial-BoldItalicMT", "Liberation Sans Bold Italic", "LiberationSans-BoldItalic",
+          "NimbusSans-BoldItalic", "Arimo Bold Italic"}},
+    };
+    QString css;
+    for (const char *family : {"Arial", "'Arial CE'"})
+        for (const auto &style : styles) {
+            QStringList sources;
+            for (const QString &name : style.names)
+                sources << QStringLiteral("local('%1')").arg(name);
+            css += QStringLiteral("@font-face { font-family: %1; %2src: %3 } ")
+                       .arg(QLatin1String(family), QLatin1String(style.descriptors), sources.join(QStringLiteral(", ")));
+        }
+    return css;
+}
+
+} // namespace
+
 QString pageFitStyle()
 {
     // break-word breaks only a word wider than its line, so a cell is never
     // narrower than its longest word; a div given a width by the page is no
     // narrower either (its heading stays whole). Words marked by printedText
-    // break anywhere (a long value) or not at all (a figure of several groups).
-    return QStringLiteral("<style>body, table, td, th, div, p, span, font { overflow-wrap: break-word } "
-                          "div[style*=width] { min-width: min-content } .n { white-space: nowrap } "
-                          ".w, .w * { overflow-wrap: anywhere } img { max-width: 100% }</style>");
+    // and StoredHtmlPrinter break anywhere (a long value) or not at all (a
+    // figure of several groups); only the marked word, never a cell of a
+    // stored table around it.
+    static const QString style = QStringLiteral("<style>") + arialFaces()
+                                 + QStringLiteral("body, table, td, th, div, p, span, font { overflow-wrap: break-word } "
+                                                  "div[style*=width] { min-width: min-content } .n { white-space: nowrap } "
+                                                  ".w { overflow-wrap: anywhere } img { max-width: 100% }</style>");
+    return style;
 }
 
 QString listPrintStyle()
@@ -238,9 +283,7 @@ QString printedHtml(const QString &escaped)
             ++end;
         QStringView word = QStringView(escaped).mid(i, end - i);
         if (shownLength(word) > kLongWord) {
-            out += QStringLiteral("<span class=w>");
-            out += word;
-            out += QStringLiteral("</span>");
+            out += printedLongWord(word);
             i = end;
             continue;
         }
@@ -276,6 +319,60 @@ QString printedHtml(const QString &escaped)
 QString printedText(const QString &plain)
 {
     return printedHtml(htmlText(plain));
+}
+
+qsizetype shownCharacters(QStringView html)
+{
+    return shownLength(html);
+}
+
+namespace {
+
+// The length of the no-break blank at word[at] (U+00A0, "&nbsp;", "&#160;",
+// "&#xA0;"), 0 when none stands there.
+qsizetype noBreakBlankAt(QStringView word, qsizetype at)
+{
+    if (word[at] == QChar(0x00A0))
+        return 1;
+    if (word[at] != u'&' || !opensEntity(word, at))
+        return 0;
+    const QStringView entity = word.mid(at, word.indexOf(u';', at) + 1 - at);
+    if (entity == u"&nbsp;")
+        return entity.size();
+    if (entity.size() < 4 || entity[1] != u'#')
+        return 0;
+    const bool hex = entity[2] == u'x' || entity[2] == u'X';
+    bool ok = false;
+    const uint code = entity.mid(hex ? 3 : 2, entity.size() - (hex ? 4 : 3)).toUInt(&ok, hex ? 16 : 10);
+    return ok && code == 0xA0 ? entity.size() : 0;
+}
+
+QString breakingAnywhere(QStringView piece)
+{
+    return QStringLiteral("<span class=w>") + piece.toString() + QStringLiteral("</span>");
+}
+
+} // namespace
+
+QString printedLongWord(QStringView word)
+{
+    QString out;
+    qsizetype from = 0;
+    const auto piece = [&](QStringView p) { out += shownLength(p) > kLongWord ? breakingAnywhere(p) : p.toString(); };
+    for (qsizetype i = 0; i < word.size();) {
+        const qsizetype blank = noBreakBlankAt(word, i);
+        if (blank == 0) {
+            ++i;
+            continue;
+        }
+        piece(word.mid(from, i - from));
+        out += word.mid(i, blank);
+        out += QStringLiteral("<wbr>");
+        i += blank;
+        from = i;
+    }
+    piece(word.mid(from));
+    return out;
 }
 
 namespace {

@@ -27,9 +27,10 @@ public:
     // One written piece; CR LF follows it.
     HtmlLines &operator<<(const QString &piece);
     // Stored HTML (an order's body or footer) without its refresh meta tags
-    // (withoutRefreshMeta), then `tail`, as one piece; CR LF follows it. The
-    // HTML is filtered only as the document is written: a long body is never
-    // copied into the document's text.
+    // (withoutRefreshMeta), its words as printed (StoredHtmlPrinter), then
+    // `tail`, as one piece; CR LF follows it. The HTML is filtered only as
+    // the document is written: a long body is never copied into the
+    // document's text.
     HtmlLines &storedHtml(const QString &html, const QString &tail = {});
     // `piece` `count` times, each as its own line.
     void repeat(const QString &piece, int count);
@@ -74,7 +75,8 @@ QString pagePolicyMeta();
 // The style line of every generated page that keeps its texts on the sheet
 // as printed: a word wider than its line breaks, but no cell is narrower
 // than its longest word, so ordinary values print whole; a picture is no
-// wider than the page.
+// wider than the page. Arial is the Arial-metric face the machine has
+// (Liberation Sans, Nimbus Sans), so a page prints alike on every desktop.
 QString pageFitStyle();
 
 // The style line of the list reports whose tables have many columns (the
@@ -106,6 +108,17 @@ inline constexpr qsizetype kDashedWord = 20;
 QString printedText(const QString &plain);
 // The same over text already escaped for HTML (no tags).
 QString printedHtml(const QString &escaped);
+
+// A word of more than kLongWord shown characters as printedHtml writes it:
+// where it holds no-break blanks (words joined by "&nbsp;", as an address
+// line or a footer from a word processor) the line may break after each of
+// them ("<wbr>"), and a piece between them (or the word without them) of
+// more than kLongWord characters breaks anywhere. A shorter word without
+// them stays as it is.
+QString printedLongWord(QStringView word);
+
+// The characters `html` (text without tags) shows: an entity counts as one.
+qsizetype shownCharacters(QStringView html);
 
 // The part of a path after its last "\" or "/" (the whole text without one).
 QString titleOfPath(const QString &path);

@@ -104,9 +104,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
             << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>");
         out.repeat(QStringLiteral("      <BR>"), height);
         out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
-        // A long word of the stored body breaks anywhere: the cell takes the page's width.
-        out << QStringLiteral("<div class=w>");
-        out.storedHtml(storedBody, QStringLiteral("</div>"));
+        out.storedHtml(storedBody);
         out << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     } else {
@@ -118,8 +116,8 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
         out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), height);
         out << QStringLiteral("      </td>")
             << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
-            << QStringLiteral("<font size=4><u>Věc</u></font>") << QStringLiteral("<div class=w>");
-        out.storedHtml(storedBody, QStringLiteral("</div>"));
+            << QStringLiteral("<font size=4><u>Věc</u></font>");
+        out.storedHtml(storedBody);
         out << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
     }

@@ -7,6 +7,7 @@
 #include "documents/HtmlDocument.h"
 #include "documents/RefreshMeta.h"
 #include "documents/MultiMatcher.h"
+#include "documents/PrintedStoredHtml.h"
 #include "documents/Quantity.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -122,7 +123,7 @@ void writeRows(HtmlLines &out, const OrderedItem &item, const QList<ArchivedOrde
                 ? kNbsp
                 : printedHtml(lineAmount(Castka::parse(s.price), quantityMillionths(s.quantity)).text());
             out << QStringLiteral("  <tr>") << cellStart(cls, t0) + QString::number(position) + QStringLiteral(".</td>")
-                << cellStart(cls, t0) + (s.item.trimmed().isEmpty() ? kNbsp : (textOrder ? QStringLiteral("<div class=w>") + s.item + QStringLiteral("</div>") : printedText(s.item)))
+                << cellStart(cls, t0) + (s.item.trimmed().isEmpty() ? kNbsp : (textOrder ? printedStoredHtml(s.item) : printedText(s.item)))
                        + QStringLiteral("</td>")
                 << cellStart(cls, t0) + (o.firma.isEmpty() ? kNbsp : printedText(o.firma)) + QStringLiteral("</td>")
                 << cellStart(cls, t0) + (o.pobocka.isEmpty() ? kNbsp : printedText(o.pobocka)) + QStringLiteral("</td>")

@@ -196,22 +196,25 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         << QStringLiteral("          <td>&nbsp;&nbsp;&nbsp;</td>") << QStringLiteral("          </tr>")
         << QStringLiteral("      </table>");
 
-    // Item area: the items or the order's text, then the note.
+    // Item area: the items or the order's text, then the note. The spacer
+    // holds the lines of both rows, so that a note longer than its four
+    // lines takes the free lines of the items above it before it moves
+    // what follows (the row of the note takes no more than its text, the
+    // items' row the rest); a short note keeps its place.
     out << QStringLiteral("  </div><div align=left><table border=0 width=100%>") << QStringLiteral("      <tr>")
-        << QStringLiteral("                  <td><font size=1>&nbsp;&nbsp;&nbsp;&nbsp;");
+        << QStringLiteral("                  <td rowspan=2><font size=1>&nbsp;&nbsp;&nbsp;&nbsp;");
     out.repeat(QStringLiteral("<BR>"), itemAreaHeight(pv.lineCount, pv.windowOffset, footerChoice));
-    out << QStringLiteral("          </td>") << QStringLiteral("          <td valign='top' width='100%'>");
+    out << QStringLiteral("</font><BR><BR><BR><BR>")
+        << QStringLiteral("          </td>") << QStringLiteral("          <td valign='top' width='100%'>");
     if (typeNumber == 1) {
         BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
-        // A long word of the stored body breaks anywhere: the cell is as wide as the page.
-        out << QStringLiteral("<div class=w>");
-        out.storedHtml(storedBody, QStringLiteral("</div></td>"));
+        out.storedHtml(storedBody, QStringLiteral("</td>"));
     }
-    out << QStringLiteral("      </tr>") << QStringLiteral("      <tr>")
-        << QStringLiteral("              <td><BR><BR><BR><BR></td>")
-        << QStringLiteral("              <td valign='top' widtn='100%'><div align='right'><table")
+    out << QStringLiteral("      </tr>") << QStringLiteral("      <tr height=1>")
+        << QStringLiteral("              <td valign='top' widtn='100%'><div style='float: left; width: 0'><BR><BR><BR><BR></div>"
+                          "<div align='right'><table")
         << QStringLiteral("              border='0' cellpadding='2' cellspacing='0' width='100%'>")
         << QStringLiteral("                  <tr>")
         << QStringLiteral("                      <td>") + printedText(core::GetField(f(record, 16), 0)) + QStringLiteral("</td>")

@@ -13,9 +13,10 @@ PACKAGES=(
   libzip-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libhpdf-dev
   qpdf poppler-utils fonts-dejavu-core locales
-  # Arial's metrics (Nimbus Sans): documents set in Arial wrap here as on
-  # the users' PCs when printed through the browser engine.
-  fonts-urw-base35
+  # Arial's metrics: the documents print Arial in the Arial-metric face the
+  # machine has; the printed tests run once with Nimbus Sans and once with
+  # Liberation Sans, as Debian desktops have them.
+  fonts-urw-base35 fonts-liberation fonts-liberation2
   clang libfuzzer-14-dev
 )
 

@@ -5,6 +5,8 @@
 #include "core/Settings.h"
 #include "documents/ProtocolServices.h"
 #include "documents/ui/OpenProtocolPdf.h"
+#include "documents/ui/OrderPdf.h"
+#include "pdf/PdfFormat.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/PlainText.h"
@@ -654,6 +656,7 @@ void frmDocPanelForm::pdfClicked()
     m_canvas->ParamForm(0);
     m_canvas->GetFieldsForm();
     documents::PdfOutcome out;
+    const pdf::UnprintableCharacters unprintable;
     try {
         const auto &doc = protocolGlobals().CurrentDocument;
         out = BuildFormPreviewPdf(m_canvas->TitleForm, core::globals().FormParam, doc ? *doc : clsDocument(),
@@ -662,9 +665,12 @@ void frmDocPanelForm::pdfClicked()
         out.error = QStringLiteral("Náhled formuláře nelze vytvořit: ") + e.text();
     }
     cmdPDF->setEnabled(true);
-    if (!out.ok())
+    if (!out.ok()) {
         showProblem(out.error);
-    else if (!tv::ui::service().openWithDefaultProgram(out.file))
+        return;
+    }
+    documents::reportUnprintable(unprintable.characters());
+    if (!tv::ui::service().openWithDefaultProgram(out.file))
         showProblem(QStringLiteral("Soubor %1 nelze otevřít.").arg(out.file));
 }
 

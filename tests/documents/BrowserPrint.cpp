@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 
 namespace tv::test {
@@ -37,9 +41,12 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
         QFile::copy(htmlFile, keep + QLatin1Char('/') + QFileInfo(pdfFile).completeBaseName() + QStringLiteral(".html"));
     }
     out.faults = sheetFaults(pdfFile);
+    const PrintedFile file = readPrintedFile(pdfFile);
+    out.scale = file.scale;
+    out.fonts = file.fonts;
     const QString xml = pdf::test::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdfFile, QStringLiteral("-")});
     static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
-    static const QRegularExpression line(QStringLiteral("<line [^>]*>(.*?)</line>"),
+    static const QRegularExpression line(QStringLiteral("<line xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">(.*?)</line>"),
                                          QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression word(
         QStringLiteral("<word [^>]*yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
@@ -51,12 +58,13 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
         out.pageWidth = size.captured(1).toDouble();
         ++out.sheets;
         QStringList lines;
+        QList<double> tops, heights;
         for (const auto &l : line.globalMatch(p)) {
+            tops << l.captured(1).toDouble();
+            heights << l.captured(2).toDouble() - l.captured(1).toDouble();
             QStringList words;
-            for (const auto &w : word.globalMatch(l.captured(1))) {
+            for (const auto &w : word.globalMatch(l.captured(3))) {
                 out.widest = std::max(out.widest, w.captured(2).toDouble());
-                const double height = w.captured(3).toDouble() - w.captured(1).toDouble();
-                out.lowestWord = out.lowestWord > 0 ? std::min(out.lowestWord, height) : height;
                 words << w.captured(4);
             }
             QString text = words.join(QLatin1Char(' '));
@@ -68,8 +76,69 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
             lines << text;
         }
         out.lines << lines;
+        out.tops << tops;
+        out.heights << heights;
     }
     return out;
+}
+
+PrintedFile readPrintedFile(const QString &pdfFile)
+{
+    PrintedFile out;
+    QTemporaryDir dir;
+    const QString qdf = dir.filePath(QStringLiteral("qdf.pdf"));
+    bool found = false;
+    const auto run = pdf::test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdfFile, qdf}, &found);
+    const QString file = QString::fromLatin1(pdf::test::readFile(qdf));
+    if (!found || file.isEmpty()) {
+        ADD_FAILURE() << "qpdf could not read " << pdfFile.toStdString() << ": " << run.output.toStdString();
+        return out;
+    }
+    // Each sheet's content stream opens with the sheet's matrix (device
+    // units to points), then q, a clip and q and the page's own (CSS pixels
+    // to device units); a page that shrank has a smaller one.
+    static const QRegularExpression page(QStringLiteral("%% Contents for page \\d+.*?\\nstream\\n([-0-9.]+) 0 0 [-0-9.]+ [-0-9.]+ [-0-9.]+ cm\\n"
+                                                        "q\\n(?:[^\\n]*\\n){2}q\\n([-0-9.]+) 0 0 [-0-9.]+ [-0-9.]+ [-0-9.]+ cm\\n"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    int sheets = 0;
+    for (const auto &m : page.globalMatch(file)) {
+        const double s = std::abs(m.captured(1).toDouble() * m.captured(2).toDouble());
+        out.scale = sheets++ == 0 ? s : std::min(out.scale, s);
+    }
+    if (sheets == 0)
+        ADD_FAILURE() << "no page's drawing matrix found in " << pdfFile.toStdString();
+    // A face by its name without the subset tag: a TrueType font's base
+    // font, a Type 3 font's descriptor (the engine's way with CFF faces).
+    static const QRegularExpression face(QStringLiteral("/(?:BaseFont|FontName) /(?:[A-Z]{6}\\+)?([^\\s/]+)"));
+    for (const auto &m : face.globalMatch(file))
+        if (!out.fonts.contains(m.captured(1)))
+            out.fonts << m.captured(1);
+    return out;
+}
+
+QString expectedFace()
+{
+    return qEnvironmentVariable("TARVIDO_PRINT_FACE");
+}
+
+QStringList faceFaults(const QStringList &fonts)
+{
+    const QString face = expectedFace();
+    if (face.isEmpty())
+        return {};
+    const QString other = face == u"LiberationSans" ? QStringLiteral("NimbusSans") : QStringLiteral("LiberationSans");
+    QStringList faults;
+    const auto holds = [&](const QString &name) {
+        return std::any_of(fonts.begin(), fonts.end(), [&](const QString &f) { return f.startsWith(name); });
+    };
+    QStringList each = fonts;
+    each.removeDuplicates();
+    if (!holds(face))
+        faults << QStringLiteral("no document printed in %1 (fonts-liberation and fonts-liberation2, fonts-urw-base35 "
+                                 "installed?); the faces: %2").arg(face, each.join(QStringLiteral(", ")));
+    if (holds(other))
+        faults << QStringLiteral("a document printed in %1 where Arial is %2: %3").arg(other, face, each.join(QStringLiteral(", ")));
+    return faults;
 }
 
 bool onOneLine(const PrintedSheets &printed, const QString &value)

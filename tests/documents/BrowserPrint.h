@@ -15,11 +15,36 @@ inline constexpr double kPrintMarginMm = 10;
 struct PrintedSheets {
     int sheets = 0;
     QList<QStringList> lines; // per sheet, each line's words joined by one blank
+    QList<QList<double>> tops; // per sheet, each line's top, in points from the sheet's top
+    QList<QList<double>> heights; // per sheet, each line's height
     double widest = 0;        // the right end of the rightmost word, in points
     double pageWidth = 0;
-    double lowestWord = 0;    // the height of the lowest word's box, in points (about 1.15 x its type)
+    double scale = 0;         // points per CSS pixel on the sheet the page shrank most on (kUnshrunk when none shrank)
+    QStringList fonts;        // the faces the file embeds ("LiberationSans-Bold", "NimbusSans-Regular"), each once
     QStringList faults;       // sheetFaults of the file
 };
+
+// Points per CSS pixel of a page printed at its own size. The browser
+// engine shrinks a page wider than the sheet (all its type with it) by
+// drawing it at a smaller scale.
+inline constexpr double kUnshrunk = 0.75;
+
+// What qpdf --qdf shows of a PDF the browser engine wrote: the scale it
+// draws its pages at, the smallest over its sheets of the page's drawing
+// matrix in points per CSS pixel (independent of the faces: a word's box is
+// as high as its face makes it), and the faces it embeds.
+struct PrintedFile {
+    double scale = 0;
+    QStringList fonts;
+};
+PrintedFile readPrintedFile(const QString &pdfFile);
+
+// The Arial-metric face the run is to print with (TARVIDO_PRINT_FACE, set
+// by the tests' registration on both font sets: "NimbusSans" or
+// "LiberationSans"), "" when not set. A fault when `fonts`, the faces of
+// the documents printed, hold no face of that name or hold the other one.
+QString expectedFace();
+QStringList faceFaults(const QStringList &fonts);
 
 // Loads `htmlFile` into `view`, prints it to `pdfFile` and reads it back.
 // Fails the running test (and returns no sheets) when loading or printing

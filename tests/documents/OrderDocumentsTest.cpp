@@ -13,6 +13,7 @@
 #include "documents/OrderPdfCommand.h"
 #include "documents/OrderRecord.h"
 #include "documents/OrderSettings.h"
+#include "documents/PrintedStoredHtml.h"
 #include "documents/RefreshMeta.h"
 #include "documents/Requisition.h"
 #include "documents/ui/DocumentCommands.h"
@@ -370,6 +371,8 @@ TEST(OrderDocumentRules, ItemAreaHeightTypeNumberAndAddresseeLines)
     struct A { const char *field, *line; };
     for (const A &c : {A{"##", "&nbsp;"}, A{" # ", "&nbsp;"}, A{"Jan#Novák", "JanNovák"}, A{"Na Příkopě 1", "Na&nbsp;Příkopě&nbsp;1"},
                        A{"<b>&nbsp;", "&lt;b&gt;&nbsp;"},
+                       A{"Oddělení prodeje laboratorních chemikálií",
+                         "Oddělení&nbsp;<wbr>prodeje&nbsp;<wbr>laboratorních&nbsp;<wbr>chemikálií"},
                        A{"O'Neil #1", "O&#39;Neil&nbsp;1"}})
         EXPECT_EQ(addresseeLine(c.field), QString(c.line)) << c.field;
 }
@@ -383,7 +386,7 @@ TEST_F(OrderDocumentsTest, LetterEditorViewShowsTheStoredBody)
     const qint64 nom = work().scalar("SELECT nom FROM ArchObj WHERE Cis_obj = '50/2024'").toLongLong();
     ASSERT_TRUE(ui::viewLetterDocument(work_, nom));
     const QString text = tv::test::fromWindows1250(readFile(folder() + "/50-2024.html"));
-    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<div class=w>\r\n<p>Objednáváme<BR><P>zboží<BR></div>\r\n"));
+    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<p>Objednáváme<BR><P>zboží<BR>\r\n"));
     EXPECT_FALSE(ui::viewLetterDocument(work_, nom + 100));
     EXPECT_EQ(rec.last().prompt, "Objednávka již v archivu není.");
 }
@@ -474,7 +477,7 @@ TEST(OrderDocumentRules, StoredHtmlIsWrittenWithoutRefreshMeta)
         footer << QStringLiteral("<p>");
         footer.storedHtml(QStringLiteral("<meta http-equiv=refresh content=0>Konec"));
         doc.append(footer);
-        const QString page = QString(lead, QLatin1Char('a')) + QStringLiteral("\r\n") + withoutRefreshMeta(body)
+        const QString page = QString(lead, QLatin1Char('a')) + QStringLiteral("\r\n") + printedStoredHtml(withoutRefreshMeta(body))
                              + QStringLiteral("</td>\r\n<p>\r\nKonec\r\n");
         EXPECT_EQ(doc.text(), page) << lead;
         QTemporaryDir dir;

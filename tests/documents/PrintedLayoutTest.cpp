@@ -4,10 +4,14 @@
 // alone and all at once), every text the writer placed keeps to its box and
 // the sheet and meets no other, and the written file read by pdftotext
 // agrees; short values keep their places.
+#include "tests/documents/BrowserPrint.h"
 #include "tests/documents/DocumentsFixture.h"
 #include "tests/documents/LayoutCheck.h"
 
 #include "documents/FooterBlock.h"
+#include "documents/HtmlDocument.h"
+#include "documents/ObjAnHtm.h"
+#include "documents/OrderDocument.h"
 #include "documents/OrderLetterPdf.h"
 #include "documents/OrderPdfCommand.h"
 #include "documents/RequisitionPdf.h"
@@ -15,6 +19,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QWebEngineView>
 
 using namespace tv::documents;
 
@@ -833,4 +838,334 @@ TEST_F(PrintedLayoutTest, FooterValuesWrapOrMoveThenTakeASmallerTypeAndOnlyTheLi
             EXPECT_TRUE(values.contains(v)) << v.toStdString() << " in " << values.toStdString();
         EXPECT_EQ(values.count("…"), c.cut.isEmpty() ? 0 : 1) << values.toStdString();
     }
+}
+
+// ---------------------------------------------------------------------------
+// The HTML documents as the browser engine prints them: A4 at the program's
+// 10 mm margins, read back with pdftotext -bbox-layout, on the fonts the run
+// is given (CI runs these rows once with Arial as Nimbus Sans and once as
+// Liberation Sans). A normal day's bodies with tables (a price list saved by
+// LibreOffice Calc, a supplier's web table, the letter editor's own items
+// table), addresses of 41-60 characters, footers of a word processor: every
+// word prints whole (none broken inside), on the sheet, the page at its own
+// scale; at the limits nothing leaves the sheet or shrinks the page.
+namespace {
+
+// A price list of the fixtures (tests/documents/fixtures/pricelists, saved
+// by LibreOffice Calc), its table as it is pasted into a body.
+QString calcTable(const QString &name)
+{
+    QFile file(qEnvironmentVariable("TARVIDO_SOURCE_DIR") + "/tests/documents/fixtures/pricelists/files/" + name + ".html");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype from = html.indexOf("<table"), to = html.lastIndexOf("</table>");
+    EXPECT_TRUE(from >= 0 && to > from) << name.toStdString();
+    return html.mid(from, to + 8 - from);
+}
+
+// A supplier's web table of `rows` items in `columns` (4-6) columns.
+QString webTable(int rows, int columns)
+{
+    const QStringList head{"Poz.", "Název položky", "Katalogové číslo", "Množství", "Cena za MJ", "Cena celkem"};
+    QString html = "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" style=\"border-collapse: collapse\">\r\n<tr>";
+    for (int c = 0; c < columns; ++c)
+        html += "<th>" + head.at(c) + "</th>";
+    html += "</tr>\r\n";
+    for (int i = 0; i < rows; ++i) {
+        const QStringList cells{QString::number(i + 1) + ".", itemName(i), itemCatalogue(i), itemQuantity(i),
+                                "1&nbsp;250,00&nbsp;Kč", QString("%1&nbsp;250,00&nbsp;Kč").arg(i % 9 + 1)};
+        html += "<tr>";
+        for (int c = 0; c < columns; ++c)
+            html += (c >= 3 ? "<td align=\"right\">" : "<td>") + cells.at(c) + "</td>";
+        html += "</tr>\r\n";
+    }
+    return html + "</table>";
+}
+
+// The English letter's items table as the letter editor starts it
+// (ObjAnHtmText), its rows filled with `rows` items.
+QString editorTable(int rows)
+{
+    const QString start = ObjAnHtmText();
+    const qsizetype first = start.indexOf("  <tr>\r\n      <td valign=top width=70%");
+    const qsizetype end = start.indexOf("  </tr>\r\n", first) + 9;
+    const QString row = start.mid(first, end - first);
+    QString html = start.left(first);
+    for (int i = 0; i < rows; ++i) {
+        QString filled = row;
+        for (const QString &value : {itemName(i), itemQuantity(i), itemCatalogue(i)})
+            filled.replace(filled.indexOf("></font>&nbsp;"), 8, ">" + value + "</font>");
+        html += filled;
+    }
+    return html + "</table>";
+}
+
+// An order's body: a paragraph, `table`, a greeting, as the editor stores it.
+QString tableBody(const QString &table, bool english)
+{
+    return QString("<html>\r\n<body>\r\n<p>") + (english ? "Dear Sir, please deliver:" : "Objednáváme u Vás dle nabídky:")
+           + "</p>\r\n" + table + "\r\n<p>" + (english ? "Best regards" : "S pozdravem") + "</p>\r\n</body>\r\n</html>\r\n";
+}
+
+// The words `html` shows: its text without tags, entities of blanks and
+// signs read, parted at blanks.
+QStringList shownWords(const QString &html)
+{
+    QString text = html;
+    static const QRegularExpression tags("<[^>]*>");
+    text.replace(tags, " ");
+    text.replace("&nbsp;", " ").replace(QChar(0xA0), ' ').replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
+    return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+// The words of `words` (each of up to kLongWord characters) that do not
+// print whole as often as they stand there: a word broken across lines
+// prints as two pieces, neither the word.
+QStringList brokenWords(const tv::test::PrintedSheets &printed, const QStringList &words)
+{
+    QHash<QString, int> wanted, found;
+    for (const QString &w : words)
+        if (w.size() <= kLongWord)
+            ++wanted[w];
+    for (const QStringList &sheet : printed.lines)
+        for (const QString &line : sheet)
+            for (const QString &w : line.split(' ', Qt::SkipEmptyParts))
+                ++found[w];
+    QStringList broken;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        if (found.value(it.key()) < it.value())
+            broken << QString("\"%1\" %2 of %3 times whole").arg(it.key()).arg(found.value(it.key())).arg(it.value());
+    broken.sort();
+    return broken;
+}
+
+// The Czech and the English letter, and the requisition of a text order.
+struct LetterKind {
+    const char *what, *typ;
+    bool english;
+};
+const LetterKind kLetterKinds[] = {{"Czech letter", "3", false}, {"English letter", "4", true}, {"text order", "2", false}};
+
+class BrowserPrintedTest : public tv::test::DocumentsFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentsFixture::SetUp();
+        view_.resize(1000, 800);
+    }
+
+    // The document of an order of `values` as the archive's view writes it,
+    // printed; `footer` is stored as its footer.
+    tv::test::PrintedSheets print(const QList<std::pair<QString, QVariant>> &values, const QString &footer = {})
+    {
+        const QString cis = QString("%1/2027").arg(++orders_);
+        QList<std::pair<QString, QVariant>> row{{"Cis_obj", cis}, {"Dat_obj", "2027-01-12 09:30:00"}, {"GRANT", "GA23-04567S"},
+                                               {"Firma", "Sigma-Aldrich, spol. s r.o."}, {"Adres", "Na Hřebenech II 1718/10"},
+                                               {"PSC", "140 00"}, {"Mesto", "Praha 4"}, {"Tel", "+420 246 003 200"},
+                                               {"LineRec9", "Ing. Jana Malá"}, {"Poc9", "+420 220 183 111"},
+                                               {"LineRec10", "111"}, {"paticka", "0"}};
+        for (const auto &[column, value] : values) {
+            const auto at = std::find_if(row.begin(), row.end(), [&](const auto &p) { return p.first == column; });
+            if (at != row.end())
+                at->second = value;
+            else
+                row.append({column, value});
+        }
+        addOrder(row);
+        if (!footer.isEmpty())
+            work().execute("INSERT INTO objedn_footer (cis_obj, id_typ, text) VALUES (?, 0, ?)", {cis, footer});
+        const QString html = writeOrderDocument(work().openRecordset("SELECT * FROM ArchObj WHERE Cis_obj = ?", {cis}), work_);
+        tv::test::PrintedSheets printed =
+            tv::test::printThroughBrowser(view_, html, folder() + QString("/%1-%2.pdf")
+                                                             .arg(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                                             .arg(orders_));
+        fonts_ << printed.fonts;
+        EXPECT_GT(printed.sheets, 0);
+        for (const QString &fault : printed.faults)
+            ADD_FAILURE() << fault.toStdString();
+        EXPECT_LE(printed.widest, tv::test::rightMargin(printed) + 1) << "a word beyond the right margin";
+        EXPECT_NEAR(printed.scale, tv::test::kUnshrunk, 0.002) << "the page printed shrunk";
+        return printed;
+    }
+
+    // Every word of `words` printed whole.
+    static void expectWhole(const tv::test::PrintedSheets &printed, const QStringList &words)
+    {
+        const QStringList broken = brokenWords(printed, words);
+        EXPECT_TRUE(broken.isEmpty()) << broken.join('\n').toStdString() << "\nprinted:\n"
+                                      << printed.lines.value(0).join('\n').toStdString();
+    }
+
+    QWebEngineView view_;
+    int orders_ = 0;
+    QStringList fonts_; // the faces of the documents printed
+};
+
+} // namespace
+
+// Tables pasted into a body print every word whole in both letters and in
+// a text order: no cell is narrower than its longest word, nothing leaves
+// the sheet, the page keeps its scale.
+TEST_F(BrowserPrintedTest, TablesOfABodyPrintEveryWordWhole)
+{
+    const struct {
+        const char *what;
+        QString table;
+        int sheets; // of the Czech letter, 0: not checked
+    } tables[] = {
+        {"Calc price list, 3 rows, 4 columns", calcTable("cenik-3"), 1},
+        {"Calc price list, 12 rows, 5 columns", calcTable("cenik-12"), 0},
+        {"Calc price list, 40 rows, 6 columns", calcTable("cenik-40"), 0},
+        {"web table, 3 rows, 6 columns", webTable(3, 6), 1},
+        {"web table, 20 rows, 5 columns", webTable(20, 5), 0},
+        {"web table, 40 rows, 4 columns", webTable(40, 4), 0},
+        {"the editor's items table, 3 rows", editorTable(3), 1},
+        {"the editor's items table, 40 rows", editorTable(40), 0},
+    };
+    for (const LetterKind &kind : kLetterKinds)
+        for (const auto &t : tables) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + t.what);
+            const QString body = tableBody(t.table, kind.english);
+            const auto printed = print({{"Typ", kind.typ}, {"Text", "F.txt"}, {"file_html_text", body}});
+            expectWhole(printed, shownWords(t.table));
+            if (t.sheets > 0 && QByteArray(kind.typ) == "3") {
+                EXPECT_EQ(printed.sheets, t.sheets);
+            }
+        }
+}
+
+// Addressee lines of 41-60 characters break at their blanks, every word
+// whole, inside the sheet, in both letters: a normal day's address with
+// two such lines on one sheet, and all five lines that long.
+TEST_F(BrowserPrintedTest, AddressLinesOf41To60CharactersBreakAtTheirBlanks)
+{
+    const QStringList longLines{"Sigma-Aldrich, spol. s r.o., Oddělení prodeje chemikálií",
+                                "Oddělení prodeje laboratorních chemikálií",
+                                "Merck Life Science spol. s r.o., zákaznický servis",
+                                "Na Hřebenech II 1718/10, budova B, 3. patro, kancelář 312",
+                                "140 00 Praha 4 - Nusle, Česká republika (Czech Republic)"};
+    for (const QString &line : longLines)
+        ASSERT_TRUE(line.size() >= 41 && line.size() <= 60) << line.size();
+    const struct {
+        const char *what;
+        QStringList address;
+        int sheets; // 0: not checked
+    } addresses[] = {
+        {"two long lines",
+         {"Sigma-Aldrich, spol. s r.o.", "Oddělení prodeje laboratorních chemikálií", longLines.at(3), "140 00 Praha 4",
+          "Česká republika"},
+         1},
+        {"five long lines", longLines, 0},
+    };
+    for (const LetterKind &kind : {kLetterKinds[0], kLetterKinds[1]})
+        for (const auto &a : addresses) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + a.what);
+            QList<std::pair<QString, QVariant>> values{{"Typ", kind.typ}, {"Text", "F.txt"},
+                                                       {"file_html_text", "<p>Objednáváme u Vás 2 l acetonu (179124-1L).</p>"}};
+            for (int i = 0; i < 5; ++i)
+                values.append({"LineRec" + QString::number(i + 1), a.address.at(i)});
+            const auto printed = print(values);
+            expectWhole(printed, shownWords(a.address.join(' ')));
+            if (a.sheets > 0) {
+                EXPECT_EQ(printed.sheets, a.sheets);
+            }
+        }
+}
+
+// The footer of a requisition: a word processor's footer with the bank, the
+// web and an address of 170 characters joined by no-break blanks prints
+// every word whole; a footer at its column's limit without a blank breaks
+// anywhere and prints every character on the sheets, the page at its scale.
+TEST_F(BrowserPrintedTest, RequisitionFootersKeepThePageAtItsScale)
+{
+    const QString address = "Ústav organické chemie a biochemie AV ČR, v. v. i., Flemingovo náměstí 542/2, 160 00 Praha 6 - "
+                            "Dejvice, IČO: 61388963, DIČ: CZ61388963, tel. +420 220 183 111, fax +420 220 183 578";
+    ASSERT_EQ(address.size(), 179);
+    QString joined = address;
+    joined.replace(' ', "&nbsp;");
+    const QString word = "<p class=MsoNormal style='margin:0cm'><span style='font-size:8.0pt;font-family:\"Arial\",sans-serif'>";
+    const QString footer = word + joined + "<o:p></o:p></span></p>\r\n" + word
+                           + "Bankovní spojení: UniCredit Bank Czech Republic and Slovakia, a.s., č. ú. 2111222333/2700<o:p></o:p></span></p>\r\n"
+                           + word + "Československá obchodní banka, a. s., č. ú. 123456789/0300<o:p></o:p></span></p>\r\n" + word
+                           + "https://www.uochb.cas.cz, objednavky@uochb.cas.cz, fax +420 220 183 578<o:p></o:p></span></p>";
+    for (const char *form : {"false", "1"}) {
+        SCOPED_TRACE(form);
+        setting("FORMULAR", "TypFormulara", form);
+        const auto printed = print({{"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", "<p>Objednáváme 2 l acetonu.</p>"}}, footer);
+        expectWhole(printed, shownWords(footer));
+        EXPECT_EQ(printed.sheets, 1);
+    }
+    // At the limit of the footers the other rows take (64 KB: a TEXT
+    // column), one word.
+    const QString long_ = tv::test::czechFiller(60000, false);
+    const auto printed = print({{"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", "<p>Objednáváme.</p>"}}, long_);
+    QString shown;
+    for (const QStringList &sheet : printed.lines)
+        for (const QString &line : sheet)
+            if (line.size() > 3 && long_.contains(line))
+                shown += line;
+    EXPECT_EQ(shown.size(), long_.size()) << "characters of the footer printed";
+    EXPECT_TRUE(shown == long_) << "the footer printed in order";
+}
+
+// A body's line break stored as "<BR>" and CR LF prints one line end: the
+// lines follow one another without an empty line between them.
+TEST_F(BrowserPrintedTest, LineBreaksOfABodyPrintNoEmptyLines)
+{
+    const QStringList lines{"Dodejte prosím do 14 dnů:", "1. Aceton p.a. (179124-1L), 2 l", "2. Methanol pro HPLC (1.06009.2500), 5 l",
+                            "3. Chlorid sodný (S9888-500G), 1 kg", "Děkujeme."};
+    for (const LetterKind &kind : kLetterKinds) {
+        SCOPED_TRACE(kind.what);
+        const auto printed = print({{"Typ", kind.typ}, {"Text", "F.txt"}, {"file_html_text", lines.join("<BR>\r\n")}});
+        ASSERT_FALSE(printed.lines.isEmpty());
+        const QStringList &sheet = printed.lines.first();
+        const auto first = std::find_if(sheet.begin(), sheet.end(), [&](const QString &l) { return l.endsWith(lines.first()); });
+        ASSERT_NE(first, sheet.end()) << sheet.join('\n').toStdString();
+        const qsizetype at = first - sheet.begin();
+        for (qsizetype k = 1; k < lines.size(); ++k) {
+            EXPECT_EQ(sheet.value(at + k), lines.at(k)) << sheet.join('\n').toStdString();
+            const double gap = printed.tops.first().value(at + k) - printed.tops.first().value(at + k - 1);
+            EXPECT_LT(gap, 1.6 * printed.heights.first().value(at + k)) << "an empty line before \"" << lines.at(k).toStdString() << "\"";
+        }
+    }
+}
+
+// The purchase request of a store order with three items and a note of up
+// to seven lines takes one sheet, with the footer picture too, nothing of
+// its frame on a second: a note longer than its own four lines rises into
+// the free lines of the item area; a note within them keeps its place. The
+// item table prints in the run's Arial-metric face.
+TEST_F(BrowserPrintedTest, APurchaseRequestOfThreeItemsAndALongNoteTakesOneSheet)
+{
+    QList<QByteArray> rows;
+    for (int y = 0; y < 120; ++y)
+        rows << QByteArray(600 * 3, char(0x40 + y));
+    sys().execute("INSERT INTO sys_paticky_obrazky (typ, login, filename, oleObrazek) VALUES (4, 'anna', ?, ?)",
+                  {"C:\\obrazky\\razitko.bmp", tv::pdf::test::makeBmp(600, 120, 24, rows, {})});
+    const QString sentence = "Dodat do 14 dnů na recepci budovy B, 2. patro, v pracovní dny od 8 do 14 hodin, kontaktní osoba Ing. Jana Malá. ";
+    for (const char *form : {"1", "false"})
+        for (const char *footer : {"0", "3"}) {
+            QList<double> tops; // of the note, by its sentences
+            for (int sentences : {1, 3, 5}) {
+                SCOPED_TRACE(std::string("form ") + form + ", footer " + footer + ", sentences " + std::to_string(sentences));
+                setting("FORMULAR", "TypFormulara", form);
+                QList<std::pair<QString, QVariant>> values{{"Typ", "1"}, {"Text1", sentence.repeated(sentences) + "#x"},
+                                                           {"Poc10", "3 750,00"}, {"paticka", footer}};
+                for (int i = 0; i < 3; ++i)
+                    values << std::pair<QString, QVariant>{"LineRec" + QString::number(i + 1),
+                                                           itemName(i) + " (" + itemCatalogue(i) + ")#100,00#ks"}
+                           << std::pair<QString, QVariant>{"Poc" + QString::number(i + 1), QString::number(i + 1)};
+                const auto printed = print(values, "<p>Schválil: Petr Veselý</p>\r\n<p>Příkazce operace: doc. Jan Novák</p>");
+                EXPECT_EQ(printed.sheets, 1) << printed.lines.value(1).join('\n').toStdString();
+                expectWhole(printed, shownWords(sentence));
+                const QStringList &sheet = printed.lines.value(0);
+                const auto note = std::find_if(sheet.begin(), sheet.end(), [&](const QString &l) { return l.startsWith("Dodat do 14"); });
+                ASSERT_NE(note, sheet.end());
+                tops << printed.tops.value(0).value(note - sheet.begin());
+            }
+            EXPECT_NEAR(tops[1], tops[0], 2) << "a note of three lines moved";
+            EXPECT_LT(tops[2], tops[1] - 10) << "a note of five sentences did not rise";
+        }
+    for (const QString &fault : tv::test::faceFaults(fonts_))
+        ADD_FAILURE() << fault.toStdString();
 }

@@ -2,8 +2,8 @@
 // 10 mm margins), read back: a normal day's values print every word whole on
 // one line, on the sheets the content needs; every printed column at its
 // limit (255 characters without a blank) stays on the sheet inside its
-// margins, no word over another. One table: the realistic set beside the
-// limit set.
+// margins, no word over another; no page shrinks to fit the sheet. One
+// table: the realistic set beside the limit set.
 #include "tests/documents/BrowserPrint.h"
 #include "tests/documents/DocumentsFixture.h"
 
@@ -184,9 +184,7 @@ struct Document {
     int sheets = 0;
 };
 
-// The box pdftotext gives a word of 7.5 pt (HTML size 1, the smallest type
-// the documents set) in these faces: about 1.16 times the type.
-constexpr double kLeastWordBox = 8.7;
+
 
 } // namespace
 
@@ -222,6 +220,10 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
     DrawingOrder drawnAtLimit{kLimit.left(50), kLimit.left(50), kLimit, kLimit, kLimit, kLimit, "1", kLimit, {}, {}, {}};
     drawnAtLimit.lineRec[0] = kLimit.left(200) + "#31,25#l";
     drawnAtLimit.poc[0] = kLimit.left(50);
+    // A text order: its stored body, a word and a table cell at the limit.
+    DrawingOrder textAtLimit{kLimit.left(50), "12.03.2026 10:15:00", "TM04000012", kLimit, kLimit, "1 030,00", "2", "",
+                             "<p>" + kLimit + "</p><table border=1><tr><td>" + kLimit + "</td><td>" + kLimit + "</td></tr></table>",
+                             {}, {}};
 
     // Three grants of five account groups each, and the postings of one group.
     QList<BudgetGrant> budgetGrants;
@@ -355,6 +357,8 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
              return t.issueReport({{kLimit, kLimit, kLimit, kLimit, kLimit, kLimit}}, "vydano-limit");
          }},
         {"drawing report at the limits", [&](PrintedPagesTest &t) { return t.drawingReportFile({drawnAtLimit}, "cerpani-limit"); }},
+        {"drawing report of a text order at the limits",
+         [&](PrintedPagesTest &t) { return t.drawingReportFile({textAtLimit}, "cerpani-text-limit"); }, {}, 1},
         {"grant list at the limits",
          [](PrintedPagesTest &t) {
              return t.grantList({{kLimit, "1 250 000,00", "1 000 000,00", "312 450,50", kLimit, kLimit}}, "granty-limit");
@@ -364,6 +368,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
     QWebEngineView view;
     view.resize(1000, 800);
     int n = 0;
+    QStringList fonts;
     for (const Document &d : documents) {
         SCOPED_TRACE(d.what);
         const QString html = d.write(*this);
@@ -376,10 +381,15 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
             EXPECT_TRUE(tv::test::onOneLine(printed, value))
                 << "\"" << value.toStdString() << "\" not whole on one line:\n"
                 << printed.lines.value(0).join(QLatin1Char('\n')).toStdString();
-        if (d.sheets > 0)
+        if (d.sheets > 0) {
             EXPECT_EQ(printed.sheets, d.sheets);
-        if (d.sheets > 0)
-            EXPECT_GE(printed.lowestWord, kLeastWordBox) << "type under 7.5 pt: the page printed shrunk";
+        }
+        // HTML size 1, the smallest type the documents set, prints at 7.5 pt
+        // whichever face serves it: no page shrinks, at the limits neither.
+        EXPECT_NEAR(printed.scale, tv::test::kUnshrunk, 0.002) << "the page printed shrunk";
+        fonts << printed.fonts;
     }
+    for (const QString &fault : tv::test::faceFaults(fonts))
+        ADD_FAILURE() << fault.toStdString();
 }
 

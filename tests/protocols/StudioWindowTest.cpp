@@ -416,6 +416,32 @@ TEST_F(StudioWindows, WithoutDocumentTypeOnlyImport)
     EXPECT_EQ(count(QStringLiteral("documents")), 3); // the fixture's type and the two imports
 }
 
+// The form's PDF preview: a caption with letters the PDF's code page lacks
+// prints them as "?" and says which, once, before the preview opens.
+TEST_F(StudioWindows, PreviewSaysWhichLettersPrintAsQuestionMarks)
+{
+    addField(doc, 1, 1, QStringLiteral("195~2000~150~300~10~0~1~0~Poměr α/β ≥ 2~0"));
+    addField(doc, 1, 2, QStringLiteral("195~2500~150~300~10~0~1~0~Záření β~0"));
+    frmDocPanelForm *panel = open(1)->panel();
+    ui.clear();
+    QTest::mouseClick(panel->cmdPDF, Qt::LeftButton);
+    ASSERT_EQ(ui.calls().size(), 2);
+    EXPECT_EQ(ui.calls().at(0).prompt, QStringLiteral("Některé znaky nelze v PDF vytisknout, jsou v něm vytištěny jako „?“: α, β"));
+    EXPECT_EQ(ui.calls().at(1).kind, UiCallKind::OpenWithDefault);
+    EXPECT_TRUE(ui.calls().at(1).prompt.endsWith(QStringLiteral("formular.pdf")));
+
+    // Letters it has: no message.
+    sysExec(QStringLiteral("UPDATE formulars SET `param_field` = '195~2000~150~300~10~0~1~0~Poměr ≥ 2~0'"));
+    sysExec(QStringLiteral("DELETE FROM formulars WHERE `param_field` LIKE '%Záření%'"));
+    canvas->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete canvas.data();
+    panel = open(1)->panel();
+    ui.clear();
+    QTest::mouseClick(panel->cmdPDF, Qt::LeftButton);
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.calls().at(0).kind, UiCallKind::OpenWithDefault);
+}
+
 namespace {
 
 // A label longer than a form file's room for it, typed in the studio: the
