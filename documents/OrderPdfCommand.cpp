@@ -55,7 +55,10 @@ QString orderPlainBody(QString html, const QString &typ)
     const PlainTextTables tables = letter ? PlainTextTables{.cellMark = u'#', .rowLines = typ == QStringLiteral("3")}
                                           : PlainTextTables{.cellSeparator = kCellSeparator};
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
-        core::replaceAll(core::replaceAll(body, u"<BR>", u"~"), u"<br>", u"~");
+        // A line end right after a <BR> belongs to that break.
+        for (const QStringView end : {u"\r\n", u"\r", u"\n", u""})
+            for (const QStringView br : {u"<BR>", u"<br>"})
+                core::replaceAll(body, br.toString() + end.toString(), u"~");
         body.remove(QLatin1Char('\n'));
         body.replace(QLatin1Char('\r'), QLatin1Char('~'));
     }

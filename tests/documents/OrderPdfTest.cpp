@@ -449,6 +449,12 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
          "Objednáváme:~pipety"},
         {"CR LF inside a paragraph still ends its line", "2", "<p>Objednáváme:\r\npipety</p>", "Objednáváme:~pipety"},
         {"CR LF between inline tags still ends a line", "2", "<b>A</b>\r\n<i>B</i>", "A~B"},
+        // The order editor's line break stored as a tag and a line end: one line.
+        {"<BR> and CR LF end one line", "2", "Objednáváme:<BR>\r\npipety 10 ks<BR>\r\nS pozdravem",
+         "Objednáváme:~pipety 10 ks~S pozdravem"},
+        {"<br> and LF end one line", "5", "Objednáváme:<br>\npipety<br>\r\n<br>\r\nS pozdravem",
+         "Objednáváme:~pipety~~S pozdravem"},
+        {"<BR> and a CR alone end one line", "2", "A<BR>\rB", "A~B"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(orderPlainBody(QString::fromUtf8(c.html), QString::fromLatin1(c.typ)), QString::fromUtf8(c.plain))
