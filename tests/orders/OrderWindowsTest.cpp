@@ -1402,8 +1402,8 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
             typeText(input, QStringLiteral("Vážení"));
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Vážení"); }, 20000));
-            // A new login, the program's end or another window asks as the
-            // close does; Storno keeps the window and the body.
+            // A new login or the program's end asks as the close does;
+            // Storno keeps the window and the body.
             ui_.clear();
             ui_.answerButton(tv::ui::vb::Cancel);
             EXPECT_FALSE(tv::ui::FieldValidation::settleAll());
@@ -1428,9 +1428,8 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
     }
 }
 
-// A letter body typed, then what a new login, the program's end or another
-// window from the menu runs first: the same question as the letter's own
-// close. Storno keeps the window and its text; Ano stores the body, as the
+// A letter body typed, then what a new login or the program's end runs
+// first: the same question as the letter's own close. Storno keeps the window and its text; Ano stores the body, as the
 // user who typed it, before the road goes on.
 TEST_F(OrderWindows, ALetterBodyTypedAsksBeforeALoginOrTheProgramsEnd)
 {

@@ -162,10 +162,18 @@ void frmObjSablona::build()
             return true;
         });
     }
-    // Before another login, the program's end or another window, as on its
-    // own close: what was typed since the last save is saved, as the user who
-    // typed it, or let go.
+    // Every road out of the window asks as its own close does, the caret in
+    // a line too: what was typed since the last save is saved, as the user
+    // who typed it, or let go.
     validation_->setSettle([this] { return settleTyped(); });
+    // Let go before another user logs in: the letter closes; its row keeps
+    // what was stored.
+    validation_->setLetGo([this] {
+        if (!unsavedChanges())
+            return;
+        closing_ = true;
+        close();
+    });
     connect(cmdSave, &QPushButton::clicked, this, &frmObjSablona::saveClicked);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdKalendar, &QToolButton::clicked, this, &frmObjSablona::pickDate);

@@ -264,9 +264,18 @@ void frmTvorObj::build()
     validation_->setValidator(Text3, saveOnLeave);
     validation_->setValidator(txtGrant, saveOnLeave);
     validation_->setValidator(txtCena, [this] { return priceLeft(); });
-    // Before another login, the program's end or another window: what was
-    // typed since the last save is saved, as the user who typed it, or let go.
+    // Every road out of the window asks as its close does, the caret in any
+    // box: what was typed since the last save is saved, as the user who typed
+    // it, or let go.
     validation_->setSettle([this] { return settleTyped(); });
+    // Let go before another user logs in: the window closes, its row keeps
+    // what the last save stored.
+    validation_->setLetGo([this] {
+        if (!unsavedChanges())
+            return;
+        closing_ = true;
+        close();
+    });
     validation_->setValidator(datDatum, [this] {
         // An emptied date is not kept: the previous one comes back.
         if (datDatum->text().isEmpty())
