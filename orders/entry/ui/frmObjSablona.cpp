@@ -368,6 +368,12 @@ bool frmObjSablona::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     QLineEdit *e = Text1[size_t(index)];
+    if (key->key() == Qt::Key_Tab) {
+        // The lines are no tab stops: Tab goes on into the letter's text (the
+        // line's save on leaving has run), past the editor's tool bar.
+        editor_->view()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (key->key() == Qt::Key_Up) {
         validation_->validateCurrent();
         if (index > 0)
