@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -184,8 +185,31 @@ std::string focusName()
 }
 
 // The user clicks into the box (a grid's cell).
+// The main window's area scrolled so that `b` is in sight, as the user
+// scrolls to a box of a window larger than the area.
+void scrollIntoArea(QWidget *b)
+{
+    QMdiArea *area = nullptr;
+    for (QWidget *p = b->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QMdiArea *>(p);
+    if (!area)
+        return;
+    const QRect box(b->mapTo(area->viewport(), QPoint()), b->size());
+    const QRect room = area->viewport()->rect();
+    const auto scroll = [](QScrollBar *bar, int low, int high, int roomLow, int roomHigh) {
+        if (high > roomHigh)
+            bar->setValue(bar->value() + high - roomHigh);
+        else if (low < roomLow)
+            bar->setValue(bar->value() + low - roomLow);
+    };
+    scroll(area->horizontalScrollBar(), box.left(), box.right(), room.left(), room.right());
+    scroll(area->verticalScrollBar(), box.top(), box.bottom(), room.top(), room.bottom());
+    QApplication::processEvents();
+}
+
 void moveTo(QWidget *b, const Box &box)
 {
+    scrollIntoArea(b);
     auto *view = qobject_cast<QTableView *>(b);
     if (!box.isCell() || !view) {
         tv::test::userClick(b);
@@ -371,6 +395,10 @@ protected:
         if (!b)
             return false;
         moveTo(b, caret);
+        if (!focusIn(b, caret)) {
+            ADD_FAILURE() << "the click did not reach " << caret.name.toStdString() << ", in " << focusName();
+            return false;
+        }
         typeOver(b, caret);
         return true;
     }

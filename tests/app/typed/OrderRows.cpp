@@ -248,6 +248,14 @@ const Add archivePanel{{
     .roadBox = 1, // the supplier's name: Esc in it closes the window
     .roadStored = order("Firma"),
     .roadSaved = QStringLiteral("Penta s.r.o."),
+    // Every box saves as it is left: a text, a "#" part, an amount.
+    .savesOnLeaving =
+        {
+            {QStringLiteral("Text8"), QStringLiteral("OBJ-2026-17"), order("objWF"), QStringLiteral("OBJ-2026-17")},
+            {QStringLiteral("txtPozn"), QStringLiteral("dodat do pátku"), order("Text1"),
+             QStringLiteral("dodat do pátku#")},
+            {QStringLiteral("txtCena"), QStringLiteral("2480,5"), order("Poc10"), QStringLiteral("2 480,50")},
+        },
     .closeButton = QStringLiteral("cmdClose"),
     .chooseOtherRow = chooseOtherOrder,
     .commitOnOtherRow = {},

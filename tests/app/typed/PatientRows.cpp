@@ -80,6 +80,7 @@ const Add patients{{
     .roadBox = 5, // the note
     .roadStored = column("poznamka"),
     .roadSaved = QStringLiteral("kontrola za týden"),
+    .savesOnLeaving = {{QStringLiteral("txtJmeno"), QStringLiteral("Žofie"), column("jmeno"), QStringLiteral("Žofie")}},
     .closeButton = QStringLiteral("cmdCloseForm"),
     .chooseOtherRow = chooseDvorak,
     .commitOnOtherRow = {},
