@@ -234,9 +234,13 @@ void frmMDIMain::activateMain()
 
 void frmMDIMain::Relogin()
 {
-    // Typed values are saved as the user who typed them, before another logs in.
-    if (globals().UserType != -1 && !tv::ui::FieldValidation::settleAll())
-        return;
+    // Typed values are saved as the user who typed them, before another logs
+    // in; what the user let go is not left on screen for the next one.
+    if (globals().UserType != -1) {
+        if (!tv::ui::FieldValidation::settleAll())
+            return;
+        tv::ui::FieldValidation::letGoAll();
+    }
     // Before the login reads the server's address from the settings file.
     if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
         tv::ui::MsgBox(notice, tv::ui::mb::Exclamation, QString::fromLatin1(kProgramTitle));

@@ -174,8 +174,8 @@ HtmlEditorPanel::HtmlEditorPanel(const EditorHost &host, QWidget *parent)
     StatusBar1->setSizeGripEnabled(false);
     if (host_.statusBar)
         StatusBar1->hide();
-    if (host_.enterInsertsBreak)
-        DHTMLEdit1->installEventFilter(this);
+    // The view's keys: Tab between the host's boxes, Enter as a line break.
+    DHTMLEdit1->installEventFilter(this);
 
     profile_->setUrlRequestInterceptor(guard_);
     auto *page = new EditorPage(profile_, DHTMLEdit1, [this](const QUrl &url) { emit navigationRefused(url); });
@@ -598,16 +598,46 @@ QString HtmlEditorPanel::statusText() const
 bool HtmlEditorPanel::eventFilter(QObject *watched, QEvent *event)
 {
     // The view's input goes to a child widget made with the page.
-    if (event->type() == QEvent::ChildAdded)
+    if (event->type() == QEvent::ChildAdded && watched != tabBefore_ && watched != tabAfter_)
         static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-    if (event->type() == QEvent::KeyPress && !browseMode_) {
+    if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        if (tabTaken(watched, key))
+            return true;
+        if (host_.enterInsertsBreak && !browseMode_ && watched != tabBefore_ && watched != tabAfter_
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             runScript(QStringLiteral("document.execCommand('insertLineBreak')"));
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void HtmlEditorPanel::placeInTabOrder(QWidget *before, QWidget *after)
+{
+    tabBefore_ = before;
+    tabAfter_ = after;
+    before->installEventFilter(this);
+    after->installEventFilter(this);
+}
+
+bool HtmlEditorPanel::tabTaken(QObject *watched, const QKeyEvent *key)
+{
+    const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier);
+    const bool backtab = key->key() == Qt::Key_Backtab;
+    if (!(tab || backtab) || !tabBefore_ || !tabAfter_ || !isVisible())
+        return false;
+    QWidget *target = nullptr;
+    if (watched == tabBefore_)
+        target = tab ? DHTMLEdit1 : nullptr;
+    else if (watched == tabAfter_)
+        target = backtab ? DHTMLEdit1 : nullptr;
+    else
+        target = tab ? tabAfter_.data() : tabBefore_.data(); // a key in the view (its input widget)
+    if (!target || !target->isVisible() || !target->isEnabled())
+        return false;
+    target->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void HtmlEditorPanel::toolbarClicked(const QString &key)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,6 +22,7 @@
 #include <optional>
 
 class QComboBox;
+class QKeyEvent;
 class QStatusBar;
 class QTemporaryFile;
 class QTimer;
@@ -95,6 +97,12 @@ public:
     // insertion point.
     void DisplayChanged();
 
+    // The text as a box of the host's Tab order between `before` and
+    // `after`, whatever the tool bar between them: Tab from `before` and
+    // Shift+Tab from `after` go into the text, Tab and Shift+Tab in the text
+    // go on to `after` and back to `before` (while the panel is shown).
+    void placeInTabOrder(QWidget *before, QWidget *after);
+
     bool editorReady() const { return editorReady_; }
     QWebEngineView *view() const { return DHTMLEdit1; }
     QComboBox *fontCombo() const { return FontCombo; }
@@ -121,6 +129,8 @@ private:
 
     // Nothing when the view gave no answer within 5 seconds.
     std::optional<QVariant> runScript(const QString &script) const;
+    // Tab or Shift+Tab in `watched` moved the focus by placeInTabOrder.
+    bool tabTaken(QObject *watched, const QKeyEvent *key);
     void startLoad(std::unique_ptr<QTemporaryFile> file);
     void loadingChanged(const QWebEngineLoadingInfo &info);
     // The HTML a script gives for the loaded page, or nothing (failure_ set).
@@ -170,6 +180,7 @@ private:
     QStringList fontNames_;
     bool editorReady_ = false;
     bool browseMode_ = false;
+    QPointer<QWidget> tabBefore_, tabAfter_; // placeInTabOrder's neighbours
     bool filling_ = false;
 };
 

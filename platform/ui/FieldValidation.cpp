@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QWidget>
@@ -44,6 +45,12 @@ FieldValidation::FieldValidation(QWidget *window) : QObject(window), window_(win
 {
     qApp->installEventFilter(this);
     live().append(this);
+    // The caret's field, kept while the focus is in another window or the
+    // window is minimised (its frame hides it, and the focus goes elsewhere).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (window_ && now && within(now, window_))
+            lastField_ = fieldOf(now);
+    });
 }
 
 FieldValidation::~FieldValidation()
@@ -54,45 +61,100 @@ FieldValidation::~FieldValidation()
 
 void FieldValidation::setSettle(Check settle) { settle_ = std::move(settle); }
 
-// The registered field that holds the window's focus, active or not.
+void FieldValidation::setLetGo(std::function<void()> letGo) { letGo_ = std::move(letGo); }
+
+// The registered field `w` is in, or nullptr.
+QWidget *FieldValidation::fieldOf(QWidget *w) const
+{
+    for (; w && w != window_; w = w->parentWidget())
+        if (checks_.contains(w))
+            return w;
+    return nullptr;
+}
+
+// The registered field that holds the window's caret, active or not, shown
+// or minimised.
 QWidget *FieldValidation::remembered() const
 {
     if (QWidget *now = currentField())
         return now;
-    if (!window_)
+    if (!window_ || !lastField_ || !checks_.contains(lastField_))
         return nullptr;
-    for (QWidget *w = window_->focusWidget(); w && w != window_; w = w->parentWidget())
-        if (checks_.contains(w))
-            return w->isEnabled() && w->isVisible() ? w : nullptr;
-    return nullptr;
+    return lastField_->isEnabled() && lastField_->isVisibleTo(window_) ? lastField_.data() : nullptr;
+}
+
+bool FieldValidation::windowOpen() const
+{
+    if (!window_)
+        return false;
+    if (window_->isVisible())
+        return true;
+    // Minimised in the main window's area: the frame hides its content and
+    // nothing else between them is hidden.
+    for (QWidget *w = window_; w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(w))
+            return frame->isVisible() && frame->isMinimized();
+        if (w->isHidden() && !qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            return false;
+    }
+    return false;
 }
 
 bool FieldValidation::settle()
 {
-    if (running_ || !window_ || !window_->isVisible())
+    if (running_ || !windowOpen())
         return true;
-    if (QWidget *field = remembered(); field && !runCheck(field))
-        return false;
-    return !settle_ || settle_();
+    if (settle_)
+        return settle_();
+    QWidget *field = remembered();
+    return !field || runCheck(field);
+}
+
+// settle() of `v`; a window that keeps the user in comes to the front,
+// restored when it was minimised.
+bool FieldValidation::settleInFront(FieldValidation *v)
+{
+    const QPointer<QWidget> window = v->window_;
+    if (v->settle())
+        return true;
+    if (window) {
+        QWidget *top = window->window();
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        if (QWidget *shown = frame ? frame : top; shown->isMinimized())
+            shown->showNormal();
+        top->activateWindow();
+        if (frame)
+            frame->setFocus();
+    }
+    return false;
 }
 
 bool FieldValidation::settleAll()
 {
     const QList<FieldValidation *> all = live();
     for (FieldValidation *v : all) {
-        if (!live().contains(v))
-            continue; // gone with a window an earlier save closed
-        const QPointer<QWidget> window = v->window_;
-        if (v->settle())
-            continue;
-        if (window) {
-            window->window()->activateWindow();
-            if (auto *sub = window->parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-                sub->setFocus();
-        }
-        return false;
+        // One gone with a window an earlier save closed is passed over.
+        if (live().contains(v) && !settleInFront(v))
+            return false;
     }
     return true;
+}
+
+bool FieldValidation::settleWindow(const QWidget *window)
+{
+    const QList<FieldValidation *> all = live();
+    for (FieldValidation *v : all)
+        if (window && v->window_ == window && live().contains(v) && !settleInFront(v))
+            return false;
+    return true;
+}
+
+void FieldValidation::letGoAll()
+{
+    const QList<FieldValidation *> all = live();
+    for (FieldValidation *v : all)
+        if (live().contains(v) && v->letGo_ && v->windowOpen())
+            v->letGo_();
 }
 
 void FieldValidation::setValidator(QWidget *field, Check check)

@@ -45,31 +45,54 @@ public:
     // The registered field that holds the focus (or contains the focus widget).
     QWidget *currentField() const;
 
-    // What else the window keeps typed beside its fields' checks (an edited
-    // record saved by a button): saves it or asks; false keeps the user in.
+    // How the window's own close settles what is typed (its question, which
+    // covers the field the caret is in too: its close button runs no check
+    // first): every other road out of the window settles it the same way.
     void setSettle(Check settle);
-    // Saves what is typed in the window: the check of the field the window's
-    // focus is in (also while another window is active), then its settle.
-    // False when a check refused or the user chose to stay.
+    // What the window does once the user let its typed values go ("Ne") on
+    // a road that leaves it open (a new login): it shows what is stored, or
+    // closes; never keeps them for the next user.
+    void setLetGo(std::function<void()> letGo);
+    // Saves what is typed in the window, open or minimised, as its own close
+    // does: its settle when it has one, else the check of the field the
+    // window's caret is in (also while another window is active). False when
+    // a check refused or the user chose to stay.
     bool settle();
-    // settle() of every window that watches its fields, before what would
-    // drop typed text: a new login, the program's end, another window
-    // opened from the menu. False at the first window that keeps the user in
-    // (it is brought to the front).
+    // settle() of every open window that watches its fields, before what
+    // would close it or drop its typed text: a new login, the program's end.
+    // False at the first window that keeps the user in (it is brought to
+    // the front, restored when it was minimised).
     static bool settleAll();
+    // After settleAll() before a new login: each window's let-go.
+    static void letGoAll();
+    // settle() of `window`'s fields, before what replaces what it shows; true
+    // when it watches none. A window that keeps the user in comes to the
+    // front, as with settleAll().
+    static bool settleWindow(const QWidget *window);
+
+    // The window is open: shown, or minimised (a minimised MDI child's
+    // content is hidden by its frame).
+    bool windowOpen() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static bool settleInFront(FieldValidation *v);
     bool leaving(QWidget *target);
     bool pressOnWindow(QMouseEvent *press);
     bool runCheck(QWidget *field);
 
     QWidget *remembered() const;
+    QWidget *fieldOf(QWidget *w) const;
 
     QPointer<QWidget> window_;
     Check settle_;
+    std::function<void()> letGo_;
+    // The field the window's caret was in when the focus last moved inside
+    // it: kept while the focus is in another window or the window is
+    // minimised.
+    QPointer<QWidget> lastField_;
     QHash<QWidget *, Check> checks_;
     QSet<QWidget *> noValidation_;
     QSet<QWidget *> closers_;

@@ -43,7 +43,9 @@ private:
     }
     void follow()
     {
-        if (frame_ && frame_->isVisible() && (!content_ || content_->isHidden()))
+        // A minimised frame hides its content itself: that content closed
+        // only once it is gone (a content that refused stays).
+        if (frame_ && frame_->isVisible() && (!content_ || (content_->isHidden() && !frame_->isMinimized())))
             frame_->close();
     }
 

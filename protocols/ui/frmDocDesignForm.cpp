@@ -73,9 +73,16 @@ frmDocDesignForm::frmDocDesignForm(QWidget *parent) : QWidget(parent)
     cmdPDFForm->setEnabled(false); // no action of its own
     connect(cmdSaveForm, &QPushButton::clicked, this, &frmDocDesignForm::saveClicked);
     connect(cmdCloseForm, &QPushButton::clicked, this, [this] { closeCanvas(); });
-    // A new login, the program's end or another window from the menu save
-    // a typed protocol first, or ask.
-    (new tv::ui::FieldValidation(this))->setSettle([this] { return settleTyped(); });
+    // A new login or the program's end saves a typed protocol first, or asks;
+    // what the user let go before another logs in closes the canvas.
+    auto *validation = new tv::ui::FieldValidation(this);
+    validation->setSettle([this] { return settleTyped(); });
+    validation->setLetGo([this] {
+        if (!m_letGo)
+            return;
+        m_closeAsked = true;
+        closeCanvas();
+    });
     setFixedWidth(twips::toPixels(kFormWidth));
     resize(twips::toPixels(kFormWidth), twips::toPixels(8000));
     tv::ui::plainTextLabels(this);
@@ -372,14 +379,21 @@ bool frmDocDesignForm::protocolTyped() const
 
 bool frmDocDesignForm::settleTyped()
 {
-    if (LoadModeFrm == 1)
-        return !m_panel || m_panel->settleTyped();
+    m_letGo = false;
+    if (LoadModeFrm == 1) {
+        if (!m_panel || !m_panel->settleTyped())
+            return !m_panel;
+        m_letGo = m_panel->letGo();
+        return true;
+    }
     if (!protocolTyped())
         return true;
-    if (!tv::ui::settleUnsaved(QStringLiteral("Protokol není uložen. Uložit jej?"),
-                               QStringLiteral("Informace"), [this] { return saveSnapshot(); }))
+    bool saved = false;
+    if (!tv::ui::settleUnsaved(QStringLiteral("Protokol není uložen. Uložit jej?"), QStringLiteral("Informace"),
+                               [this, &saved] { return saved = saveSnapshot(); }))
         return false;
     m_settledValues = fieldValues();
+    m_letGo = !saved;
     return true;
 }
 

@@ -113,6 +113,7 @@ private:
     QPoint m_dragOffset;
     QPointer<QWidget> m_dragged;
     bool m_closeAsked = false;
+    bool m_letGo = false; // the last settleTyped() let typed values go
     bool m_panelShown = false; // shown in design mode
 };
 

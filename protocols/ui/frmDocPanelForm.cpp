@@ -587,12 +587,15 @@ bool frmDocPanelForm::fieldTyped() const
 
 bool frmDocPanelForm::settleTyped()
 {
+    m_letGo = false;
     if (!fieldTyped())
         return true;
+    bool saved = false;
     if (!tv::ui::settleUnsaved(QStringLiteral("Změny pole %1 nejsou uloženy. Uložit je?").arg(txtName->text()),
-                               QStringLiteral("Informace"), [this] { return saveField(); }))
+                               QStringLiteral("Informace"), [this, &saved] { return saved = saveField(); }))
         return false;
     m_shownParam = fieldParamText(values());
+    m_letGo = !saved;
     return true;
 }
 

@@ -53,6 +53,8 @@ public:
     // Saves them, or lets them go, or keeps the user in, as the one question
     // answers; true when the user may go on.
     bool settleTyped();
+    // The last settleTyped() let typed values go ("Ne").
+    bool letGo() const { return m_letGo; }
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
@@ -75,6 +77,7 @@ private:
     bool PanelFilling = false;
     QString SavedDescription;
     QString m_shownParam; // the selected field's values as shown or saved
+    bool m_letGo = false;
 
 public:
     QLineEdit *txtName = nullptr;

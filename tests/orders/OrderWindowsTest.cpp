@@ -127,6 +127,9 @@ TEST_F(OrderWindows, LoadReservesTheRowAndLaysOutByKind)
         auto *grants = child<QComboBox>(w.get(), "Combo1");
         ASSERT_EQ(grants->count(), 3);
         EXPECT_EQ(grants->itemText(0), QStringLiteral("1234"));
+        // No grant shown that the order does not hold.
+        EXPECT_EQ(grants->currentText(), QString());
+        EXPECT_EQ(child<QLineEdit>(w.get(), "txtGrant")->text(), QString());
         EXPECT_EQ(child<QLineEdit>(w.get(), "txtCena")->isReadOnly(), kind == 1);
         EXPECT_EQ(w->grid()->table()->isVisible(), kind == 1);
         EXPECT_EQ(w->editor()->isVisible(), kind == 2);
@@ -641,6 +644,37 @@ TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
     EXPECT_EQ(column(nom, "LineRec2").toString(), QString(40, QLatin1Char('x')));
 }
 
+// Tab from any address line goes on into the letter's text, past the
+// editor's tool bar (its "Obrázek" button, whose blank would open the
+// picture dialog); the line left is stored, and the next word is the text's.
+TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
+{
+    frmObjSablona w;
+    w.setTypeObjedn(0);
+    ASSERT_TRUE(w.load());
+    showActive(&w);
+    QSignalSpy ready(w.editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!w.editor()->editorReady())
+        ASSERT_TRUE(ready.wait(20000));
+    const qint64 nom = w.nom();
+    QWebEngineView *text = w.editor()->view();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        userClick(w.line(i));
+        typeText(w.line(i), QStringLiteral("Řádek %1").arg(i + 1));
+        QTest::keyClick(w.line(i), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == text || text->isAncestorOf(focus)))
+            << (focus ? focus->objectName().toStdString() : "nothing");
+        EXPECT_EQ(column(nom, QStringLiteral("LineRec%1").arg(i + 1)).toString(), QStringLiteral("Řádek %1").arg(i + 1));
+    }
+    tv::test::typeIntoFocus(text, QStringLiteral("Objednáváme "));
+    EXPECT_TRUE(ui_.callsOf(UiCallKind::OpenFile).isEmpty()) << "the picture dialog opened";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.editor()->BodyHTML().value_or(QString()).contains(u"Objednáváme"); },
+                                10000))
+        << w.editor()->BodyHTML().value_or(QString()).toStdString();
+}
+
 // The five address lines as the user walks them: Down from each line to the
 // next, Up back; every line left with a text is stored in its column. The
 // letterhead boxes, stored nowhere by the letter, take no typing.
@@ -1140,54 +1174,66 @@ TEST_F(OrderWindows, SupplierRegisterTabOrderAndLook)
     userClick(w.closeButton());
 }
 
+// Each quantity put into the current line with "Výbrat", and again with
+// Enter in "Množství", which takes it as "Výbrat" does and moves on, without
+// the order's save question.
 TEST_F(OrderWindows, TypedQuantitiesAndPricesFollowTheAmountRule)
 {
-    auto w = openStoreOrderWithLih();
-    const qint64 nom = w->nom();
-    auto *qty = child<QLineEdit>(w.get(), "Text1");
-    // typed, the row's quantity afterwards (as typed), the estimated price
-    // stored, a part of the message (nullptr: none).
-    const struct {
-        const char16_t *typed;
-        const char16_t *quantity;
-        const char *price;
-        const char *message;
-    } rows[] = {
-        {u"2", u"2", "25,00", nullptr},
-        {u"99999999999999999999", u"2", "25,00", "mimo rozsah"},
-        {u"1.000", u"2", "25,00", "1 000 nebo 1,000"},
-        {u"6 ks", u"6 ks", "75,00", nullptr},
-        {u"-12", u"-12", "-150,00", nullptr},
-        {u"\u221212", u"\u221212", "-150,00", nullptr},
-        {u"6ks", u"\u221212", "-150,00", "nelze přečíst"},
-        {u"2,5 kg", u"2,5 kg", "31,25", nullptr},
-        {u"1\u00a0000", u"1\u00a0000", "12 500,00", nullptr},
-        {u"0.125", u"1\u00a0000", "12 500,00", nullptr}, // a whole part of 0 goes nowhere, as ever
-        {u"12,-", u"12,-", "150,00", nullptr},
-        {u"+5", u"+5", "62,50", nullptr},
-        {u"1,5", u"1,5", "18,75", nullptr},
-    };
-    for (const auto &r : rows) {
-        const QString typed = QString::fromUtf16(r.typed);
-        SCOPED_TRACE(typed.toStdString());
-        ui_.clear();
-        userClick(qty);
-        qty->selectAll();
-        typeText(qty, typed);
-        userClick(child<QToolButton>(w.get(), "cmdAddRow"));
-        EXPECT_EQ(w->grid()->textMatrix(1, 1), QString::fromUtf16(r.quantity));
-        EXPECT_EQ(column(nom, "Poc1").toString(), QString::fromUtf16(r.quantity));
-        EXPECT_EQ(column(nom, "Poc10").toString(), QString::fromUtf8(r.price));
-        const auto shown = ui_.callsOf(UiCallKind::MsgBox);
-        if (r.message) {
-            ASSERT_EQ(shown.size(), 1);
-            EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
-            EXPECT_EQ(qty->text(), typed); // kept to be mended
-        } else {
-            EXPECT_TRUE(shown.isEmpty());
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "Výbrat");
+        auto w = openStoreOrderWithLih();
+        const qint64 nom = w->nom();
+        auto *qty = child<QLineEdit>(w.get(), "Text1");
+        // typed, the row's quantity afterwards (as typed), the estimated price
+        // stored, a part of the message (nullptr: none).
+        const struct {
+            const char16_t *typed;
+            const char16_t *quantity;
+            const char *price;
+            const char *message;
+        } rows[] = {
+            {u"2", u"2", "25,00", nullptr},
+            {u"99999999999999999999", u"2", "25,00", "mimo rozsah"},
+            {u"1.000", u"2", "25,00", "1 000 nebo 1,000"},
+            {u"6 ks", u"6 ks", "75,00", nullptr},
+            {u"-12", u"-12", "-150,00", nullptr},
+            {u"\u221212", u"\u221212", "-150,00", nullptr},
+            {u"6ks", u"\u221212", "-150,00", "nelze přečíst"},
+            {u"2,5 kg", u"2,5 kg", "31,25", nullptr},
+            {u"1\u00a0000", u"1\u00a0000", "12 500,00", nullptr},
+            {u"0.125", u"1\u00a0000", "12 500,00", nullptr}, // a whole part of 0 goes nowhere, as ever
+            {u"12,-", u"12,-", "150,00", nullptr},
+            {u"+5", u"+5", "62,50", nullptr},
+            {u"1,5", u"1,5", "18,75", nullptr},
+        };
+        for (const auto &r : rows) {
+            const QString typed = QString::fromUtf16(r.typed);
+            SCOPED_TRACE(typed.toStdString());
+            ui_.clear();
+            userClick(qty);
+            qty->selectAll();
+            typeText(qty, typed);
+            if (enter)
+                QTest::keyClick(qty, Qt::Key_Return);
+            else
+                userClick(child<QToolButton>(w.get(), "cmdAddRow"));
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->grid()->textMatrix(1, 1), QString::fromUtf16(r.quantity));
+            EXPECT_EQ(column(nom, "Poc1").toString(), QString::fromUtf16(r.quantity));
+            EXPECT_EQ(column(nom, "Poc10").toString(), QString::fromUtf8(r.price));
+            const auto shown = ui_.callsOf(UiCallKind::MsgBox);
+            if (r.message) {
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_TRUE(shown[0].prompt.contains(QString::fromUtf8(r.message))) << shown[0].prompt.toStdString();
+                EXPECT_EQ(qty->text(), typed); // kept to be mended
+                EXPECT_TRUE(qty->hasFocus());
+            } else {
+                EXPECT_TRUE(shown.isEmpty()) << shown[0].prompt.toStdString();
+                EXPECT_NE(QApplication::focusWidget(), qty) << "taken, the focus moves on";
+            }
         }
+        EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("18,75"));
     }
-    EXPECT_EQ(column(nom, "Poc10").toString(), QStringLiteral("18,75"));
 }
 
 // A quantity typed but not put into its row with "Výbrat", then "Uložit":
@@ -1436,8 +1482,8 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
             typeText(input, QStringLiteral("Vážení"));
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return editor->BodyHTML().value_or(QString()).contains("Vážení"); }, 20000));
-            // A new login, the program's end or another window asks as the
-            // close does; Storno keeps the window and the body.
+            // A new login or the program's end asks as the close does;
+            // Storno keeps the window and the body.
             ui_.clear();
             ui_.answerButton(tv::ui::vb::Cancel);
             EXPECT_FALSE(tv::ui::FieldValidation::settleAll());
@@ -1462,9 +1508,8 @@ TEST_F(OrderWindows, ClosingALetterWithItsBodyUnsavedAsks)
     }
 }
 
-// A letter body typed, then what a new login, the program's end or another
-// window from the menu runs first: the same question as the letter's own
-// close. Storno keeps the window and its text; Ano stores the body, as the
+// A letter body typed, then what a new login or the program's end runs
+// first: the same question as the letter's own close. Storno keeps the window and its text; Ano stores the body, as the
 // user who typed it, before the road goes on.
 TEST_F(OrderWindows, ALetterBodyTypedAsksBeforeALoginOrTheProgramsEnd)
 {

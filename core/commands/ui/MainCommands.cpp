@@ -370,9 +370,9 @@ void runIfAllowed(Action action, bool allowed)
         showError(rightsRefusedMessage());
         return;
     }
-    // What is typed in the open windows is saved before another one opens.
-    if (!tv::ui::FieldValidation::settleAll())
-        return;
+    // A command closes no window that holds typed values (the program's end
+    // asks as the main window closes, a window that replaces another one
+    // closes it first): it asks nothing.
     runChecked(action);
 }
 
@@ -394,6 +394,10 @@ void runToolbarButton(const QString &key)
 
 void runDropDownItem(const QString &key)
 {
+    // Every item has the order archive reload its list: what its record panel
+    // holds typed is saved first.
+    if (!tv::ui::FieldValidation::settleWindow(sharedWindow(QStringLiteral("frmArchObj"))))
+        return;
     globals().RefreshArchObj = true;
     if (isSilentDropDownKey(key))
         return;

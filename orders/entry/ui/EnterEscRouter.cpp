@@ -35,6 +35,11 @@ EnterEscRouter::~EnterEscRouter()
     qApp->removeEventFilter(this);
 }
 
+void EnterEscRouter::keepEnter(QWidget *box)
+{
+    ownEnter_.append(box);
+}
+
 bool EnterEscRouter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
@@ -47,7 +52,7 @@ bool EnterEscRouter::eventFilter(QObject *watched, QEvent *event)
     const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     if (!(enter && plain) && key->key() != Qt::Key_Escape)
         return false;
-    if (enter && inMultiLineEditor(w, window_))
+    if (enter && (inMultiLineEditor(w, window_) || ownEnter_.contains(w)))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept(); // no shortcut takes the key away from the window

@@ -5,6 +5,7 @@
 // several lines (a text box, the rich-text editor): there it makes a new line.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -18,6 +19,10 @@ public:
     EnterEscRouter(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
     ~EnterEscRouter() override;
 
+    // The plain Enter in `box` is the box's own (it takes what was typed in
+    // it), not the default button's.
+    void keepEnter(QWidget *box);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -25,6 +30,7 @@ private:
     QWidget *window_;
     QPointer<QAbstractButton> default_;
     QPointer<QAbstractButton> cancel_;
+    QList<QPointer<QWidget>> ownEnter_;
 };
 
 } // namespace tv::orders::ui

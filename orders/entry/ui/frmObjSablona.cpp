@@ -162,10 +162,18 @@ void frmObjSablona::build()
             return true;
         });
     }
-    // Before another login, the program's end or another window, as on its
-    // own close: what was typed since the last save is saved, as the user who
-    // typed it, or let go.
+    // Every road out of the window asks as its own close does, the caret in
+    // a line too: what was typed since the last save is saved, as the user
+    // who typed it, or let go.
     validation_->setSettle([this] { return settleTyped(); });
+    // Let go before another user logs in: the letter closes; its row keeps
+    // what was stored.
+    validation_->setLetGo([this] {
+        if (!unsavedChanges())
+            return;
+        closing_ = true;
+        close();
+    });
     connect(cmdSave, &QPushButton::clicked, this, &frmObjSablona::saveClicked);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdKalendar, &QToolButton::clicked, this, &frmObjSablona::pickDate);
@@ -360,6 +368,12 @@ bool frmObjSablona::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     QLineEdit *e = Text1[size_t(index)];
+    if (key->key() == Qt::Key_Tab) {
+        // The lines are no tab stops: Tab goes on into the letter's text (the
+        // line's save on leaving has run), past the editor's tool bar.
+        editor_->view()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (key->key() == Qt::Key_Up) {
         validation_->validateCurrent();
         if (index > 0)

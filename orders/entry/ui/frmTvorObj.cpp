@@ -230,6 +230,12 @@ void frmTvorObj::build()
     outer->addWidget(tv::ui::columnScroll(page, this));
 
     keys_ = new EnterEscRouter(this, cmdSave, cmdClose);
+    // Enter in the quantity box takes the quantity into its line.
+    keys_->keepEnter(Text1);
+    // Tab follows the window down: the note, then the order's body (the items,
+    // the services text or the rich text, past its tool bar), then the price.
+    QWidget::setTabOrder(txtPozn, Text2);
+    editor_->placeInTabOrder(txtPozn, txtCena);
     // The boxes go into the order's "~" record; the source of payment and the
     // note are also "#" sub-fields (Prikazce, Text1).
     for (QLineEdit *e : {txtField[0], txtField[1], txtField[2], txtField[3], txtField[4], txtField[5], txtField[6],
@@ -264,9 +270,18 @@ void frmTvorObj::build()
     validation_->setValidator(Text3, saveOnLeave);
     validation_->setValidator(txtGrant, saveOnLeave);
     validation_->setValidator(txtCena, [this] { return priceLeft(); });
-    // Before another login, the program's end or another window: what was
-    // typed since the last save is saved, as the user who typed it, or let go.
+    // Every road out of the window asks as its close does, the caret in any
+    // box: what was typed since the last save is saved, as the user who typed
+    // it, or let go.
     validation_->setSettle([this] { return settleTyped(); });
+    // Let go before another user logs in: the window closes, its row keeps
+    // what the last save stored.
+    validation_->setLetGo([this] {
+        if (!unsavedChanges())
+            return;
+        closing_ = true;
+        close();
+    });
     validation_->setValidator(datDatum, [this] {
         // An emptied date is not kept: the previous one comes back.
         if (datDatum->text().isEmpty())
@@ -324,6 +339,8 @@ bool frmTvorObj::load()
         Combo1->clear();
         for (grants.moveFirst(); grants.recordCount() > 0 && !grants.eof(); grants.moveNext())
             Combo1->addItem(grants.text(QStringLiteral("_GRANT")));
+        // No grant is the order's until the user chooses one.
+        Combo1->setCurrentIndex(-1);
         db::Connection sys(tv::core::ConnStrSys());
         db::Recordset paid = sys.openTable(QStringLiteral("sys_hrazeno"));
         Combo4->clear();
@@ -621,6 +638,16 @@ void frmTvorObj::transferQuantity()
     Text1->clear();
 }
 
+void frmTvorObj::quantityEntered()
+{
+    const bool typed = quantityTyped();
+    if (!takeTypedQuantity())
+        return; // refused: the box keeps it to be mended
+    if (typed)
+        SaveOrder();
+    focusNextChild();
+}
+
 void frmTvorObj::clearRow()
 {
     CurrentRow = grid_->row();
@@ -736,7 +763,7 @@ bool frmTvorObj::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (watched == Text1)
-                focusNextChild();
+                quantityEntered();
             else
                 pickItem();
             return true;

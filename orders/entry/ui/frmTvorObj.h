@@ -88,6 +88,9 @@ public:
     void chooseStore();
     void pickItem();
     void transferQuantity();
+    // Enter in the quantity box: the quantity into the current row as
+    // "Výbrat" puts it (priced and saved), and the focus moves on as Tab.
+    void quantityEntered();
     // The quantity box's number into the current row (see quantityAccepted);
     // false when the text was refused.
     bool putQuantity();

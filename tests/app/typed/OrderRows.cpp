@@ -88,7 +88,19 @@ QList<Box> orderHead()
     };
 }
 
-TypedWindow orderEntry(const QString &name, core::commands::Action action, QList<Box> rest)
+// The boxes of the head that save the order as they are left, each typed
+// alone.
+QList<Box> headSavesOnLeaving()
+{
+    return {
+        {QStringLiteral("txtGrant"), QStringLiteral("1001"), order("`GRANT`"), QStringLiteral("1001")},
+        {QStringLiteral("Text3"), QStringLiteral("Grant 1001"),
+         order("SUBSTRING_INDEX(SUBSTRING_INDEX(Prikazce, '#', 2), '#', -1)"), QStringLiteral("Grant 1001")},
+    };
+}
+
+TypedWindow orderEntry(const QString &name, core::commands::Action action, QList<Box> rest,
+                       QList<Box> savesOnLeaving = {})
 {
     QList<Box> boxes = orderHead();
     boxes += rest;
@@ -105,27 +117,40 @@ TypedWindow orderEntry(const QString &name, core::commands::Action action, QList
         .roadBox = 12, // the note: leaving it saves nothing by itself
         .roadStored = order("Text1"),
         .roadSaved = QStringLiteral("dodat do pátku"),
+        .savesOnLeaving = headSavesOnLeaving() + savesOnLeaving,
         .closeButton = QStringLiteral("cmdClose"),
         .asksOnRoad = true,
     };
 }
 
+// The services text below the note, then the price.
 const Add servicesOrder{orderEntry(
     QStringLiteral("Objednávka: služby"), core::commands::Action::ServicesOrder,
     {
-        {QStringLiteral("txtCena"), QStringLiteral("1500"), order("Poc10"), QStringLiteral("1 500,00")},
         {QStringLiteral("Text2"), QStringLiteral("Servis centrifugy Žďár"),
          order("file_html_text LIKE '%Servis centrifugy Žďár%'"), QStringLiteral("1")},
+        {QStringLiteral("txtCena"), QStringLiteral("1500"), order("Poc10"), QStringLiteral("1 500,00")},
+    },
+    {
+        {QStringLiteral("Text2"), QStringLiteral("Servis centrifugy Žďár"),
+         order("file_html_text LIKE '%Servis centrifugy Žďár%'"), QStringLiteral("1")},
+        {QStringLiteral("txtCena"), QStringLiteral("1500"), order("Poc10"), QStringLiteral("1 500,00")},
     })};
 
-// The text order's body is written in the rich-text editor after the price.
+// The text order's body is written in the rich-text editor below the note,
+// before the price (Tab leaves the page to the price).
 const Add textOrder{orderEntry(
     QStringLiteral("Objednávka: text"), core::commands::Action::TextOrder,
+    {
+        {QStringLiteral("DHTMLEdit1"), {}, {}, {}},
+        {QStringLiteral("txtCena"), QStringLiteral("2 480,5"), order("Poc10"), QStringLiteral("2 480,50")},
+    },
     {{QStringLiteral("txtCena"), QStringLiteral("2 480,5"), order("Poc10"), QStringLiteral("2 480,50")}})};
 
 // The store order's items are picked from a store; its price is the items'
 // total, locked. A quantity typed without "Výbrat" goes into the grid's
-// current row when the order is saved ("Uložit", or a road answered "Ano").
+// current row when the order is saved ("Uložit", or a road answered "Ano");
+// Enter in it takes it into the row there and then, and moves on.
 const Add storeOrder{[] {
     TypedWindow w = orderEntry(QStringLiteral("Objednávka: sklad"), core::commands::Action::StoreOrder,
                                {
@@ -133,6 +158,7 @@ const Add storeOrder{[] {
                                    {QStringLiteral("Text1"), QStringLiteral("3"), order("Poc1"), QStringLiteral("3")},
                                    {QStringLiteral("txtCena"), {}, {}, {}},
                                });
+    w.enterMoves = {QStringLiteral("Text1")};
     w.roadBox = 14; // the quantity
     w.roadStored = order("Poc1");
     w.roadSaved = QStringLiteral("3");
@@ -222,6 +248,14 @@ const Add archivePanel{{
     .roadBox = 1, // the supplier's name: Esc in it closes the window
     .roadStored = order("Firma"),
     .roadSaved = QStringLiteral("Penta s.r.o."),
+    // Every box saves as it is left: a text, a "#" part, an amount.
+    .savesOnLeaving =
+        {
+            {QStringLiteral("Text8"), QStringLiteral("OBJ-2026-17"), order("objWF"), QStringLiteral("OBJ-2026-17")},
+            {QStringLiteral("txtPozn"), QStringLiteral("dodat do pátku"), order("Text1"),
+             QStringLiteral("dodat do pátku#")},
+            {QStringLiteral("txtCena"), QStringLiteral("2480,5"), order("Poc10"), QStringLiteral("2 480,50")},
+        },
     .closeButton = QStringLiteral("cmdClose"),
     .chooseOtherRow = chooseOtherOrder,
     .commitOnOtherRow = {},

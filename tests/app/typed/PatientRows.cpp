@@ -79,6 +79,7 @@ const Add patients{{
     .roadBox = 4, // the note
     .roadStored = column("poznamka"),
     .roadSaved = QStringLiteral("kontrola za týden"),
+    .savesOnLeaving = {{QStringLiteral("txtJmeno"), QStringLiteral("Žofie"), column("jmeno"), QStringLiteral("Žofie")}},
     .closeButton = QStringLiteral("cmdCloseForm"),
     .chooseOtherRow = chooseDvorak,
     .commitOnOtherRow = {},

@@ -135,10 +135,8 @@ std::function<QString(World &)> letter(const char *column)
 // The letter opened from the menu; its five address lines typed into as the
 // user does. The lines are no tab stops: Down and Up move between them, Tab
 // from a line goes on into the letter's body, Enter is the window's "Uložit"
-// (its question). Leaving a line with a text stores the letter, so the roads
-// that leave the line (the main window's close, a new login, another window)
-// store it without a word; the window's own closes, which leave it typed,
-// ask.
+// (its question). Leaving a line with a text stores the letter; a road out
+// of the window with the caret still in a line asks as its close does.
 TypedWindow letterRow(const char *name, core::commands::Action action, const char *typed,
                       const std::array<const char *, 4> &otherLines)
 {
@@ -172,8 +170,9 @@ TypedWindow letterRow(const char *name, core::commands::Action action, const cha
         .roadBox = 0,
         .roadStored = letter("LineRec1"),
         .roadSaved = QString::fromUtf8(typed),
+        .savesOnLeaving = QList<Box>(lines.begin() + 1, lines.end()),
         .closeButton = QStringLiteral("cmdClose"),
-        .roadsAsking = {Road::CloseButton, Road::Escape, Road::TitleBarClose},
+        .asksOnRoad = true,
     };
 }
 

@@ -47,8 +47,14 @@ struct Box {
     bool isCell() const { return column >= 0; }
 };
 
-// The roads out of a window with a typed value.
-enum class Road { CloseButton, Escape, TitleBarClose, MainWindowClose, NewLogin, OtherRow, MenuWindow };
+// The roads out of a window with a typed value. A row lists the roads its
+// window offers; the test walks with MainWindowClose also "Konec" of the menu
+// (MenuExit), and with MenuWindow the other commands that close nothing (a
+// drop-down item's window, "O autoře", "Kalendář", "HELP").
+enum class Road {
+    CloseButton, Escape, TitleBarClose, MainWindowClose, NewLogin, OtherRow, MenuWindow,
+    MenuExit, DropDownWindow, About, Calendar, Help,
+};
 
 struct TypedWindow {
     QString name = {};
@@ -75,6 +81,10 @@ struct TypedWindow {
     int roadBox = 0;
     std::function<QString(World &)> roadStored = {};
     QString roadSaved = {};
+    // The boxes that save as the caret leaves them, each typed alone: every
+    // road is walked with the caret left in each too, and asks as it does
+    // from the road box; `expected` is what a road that saves stores.
+    QList<Box> savesOnLeaving = {};
     QString closeButton = {}; // the window's own "Zavřít"
     // Another row chosen in the window's grid; what the user does then to
     // store (nothing when leaving the row saves); the road record's value and

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -139,4 +141,109 @@ TEST(FieldValidation, DataGridValidateCanCancelLeavingTheGrid)
     EXPECT_EQ(validates, 1);
     EXPECT_EQ(f.saves, 0);
     EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+namespace {
+
+// Two working windows in a main window's area, each with a field whose check
+// counts (and saves), the first also with a settle of its own.
+struct Area {
+    QWidget main;
+    QMdiArea *mdi = new QMdiArea(&main);
+    struct Child {
+        QWidget *window = new QWidget;
+        QLineEdit *field = new QLineEdit(window);
+        FieldValidation *validation = new FieldValidation(window);
+        QMdiSubWindow *frame = nullptr;
+        int checks = 0;
+        int settles = 0;
+        int letGos = 0;
+    };
+    Child withSettle, withCheck;
+
+    Area()
+    {
+        main.resize(800, 600);
+        mdi->resize(800, 600);
+        for (Child *c : {&withSettle, &withCheck}) {
+            new QVBoxLayout(c->window);
+            c->window->layout()->addWidget(c->field);
+            c->validation->setValidator(c->field, [c] {
+                ++c->checks;
+                return true;
+            });
+            c->validation->setLetGo([c] { ++c->letGos; });
+            c->frame = mdi->addSubWindow(c->window);
+        }
+        withSettle.validation->setSettle([this] {
+            ++withSettle.settles;
+            return true;
+        });
+        main.show();
+        QApplication::setActiveWindow(&main);
+        for (Child *c : {&withSettle, &withCheck}) {
+            c->frame->show();
+            mdi->setActiveSubWindow(c->frame);
+            userClick(c->field);
+        }
+    }
+};
+
+} // namespace
+
+// A window minimised in the main window's area is open: every road that
+// settles the open windows settles it, its caret's field included, as one
+// shown; a window closed is passed over. A window with a settle of its own is
+// settled by it alone (its question covers the field the caret is in), as
+// its own close does.
+TEST(FieldValidation, AMinimisedWindowIsSettledAsAShownOne)
+{
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "shown");
+        Area a;
+        ASSERT_EQ(QApplication::focusWidget(), a.withCheck.field);
+        if (minimised) {
+            for (Area::Child *c : {&a.withSettle, &a.withCheck})
+                c->frame->showMinimized();
+            QApplication::processEvents();
+            EXPECT_FALSE(a.withCheck.window->isVisible()); // its frame hides it
+        }
+        for (Area::Child *c : {&a.withSettle, &a.withCheck})
+            EXPECT_TRUE(c->validation->windowOpen());
+        EXPECT_TRUE(FieldValidation::settleAll());
+        EXPECT_EQ(a.withSettle.settles, 1);
+        EXPECT_EQ(a.withSettle.checks, 0) << "a check before the window's own question";
+        EXPECT_EQ(a.withCheck.checks, 1) << "the field the caret was left in";
+        FieldValidation::letGoAll();
+        EXPECT_EQ(a.withSettle.letGos, 1);
+        EXPECT_EQ(a.withCheck.letGos, 1);
+
+        // Closed (its title bar's close), it is settled no more.
+        a.withCheck.frame->close();
+        EXPECT_FALSE(a.withCheck.validation->windowOpen());
+        EXPECT_TRUE(FieldValidation::settleAll());
+        EXPECT_EQ(a.withCheck.checks, 1);
+        FieldValidation::letGoAll();
+        EXPECT_EQ(a.withCheck.letGos, 1);
+    }
+}
+
+// A window that keeps the user in is brought to the front, restored when it
+// was minimised; settleWindow settles that one window alone.
+TEST(FieldValidation, AWindowThatKeepsTheUserInIsRestored)
+{
+    Area a;
+    a.withSettle.validation->setSettle([] { return false; });
+    a.withSettle.frame->showMinimized();
+    QApplication::processEvents();
+    EXPECT_TRUE(FieldValidation::settleWindow(a.withCheck.window));
+    EXPECT_EQ(a.withCheck.checks, 1);
+    EXPECT_FALSE(FieldValidation::settleWindow(a.withSettle.window));
+    EXPECT_FALSE(a.withSettle.frame->isMinimized());
+    a.withSettle.frame->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(FieldValidation::settleAll());
+    EXPECT_FALSE(a.withSettle.frame->isMinimized());
+    EXPECT_EQ(a.mdi->activeSubWindow(), a.withSettle.frame);
+    EXPECT_TRUE(FieldValidation::settleWindow(nullptr));
 }
