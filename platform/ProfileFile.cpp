@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace tv::settings {
@@ -41,6 +42,7 @@ struct Document
     QString damage;       // text::TextFile::problem of its bytes
     LineNumbers ansi;     // the lines read as windows-1250 after a UTF-8 mark
     LineNumbers unreadable; // the lines of that file no encoding reads
+    bool endsOpen = false;  // the last line has no line end
 };
 
 struct LineSpan
@@ -113,6 +115,15 @@ bool linesAfterMark(const QByteArray &bytes, Document &doc)
     return true;
 }
 
+// The lines of a file's text as decoded.
+void linesOf(const QString &text, Document &doc)
+{
+    const QList<LineSpan> spans = lineSpans(text, doc.eol);
+    doc.lines.reserve(spans.size());
+    for (const LineSpan &span : spans)
+        doc.lines.append({text.mid(span.start, span.size), {}});
+}
+
 Document parseDocument(const QByteArray &bytes, bool importFile = false)
 {
     Document doc;
@@ -120,15 +131,11 @@ Document parseDocument(const QByteArray &bytes, bool importFile = false)
     // A settings file marked as UTF-8 with lines edited in windows-1250 is
     // read line by line (a file whose text goes into the database stays
     // refused).
-    if (!decoded.problem.isEmpty() && !importFile && linesAfterMark(bytes, doc))
-        return doc;
-    doc.damage = decoded.problem;
-    if (!doc.damage.isEmpty())
-        return doc;
-    const QList<LineSpan> spans = lineSpans(decoded.text, doc.eol);
-    doc.lines.reserve(spans.size());
-    for (const LineSpan &span : spans)
-        doc.lines.append({decoded.text.mid(span.start, span.size), {}});
+    if (decoded.problem.isEmpty())
+        linesOf(decoded.text, doc);
+    else if (importFile || !linesAfterMark(bytes, doc))
+        doc.damage = decoded.problem;
+    doc.endsOpen = !doc.lines.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r');
     return doc;
 }
 
@@ -477,6 +484,14 @@ void collectSettings(const Document &doc, QHash<QString, QString> &values, QHash
     });
 }
 
+// The number and text of the last line when it has no line end.
+std::pair<int, QString> openLine(const Document &doc)
+{
+    if (!doc.endsOpen)
+        return {0, QString()};
+    return {int(doc.lines.size()), doc.lines.last().text};
+}
+
 } // namespace
 
 ProfileSnapshot ProfileSnapshot::load(const QString &path)
@@ -489,6 +504,7 @@ ProfileSnapshot ProfileSnapshot::load(const QString &path)
     snap.m_problem = doc.problem;
     snap.m_ansi = doc.ansi;
     snap.m_unreadable = doc.unreadable;
+    std::tie(snap.m_openLine, snap.m_openText) = openLine(doc);
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
@@ -501,6 +517,7 @@ ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes, bool importFile)
     snap.m_damage = doc.damage;
     snap.m_ansi = doc.ansi;
     snap.m_unreadable = doc.unreadable;
+    std::tie(snap.m_openLine, snap.m_openText) = openLine(doc);
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }

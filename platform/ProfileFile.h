@@ -162,6 +162,13 @@ public:
     // write keeps their bytes.
     const LineNumbers &unreadableLines() const { return m_unreadable; }
 
+    // The file's last line when the file ends without a line end (as a copy
+    // broken off does; the program and the profile functions end every
+    // line): its number (from 1) and text. 0 and "" when the file ends with
+    // a line end or holds no line.
+    int openLastLine() const { return m_openLine; }
+    const QString &openLastText() const { return m_openText; }
+
     std::optional<QString> value(const QString &section, const QString &key) const;
     // As ProfileFile::read.
     QString read(const QString &section, const QString &key, const QString &def, int bufferSize) const;
@@ -175,6 +182,8 @@ private:
     QString m_problem;
     LineNumbers m_ansi;
     LineNumbers m_unreadable;
+    int m_openLine = 0;
+    QString m_openText;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
     QHash<QString, int> m_lines;      // the same keys -> line number
 };
