@@ -302,8 +302,9 @@ TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
             typedKeys.append(key);
         }
         for (const auto &[key, value] : program) {
-            if (!typedKeys.contains(key))
+            if (!typedKeys.contains(key)) {
                 EXPECT_EQ(snap.value("NASTAVENI", key), value) << c.what << " " << key.toStdString();
+            }
         }
         EXPECT_EQ(ini.value("formular", "vyrizuje"), vyrizuje) << c.what;
 
