@@ -21,10 +21,10 @@ namespace {
 // A settings file is a few kilobytes; a larger one is not read.
 constexpr qint64 kMaxProfileBytes = qint64(16) << 20;
 
-// One line of a file. A line of a file marked as UTF-8 that neither UTF-8
-// nor windows-1250 reads keeps its bytes: it is no setting (its text, the
-// windows-1250 reading, still starts a section), and a write puts the bytes
-// back as they were.
+// One line of a file. A line of a file marked as UTF-8 that reads garbled
+// in either encoding (UTF-8 letters beside bytes UTF-8 cannot read) keeps
+// its bytes: it is no setting (its text, the windows-1250 reading, still
+// starts a section), and a write puts the bytes back as they were.
 struct Line
 {
     QString text;
@@ -41,7 +41,7 @@ struct Document
     QString problem;      // why it could not be read
     QString damage;       // text::TextFile::problem of its bytes
     LineNumbers ansi;     // the lines read as windows-1250 after a UTF-8 mark
-    LineNumbers unreadable; // the lines of that file no encoding reads
+    LineNumbers unreadable; // the lines of that file that read garbled either way
     bool endsOpen = false;  // the last line has no line end
 };
 
@@ -206,8 +206,8 @@ QString fileText(const QString &value)
     return value;
 }
 
-// Key and raw value of a line that is a setting (see keyValueOf); a line no
-// encoding reads is none.
+// Key and raw value of a line that is a setting (see keyValueOf); an
+// unreadable line is none.
 bool settingOf(const Line &line, QString &key, QString &value)
 {
     return !line.unreadable() && keyValueOf(line.text, key, value);
@@ -246,8 +246,8 @@ bool hasLineBreak(const QString &text)
 bool save(const QString &path, const Document &doc, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // UTF-8 with a byte order mark (text::encodeTextFile), each line that no
-    // encoding reads as the bytes it had.
+    // UTF-8 with a byte order mark (text::encodeTextFile), each unreadable
+    // line as the bytes it had.
     const QByteArray eol = doc.eol.toUtf8();
     QByteArray bytes = text::encodeTextFile(QString());
     for (const Line &line : doc.lines)
