@@ -69,15 +69,32 @@ QString settingsFileNotice(const QString &path)
     if (!file.readable())
         return file.problem() + QStringLiteral(" Program použije výchozí nastavení.");
     const settings::LineNumbers &ansi = file.ansiLines();
+    const settings::LineNumbers &unreadable = file.unreadableLines();
+    QStringList said;
     if (ansi.count() == 1)
-        return QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádek %2 je v kódování windows-1250: "
-                              "program ho přečetl v tomto kódování, ostatní v UTF-8. Zkontrolujte jeho nastavení.")
-            .arg(QDir::toNativeSeparators(path), ansi.text());
+        said.append(QStringLiteral("řádek %1 je v kódování windows-1250: program ho přečetl v tomto kódování, "
+                                   "ostatní v UTF-8. Zkontrolujte jeho nastavení.")
+                        .arg(ansi.text()));
     if (ansi.count() > 1)
-        return QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádky %2 jsou v kódování windows-1250: "
-                              "program je přečetl v tomto kódování, ostatní v UTF-8. Zkontrolujte jejich nastavení.")
-            .arg(QDir::toNativeSeparators(path), ansi.text());
-    return {};
+        said.append(QStringLiteral("řádky %1 jsou v kódování windows-1250: program je přečetl v tomto kódování, "
+                                   "ostatní v UTF-8. Zkontrolujte jejich nastavení.")
+                        .arg(ansi.text()));
+    // A line cut inside a character, or holding both encodings, would be
+    // read garbled either way.
+    if (unreadable.count() == 1)
+        said.append(QStringLiteral("řádek %1 nelze jednoznačně přečíst v UTF-8 ani v kódování windows-1250 (je "
+                                   "useknutý uprostřed znaku, nebo smíšený z obou kódování): program jeho nastavení "
+                                   "nepoužil a v souboru ho ponechal beze změny. Opravte ho.")
+                        .arg(unreadable.text()));
+    if (unreadable.count() > 1)
+        said.append(QStringLiteral("řádky %1 nelze jednoznačně přečíst v UTF-8 ani v kódování windows-1250 (jsou "
+                                   "useknuté uprostřed znaku, nebo smíšené z obou kódování): program jejich "
+                                   "nastavení nepoužil a v souboru je ponechal beze změny. Opravte je.")
+                        .arg(unreadable.text()));
+    if (said.isEmpty())
+        return {};
+    return QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale %2")
+        .arg(QDir::toNativeSeparators(path), said.join(QStringLiteral(" Dále ")));
 }
 
 } // namespace

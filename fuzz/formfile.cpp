@@ -1,6 +1,7 @@
 // Form definition files (".form"). A file that is accepted is written back
 // by the export (numbers in the Czech form) and read again as the same form;
-// its patient links are kept whole or refused whole.
+// its patient links are kept whole or refused whole; the same file broken
+// off one byte short is refused or reads as the same form.
 #include "fuzz/FuzzInput.h"
 #include "protocols/FormFile.h"
 #include "protocols/ParamStrings.h"
@@ -21,18 +22,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     (void)czech;
 
-    const FormFileRead read = parseFormFile(fuzz::bytesOf(data, size), QStringLiteral("fuzz.form"));
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const FormFileRead read = parseFormFile(bytes, QStringLiteral("fuzz.form"));
     fuzz::require(read.problem.has_value() == !read.error.isEmpty(), "a problem without a message or the reverse");
     if (read.problem)
         return 0;
     // Patient links checked against a column list: refused whole, or kept.
+    const QStringList columns{QString(), QStringLiteral("DATUMTVOR"), QStringLiteral("CISLOPROT"),
+                              QStringLiteral("PRIJMENI"), QStringLiteral("RC"), QStringLiteral("RC_MATKY")};
     FormFileRead linked = read;
-    checkPatientLinks(linked, QStringLiteral("fuzz.form"),
-                      {QString(), QStringLiteral("DATUMTVOR"), QStringLiteral("CISLOPROT"), QStringLiteral("PRIJMENI")});
+    checkPatientLinks(linked, QStringLiteral("fuzz.form"), columns);
     fuzz::require(linked.problem.has_value() == !linked.error.isEmpty()
                       && (linked.problem ? linked.content.fields.isEmpty() && linked.problem->line > 0
                                          : linked.content.fields.size() == read.content.fields.size()),
                   "a refused link keeps content, or a kept one loses it");
+    if (!linked.problem) {
+        FormFileRead shorter = parseFormFile(bytes.chopped(1), QStringLiteral("fuzz.form"));
+        checkPatientLinks(shorter, QStringLiteral("fuzz.form"), columns);
+        const auto same = [](const FormFileContent &a, const FormFileContent &b) {
+            if (a.name != b.name || a.formParam != b.formParam || a.fields.size() != b.fields.size())
+                return false;
+            for (qsizetype i = 0; i < a.fields.size(); ++i) {
+                const FormFileField &x = a.fields.at(i), &y = b.fields.at(i);
+                if (x.type != y.type || x.id != y.id || x.razeni != y.razeni || x.param != y.param
+                    || x.pacField != y.pacField)
+                    return false;
+            }
+            return true;
+        };
+        fuzz::require(shorter.problem.has_value() || same(shorter.content, linked.content),
+                      "a file broken off one byte short reads as another form");
+    }
 
     const FormFileContent &c = read.content;
     clsDocument fields;

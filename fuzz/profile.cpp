@@ -5,7 +5,8 @@
 // the file, written as the program writes it, reads back as the same text;
 // a file whose text is refused is never written over; a file with a UTF-8
 // mark is never refused, and only one the one decision refuses has lines
-// read as windows-1250 after its mark.
+// read as windows-1250, or lines no encoding reads plainly, after its mark;
+// a write keeps the latter as they are.
 #include "fuzz/FuzzInput.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextFileEncoding.h"
@@ -60,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::require(refused.isEmpty() || !marked, "a file marked as UTF-8 is refused", refused);
     fuzz::require(snap.ansiLines().count() == 0 || (!decoded.problem.isEmpty() && marked),
                   "a file read by the one decision was read as windows-1250 after its mark");
+    fuzz::require(snap.unreadableLines().count() == 0 || (!decoded.problem.isEmpty() && marked),
+                  "a file read by the one decision has lines no encoding reads");
     if (!file.write(section, key, value, &error)) {
         if (!refused.isEmpty()) {
             QFile f(path);
@@ -69,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     fuzz::require(refused.isEmpty(), "a refused file was written", refused);
     fuzz::require(file.value(section, key) == value, "a written value reads otherwise", value);
+    fuzz::require(ProfileSnapshot::load(path).unreadableLines().count() == snap.unreadableLines().count(),
+                  "a write changed the lines no encoding reads");
     for (const Setting &s : before)
         if (s.section.compare(section, Qt::CaseInsensitive) != 0 || s.key.compare(key, Qt::CaseInsensitive) != 0)
             fuzz::require(file.value(s.section, s.key) == s.value, "a write changed another setting",

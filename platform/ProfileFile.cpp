@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace tv::settings {
@@ -20,15 +21,28 @@ namespace {
 // A settings file is a few kilobytes; a larger one is not read.
 constexpr qint64 kMaxProfileBytes = qint64(16) << 20;
 
+// One line of a file. A line of a file marked as UTF-8 that reads garbled
+// in either encoding (UTF-8 letters beside bytes UTF-8 cannot read) keeps
+// its bytes: it is no setting (its text, the windows-1250 reading, still
+// starts a section), and a write puts the bytes back as they were.
+struct Line
+{
+    QString text;
+    QByteArray kept;
+    bool unreadable() const { return !kept.isEmpty(); }
+};
+
 // The file split into lines, with what is needed to write it back alike.
 struct Document
 {
-    QStringList lines;
+    QList<Line> lines;
     QString eol = QStringLiteral("\n");
     bool readable = true; // false: the file exists but could not be read
     QString problem;      // why it could not be read
     QString damage;       // text::TextFile::problem of its bytes
     LineNumbers ansi;     // the lines read as windows-1250 after a UTF-8 mark
+    LineNumbers unreadable; // the lines of that file that read garbled either way
+    bool endsOpen = false;  // the last line has no line end
 };
 
 struct LineSpan
@@ -61,65 +75,67 @@ QList<LineSpan> lineSpans(QStringView text, QString &eol)
     return spans;
 }
 
-// The text of a file marked as UTF-8 that UTF-8 cannot read whole (a line
-// edited in windows-1250 for an old installation): each line in the one
-// encoding that reads it, UTF-8 where it is valid, else windows-1250 (as a
-// file without the mark would be read); `ansi` receives the lines read as
-// windows-1250. Nothing for an unmarked or a UTF-16/32 file.
-std::optional<QString> linesAfterMark(const QByteArray &bytes, LineNumbers &ansi)
+// The lines of a file marked as UTF-8 that UTF-8 cannot read whole (lines
+// edited in windows-1250 for an old installation), each in the one encoding
+// that reads it: UTF-8 where it is valid, else windows-1250 (as a file
+// without the mark would be read), recorded in doc.ansi. A line that holds
+// UTF-8 letters beside bytes UTF-8 cannot read (cut inside a character, or
+// mixed of both encodings) reads garbled either way: it keeps its bytes and
+// is recorded in doc.unreadable. False for an unmarked or a UTF-16/32 file.
+bool linesAfterMark(const QByteArray &bytes, Document &doc)
 {
     if (!text::startsWithUtf8Bom(bytes) || text::wideEncoding(bytes) != text::WideEncoding::None)
-        return std::nullopt;
+        return false;
     const QByteArrayView body = QByteArrayView(bytes).sliced(text::kUtf8BomSize);
     // One character a byte: the lines of this text are the lines of the bytes
     // (a line end is the same byte in both encodings, and no UTF-8 sequence
     // holds it).
     const QString bytewise = text::decode(body, text::Encoding::Cp1250);
-    QString eol;
-    const QList<LineSpan> spans = lineSpans(bytewise, eol);
-    QString out;
-    out.reserve(bytewise.size());
-    qsizetype done = 0;
+    const QList<LineSpan> spans = lineSpans(bytewise, doc.eol);
+    doc.lines.reserve(spans.size());
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const LineSpan &span = spans[i];
-        // The line ends between the lines stay as they are.
-        out += QStringView(bytewise).sliced(done, span.start - done);
         const QByteArrayView line = body.sliced(span.start, span.size);
         text::TextBytes check;
         check.feed(line);
         check.finish();
         if (check.firstNotUtf8() < 0) {
-            out += text::decode(line, text::Encoding::Utf8);
-        } else {
-            out += QStringView(bytewise).sliced(span.start, span.size);
-            ansi.add(int(i) + 1);
+            doc.lines.append({text::decode(line, text::Encoding::Utf8), {}});
+            continue;
         }
-        done = span.start + span.size;
+        const QString ansi = bytewise.sliced(span.start, span.size);
+        if (check.firstLetterUtf8() >= 0) {
+            doc.lines.append({ansi, line.toByteArray()});
+            doc.unreadable.add(int(i) + 1);
+        } else {
+            doc.lines.append({ansi, {}});
+            doc.ansi.add(int(i) + 1);
+        }
     }
-    out += QStringView(bytewise).sliced(done);
-    return out;
+    return true;
+}
+
+// The lines of a file's text as decoded.
+void linesOf(const QString &text, Document &doc)
+{
+    const QList<LineSpan> spans = lineSpans(text, doc.eol);
+    doc.lines.reserve(spans.size());
+    for (const LineSpan &span : spans)
+        doc.lines.append({text.mid(span.start, span.size), {}});
 }
 
 Document parseDocument(const QByteArray &bytes, bool importFile = false)
 {
     Document doc;
-    text::TextFile decoded = text::decodeTextFile(bytes, importFile);
+    const text::TextFile decoded = text::decodeTextFile(bytes, importFile);
     // A settings file marked as UTF-8 with lines edited in windows-1250 is
     // read line by line (a file whose text goes into the database stays
     // refused).
-    if (!decoded.problem.isEmpty() && !importFile) {
-        if (auto text = linesAfterMark(bytes, doc.ansi)) {
-            decoded.text = std::move(*text);
-            decoded.problem.clear();
-        }
-    }
-    doc.damage = decoded.problem;
-    if (!doc.damage.isEmpty())
-        return doc;
-    const QList<LineSpan> spans = lineSpans(decoded.text, doc.eol);
-    doc.lines.reserve(spans.size());
-    for (const LineSpan &span : spans)
-        doc.lines.append(decoded.text.mid(span.start, span.size));
+    if (decoded.problem.isEmpty())
+        linesOf(decoded.text, doc);
+    else if (importFile || !linesAfterMark(bytes, doc))
+        doc.damage = decoded.problem;
+    doc.endsOpen = !doc.lines.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r');
     return doc;
 }
 
@@ -190,6 +206,13 @@ QString fileText(const QString &value)
     return value;
 }
 
+// Key and raw value of a line that is a setting (see keyValueOf); an
+// unreadable line is none.
+bool settingOf(const Line &line, QString &key, QString &value)
+{
+    return !line.unreadable() && keyValueOf(line.text, key, value);
+}
+
 // Calls visit(index, section, key, rawValue) for every setting line of the
 // document; lines before the first section belong to no section.
 void forEachSetting(const Document &doc,
@@ -199,9 +222,9 @@ void forEachSetting(const Document &doc,
     std::optional<QString> section;
     QString key, value;
     for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-        if (auto name = sectionOf(doc.lines[i]))
+        if (auto name = sectionOf(doc.lines[i].text))
             section = name;
-        else if (section && keyValueOf(doc.lines[i], key, value))
+        else if (section && settingOf(doc.lines[i], key, value))
             visit(i, *section, key, value);
     }
 }
@@ -223,10 +246,12 @@ bool hasLineBreak(const QString &text)
 bool save(const QString &path, const Document &doc, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString content = doc.lines.join(doc.eol);
-    if (!doc.lines.isEmpty())
-        content += doc.eol;
-    const QByteArray bytes = text::encodeTextFile(content);
+    // UTF-8 with a byte order mark (text::encodeTextFile), each unreadable
+    // line as the bytes it had.
+    const QByteArray eol = doc.eol.toUtf8();
+    QByteArray bytes = text::encodeTextFile(QString());
+    for (const Line &line : doc.lines)
+        bytes += (line.unreadable() ? line.kept : line.text.toUtf8()) + eol;
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -358,10 +383,10 @@ bool setKeys(Document &doc, const QString &section, const QList<std::pair<QStrin
         const QString lower = key.trimmed().toLower();
         if (const auto it = lineOf.constFind(lower); it != lineOf.cend()) {
             QString oldKey, oldValue;
-            keyValueOf(doc.lines[*it], oldKey, oldValue);
+            keyValueOf(doc.lines[*it].text, oldKey, oldValue);
             const QString line = oldKey + QLatin1Char('=') + value;
-            if (doc.lines[*it] != line) {
-                doc.lines[*it] = line;
+            if (doc.lines[*it].text != line) {
+                doc.lines[*it].text = line;
                 changed = true;
             }
         } else if (const auto a = addedAt.constFind(lower); a != addedAt.cend()) {
@@ -380,26 +405,29 @@ bool setKeys(Document &doc, const QString &section, const QList<std::pair<QStrin
     bool inFirstBlock = false;
     QString k, v;
     for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-        if (auto name = sectionOf(doc.lines[i])) {
+        if (auto name = sectionOf(doc.lines[i].text)) {
             if (insertAt >= 0 && inFirstBlock)
                 break;
             inFirstBlock = sameName(*name, section);
             if (inFirstBlock)
                 insertAt = i;
-        } else if (inFirstBlock && keyValueOf(doc.lines[i], k, v)) {
+        } else if (inFirstBlock && settingOf(doc.lines[i], k, v)) {
             insertAt = i;
         }
     }
+    QList<Line> newLines;
+    for (const QString &line : std::as_const(added))
+        newLines.append({line, {}});
     if (insertAt >= 0) {
-        QStringList lines = doc.lines.mid(0, insertAt + 1);
-        lines += added;
+        QList<Line> lines = doc.lines.mid(0, insertAt + 1);
+        lines += newLines;
         lines += doc.lines.mid(insertAt + 1);
         doc.lines = std::move(lines);
     } else {
-        if (!doc.lines.isEmpty() && !doc.lines.last().trimmed().isEmpty())
-            doc.lines.append(QString());
-        doc.lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
-        doc.lines += added;
+        if (!doc.lines.isEmpty() && !doc.lines.last().text.trimmed().isEmpty())
+            doc.lines.append(Line());
+        doc.lines.append({QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), {}});
+        doc.lines += newLines;
     }
     return true;
 }
@@ -456,6 +484,14 @@ void collectSettings(const Document &doc, QHash<QString, QString> &values, QHash
     });
 }
 
+// The number and text of the last line when it has no line end.
+std::pair<int, QString> openLine(const Document &doc)
+{
+    if (!doc.endsOpen)
+        return {0, QString()};
+    return {int(doc.lines.size()), doc.lines.last().text};
+}
+
 } // namespace
 
 ProfileSnapshot ProfileSnapshot::load(const QString &path)
@@ -467,6 +503,8 @@ ProfileSnapshot ProfileSnapshot::load(const QString &path)
     snap.m_damage = doc.damage;
     snap.m_problem = doc.problem;
     snap.m_ansi = doc.ansi;
+    snap.m_unreadable = doc.unreadable;
+    std::tie(snap.m_openLine, snap.m_openText) = openLine(doc);
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
@@ -478,6 +516,8 @@ ProfileSnapshot ProfileSnapshot::parse(const QByteArray &bytes, bool importFile)
     const Document doc = parseDocument(bytes, importFile);
     snap.m_damage = doc.damage;
     snap.m_ansi = doc.ansi;
+    snap.m_unreadable = doc.unreadable;
+    std::tie(snap.m_openLine, snap.m_openText) = openLine(doc);
     collectSettings(doc, snap.m_values, snap.m_lines);
     return snap;
 }
@@ -517,10 +557,10 @@ bool ProfileFile::removeKey(const QString &section, const QString &key, QString 
 bool ProfileFile::removeSection(const QString &section, QString *error)
 {
     return modify(m_path, [&](Document &doc) {
-        QStringList kept;
+        QList<Line> kept;
         bool inSection = false;
-        for (const QString &line : std::as_const(doc.lines)) {
-            if (auto name = sectionOf(line))
+        for (const Line &line : std::as_const(doc.lines)) {
+            if (auto name = sectionOf(line.text))
                 inSection = sameName(*name, section);
             if (!inSection)
                 kept.append(line);
@@ -535,8 +575,8 @@ bool ProfileFile::removeSection(const QString &section, QString *error)
 QStringList ProfileFile::sections() const
 {
     QStringList names;
-    for (const QString &line : load(m_path).lines)
-        if (auto name = sectionOf(line))
+    for (const Line &line : load(m_path).lines)
+        if (auto name = sectionOf(line.text))
             if (!names.contains(*name, Qt::CaseInsensitive))
                 names.append(*name);
     return names;

@@ -49,7 +49,10 @@ private:
 //   the whole file). A file with a UTF-8 byte order mark that UTF-8 cannot
 //   read whole (lines edited in windows-1250 for the old installation) is
 //   read line by line after the mark: a line that is valid UTF-8 as UTF-8,
-//   any other as windows-1250 (ProfileSnapshot::ansiLines names them). A
+//   any other as windows-1250 (ProfileSnapshot::ansiLines names them),
+//   except one with UTF-8 letters beside such bytes, which reads garbled
+//   either way (ProfileSnapshot::unreadableLines): it gives no setting, and
+//   a write keeps its bytes as they are. A
 //   file whose text cannot be read (UTF-16, UTF-32) reads as missing and is
 //   never written over. The file is written as UTF-8 with a byte order mark
 //   (text::encodeTextFile), keeping its first line end (LF for a new file).
@@ -153,6 +156,18 @@ public:
     // The lines of a file marked as UTF-8 that were read as windows-1250
     // (none when the file was read by the one decision).
     const LineNumbers &ansiLines() const { return m_ansi; }
+    // The lines of such a file that read garbled in either encoding (UTF-8
+    // letters beside bytes UTF-8 cannot read: a line cut inside a character,
+    // or one mixed of both encodings): no setting is read from them, and a
+    // write keeps their bytes.
+    const LineNumbers &unreadableLines() const { return m_unreadable; }
+
+    // The file's last line when the file ends without a line end (as a copy
+    // broken off does; the program and the profile functions end every
+    // line): its number (from 1) and text. 0 and "" when the file ends with
+    // a line end or holds no line.
+    int openLastLine() const { return m_openLine; }
+    const QString &openLastText() const { return m_openText; }
 
     std::optional<QString> value(const QString &section, const QString &key) const;
     // As ProfileFile::read.
@@ -166,6 +181,9 @@ private:
     QString m_damage;
     QString m_problem;
     LineNumbers m_ansi;
+    LineNumbers m_unreadable;
+    int m_openLine = 0;
+    QString m_openText;
     QHash<QString, QString> m_values; // "section\nkey" in lower case -> value
     QHash<QString, int> m_lines;      // the same keys -> line number
 };

@@ -1,5 +1,6 @@
 #include "Zip.h"
 
+#include "Cp852.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <zip.h>
 
+#include <cstring>
 #include <memory>
 
 namespace tv::zip {
@@ -49,13 +51,27 @@ Archive openArchive(const QString &path, int flags, QString &error)
     return Archive(za, &zip_discard);
 }
 
+// The name of an entry: UTF-8 where the archive marks it so (the entry's
+// flag or its Unicode name field) or where its bytes are valid UTF-8; any
+// other name is in the code page of the DOS window of the PC that packed it,
+// which on the Czech Windows PCs of this system is 852 (the shell's
+// compressed folders write so). libzip reads such a name as code page 437,
+// the format's default, and gives "ªádost" for "Žádost".
+QString entryName(zip_t *za, zip_uint64_t index, const char *guessed)
+{
+    const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+    if (!raw || std::strcmp(raw, guessed) == 0)
+        return QString::fromUtf8(guessed);
+    return cp852::decode(QByteArrayView(raw));
+}
+
 Entry entryAt(zip_t *za, zip_uint64_t index)
 {
     Entry e;
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za, index, ZIP_FL_ENC_GUESS, &st) == 0) {
-        e.name = QString::fromUtf8(st.name);
+        e.name = entryName(za, index, st.name);
         e.size = qint64(st.size);
         e.crc = st.crc;
     }

@@ -11,7 +11,10 @@ namespace tv::zip {
 
 struct Entry
 {
-    QString name;  // as stored in the archive (extract: the file name written)
+    // As stored in the archive (extract: the file name written): UTF-8 where
+    // the archive marks it so or its bytes are valid UTF-8, else code page
+    // 852, in which Windows on a Czech PC names the entries it packs.
+    QString name;
     qint64 size = 0;
     quint32 crc = 0;
 };

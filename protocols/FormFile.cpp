@@ -82,6 +82,58 @@ void refuseRead(FormFileRead &out, const QString &shownName, const FormFileProbl
     out.error = importMessage(shownName, p);
 }
 
+// Why a file whose last line has no line end is refused where a cut there
+// could leave a value the import takes: the export, as the settings-file
+// functions of the old installation, ends every line.
+QString openLineReason()
+{
+    return QStringLiteral("je na posledním řádku souboru a ten nemá konec řádku, který export formuláře píše: soubor "
+                          "je nejspíš useknutý uprostřed hodnoty (je-li celý, ukončete poslední řádek klávesou Enter)");
+}
+
+// The problem of a file whose last line has no line end, where a cut there
+// may read like a whole value: a number or a caption cut short, an empty
+// patient link, a key cut short (no "="). A patient link that names
+// something is left to checkPatientLinks (`openLink` receives its line); a
+// blank line, a comment, a section and a setting the import does not read
+// change nothing.
+std::optional<FormFileProblem> openLastLineProblem(const settings::ProfileSnapshot &ini, int &openLink)
+{
+    const int open = ini.openLastLine();
+    const QString text = ini.openLastText().trimmed();
+    if (open == 0 || text.isEmpty() || text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return FormFileProblem{QString(), 0,
+                               QStringLiteral("poslední řádek %1 (\"%2\") nemá konec řádku ani znak \"=\": soubor "
+                                              "je nejspíš useknutý uprostřed klíče")
+                                   .arg(QString::number(open), text)};
+    // Only the line value() reads counts: a key of another section or a
+    // repeated one is not read.
+    const QString key = text.left(eq).trimmed().toUpper();
+    if (ini.line(kSection, key) != open)
+        return std::nullopt;
+    static const QRegularExpression fieldKey(QStringLiteral("^POLE_(\\d{1,9})_(TYPE|ID|RAZENI|PARAM_FIELDS|PAC_FIELDS)$"));
+    const QRegularExpressionMatch field = fieldKey.match(key);
+    if (field.hasMatch()) {
+        const int n = field.captured(1).toInt();
+        const QString max = ini.value(kSection, QStringLiteral("POLE_MAX")).value_or(QString());
+        // A field beyond POLE_MAX is not read ("POLE_03_TYPE" is no key of field 3).
+        if (key != poleKey(n, field.captured(2).toLatin1().constData())
+            || (isWhole(max, false) && n > max.trimmed().toInt()))
+            return std::nullopt;
+        if (field.captured(2) == QLatin1String("PAC_FIELDS")
+            && !ini.value(kSection, key).value_or(QString()).trimmed().isEmpty()) {
+            openLink = open;
+            return std::nullopt;
+        }
+    } else if (key != QLatin1String("DOKUMENT") && key != QLatin1String("POLE_MAX")) {
+        return std::nullopt;
+    }
+    return FormFileProblem{key, open, openLineReason()};
+}
+
 // A parameter string cut within its caption: the caption is its last item
 // (nine items) and the cut kept every separator before it.
 bool cutInCaption(const QString &key, const QString &full, const QString &kept)
@@ -107,6 +159,8 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
     // Text the one decision for text files refuses would be stored garbled.
     if (const QString &damage = ini.textDamage(); !damage.isEmpty())
         return refuse(FormFileProblem{QString(), 0, damage});
+    if (auto open = openLastLineProblem(ini, out.openLinkLine))
+        return refuse(*open);
     // The value up to its first control character ("" when missing), cut to
     // its buffer. Only a caption may lose its end: any other cut gives a
     // valid but different number, flag or form parameter, and the first such
@@ -175,6 +229,8 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
             return refuseKey(poleKey(n, "ID"), QStringLiteral("není celé číslo"));
         if (!razeni.trimmed().isEmpty() && !isWhole(razeni, true))
             return refuseKey(poleKey(n, "RAZENI"), QStringLiteral("není celé číslo"));
+        if (!ini.value(kSection, poleKey(n, "PARAM_FIELDS")))
+            return refuseKey(poleKey(n, "PARAM_FIELDS"), QStringLiteral("chybí"));
         if (const QString problem = checkFieldParam(f.param); !problem.isEmpty())
             return refuseKey(poleKey(n, "PARAM_FIELDS"), problem);
         f.id = id.trimmed().toLongLong();
@@ -183,6 +239,7 @@ FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName)
         f.pacLine = ini.line(kSection, poleKey(n, "PAC_FIELDS"));
         out.content.fields.append(f);
     }
+
     return out;
 }
 
@@ -192,14 +249,25 @@ void checkPatientLinks(FormFileRead &read, const QString &shownName, const QStri
         return;
     for (qsizetype i = 0; i < read.content.fields.size(); ++i) {
         const FormFileField &f = read.content.fields.at(i);
-        if (columns.contains(f.pacField.trimmed(), Qt::CaseInsensitive))
-            continue;
-        refuseRead(read, shownName,
-                   FormFileProblem{poleKey(int(i) + 1, "PAC_FIELDS"), f.pacLine,
-                                   QStringLiteral("neuvádí žádný sloupec pacienta této databáze (\"%1\"): soubor "
-                                                  "je useknutý uprostřed hodnoty, nebo je z jiné instalace")
-                                       .arg(f.pacField)});
-        return;
+        const QString link = f.pacField.trimmed();
+        const QString key = poleKey(int(i) + 1, "PAC_FIELDS");
+        if (!columns.contains(link, Qt::CaseInsensitive)) {
+            refuseRead(read, shownName,
+                       FormFileProblem{key, f.pacLine,
+                                       QStringLiteral("neuvádí žádný sloupec pacienta této databáze (\"%1\"): "
+                                                      "soubor je useknutý uprostřed hodnoty, nebo je z jiné instalace")
+                                           .arg(f.pacField)});
+            return;
+        }
+        // On a last line without its line end a link is whole only where no
+        // longer column begins with it.
+        if (f.pacLine > 0 && f.pacLine == read.openLinkLine
+            && std::any_of(columns.cbegin(), columns.cend(), [&](const QString &c) {
+                   return c.size() > link.size() && c.startsWith(link, Qt::CaseInsensitive);
+               })) {
+            refuseRead(read, shownName, FormFileProblem{key, f.pacLine, openLineReason()});
+            return;
+        }
     }
 }
 

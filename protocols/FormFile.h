@@ -74,13 +74,20 @@ struct FormFileProblem {
 // for text files refuses as an import file (text::decodeTextFile: UTF-16 or
 // UTF-32, a UTF-8 byte order mark on bytes UTF-8 cannot read, windows-1250
 // beside UTF-8 letters or with a byte it leaves undefined). Lines end at
-// CR LF, CR or LF, the last one also at the file's end. The name keeps its
+// CR LF, CR or LF, the last one also at the file's end; but the export ends
+// every line, so a last line without its line end may be a copy broken off
+// anywhere in it: refused, naming it, where such a cut reads like a whole
+// value (a number, a caption, an empty patient link, a key without "="); a
+// link that names a column is checked by checkPatientLinks. The name keeps its
 // blanks except leading ones; a missing ID or RAZENI reads as 0.
 struct FormFileRead {
     FormFileContent content;
     std::optional<FormFileProblem> problem;
     QString error; // the Czech message of the problem, "" when read
     QStringList cut; // keys whose captions were cut, in file order
+    // The line of a patient link on the file's last line, which has no line
+    // end (checkPatientLinks decides whether it is whole); 0 when none.
+    int openLinkLine = 0;
 };
 // The file's bytes as read from `shownName` (used in the message only).
 FormFileRead parseFormFile(const QByteArray &bytes, const QString &shownName);
@@ -93,7 +100,9 @@ FormFileRead readFormFile(const QString &fileName);
 // `columns` (patientColumns: "", "DATUMTVOR", "CISLOPROT" and the patient
 // table's columns; without regard to case or end blanks), naming the key and
 // its line: such a link shows nothing, and a file cut inside its last value
-// leaves one. A file already refused is left as it is.
+// leaves one. A link on a last line without its line end is refused, too,
+// where a longer entry begins with it (the cut of that one). A file already
+// refused is left as it is.
 void checkPatientLinks(FormFileRead &read, const QString &shownName, const QStringList &columns);
 
 struct ImportOutcome {

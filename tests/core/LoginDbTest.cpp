@@ -277,6 +277,31 @@ TEST_F(LoginDbTest, SettingsFileWithAWindows1250LineIsReadSoAndSaidOnce)
                   .arg(QDir::toNativeSeparators(path), QString::number(line), QString::number(line + 1),
                        QString::number(line + 4)));
     EXPECT_EQ(GetTelefon(), QStringLiteral("+420 541 – 2"));
+
+    // A UTF-8 line cut inside its last character reads garbled in either
+    // encoding ("JiĹ™Ă­ NovĂ" as windows-1250): its setting is not used and
+    // the line is said beside the others; a write of the program keeps its
+    // bytes for the administrator to mend.
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("SpravObj=Ji\xC5\x99\xC3\xAD Nov\xC3\n");
+    file.close();
+    EXPECT_EQ(takeSettingsNotice(),
+              QStringLiteral("Soubor nastavení %1 je označen jako UTF-8, ale řádky %2, %3 a %4 jsou v kódování "
+                             "windows-1250: program je přečetl v tomto kódování, ostatní v UTF-8. Zkontrolujte "
+                             "jejich nastavení. Dále řádek %5 nelze jednoznačně přečíst v UTF-8 ani v kódování "
+                             "windows-1250 (je useknutý uprostřed znaku, nebo smíšený z obou kódování): program "
+                             "jeho nastavení nepoužil a v souboru ho ponechal beze změny. Opravte ho.")
+                  .arg(QDir::toNativeSeparators(path), QString::number(line), QString::number(line + 1),
+                       QString::number(line + 4), QString::number(line + 5)));
+    EXPECT_EQ(takeSettingsNotice(), "") << "said once";
+    EXPECT_EQ(GetSpravObj(), "");
+    EXPECT_EQ(GetTelefon(), QStringLiteral("+420 541 – 2"));
+    ASSERT_TRUE(tv::settings::settingsFile().write("FORMULAR", "EMAIL", "jiri.novak@example.org"));
+    EXPECT_EQ(GetEmail(), "jiri.novak@example.org");
+    EXPECT_EQ(GetSpravObj(), "");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("\nSpravObj=Ji\xC5\x99\xC3\xAD Nov\xC3\n"));
+    file.close();
 }
 
 // The settings file as an administrator rewrites it for the old

@@ -10,9 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
 
 using namespace tv::protocols;
 
@@ -225,7 +229,7 @@ TEST_F(FormFileDb, DamagedParameterStringsRefuseTheWholeFile)
         {"semicolons", "POLE_2_PARAM_FIELDS=195;2000;10;10;8;0;;0;Pole", "devět položek"},
         {"a huge number", "POLE_2_PARAM_FIELDS=195~2000~99999999999999999999~10~8~0~~0~Pole", "Pozice TOP"},
         {"an exponent", "POLE_2_PARAM_FIELDS=195~1e308~10~10~8~0~~0~Pole", "Šířka (W)"},
-        {"no parameter string", "POLE_2_RAZENI=3", "devět položek"},
+        {"no parameter string", "POLE_2_RAZENI=3", "chybí"},
         {"an id of words", "POLE_2_ID=dvě", "není celé číslo"},
     };
     int n = 0;
@@ -372,9 +376,9 @@ TEST_F(FormFileDb, CutsThatChangeAValueRefuseTheFile)
 
 // A form the program exports, cut at several places (a copy broken off, a
 // disk that filled up): a cut that leaves a key missing, a number short or a
-// parameter string short of its items is refused naming the key. Where the
-// file ends inside its last caption, nothing tells the cut from a whole file
-// whose last line has no line end: the caption imports as far as it goes.
+// parameter string short of its items is refused naming the key. The export
+// ends every line: a file that ends inside its last caption lacks that line
+// end and is refused, naming the key and its line.
 TEST_F(FormFileDb, AnExportCutShortIsRefusedNamingTheKey)
 {
     const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
@@ -407,92 +411,212 @@ TEST_F(FormFileDb, AnExportCutShortIsRefusedNamingTheKey)
         QString refused; // the start of the message after the file name; "" imports
     } cases[] = {
         {"inside the form's name", cutAfter("DOKUMENT=Protokoly Bi"),
-         QStringLiteral("klíč DOKUMENT na řádku 2 nemá tři části")},
+         QStringLiteral("klíč DOKUMENT na řádku 2 je na posledním řádku souboru a ten nemá konec řádku")},
         {"inside the form's parameters", cutAfter("DOKUMENT=Protokoly Biopsie#" + QByteArray::number(doc) + "# 0~ 0~ 109"),
          QStringLiteral("klíč DOKUMENT na řádku 2 ")},
-        {"inside the field count", cutAfter("POLE_MAX="), QStringLiteral("klíč POLE_MAX na řádku 3 chybí")},
+        {"inside the field count", cutAfter("POLE_MAX="),
+         QStringLiteral("klíč POLE_MAX na řádku 3 je na posledním řádku")},
         {"after the field count", cutAfter("POLE_MAX=3\n"), QStringLiteral("klíč POLE_1_TYPE chybí")},
-        {"inside a key", cutAfter("POLE_2_RAZ"), QStringLiteral("klíč POLE_2_PARAM_FIELDS ")},
-        {"inside a field's id", cutAfter("POLE_2_ID="), QStringLiteral("klíč POLE_2_PARAM_FIELDS ")},
+        {"inside a key", cutAfter("POLE_2_RAZ"),
+         QStringLiteral("poslední řádek 10 (\"POLE_2_RAZ\") nemá konec řádku ani znak \"=\"")},
+        {"inside a field's id", cutAfter("POLE_2_ID="), QStringLiteral("klíč POLE_2_ID na řádku 9 je na posledním")},
+        {"after a field's order", cutAfter("POLE_2_RAZENI=2\n"), QStringLiteral("klíč POLE_2_PARAM_FIELDS chybí")},
         {"inside a parameter string", cutAfter("POLE_2_PARAM_FIELDS=300~2500"),
          QStringLiteral("klíč POLE_2_PARAM_FIELDS na řádku 11 ")},
-        {"inside the last field's type", cutAfter("POLE_3_TYPE="), QStringLiteral("klíč POLE_3_TYPE na řádku 12 chybí")},
+        {"inside the last field's type", cutAfter("POLE_3_TYPE="),
+         QStringLiteral("klíč POLE_3_TYPE na řádku 12 je na posledním")},
         {"inside the last parameter string, before its caption", cutAfter("POLE_3_PARAM_FIELDS=900~9000~700~200~12~0~~0"),
          QStringLiteral("klíč POLE_3_PARAM_FIELDS na řádku 15 ")},
         {"inside a character of the last caption", cutAfter("Popis v\xC3"),
          QStringLiteral("soubor začíná značkou kódování UTF-8, ale řádek 15 není platný text")},
-        // No rule over the bytes tells this one from a whole file.
-        {"inside the last caption", cutAfter("Popis v\xC3\xBD"), QString()},
+        {"inside the last caption", cutAfter("Popis v\xC3\xBD"),
+         QStringLiteral("klíč POLE_3_PARAM_FIELDS na řádku 15 je na posledním řádku souboru a ten nemá konec řádku")},
+        {"after the last caption, before its line end", cutAfter("Popis v\xC3\xBDkonu"),
+         QStringLiteral("klíč POLE_3_PARAM_FIELDS na řádku 15 je na posledním řádku")},
     };
     int n = 0;
     for (const auto &c : cases) {
         const QString cut = writeFile(QStringLiteral("biopsie%1.form").arg(++n), c.bytes);
         const ImportOutcome out = ImportFormFile(sys, cut);
-        if (c.refused.isEmpty()) {
-            ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.toStdString();
-            const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
-            ASSERT_EQ(f.Count(), 3) << c.what;
-            EXPECT_EQ(f.Item(3).Caption, QStringLiteral("Popis vý")) << c.what;
-            continue;
-        }
         EXPECT_FALSE(out.ok()) << c.what;
         EXPECT_TRUE(out.error.startsWith(QStringLiteral("Soubor %1 není platný formulář: %2").arg(cut, c.refused)))
             << c.what << ": " << out.error.toStdString();
         EXPECT_TRUE(out.error.endsWith(QStringLiteral("nic nebylo importováno."))) << c.what;
     }
-    EXPECT_EQ(count(QStringLiteral("documents")), 1);
+    EXPECT_EQ(count(QStringLiteral("documents")), 0);
+}
+
+namespace {
+
+// What an import stored, a line a row: the document type's name and form
+// parameters, then each field's type, id, order, parameter string and
+// patient link.
+std::string storedForm(const QString &sys, qint64 idForm)
+{
+    tv::db::Connection c(sys);
+    QStringList rows;
+    auto d = c.openRecordset(QStringLiteral("SELECT `name`, `form_param` FROM documents WHERE `id` = ?"), {idForm});
+    rows << d.text("name") + u'|' + d.text("form_param");
+    auto f = c.openRecordset(QStringLiteral("SELECT `type_field`, `id`, `razeni`, `param_field`, `pac_field` "
+                                            "FROM formulars WHERE `document` = ? ORDER BY `key`"),
+                             {idForm});
+    for (; !f.eof(); f.moveNext())
+        rows << QStringList{f.text("type_field"), f.text("id"), f.text("razeni"), f.text("param_field"),
+                            f.text("pac_field")}
+                    .join(u'|');
+    return rows.join(u'\n').toStdString();
+}
+
+} // namespace
+
+// Forms the program exports (into a new file, LF; into an older export, CR
+// LF), cut at every byte of their last two lines: each cut file is refused
+// with a message that names a line (or, cut at a line end, the key that is
+// missing), or imports exactly what the whole file does; a refused one
+// writes nothing. The last captions hold Czech letters
+// and, in one form, blanks at the end (the export puts that value in
+// quotes).
+TEST_F(FormFileDb, AnExportCutAtAnyByteOfItsLastTwoLinesIsRefusedOrImportsWhole)
+{
+    const QString formParam = QStringLiteral(" 0~ 0~ 10935~ 6000~ 0~ 0~ 5000~ 9000~ 5000~ 7600");
+    const struct {
+        const char *what;
+        QByteArray before; // the file the export writes into ("" for none)
+        QString lastCaption;
+    } forms[] = {
+        {"a new file", {}, QStringLiteral("Popis výkonu, lékař")},
+        {"an older export, CR LF", "[FORMULAR]\r\nPOLE_MAX=1\r\n", QStringLiteral("Závěr ")},
+    };
+    static const QRegularExpression namesALine(QStringLiteral("(řádek|řádku) \\d+|klíč POLE_\\d+_[A-Z_]+ chybí"));
+    int n = 0;
+    for (const auto &form : forms) {
+        sysExec(QStringLiteral("DELETE FROM formulars"));
+        sysExec(QStringLiteral("DELETE FROM documents"));
+        const qint64 doc = addDocumentType(QStringLiteral("Biopsie"), formParam);
+        addField(doc, 1, 1, QStringLiteral("195~2000~100~200~8~1~1~0~Jméno pacienta~1"));
+        addField(doc, 4, 12, QStringLiteral("300~2500~400~250~10~0~2~3~Nález~1"));
+        addField(doc, 3, 13, QStringLiteral("900~9000~700~200~12~0~3~0~") + form.lastCaption + QStringLiteral("~0"));
+        const QString path = dir.filePath(QStringLiteral("export%1.form").arg(++n));
+        if (!form.before.isEmpty())
+            writeFile(QFileInfo(path).fileName(), form.before);
+        ASSERT_TRUE(ExportFormFile(path, QStringLiteral("Protokoly Biopsie"), doc, formParam.split('~'),
+                                   loadFields(sys, doc, LinkContext{}))
+                        .ok())
+            << form.what;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << form.what;
+        const QByteArray whole = file.readAll();
+        file.close();
+        ASSERT_TRUE(whole.endsWith('\n')) << form.what;
+        const ImportOutcome reference = ImportFormFile(sys, path);
+        ASSERT_TRUE(reference.ok()) << form.what << ": " << reference.error.toStdString();
+        const std::string expected = storedForm(sys, reference.idForm);
+        ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 3) << form.what << ": " << expected;
+
+        // The second to last line begins after the third to last line end.
+        const qsizetype from = whole.lastIndexOf('\n', whole.lastIndexOf('\n', whole.size() - 2) - 1) + 1;
+        for (qsizetype at = from; at < whole.size(); ++at) {
+            const QByteArray cutBytes = whole.left(at);
+            const QString what = QStringLiteral("%1, cut after byte %2 (\"%3\")")
+                                     .arg(QString::fromUtf8(form.what))
+                                     .arg(at)
+                                     .arg(QString::fromUtf8(cutBytes.mid(from)));
+            const QString cut = writeFile(QStringLiteral("cut.form"), cutBytes);
+            const int documents = count(QStringLiteral("documents"));
+            const ImportOutcome out = ImportFormFile(sys, cut);
+            if (out.ok()) {
+                EXPECT_EQ(storedForm(sys, out.idForm), expected) << what.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(out.error.contains(namesALine)) << what.toStdString() << ": " << out.error.toStdString();
+            EXPECT_EQ(count(QStringLiteral("documents")), documents) << what.toStdString();
+        }
+    }
 }
 
 // A patient link names an entry of the studio's column list: "",
 // "DATUMTVOR", "CISLOPROT" or a column of the patient table, without regard
 // to case or end blanks. A file whose last value is such a link and that was
 // cut inside it (or a link from an installation whose table has other
-// columns) names no column: refused, naming the key and its line.
+// columns) names no column: refused, naming the key and its line. On a last
+// line without its line end (which the export always writes) a link is whole
+// only where no longer entry begins with it; an empty link or a key cut
+// short there is refused too.
 TEST_F(FormFileDb, APatientLinkThatNamesNoColumnIsRefused)
 {
+    sysExec(QStringLiteral("ALTER TABLE pacients ADD COLUMN `rc_matky` VARCHAR(20) NULL"));
     const QByteArray head = "\xEF\xBB\xBF[FORMULAR]\r\nDOKUMENT=Ru\xC4\x8Dn\xC3\xAD#7# 0~ 0~ 10935~ 6000~0~0~0~0~0~0\r\n"
                             "POLE_MAX=2\r\nPOLE_1_TYPE=1\r\nPOLE_1_PARAM_FIELDS=195~2000~10~10~8~0~~0~Datum\r\n"
                             "POLE_1_PAC_FIELDS=DATUMTVOR\r\nPOLE_2_TYPE=1\r\n"
                             "POLE_2_PARAM_FIELDS=195~2000~300~10~8~0~~0~P\xC5\x99\xC3\xAD" "jmen\xC3\xAD\r\n";
+    enum Outcome { Linked, NoColumn, OpenLine, KeyCut };
     const struct {
         const char *what;
         QByteArray last; // the file's last line, after `head`
-        QString linked;  // what field 2 links to; null: refused
+        Outcome outcome;
+        QString linked = {}; // what field 2 links to
     } cases[] = {
-        {"a column, with its line end", "POLE_2_PAC_FIELDS=PRIJMENI\r\n", QStringLiteral("PRIJMENI")},
-        {"a column, without a line end", "POLE_2_PAC_FIELDS=PRIJMENI", QStringLiteral("PRIJMENI")},
-        {"a column in lower case, blanks after it", "POLE_2_PAC_FIELDS=rc  ", QStringLiteral("rc")},
-        {"the protocol's number", "POLE_2_PAC_FIELDS=CISLOPROT", QStringLiteral("CISLOPROT")},
-        {"no link", "POLE_2_PAC_FIELDS=", QString("")},
-        {"cut inside the column's name (1)", "POLE_2_PAC_FIELDS=P", {}},
-        {"cut inside the column's name (4)", "POLE_2_PAC_FIELDS=PRIJ", {}},
-        {"cut inside the column's name (7)", "POLE_2_PAC_FIELDS=PRIJMEN", {}},
-        {"cut inside the protocol's date", "POLE_2_PAC_FIELDS=DATUM", {}},
-        {"a column of another installation", "POLE_2_PAC_FIELDS=POJISTOVNA\r\n", {}},
-        {"the patient's hidden data", "POLE_2_PAC_FIELDS=DATAPACIENT\r\n", {}},
+        {"a column, with its line end", "POLE_2_PAC_FIELDS=PRIJMENI\r\n", Linked, QStringLiteral("PRIJMENI")},
+        {"a column, without a line end", "POLE_2_PAC_FIELDS=PRIJMENI", Linked, QStringLiteral("PRIJMENI")},
+        {"a column in lower case, blanks after it", "POLE_2_PAC_FIELDS=jmeno  ", Linked, QStringLiteral("jmeno")},
+        {"the protocol's number", "POLE_2_PAC_FIELDS=CISLOPROT", Linked, QStringLiteral("CISLOPROT")},
+        {"no link, with its line end", "POLE_2_PAC_FIELDS=\r\n", Linked, QString("")},
+        {"a column that begins a longer one, with its line end", "POLE_2_PAC_FIELDS=RC\r\n", Linked,
+         QStringLiteral("RC")},
+        {"the longer one, without a line end", "POLE_2_PAC_FIELDS=RC_MATKY", Linked, QStringLiteral("RC_MATKY")},
+        {"cut inside the column's name (1)", "POLE_2_PAC_FIELDS=P", NoColumn},
+        {"cut inside the column's name (4)", "POLE_2_PAC_FIELDS=PRIJ", NoColumn},
+        {"cut inside the column's name (7)", "POLE_2_PAC_FIELDS=PRIJMEN", NoColumn},
+        {"cut inside the protocol's date", "POLE_2_PAC_FIELDS=DATUM", NoColumn},
+        {"a column of another installation", "POLE_2_PAC_FIELDS=POJISTOVNA\r\n", NoColumn},
+        {"the patient's hidden data", "POLE_2_PAC_FIELDS=DATAPACIENT\r\n", NoColumn},
+        {"cut right after \"=\"", "POLE_2_PAC_FIELDS=", OpenLine},
+        {"cut right after \"=\", blanks", "POLE_2_PAC_FIELDS=  ", OpenLine},
+        {"cut inside RC_MATKY where it reads as RC", "POLE_2_PAC_FIELDS=RC", OpenLine},
+        {"cut inside the key", "POLE_2_PAC_FIE", KeyCut},
     };
-    int n = 0;
+    int n = 0, imported = 0;
     for (const auto &c : cases) {
         const QString path = writeFile(QStringLiteral("odkaz%1.form").arg(++n), head + c.last);
         const ImportOutcome out = ImportFormFile(sys, path);
-        if (c.linked.isNull()) {
-            EXPECT_FALSE(out.ok()) << c.what;
-            const QString value = QString::fromUtf8(c.last.mid(c.last.indexOf('=') + 1)).trimmed();
+        const QString value = QString::fromUtf8(c.last.mid(c.last.indexOf('=') + 1)).trimmed();
+        switch (c.outcome) {
+        case Linked: {
+            ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.toStdString();
+            ++imported;
+            const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
+            ASSERT_EQ(f.Count(), 2) << c.what;
+            EXPECT_EQ(f.Item(1).MDB, QStringLiteral("DATUMTVOR")) << c.what;
+            EXPECT_EQ(f.Item(2).MDB, c.linked) << c.what;
+            break;
+        }
+        case NoColumn:
             EXPECT_EQ(out.error, QStringLiteral("Soubor %1 není platný formulář: klíč POLE_2_PAC_FIELDS na řádku 9 "
                                                 "neuvádí žádný sloupec pacienta této databáze (\"%2\"): soubor je "
                                                 "useknutý uprostřed hodnoty, nebo je z jiné instalace; nic nebylo "
                                                 "importováno.")
                                      .arg(path, value))
                 << c.what;
-            continue;
+            break;
+        case OpenLine:
+            EXPECT_EQ(out.error, QStringLiteral("Soubor %1 není platný formulář: klíč POLE_2_PAC_FIELDS na řádku 9 je "
+                                                "na posledním řádku souboru a ten nemá konec řádku, který export "
+                                                "formuláře píše: soubor je nejspíš useknutý uprostřed hodnoty (je-li "
+                                                "celý, ukončete poslední řádek klávesou Enter); nic nebylo "
+                                                "importováno.")
+                                     .arg(path))
+                << c.what;
+            break;
+        case KeyCut:
+            EXPECT_EQ(out.error, QStringLiteral("Soubor %1 není platný formulář: poslední řádek 9 (\"POLE_2_PAC_FIE\") "
+                                                "nemá konec řádku ani znak \"=\": soubor je nejspíš useknutý uprostřed "
+                                                "klíče; nic nebylo importováno.")
+                                     .arg(path))
+                << c.what;
+            break;
         }
-        ASSERT_TRUE(out.ok()) << c.what << ": " << out.error.toStdString();
-        const clsDocument f = loadFields(sys, out.idForm, LinkContext{});
-        ASSERT_EQ(f.Count(), 2) << c.what;
-        EXPECT_EQ(f.Item(1).MDB, QStringLiteral("DATUMTVOR")) << c.what;
-        EXPECT_EQ(f.Item(2).MDB, c.linked) << c.what;
     }
-    EXPECT_EQ(count(QStringLiteral("documents")), 5);
+    EXPECT_EQ(count(QStringLiteral("documents")), imported);
 }
 
 // Files in the layout the export of an old installation writes: windows-1250
@@ -687,7 +811,7 @@ TEST_F(FormFileDb, TextTheOneDecisionRefusesOrACutFileRefusesTheFile)
          QStringLiteral("soubor je v kódování UTF-16")},
         {"a file cut inside its field count", oneFieldForm(QStringLiteral("Popis")).toUtf8().left(
                                                   oneFieldForm(QStringLiteral("Popis")).toUtf8().indexOf("POLE_MAX=") + 9),
-         QStringLiteral("klíč POLE_MAX na řádku 3 chybí nebo není celé číslo")},
+         QStringLiteral("klíč POLE_MAX na řádku 3 je na posledním řádku souboru a ten nemá konec řádku")},
         {"a file cut after its field count", oneFieldForm(QStringLiteral("Popis")).toUtf8().left(
                                                  oneFieldForm(QStringLiteral("Popis")).toUtf8().indexOf("POLE_1_TYPE")),
          QStringLiteral("klíč POLE_1_TYPE chybí nebo neurčuje typ pole 1 až 4")},

@@ -229,6 +229,27 @@ TEST_F(DocumentStoreDb, AnArchiveWithTwoFilesOfTheDocumentsNameIsNotOpened)
     EXPECT_TRUE(opened.folder.isEmpty()); // nothing is left unpacked
 }
 
+// A document stored as the old installation stored it: the Windows shell of
+// a Czech PC packed it, naming the entry in code page 852 without the UTF-8
+// mark, and `file` holds the name as chosen. It opens under that name, as
+// does the same archive packed by another tool with its name marked as
+// UTF-8.
+TEST_F(DocumentStoreDb, ADocumentWithACzechNameOpensWhateverPackedIt)
+{
+    for (const char *fixture : {"czech-names-cp852.zip", "czech-names-utf8.zip"}) {
+        const QByteArray archive = readFile(qEnvironmentVariable("TARVIDO_SOURCE_DIR")
+                                            + "/tests/platform/services/fixtures/zip/" + fixture);
+        ASSERT_FALSE(archive.isEmpty()) << fixture;
+        const qint64 id = addDocument(conn(), admin_, "100", kNow);
+        conn().execute("UPDATE documents SET `file` = ?, oleWord = ? WHERE id_grant = ?",
+                       {QStringLiteral("C:/Granty/Žádost o grant.pdf"), archive, id});
+        const OpenResult opened = unpackDocument(conn(), id);
+        ASSERT_TRUE(opened.error.isEmpty()) << fixture << ": " << opened.error.toStdString();
+        EXPECT_EQ(QFileInfo(opened.path).fileName(), QStringLiteral("Žádost o grant.pdf")) << fixture;
+        EXPECT_EQ(readFile(opened.path), QStringLiteral("%PDF-1.3 žádost\n").toUtf8()) << fixture;
+    }
+}
+
 TEST_F(DocumentStoreDb, EveryChangeReadsTheUsersTypeStoredNow)
 {
     const qint64 id = addDocument(conn(), admin_, "100", kNow);

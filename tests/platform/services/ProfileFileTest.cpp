@@ -229,8 +229,10 @@ TEST_F(ProfileFileTest, LinesEndAtCrLfCrOrLfAndAtTheFilesEnd)
 // an administrator typed lines for the old installation in windows-1250:
 // each line is read in the encoding that reads it (UTF-8 where it is valid,
 // else windows-1250, undefined bytes as in a file without the mark), so no
-// setting is lost; the windows-1250 lines are named. A write keeps every
-// value and stores the file as UTF-8.
+// setting is lost; the windows-1250 lines are named. A line with UTF-8
+// letters beside bytes UTF-8 cannot read (cut inside a character, or mixed)
+// reads garbled either way: it gives no setting, is named, and keeps its
+// bytes. A write keeps every value and stores the file as UTF-8.
 TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
 {
     const QList<std::pair<QString, QString>> program{
@@ -241,6 +243,8 @@ TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
         QByteArray typed;       // lines the administrator put in below [NASTAVENI]
         QList<int> ansi;        // the lines read as windows-1250
         QList<std::pair<QString, QString>> read; // the typed settings as they read
+        QList<int> unreadable = {}; // the lines no encoding reads plainly
+        QStringList missing = {};   // the typed keys that give no setting
     } cases[] = {
         {"a Czech comment", "; p\xF8id\xE1no pro starou instalaci\n", {2}, {}},
         {"the server's address under a comment with a dash",
@@ -255,6 +259,22 @@ TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
         {"a byte windows-1250 leaves undefined", "POZN=a\x98\xE8\n", {2}, {{"POZN", QStringLiteral("a\u0098č")}}},
         // Both encodings read it: the mark's UTF-8 is taken.
         {"only \"PÄŤ\" (the bytes of \"č\")", "POZN=P\xC4\x8D\n", {}, {{"POZN", QStringLiteral("Pč")}}},
+        // Read as windows-1250 these would be "JiĹ™Ă­ NovĂ" and "PÄŤ Kovář"
+        // or, as UTF-8, "Pč Kov" and two bytes it cannot read.
+        {"a UTF-8 line cut inside its last character", "SPRAVCE=Ji\xC5\x99\xC3\xAD Nov\xC3\n", {}, {}, {2},
+         {"SPRAVCE"}},
+        {"\"PÄŤ\" beside other windows-1250 letters", "POZN=P\xC4\x8D Kov\xE1\xF8\n", {}, {}, {2}, {"POZN"}},
+        {"a cut UTF-8 line beside windows-1250 lines, CR LF",
+         "; Nov\xFD server\r\nSERVER_IP=10.20.30.40\r\nPODPIS=\xC5\xA0\xC3\xA1rka Nov\xC3\xA1\xC5\r\n"
+         "UctyNotControl=501,\xE8\xE1st 2\r\n",
+         {2, 5}, {{"SERVER_IP", "10.20.30.40"}, {"UctyNotControl", QStringLiteral("501,část 2")}}, {4}, {"PODPIS"}},
+        // The first setting of a key wins; a line that gives none does not.
+        {"one key cut in UTF-8, then typed again in windows-1250",
+         "SPRAVCE=Old\xC5\x99ich \xC4\n" "SPRAVCE=Old\xF8ich \xC8\x65rn\xFD\n", {3},
+         {{"SPRAVCE", QStringLiteral("Oldřich Černý")}}, {2}},
+        {"one key in UTF-8, then typed again in windows-1250",
+         "SPRAVCE=Old\xC5\x99ich\n" "SPRAVCE=Old\xF8ich \xC8\x65rn\xFD\n", {3},
+         {{"SPRAVCE", QStringLiteral("Oldřich")}}},
     };
     for (const auto &c : cases) {
         QFile::remove(path);
@@ -269,6 +289,11 @@ TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
         const auto snap = tv::settings::ProfileSnapshot::load(path);
         EXPECT_TRUE(snap.readable()) << c.what;
         EXPECT_EQ(snap.ansiLines().shown(), c.ansi) << c.what;
+        EXPECT_EQ(snap.unreadableLines().shown(), c.unreadable) << c.what;
+        for (const QString &key : c.missing) {
+            EXPECT_EQ(snap.value("NASTAVENI", key), std::nullopt) << c.what << " " << key.toStdString();
+            EXPECT_EQ(ini.value("NASTAVENI", key), std::nullopt) << c.what << " " << key.toStdString();
+        }
         // Every setting reads; a typed SERVER_IP above the program's wins,
         // as the first setting of a key does.
         QStringList typedKeys;
@@ -276,9 +301,11 @@ TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
             EXPECT_EQ(snap.value("NASTAVENI", key), value) << c.what << " " << key.toStdString();
             typedKeys.append(key);
         }
-        for (const auto &[key, value] : program)
-            if (!typedKeys.contains(key))
+        for (const auto &[key, value] : program) {
+            if (!typedKeys.contains(key)) {
                 EXPECT_EQ(snap.value("NASTAVENI", key), value) << c.what << " " << key.toStdString();
+            }
+        }
         EXPECT_EQ(ini.value("formular", "vyrizuje"), vyrizuje) << c.what;
 
         ASSERT_TRUE(ini.write("NASTAVENI", "SERVER_PORT", "3308")) << c.what;
@@ -288,7 +315,20 @@ TEST_F(ProfileFileTest, MarkedFileReadsEachLineInTheEncodingThatReadsIt)
             EXPECT_EQ(ini.value("NASTAVENI", key), value) << c.what << " " << key.toStdString();
         const QByteArray written = readBytes(path);
         EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF")) << c.what;
-        EXPECT_EQ(tv::settings::ProfileSnapshot::load(path).ansiLines().count(), 0) << c.what;
+        const auto after = tv::settings::ProfileSnapshot::load(path);
+        EXPECT_EQ(after.ansiLines().count(), 0) << c.what;
+        // The lines no encoding reads plainly stay as they were typed, for
+        // the administrator to mend.
+        EXPECT_EQ(after.unreadableLines().count(), c.unreadable.size()) << c.what;
+        const QList<QByteArray> typedLines = c.typed.split('\n');
+        for (int line : c.unreadable) {
+            QByteArray typed = typedLines.at(line - 2);
+            if (typed.endsWith('\r'))
+                typed.chop(1); // the file keeps its first line end
+            EXPECT_TRUE(written.contains('\n' + typed + '\n')) << c.what << " line " << line;
+        }
+        for (const QString &key : c.missing)
+            EXPECT_EQ(ini.value("NASTAVENI", key), std::nullopt) << c.what << " " << key.toStdString();
     }
     // A form file's text goes into the database: it stays refused.
     EXPECT_FALSE(tv::settings::ProfileSnapshot::parse("\xEF\xBB\xBF[A]\nk=\xC4\x8D\nj=\xE8\n", true)

@@ -242,3 +242,32 @@ TEST(Zip, TwoEntriesOfOneNameAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(readBytes(dest + QStringLiteral("/příloha.pdf")), QByteArray("%PDF-1.3 smlouva\n"));
     EXPECT_EQ(readBytes(dest + QStringLiteral("/faktura.pdf")), QByteArray("%PDF-1.3 faktura 2\n"));
 }
+
+// Czech names as packers write them: Windows' compressed folders on a Czech
+// PC in code page 852 without the UTF-8 mark (here by Info-ZIP's zip from
+// such names), Python's zipfile and libzip marked as UTF-8, an unmarked name
+// whose bytes are UTF-8: each lists and unpacks under the name it was given.
+TEST(Zip, CzechNamesReadAsThePackerWroteThem)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath("utf8-unmarked.zip");
+    makeArchive(made, {{"Žádost o grant.pdf", "%PDF-1.3 žádost\n"}, {"Přílohy/", {}},
+                       {"Přílohy/Rozpočet 2024.xls", "rozpočet\n"}});
+    int n = 0;
+    for (const QString &archive : {zipFixture("czech-names-cp852.zip"), zipFixture("czech-names-utf8.zip"), made}) {
+        const auto listed = tv::zip::list(archive);
+        ASSERT_TRUE(listed.ok()) << archive.toStdString() << ": " << listed.error.toStdString();
+        EXPECT_EQ(entryNames(listed), QStringList({QStringLiteral("Žádost o grant.pdf"), QStringLiteral("Přílohy/"),
+                                                   QStringLiteral("Přílohy/Rozpočet 2024.xls")}))
+            << archive.toStdString();
+        const QString dest = dir.filePath(QStringLiteral("dest%1").arg(++n));
+        const auto r = tv::zip::extractAll(archive, dest);
+        ASSERT_TRUE(r.ok()) << archive.toStdString() << ": " << r.error.toStdString();
+        EXPECT_EQ(filesIn(dest), QStringList({QStringLiteral("Rozpočet 2024.xls"), QStringLiteral("Žádost o grant.pdf")}))
+            << archive.toStdString();
+        EXPECT_EQ(readBytes(dest + QStringLiteral("/Žádost o grant.pdf")), QStringLiteral("%PDF-1.3 žádost\n").toUtf8())
+            << archive.toStdString();
+        EXPECT_EQ(readBytes(dest + QStringLiteral("/Rozpočet 2024.xls")), QStringLiteral("rozpočet\n").toUtf8())
+            << archive.toStdString();
+    }
+}
