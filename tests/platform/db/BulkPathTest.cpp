@@ -403,7 +403,8 @@ TEST_F(BulkPath, BulkInsertWidensItsBindingAndSendsLargeValuesWhole)
     QByteArray big(300000, '\0');
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 31);
-    // Texts grow from batch to batch and a later batch brings bytes into a
+    // Texts grow from batch to batch, a batch takes more rows than the one
+    // before (a flush after two rows) and a later batch brings bytes into a
     // column that had only NULL; then one batch of 120 rows holds a value too
     // large for slots of its width.
     auto row = [&](int i) {
@@ -414,8 +415,11 @@ TEST_F(BulkPath, BulkInsertWidensItsBindingAndSendsLargeValuesWhole)
     {
         Transaction tx(c);
         BulkInserter growing(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 4});
-        for (int i = 1; i <= 30; ++i)
+        for (int i = 1; i <= 30; ++i) {
             growing.add(row(i));
+            if (i == 2)
+                growing.flush();
+        }
         growing.flush();
         EXPECT_EQ(growing.rowsWritten(), 30);
         BulkInserter large(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 200});
