@@ -7,9 +7,10 @@
 // statement of many rows' markers, whose every marker it sets up anew). The
 // arrays have slots of a fixed width per column and are bound once; each
 // batch only fills them, and the binding is renewed when a column needs
-// wider slots or another C type, or the batch more rows. A batch whose
-// slots would take too much memory (large BLOBs) goes as one statement of
-// its rows' markers bound straight to the gathered bytes instead.
+// wider slots or another C type, or the batch more rows. The only batch of
+// an inserter (a short write), and a batch whose slots would take too much
+// memory (large BLOBs), goes as one statement of its rows' markers bound
+// straight to the gathered bytes instead: one round trip, no prepare.
 #include "platform/db/BulkInserter.h"
 
 #include "platform/db/Connection.h"
@@ -299,7 +300,8 @@ struct BulkInserter::Impl
     // Adds one encoded row: its values' bytes, starts (in bytes), lengths
     // and bytes flags.
     void addRow(const char *data, const qsizetype *rowStarts, const qsizetype *rowLengths, const char *rowBinary);
-    void send();
+    // Sends the gathered rows; `last` when no batch follows (flush()).
+    void send(bool last = false);
     [[noreturn]] void refused(const DbError &error, qint64 firstRow, int n);
 };
 
@@ -392,7 +394,7 @@ void BulkInserter::Impl::addRow(const char *data, const qsizetype *rowStarts, co
 void BulkInserter::flush()
 {
     if (m_impl->rows > 0)
-        m_impl->send();
+        m_impl->send(true);
 }
 
 qint64 BulkInserter::rowsWritten() const
@@ -400,7 +402,7 @@ qint64 BulkInserter::rowsWritten() const
     return m_impl->rowsWritten;
 }
 
-void BulkInserter::Impl::send()
+void BulkInserter::Impl::send(bool last)
 {
     const int n = rows;
     const qint64 firstRow = rowsWritten + 1;
@@ -409,8 +411,9 @@ void BulkInserter::Impl::send()
         qsizetype slotBytes = 0;
         for (int c = 0; c < columns; ++c)
             slotBytes += qMax<qsizetype>(16, longest[size_t(c)]) * n;
-        if (slotBytes > MaxSlotBytes) {
-            // One statement of the rows' markers, bound to their bytes.
+        if (slotBytes > MaxSlotBytes || (last && !statement)) {
+            // One statement of the rows' markers, bound to their bytes: the
+            // batch's one round trip where it is the only one.
             odbc::Statement direct(*connection->session());
             std::vector<SQLLEN> ind;
             bindDirect(direct, 0, n, ind, ctx);
