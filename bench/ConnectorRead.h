@@ -1,7 +1,8 @@
 // A read floor below the command-line client's: the rows of a statement
 // streamed raw through MariaDB Connector/C (mysql_use_result) on the
 // private server's socket, every field's length taken, nothing converted,
-// nothing printed. Connected before the timed part.
+// nothing printed. Connected before the timed part. The checks read what a
+// job stored the same way (each()), past the program's own reader.
 #pragma once
 
 #include "bench/RowDigest.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -36,17 +38,9 @@ public:
     // a digest, each row's fields go into it as well (outside a timed read).
     qint64 read(const QString &sql, RowDigest *digest = nullptr)
     {
-        const QByteArray text = sql.toUtf8();
-        if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-            fail();
-        MYSQL_RES *result = mysql_use_result(m_mysql);
-        if (!result)
-            fail();
-        const unsigned fields = mysql_num_fields(result);
         qint64 bytes = 0;
-        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        stream(sql, [&](MYSQL_ROW row, const unsigned long *lengths, unsigned fields) {
             benchmark::DoNotOptimize(row);
-            const unsigned long *lengths = mysql_fetch_lengths(result);
             for (unsigned f = 0; f < fields; ++f)
                 bytes += qint64(lengths[f]);
             if (digest) {
@@ -54,15 +48,66 @@ public:
                     digest->field(QByteArrayView(row[f], qsizetype(lengths[f])), row[f] == nullptr);
                 digest->endRow();
             }
+        });
+        return bytes;
+    }
+
+    // One row of each(): its fields' bytes, NULL told apart from "".
+    class Row
+    {
+    public:
+        Row(MYSQL_ROW row, const unsigned long *lengths, unsigned fields)
+            : m_row(row), m_lengths(lengths), m_fields(fields)
+        {
+        }
+        unsigned fields() const { return m_fields; }
+        bool isNull(unsigned f) const { return m_row[f] == nullptr; }
+        QByteArrayView bytes(unsigned f) const { return QByteArrayView(m_row[f], qsizetype(m_lengths[f])); }
+        QString text(unsigned f) const { return QString::fromUtf8(bytes(f)); }
+        qint64 number(unsigned f) const { return bytes(f).toLongLong(); }
+
+    private:
+        MYSQL_ROW m_row;
+        const unsigned long *m_lengths;
+        unsigned m_fields;
+    };
+
+    // Streams the statement's rows to `row`, each valid during its call:
+    // for the checks, which read what a job stored past the program's own
+    // reader.
+    void each(const QString &sql, const std::function<void(const Row &)> &row)
+    {
+        stream(sql, [&](MYSQL_ROW r, const unsigned long *lengths, unsigned fields) { row(Row(r, lengths, fields)); });
+    }
+
+private:
+    // Runs sql and hands each row (its fields, their lengths and number) to
+    // onRow; a throw from it reads the rest of the rows first.
+    template <class OnRow>
+    void stream(const QString &sql, OnRow &&onRow)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            fail();
+        MYSQL_RES *result = mysql_use_result(m_mysql);
+        if (!result)
+            fail();
+        const unsigned fields = mysql_num_fields(result);
+        try {
+            while (MYSQL_ROW row = mysql_fetch_row(result))
+                onRow(row, mysql_fetch_lengths(result), fields);
+        } catch (...) {
+            while (mysql_fetch_row(result)) {
+            }
+            mysql_free_result(result);
+            throw;
         }
         const bool failed = mysql_errno(m_mysql) != 0;
         mysql_free_result(result);
         if (failed)
             fail();
-        return bytes;
     }
 
-private:
     [[noreturn]] void fail() { throw std::runtime_error(std::string("Connector/C: ") + mysql_error(m_mysql)); }
 
     MYSQL *m_mysql;

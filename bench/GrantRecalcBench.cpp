@@ -1,24 +1,33 @@
 // Recalculation of all grants against the private server (scripts/bench.sh):
-// 1,000 grants with 20 account groups each over 1,000,000 postings, with 25,
-// 100 and 1,000 accounts per grant, every group's drawing and every balance
+// 1,000 grants with 20 account groups each (their plans set, a tenth of
+// them 0,00) over 1,000,000 postings, with 25, 100 and 1,000 accounts per
+// grant, every group's drawing, balance and share and every grant's balance
 // written again in each round, and the streaming read of the postings'
-// columns the recalculation needs. Beside the recalculation, round by round,
-// its floor: the server's own client reading the same rows raw plus the
-// server's own UPDATE of the same changed rows (target: at most 1.5x; peak
-// memory at most 30 MB above what the process held before at 25 and 100
-// accounts, 64 MB at 1,000). Beside the stream, a raw read of the very same
-// statement through Connector/C (target: at most 1.1x). The stored group
-// sums are checked against the server's GROUP BY of grant x 3-digit account
-// prefix with the amount conversion, the balances against the tree. Every
-// job runs beside its floors in the same rounds (bench/BenchFloor.h).
+// columns the recalculation needs. Beside the recalculation, round by
+// round, its floor: the rows it reads read on as many connections at once
+// as it reads them (the postings in the same two key ranges), by the
+// server's own client and (raw_) raw through Connector/C, plus the client
+// sending the values it writes in one plain transaction (target: at most
+// 1.5x; peak memory at most 30 MB above what the process held before at 25
+// and 100 accounts, 64 MB at 1,000). Beside the stream, a raw read of the
+// very same statement through Connector/C (target: at most 1.1x). Every
+// figure stored is checked against the one the rules give from the rows the
+// benchmark wrote (the server's sums of the postings), never against the
+// program's own; every job runs beside its floors in the same rounds
+// (bench/BenchFloor.h).
+#include "bench/AmountText.h"
 #include "bench/BalanceCheck.h"
 #include "bench/BenchClient.h"
 #include "bench/BenchDatabase.h"
 #include "bench/BenchFloor.h"
 #include "bench/ConnectorRead.h"
 #include "bench/CoreBenchMain.h"
+#include "bench/JobReads.h"
+#include "bench/PlainWrites.h"
 #include "bench/PostingSumsCheck.h"
+#include "bench/ServerAmount.h"
 #include "bench/StageSplit.h"
+#include "bench/StoredRows.h"
 #include "core/JobSteps.h"
 #include "grants/drawing/DrawingStore.h"
 #include "import/PostingsDrawing.h"
@@ -47,27 +56,84 @@ const QString kPostingColumns = QStringLiteral(
 // The postings as the recalculation reads them (the key as well).
 const QString kPostingsRead = QStringLiteral(
     "SELECT `id`, `Grant`, `Ucet`, `Castka`, `MD/DAL` FROM `ImportUctyCastky`");
-const QString kGroupByPrefix = QStringLiteral(
-    "SELECT `Grant`, LEFT(`Ucet`, 3), "
-    "CAST(SUM(IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(REPLACE(`Castka`, ' ', ''), ',', '.') AS DECIMAL(18,2))) "
-    "* 100 AS SIGNED) FROM `ImportUctyCastky` GROUP BY `Grant`, LEFT(`Ucet`, 3)");
+
+// The group rows' columns a check compares.
+const QString kGroupRows = QStringLiteral(
+    "SELECT `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, `Zustatek`, `Procent` FROM `SkupUctuGrant`");
+
+// A group's share: balance x 100 / plan in hundredths of a percent, rounded
+// to a tenth (a half to the even neighbour), as the group grid shows it.
+qint64 shareOf(qint64 balance, qint64 plan)
+{
+    const __int128 n = __int128(balance) * 1000;
+    __int128 tenths = n / plan;
+    const __int128 rest = n % plan;
+    const __int128 twice = 2 * (rest < 0 ? -rest : rest), whole = plan < 0 ? -plan : plan;
+    if (twice > whole || (twice == whole && tenths % 2 != 0))
+        tenths += (n < 0) != (plan < 0) ? -1 : 1;
+    return qint64(tenths) * 10;
+}
+
+// What the recalculation must store, worked out from the rows the benchmark
+// wrote, before any job: each group row with its plan as written, its
+// drawing (the server's net sums of its grant's accounts under its list),
+// its balance (plan less drawing) and its share ("0,00" for a plan of 0,00);
+// and the grants' drawn amounts of the tree, for their balances.
+struct Expected {
+    std::vector<tv::bench::StoredRow> groups; // sorted
+    QHash<QString, qint64> drawn;
+};
+
+Expected expectedRecalc(tv::bench::ConnectorClient &server)
+{
+    Expected e;
+    const tv::bench::ServerSums sums = tv::bench::serverPostingSums(server);
+    server.each(QStringLiteral("SELECT `Grant`, `Ucet`, `Nazev`, `Castka_plan`, %1 FROM `SkupUctuGrant`")
+                    .arg(tv::bench::serverHundredths("`Castka_plan`")),
+                [&](const tv::bench::ConnectorClient::Row &r) {
+                    const qint64 plan = r.number(4);
+                    const qint64 drawing = tv::bench::groupDrawing(sums, r.text(0), r.text(1));
+                    const qint64 balance = plan - drawing;
+                    using tv::bench::amountText;
+                    using tv::bench::storedText;
+                    e.groups.push_back({storedText(r.text(0)), storedText(r.text(1)), storedText(r.text(2)),
+                                        storedText(r.text(3)), storedText(amountText(drawing)),
+                                        storedText(amountText(balance)),
+                                        storedText(plan == 0 ? QStringLiteral("0,00") : amountText(shareOf(balance, plan)))});
+                });
+    std::sort(e.groups.begin(), e.groups.end());
+    e.drawn = tv::bench::levelOneDrawn(server);
+    return e;
+}
+
+struct BenchDatabase {
+    QString name;
+    Expected expected;
+};
 
 // The database with `accounts` accounts per grant (made once per process).
-const QString &benchDatabase(int accounts)
+const BenchDatabase &benchDatabase(int accounts)
 {
-    static std::map<int, QString> made;
-    QString &db = made[accounts];
-    if (!db.isEmpty())
+    static std::map<int, BenchDatabase> made;
+    BenchDatabase &db = made[accounts];
+    if (!db.name.isEmpty())
         return db;
-    db = tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench%1_").arg(accounts));
-    tv::bench::createBenchDatabase(db, {QStringLiteral("tarvido_granty.sql")});
-    // Account: side digit, the group's two digits, two more digits, the grant's last digit.
-    tv::test::runScript(db, QStringLiteral(
+    db.name = tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench%1_").arg(accounts));
+    tv::bench::createBenchDatabase(db.name, {QStringLiteral("tarvido_granty.sql")});
+    // Account: side digit, the group's two digits, two more digits, the
+    // grant's last digit. A group's plan: 0,00 for a tenth of them, else up
+    // to 600 000,00, so that balances and shares come out either way.
+    tv::test::runScript(db.name, QStringLiteral(
         "INSERT INTO GrantyPlan (_grant, Castka1, Castka3, stredisko, archiv) "
         "SELECT 100000 + seq, '1 000 000,00', '', seq % 7, '0' FROM seq_0_to_%2;\n"
         "INSERT INTO SkupUctu (Ucet, Nazev) "
         "SELECT CONCAT('5', LPAD(seq, 2, '0'), ',6', LPAD(seq, 2, '0')), CONCAT('Skupina ', seq) "
         "FROM seq_0_to_19;\n"
+        "INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent, "
+        "Rezerv1, Rezerv2) SELECT 100000 + seq DIV 20, CONCAT('5', LPAD(seq % 20, 2, '0'), ',6', "
+        "LPAD(seq % 20, 2, '0')), CONCAT('Skupina ', seq % 20), IF(seq % 10 = 3, '0,00', "
+        "REPLACE(FORMAT((seq * 7919) % 60000000 / 100, 2, 'de_DE'), '.', ' ')), '0,00', '0,00', '0,00', ' ', ' ' "
+        "FROM seq_0_to_%6;\n"
         "INSERT INTO GrantTabl_Main (`Grant`, Ucet, Castka_import) "
         "SELECT 100000 + seq % %3, CONCAT('5', seq DIV %3), CONCAT(seq % 997, ',50') "
         "FROM seq_0_to_%4;\n"
@@ -81,37 +147,27 @@ const QString &benchDatabase(int accounts)
         .arg(kGrants - 1)
         .arg(kGrants)
         .arg(5 * kGrants - 1)
-        .arg(kPostings - 1));
+        .arg(kPostings - 1)
+        .arg(20 * kGrants - 1));
+    tv::bench::ConnectorClient server(db.name);
+    db.expected = expectedRecalc(server);
     return db;
 }
 
-// The stored group sums that differ from the server's GROUP BY of the same
-// postings (each group takes two 3-digit prefixes).
-int wrongGroupSums(const QString &cs)
+// Throws unless the group rows and the grants' balances hold what the
+// rules give.
+void requireExpected(tv::bench::ConnectorClient &server, const Expected &e)
 {
-    Connection c(cs);
-    std::map<std::pair<QString, QString>, qint64> byPrefix;
-    {
-        RowStream rs(c, kGroupByPrefix);
-        while (rs.next())
-            byPrefix[{rs.text(0), rs.text(1)}] = rs.value(2).toLongLong();
-    }
-    int wrong = 0;
-    RowStream rows(c, QStringLiteral("SELECT `Grant`, `Ucet`, %1 FROM `SkupUctuGrant`")
-                          .arg(tv::bench::serverHundredths("`Castka_cerpani`")));
-    while (rows.next()) {
-        qint64 expected = 0;
-        for (const QString &prefix : rows.text(1).split(u','))
-            expected += byPrefix[{rows.text(0), prefix}];
-        if (rows.isNull(2) || rows.value(2).toLongLong() != expected)
-            ++wrong;
-    }
-    return wrong;
+    const qsizetype groups = tv::bench::unlikeRows(tv::bench::sortedRows(server, kGroupRows), e.groups);
+    const int balances = tv::bench::wrongBalances(server, e.drawn);
+    if (groups != 0 || balances != 0)
+        throw std::runtime_error("other figures than the rules give: group rows " + std::to_string(groups)
+                                 + ", balances " + std::to_string(balances));
 }
 
 // Back to where the job starts in every round: every group's drawing,
-// remainder and share and every balance to be written again (so that a
-// write that leaves one of them out is seen).
+// balance and share and every grant's balance to be written again (so that
+// a write that leaves one of them out is seen).
 void resetForJob(const QString &cs)
 {
     Connection c(cs);
@@ -119,24 +175,31 @@ void resetForJob(const QString &cs)
     c.execute(QStringLiteral("UPDATE GrantyPlan SET Castka3 = ''"));
 }
 
+// The tables the recalculation writes: the group rows (their drawing,
+// balance and share), the plans (their balance).
+enum WrittenTable { GroupRows, Plans };
+const std::vector<tv::bench::Written> kWritten{
+    {"SkupUctuGrant",
+     {"Castka_cerpani", "Zustatek", "Procent", "`Grant`", "Ucet", "Nazev", "Castka_plan", "Rezerv1", "Rezerv2"},
+     3},
+    {"GrantyPlan", {"Castka3"}, 1},
+};
+
 // The stages of the recalculation, in their order: connecting and beginning,
 // the plans locked, the group rows locked and read (the postings read
-// meanwhile on a connection of their own), the balances written, the rest
+// meanwhile on connections of their own), the balances written, the rest
 // of the postings' read (and the definitions), the group rows written and
-// the commit. The floors' reads stand under the stage where the job reads
-// the same rows, their write under "writes".
-enum Stage { Connect, Plans, Groups, Balances, Postings, Writes, kStages };
+// the commit. The floors read and write the same rows in the same stages.
+enum Stage { Connect, PlansLocked, Groups, Balances, Postings, Writes, kStages };
 const std::vector<std::string> kStageNames{"connect", "plans", "groups", "balances", "postings", "writes"};
 
-// The other rows the recalculation reads, by the stage that reads them:
-// the plans, the group rows, the level-1 drawn amounts and the groups' definitions.
-const std::pair<Stage, QString> kOtherReads[] = {
-    {Plans, QStringLiteral("SELECT `id`, `_grant`, `Castka1`, `Poskytnute`, `Castka3` FROM `GrantyPlan`")},
-    {Groups, QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, `Zustatek`, "
-                       "`Procent` FROM `SkupUctuGrant`")},
-    {Balances, QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`")},
-    {Postings, QStringLiteral("SELECT `Ucet`, `Nazev` FROM `SkupUctu`")},
-};
+// The other rows the recalculation reads: the plans, the group rows, the
+// level-1 drawn amounts and the groups' definitions.
+const QString kPlansRead = QStringLiteral("SELECT `id`, `_grant`, `Castka1`, `Poskytnute`, `Castka3` FROM `GrantyPlan`");
+const QString kGroupsRead = QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, "
+                                           "`Zustatek`, `Procent` FROM `SkupUctuGrant`");
+const QString kLevelOneRead = QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`");
+const QString kDefinitionsRead = QStringLiteral("SELECT `Ucet`, `Nazev` FROM `SkupUctu`");
 
 // The moments the recalculation passes its stages, from the job steps it
 // already reports (nothing is added to its own work).
@@ -147,7 +210,7 @@ public:
     {
         tv::core::setJobStepHook([this](tv::core::JobStep step) {
             switch (step) {
-            case tv::core::JobStep::Begun: m_marks.mark(Plans); break;
+            case tv::core::JobStep::Begun: m_marks.mark(PlansLocked); break;
             case tv::core::JobStep::PlansLocked: m_marks.mark(Groups); break;
             case tv::core::JobStep::GroupsLocked: m_marks.mark(Balances); break;
             case tv::core::JobStep::BalancesStored: m_marks.mark(Postings); break;
@@ -166,65 +229,32 @@ private:
     tv::bench::StageMarks m_marks{kStages};
 };
 
-// The recalculation of all grants, round by round beside its floor: the
-// client reading the rows the job reads (`mariadb --batch --quick`: the
-// plans, the group rows, the level-1 amounts, the groups and the postings),
-// plus the server's own UPDATE of the rows the job changes to the values it
-// writes (taken into the client's temporary tables from a recalculation
-// before the rounds); beside it (raw_) the same with the read raw through
-// Connector/C, which the client's printing and pipe do not slow. Each
-// round's recalculation is checked: its group sums against the server's
-// GROUP BY, its balances against the tree, its rows against those the
-// floors write; and each floor's write against the same rows. The line
-// under the row splits the job's time and the floors' into the stages
-// (StageClock).
+// The recalculation of all grants, round by round beside its floors, which
+// read as it reads: on one connection the plans, the group rows, the level-1
+// amounts and the definitions, each in the stage where the job reads it,
+// and meanwhile, from the plans' read on, the postings in the job's key
+// ranges on connections of their own; the server's client sends the
+// balances and the group rows the job writes (taken from a recalculation
+// before the rounds) in one plain transaction. The floor reads by the
+// client, raw_ raw through Connector/C. Each round's recalculation is
+// checked against the rules' figures and against the rows the floors
+// write; each floor's write against the same rows. The line under the row
+// splits the job's time and the floors' into the stages (StageClock).
 void BM_RecalcAllGrants(benchmark::State &state)
 {
-    const QString db = benchDatabase(int(state.range(0)));
-    const QString cs = tv::test::testConnectionString(db);
+    const BenchDatabase &db = benchDatabase(int(state.range(0)));
+    const QString cs = tv::test::testConnectionString(db.name);
     tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
     tv::bench::StageSplit split(kStageNames, {"job", "floor", "raw_floor"});
     rounds.measure([&] {
-        {
+        tv::bench::ConnectorClient server(db.name); // the checks' reads
+        const QStringList parts = tv::bench::postingsParts(server, kPostingsRead);
+        const auto recalc = [&] {
             Connection c(cs);
-            tv::grants::recalcAllGrants(c, QStringLiteral("0")); // creates the group rows (20 a grant)
-        }
-        tv::bench::ServerClient client(db);
-        tv::bench::ConnectorClient connector(db);
-        // Keyed by id: the checks below look each row up there, and the floors'
-        // write updates each group row as it reads it (no temporary table).
-        client.run(QStringLiteral(
-            "CREATE TEMPORARY TABLE tv_groups (PRIMARY KEY (id)) "
-            "AS SELECT id, Castka_cerpani, Zustatek, Procent FROM SkupUctuGrant;\n"
-            "CREATE TEMPORARY TABLE tv_plans (PRIMARY KEY (id)) AS SELECT id, Castka3 FROM GrantyPlan"));
-        const QString write = QStringLiteral(
-            "START TRANSACTION;\n"
-            "UPDATE SkupUctuGrant g JOIN tv_groups n ON n.id = g.id SET g.Castka_cerpani = n.Castka_cerpani, "
-            "g.Zustatek = n.Zustatek, g.Procent = n.Procent WHERE NOT (g.Castka_cerpani <=> n.Castka_cerpani "
-            "AND g.Zustatek <=> n.Zustatek AND g.Procent <=> n.Procent);\n"
-            "UPDATE GrantyPlan p JOIN tv_plans n ON n.id = p.id SET p.Castka3 = n.Castka3 "
-            "WHERE NOT p.Castka3 <=> n.Castka3;\n"
-            "COMMIT");
-        // The group rows and balances that differ from those the floors' write
-        // gives (the recalculation's before the rounds), have none there, or
-        // are gone.
-        const auto rowsUnlikeTheWrite = [&] {
-            bool ok = false;
-            const qint64 n = client
-                .run(QStringLiteral(
-                         "SELECT (SELECT COUNT(*) FROM SkupUctuGrant g LEFT JOIN tv_groups n ON n.id = g.id "
-                         "WHERE n.id IS NULL OR NOT (g.Castka_cerpani <=> n.Castka_cerpani AND g.Zustatek <=> "
-                         "n.Zustatek AND g.Procent <=> n.Procent)) + (SELECT COUNT(*) FROM GrantyPlan p LEFT JOIN "
-                         "tv_plans n ON n.id = p.id WHERE n.id IS NULL OR NOT p.Castka3 <=> n.Castka3) "
-                         "+ (SELECT COUNT(*) FROM tv_groups n LEFT JOIN SkupUctuGrant g ON g.id = n.id "
-                         "WHERE g.id IS NULL) + (SELECT COUNT(*) FROM tv_plans n LEFT JOIN GrantyPlan p "
-                         "ON p.id = n.id WHERE p.id IS NULL)"),
-                     true)
-                .trimmed()
-                .toLongLong(&ok);
-            return ok ? n : -1;
+            return tv::grants::recalcAllGrants(c, QStringLiteral("0"));
         };
+        const tv::bench::JobWrite written = tv::bench::jobWrite(server, kWritten, [&] { resetForJob(cs); }, recalc);
         const auto job = [&] {
             resetForJob(cs);
             tv::memory::returnFreeMemory();
@@ -234,38 +264,59 @@ void BM_RecalcAllGrants(benchmark::State &state)
             std::vector<double> stages;
             const double seconds = tv::bench::secondsOf([&] {
                 StageClock clock;
-                Connection c(cs);
-                stats = tv::grants::recalcAllGrants(c, QStringLiteral("0"));
+                stats = recalc();
                 stages = clock.seconds();
             });
             peak = std::max(peak, tv::bench::peakResidentBytes() - before);
             tv::bench::require(stats.grants == kGrants && stats.rowsWritten == 20 * kGrants, "unexpected counts");
-            Connection c(cs);
-            tv::bench::require(wrongGroupSums(cs) == 0, "group sums differ from the GROUP BY");
-            tv::bench::require(tv::bench::wrongBalances(c) == 0, "balances differ from the tree");
-            tv::bench::require(rowsUnlikeTheWrite() == 0, "the recalculation wrote other rows than before");
+            requireExpected(server, db.expected);
+            tv::bench::require(tv::bench::sameRows(tv::bench::writtenRows(server, kWritten), written.after),
+                               "the recalculation wrote other rows than before");
             split.add(0, stages);
             return seconds;
         };
-        // `read` reads a statement's rows: the rows the job reads, each in
-        // the stage where the job reads it, then the write.
-        const auto floorWith = [&](size_t column, auto read) {
-            return [&, column, read] {
+        tv::bench::ServerClient client(db.name); // the floors' writer
+        // Reader 0 reads what the job reads on its own connection, 1 and 2 the postings.
+        const auto floorWith = [&](size_t column, tv::bench::ReadsAtOnce &reads) {
+            return [&, column] {
                 resetForJob(cs);
-                std::vector<double> stages(kStages, 0.0);
+                std::vector<double> stages;
                 const double seconds = tv::bench::secondsOf([&] {
-                    for (const auto &[stage, sql] : kOtherReads)
-                        stages[size_t(stage)] += tv::bench::secondsOf([&] { read(sql); });
-                    stages[Postings] += tv::bench::secondsOf([&] { read(kPostingsRead); });
-                    stages[Writes] = tv::bench::secondsOf([&] { client.run(write); });
+                    tv::bench::StageMarks marks(kStages);
+                    marks.mark(PlansLocked); // connected before
+                    reads.read(0, {kPlansRead});
+                    marks.mark(Groups);
+                    for (qsizetype k = 0; k < parts.size(); ++k)
+                        reads.start(size_t(1 + k), {parts[k]});
+                    reads.read(0, {kGroupsRead});
+                    marks.mark(Balances);
+                    reads.read(0, {kLevelOneRead});
+                    client.run(QString::fromUtf8("START TRANSACTION;\n" + written.byTable[Plans]));
+                    marks.mark(Postings);
+                    reads.read(0, {kDefinitionsRead});
+                    for (qsizetype k = 0; k < parts.size(); ++k)
+                        reads.wait(size_t(1 + k));
+                    marks.mark(Writes);
+                    client.run(QString::fromUtf8(written.byTable[GroupRows] + ";\nCOMMIT"));
+                    stages = marks.seconds();
+                    stages[Connect] = 0; // connected before
                 });
-                tv::bench::require(rowsUnlikeTheWrite() == 0, "the floor's write did not give the job's rows");
+                tv::bench::require(tv::bench::sameRows(tv::bench::writtenRows(server, kWritten), written.after),
+                                   "the floor's write did not give the job's rows");
                 split.add(column, stages);
                 return seconds;
             };
         };
-        const auto clientFloor = floorWith(1, [&](const QString &sql) { client.run(sql); });
-        const auto rawFloor = floorWith(2, [&](const QString &sql) { connector.read(sql); });
+        tv::bench::ServerClient clientB(db.name), clientC(db.name);
+        tv::bench::ReadsAtOnce byClient({[&](const QString &sql) { client.run(sql); },
+                                         [&](const QString &sql) { clientB.run(sql); },
+                                         [&](const QString &sql) { clientC.run(sql); }});
+        tv::bench::ConnectorClient rawA(db.name), rawB(db.name), rawC(db.name);
+        tv::bench::ReadsAtOnce raw({[&](const QString &sql) { rawA.read(sql); },
+                                    [&](const QString &sql) { rawB.read(sql); },
+                                    [&](const QString &sql) { rawC.read(sql); }});
+        const auto clientFloor = floorWith(1, byClient);
+        const auto rawFloor = floorWith(2, raw);
         for (auto _ : state)
             if (!rounds.run(job, clientFloor, rawFloor))
                 break;
@@ -277,15 +328,18 @@ BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMi
 
 // The recalculation's read of the postings alone, summed by grant and
 // account (checked against the server's GROUP BY of the same), beside the
-// same statement read raw through Connector/C and (groupby_) the server's
-// GROUP BY of exactly what it sums.
+// same statement read raw through Connector/C in the same key ranges at
+// once and (groupby_) the server's GROUP BY of exactly what it sums.
 void BM_SumPostings(benchmark::State &state)
 {
-    const QString db = benchDatabase(int(state.range(0)));
+    const QString db = benchDatabase(int(state.range(0))).name;
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "groupby_"});
     rounds.measure([&] {
-        tv::bench::ConnectorClient connector(db);
+        tv::bench::ConnectorClient connector(db), beside(db);
+        const QStringList parts = tv::bench::postingsParts(connector, kPostingsRead);
+        tv::bench::ReadsAtOnce reads({[&](const QString &sql) { connector.read(sql); },
+                                      [&](const QString &sql) { beside.read(sql); }});
         for (auto _ : state) {
             tv::import::PostingsScan sums;
             const bool ran = rounds.run(
@@ -293,12 +347,17 @@ void BM_SumPostings(benchmark::State &state)
                     Connection c(cs);
                     sums = tv::grants::loadPostings(c, std::nullopt, tv::import::PostingsHeld::ByCaller);
                 },
-                [&] { connector.read(kPostingsRead); }, [&] { connector.read(tv::bench::kPostingSumsByAccount); });
+                [&] {
+                    for (qsizetype k = 0; k < parts.size(); ++k)
+                        reads.start(size_t(k), {parts[k]});
+                    for (qsizetype k = 0; k < parts.size(); ++k)
+                        reads.wait(size_t(k));
+                },
+                [&] { connector.read(tv::bench::kPostingSumsByAccount); });
             if (!ran)
                 break;
-            Connection c(cs);
             tv::bench::require(sums.count == kPostings && sums.grants.size() == kGrants, "wrong row count");
-            tv::bench::require(tv::bench::wrongScanSums(c, sums) == 0, "sums differ from the server's GROUP BY");
+            tv::bench::require(tv::bench::wrongScanSums(connector, sums) == 0, "sums differ from the server's GROUP BY");
         }
     });
 }
@@ -309,7 +368,7 @@ BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillis
 // bytes (and, once after the rounds, the same values in the same order).
 void BM_StreamPostings(benchmark::State &state)
 {
-    const QString db = benchDatabase(int(state.range(0)));
+    const QString db = benchDatabase(int(state.range(0))).name;
     const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {

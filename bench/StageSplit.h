@@ -1,10 +1,10 @@
 // Where a job's time goes, stage by stage, beside the same stages of its
 // floors: the seconds of each stage summed over the rounds, printed under
 // the benchmark's row as each stage's mean per round (the job's, then each
-// floor's, "-" where a floor has no such stage) and the job's time beyond
-// the last floor's, stage by stage; and a second line with that excess in
-// each round, in the order of the rounds (a round far above the others shows
-// the stage it lost its time in).
+// floor's, "-" where a floor has no such stage), the job's time beyond the
+// last floor's and the ratio of the two, stage by stage; and a second line
+// with that excess in each round, in the order of the rounds (a round far
+// above the others shows the stage it lost its time in).
 #pragma once
 
 #include "bench/BenchFloor.h"
@@ -44,6 +44,7 @@ public:
             text += (k ? " | " : "") + m_runs[k];
         text += ", mean of " + std::to_string(rounds) + " rounds):";
         std::string beyond = "; beyond " + m_runs.back() + ":";
+        std::string ratio = "; job/" + m_runs.back() + ":";
         char buf[64];
         for (size_t i = 0; i < m_stages.size(); ++i) {
             text += std::string(i ? "," : "") + ' ' + m_stages[i] + ' ';
@@ -55,8 +56,14 @@ public:
             std::snprintf(buf, sizeof buf, "%s %s %+.0f", i ? "," : "", m_stages[i].c_str(),
                           1000 * (total(0, i) - total(m_runs.size() - 1, i)) / rounds);
             beyond += buf;
+            const double floor = total(m_runs.size() - 1, i);
+            if (floor > 0)
+                std::snprintf(buf, sizeof buf, "%s %s %.2f", i ? "," : "", m_stages[i].c_str(), total(0, i) / floor);
+            else
+                std::snprintf(buf, sizeof buf, "%s %s -", i ? "," : "", m_stages[i].c_str());
+            ratio += buf;
         }
-        return text + beyond;
+        return text + beyond + ratio;
     }
 
     // The job's time beyond the last floor's in each round, stage by stage.

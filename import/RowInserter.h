@@ -1,6 +1,6 @@
-// Rows added to a table in batches of multi-row INSERTs with bound values
-// (the database layer's bulk inserter), inside the caller's transaction. A
-// refused row is named with its source line.
+// Rows added to a table in batches of bound values (the database layer's
+// bulk inserter), inside the caller's transaction. A refused row is named
+// with its source line.
 #pragma once
 
 #include "platform/db/BulkInserter.h"

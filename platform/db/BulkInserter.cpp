@@ -1,11 +1,16 @@
-// Multi-row bound INSERT statements, sized under max_allowed_packet.
+// Bound INSERT statements of many rows, sized under max_allowed_packet.
 //
-// Values are turned into bytes when a row is added. A statement's markers
-// are bound once to slots of a fixed width per column (binding every marker
-// for every statement costs about a third of what the server's insert
-// takes), and each batch only fills the slots; the binding is renewed when a
-// column needs wider slots or another C type. A batch whose slots would take too much memory (large
-// BLOBs) binds its markers straight to the gathered bytes instead.
+// Values are turned into bytes when a row is added. A batch goes as one
+// INSERT of one row's markers run for all its rows at once: its values
+// bound as arrays, one per column, which the driver sends in one round trip
+// and the server runs as one bulk execution (cheaper for the server than a
+// statement of many rows' markers, whose every marker it sets up anew). The
+// arrays have slots of a fixed width per column and are bound once; each
+// batch only fills them, and the binding is renewed when a column needs
+// wider slots or another C type, or the batch more rows. The only batch of
+// an inserter (a short write), and a batch whose slots would take too much
+// memory (large BLOBs), goes as one statement of its rows' markers bound
+// straight to the gathered bytes instead: one round trip, no prepare.
 #include "platform/db/BulkInserter.h"
 
 #include "platform/db/Connection.h"
@@ -163,17 +168,18 @@ struct BulkInserter::Impl
     qint64 rowsAdded = 0;
     EncodedRows one{0}; // the row of add(const Params &)
 
-    // The statement and its binding. A batch of a size not sent before
-    // runs directly (one round trip); the second of that size prepares it,
-    // and the ones after only execute.
+    // The statement of one row's markers, prepared at the first batch, and
+    // its arrays: per column the slots of `slotRows` rows and their lengths
+    // (or NULL); per row its status after a batch.
     std::unique_ptr<odbc::Statement> statement;
-    int preparedRows = 0;
-    int directRows = 0;
     bool slotsBound = false;
+    int slotRows = 0;
     std::vector<SQLLEN> widths;      // per column
     std::vector<SQLSMALLINT> cTypes; // per column
     std::vector<std::vector<char>> slotBuffers;
-    std::vector<SQLLEN> indicators;
+    std::vector<std::vector<SQLLEN>> indicators;
+    std::vector<SQLUSMALLINT> rowStatus;
+    SQLULEN rowsDone = 0;
 
     QString context() const { return QStringLiteral("Hromadný zápis do tabulky %1").arg(table); }
 
@@ -229,49 +235,73 @@ struct BulkInserter::Impl
             }
     }
 
-    // Binds the statement's markers to slotBuffers wide enough for the gathered
-    // rows, unless the present binding already fits; then fills the slotBuffers.
+    // Binds the statement's markers to arrays of slots wide enough for the
+    // gathered rows, unless the present binding already fits; then fills the
+    // slots and sets the batch's size.
     void bindSlots(int n, const QString &ctx)
     {
-        bool fits = slotsBound && int(indicators.size()) == n * columns;
+        SQLHSTMT h = statement->handle();
+        bool fits = slotsBound && slotRows >= n;
         for (int c = 0; fits && c < columns; ++c)
             fits = widths[size_t(c)] >= longest[size_t(c)]
                    && cTypes[size_t(c)] == (binary[size_t(c)] ? SQL_C_BINARY : SQL_C_CHAR);
         if (!fits) {
-            SQLFreeStmt(statement->handle(), SQL_RESET_PARAMS);
+            SQLFreeStmt(h, SQL_RESET_PARAMS);
+            slotRows = std::max(n, slotsBound ? slotRows : 0);
             widths.resize(size_t(columns));
             cTypes.resize(size_t(columns));
             slotBuffers.resize(size_t(columns));
-            indicators.assign(size_t(n) * size_t(columns), 0);
+            indicators.resize(size_t(columns));
+            rowStatus.assign(size_t(slotRows), 0);
+            if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_PARAM_BIND_TYPE,
+                                              reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0))
+                || !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_PARAM_STATUS_PTR, rowStatus.data(), 0))
+                || !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_PARAMS_PROCESSED_PTR, &rowsDone, 0)))
+                statement->fail(ctx);
             for (int c = 0; c < columns; ++c) {
                 SQLLEN w = 16;
                 while (w < longest[size_t(c)])
                     w *= 2;
                 widths[size_t(c)] = qMax(w, slotsBound ? widths[size_t(c)] : 0);
                 cTypes[size_t(c)] = binary[size_t(c)] ? SQL_C_BINARY : SQL_C_CHAR;
-                slotBuffers[size_t(c)].assign(size_t(widths[size_t(c)]) * size_t(n), 0);
+                slotBuffers[size_t(c)].assign(size_t(widths[size_t(c)]) * size_t(slotRows), 0);
+                indicators[size_t(c)].assign(size_t(slotRows), 0);
+                bindOne(*statement, c + 1, cTypes[size_t(c)], widths[size_t(c)], slotBuffers[size_t(c)].data(),
+                        indicators[size_t(c)].data(), ctx);
             }
-            for (int r = 0; r < n; ++r)
-                for (int c = 0; c < columns; ++c)
-                    bindOne(*statement, r * columns + c + 1, cTypes[size_t(c)], widths[size_t(c)],
-                            slotBuffers[size_t(c)].data() + size_t(r) * size_t(widths[size_t(c)]),
-                            &indicators[size_t(r) * size_t(columns) + size_t(c)], ctx);
             slotsBound = true;
         }
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < columns; ++c) {
                 const size_t v = size_t(r) * size_t(columns) + size_t(c);
-                indicators[v] = lengths[v] < 0 ? SQL_NULL_DATA : SQLLEN(lengths[v]);
+                indicators[size_t(c)][size_t(r)] = lengths[v] < 0 ? SQL_NULL_DATA : SQLLEN(lengths[v]);
                 if (lengths[v] > 0)
                     std::memcpy(slotBuffers[size_t(c)].data() + size_t(r) * size_t(widths[size_t(c)]),
                                 bytes.constData() + starts[v], size_t(lengths[v]));
             }
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(n)), 0)))
+            statement->fail(ctx);
+        // Each row's status and the rows done as the driver reports them for this batch.
+        std::fill(rowStatus.begin(), rowStatus.end(), SQLUSMALLINT(SQL_PARAM_UNUSED));
+        rowsDone = 0;
+    }
+
+    // Throws unless every row of the batch of n rows was stored (a driver
+    // that runs the rows one by one goes on past a refused one).
+    void requireEveryRow(int n, const QString &ctx) const
+    {
+        bool every = rowsDone == SQLULEN(n);
+        for (int r = 0; every && r < n; ++r)
+            every = rowStatus[size_t(r)] == SQL_PARAM_SUCCESS || rowStatus[size_t(r)] == SQL_PARAM_SUCCESS_WITH_INFO;
+        if (!every)
+            throw DbError(DbError::Kind::Driver, ctx, QStringLiteral("Databáze nepřijala všechny řádky dávky."));
     }
 
     // Adds one encoded row: its values' bytes, starts (in bytes), lengths
     // and bytes flags.
     void addRow(const char *data, const qsizetype *rowStarts, const qsizetype *rowLengths, const char *rowBinary);
-    void send();
+    // Sends the gathered rows; `last` when no batch follows (flush()).
+    void send(bool last = false);
     [[noreturn]] void refused(const DbError &error, qint64 firstRow, int n);
 };
 
@@ -364,7 +394,7 @@ void BulkInserter::Impl::addRow(const char *data, const qsizetype *rowStarts, co
 void BulkInserter::flush()
 {
     if (m_impl->rows > 0)
-        m_impl->send();
+        m_impl->send(true);
 }
 
 qint64 BulkInserter::rowsWritten() const
@@ -372,45 +402,35 @@ qint64 BulkInserter::rowsWritten() const
     return m_impl->rowsWritten;
 }
 
-void BulkInserter::Impl::send()
+void BulkInserter::Impl::send(bool last)
 {
     const int n = rows;
     const qint64 firstRow = rowsWritten + 1;
     const QString ctx = context();
     try {
-        const bool prepared = statement && preparedRows == n;
-        const bool again = statement && directRows == n;
-        if (!prepared && !again) {
-            statement.reset();
-            slotsBound = false;
-            statement = std::make_unique<odbc::Statement>(*connection->session());
-            preparedRows = 0;
-        }
-        if (again) {
-            statement->prepare(sqlFor(n), ctx);
-            preparedRows = n;
-            directRows = 0;
-        }
         qsizetype slotBytes = 0;
         for (int c = 0; c < columns; ++c)
             slotBytes += qMax<qsizetype>(16, longest[size_t(c)]) * n;
-        std::vector<SQLLEN> ind;
-        if (slotBytes > MaxSlotBytes) {
-            bindDirect(*statement, 0, n, ind, ctx);
-            slotsBound = false;
+        if (slotBytes > MaxSlotBytes || (last && !statement)) {
+            // One statement of the rows' markers, bound to their bytes: the
+            // batch's one round trip where it is the only one.
+            odbc::Statement direct(*connection->session());
+            std::vector<SQLLEN> ind;
+            bindDirect(direct, 0, n, ind, ctx);
+            direct.executeDirect(sqlFor(n), ctx);
         } else {
+            if (!statement) {
+                statement = std::make_unique<odbc::Statement>(*connection->session());
+                slotsBound = false;
+                statement->prepare(sqlFor(1), ctx);
+            }
             bindSlots(n, ctx);
-        }
-        if (preparedRows == n) {
             statement->execute(ctx);
-        } else {
-            statement->executeDirect(sqlFor(n), ctx);
-            directRows = n;
+            requireEveryRow(n, ctx);
         }
     } catch (const DbError &e) {
         statement.reset();
         slotsBound = false;
-        preparedRows = directRows = 0;
         refused(e, firstRow, n);
     }
     rowsWritten += n;

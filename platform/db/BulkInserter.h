@@ -1,7 +1,7 @@
-// Bulk insert into one table: rows gathered in memory go to the server as
-// multi-row INSERT ... VALUES (...),(...) statements of bound values, each
-// kept under the server's packet limit, inside the caller's transaction
-// (outside one, each statement commits on its own).
+// Bulk insert into one table: rows gathered in memory go to the server in
+// batches of bound values, each batch one INSERT run for all its rows in
+// one round trip and kept under the server's packet limit, inside the
+// caller's transaction (outside one, each batch commits on its own).
 //   Transaction tx(conn);
 //   BulkInserter ins(conn, "ImportUctyCastky", {"Datum", "Castka", ...});
 //   for (...) ins.add({datum, castka, ...});

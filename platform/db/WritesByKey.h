@@ -21,8 +21,8 @@ qint64 runOnKeys(Connection &conn, const QString &statement, const Params &param
                  const QString &keyColumn = QStringLiteral("id"));
 
 // Sets one text column of rows given by their key (the table's primary key),
-// in multi-row statements of `batchRows` rows (INSERT ... ON DUPLICATE KEY
-// UPDATE of the bound key-value pairs). The rows must exist and stay: the
+// in batches of `batchRows` rows (the bulk inserter's INSERT ... ON
+// DUPLICATE KEY UPDATE of the bound key-value pairs). The rows must exist and stay: the
 // caller has read them with SELECT ... FOR UPDATE in its transaction (throws
 // std::logic_error outside one).
 void updateByKey(Connection &conn, const QString &table, const QString &keyColumn, const QString &column,

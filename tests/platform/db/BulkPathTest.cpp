@@ -403,7 +403,8 @@ TEST_F(BulkPath, BulkInsertWidensItsBindingAndSendsLargeValuesWhole)
     QByteArray big(300000, '\0');
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 31);
-    // Texts grow from batch to batch and a later batch brings bytes into a
+    // Texts grow from batch to batch, a batch takes more rows than the one
+    // before (a flush after two rows) and a later batch brings bytes into a
     // column that had only NULL; then one batch of 120 rows holds a value too
     // large for slots of its width.
     auto row = [&](int i) {
@@ -414,8 +415,11 @@ TEST_F(BulkPath, BulkInsertWidensItsBindingAndSendsLargeValuesWhole)
     {
         Transaction tx(c);
         BulkInserter growing(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 4});
-        for (int i = 1; i <= 30; ++i)
+        for (int i = 1; i <= 30; ++i) {
             growing.add(row(i));
+            if (i == 2)
+                growing.flush();
+        }
         growing.flush();
         EXPECT_EQ(growing.rowsWritten(), 30);
         BulkInserter large(c, QStringLiteral("w"), columns, {.suffix = {}, .maxRows = 200});
@@ -454,29 +458,32 @@ TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
          "Text pro sloupec „Castka“ je delší, než databáze dovolí"},
         {"NULL into NOT NULL", 9, QVariant(), QStringLiteral("1,00"), "cannot be null"},
     };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.what);
-        try {
-            Transaction tx(c);
-            BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant"), QStringLiteral("Castka")},
-                             {.suffix = {}, .maxRows = 5});
-            for (int i = 1; i <= 20; ++i)
-                ins.add(i == k.badRow ? Params{k.grant, k.castka}
-                                      : Params{QStringLiteral("G%1").arg(i), QStringLiteral("1,00")});
-            ins.flush();
-            tx.commit();
-            ADD_FAILURE() << "accepted";
-        } catch (const RowRefused &e) {
-            EXPECT_EQ(e.row(), k.badRow);
-            // The row named in the words it was raised with (the detail of a
-            // too-long value, whose message is the one wording).
-            EXPECT_TRUE(e.reported().startsWith(QStringLiteral("Server odmítl %1. řádek: ").arg(k.badRow)))
-                << e.reported().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.serverText), Qt::CaseInsensitive)) << e.what();
-            EXPECT_TRUE(e.context().contains(QLatin1String("p")));
+    // In batches of 5 rows, and as the one batch of a short write.
+    for (const Case &k : cases)
+        for (const int maxRows : {5, 50}) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(maxRows);
+            try {
+                Transaction tx(c);
+                BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant"), QStringLiteral("Castka")},
+                                 {.suffix = {}, .maxRows = maxRows});
+                for (int i = 1; i <= 20; ++i)
+                    ins.add(i == k.badRow ? Params{k.grant, k.castka}
+                                          : Params{QStringLiteral("G%1").arg(i), QStringLiteral("1,00")});
+                ins.flush();
+                tx.commit();
+                ADD_FAILURE() << "accepted";
+            } catch (const RowRefused &e) {
+                EXPECT_EQ(e.row(), k.badRow);
+                // The row named in the words it was raised with (the detail of a
+                // too-long value, whose message is the one wording).
+                EXPECT_TRUE(e.reported().startsWith(QStringLiteral("Server odmítl %1. řádek: ").arg(k.badRow)))
+                    << e.reported().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.serverText), Qt::CaseInsensitive)) << e.what();
+                EXPECT_TRUE(e.context().contains(QLatin1String("p")));
+            }
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 0);
         }
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 0);
-    }
     // Outside a transaction each statement commits on its own: the rows
     // before the refused statement stay, the refused one is named all the same.
     try {
