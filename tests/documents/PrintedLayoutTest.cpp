@@ -852,10 +852,10 @@ TEST_F(PrintedLayoutTest, FooterValuesWrapOrMoveThenTakeASmallerTypeAndOnlyTheLi
 namespace {
 
 // A price list of the fixtures (tests/documents/fixtures/pricelists, saved
-// by LibreOffice Calc), its table as it is pasted into a body.
+// by LibreOffice Calc), its table as it is pasted into a body, whole.
 QString calcTable(const QString &name)
 {
-    QFile file(qEnvironmentVariable("TARVIDO_SOURCE_DIR") + "/tests/documents/fixtures/pricelists/files/" + name + ".html");
+    QFile file(qEnvironmentVariable("TARVIDO_SOURCE_DIR") + "/tests/documents/fixtures/pricelists/" + name + ".html");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QString html = QString::fromUtf8(file.readAll());
     const qsizetype from = html.indexOf("<table"), to = html.lastIndexOf("</table>");
@@ -1013,9 +1013,9 @@ TEST_F(BrowserPrintedTest, TablesOfABodyPrintEveryWordWhole)
         QString table;
         int sheets; // of the Czech letter, 0: not checked
     } tables[] = {
-        {"Calc price list, 3 rows, 4 columns", calcTable("cenik-3"), 1},
-        {"Calc price list, 12 rows, 5 columns", calcTable("cenik-12"), 0},
-        {"Calc price list, 40 rows, 6 columns", calcTable("cenik-40"), 0},
+        {"Calc price list, 3 rows, 4 columns", calcTable("cenik-3x4"), 1},
+        {"Calc price list, 12 rows, 5 columns", calcTable("cenik-12x5"), 0},
+        {"Calc price list, 40 rows, 6 columns", calcTable("cenik-40x6"), 0},
         {"web table, 3 rows, 6 columns", webTable(3, 6), 1},
         {"web table, 20 rows, 5 columns", webTable(20, 5), 0},
         {"web table, 40 rows, 4 columns", webTable(40, 4), 0},
