@@ -1,6 +1,6 @@
 #include "import/ImportGuard.h"
 
-#include "import/tree/AccountListRows.h"
+#include "import/AccountListRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 

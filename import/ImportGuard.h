@@ -64,7 +64,7 @@ public:
     // two jobs of the process get the same.
     static quint64 job(const db::Connection &conn, ImportGuard guard);
     // Gives the job holding the guard on `conn` a new number: what a step
-    // kept under the old one (tree/AccountListRows.h) is not handed on.
+    // kept under the old one (AccountListRows.h) is not handed on.
     static void renew(const db::Connection &conn, ImportGuard guard);
 };
 

@@ -1,7 +1,6 @@
 #include "grants/drawing/DrawingStore.h"
 
-#include "grants/drawing/GrantBalances.h"
-
+#include "core/GrantBalances.h"
 #include "core/GrantFilter.h"
 #include "core/JobSteps.h"
 #include "core/PlanRepair.h"
@@ -334,7 +333,7 @@ void storeGroupRows(Connection &conn, const GroupRecalcResult &result)
 
 std::optional<QString> storeGrantBalance(Connection &conn, const QString &grant)
 {
-    const BalancesStored stored = storeGrantBalances(conn, core::PlanSelection::one(grant));
+    const core::BalancesStored stored = core::storeGrantBalances(conn, core::PlanSelection::one(grant));
     if (stored.plans.isEmpty())
         return std::nullopt;
     return stored.plans.first().balance;
@@ -416,7 +415,7 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
             });
         core::jobStep(core::JobStep::GroupsLocked);
 
-        const BalancesStored balances = storeLockedBalances(conn, plans, std::nullopt);
+        const core::BalancesStored balances = core::storeLockedBalances(conn, plans, std::nullopt);
         core::jobStep(core::JobStep::BalancesStored);
         const QList<GroupDefinition> defs = loadDefinitions(conn);
 
@@ -427,7 +426,7 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         RecalcAllStats stats;
         // The rows are written on a thread while the next grants are computed.
         GroupRowWriterThread writer(conn);
-        for (const PlanBalance &p : balances.plans) {
+        for (const core::PlanBalance &p : balances.plans) {
             writer.write(recalcGroupRows(p.grant, defs, rowsByGrant.value(p.grant), drawing.forGrant(p.grant)));
             ++stats.grants;
         }

@@ -106,13 +106,4 @@ GroupRecalcResult recalcGroupRows(const QString &grant,
     return result;
 }
 
-QString grantBalance(const std::optional<QString> &plan,
-                     const QList<std::optional<QString>> &castkaImport)
-{
-    Castka drawn;
-    for (const auto &c : castkaImport)
-        drawn += amountOf(c);
-    return (amountOf(plan) - drawn).text();
-}
-
 } // namespace tv::grants

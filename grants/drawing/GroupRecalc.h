@@ -58,9 +58,4 @@ GroupRecalcResult recalcGroupRows(
 // Sorted copy of the definitions by Ucet (the order in which rows are added).
 QList<GroupDefinition> sortedDefinitions(QList<GroupDefinition> definitions);
 
-// The balance of a grant: its plan less the drawn amounts (Castka_import) of
-// its level-1 accounts; with no such account the plan itself.
-QString grantBalance(const std::optional<QString> &plan,
-                     const QList<std::optional<QString>> &castkaImport);
-
 } // namespace tv::grants

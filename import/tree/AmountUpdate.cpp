@@ -1,12 +1,12 @@
 #include "import/tree/AmountUpdate.h"
 
 #include "core/Castka.h"
+#include "core/GrantBalances.h"
 #include "core/JobSteps.h"
-#include "grants/drawing/GrantBalances.h"
 #include "import/AccountListSums.h"
 #include "import/ImportGuard.h"
 #include "import/RowInserter.h"
-#include "import/tree/AccountListRows.h"
+#include "import/AccountListRows.h"
 #include "import/tree/TreeBuild.h"
 #include "platform/db/WritesByKey.h"
 
@@ -190,7 +190,7 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
 
 int SetCastka3FromTree(db::Connection &conn)
 {
-    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] { return grants::storeGrantBalances(conn).written; });
+    return joinOrRunImportJob(conn, ImportGuard::Tree, [&] { return core::storeGrantBalances(conn).written; });
 }
 
 } // namespace tv::import

@@ -38,7 +38,7 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress);
 
 // Castka3 of every plan with a grant number := its plan (Castka1) less the
 // Castka_import of the grant's level-1 rows (grants compared trimmed); the
-// plan when it has none (grants::storeGrantBalances, in the caller's job or
+// plan when it has none (core::storeGrantBalances, in the caller's job or
 // one of its own). Returns the plans whose Castka3 changed.
 int SetCastka3FromTree(db::Connection &conn);
 

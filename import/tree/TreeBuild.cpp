@@ -8,7 +8,7 @@
 #include "import/RowInserter.h"
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
-#include "import/tree/AccountListRows.h"
+#include "import/AccountListRows.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"

@@ -9,7 +9,7 @@
 #include "import/ImportGuard.h"
 #include "import/PostingsStore.h"
 #include "platform/db/WritesByKey.h"
-#include "import/tree/AccountListRows.h"
+#include "import/AccountListRows.h"
 #include "import/tree/AmountUpdate.h"
 #include "import/PostingSums.h"
 #include "import/PostingsDrawing.h"

@@ -1,5 +1,6 @@
 // Group rows kept in step with definitions, recalculation, selection model
 // and keys, and the HTML list of the selection.
+#include "core/GrantBalances.h"
 #include "grants/drawing/GroupRecalc.h"
 #include "grants/drawing/GroupSelection.h"
 #include "grants/drawing/SelectedListHtml.h"
@@ -9,6 +10,7 @@
 
 using namespace tv::grants;
 using tv::core::Castka;
+using tv::core::grantBalance;
 
 namespace {
 GroupRow row(qint64 id, const char *ucet, const char *nazev, const char *plan, const char *cerpani,

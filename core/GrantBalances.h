@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace tv::grants {
+namespace tv::core {
 
 struct PlanBalance {
     qint64 id = 0;
@@ -30,18 +30,23 @@ struct BalancesStored {
 // passed over) written where Castka3 changes. Inside the caller's
 // transaction at READ COMMITTED (db::ReadCommitted; a stricter level is
 // refused with db::DbError(Usage), as its plain reads may see an older
-// state): the plans are locked first (core::lockPlans), then the level-1
+// state): the plans are locked first (lockPlans), then the level-1
 // rows are read as the latest committed ones, whatever the transaction read
 // before. Another PC's import writes a tree together with its balances and
 // holds the plans locked until it commits, so the rows read are its whole
 // tree or none of it. A retried transaction runs it again and reads again.
 BalancesStored storeGrantBalances(db::Connection &conn,
-                                  const core::PlanSelection &which = core::PlanSelection::all());
+                                  const PlanSelection &which = PlanSelection::all());
 
 // The same for plans the caller has locked in its transaction
-// (core::lockPlans); `grant` when they are that one grant's: only its
+// (lockPlans); `grant` when they are that one grant's: only its
 // level-1 rows are read.
-BalancesStored storeLockedBalances(db::Connection &conn, const QList<core::LockedPlan> &plans,
+BalancesStored storeLockedBalances(db::Connection &conn, const QList<LockedPlan> &plans,
                                    const std::optional<QString> &grant);
 
-} // namespace tv::grants
+// The balance of a grant: its plan less the drawn amounts (Castka_import) of
+// its level-1 accounts; with no such account the plan itself.
+QString grantBalance(const std::optional<QString> &plan,
+                     const QList<std::optional<QString>> &castkaImport);
+
+} // namespace tv::core

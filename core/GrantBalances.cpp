@@ -1,20 +1,20 @@
-#include "grants/drawing/GrantBalances.h"
+#include "core/GrantBalances.h"
 
-#include "grants/drawing/GroupRecalc.h"
+#include "core/Castka.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/SessionSetting.h"
 #include "platform/db/WritesByKey.h"
 
 #include <QHash>
 
-namespace tv::grants {
+namespace tv::core {
 
-BalancesStored storeGrantBalances(db::Connection &conn, const core::PlanSelection &which)
+BalancesStored storeGrantBalances(db::Connection &conn, const PlanSelection &which)
 {
-    return storeLockedBalances(conn, core::lockPlans(conn, which), which.grant);
+    return storeLockedBalances(conn, lockPlans(conn, which), which.grant);
 }
 
-BalancesStored storeLockedBalances(db::Connection &conn, const QList<core::LockedPlan> &plans,
+BalancesStored storeLockedBalances(db::Connection &conn, const QList<LockedPlan> &plans,
                                    const std::optional<QString> &grant)
 {
     db::requireReadsCommitted(conn);
@@ -37,7 +37,7 @@ BalancesStored storeLockedBalances(db::Connection &conn, const QList<core::Locke
 
     BalancesStored out;
     QList<QPair<qint64, QString>> changed;
-    for (const core::LockedPlan &p : plans) {
+    for (const LockedPlan &p : plans) {
         const QString number = p.grant.trimmed();
         if (number.isEmpty())
             continue;
@@ -51,4 +51,14 @@ BalancesStored storeLockedBalances(db::Connection &conn, const QList<core::Locke
     return out;
 }
 
-} // namespace tv::grants
+QString grantBalance(const std::optional<QString> &plan,
+                     const QList<std::optional<QString>> &castkaImport)
+{
+    const auto amountOf = [](const std::optional<QString> &text) { return text ? Castka::parse(*text) : Castka(); };
+    Castka drawn;
+    for (const auto &c : castkaImport)
+        drawn += amountOf(c);
+    return (amountOf(plan) - drawn).text();
+}
+
+} // namespace tv::core

@@ -1,4 +1,4 @@
-#include "import/tree/AccountListRows.h"
+#include "import/AccountListRows.h"
 
 #include "import/ImportGuard.h"
 #include "import/PostingTotals.h"
