@@ -215,7 +215,7 @@ protected:
 
 } // namespace
 
-TEST(OrderPdfText, EnglishItemsByThreeCells)
+TEST(OrderPdfText, EnglishItemsRowByRow)
 {
     using L = EnglishItemLine;
     const QString longMaterial = QString(40, 'a') + " " + QString(40, 'b');
@@ -226,15 +226,40 @@ TEST(OrderPdfText, EnglishItemsByThreeCells)
     } cases[] = {
         {"no table", "Dear Sir", {}},
         {"two items and a closing text",
-         "Dear Sir Material#Quantity#Cat.number#Acetone#2 l#A-1#Ethanol#5#E-2# Best regards",
-         {{"Acetone", "2 l", "A-1"}, {"Ethanol", "5", "E-2"}, {" Best regards", "", ""}}},
+         "Dear Sir~Material#Quantity#Cat.number#~Acetone#2 l#A-1#~Ethanol#5#E-2#~Best regards",
+         {{"Acetone", "2 l", "A-1"}, {"Ethanol", "5", "E-2"}, {"Best regards", "", ""}}},
         {"long material wraps, numbers on its first line",
-         "t#q#c#" + longMaterial + "#3#X#",
+         "t#q#c#~" + longMaterial + "#3#X#",
          {{QString(40, 'a'), "3", "X"}, {QString(40, 'b'), "", ""}}},
-        {"blank material keeps its line", "t#q#c# #7#K-9#", {{" ", "7", "K-9"}}},
-        {"blank item prints nothing", "t#q#c# # # #end", {{"end", "", ""}}},
-        {"item cut short", "t#q#c#Acetone#2#end", {{"Acetone", "2", ""}, {"end", "", ""}}},
-        {"blanks made single, nbsp a blank", "t#q#c#Ace&nbsp;tone   x#1#2#", {{"Ace tone x", "1", "2"}}},
+        {"blank material keeps its line", "t#q#c#~ #7#K-9#", {{" ", "7", "K-9"}}},
+        {"blank item prints nothing", "t#q#c#~ # # #~end", {{"end", "", ""}}},
+        {"item cut short", "t#q#c#~Acetone#2#~end", {{"Acetone", "2", ""}, {"end", "", ""}}},
+        {"last cell left open", "t#q#c#~Acetone#2#A-1", {{"Acetone", "2", "A-1"}}},
+        {"blanks made single, nbsp a blank", "t#q#c#~Ace&nbsp;tone   x#1#2#", {{"Ace tone x", "1", "2"}}},
+        {"an empty line after the table stays", "t#q#c#~a#1#A#~Regards~~Jana", {{"a", "1", "A"}, {"Regards", "", ""}, {"", "", ""}, {"Jana", "", ""}}},
+        {"a second table's first row is an item", "t#q#c#~a#1#A#~Also:~b#2#B#", {{"a", "1", "A"}, {"Also:", "", ""}, {"b", "2", "B"}}},
+        // A price list of more columns than the letter's: each row as it
+        // reads, never its cells spread over the items' columns.
+        {"a price list of five columns, its title row and a total row of fewer cells",
+         "Dear Sir~Pos.#Material#Cat. number#Quantity#Price#~1.#Acetone p.a.#179124-1L#1 ks#845,00 Kč#~"
+         "2.#Ethanol#E7023-1L##1 200,00 Kč#~Total#2 045,00 Kč#~Best regards",
+         {{"Pos. | Material | Cat. number | Quantity | Price", "", ""},
+          {"1. | Acetone p.a. | 179124-1L | 1 ks | 845,00 Kč", "", ""},
+          {"2. | Ethanol | E7023-1L | | 1 200,00 Kč", "", ""},
+          {"Total | 2 045,00 Kč", "", ""},
+          {"Best regards", "", ""}}},
+        {"a row of four cells in the letter's own table makes it a price list",
+         "Material#Quantity#Cat.number#~Acetone#2 l#A-1#~P4417-100TAB#1#100 tbl#3 120,00 Kč#",
+         {{"Material | Quantity | Cat.number", "", ""},
+          {"Acetone | 2 l | A-1", "", ""},
+          {"P4417-100TAB | 1 | 100 tbl | 3 120,00 Kč", "", ""}}},
+        {"a wide row wraps at a blank, an amount kept whole",
+         "Pos.#Material#Cat. number#Quantity#Price#~32#Síran měďnatý pentahydrát, p.a.#209198-250G#250 g#2 ks#42 240,00 Kč#",
+         {{"Pos. | Material | Cat. number | Quantity | Price", "", ""},
+          {"32 | Síran měďnatý pentahydrát, p.a. | 209198-250G | 250 g | 2 ks |", "", ""},
+          {"42 240,00 Kč", "", ""}}},
+        {"a wide row wraps whole", "a#b#c#" + longMaterial + "#",
+         {{"a | b | c | " + QString(40, 'a'), "", ""}, {QString(40, 'b'), "", ""}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(englishItemLines(c.in), c.out) << c.what;
