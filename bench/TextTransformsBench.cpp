@@ -271,7 +271,7 @@ void englishItems(benchmark::State &state, const QString &piece, qsizetype lines
 
 void BM_englishItemLines(benchmark::State &state)
 {
-    englishItems(state, QStringLiteral("Acetone     p.a.#2  l#A-100#~"), 1, QStringLiteral("Acetone p.a."));
+    englishItems(state, QStringLiteral("~Acetone     p.a.#2  l#A-100#"), 1, QStringLiteral("Acetone p.a."));
 }
 
 // Only cell marks: 16 M "#" at 16 MB.

@@ -449,7 +449,7 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
         {"a Czech letter keeps its \"#\"", "3", "Č. #5 &#35;6", "Č. #5 #6"},
         {"a free-text order's line marks", "2", "a&#126;b<br>c~d", "a-b~c-d"},
         {"a tag after a decoded \"<\" stays text", "2", "&lt;b&gt;x", "<b>x"},
-        // Blocks end lines; rows too, but for the English letter's cells.
+        // Blocks and table rows end lines.
         {"the order editor's lines", "2", "Objednavame pipety 10 ks<div>a spicky 2 bal</div>",
          "Objednavame pipety 10 ks~a spicky 2 bal"},
         {"a requisition's table rows", "1", "<table><tr><td>Aceton</td><td>2 l</td></tr><TR><TD>Etanol</TD></TR></table>",
@@ -457,14 +457,14 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
         {"a text order's table rows", "2",
          "<table>\r\n<tr>\r\n<td>1.</td>\r\n<td>Aceton p.a., ACS reagent</td><td>179124</td><td>1 ks</td>"
          "<td>1&nbsp;100,00 Kč</td></tr>\r\n<tr><td>2.</td><td>&nbsp;</td><td>E7023</td></tr>\r\n</table>",
-         "1. | Aceton p.a., ACS reagent | 179124 | 1 ks | 1 100,00 Kč~2. | E7023"},
+         "1. | Aceton p.a., ACS reagent | 179124 | 1 ks | 1 100,00 Kč~2. | | E7023"},
         {"a Czech letter's cells without the source's layout", "3",
          "<table>\n\t<tr>\n\t\t<td>Aceton</td>\n\t\t<td>2 l</td>\n\t</tr>\n</table>\n<p>Konec</p>", "Aceton#2 l#~Konec"},
         {"an English letter's cells without the source's layout", "4",
          "<table>\r\n\t<tr>\r\n\t\t<td>Acetone</td>\r\n\t\t<td>2 l</td>\r\n\t</tr>\r\n</table>", "Acetone#2 l#"},
-        {"an English letter's rows run on", "4",
+        {"an English letter's rows are lines", "4",
          "<p>Dear Sir,</p><table><tr><td>M</td></tr><tr><td><p>Acetone</p></td><td>2 l</td></tr></table><p>Bye</p>",
-         "Dear Sir,~M#Acetone#2 l#Bye"},
+         "Dear Sir,~M#~Acetone#2 l#~Bye"},
         {"a Czech letter's paragraphs", "3", "<p>Vážený pane,</p><p>objednáváme</p>", "Vážený pane,~objednáváme"},
         // Bodies stored with CR LF between their blocks: the source's layout, no line.
         {"CR LF between paragraphs", "2", "<p>Objednáváme:</p>\r\n<p>pipety 10 ks</p>\r\n<p>S pozdravem</p>",
@@ -774,10 +774,10 @@ TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
     const QByteArray bytes = tv::pdf::test::readFile(file);
     const auto texts = pageTexts(bytes);
     expectPlaced(texts,
-                 {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádekdva", "Fnt1a", 12, 3, 18.5},
+                 {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádek dva", "Fnt1a", 12, 3, 18.5},
                   {"Skrytýznak", "Fnt1a", 12, 3, 18}, {"VVZ, číslo: 12", "Fnt1a", 12, 5.5, 8.5},
-                  {"Schválil: | PetrVeselý", "Fnt1a", 12, 3, 7.45}, {"Druhý řádek", "Fnt1a", 12, 3, 6.95}},
-                 "body, payment and footer (pairs of blanks removed, cells parted, blocks end lines)");
+                  {"Schválil: | Petr Veselý", "Fnt1a", 12, 3, 7.45}, {"Druhý řádek", "Fnt1a", 12, 3, 6.95}},
+                 "body, payment and footer (runs of blanks one blank, cells parted, blocks end lines)");
     for (const char *absent : {"Název materialu, (katal. číslo)", "Aceton", "1.", "Předpokládaná cena s DPH:"})
         EXPECT_FALSE(hasText(texts, QString::fromUtf8(absent))) << absent;
 
