@@ -772,7 +772,7 @@ QList<QStringList> printedRows(const QList<QStringList> &rows, bool czechLetter)
 
 // The lines of the file whose top lies `from` to `to` points below the
 // sheet's top edge (the body of a letter), sheet after sheet, one text.
-QString linesBetween(const QString &file, double from, double to)
+QString sheetLinesBetween(const QString &file, double from, double to)
 {
     QStringList lines;
     for (const tv::test::SheetLine &l : tv::test::sheetRows(file))
@@ -822,7 +822,7 @@ TEST_F(PrintedLayoutTest, AnEnglishLetterPrintsAPriceListOfMoreColumnsAsItsRowsR
         SCOPED_TRACE(name);
         const QList<PriceList> lists{priceList(name)};
         render(kKinds[5], realistic(), orderTextWith(lists), QString(), QString("letter-en-") + name);
-        const QString body = linesBetween(lastFile_, kEnglishBodyTop, kEnglishBodyBottom);
+        const QString body = sheetLinesBetween(lastFile_, kEnglishBodyTop, kEnglishBodyBottom);
         for (const QString &fault : cellFaultsIn(body, rowsOf(lists), " | "))
             ADD_FAILURE() << fault.toStdString();
     }
