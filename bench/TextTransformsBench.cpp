@@ -271,7 +271,7 @@ void englishItems(benchmark::State &state, const QString &piece, qsizetype lines
 
 void BM_englishItemLines(benchmark::State &state)
 {
-    englishItems(state, QStringLiteral("Acetone     p.a.#2  l#A-100#"), 1, QStringLiteral("Acetone p.a."));
+    englishItems(state, QStringLiteral("~Acetone     p.a.#2  l#A-100#"), 1, QStringLiteral("Acetone p.a."));
 }
 
 // Only cell marks: 16 M "#" at 16 MB.
@@ -321,7 +321,7 @@ void pdfPreview(benchmark::State &state, const QString &typ)
         outcome = typ == QStringLiteral("3")
                       ? tv::documents::writeOrderLetterPdfCz(file, record(), plain, {})
                       : tv::documents::writeRequisitionPdf(file, record(), QString(),
-                                                           tv::documents::withoutBlankPairs(plain), {});
+                                                           tv::documents::withSingleBlanks(plain), {});
     });
     if (!outcome.ok() || !tv::bench::runOnPdfReads(file, QStringLiteral("Aceton p.a.")))
         state.SkipWithError("the PDF was not written");

@@ -225,7 +225,7 @@ qint32 DrawFooterBlock(pdf::clsPDFCreator &pdf, const FooterBlockText &block, bo
         if (line.trimmed().isEmpty())
             continue;
         const float size = i == 0 ? kLabelSize : block.valueSize;
-        n += pdf.DrawBinaryText(kLeft, ys[i], line, kFont, size, 0, 0, measure);
+        n += pdf.DrawBinaryText(kLeft, ys[i], printedForm(line), kFont, size, 0, 0, measure);
         if (!measure)
             PlacedTextRecorder::note({page, kLeft, ys[i], line, kFont, size, linesBox(kLeft, ys[i], kRight, ys[i], size)});
     }

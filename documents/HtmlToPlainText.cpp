@@ -130,15 +130,21 @@ private:
         case TagKind::LineBreak: lineEnd(); break;
         case TagKind::Block: boundary(); break;
         case TagKind::Row:
-            rowHasText_ = separatorDue_ = false;
-            if (tables_.rowLines)
-                boundary();
+            if (inCell_ && marking())
+                cellEnd(); // its end tag left out
+            rowHasText_ = looseText_ = false;
+            separators_ = 0;
+            boundary();
             break;
         case TagKind::Cell:
-            if (r.end)
-                cellEnd();
-            else
+            if (r.end) {
+                if (inCell_ || !marking())
+                    cellEnd();
+            } else {
+                if (inCell_ && marking())
+                    cellEnd();
                 cellStart();
+            }
             break;
         case TagKind::Head: dropHead(); break;
         }
@@ -146,12 +152,8 @@ private:
 
     void put(QChar c) { out_[written_++] = c; }
 
-    // At the start of the text or of a line; read cell by cell, also right
-    // after a cell's mark, which stands between the texts on its sides.
-    bool atLineStart() const
-    {
-        return written_ == 0 || out_[written_ - 1] == u'~' || (!tables_.rowLines && written_ == markEnd_);
-    }
+    // At the start of the text or of a line.
+    bool atLineStart() const { return written_ == 0 || out_[written_ - 1] == u'~'; }
 
     // Blanks at the end of the text written go: a line ends there.
     void cutBlanks()
@@ -162,7 +164,7 @@ private:
     }
 
     // A line end due from a block is written before what follows it, unless
-    // a line has just ended.
+    // a line has just ended; inside a cell without lines of its own, a blank.
     void writeDueLineEnd()
     {
         if (!due_)
@@ -170,41 +172,55 @@ private:
         due_ = false;
         if (!atLineStart()) {
             cutBlanks();
-            put(u'~');
+            put(dueInCell_ && inCell_ && marking() && !tables_.cellLines ? u' ' : u'~');
         }
     }
 
     bool parting() const { return !tables_.cellSeparator.isEmpty(); }
+    // Cells are marked or parted: a cell's own line ends keep to it.
+    bool marking() const { return parting() || !tables_.cellMark.isNull(); }
 
-    // The separator due before the text of a further cell of the row. It is
-    // due only after a cell's start tag (4 characters at least, "<td>"), so
-    // what is written stays behind what is read.
-    void writeDueSeparator()
+    // The separators due before the text of a further cell of the row, one
+    // for each cell started since the row's last text: the first whole, each
+    // further one without its leading blanks (" | | "). Each is due only
+    // after a cell's start tag (4 characters at least, "<td>"), so what is
+    // written stays behind what is read.
+    void writeDueSeparators()
     {
-        if (!separatorDue_)
+        if (separators_ == 0)
             return;
-        separatorDue_ = false;
+        const int n = separators_;
+        separators_ = 0;
         if (atLineStart())
             return;
         cutBlanks();
         for (const QChar c : tables_.cellSeparator)
             put(c);
+        QStringView further = tables_.cellSeparator;
+        while (!further.isEmpty() && further.front() == u' ')
+            further = further.mid(1);
+        for (int i = 1; i < n; ++i)
+            for (const QChar c : further)
+                put(c);
     }
 
     void content(QChar c)
     {
         writeDueLineEnd();
-        writeDueSeparator();
+        writeDueSeparators();
         put(c);
         blanksFrom_ = -1;
         cellStart_ = false;
-        rowHasText_ = rowHasText_ || inCell_;
+        // Text outside a cell in a row (a table nested in a cell ended it)
+        // is parted from the row's next cell like a cell's.
+        rowHasText_ = true;
+        looseText_ = !inCell_;
     }
 
     // A blank of the HTML, which a line end takes with it.
     void blank(QChar c)
     {
-        if (due_ || separatorDue_ || atLineStart())
+        if (due_ || separators_ > 0 || atLineStart())
             return;
         if (blanksFrom_ < 0)
             blanksFrom_ = written_;
@@ -213,6 +229,10 @@ private:
 
     void lineEnd()
     {
+        if (inCell_ && marking()) {
+            cellLineEnd();
+            return;
+        }
         writeDueLineEnd();
         cutBlanks();
         put(u'~');
@@ -225,6 +245,10 @@ private:
     {
         if (cellStart_)
             return;
+        if (inCell_ && marking()) {
+            cellLineEnd();
+            return;
+        }
         cutBlanks();
         if (!due_) {
             due_ = true;
@@ -232,11 +256,21 @@ private:
         }
     }
 
+    // A line end inside a marked or parted cell: none before its text; due
+    // before its next text (none at its end), there a line end or a blank.
+    void cellLineEnd()
+    {
+        if (cellStart_)
+            return;
+        cutBlanks();
+        due_ = true;
+        dueInCell_ = true;
+    }
+
     void mark()
     {
         put(tables_.cellMark);
         blanksFrom_ = -1;
-        markEnd_ = written_;
     }
 
     void cellStart()
@@ -246,7 +280,12 @@ private:
         if (due_ && dueInCell_)
             due_ = false;
         if (parting() && rowHasText_)
-            separatorDue_ = true;
+            ++separators_;
+        else if (looseText_ && !due_ && !atLineStart() && !tables_.cellMark.isNull()) {
+            cutBlanks();
+            mark(); // that text a cell of the row
+        }
+        looseText_ = false;
         cellStart_ = true;
         inCell_ = true;
     }
@@ -274,9 +313,9 @@ private:
         }
         pos_ = end + 7;
         written_ = 0;
-        markEnd_ = -1;
         blanksFrom_ = -1;
-        due_ = cellStart_ = inCell_ = rowHasText_ = separatorDue_ = false;
+        separators_ = 0;
+        due_ = cellStart_ = inCell_ = rowHasText_ = looseText_ = false;
     }
 
     QString src_;
@@ -285,13 +324,13 @@ private:
     qsizetype pos_ = 0;
     qsizetype written_ = 0;
     qsizetype blanksFrom_ = -1; // where the blanks at the end of the output begin
-    qsizetype markEnd_ = -1;    // just after the last cell mark written
     bool due_ = false;          // a block ended or began: a line end before more text
     bool dueInCell_ = false;    // ... inside a table cell
     bool cellStart_ = false;    // in a cell before its first text
     bool inCell_ = false;
-    bool rowHasText_ = false;   // a cell of the row holds text
-    bool separatorDue_ = false; // the cell separator before more text
+    bool rowHasText_ = false;   // a cell of the row, or text outside its cells, holds text
+    bool looseText_ = false;    // the last text written stands outside a cell
+    int separators_ = 0;        // the cell separators due before more text
     bool noHeadEnd_ = false;
 };
 

@@ -7,16 +7,23 @@
 
 namespace tv::documents {
 
-// How a table's cells and rows show in the plain text.
+// How a table's cells and rows show in the plain text. Every table row
+// (tr, and a table's or a row group's start and end) ends a line. With a
+// mark or a separator set, a cell ends at the next cell's or row's tag where
+// its end tag is left out, as a browser reads it, and a cell's end tag with
+// no cell open does nothing.
 struct PlainTextTables {
     QChar cellMark = {}; // written at the end of every cell (td, th), none when null
-    // A row and the table itself end a line; else the cells run on, and a
-    // cell's mark stands for the line ends of the blocks next to it.
-    bool rowLines = true;
-    // Written between two cells of a row that hold text, with no blank
-    // around it from the cells (a cell of blanks and "&nbsp;" holds none);
-    // none when empty.
+    // Written between two cells of a row, from its first cell that holds
+    // text to its last: an empty cell between them keeps its place ("a | |
+    // c"), with no blank around it from the cells (a cell of blanks and
+    // "&nbsp;" holds none); none when empty.
     QStringView cellSeparator = {};
+    // With a mark or a separator: a line end inside a cell (a line break,
+    // a "~", a block) before the cell's text or at its end makes no line;
+    // between its texts it ends a line, or, without cellLines, it is a
+    // blank, so that only rows and the text around the tables make lines.
+    bool cellLines = true;
 };
 
 // Line feeds become blanks, carriage returns go, "&nbsp;" becomes a blank (no

@@ -4,6 +4,10 @@
 #include "documents/FooterBlock.h"
 #include "documents/OrderRecord.h"
 #include "documents/WrapTildeText.h"
+#include "platform/TextWrap.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace tv::documents {
 namespace {
@@ -99,48 +103,123 @@ void forEachWrappedCellLine(QStringView cell, const std::function<void(QStringVi
         take(first);
 }
 
+// The cells of a row line: each ends in "#"; a text after the last "#" (a
+// last cell left open) is a further cell.
+qsizetype cellCount(QStringView row)
+{
+    const qsizetype marks = row.count(QLatin1Char('#'));
+    return row.endsWith(QLatin1Char('#')) ? marks : marks + 1;
+}
+
+// The cell of a row line that starts at `from`; `from` moves past it.
+QStringView nextCell(QStringView row, qsizetype &from)
+{
+    const qsizetype end = row.indexOf(QLatin1Char('#'), from);
+    const QStringView cell = row.mid(from, (end < 0 ? row.size() : end) - from);
+    from = end < 0 ? row.size() : end + 1;
+    return cell;
+}
+
+// A row of more than three cells as one text: its cells from the first that
+// holds text to the last, " | " between them, an empty one keeping its place.
+QString partedRow(QStringView row)
+{
+    QString text;
+    qsizetype from = 0, empties = 0;
+    const qsizetype n = cellCount(row);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QStringView cell = nextCell(row, from).trimmed();
+        if (cell.isEmpty()) {
+            ++empties;
+            continue;
+        }
+        if (!text.isEmpty())
+            text += QStringLiteral(" |") + QStringLiteral(" |").repeated(empties) + QLatin1Char(' ');
+        text += cell;
+        empties = 0;
+    }
+    return text;
+}
+
 } // namespace
 
 void forEachEnglishItemLine(QStringView text, const EnglishLine &line)
 {
-    const qsizetype last = text.count(QLatin1Char('#')); // the number of the last cell
-    if (last < 1)
+    if (!text.contains(QLatin1Char('#')))
         return;
-    // The cells one by one: `from` is where cell `index` begins.
-    qsizetype from = 0;
-    qsizetype index = 0;
-    auto nextCell = [&] {
-        const qsizetype end = text.indexOf(QLatin1Char('#'), from);
-        const QStringView cell = text.mid(from, (end < 0 ? text.size() : end) - from);
-        from = end < 0 ? text.size() : end + 1;
-        ++index;
-        return cell;
+    // The line that starts at `from`; `from` moves past it.
+    auto nextLine = [&text](qsizetype &from) {
+        qsizetype end = text.indexOf(QLatin1Char('~'), from);
+        if (end < 0)
+            end = text.size();
+        const QStringView row = text.mid(from, end - from);
+        from = end + 1;
+        return row;
     };
-    for (int k = 0; k < 3 && index < last; ++k)
-        nextCell(); // the title row
-    while (index < last) {
-        const qsizetype k = index;
-        const QStringView material = nextCell();
-        const QStringView quantity = k + 1 < last ? nextCell() : QStringView();
-        const QStringView catalogue = k + 2 < last ? nextCell() : QStringView();
-        if (material.trimmed().isEmpty()) {
-            if (!quantity.trimmed().isEmpty() || !catalogue.trimmed().isEmpty())
-                line(material, quantity, catalogue);
+    auto isRow = [](QStringView row) { return row.contains(QLatin1Char('#')); };
+    bool first = true; // the letter's first table is still to come
+    for (qsizetype from = 0; from <= text.size();) {
+        const qsizetype start = from;
+        QStringView row = nextLine(from);
+        if (!isRow(row)) {
+            // The text before the first table is not printed; the text
+            // after a table is, in the material column, an empty line too.
+            if (first)
+                continue;
+            if (row.isEmpty())
+                line({}, {}, {});
+            forEachWrappedCellLine(row, [&](QStringView wrapped) { line(wrapped, {}, {}); });
             continue;
         }
-        bool firstLine = true;
-        forEachWrappedCellLine(material, [&](QStringView wrapped) {
-            if (firstLine)
-                line(wrapped, quantity, catalogue);
-            else
-                line(wrapped, {}, {});
-            firstLine = false;
-        });
-    }
-    if (last >= 3) {
-        while (index < last)
-            nextCell();
-        forEachWrappedCellLine(text.mid(from), [&](QStringView wrapped) { line(wrapped, {}, {}); });
+        // A table: the rows up to the next line of no cells. One of more
+        // than three cells somewhere makes it no table of items.
+        qsizetype widest = 0;
+        for (qsizetype at = start; at <= text.size();) {
+            const QStringView r = nextLine(at);
+            if (!isRow(r))
+                break;
+            widest = std::max(widest, cellCount(r));
+        }
+        const bool items = widest <= 3;
+        bool title = std::exchange(first, false) && items; // under the letter's own column titles
+        for (from = start; from <= text.size();) {
+            const qsizetype at = from;
+            row = nextLine(from);
+            if (!isRow(row)) {
+                from = at;
+                break;
+            }
+            if (std::exchange(title, false))
+                continue;
+            if (!items) {
+                // The row as it reads, across the material column: no cell
+                // under a column title it does not belong to. Wrapped at 70
+                // characters as a material, a figure kept on one line.
+                const QString parted = partedRow(row);
+                if (!parted.isEmpty())
+                    for (const QString &wrapped : wrapText(parted, 70, [](QStringView s) { return float(s.size()); }))
+                        line(wrapped, {}, {});
+                continue;
+            }
+            const qsizetype cells = cellCount(row);
+            qsizetype cell = 0;
+            const QStringView material = nextCell(row, cell);
+            const QStringView quantity = cells > 1 ? nextCell(row, cell) : QStringView();
+            const QStringView catalogue = cells > 2 ? nextCell(row, cell) : QStringView();
+            if (material.trimmed().isEmpty()) {
+                if (!quantity.trimmed().isEmpty() || !catalogue.trimmed().isEmpty())
+                    line(material, quantity, catalogue);
+                continue;
+            }
+            bool firstLine = true;
+            forEachWrappedCellLine(material, [&](QStringView wrapped) {
+                if (firstLine)
+                    line(wrapped, quantity, catalogue);
+                else
+                    line(wrapped, {}, {});
+                firstLine = false;
+            });
+        }
     }
 }
 

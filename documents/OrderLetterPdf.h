@@ -32,18 +32,22 @@ struct EnglishItemLine {
     bool operator==(const EnglishItemLine &) const = default;
 };
 
-// The lines of the English items from the letter's plain text: cells 0 to 2
-// (the title row) are left out, then three cells an item (material wrapped
-// at 70 characters, quantity and catalogue number on its first line); the
-// last cell, the text after the table, is printed alone. An item with a blank
-// material keeps its line when it has a quantity or a catalogue number; an
-// item cut short prints what it has. A text without "#" has no items. Runs
-// of blanks count as one, "&nbsp;" as a blank.
+// The lines of the English items from the letter's plain text, a table row
+// a "~" line with "#" after each cell, a table its rows up to the next line
+// of no cells: the text before the first table is left out, and so is that
+// table's first row (the title row) when it is a table of items. In a table
+// of items (no row of more than three cells) a row is an item of material
+// (wrapped at 70 characters), quantity and catalogue number (both on its
+// first line); a row of any other table prints as it reads, its cells parted
+// by " | ", in the material column. A line of no cells after a table (the
+// text after it) is printed alone. An item with a blank material keeps its
+// line when it has a quantity or a catalogue number. A text without "#" has
+// no items. Runs of blanks count as one, "&nbsp;" as a blank.
 QList<EnglishItemLine> englishItemLines(const QString &letterText);
 
 // The same lines handed to `line` one by one (material, quantity, catalogue
 // number), read from `items`, the letter's text as englishItemText() gives
-// it: nothing is kept per cell or per line.
+// it: nothing is kept per line but the text of a row printed as it reads.
 using EnglishLine = std::function<void(QStringView material, QStringView quantity, QStringView catalogue)>;
 void forEachEnglishItemLine(QStringView items, const EnglishLine &line);
 

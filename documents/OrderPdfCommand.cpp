@@ -48,12 +48,12 @@ QString orderPlainBody(QString html, const QString &typ)
     // The blanks, tabs and line ends between a table's tags are the source's
     // layout: no text of a cell.
     QString body = withoutBlanksBetweenBlocks(withoutSeparators(std::move(html), separators));
-    const bool letter = typ == QStringLiteral("3") || typ == QStringLiteral("4");
-    // A requisition's table rows are lines with their cells parted; the
-    // letters' cells end in "#", and the English items are read cell by
-    // cell, so its rows end no line.
-    const PlainTextTables tables = letter ? PlainTextTables{.cellMark = u'#', .rowLines = typ == QStringLiteral("3")}
-                                          : PlainTextTables{.cellSeparator = kCellSeparator};
+    // A table row is a line: a requisition's cells parted, the letters'
+    // ending in "#"; the English items are read row by row, so a line end
+    // inside one of its cells is a blank.
+    const PlainTextTables tables = typ == QStringLiteral("3")   ? PlainTextTables{.cellMark = u'#'}
+                                   : typ == QStringLiteral("4") ? PlainTextTables{.cellMark = u'#', .cellLines = false}
+                                                                : PlainTextTables{.cellSeparator = kCellSeparator};
     if (typ == QStringLiteral("2") || typ == QStringLiteral("5")) {
         // A line end right after a <BR> belongs to that break.
         for (const QStringView end : {u"\r\n", u"\r", u"\n", u""})
@@ -65,10 +65,17 @@ QString orderPlainBody(QString html, const QString &typ)
     return decodeEntities(HtmlToPlainText(std::move(body), tables), separators);
 }
 
-QString withoutBlankPairs(QString text)
+QString withSingleBlanks(QString text)
 {
     core::replaceAll(text, u"&nbsp;", u"");
-    core::replaceAll(text, u"  ", u"");
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = std::as_const(text)[i];
+        if (c == u' ' && out > 0 && text[out - 1] == u' ')
+            continue;
+        text[out++] = c;
+    }
+    text.truncate(out);
     return text;
 }
 
@@ -93,9 +100,9 @@ std::optional<OrderPdfRequest> prepareOrderPdf(const QString &connectionString, 
         r.body = std::move(plain);
     } else {
         QString footer = core::recordItem(GetOrderFooterText(connectionString, cisObj));
-        r.footer = withoutBlankPairs(
+        r.footer = withSingleBlanks(
             decodeEntities(HtmlToPlainText(std::move(footer), {.cellSeparator = kCellSeparator}), u"~"));
-        r.body = withoutBlankPairs(std::move(plain));
+        r.body = withSingleBlanks(std::move(plain));
     }
     return r;
 }

@@ -25,18 +25,21 @@ QString orderPdfPath(const QString &cisObj);
 
 // The body without the blanks between its block, row and cell tags
 // (withoutBlanksBetweenBlocks), prepared by Typ ("2" and "5": "<BR>", "<br>"
-// and carriage returns as "~", line feeds removed) and turned into plain
-// text, its character references decoded. Tables: in the letters ("3", "4")
-// a "#" at the end of every cell, and an English letter's rows end no line;
-// in the requisitions (every other Typ) a row is a line, and " | " parts its
-// cells that hold text. A "~" of the body itself becomes "-" first, and for
+// and carriage returns as "~", line feeds removed) and turned
+// into plain text, its character references decoded. Tables: a row is a
+// line; in the letters ("3", "4") a "#" at the end of every cell, and a line
+// end inside an English letter's cell is a blank; in the requisitions (every
+// other Typ) " | " parts a row's cells from its first that holds text to its
+// last. A "~" of the body itself becomes "-" first, and for
 // an English letter ("4") a "#" too (not the "#" of a character reference
 // such as "&#39;"), so that only these marks separate lines and cells; a "~"
 // of the footer likewise, and a decoded reference never makes a mark.
 QString orderPlainBody(QString html, const QString &typ);
 
-// "&nbsp;" removed, then every pair of blanks removed (one pass).
-QString withoutBlankPairs(QString text);
+// "&nbsp;" removed, then every run of blanks made one blank: the words of
+// the HTML apart as a browser shows them (two blanks between words never run
+// them together).
+QString withSingleBlanks(QString text);
 
 // The request for the order of key `nom` in the working database of
 // `connectionString`; nullopt when the order is not there. Throws

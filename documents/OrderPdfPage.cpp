@@ -19,7 +19,7 @@ OrderPdfImages orderPdfImages()
 
 void PdfPen::text(float x, float y, const QString &text, const QString &font, float size, const Box &box)
 {
-    bytes_ += pdf_.DrawBinaryText(x, y, text, font, size, 0, 0, measure_);
+    bytes_ += pdf_.DrawBinaryText(x, y, printedForm(text), font, size, 0, 0, measure_);
     if (!measure_ && PlacedTextRecorder::active())
         PlacedTextRecorder::note({sheet_, x, y, text, font, size, box});
 }

@@ -53,7 +53,19 @@ float textWidth(QStringView text, QStringView font, float size)
     static const pdf::FontMetrics regular = pdf::TimesNewRomanMetrics(0);
     static const pdf::FontMetrics bold = pdf::TimesNewRomanMetrics(1);
     const pdf::FontMetrics &metrics = font == u"Fnt1b" ? bold : regular;
-    return metrics.widthOf(pdf::toPdfBytes(text.toString())) * writtenSize(size) / 1000.0f * kCmPerPoint;
+    return metrics.widthOf(pdf::toPdfBytes(printedForm(text.toString()))) * writtenSize(size) / 1000.0f * kCmPerPoint;
+}
+
+QString printedForm(const QString &text)
+{
+    auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (std::none_of(text.begin(), text.end(), control))
+        return text;
+    QString out = text;
+    for (QChar &c : out)
+        if (control(c))
+            c = QLatin1Char(' ');
+    return out;
 }
 
 float inkAbove(float size)

@@ -25,8 +25,13 @@ inline constexpr float kSheetHeight = 29.7f;
 
 // The size the writer writes a text at: whole points, halves to even.
 float writtenSize(float size);
-// The width of `text` in cm: "Fnt1b" bold, any other resource regular.
+// The width of `text` in cm: "Fnt1b" bold, any other resource regular;
+// as printed (printedForm).
 float textWidth(QStringView text, QStringView font, float size);
+// `text` as the documents print it: a control character (a TAB of a table
+// cell, a line end), which no face has a glyph for, as a blank, so that it
+// parts the words on its sides. A text of none is shared, not copied.
+QString printedForm(const QString &text);
 // How far the ink of a line reaches above and below its baseline, in cm.
 float inkAbove(float size);
 float inkBelow(float size);

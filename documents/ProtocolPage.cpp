@@ -41,7 +41,7 @@ qint32 drawTexts(pdf::clsPDFCreator &pdf, const PageTexts &texts, bool measure, 
 {
     qint32 n = 0;
     for (const PageText &t : texts) {
-        n += pdf.DrawBinaryText(t.x, t.y, t.text, t.font, t.size, 0, 0, measure);
+        n += pdf.DrawBinaryText(t.x, t.y, printedForm(t.text), t.font, t.size, 0, 0, measure);
         if (!measure)
             PlacedTextRecorder::note({page, t.x, t.y, t.text, t.font, t.size, t.box});
     }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!holdsCells(html))
         fuzz::require(plain == documents::test::blockReading(html), "differs from the literal reading", html);
     for (const documents::PlainTextTables &tables :
-         {documents::PlainTextTables{.cellMark = u'#'}, documents::PlainTextTables{.cellMark = u'#', .rowLines = false},
+         {documents::PlainTextTables{.cellMark = u'#'}, documents::PlainTextTables{.cellMark = u'#', .cellLines = false},
           documents::PlainTextTables{.cellSeparator = u" | "}})
         fuzz::require(documents::HtmlToPlainText(html, tables).size() <= html.size(), "the text grew with its cells");
     return 0;

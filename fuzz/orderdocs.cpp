@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const documents::PdfOutcome en = documents::writeOrderLetterPdfEn(
         pdf, record(QStringLiteral("4"), QString()), documents::orderPlainBody(body, QStringLiteral("4")), {});
     fuzz::require(en.ok(), "the English letter PDF was not written", en.error);
-    const QString plain = documents::withoutBlankPairs(documents::orderPlainBody(body, QStringLiteral("2")));
+    const QString plain = documents::withSingleBlanks(documents::orderPlainBody(body, QStringLiteral("2")));
     const documents::PdfOutcome req =
         documents::writeRequisitionPdf(pdf, record(QStringLiteral("2"), QString()), QString(), plain, {});
     fuzz::require(req.ok(), "the requisition PDF was not written", req.error);

@@ -67,8 +67,8 @@ TEST(HtmlToPlainText, TagsGoWordParagraphsMarkLines)
 
 TEST(HtmlToPlainText, TablesAsTheDocumentsAskForThem)
 {
-    const PlainTextTables requisition{.cellMark = u'#'};
-    const PlainTextTables english{.cellMark = u'#', .rowLines = false};
+    const PlainTextTables czech{.cellMark = u'#'};
+    const PlainTextTables english{.cellMark = u'#', .cellLines = false};
     const PlainTextTables parted{.cellSeparator = u" | "};
     const QString items = QStringLiteral("Úvod<table><tr><td><p>Acetone<o:p></o:p></p></td><td>2 l </td></tr>"
                                          "<tr><td></td><td><p>5</p></td></tr><tr><td>a<br>b</td></tr></table>Konec");
@@ -78,27 +78,55 @@ TEST(HtmlToPlainText, TablesAsTheDocumentsAskForThem)
         QString in;
         const char *out;
     } cases[] = {
-        {"a cell's own paragraphs end no line; rows do", requisition, items,
-         "Úvod~Acetone#2 l #~#5#~a~b#~Konec"},
-        {"an English letter's cells in a row", english, items, "ÚvodAcetone#2 l ##5#a~b#Konec"},
+        {"a cell's own paragraphs end no line; rows do", czech, items, "Úvod~Acetone#2 l #~#5#~a~b#~Konec"},
+        {"an English letter's rows: a line end inside a cell is a blank", english, items,
+         "Úvod~Acetone#2 l #~#5#~a b#~Konec"},
         {"no marks", {}, items, "Úvod~Acetone2 l~5~a~b~Konec"},
         {"cells parted, rows end lines", parted, items, "Úvod~Acetone | 2 l~5~a~b~Konec"},
         {"a cell's lines parted from the next cell", parted,
          QStringLiteral("<table><tr><td>Adresa</td><td><p>Tel</p><p>Fax</p></td><td>Web</td></tr></table>"),
          "Adresa | Tel~Fax | Web"},
         {"cells of blanks and &nbsp; are empty; blanks around a cell's text go", parted,
-         QStringLiteral("<tr><td> 1. </td><td>&nbsp;</td><td></td><td>&nbsp;Aceton&nbsp;p.a.&nbsp;</td></tr>"
+         QStringLiteral("<tr><td> 1. </td><td>&nbsp;Aceton&nbsp;p.a.&nbsp;</td><td>&nbsp;</td><td></td></tr>"
                         "<tr><td> </td><td>x</td></tr>"),
          "1. | Aceton p.a.~x"},
+        {"an empty cell between two of text keeps its place", parted,
+         QStringLiteral("<tr><td>P4417-100TAB</td><td></td><td>&nbsp;</td><td>100 tbl</td><td>3 120,00 Kč</td></tr>"
+                        "<tr><td></td><td>E7023</td><td></td><td>1 ks</td></tr>"),
+         "P4417-100TAB | | | 100 tbl | 3 120,00 Kč~E7023 | | 1 ks"},
         {"a cell left open is parted from the next", parted, QStringLiteral("<tr><td>a<td>b<th>c</th></tr>x"),
          "a | b | c~x"},
-        {"a line end at a cell's end: the next cell starts the line", parted,
-         QStringLiteral("<tr><td>a<br></td><td>b</td></tr>"), "a~b"},
+        {"a line end at a cell's end or alone in it makes no line", parted,
+         QStringLiteral("<tr><td>179124-1L<br></td><td>1 ks</td><td><br></td><td><p></p>845,00 Kč<p></p></td></tr>"
+                        "<tr><td><br></td><td><br></td><td>Celkem</td><td>10480</td></tr>"),
+         "179124-1L | 1 ks | | 845,00 Kč~Celkem | 10480"},
+        {"a line end of the text at a cell's edge likewise", parted,
+         QStringLiteral("<tr><td>~Aceton~~</td><td>~</td><td>2 l~</td></tr><tr><td>a~b</td></tr>"),
+         "Aceton | | 2 l~a~b"},
+        {"a Czech letter's cell with a line end at its edges, and one of only a line break", czech,
+         QStringLiteral("<tr><td><br>a<br></td><td><br></td><td>b</td></tr><tr><td><br></td><td>c</td></tr>"),
+         "a##b#~#c#"},
         {"a table's first cells after text", parted, QStringLiteral("Ceník: <table><tr><td>A</td><td>B</td></tr></table>"),
          "Ceník:~A | B"},
-        {"a cell left open ends at the next: its paragraph ends no line", requisition,
-         QStringLiteral("<tr><td><p>a</p><td>b</td>"), "ab#"},
-        {"header cells", english, QStringLiteral("<tr><th>M</th><TH>Q</TH></tr><tr><Td>x</tD></tr>"), "M#Q#x#"},
+        {"a cell left open ends at the next cell and at its row", czech,
+         QStringLiteral("<tr><td><p>a</p><td>b<tr><td>c</table>d"), "a#b#~c#~d"},
+        {"cells left open end at their row: the rows do not run together", parted,
+         QStringLiteral("<table><tr><td>Aceton<td>179124-1L<td>1 ks<tr><td>Ethanol<td>2 ks</table>Konec"),
+         "Aceton | 179124-1L | 1 ks~Ethanol | 2 ks~Konec"},
+        {"a cell's end tag with no cell open writes no mark", czech, QStringLiteral("<tr><td>a</td></td>b</td></tr>"),
+         "a#b"},
+        {"a table inside a cell ends the cell: its text does not run into the inner cells", parted,
+         QStringLiteral("<table><tr><td>Položka</td><td>Sada<table><tr><td>179124-1L</td><td>1 ks</td></tr></table>"
+                        "</td><td>845,00 Kč</td></tr></table>"),
+         "Položka | Sada~179124-1L | 1 ks~845,00 Kč"},
+        {"text left in a row after a table nested in its cell is parted from the next cell", parted,
+         QStringLiteral("<table><tr><td>a<table><tr><td>b</td></tr></table>c</td><td>d</td></tr></table>"), "a~b~c | d"},
+        {"the same text in a letter a cell of its own", czech,
+         QStringLiteral("<table><tr><td>a<table><tr><td>b</td></tr></table>c </td><td>d</td></tr></table>"), "a#~b#~c#d#"},
+        {"an English letter's cell of paragraphs and line breaks", english,
+         QStringLiteral("<tr><td><p>Acetone</p><p>for HPLC<br>2,5 l</p></td><td>2<br></td><td><br>34850</td></tr>"),
+         "Acetone for HPLC 2,5 l#2#34850#"},
+        {"header cells", english, QStringLiteral("<tr><th>M</th><TH>Q</TH></tr><tr><Td>x</tD></tr>"), "M#Q#~x#"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HtmlToPlainText(c.in, c.tables), QString::fromUtf8(c.out)) << c.what;

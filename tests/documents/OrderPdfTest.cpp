@@ -215,7 +215,7 @@ protected:
 
 } // namespace
 
-TEST(OrderPdfText, EnglishItemsByThreeCells)
+TEST(OrderPdfText, EnglishItemsRowByRow)
 {
     using L = EnglishItemLine;
     const QString longMaterial = QString(40, 'a') + " " + QString(40, 'b');
@@ -226,15 +226,40 @@ TEST(OrderPdfText, EnglishItemsByThreeCells)
     } cases[] = {
         {"no table", "Dear Sir", {}},
         {"two items and a closing text",
-         "Dear Sir Material#Quantity#Cat.number#Acetone#2 l#A-1#Ethanol#5#E-2# Best regards",
-         {{"Acetone", "2 l", "A-1"}, {"Ethanol", "5", "E-2"}, {" Best regards", "", ""}}},
+         "Dear Sir~Material#Quantity#Cat.number#~Acetone#2 l#A-1#~Ethanol#5#E-2#~Best regards",
+         {{"Acetone", "2 l", "A-1"}, {"Ethanol", "5", "E-2"}, {"Best regards", "", ""}}},
         {"long material wraps, numbers on its first line",
-         "t#q#c#" + longMaterial + "#3#X#",
+         "t#q#c#~" + longMaterial + "#3#X#",
          {{QString(40, 'a'), "3", "X"}, {QString(40, 'b'), "", ""}}},
-        {"blank material keeps its line", "t#q#c# #7#K-9#", {{" ", "7", "K-9"}}},
-        {"blank item prints nothing", "t#q#c# # # #end", {{"end", "", ""}}},
-        {"item cut short", "t#q#c#Acetone#2#end", {{"Acetone", "2", ""}, {"end", "", ""}}},
-        {"blanks made single, nbsp a blank", "t#q#c#Ace&nbsp;tone   x#1#2#", {{"Ace tone x", "1", "2"}}},
+        {"blank material keeps its line", "t#q#c#~ #7#K-9#", {{" ", "7", "K-9"}}},
+        {"blank item prints nothing", "t#q#c#~ # # #~end", {{"end", "", ""}}},
+        {"item cut short", "t#q#c#~Acetone#2#~end", {{"Acetone", "2", ""}, {"end", "", ""}}},
+        {"last cell left open", "t#q#c#~Acetone#2#A-1", {{"Acetone", "2", "A-1"}}},
+        {"blanks made single, nbsp a blank", "t#q#c#~Ace&nbsp;tone   x#1#2#", {{"Ace tone x", "1", "2"}}},
+        {"an empty line after the table stays", "t#q#c#~a#1#A#~Regards~~Jana", {{"a", "1", "A"}, {"Regards", "", ""}, {"", "", ""}, {"Jana", "", ""}}},
+        {"a second table's first row is an item", "t#q#c#~a#1#A#~Also:~b#2#B#", {{"a", "1", "A"}, {"Also:", "", ""}, {"b", "2", "B"}}},
+        // A price list of more columns than the letter's: each row as it
+        // reads, never its cells spread over the items' columns.
+        {"a price list of five columns, its title row and a total row of fewer cells",
+         "Dear Sir~Pos.#Material#Cat. number#Quantity#Price#~1.#Acetone p.a.#179124-1L#1 ks#845,00 Kč#~"
+         "2.#Ethanol#E7023-1L##1 200,00 Kč#~Total#2 045,00 Kč#~Best regards",
+         {{"Pos. | Material | Cat. number | Quantity | Price", "", ""},
+          {"1. | Acetone p.a. | 179124-1L | 1 ks | 845,00 Kč", "", ""},
+          {"2. | Ethanol | E7023-1L | | 1 200,00 Kč", "", ""},
+          {"Total | 2 045,00 Kč", "", ""},
+          {"Best regards", "", ""}}},
+        {"a row of four cells in the letter's own table makes it a price list",
+         "Material#Quantity#Cat.number#~Acetone#2 l#A-1#~P4417-100TAB#1#100 tbl#3 120,00 Kč#",
+         {{"Material | Quantity | Cat.number", "", ""},
+          {"Acetone | 2 l | A-1", "", ""},
+          {"P4417-100TAB | 1 | 100 tbl | 3 120,00 Kč", "", ""}}},
+        {"a wide row wraps at a blank, an amount kept whole",
+         "Pos.#Material#Cat. number#Quantity#Price#~32#Síran měďnatý pentahydrát, p.a.#209198-250G#250 g#2 ks#42 240,00 Kč#",
+         {{"Pos. | Material | Cat. number | Quantity | Price", "", ""},
+          {"32 | Síran měďnatý pentahydrát, p.a. | 209198-250G | 250 g | 2 ks |", "", ""},
+          {"42 240,00 Kč", "", ""}}},
+        {"a wide row wraps whole", "a#b#c#" + longMaterial + "#",
+         {{"a | b | c | " + QString(40, 'a'), "", ""}, {QString(40, 'b'), "", ""}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(englishItemLines(c.in), c.out) << c.what;
@@ -424,7 +449,7 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
         {"a Czech letter keeps its \"#\"", "3", "Č. #5 &#35;6", "Č. #5 #6"},
         {"a free-text order's line marks", "2", "a&#126;b<br>c~d", "a-b~c-d"},
         {"a tag after a decoded \"<\" stays text", "2", "&lt;b&gt;x", "<b>x"},
-        // Blocks end lines; rows too, but for the English letter's cells.
+        // Blocks and table rows end lines.
         {"the order editor's lines", "2", "Objednavame pipety 10 ks<div>a spicky 2 bal</div>",
          "Objednavame pipety 10 ks~a spicky 2 bal"},
         {"a requisition's table rows", "1", "<table><tr><td>Aceton</td><td>2 l</td></tr><TR><TD>Etanol</TD></TR></table>",
@@ -432,14 +457,14 @@ TEST(OrderPlainBody, ReferencesDecodedAndOnlyTheMarksSplit)
         {"a text order's table rows", "2",
          "<table>\r\n<tr>\r\n<td>1.</td>\r\n<td>Aceton p.a., ACS reagent</td><td>179124</td><td>1 ks</td>"
          "<td>1&nbsp;100,00 Kč</td></tr>\r\n<tr><td>2.</td><td>&nbsp;</td><td>E7023</td></tr>\r\n</table>",
-         "1. | Aceton p.a., ACS reagent | 179124 | 1 ks | 1 100,00 Kč~2. | E7023"},
+         "1. | Aceton p.a., ACS reagent | 179124 | 1 ks | 1 100,00 Kč~2. | | E7023"},
         {"a Czech letter's cells without the source's layout", "3",
          "<table>\n\t<tr>\n\t\t<td>Aceton</td>\n\t\t<td>2 l</td>\n\t</tr>\n</table>\n<p>Konec</p>", "Aceton#2 l#~Konec"},
         {"an English letter's cells without the source's layout", "4",
          "<table>\r\n\t<tr>\r\n\t\t<td>Acetone</td>\r\n\t\t<td>2 l</td>\r\n\t</tr>\r\n</table>", "Acetone#2 l#"},
-        {"an English letter's rows run on", "4",
+        {"an English letter's rows are lines", "4",
          "<p>Dear Sir,</p><table><tr><td>M</td></tr><tr><td><p>Acetone</p></td><td>2 l</td></tr></table><p>Bye</p>",
-         "Dear Sir,~M#Acetone#2 l#Bye"},
+         "Dear Sir,~M#~Acetone#2 l#~Bye"},
         {"a Czech letter's paragraphs", "3", "<p>Vážený pane,</p><p>objednáváme</p>", "Vážený pane,~objednáváme"},
         // Bodies stored with CR LF between their blocks: the source's layout, no line.
         {"CR LF between paragraphs", "2", "<p>Objednáváme:</p>\r\n<p>pipety 10 ks</p>\r\n<p>S pozdravem</p>",
@@ -755,10 +780,10 @@ TEST_F(OrderPdfTest, RequisitionBodyFooterPaymentAndPictures)
     const QByteArray bytes = tv::pdf::test::readFile(file);
     const auto texts = pageTexts(bytes);
     expectPlaced(texts,
-                 {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádekdva", "Fnt1a", 12, 3, 18.5},
+                 {{"Řádek jedna", "Fnt1a", 12, 3, 19}, {"Řádek dva", "Fnt1a", 12, 3, 18.5},
                   {"Skrytýznak", "Fnt1a", 12, 3, 18}, {"VVZ, číslo: 12", "Fnt1a", 12, 5.5, 8.5},
-                  {"Schválil: | PetrVeselý", "Fnt1a", 12, 3, 7.45}, {"Druhý řádek", "Fnt1a", 12, 3, 6.95}},
-                 "body, payment and footer (pairs of blanks removed, cells parted, blocks end lines)");
+                  {"Schválil: | Petr Veselý", "Fnt1a", 12, 3, 7.45}, {"Druhý řádek", "Fnt1a", 12, 3, 6.95}},
+                 "body, payment and footer (runs of blanks one blank, cells parted, blocks end lines)");
     for (const char *absent : {"Název materialu, (katal. číslo)", "Aceton", "1.", "Předpokládaná cena s DPH:"})
         EXPECT_FALSE(hasText(texts, QString::fromUtf8(absent))) << absent;
 

@@ -574,10 +574,9 @@ QString printedText(const QString &file)
 // each cell's words whole and in order (a line may end only at a blank),
 // every cell parted from the next by `separator` and the last followed by
 // `rowEnd`, nothing else between them; no text ends in "…".
-QStringList cellFaults(const QString &file, const QList<QStringList> &rows, const QString &separator,
-                       const QString &rowEnd = {})
+QStringList cellFaultsIn(const QString &text, const QList<QStringList> &rows, const QString &separator,
+                         const QString &rowEnd = {})
 {
-    const QString text = printedText(file);
     QStringList faults;
     if (text.contains("…"))
         faults << "a text ends in \"…\"";
@@ -599,6 +598,12 @@ QStringList cellFaults(const QString &file, const QList<QStringList> &rows, cons
         from = m.capturedEnd(1);
     }
     return faults;
+}
+
+QStringList cellFaults(const QString &file, const QList<QStringList> &rows, const QString &separator,
+                       const QString &rowEnd = {})
+{
+    return cellFaultsIn(printedText(file), rows, separator, rowEnd);
 }
 
 // The sheets (from 1) whose lines hold `phrase`.
@@ -728,6 +733,154 @@ TEST_F(PrintedLayoutTest, ALetterLongerThanASheetRunsOnToTheNext)
         ADD_FAILURE() << "English letter: " << fault.toStdString();
     for (const char *phrase : {"Date:", "Corresponding person"})
         EXPECT_EQ(sheetsWith(lastFile_, QString::fromUtf8(phrase)), QList<int>{2}) << phrase;
+}
+
+// Price lists from a supplier's web page in every order text and the English
+// letter, cells holding a TAB or runs of blanks, and bodies no user means.
+namespace {
+
+// A price list as a supplier's web page holds it and a browser copies it:
+// head and body groups, links and inline tags in cells, a line break and
+// no-break blanks inside a cell, an empty cell, a TAB and two blanks in a
+// cell's text, a total row spanning four columns.
+const QString kWebPriceList =
+    "<table class=\"cenik\"><thead><tr><th>Kat. č.</th><th>Název</th><th>Balení</th><th>Množství</th>"
+    "<th>Cena bez DPH</th></tr></thead>\n<tbody>\n"
+    "<tr><td><a href=\"/p/179124\"><b>179124-1L</b></a></td><td>Aceton p.a.,<br>ACS reagent</td>"
+    "<td>1&nbsp;l</td><td>1 ks</td><td>845,00&nbsp;Kč</td></tr>\n"
+    "<tr><td><span class=\"kat\">P4417-100TAB</span></td><td>Fosfátový pufr, tablety</td><td>100 tbl</td>"
+    "<td>2  x 500 ml</td><td>3&nbsp;120,00&nbsp;Kč</td></tr>\n"
+    "<tr><td>E7023-1L</td><td>Ethanol <i>absolutní</i></td><td></td><td>1 ks</td><td>1 890,00 Kč</td></tr>\n"
+    "<tr><td>S9888-500G\t(500 g)</td><td>Chlorid sodný</td><td>500 g</td><td>3 ks</td><td>717,00 Kč</td></tr>\n"
+    "</tbody>\n<tfoot><tr><td colspan=\"4\">Celkem bez DPH</td><td>6 572,00 Kč</td></tr></tfoot></table>";
+// Its rows as a reader sees them: a line break of a cell may print as a
+// blank, an empty cell keeps its place.
+const QList<QStringList> kWebRows{
+    {"Kat. č.", "Název", "Balení", "Množství", "Cena bez DPH"},
+    {"179124-1L", "Aceton p.a., ACS reagent", "1 l", "1 ks", "845,00 Kč"},
+    {"P4417-100TAB", "Fosfátový pufr, tablety", "100 tbl", "2 x 500 ml", "3 120,00 Kč"},
+    {"E7023-1L", "Ethanol absolutní", "", "1 ks", "1 890,00 Kč"},
+    {"S9888-500G (500 g)", "Chlorid sodný", "500 g", "3 ks", "717,00 Kč"},
+    {"Celkem bez DPH", "6 572,00 Kč"},
+};
+
+// `rows` as the lines a document prints them, each one cell: a letter's
+// cells each followed by "#", else " | " between them and an empty cell
+// keeping its place (" | | ").
+QList<QStringList> printedRows(const QList<QStringList> &rows, bool czechLetter)
+{
+    QList<QStringList> lines;
+    for (const QStringList &row : rows)
+        lines << QStringList{czechLetter ? row.join('#') + '#' : row.join(" | ").replace("|  |", "| |")};
+    return lines;
+}
+
+// The lines of the file whose top lies `from` to `to` points below the
+// sheet's top edge (the body of a letter), sheet after sheet, one text.
+QString sheetLinesBetween(const QString &file, double from, double to)
+{
+    QStringList lines;
+    for (const tv::test::SheetLine &l : tv::test::sheetRows(file))
+        if (l.top >= from && l.top <= to)
+            lines << l.text;
+    return lines.join('\n');
+}
+
+// The body of an English letter: below its column titles, above its date.
+constexpr double kEnglishBodyTop = 300, kEnglishBodyBottom = 735;
+
+} // namespace
+
+// A price list copied from a supplier's web page prints row by row in every
+// kind of order whose text a PDF prints: each cell whole (its line break a
+// blank or a line end, a TAB and two blanks of its text one blank), parted
+// from the next, an empty cell keeping its place, the total row apart. The
+// English letter, whose items have three columns, prints a table of more
+// columns as its rows read, " | " between the cells: no cell under a
+// column title it does not belong to, no row mixed with the next.
+TEST_F(PrintedLayoutTest, APriceListFromAWebPagePrintsRowByRowInEveryOrderText)
+{
+    std::vector<Kind> kinds(std::begin(kTextKinds), std::end(kTextKinds));
+    kinds.push_back(kKinds[5]);
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const QString body = "<p>Dobrý den,</p>\n<p>objednáváme podle Vaší nabídky:</p>\n" + kWebPriceList
+                             + "\n<p>S pozdravem</p>";
+        render(kind, realistic(), body, kApproval, "web-price-list");
+        const bool czech = QByteArray(kind.typ) == "3";
+        for (const QString &fault : cellFaults(lastFile_, printedRows(kWebRows, czech), ""))
+            ADD_FAILURE() << fault.toStdString();
+        EXPECT_EQ(sheetsWith(lastFile_, "S pozdravem"), QList<int>{1});
+        // The TAB prints as a blank: no byte of a character no face has.
+        const QByteArray written = tv::pdf::test::readFile(lastFile_);
+        EXPECT_TRUE(written.contains("S9888-500G \\(500 g\\)"));
+        EXPECT_FALSE(written.contains("S9888-500G\t"));
+    }
+}
+
+// The English letter with the price lists LibreOffice Calc saves, of four,
+// five and six columns, 3 to 40 rows: every row, the title row too, prints
+// whole with its cells parted, in order.
+TEST_F(PrintedLayoutTest, AnEnglishLetterPrintsAPriceListOfMoreColumnsAsItsRowsRead)
+{
+    for (const char *name : {"cenik-3x4", "cenik-12x5", "cenik-40x6"}) {
+        SCOPED_TRACE(name);
+        const QList<PriceList> lists{priceList(name)};
+        render(kKinds[5], realistic(), orderTextWith(lists), QString(), QString("letter-en-") + name);
+        const QString body = sheetLinesBetween(lastFile_, kEnglishBodyTop, kEnglishBodyBottom);
+        for (const QString &fault : cellFaultsIn(body, rowsOf(lists), " | "))
+            ADD_FAILURE() << fault.toStdString();
+    }
+}
+
+// Bodies no user means to write print without a crash or a hang, and no
+// word of them is lost without a word: one cell of 5,000 characters, a row
+// of 200 cells, tables nested in cells, cells and rows left unclosed.
+TEST_F(PrintedLayoutTest, HostileTablesPrintEveryWord)
+{
+    auto words = [](int n, const char *stem) {
+        QStringList w;
+        for (int i = 0; i < n; ++i)
+            w << QString("%1%2").arg(stem).arg(i, 4, 10, QChar('0'));
+        return w;
+    };
+    const QStringList longCell = words(500, "slovo"), columns = words(200, "s"), inner = words(6, "vnitrni"),
+                      open = words(8, "otevrena");
+    const struct {
+        const char *what;
+        QString body;
+        QStringList words;
+        QStringList title; // the English letter's title row, which it leaves out
+    } bodies[] = {
+        {"one cell of 5,000 characters", "<table><tr><td>" + longCell.join(' ') + "</td></tr></table>", longCell,
+         longCell},
+        {"a row of 200 cells", "<table><tr><td>" + columns.join("</td><td>") + "</td></tr></table>", columns, {}},
+        {"tables nested in cells",
+         "<table><tr><td>" + inner[0] + "<table><tr><td>" + inner[1] + "<table><tr><td>" + inner[2] + "</td><td>"
+             + inner[3] + "</td></tr></table></td></tr></table>" + inner[4] + "</td><td>" + inner[5] + "</td></tr></table>",
+         inner, {inner[0]}},
+        {"cells and rows left unclosed",
+         "<table><tr><td>" + open.mid(0, 4).join("<td>") + "<tr><td>" + open.mid(4, 3).join("<td>") + "</table><p>" + open[7],
+         open, {}},
+    };
+    std::vector<Kind> kinds(std::begin(kTextKinds), std::end(kTextKinds));
+    kinds.push_back(kKinds[5]);
+    for (const auto &b : bodies)
+        for (const Kind &kind : kinds) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + b.what);
+            render(kind, realistic(), b.body, QString(), "hostile");
+            QStringList expected = b.words;
+            if (QByteArray(kind.typ) == "4")
+                for (const QString &w : b.title)
+                    expected.removeOne(w);
+            // A word of no blanks longer than a line breaks at its end.
+            const QString text = printedText(lastFile_), joined = QString(text).remove('\n');
+            for (const QString &w : expected) {
+                const QRegularExpression whole("(?:^|[ \\n|#])" + w + "(?:$|[ \\n|#])");
+                EXPECT_TRUE(whole.match(text).hasMatch() || whole.match(joined).hasMatch())
+                    << w.toStdString();
+            }
+        }
 }
 
 // The footer block with the banks, telephones, faxes, e-mails and web
