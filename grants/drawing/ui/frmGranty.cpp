@@ -35,6 +35,7 @@
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -915,7 +916,15 @@ void frmGranty::cmdTiskSkupUctu_Click()
 void frmGranty::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    // The window is activated when it takes over from another window of the
+    // program (a window opened from it closes). The program coming back from
+    // another program or from the task bar finds the window as it was left,
+    // an amount being typed too.
+    if (!isActiveWindow())
+        programAway_ = QApplication::activeWindow() == nullptr;
+    else if (!std::exchange(programAway_, false))
         activate();
 }
 

@@ -184,6 +184,7 @@ private:
     bool GroupCalcMode = false;
     bool KeepLineOnce = false;
     bool activating_ = false;
+    bool programAway_ = false; // left for another program or the task bar
     bool planTyped_ = false; // a typed group plan not yet entered
     int typedGrantColumn_ = -1; // the grant list's column of an amount typed, not yet stored
     QString CurZustatek;

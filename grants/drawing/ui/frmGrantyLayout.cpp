@@ -211,6 +211,7 @@ void frmGranty::buildUi()
     // A typed amount is stored as Enter stores it on every road that keeps
     // it: leaving the grid, another grant, Esc and the window's close.
     grantGrid_->setEscapeKeepsTyped(true);
+    grantGrid_->setEditOutlastsWindow(true);
     connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
         if (col == 1 || col == 2)
             typedGrantColumn_ = col;
@@ -226,6 +227,7 @@ void frmGranty::buildUi()
     // Esc closes the window with a typed plan, and every road that keeps a
     // typed plan enters it.
     groupGrid_->setEscapeKeepsTyped(true);
+    groupGrid_->setEditOutlastsWindow(true);
     connect(groupGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
         if (col == 3 && groups_.hasCurrentRow())
             planTyped_ = true;

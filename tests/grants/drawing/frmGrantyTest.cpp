@@ -72,6 +72,17 @@ protected:
         ASSERT_TRUE(w.load());
     }
 
+    // Clicks the plan of grant 12: its group 501's in the group grid, else
+    // its own in the grant list; returns that grid's view.
+    static QTableView *clickPlanOfGrant12(frmGranty &w, bool group)
+    {
+        QTableView *view = group ? w.groupGrid().view() : w.grantGrid().view();
+        const QModelIndex cell = view->model()->index(group ? 1 : 0, group ? 3 : 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        EXPECT_EQ(group ? w.groups().text("Ucet") : w.grants().text("_grant"), group ? "501" : "12");
+        return view;
+    }
+
     QString cs_;
     tv::ui::RecordingUiService ui_;
     tv::ui::ScopedUiService scope_{ui_};
@@ -535,6 +546,61 @@ TEST_F(FrmGrantyTest, EveryRoadThatKeepsATypedGroupPlanDoesWhatEnterDoes)
     }
 }
 
+// The user turns to another program (or the task bar) while an amount is
+// half typed, and comes back: the caret is still in the cell with what was
+// typed, the keys typed then go on with it, and Enter stores the whole
+// amount with the totals Enter computes. Coming back used to run the
+// window's activation: the half amount was stored ("7" as 7,00), the totals
+// were read anew and the caret sat in the grant list, where the rest of the
+// amount went nowhere.
+TEST_F(FrmGrantyTest, AnAmountHalfTypedGoesOnWhenTheProgramComesBack)
+{
+    using tv::test::budget::amountText;
+    using tv::test::budget::hundredths;
+    const struct {
+        const char *name;
+        bool group; // the group's plan, else the grant's plan in the grant list
+        const char *first, *then, *stored;
+    } cells[] = {
+        {"a group's plan", true, "7", "00", "700,00"},
+        {"the grant's plan", false, "1", "100", "1 100,00"},
+    };
+    Connection c(cs_);
+    for (const auto &cell : cells) {
+        SCOPED_TRACE(cell.name);
+        c.execute("UPDATE SkupUctuGrant SET Castka_plan = '400,00' WHERE `Grant` = '12'");
+        // A grant's plan above its groups' plans: no warning.
+        c.execute("UPDATE GrantyPlan SET Castka1 = '5 000,00' WHERE _grant = '12'");
+        ui_.clear();
+        frmGranty w;
+        open(w);
+        tv::test::showActive(&w);
+        QTableView *view = clickPlanOfGrant12(w, cell.group);
+        const QString planBefore = w.txtCelkem(5)->text(), drawn = w.txtCelkem(6)->text();
+        tv::test::typeIntoCell(view, QString::fromUtf8(cell.first));
+        // Another program in front, then this one again.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::processEvents();
+        tv::test::showActive(&w);
+        EXPECT_TRUE(cell.group ? w.groupGrid().editing() : w.grantGrid().editing())
+            << "the edit ended while the program was away";
+        tv::test::typeIntoFocus(view, QString::fromUtf8(cell.then));
+        tv::test::pressKey(view, Qt::Key_Return);
+        const QString stored =
+            c.scalar(cell.group ? "SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '501'"
+                                : "SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'")
+                .toString();
+        EXPECT_EQ(stored, QString::fromUtf8(cell.stored));
+        if (cell.group) {
+            const qint64 planTotal = hundredths(planBefore) - hundredths("400,00") + hundredths(stored);
+            EXPECT_EQ(w.txtCelkem(5)->text(), amountText(planTotal));
+            EXPECT_EQ(w.txtCelkem(7)->text(), amountText(planTotal - hundredths(drawn)));
+        }
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        w.close();
+    }
+}
+
 // Another PC changes the amount the user is typing over, or deletes the
 // grant: the road out of the cell says so once and stores nothing over the
 // other PC's change; a road that would close the window keeps it open on
@@ -585,10 +651,7 @@ TEST_F(FrmGrantyTest, AnAmountAnotherPcChangedMeanwhileIsSaidAndTheWindowStays)
             frmGranty w;
             open(w);
             tv::test::showActive(&w);
-            QTableView *view = amount.group ? w.groupGrid().view() : w.grantGrid().view();
-            const QModelIndex cell = view->model()->index(amount.group ? 1 : 0, amount.group ? 3 : 1);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-            ASSERT_EQ(amount.group ? w.groups().text("Ucet") : w.grants().text("_grant"), amount.group ? "501" : "12");
+            QTableView *view = clickPlanOfGrant12(w, amount.group);
             tv::test::typeIntoCell(view, "700");
             ASSERT_TRUE(amount.group ? w.groupGrid().editing() : w.grantGrid().editing());
             c.execute(QString::fromUtf8(amount.otherPc));
