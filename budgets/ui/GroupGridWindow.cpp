@@ -40,8 +40,10 @@ QTableView *GroupGridWindow::createGrid(const QString &viewName)
     connect(model_, &db::RecordsetModel::errorOccurred, this, &GroupGridWindow::showError);
     validation_ = new tv::ui::FieldValidation(this);
     grid_->attachValidation(*validation_);
-    // Esc closes the window with what was typed.
+    // Esc closes the window with what was typed; a cell being typed stays
+    // open while the window is away (minimized, behind another).
     grid_->setEscapeKeepsTyped(true);
+    grid_->setEditOutlastsWindow(true);
     view->installEventFilter(this);
     return view;
 }
@@ -67,6 +69,14 @@ void GroupGridWindow::deleteCurrentRow()
     }
     if (rs_.hasCurrentRow())
         grid_->setRecordRow(rs_.currentPosition());
+}
+
+void GroupGridWindow::focusGrid()
+{
+    QWidget *view = grid_->view();
+    QWidget *focus = focusWidget();
+    if (focus != view && !view->isAncestorOf(focus))
+        view->setFocus();
 }
 
 void GroupGridWindow::showPosition()

@@ -52,6 +52,9 @@ protected:
     // takes its place; a refused delete is shown.
     void deleteCurrentRow();
 
+    // The grid takes the focus, unless it is in the grid already (a cell
+    // being typed keeps its caret when the window is shown again).
+    void focusGrid();
     void showPosition();
     void showError(const QString &text);
 

@@ -144,7 +144,7 @@ bool frmStavyUctu::load()
 void frmStavyUctu::showEvent(QShowEvent *e)
 {
     GroupGridWindow::showEvent(e);
-    grid_->view()->setFocus();
+    focusGrid();
 }
 
 void frmStavyUctu::rowChanged()

@@ -188,7 +188,7 @@ void frmStredisko::showEvent(QShowEvent *e)
         emptyShown_ = true;
         tv::ui::MsgBoxPos(QStringLiteral("Není vytvořen seznam GRANTu s rozpočtovýma částkama!"), 64, QString());
     }
-    grid_->view()->setFocus();
+    focusGrid();
 }
 
 void frmStredisko::rowColChanged()

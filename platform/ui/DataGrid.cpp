@@ -93,6 +93,10 @@ protected:
         if (event->type() == QEvent::KeyPress && watched->isWidgetType()
             && grid_->editorKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)))
             return true;
+        // The window went away: the editor stays as it is, to type on.
+        if (event->type() == QEvent::FocusOut && grid_->editOutlastsWindow()
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 

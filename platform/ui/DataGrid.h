@@ -118,6 +118,13 @@ public:
     // Esc in a cell editor keeps what was typed and acts on the grid as on a
     // cell (where Esc closes the window); by default it drops the edit.
     void setEscapeKeepsTyped(bool on) { escapeKeepsTyped_ = on; }
+    // A cell editor outlasts its window's going away (another window in
+    // front, the window minimized): the caret is back in the cell with what
+    // was typed when the window is, to type on; the roads out of the cell
+    // take it as ever (commitEdit before a window's command or close). By
+    // default the edit ends there, taken into the row.
+    void setEditOutlastsWindow(bool on) { editOutlastsWindow_ = on; }
+    bool editOutlastsWindow() const { return editOutlastsWindow_; }
 
 signals:
     void HeadClick(int col);
@@ -159,6 +166,7 @@ private:
     QList<int> selBookmarks_;
     bool syncing_ = false;
     bool escapeKeepsTyped_ = false;
+    bool editOutlastsWindow_ = false;
 };
 
 } // namespace tv::ui

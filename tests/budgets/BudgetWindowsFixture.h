@@ -89,6 +89,29 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
+    // The ways a window goes away while a cell is being typed and comes
+    // back: another window in front of it, or minimized and restored.
+    struct AwayAndBack {
+        const char *name;
+        void (*take)(QWidget &);
+    };
+    static constexpr AwayAndBack awayAndBack[] = {
+        {"another window in front",
+         [](QWidget &w) {
+             QWidget other;
+             showActive(&other);
+             other.hide();
+             showActive(&w);
+         }},
+        {"minimized and restored",
+         [](QWidget &w) {
+             w.showMinimized();
+             QApplication::processEvents();
+             w.showNormal();
+             showActive(&w);
+         }},
+    };
+
     QString cs_;
     db::Connection conn_;
     int users_ = 0;

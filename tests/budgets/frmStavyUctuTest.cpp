@@ -261,3 +261,40 @@ TEST_F(StavyUctu, DrawingOnAnEmptyTableDoesNothing)
     EXPECT_FALSE(shown);
     EXPECT_EQ(w->Text1()->text(), "0");
 }
+
+// A group's name or amount half typed when the window goes away (another
+// window in front, or minimized and restored): the caret is back in the cell
+// with it, the keys typed then go on with it, and leaving the row stores the
+// whole. The edit used to end as the window went and the next key began the
+// cell anew ("Spotřební", away, " materiál" stored " materiál").
+TEST_F(StavyUctu, ANameOrAmountHalfTypedGoesOnWhenTheWindowComesBack)
+{
+    const struct {
+        int column;
+        const char *first, *then, *field, *stored;
+    } cells[] = {
+        {1, "Spotřební", " materiál", "Nazev", "Spotřební materiál"},
+        {2, "12", "500", "Castka", "12 500,00"},
+    };
+    for (const auto &way : awayAndBack) {
+        for (const auto &cell : cells) {
+            SCOPED_TRACE(std::string(way.name) + ", " + cell.field);
+            exec("UPDATE SkupUctu SET Nazev = 'Materiál', Castka = '' WHERE Ucet = '501,502'");
+            ui_.clear();
+            auto w = open(false);
+            ASSERT_EQ(w->groups().text("Ucet"), "501,502");
+            w->grid().setCol(cell.column);
+            typeIntoCell(w->grid(), QString::fromUtf8(cell.first), Qt::Key_unknown);
+            way.take(*w);
+            EXPECT_TRUE(w->grid().editing()) << "the edit ended while the window was away";
+            tv::test::typeIntoFocus(w->grid().view(), QString::fromUtf8(cell.then));
+            tv::test::pressKey(w->grid().view(), Qt::Key_Down);
+            EXPECT_EQ(value(QStringLiteral("SELECT `%1` FROM SkupUctu WHERE Ucet = '501,502'")
+                                .arg(QLatin1String(cell.field))
+                                .toUtf8()
+                                .constData()),
+                      QString::fromUtf8(cell.stored));
+            EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        }
+    }
+}

@@ -355,3 +355,31 @@ TEST_F(Stredisko, EveryRoadThatKeepsATypedPlanStoresWhatEnterComputes)
         }
     }
 }
+
+// The window goes away while a plan is half typed (another window comes in
+// front of it, or it is minimized and restored): the caret stays in the cell
+// with what was typed, the keys typed once the window is back go on with it,
+// and Enter stores the whole plan with its balance and percent. The edit used
+// to end as the window went and the next key began the cell anew: "77",
+// away, "000" and Enter stored 0,00.
+TEST_F(Stredisko, APlanHalfTypedGoesOnWhenTheWindowComesBack)
+{
+    for (const auto &way : awayAndBack) {
+        SCOPED_TRACE(way.name);
+        exec("UPDATE SkupUctuGrant SET Castka_plan = '1 000,00', Zustatek = '750,00' WHERE `Grant` = '10'");
+        ui_.clear();
+        auto w = open(2);
+        ASSERT_EQ(w->rows().text("Grant"), "10");
+        w->grid().setCol(3);
+        typeIntoCell(w->grid(), "77", Qt::Key_unknown);
+        way.take(*w);
+        EXPECT_TRUE(w->grid().editing()) << "the edit ended while the window was away";
+        tv::test::typeIntoFocus(w->grid().view(), "000");
+        tv::test::pressKey(w->grid().view(), Qt::Key_Return);
+        EXPECT_EQ(value("SELECT CONCAT(Castka_plan, '/', Zustatek, '/', Procent) FROM SkupUctuGrant "
+                        "WHERE `Grant` = '10'"),
+                  tv::test::budget::rowFigures("77 000,00", "250,00").joined());
+        EXPECT_EQ(w->txtCelkem(1)->text(), "77 011,00");
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+    }
+}

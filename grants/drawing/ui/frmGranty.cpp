@@ -35,6 +35,7 @@
 #include "platform/ui/WindowHelpers.h"
 #include "tipmora/TipmoraCmd.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -522,7 +523,7 @@ bool frmGranty::enterPlan()
         // A stored amount beyond the range: the plan is stored, the totals stay.
         ui::MsgBoxPos(e.text(), 48, QString());
         OldPlan = groups_.text("Castka_plan");
-        return false;
+        return true;
     }
     txtCelkem(5)->setText(r.planTotal);
     txtCelkem(7)->setText(r.balanceTotal);
@@ -567,39 +568,49 @@ void frmGranty::grantHeadClick(int col)
     }
 }
 
-void frmGranty::storeCurrentGrantAmount()
+bool frmGranty::storeCurrentGrantAmount()
 {
     if (typedGrantColumn_ >= 0)
-        settleGrantAmount();
-    else
-        storeGrantAmount(grantGrid_->col(), grantGrid_->text());
+        return settleGrantAmount();
+    storeGrantAmount(grantGrid_->col(), grantGrid_->text());
+    return true;
 }
 
-void frmGranty::settleGrantAmount()
+bool frmGranty::settleGrantAmount()
 {
     const int col = std::exchange(typedGrantColumn_, -1);
     if (col < 0 || !grants_.hasCurrentRow())
-        return;
-    storeGrantAmount(col, grants_.text(QString::fromLatin1(GrantAmountFields[col])));
+        return true;
+    return storeGrantAmount(col, grants_.text(QString::fromLatin1(GrantAmountFields[col])));
 }
 
-void frmGranty::storeGrantAmount(int col, const QString &typed)
+bool frmGranty::storeGrantAmount(int col, const QString &typed)
 {
     if ((col != 1 && col != 2) || !grants_.hasCurrentRow())
-        return;
+        return true;
     if (!mayRecalculate())
-        return;
+        return true;
     const QString t = core::FormatCastka(typed.trimmed());
     const int pos = grants_.absolutePosition();
+    bool stored = false;
     try {
         if (grants_.editMode() != db::Recordset::EditMode::None)
             grants_.cancelUpdate();
         // The amount as the list showed it guards the write.
+        const QString grant = currentGrant();
         const QString column = col == 1 ? QStringLiteral("Castka1") : QStringLiteral("Poskytnute");
-        if (saveGrantAmount(conn_, drawingWriteCheck(core::loggedInActor()), currentGrant(), column,
-                            grants_.value(column), t)
-            == db::RowSave::Changed)
+        switch (saveGrantAmount(conn_, drawingWriteCheck(core::loggedInActor()), grant, column,
+                                grants_.value(column), t)) {
+        case db::RowSave::Saved:
+            stored = true;
+            break;
+        case db::RowSave::Changed:
             ui::MsgBoxPos(db::rowChangedMessage(), 48, QString());
+            break;
+        case db::RowSave::Gone:
+            ui::MsgBoxPos(QStringLiteral("GRANT %1 již v seznamu není.").arg(grant), 48, QString());
+            break;
+        }
         openGrantList(pos);
         showListTotals();
     } catch (const db::DbError &e) {
@@ -607,6 +618,7 @@ void frmGranty::storeGrantAmount(int col, const QString &typed)
     }
     grantGrid_->setCol(col);
     grantGrid_->view()->setFocus();
+    return stored;
 }
 
 QString frmGranty::CalkulRowUctu() const
@@ -904,7 +916,15 @@ void frmGranty::cmdTiskSkupUctu_Click()
 void frmGranty::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    // The window is activated when it takes over from another window of the
+    // program (a window opened from it closes). The program coming back from
+    // another program or from the task bar finds the window as it was left,
+    // an amount being typed too.
+    if (!isActiveWindow())
+        programAway_ = QApplication::activeWindow() == nullptr;
+    else if (!std::exchange(programAway_, false))
         activate();
 }
 
@@ -918,12 +938,14 @@ void frmGranty::resizeEvent(QResizeEvent *e)
 void frmGranty::done(int result)
 {
     // A plan typed into the group grid or an amount typed into the grant
-    // list is written on the way out, with what Enter computes; a refusal
-    // is said and the value as stored stays.
+    // list is written on the way out, with what Enter computes. A refused
+    // write is said and keeps the window open on what is stored now; the
+    // next close closes.
     groupGrid_->commitEdit();
-    settleTypedPlan();
+    const bool planStored = settleTypedPlan();
     grantGrid_->commitEdit();
-    settleGrantAmount();
+    if (!settleGrantAmount() || !planStored)
+        return;
     TipmoraCmd1->CloseHelp();
     QDialog::done(result);
 }

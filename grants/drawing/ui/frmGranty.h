@@ -101,13 +101,15 @@ public:
     void groupKeyDown(int keyCode, int shiftMask);
     void groupHeadClick(int col);
     void grantHeadClick(int col);
-    void storeGrantAmount(int col, const QString &typed);
+    // False when the amount was not stored (said: refused, changed or the
+    // grant deleted on another PC); the list is read again either way.
+    bool storeGrantAmount(int col, const QString &typed);
     // An amount typed into the grant list and not yet stored: stored as
-    // Enter stores it, on the road that keeps it.
-    void settleGrantAmount();
+    // Enter stores it, on the road that keeps it; false when not stored.
+    bool settleGrantAmount();
     // Enter and leaving the grant list: the amount typed, else the current
-    // cell's, stored.
-    void storeCurrentGrantAmount();
+    // cell's, stored; false when a typed amount was not stored.
+    bool storeCurrentGrantAmount();
     void cmdRefresh_Click();
     void cmdActual_Click();
     void cmdFind_Click();
@@ -182,6 +184,7 @@ private:
     bool GroupCalcMode = false;
     bool KeepLineOnce = false;
     bool activating_ = false;
+    bool programAway_ = false; // left for another program or the task bar
     bool planTyped_ = false; // a typed group plan not yet entered
     int typedGrantColumn_ = -1; // the grant list's column of an amount typed, not yet stored
     QString CurZustatek;

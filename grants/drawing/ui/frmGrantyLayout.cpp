@@ -185,7 +185,6 @@ void frmGranty::buildUi()
     connect(button("cmdGraf"), &QPushButton::clicked, this, &frmGranty::cmdGraf_Click);
     connect(button("cmdStredisko"), &QPushButton::clicked, this, &frmGranty::cmdStredisko_Click);
 
-    connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
     connect(button("cmdPageSetup"), &QPushButton::clicked, this,
             [this] { documents::ui::frmSysPageSetup::showPageSetup(this); });
     connect(button("cmdFind"), &QPushButton::clicked, this, &frmGranty::cmdFind_Click);
@@ -212,12 +211,14 @@ void frmGranty::buildUi()
     // A typed amount is stored as Enter stores it on every road that keeps
     // it: leaving the grid, another grant, Esc and the window's close.
     grantGrid_->setEscapeKeepsTyped(true);
+    grantGrid_->setEditOutlastsWindow(true);
     connect(grantGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
         if (col == 1 || col == 2)
             typedGrantColumn_ = col;
         showListTotals();
     });
-    connect(grantGrid_, &ui::DataGrid::Validate, this, [this](bool &) { storeCurrentGrantAmount(); });
+    // A typed amount refused on its way out keeps the user in the list.
+    connect(grantGrid_, &ui::DataGrid::Validate, this, [this](bool &cancel) { cancel = !storeCurrentGrantAmount(); });
     connect(groupGrid_, &ui::DataGrid::Change, this, &frmGranty::groupCellChanged);
     connect(groupGrid_, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QString &stored, bool &cancel) {
         if (col == 3)
@@ -226,14 +227,19 @@ void frmGranty::buildUi()
     // Esc closes the window with a typed plan, and every road that keeps a
     // typed plan enters it.
     groupGrid_->setEscapeKeepsTyped(true);
+    groupGrid_->setEditOutlastsWindow(true);
     connect(groupGrid_, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
         if (col == 3 && groups_.hasCurrentRow())
             planTyped_ = true;
     });
-    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &) {
+    connect(groupGrid_, &ui::DataGrid::Validate, this, [this](bool &cancel) {
         formatPlanCell();
-        settleTypedPlan();
+        cancel = !settleTypedPlan();
     });
+    // "Zavřít" closes at its click also when the over-budget warning of the
+    // plan it enters takes the mouse's release.
+    connect(button("cmdClose"), &QPushButton::clicked, this, &QDialog::reject);
+    validation_->setClosesWindow(button("cmdClose"));
     connect(grantGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int) {
         if (key == 13)
             storeCurrentGrantAmount();
@@ -241,7 +247,13 @@ void frmGranty::buildUi()
             cmdFind_Click();
     });
     connect(groupGrid_, &ui::DataGrid::RowColChange, this, [this](int, int) { groupRowChanged(); });
-    connect(groupGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int shift) { groupKeyDown(key, shift); });
+    connect(groupGrid_, &ui::DataGrid::KeyDown, this, [this](int &key, int shift) {
+        groupKeyDown(key, shift);
+        // Esc has closed the window, or said why it stays: the window does
+        // not take the key a second time.
+        if (key == 27)
+            key = 0;
+    });
     connect(groupGrid_, &ui::DataGrid::HeadClick, this, &frmGranty::groupHeadClick);
     connect(groupGrid_, &ui::DataGrid::Click, this, [this] {
         ClearSelection();

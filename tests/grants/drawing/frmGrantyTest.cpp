@@ -9,6 +9,7 @@
 #include "grants/drawing/ui/frmGranty.h"
 #include "import/ui/frmImportPohyb.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowChanges.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
@@ -69,6 +70,17 @@ protected:
     {
         w.connectionString = cs_;
         ASSERT_TRUE(w.load());
+    }
+
+    // Clicks the plan of grant 12: its group 501's in the group grid, else
+    // its own in the grant list; returns that grid's view.
+    static QTableView *clickPlanOfGrant12(frmGranty &w, bool group)
+    {
+        QTableView *view = group ? w.groupGrid().view() : w.grantGrid().view();
+        const QModelIndex cell = view->model()->index(group ? 1 : 0, group ? 3 : 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        EXPECT_EQ(group ? w.groups().text("Ucet") : w.grants().text("_grant"), group ? "501" : "12");
+        return view;
     }
 
     QString cs_;
@@ -485,6 +497,10 @@ TEST_F(FrmGrantyTest, EveryRoadThatKeepsATypedGroupPlanDoesWhatEnterDoes)
         {"another group clicked", false, [&](frmGranty &w) { click(w.groupGrid().view(), 2, 2); }},
         {"the totals clicked", false, [](frmGranty &w) { tv::test::userClick(w.txtCelkem(6)); }},
         {"Zavřít", true, [](frmGranty &w) { tv::test::userClick(w.button("cmdClose")); }},
+        // The warning's box takes the release of the click: "Zavřít" still
+        // closes at that click, as Esc and the title bar do.
+        {"Zavřít, let go while the warning is up", true,
+         [this](frmGranty &w) { tv::test::userClickLettingGoInBox(w.button("cmdClose"), ui_); }},
         {"title bar", true, [](frmGranty &w) { w.close(); }},
     };
     using tv::test::budget::amountText;
@@ -526,6 +542,138 @@ TEST_F(FrmGrantyTest, EveryRoadThatKeepsATypedGroupPlanDoesWhatEnterDoes)
                 EXPECT_TRUE(said.isEmpty()) << said.value(0).prompt.toStdString();
             }
             w.close();
+        }
+    }
+}
+
+// The user turns to another program (or the task bar) while an amount is
+// half typed, and comes back: the caret is still in the cell with what was
+// typed, the keys typed then go on with it, and Enter stores the whole
+// amount with the totals Enter computes. Coming back used to run the
+// window's activation: the half amount was stored ("7" as 7,00), the totals
+// were read anew and the caret sat in the grant list, where the rest of the
+// amount went nowhere.
+TEST_F(FrmGrantyTest, AnAmountHalfTypedGoesOnWhenTheProgramComesBack)
+{
+    using tv::test::budget::amountText;
+    using tv::test::budget::hundredths;
+    const struct {
+        const char *name;
+        bool group; // the group's plan, else the grant's plan in the grant list
+        const char *first, *then, *stored;
+    } cells[] = {
+        {"a group's plan", true, "7", "00", "700,00"},
+        {"the grant's plan", false, "1", "100", "1 100,00"},
+    };
+    Connection c(cs_);
+    for (const auto &cell : cells) {
+        SCOPED_TRACE(cell.name);
+        c.execute("UPDATE SkupUctuGrant SET Castka_plan = '400,00' WHERE `Grant` = '12'");
+        // A grant's plan above its groups' plans: no warning.
+        c.execute("UPDATE GrantyPlan SET Castka1 = '5 000,00' WHERE _grant = '12'");
+        ui_.clear();
+        frmGranty w;
+        open(w);
+        tv::test::showActive(&w);
+        QTableView *view = clickPlanOfGrant12(w, cell.group);
+        const QString planBefore = w.txtCelkem(5)->text(), drawn = w.txtCelkem(6)->text();
+        tv::test::typeIntoCell(view, QString::fromUtf8(cell.first));
+        // Another program in front, then this one again.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::processEvents();
+        tv::test::showActive(&w);
+        EXPECT_TRUE(cell.group ? w.groupGrid().editing() : w.grantGrid().editing())
+            << "the edit ended while the program was away";
+        tv::test::typeIntoFocus(view, QString::fromUtf8(cell.then));
+        tv::test::pressKey(view, Qt::Key_Return);
+        const QString stored =
+            c.scalar(cell.group ? "SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '501'"
+                                : "SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'")
+                .toString();
+        EXPECT_EQ(stored, QString::fromUtf8(cell.stored));
+        if (cell.group) {
+            const qint64 planTotal = hundredths(planBefore) - hundredths("400,00") + hundredths(stored);
+            EXPECT_EQ(w.txtCelkem(5)->text(), amountText(planTotal));
+            EXPECT_EQ(w.txtCelkem(7)->text(), amountText(planTotal - hundredths(drawn)));
+        }
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        w.close();
+    }
+}
+
+// Another PC changes the amount the user is typing over, or deletes the
+// grant: the road out of the cell says so once and stores nothing over the
+// other PC's change; a road that would close the window keeps it open on
+// what is stored now, as a refused save does (the next close closes). The
+// write used to be refused with its message and the window closed all the
+// same, and a grant deleted meanwhile dropped the typed amount without a
+// word.
+TEST_F(FrmGrantyTest, AnAmountAnotherPcChangedMeanwhileIsSaidAndTheWindowStays)
+{
+    struct Road {
+        const char *name;
+        std::function<void(frmGranty &, QTableView *)> take;
+    };
+    const Road roads[] = {
+        {"Enter", [](frmGranty &, QTableView *v) { tv::test::pressKey(v, Qt::Key_Return); }},
+        {"Esc", [](frmGranty &, QTableView *v) { tv::test::pressKey(v, Qt::Key_Escape); }},
+        {"Zavřít", [](frmGranty &w, QTableView *) { tv::test::userClick(w.button("cmdClose")); }},
+        {"Zavřít, let go while the message is up",
+         [this](frmGranty &w, QTableView *) { tv::test::userClickLettingGoInBox(w.button("cmdClose"), ui_); }},
+        {"title bar", [](frmGranty &w, QTableView *) { w.close(); }},
+    };
+    const QString changed = tv::db::rowChangedMessage();
+    const struct {
+        const char *name;
+        bool group; // a group's plan, else the grant's plan in the grant list
+        const char *otherPc, *stored, *otherPcValue;
+        QString message;
+    } amounts[] = {
+        {"a group's plan changed", true,
+         "UPDATE SkupUctuGrant SET Castka_plan = '300,00' WHERE `Grant` = '12' AND Ucet = '501'",
+         "SELECT Castka_plan FROM SkupUctuGrant WHERE `Grant` = '12' AND Ucet = '501'", "300,00", changed},
+        {"the grant's plan changed", false, "UPDATE GrantyPlan SET Castka1 = '1 100,00' WHERE _grant = '12'",
+         "SELECT Castka1 FROM GrantyPlan WHERE _grant = '12'", "1 100,00", changed},
+        {"the grant deleted", false, "DELETE FROM GrantyPlan WHERE _grant = '12'",
+         "SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '12'", "0", QString::fromUtf8("GRANT 12 již v seznamu není.")},
+    };
+    Connection c(cs_);
+    for (const auto &amount : amounts) {
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(amount.name) + ", " + road.name);
+            // One walk; a failed assertion ends this walk, not the table.
+            [&] {
+            c.execute("DELETE FROM GrantyPlan WHERE _grant = '12'");
+            c.execute("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, Castka3, Castka2, stredisko, archiv) "
+                      "VALUES ('12', '1 000,00', '1 500,00', '250,00', 'Novák', '1', '0')");
+            c.execute("UPDATE SkupUctuGrant SET Castka_plan = '400,00' WHERE `Grant` = '12'");
+            ui_.clear();
+            frmGranty w;
+            open(w);
+            tv::test::showActive(&w);
+            QTableView *view = clickPlanOfGrant12(w, amount.group);
+            tv::test::typeIntoCell(view, "700");
+            ASSERT_TRUE(amount.group ? w.groupGrid().editing() : w.grantGrid().editing());
+            c.execute(QString::fromUtf8(amount.otherPc));
+            road.take(w, view);
+            QApplication::processEvents();
+            EXPECT_EQ(c.scalar(QString::fromUtf8(amount.stored)).toString(), amount.otherPcValue);
+            QStringList said;
+            for (const auto &call : ui_.calls())
+                said << call.prompt;
+            ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+            EXPECT_TRUE(said[0].endsWith(amount.message)) << said[0].toStdString();
+            ASSERT_TRUE(w.isVisible()) << "closed after the refused save";
+            if (amount.group)
+                EXPECT_EQ(w.groups().valueAt(1, w.groups().fieldIndex("Castka_plan")).toString(), amount.otherPcValue);
+            else if (amount.otherPcValue != QLatin1String("0"))
+                EXPECT_EQ(w.grants().text("Castka1"), amount.otherPcValue);
+            else
+                EXPECT_EQ(w.grants().text("_grant"), "13");
+            w.close();
+            EXPECT_FALSE(w.isVisible()) << "the next close";
+            EXPECT_EQ(ui_.calls().size(), 1);
+            }();
         }
     }
 }
