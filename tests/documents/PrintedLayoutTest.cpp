@@ -562,7 +562,7 @@ QList<QStringList> rowsOf(const QList<PriceList> &lists)
 }
 
 // The document's lines as pdftotext reads them, sheet after sheet, one text.
-QString printedText(const QString &file)
+QString pdfText(const QString &file)
 {
     QStringList lines;
     for (const tv::test::SheetLine &l : tv::test::sheetRows(file))
@@ -603,7 +603,7 @@ QStringList cellFaultsIn(const QString &text, const QList<QStringList> &rows, co
 QStringList cellFaults(const QString &file, const QList<QStringList> &rows, const QString &separator,
                        const QString &rowEnd = {})
 {
-    return cellFaultsIn(printedText(file), rows, separator, rowEnd);
+    return cellFaultsIn(pdfText(file), rows, separator, rowEnd);
 }
 
 // The sheets (from 1) whose lines hold `phrase`.
@@ -874,7 +874,7 @@ TEST_F(PrintedLayoutTest, HostileTablesPrintEveryWord)
                 for (const QString &w : b.title)
                     expected.removeOne(w);
             // A word of no blanks longer than a line breaks at its end.
-            const QString text = printedText(lastFile_), joined = QString(text).remove('\n');
+            const QString text = pdfText(lastFile_), joined = QString(text).remove('\n');
             for (const QString &w : expected) {
                 const QRegularExpression whole("(?:^|[ \\n|#])" + w + "(?:$|[ \\n|#])");
                 EXPECT_TRUE(whole.match(text).hasMatch() || whole.match(joined).hasMatch())
