@@ -402,6 +402,48 @@ void importOfGrant12(Connection &c)
 
 } // namespace
 
+// The repair locks the plans that need it and no gap beside them: while it
+// waits for a plan another PC holds, a third PC adds grants before, between
+// and after the rows it holds at once (waiting 1 s at most, an error).
+TEST_F(GrantJobsTest, RepairOfThePlansLeavesTheGapsBesideItsRowsFree)
+{
+    const NamedJob repairs[] = {
+        {"the drawing window's repair", [](Connection &c) { OpenGrantSources(c); }},
+        {"the register's repair", [](Connection &c) { tv::core::repairPlans(c, tv::core::PlanRepair::Poskytnute); }},
+    };
+    for (const auto &repair : repairs) {
+        SCOPED_TRACE(repair.name);
+        exec("DELETE FROM GrantyPlan");
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, archiv) VALUES ('10', '1,00', NULL, '0'), "
+             "('20', '1,00', '5,00', '0'), ('30', '1,00', NULL, '0'), ('40', '1,00', NULL, '0')");
+        // The holder locks its row alone (at READ COMMITTED: no gap either).
+        Connection holder(cs_);
+        const tv::db::ReadCommitted rowAlone(holder);
+        tv::db::Transaction holding(holder);
+        holder.openRecordset("SELECT id FROM GrantyPlan WHERE _grant = '30' FOR UPDATE");
+        OtherPc repairing(cs_);
+        ASSERT_EQ(repairing.run(repair.run), OtherPc::Seen::Waiting);
+        QString error;
+        try {
+            Connection adding(cs_);
+            adding.execute("SET SESSION innodb_lock_wait_timeout = 1");
+            for (const char *g : {"05", "15", "25"})
+                adding.execute("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, archiv) VALUES (?, '1,00', "
+                               "'0,00', '0')",
+                               {QString::fromLatin1(g)});
+            adding.execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(error, QString());
+        holding.commit();
+        EXPECT_EQ(repairing.join(), QString());
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT(_grant, ':', Poskytnute) ORDER BY _grant SEPARATOR ' ') "
+                       "FROM GrantyPlan"),
+                  "05:0,00 10:0,00 15:0,00 20:5,00 25:0,00 30:0,00 40:0,00");
+    }
+}
+
 TEST_F(GrantJobsTest, RecalculationStoresOneStatesFiguresWhateverAnotherPcCommitsMeanwhile)
 {
     enum Moment { AtStep, AtPostingsRead, AtStepThenConflict };
