@@ -1,10 +1,10 @@
 // What another PC on the same server does to this one's connections in the
 // tests of the database layer: ends a connection, finds the server thread of
 // a running query, and closes a real deadlock; and connections marked as on
-// a cluster node.
+// a cluster node, and whether the server is one.
 #pragma once
 
-#include "platform/db/CommitMark.h"
+#include "platform/db/ClusterNode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
@@ -18,13 +18,24 @@
 
 namespace tv::test {
 
-// While it lives, connections opened meanwhile mark their transactions as
-// on a cluster node, whatever the server.
+// While it lives, connections act as on a cluster node, whatever the
+// server: they wait for the cluster where they read causally and count the
+// conflicts of a deadlock, and those opened meanwhile mark their
+// transactions.
 struct MarkedAsOnACluster
 {
-    MarkedAsOnACluster() { db::odbc::CommitMark::markOnEveryServer(true); }
-    ~MarkedAsOnACluster() { db::odbc::CommitMark::markOnEveryServer(false); }
+    MarkedAsOnACluster() { db::odbc::takeEveryServerForClusterNode(true); }
+    ~MarkedAsOnACluster() { db::odbc::takeEveryServerForClusterNode(false); }
 };
+
+// Whether the connection's server is a node of a cluster (wsrep on).
+inline bool onClusterNode(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.SESSION_VARIABLES "
+                                   "WHERE VARIABLE_NAME = 'WSREP_ON' AND VARIABLE_VALUE = 'ON'"))
+               .toInt()
+        == 1;
+}
 
 inline qint64 connectionId(db::Connection &c)
 {
