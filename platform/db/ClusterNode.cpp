@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 namespace tv::db::odbc {
 
@@ -55,6 +56,13 @@ std::optional<qint64> number(SQLHDBC dbc, const char *sql, Diagnostic *refusal =
 // nothing: a SELECT is the statement the wait is made for, and outside a
 // transaction it is the first of one.
 constexpr char kWait[] = "SET STATEMENT wsrep_sync_wait = 1 FOR SELECT 1";
+
+// The sum of the node's counts of InnoDB's deadlocks, of the transactions
+// aborted for another node's write and of the commits refused in
+// certification.
+const std::string kConflictsResolved =
+    "(SELECT SUM(`VARIABLE_VALUE`) FROM `information_schema`.`GLOBAL_STATUS` WHERE `VARIABLE_NAME` IN "
+    "('INNODB_DEADLOCKS', 'WSREP_LOCAL_BF_ABORTS', 'WSREP_LOCAL_CERT_FAILURES'))";
 
 // A statement without rows; false (its refusal in *refusal) when refused.
 bool run(SQLHDBC dbc, const char *sql, Diagnostic *refusal)
@@ -131,11 +139,19 @@ void waitForCluster(native::ReaderConnection &reader, const QString &context)
     throw DbError(DbError::Kind::Driver, context, detail, state, native).whileReading();
 }
 
-std::optional<qint64> conflictsResolved(SQLHDBC dbc)
+bool noteConflictsResolved(SQLHDBC dbc)
 {
-    return number(dbc, "SELECT SUM(`VARIABLE_VALUE`) FROM `information_schema`.`GLOBAL_STATUS` "
-                       "WHERE `VARIABLE_NAME` IN ('INNODB_DEADLOCKS', 'WSREP_LOCAL_BF_ABORTS', "
-                       "'WSREP_LOCAL_CERT_FAILURES')");
+    Diagnostic d;
+    // Kept in the session, so that no row comes back.
+    return run(dbc, ("SET @tv_conflicts_resolved = " + kConflictsResolved).c_str(), &d);
+}
+
+std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc)
+{
+    const std::optional<qint64> same = number(dbc, ("SELECT " + kConflictsResolved + " = @tv_conflicts_resolved").c_str());
+    if (!same)
+        return std::nullopt;
+    return *same == 0;
 }
 
 } // namespace tv::db::odbc

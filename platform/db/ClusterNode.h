@@ -46,8 +46,11 @@ void waitForCluster(Session &session, const QString &context);
 // The same on a streaming reader's connection; a failure leaves it lost.
 void waitForCluster(native::ReaderConnection &reader, const QString &context);
 
-// The conflicts the node has resolved so far by ending a transaction;
-// nullopt when they cannot be read.
-std::optional<qint64> conflictsResolved(SQLHDBC dbc);
+// Notes on the session the conflicts the node has resolved so far by ending
+// a transaction (a statement without rows); false when it cannot.
+bool noteConflictsResolved(SQLHDBC dbc);
+// Whether the node has resolved one since they were noted; nullopt when
+// that cannot be read.
+std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc);
 
 } // namespace tv::db::odbc

@@ -181,7 +181,7 @@ void Session::beginTransaction()
     m_inTransaction = true;
     m_transactionWrote = false;
     m_conflictsTaken = false;
-    m_conflictsAtFirstLock.reset();
+    m_conflictsNoted = false;
     m_transactionReadsCommitted = m_beginsReadCommitted || m_sessionReadsCommitted;
     m_mark->forget();
 }
@@ -212,7 +212,7 @@ void Session::noteLock()
         return;
     if (clusterNode() && !m_conflictsTaken) {
         m_conflictsTaken = true;
-        m_conflictsAtFirstLock = conflictsResolved(m_dbc);
+        m_conflictsNoted = noteConflictsResolved(m_dbc);
     }
     try {
         m_mark->begin();
@@ -253,10 +253,9 @@ void Session::endTransaction(bool commit)
 
 bool Session::conflictCountedSinceFirstLock()
 {
-    if (!clusterNode() || !m_inTransaction || !m_conflictsAtFirstLock)
+    if (!clusterNode() || !m_inTransaction || !m_conflictsNoted)
         return true;
-    const std::optional<qint64> now = conflictsResolved(m_dbc);
-    return !now || *now != *m_conflictsAtFirstLock;
+    return conflictResolvedSinceNoted(m_dbc).value_or(true);
 }
 
 bool Session::healthy() const

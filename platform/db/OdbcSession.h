@@ -144,7 +144,7 @@ private:
     quint64 m_causalPoint = 0;   // counts the points the reads must see the cluster from
     bool m_causalPending = false; // a wait owed before the next statement outside a transaction
     bool m_conflictsTaken = false; // at the transaction's first lock, on a cluster node
-    std::optional<qint64> m_conflictsAtFirstLock;
+    bool m_conflictsNoted = false;  // and the session holds them
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
     qint64 m_maxPacket = 0;

@@ -372,7 +372,8 @@ protected:
     }
 
     // The group rows whose drawing is not the net of the committed postings
-    // of their grant on their group's accounts, by the server alone.
+    // of their grant on their group's accounts, by the server alone (read on
+    // node 1 once wrongFigures() has waited for both nodes).
     QStringList wrongGroupDrawings()
     {
         Connection c(cs_);
@@ -483,7 +484,8 @@ TEST_F(GrantJobsRace, RecalculationOnTheOtherNodeRightAfterAnImportReadsItsPosti
             ++failed;
             std::cout << "causal round " << round << " error: " << error.toStdString() << std::endl;
         }
-        const QStringList bad = wrongFigures() + wrongGroupDrawings();
+        QStringList bad = wrongFigures(); // first: it waits for both nodes
+        bad += wrongGroupDrawings();
         if (!bad.isEmpty()) {
             ++wrong;
             std::cout << "causal round " << round << ": " << bad.join("; ").toStdString() << "\n";

@@ -135,6 +135,8 @@ TEST_F(ClusterNodeTest, SingleServerIsSentNothingForCausalReads)
 {
     CausalWaitsSeen waits(CausalWaitsSeen::Server::AsItIs);
     Connection c(cs);
+    if (tv::test::onClusterNode(c))
+        GTEST_SKIP() << "a cluster node, where the scope waits";
     const auto job = [&] {
         c.execute(QStringLiteral("UPDATE t SET s = 'c' WHERE id = 1"));
         inTransaction(c, [&] {
@@ -159,26 +161,31 @@ TEST_F(ClusterNodeTest, SingleServerIsSentNothingForCausalReads)
 // A deadlock's code (1213) in a transaction: on a cluster node that has
 // counted no conflict since the transaction's first lock, the statement the
 // server ended, said so and not run again; a real deadlock there, and any
-// 1213 on a single server, a write conflict run again.
+// 1213 on a single server, a write conflict run again. (On a cluster node
+// every case is on a node.)
 TEST_F(ClusterNodeTest, DeadlockCodeWithoutAConflictIsAStatementTheServerEnded)
 {
     const struct {
         const char *what;
         bool onACluster;
         bool real; // a real deadlock with another PC, else the code alone
-        Failure failure;
-        int runs;
     } cases[] = {
-        {"the code alone on a cluster node", true, false, Failure::Interrupted, 1},
-        {"a real deadlock on a cluster node", true, true, Failure::WriteConflict, 2},
-        {"the code alone on a single server", false, false, Failure::WriteConflict, 2},
-        {"a real deadlock on a single server", false, true, Failure::WriteConflict, 2},
+        {"the code alone on a cluster node", true, false},
+        {"a real deadlock on a cluster node", true, true},
+        {"the code alone on a single server", false, false},
+        {"a real deadlock on a single server", false, true},
     };
+    const bool node = [&] {
+        Connection c(cs);
+        return tv::test::onClusterNode(c);
+    }();
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
         std::optional<MarkedAsOnACluster> onACluster;
         if (k.onACluster)
             onACluster.emplace();
+        const bool ended = (k.onACluster || node) && !k.real;
+        const Failure failure = ended ? Failure::Interrupted : Failure::WriteConflict;
         Connection c(cs);
         c.execute(QStringLiteral("DELETE FROM w"));
         int runs = 0;
@@ -198,13 +205,12 @@ TEST_F(ClusterNodeTest, DeadlockCodeWithoutAConflictIsAStatementTheServerEnded)
                 RetryPolicy{.attempts = 2});
             ADD_FAILURE() << "no failure";
         } catch (const DbError &e) {
-            EXPECT_EQ(e.failure(), k.failure) << e.detail().toStdString();
-            EXPECT_EQ(e.text(), k.failure == Failure::Interrupted ? statementInterruptedMessage()
-                                                                  : writeConflictMessage());
+            EXPECT_EQ(e.failure(), failure) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), ended ? statementInterruptedMessage() : writeConflictMessage());
             EXPECT_EQ(e.nativeError(), 1213);
             EXPECT_TRUE(e.detail().contains(QStringLiteral("Deadlock found"))) << e.detail().toStdString();
         }
-        EXPECT_EQ(runs, k.runs);
+        EXPECT_EQ(runs, ended ? 1 : 2);
         EXPECT_FALSE(c.inTransaction());
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), 0)
             << "nothing of the runs stays";
