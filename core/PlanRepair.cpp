@@ -1,7 +1,10 @@
 #include "core/PlanRepair.h"
 
 #include "core/PlanLocks.h"
+#include "platform/db/SessionSetting.h"
 #include "platform/db/WritesByKey.h"
+
+#include <optional>
 
 namespace tv::core {
 
@@ -12,6 +15,12 @@ void repairPlans(db::Connection &conn, PlanRepair what)
                                  : QStringLiteral("`Poskytnute` IS NULL");
     if (!conn.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM `GrantyPlan` WHERE %1)").arg(needs)).toBool())
         return;
+    // In a transaction of its own at READ COMMITTED: the rows that need it
+    // are locked and no gap beside them, so that another PC adds a grant
+    // meanwhile without waiting.
+    std::optional<db::ReadCommitted> level;
+    if (!conn.inTransaction())
+        level.emplace(conn);
     db::joinOrBeginTransaction(conn, [&] {
         // The plans that still need it, locked as every job locks plans; the
         // values written come from each row alone.

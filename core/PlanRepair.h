@@ -11,8 +11,8 @@ enum class PlanRepair { Poskytnute, PoskytnuteAndArchiv };
 // Nothing is locked or written unless a row needs it. Then the rows are
 // locked through the unique key on `_grant`, in its order (the one order in
 // which GrantyPlan rows are locked), and those that still need it are set by
-// key: in the caller's transaction, or in one of its own run again on a
-// conflict.
+// key: in the caller's transaction, or in one of its own at READ COMMITTED
+// (no gap locked beside the rows) run again on a conflict.
 void repairPlans(db::Connection &conn, PlanRepair what);
 
 } // namespace tv::core

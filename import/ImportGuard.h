@@ -13,6 +13,7 @@
 
 #include "core/JobSteps.h"
 #include "import/ImportProgress.h"
+#include "platform/db/CausalReads.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SessionSetting.h"
 #include "platform/db/Snapshot.h"
@@ -69,9 +70,9 @@ public:
 };
 
 // Runs `work` as an import job on `conn` (no transaction open): at READ
-// COMMITTED, in a transaction begun by lockImportGuard, committed after
-// markImportGuard when `work` returns true, rolled back when it returns
-// false. A deadlock or a conflicting commit runs it again from the start,
+// COMMITTED, reading causally (db::CausalReads), in a transaction begun by
+// lockImportGuard, committed after markImportGuard when `work` returns
+// true, rolled back when it returns false. A deadlock or a conflicting commit runs it again from the start,
 // reading everything again (db::inTransaction with `policy`, whose lockWait
 // bounds the wait for another PC's job; with `waiting`, the job waits for
 // the guard as the progress window's lockImportGuard does). Returns what
@@ -81,6 +82,7 @@ bool runImportJob(db::Connection &conn, ImportGuard guard, Work &&work, const db
                   ImportProgress *waiting = nullptr)
 {
     const db::ReadCommitted level(conn);
+    const db::CausalReads causal(conn);
     return db::inTransaction(
         conn,
         [&] {
@@ -108,7 +110,7 @@ bool runImportJob(db::Connection &conn, ImportGuard guard, Work &&work, const db
 // runImportJob that holds the guard; in another, which must read at READ
 // COMMITTED (db::DbError(Usage) otherwise), taking the guard before it and
 // writing it after it; or, with no transaction open, as an import job of
-// its own (runImportJob). Returns what `work` returns.
+// its own (as runImportJob: at READ COMMITTED, reading causally). Returns what `work` returns.
 template <class Work>
 auto joinOrRunImportJob(db::Connection &conn, ImportGuard guard, Work &&work) -> decltype(work())
 {
@@ -131,6 +133,7 @@ auto joinOrRunImportJob(db::Connection &conn, ImportGuard guard, Work &&work) ->
         return guarded();
     }
     const db::ReadCommitted level(conn);
+    const db::CausalReads causal(conn);
     return db::inTransaction(conn, [&]() -> Result {
         core::jobStep(core::JobStep::Begun);
         return guarded();

@@ -13,7 +13,12 @@
 #   3. the two-PC races of the jobs that write the grants' figures
 #      (tests/grants/drawing/GrantJobsRace.cpp: the postings import's whole
 #      road, the tree build, the recalculation) with the second PC on node 2,
-#      TARVIDO_RACE_ROUNDS rounds each (20 unless set).
+#      TARVIDO_RACE_ROUNDS rounds each (20 unless set);
+#   4. the causal case of the same file: a third connection writes 30,000
+#      rows on node 1, an import commits there, a recalculation starts on
+#      node 2 right after; TARVIDO_CAUSAL_ROUNDS rounds (40 unless set), then
+#      as many of its control, the jobs without their causal reads, which
+#      must find wrong figures (or the case does not reach its window).
 # Stops every server it started. Run as root. Arguments go to the suite's
 # ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs;
 # TARVIDO_GALERA_AS_BUILT=1 runs the tests of build/ as they are (no
@@ -162,15 +167,29 @@ ctest --output-on-failure -j "${TARVIDO_JOBS:-$(nproc)}" "$@" || suite=$?
 echo "== The guarded rules and the order numbers on two connections: node 1 and node 2"
 rules=0
 TARVIDO_DB_PORT2="${SQL[2]}" ctest --output-on-failure -R '^(test_guarded_rules|orders_logic_test)$' || rules=$?
+CAUSAL='GrantJobsRace.RecalculationOnTheOtherNodeRightAfterAnImportReadsItsPostings'
 echo "== The jobs that write the grants' figures, two PCs at once: node 1 and node 2"
 race=0
 TARVIDO_DB_PORT2="${SQL[2]}" TARVIDO_RACE_ROUNDS="${TARVIDO_RACE_ROUNDS:-20}" \
-  ./tests/grants/drawing/grant_jobs_race || race=$?
+  ./tests/grants/drawing/grant_jobs_race --gtest_filter="-$CAUSAL" || race=$?
+echo "== A recalculation on node 2 right after an import on node 1 under load, then its control without causal reads"
+causal=0
+TARVIDO_DB_PORT2="${SQL[2]}" TARVIDO_RACE_ROUNDS="${TARVIDO_CAUSAL_ROUNDS:-40}" \
+  ./tests/grants/drawing/grant_jobs_race --gtest_filter="$CAUSAL" || causal=$?
+# The control must count wrong rounds (its failing for another reason proves nothing).
+TARVIDO_DB_PORT2="${SQL[2]}" TARVIDO_RACE_ROUNDS="${TARVIDO_CAUSAL_ROUNDS:-40}" TARVIDO_RACE_CONTROL=1 \
+  ./tests/grants/drawing/grant_jobs_race --gtest_filter="$CAUSAL" >"$BASE/causal-control.log" 2>&1 || true
+grep -E "wrong rounds" "$BASE/causal-control.log" || true
+if ! grep -qE "^recalculation .*: [1-9][0-9]* wrong rounds of .*\[control" "$BASE/causal-control.log"; then
+  echo "The control read no stale state: the causal case does not reach the window it looks for" \
+       "(see $BASE/causal-control.log)." >&2
+  causal=1
+fi
 for n in 1 2 3; do
   echo "node $n: $(status "$n" wsrep_local_state_comment), cluster size $(status "$n" wsrep_cluster_size)," \
        "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
 done
 echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)." \
-  "Races: $([ $race -eq 0 ] && echo passed || echo FAILED)."
-[ $suite -eq 0 ] && [ $rules -eq 0 ] && [ $race -eq 0 ] && drop_run_home
-[ $suite -eq 0 ] && [ $rules -eq 0 ] && [ $race -eq 0 ]
+  "Races: $([ $race -eq 0 ] && echo passed || echo FAILED). Causal reads: $([ $causal -eq 0 ] && echo passed || echo FAILED)."
+[ $suite -eq 0 ] && [ $rules -eq 0 ] && [ $race -eq 0 ] && [ $causal -eq 0 ] && drop_run_home
+[ $suite -eq 0 ] && [ $rules -eq 0 ] && [ $race -eq 0 ] && [ $causal -eq 0 ]

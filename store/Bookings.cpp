@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Castka.h"
+#include "platform/db/CausalReads.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -22,6 +23,8 @@ Booking changeBalance(const QString &connStr, const QString &table, qint64 nom,
 {
     const QString ident = storeTableIdent(table);
     db::Connection c(connStr);
+    // The balance another node booked before is the one changed.
+    const db::CausalReads causal(c);
     const auto refused = [&c](const QString &message) -> Booking {
         c.rollback(); // nothing booked
         return {Outcome::refused(message), {}};

@@ -6,6 +6,7 @@
 #include "core/PlanRepair.h"
 #include "import/BatchQueue.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/CausalReads.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/SessionSetting.h"
@@ -345,6 +346,7 @@ GroupRecalcResult refreshGrantGroups(Connection &conn, const QString &grant, con
     // other writers lock them first too, so the postings and definitions read
     // here are at least those any earlier writer of these rows read.
     db::ReadCommitted level(conn);
+    const db::CausalReads causal(conn);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);
@@ -363,8 +365,10 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
 {
     // Everything is read inside the transaction after the locks, taken in the
     // one lock order (plans, group rows); a deadlock or a conflicting commit
-    // runs it again, reading again.
+    // runs it again, reading again. On a cluster node it reads what other
+    // nodes committed before it began (its postings' snapshot too).
     db::ReadCommitted level(conn);
+    const db::CausalReads causal(conn);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);

@@ -3,6 +3,7 @@
 
 #include "core/commands/CommandTable.h"
 #include "grants/drawing/DrawingStore.h"
+#include "platform/db/CausalReads.h"
 #include "platform/db/SessionSetting.h"
 
 namespace tv::grants {
@@ -28,6 +29,7 @@ db::RowSave saveGrantAmount(db::Connection &conn, const core::WriteCheck &check,
 std::optional<QString> saveGrantBalance(db::Connection &conn, const core::WriteCheck &check, const QString &grant)
 {
     db::ReadCommitted level(conn);
+    const db::CausalReads causal(conn);
     return db::inTransaction(conn, [&] {
         if (check)
             check(conn);

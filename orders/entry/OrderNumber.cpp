@@ -1,5 +1,6 @@
 #include "orders/entry/OrderNumber.h"
 
+#include "platform/db/CausalReads.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -35,11 +36,12 @@ std::optional<QString> uncountedHolder(tv::db::Connection &connection, const QSt
 }
 
 // A refused duplicate (1062), a deadlock (1213) or a certification failure
-// of a cluster (40001): worth another attempt.
+// of a cluster (40001): worth another attempt (a statement the server ended
+// is not, though a cluster node answers it with 1213).
 bool retryable(const tv::db::DbError &e)
 {
     const int native = e.nativeError();
-    return native == 1062 || tv::db::isConflictCode(native, e.sqlState())
+    return native == 1062 || e.failure() == tv::db::Failure::WriteConflict
            || (e.sqlState() == QLatin1String("23000") && e.message().contains(QLatin1String("Duplicate")));
 }
 
@@ -76,6 +78,8 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const tv::core
 {
     tv::db::Connection connection(connectionString);
     const tv::db::ScopedLockWait lockWait(connection, kReserveRetry.lockWait);
+    // The counter as the cluster has it: a number another node took before is read.
+    const tv::db::CausalReads causal(connection);
     for (int attempt = 1;; ++attempt) {
         const qint64 counter = NextArchNumber(connection);
         const QString number = MakeOrderNumber(counter, date);

@@ -4,7 +4,6 @@
 
 #include <sqlext.h>
 
-#include <atomic>
 #include <string>
 
 namespace tv::db::odbc {
@@ -40,29 +39,11 @@ qint64 runDirect(SQLHDBC dbc, std::string sql, Diagnostic *refusal = nullptr)
     return rows;
 }
 
-std::atomic<bool> everyServer{false};
-
-bool clusterNode(SQLHDBC dbc)
-{
-    if (everyServer)
-        return true;
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st)))
-        return false;
-    SQLCHAR sql[] = "SELECT @@wsrep_on"; // an error on servers without it
-    SQLINTEGER on = 0;
-    SQLLEN ind = 0;
-    const bool node = SQL_SUCCEEDED(SQLExecDirectA(st, sql, SQL_NTS)) && SQL_SUCCEEDED(SQLFetch(st))
-        && SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_SLONG, &on, 0, &ind)) && ind != SQL_NULL_DATA && on == 1;
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
-    return node;
-}
-
 } // namespace
 
-CommitMark::CommitMark(SQLHDBC dbc) : m_dbc(dbc)
+CommitMark::CommitMark(SQLHDBC dbc, bool clusterNode) : m_dbc(dbc)
 {
-    if (clusterNode(dbc))
+    if (clusterNode)
         makeTable();
 }
 
@@ -82,11 +63,6 @@ void CommitMark::makeTable()
                                          "kterého zápis na uzlu clusteru nelze bezpečně potvrdit; nic nebylo "
                                          "uloženo."),
                           d.state, d.native);
-}
-
-void CommitMark::markOnEveryServer(bool on)
-{
-    everyServer = on;
 }
 
 qint64 CommitMark::run(const char *sql)

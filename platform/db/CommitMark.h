@@ -21,11 +21,11 @@ namespace tv::db::odbc {
 class CommitMark
 {
 public:
-    // Looks once whether the connection's server is a cluster node and, if
-    // so, makes the temporary table (in the connection's database; without
-    // one there is no mark). An account that may not make it has its write
-    // transactions refused by begin() until it may.
-    explicit CommitMark(SQLHDBC dbc);
+    // On a cluster node (ClusterNode.h) makes the temporary table (in the
+    // connection's database; without one there is no mark). An account that
+    // may not make it has its write transactions refused by begin() until
+    // it may.
+    CommitMark(SQLHDBC dbc, bool clusterNode);
 
     // With the transaction's first write or locking read. Throws DbError
     // when the server refuses the mark (the transaction was aborted), or
@@ -43,10 +43,6 @@ public:
 
     // The conflict thrown for a transaction that was not committed whole.
     static DbError lostTransaction();
-
-    // For tests: connections opened afterwards mark their transactions as
-    // on a cluster node, whatever the server.
-    static void markOnEveryServer(bool on);
 
 private:
     qint64 run(const char *sql);

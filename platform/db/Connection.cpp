@@ -92,7 +92,7 @@ qint64 Connection::execute(const QString &sql, const Params &params)
 void Connection::setSession(const QString &sql)
 {
     requireOpen("Nastavení spojení");
-    odbc::Statement st(*m_session, odbc::Statement::Use::Read);
+    odbc::Statement st(*m_session, odbc::Statement::Use::Setting);
     st.run(sql, {}, QStringLiteral("Nastavení spojení (%1)").arg(m_session->label()));
     m_session->noteIsolation(sql);
 }

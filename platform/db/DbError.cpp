@@ -85,7 +85,11 @@ Failure failureOf(int native, const QString &sqlState)
 DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString &state, int native,
                                 const QString &table)
 {
-    const Failure failure = kind == Kind::Driver ? failureOf(native, state) : Failure::Other;
+    return wordsOf(kind == Kind::Driver ? failureOf(native, state) : Failure::Other, message, table);
+}
+
+DbError::Words DbError::wordsOf(Failure failure, const QString &message, const QString &table)
+{
     switch (failure) {
     case Failure::Other: return {failure, message, {}, {}};
     case Failure::WriteConflict: return {failure, writeConflictMessage(), message, {}};
@@ -94,6 +98,7 @@ DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString
     case Failure::Unreachable: return {failure, serverUnreachableMessage(), message, {}};
     case Failure::NoMoreConnections: return {failure, noMoreConnectionsMessage(), message, {}};
     case Failure::Interrupted: return {failure, statementInterruptedMessage(), message, {}};
+    case Failure::ReaderLost: return {failure, readerLostMessage(), message, {}};
     case Failure::TooLong: {
         const QString column = columnOf(message);
         return {failure, tooLongForColumnMessage(column, table), message, column};
@@ -127,6 +132,16 @@ DbError DbError::inContext(const QString &context) const
     return DbError(m_kind, context, Words{m_failure, m_message, m_detail, m_column}, m_sqlState, m_native);
 }
 
+DbError DbError::as(Failure failure) const
+{
+    return DbError(m_kind, m_context, wordsOf(failure, reported(), {}), m_sqlState, m_native);
+}
+
+DbError DbError::whileReading() const
+{
+    return m_failure == Failure::ConnectionLost ? as(Failure::ReaderLost) : *this;
+}
+
 QString DbError::text() const
 {
     if (m_failure != Failure::Other)
@@ -150,6 +165,12 @@ QString connectionLostMessage()
 {
     return QStringLiteral("Spojení s databázovým serverem se přerušilo; poslední změna se nemusela uložit. "
                           "Zkontrolujte ji a zkuste to prosím znovu.");
+}
+
+QString readerLostMessage()
+{
+    return QStringLiteral("Spojení s databázovým serverem se při čtení dat přerušilo; čtení se nedokončilo a nic "
+                          "nebylo uloženo. Zkuste to prosím znovu.");
 }
 
 QString serverUnreachableMessage()

@@ -4,8 +4,9 @@
 // One kind of failure has one Czech wording, whatever the road it came by (a
 // statement, a commit, a bulk insert, a streamed read, a write retried to
 // the end): a write conflict, a lock wait that ran out, a lost connection, a
-// server that cannot be reached, a server or account that allows no further
-// connection and a value too long for its column. For
+// lost connection of a read, a server that cannot be reached, a server or
+// account that allows no further connection, a statement the server ended
+// and a value too long for its column. For
 // these, message() and text() are the wording alone; the driver's (or the
 // layer's) words stay in detail(), and what was being done (with any SQL)
 // in context().
@@ -25,7 +26,8 @@ enum class Failure {
     Unreachable,    // no connection to the server could be made
     TooLong,        // a text longer than its column holds
     NoMoreConnections, // the server or the account allows no further connection
-    Interrupted       // the server ended the statement (KILL QUERY, its time limit)
+    Interrupted,      // the server ended the statement (KILL QUERY, its time limit)
+    ReaderLost        // the connection of a read went: the read ended, nothing was written on it
 };
 
 // The server's codes of each kind.
@@ -88,6 +90,12 @@ public:
     DbError inTable(const QString &table) const;
     // This error raised where `context` was being done.
     DbError inContext(const QString &context) const;
+    // This error as `failure`, in its wording, where the layer knows the
+    // kind from more than the codes; the codes and the driver's words stay.
+    DbError as(Failure failure) const;
+    // This error met by a connection that was only reading (no write of its
+    // own could be lost): a lost connection becomes ReaderLost.
+    DbError whileReading() const;
     // Five-character SQLSTATE ("" for the layer's own errors).
     const QString &sqlState() const { return m_sqlState; }
     int nativeError() const { return m_native; }
@@ -107,6 +115,7 @@ private:
     };
     DbError(Kind kind, const QString &context, const Words &words, const QString &sqlState, int nativeError);
     static Words wordsOf(Kind kind, const QString &message, const QString &state, int native, const QString &table);
+    static Words wordsOf(Failure failure, const QString &message, const QString &table);
 
     Kind m_kind;
     Failure m_failure = Failure::Other;
@@ -125,6 +134,8 @@ QString writeConflictMessage();
 QString rowsInUseMessage();
 // A lost connection: the last change may not have been stored.
 QString connectionLostMessage();
+// A lost connection of a read: the read ended unfinished, nothing was stored.
+QString readerLostMessage();
 // No connection to the server.
 QString serverUnreachableMessage();
 // The server or the account allows no further connection.

@@ -1,6 +1,7 @@
 // ODBC handles, diagnostics, parameter binding and the connection pool.
 #include "platform/db/OdbcSession.h"
 
+#include "platform/db/ClusterNode.h"
 #include "platform/db/ConnectLock.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
@@ -109,7 +110,8 @@ Session::Session(const QString &driverString, const QString &label) : m_label(la
         throw DbError(DbError::Kind::Driver, QStringLiteral("Připojení k ") + label, d.message,
                       d.state, d.native);
     }
-    m_mark.emplace(m_dbc);
+    m_clusterNode = isClusterNode(m_dbc);
+    m_mark.emplace(m_dbc, m_clusterNode);
 }
 
 Session::~Session()
@@ -123,16 +125,45 @@ Session::~Session()
     SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
 }
 
+void Session::beginCausalReads()
+{
+    ++m_causalScopes;
+    if (!clusterNode())
+        return;
+    ++m_causalPoint;
+    m_causalPending = true;
+}
+
+void Session::endCausalReads()
+{
+    if (--m_causalScopes == 0)
+        m_causalPending = false;
+}
+
+void Session::beforeStatement(const QString &context)
+{
+    if (!m_causalPending || m_inTransaction)
+        return;
+    waitForCluster(*this, context);
+    m_causalPending = false;
+}
+
 void Session::beginTransaction()
 {
     if (m_inTransaction)
         throw DbError(DbError::Kind::Usage, QStringLiteral("Zahájení transakce"),
                       QStringLiteral("Transakce už probíhá."));
+    if (m_causalScopes > 0 && clusterNode()) {
+        // Still outside the transaction: the wait is the statement before it.
+        waitForCluster(*this, QStringLiteral("Zahájení transakce"));
+        m_causalPending = false;
+        ++m_causalPoint;
+    }
     if (m_beginsReadCommitted) {
         // The level of the next transaction only; the server refuses it
         // while a transaction of its own is open.
         try {
-            Statement level(*this, Statement::Use::Read);
+            Statement level(*this, Statement::Use::Setting);
             level.run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), {},
                       QStringLiteral("Zahájení transakce"));
         } catch (const DbError &e) {
@@ -149,6 +180,8 @@ void Session::beginTransaction()
     }
     m_inTransaction = true;
     m_transactionWrote = false;
+    m_conflictsTaken = false;
+    m_conflictsNoted = false;
     m_transactionReadsCommitted = m_beginsReadCommitted || m_sessionReadsCommitted;
     m_mark->forget();
 }
@@ -177,6 +210,10 @@ void Session::noteLock()
 {
     if (!m_inTransaction)
         return;
+    if (clusterNode() && !m_conflictsTaken) {
+        m_conflictsTaken = true;
+        m_conflictsNoted = noteConflictsResolved(m_dbc);
+    }
     try {
         m_mark->begin();
     } catch (const DbError &e) {
@@ -214,6 +251,13 @@ void Session::endTransaction(bool commit)
         throw CommitMark::lostTransaction();
 }
 
+bool Session::conflictCountedSinceFirstLock()
+{
+    if (!clusterNode() || !m_inTransaction || !m_conflictsNoted)
+        return true;
+    return conflictResolvedSinceNoted(m_dbc).value_or(true);
+}
+
 bool Session::healthy() const
 {
     return m_healthy && !(m_reader && m_reader->lost());
@@ -236,6 +280,10 @@ std::unique_ptr<native::ReaderQuery> Session::readerQuery(const QString &sql, co
             }
         }
         try {
+            if (m_causalScopes > 0 && clusterNode() && m_reader->causalPoint() != m_causalPoint) {
+                waitForCluster(*m_reader, context);
+                m_reader->setCausalPoint(m_causalPoint);
+            }
             return std::make_unique<native::ReaderQuery>(*m_reader, sql, params, context);
         } catch (const DbError &) {
             // A connection that the server dropped while it waited in the
@@ -300,6 +348,7 @@ std::shared_ptr<Session> acquireSession(const QString &systemConnectionString)
         session->setPoolKey(driverString);
     }
     return std::shared_ptr<Session>(session, [](Session *s) {
+        s->setReadsAlone(false);
         if (s->inTransaction()) {
             try {
                 s->endTransaction(false);
@@ -339,7 +388,13 @@ void Statement::fail(const QString &context)
     const Diagnostic d = diagnostic(SQL_HANDLE_STMT, m_stmt);
     if (isConnectionLostCode(d.native, d.state))
         m_session.markBroken();
-    throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
+    const DbError error(DbError::Kind::Driver, context, d.message, d.state, d.native);
+    // A deadlock no conflict caused: a cluster node's answer to a KILL QUERY.
+    if (d.native == 1213 && !m_session.conflictCountedSinceFirstLock())
+        throw error.as(Failure::Interrupted);
+    if (m_session.readsAlone())
+        throw error.whileReading();
+    throw error;
 }
 
 void Statement::prepare(const QString &sql, const QString &context)
@@ -350,8 +405,11 @@ void Statement::prepare(const QString &sql, const QString &context)
         fail(context);
 }
 
-void Statement::noteUse()
+void Statement::noteUse(const QString &context)
 {
+    if (m_use == Use::Setting)
+        return;
+    m_session.beforeStatement(context);
     if (m_use == Use::Write)
         m_session.noteWrite();
     else if (m_locks)
@@ -417,14 +475,14 @@ void Statement::bind(const Params &params, const QString &context)
 
 bool Statement::execute(const QString &context)
 {
-    noteUse();
+    noteUse(context);
     return ended(SQLExecute(m_stmt), context);
 }
 
 bool Statement::executeDirect(const QString &sql, const QString &context)
 {
     m_locks = m_use == Use::Read && m_session.inTransaction() && native::locksRows(sql);
-    noteUse();
+    noteUse(context);
     QByteArray text = sql.toUtf8();
     return ended(SQLExecDirectA(m_stmt, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())), context);
 }

@@ -2,6 +2,7 @@
 // callers outside platform/db; they use Connection and Recordset.
 #pragma once
 
+#include "platform/db/ClusterNode.h"
 #include "platform/db/CommitMark.h"
 #include "platform/db/SqlText.h"
 
@@ -56,6 +57,21 @@ public:
     qint64 maxPacket() const { return m_maxPacket; }
     void setMaxPacket(qint64 bytes) { m_maxPacket = bytes; }
 
+    // The server is a node of a Galera cluster (ClusterNode.h), as asked
+    // once when the session connected (or every server is taken for one).
+    bool clusterNode() const { return m_clusterNode || everyServerTakenForClusterNode(); }
+
+    // While a CausalReads scope is on (they nest), on a cluster node, the
+    // session waits for the cluster (ClusterNode.h) before each transaction
+    // it begins and before its first statement outside one after the scope
+    // began, and its streaming reader before its first query after either.
+    // Nothing on a single server.
+    void beginCausalReads();
+    void endCausalReads();
+    bool readsCausally() const { return m_causalScopes > 0; }
+    // Called before each statement runs (Statement does).
+    void beforeStatement(const QString &context);
+
     bool inTransaction() const { return m_inTransaction; }
     void beginTransaction();
     void endTransaction(bool commit);
@@ -65,6 +81,11 @@ public:
     void noteLock();
     // True while the open transaction has written.
     bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
+    // For a deadlock (1213) the open transaction met: false only on a cluster
+    // node that has counted no conflict since the transaction's first lock,
+    // where nothing conflicted and the server ended the statement (a KILL
+    // QUERY of a statement waiting for a row lock is answered so there).
+    bool conflictCountedSinceFirstLock();
     // Notes the session's isolation level when `sql` sets it (SET SESSION
     // TRANSACTION ISOLATION LEVEL ..., SET SESSION tx_isolation = ...;
     // Connection::execute hands every statement here). A transaction keeps
@@ -95,6 +116,12 @@ public:
     // nullptr where it went): the session may open readers again.
     void giveBackReader(std::unique_ptr<native::ReaderConnection> reader);
 
+    // While on, the session serves a read alone (a snapshot's connection of
+    // its own, until it goes back to the pool): nothing is written on it,
+    // and its loss is a read's (DbError::whileReading).
+    bool readsAlone() const { return m_readsAlone; }
+    void setReadsAlone(bool on) { m_readsAlone = on; }
+
     // False once a statement failed with a lost connection.
     bool healthy() const;
     void markBroken() { m_healthy = false; }
@@ -111,6 +138,13 @@ private:
     bool m_transactionReadsCommitted = false;
     bool m_beginsReadCommitted = false;
     bool m_healthy = true;
+    bool m_readsAlone = false;
+    bool m_clusterNode = false;
+    int m_causalScopes = 0;
+    quint64 m_causalPoint = 0;   // counts the points the reads must see the cluster from
+    bool m_causalPending = false; // a wait owed before the next statement outside a transaction
+    bool m_conflictsTaken = false; // at the transaction's first lock, on a cluster node
+    bool m_conflictsNoted = false;  // and the session holds them
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
     qint64 m_maxPacket = 0;
@@ -127,8 +161,9 @@ class Statement
 {
 public:
     // A statement that reads (the recordset's and the stream's queries)
-    // leaves the session's transaction as it was; any other counts as a write.
-    enum class Use { Write, Read };
+    // leaves the session's transaction as it was, and so does a setting of
+    // the session, which reads nothing either; any other counts as a write.
+    enum class Use { Write, Read, Setting };
     explicit Statement(Session &session, Use use = Use::Write);
     ~Statement();
     Statement(const Statement &) = delete;
@@ -160,8 +195,9 @@ public:
                            const QString &context);
 
 private:
-    // Notes the write or the lock before the statement runs.
-    void noteUse();
+    // Notes the write or the lock before the statement runs (and the
+    // session's causal wait owed before it).
+    void noteUse(const QString &context);
     bool ended(SQLRETURN rc, const QString &context);
 
     Session &m_session;

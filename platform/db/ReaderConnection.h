@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <mutex>
 
@@ -49,6 +50,10 @@ public:
     // connection is not used again.
     void close(st_mysql_res *unread = nullptr);
     bool usable() const { return m_mysql && !m_lost; }
+    // The session's causal point this connection last waited for the
+    // cluster at (OdbcSession.h; 0: never).
+    quint64 causalPoint() const { return m_causalPoint; }
+    void setCausalPoint(quint64 point) { m_causalPoint = point; }
     // From another thread: cuts the connection's socket, so that its reads
     // fail at once; nothing once it is closed.
     void cut();
@@ -58,6 +63,7 @@ private:
     std::mutex m_closing; // a cut against the close that frees the handle
     bool m_busy = false;
     bool m_lost = false;
+    quint64 m_causalPoint = 0;
 };
 
 } // namespace tv::db::native

@@ -167,7 +167,7 @@ struct ReaderQuery::Impl
         const QString state = QString::fromLatin1(own ? mysql_stmt_sqlstate(stmt) : mysql_sqlstate(mysql));
         if (isConnectionLostCode(int(error), state))
             connection.markLost();
-        throw DbError(DbError::Kind::Driver, context, message, state, int(error));
+        throw DbError(DbError::Kind::Driver, context, message, state, int(error)).whileReading();
     }
 
     // Binds the values to the markers (kept until the execution sends them).

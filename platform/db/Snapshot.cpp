@@ -1,5 +1,6 @@
 #include "platform/db/Snapshot.h"
 
+#include "platform/db/ClusterNode.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcSession.h"
 #include "platform/db/ReaderConnection.h"
@@ -32,12 +33,15 @@ void run(native::ReaderConnection &reader, const char *sql)
     const QString state = handle ? QString::fromLatin1(mysql_sqlstate(handle)) : QStringLiteral("08S01");
     const int native = handle ? int(mysql_errno(handle)) : CR_SERVER_GONE_ERROR;
     reader.markLost();
-    throw DbError(DbError::Kind::Driver, kContext, detail, state, native);
+    throw DbError(DbError::Kind::Driver, kContext, detail, state, native).whileReading();
 }
 
-// A read-only snapshot begun on the streaming connection.
-void beginSnapshot(native::ReaderConnection &reader)
+// A read-only snapshot begun on the streaming connection; on a cluster
+// node, once the node has applied what the cluster committed before.
+void beginSnapshot(native::ReaderConnection &reader, bool clusterNode)
 {
+    if (clusterNode)
+        odbc::waitForCluster(reader, kContext);
     run(reader, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     run(reader, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
 }
@@ -47,6 +51,9 @@ void beginSnapshot(native::ReaderConnection &reader)
 void beginSnapshot(Connection &connection)
 {
     odbc::Session &session = *connection.session();
+    // A scope of causal reads waits as the transaction begins.
+    if (session.clusterNode() && !session.readsCausally())
+        odbc::waitForCluster(session, kContext);
     const bool readCommitted = session.beginsReadCommitted();
     session.setBeginsReadCommitted(false);
     const auto restore = qScopeGuard([&] { session.setBeginsReadCommitted(readCommitted); });
@@ -68,12 +75,13 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
     // The data source of the connection's session (the driver's text, which
     // opens a session of the same pool).
     m_source = connection.session()->poolKey();
+    m_clusterNode = connection.session()->clusterNode();
     m_reader = native::ReaderConnection::open(m_source);
     // No further connection: the session's own reader, where it is idle.
     m_taken = !m_reader && (m_reader = connection.session()->takeIdleReader());
     if (m_reader) {
         try {
-            beginSnapshot(*m_reader);
+            beginSnapshot(*m_reader, m_clusterNode);
             return;
         } catch (const DbError &) {
             if (!m_taken)
@@ -100,12 +108,14 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
         m_began = true;
         return;
     }
+    m_own.session()->setReadsAlone(true); // until it goes back to the pool
     m_began = true;
     beginSnapshot(m_own);
 }
 
-Snapshot::Snapshot(Part, Connection &borrowed, QString source, std::unique_ptr<native::ReaderConnection> reader)
-    : m_borrowed(borrowed), m_source(std::move(source)), m_reader(std::move(reader))
+Snapshot::Snapshot(Part, Connection &borrowed, QString source, bool clusterNode,
+                   std::unique_ptr<native::ReaderConnection> reader)
+    : m_borrowed(borrowed), m_source(std::move(source)), m_clusterNode(clusterNode), m_reader(std::move(reader))
 {
 }
 
@@ -116,8 +126,8 @@ std::unique_ptr<Snapshot> Snapshot::splitPart()
     std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(m_source);
     if (!reader)
         return nullptr;
-    beginSnapshot(*reader);
-    return std::make_unique<Snapshot>(Part{}, m_borrowed, m_source, std::move(reader));
+    beginSnapshot(*reader, m_clusterNode);
+    return std::make_unique<Snapshot>(Part{}, m_borrowed, m_source, m_clusterNode, std::move(reader));
 }
 
 Snapshot::~Snapshot()
@@ -194,7 +204,7 @@ AsideScalar Snapshot::scalarAside(const QString &sql)
         return AsideScalar(here.get_future(), nullptr);
     }
     auto reading = std::make_shared<AsideScalar::Reading>();
-    std::future<std::optional<QVariant>> value = std::async(std::launch::async, [source = m_source, sql, reading] {
+    std::future<std::optional<QVariant>> value = std::async(std::launch::async, [source = m_source, clusterNode = m_clusterNode, sql, reading] {
         const std::unique_ptr<native::ReaderConnection> reader = native::ReaderConnection::open(source);
         if (!reader)
             return std::optional<QVariant>(); // no more connections: without the value
@@ -210,7 +220,7 @@ AsideScalar Snapshot::scalarAside(const QString &sql)
             std::lock_guard lock(reading->mutex);
             reading->connection = nullptr;
         });
-        beginSnapshot(*reader);
+        beginSnapshot(*reader, clusterNode);
         QVariant first;
         {
             native::ReaderQuery query(*reader, sql, {}, kContext);

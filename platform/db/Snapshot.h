@@ -10,6 +10,9 @@
 // In a transaction that has not written, the snapshot is a state of its
 // own, begun now: fit for inputs the transaction neither locks nor writes
 // (the postings of a recalculation); what it locks it reads itself.
+// On a node of a cluster a snapshot (and each part or aside read of it)
+// begins once its node has applied what the cluster had committed before:
+// it holds every commit another PC was told of before it began.
 // Where the server or the account allows no further connection, the
 // snapshot takes the session's streaming reader while it is idle (and gives
 // it back), else a connection outside a transaction holds the snapshot
@@ -103,11 +106,13 @@ private:
 
 public:
     // Internal (splitPart).
-    Snapshot(Part, Connection &borrowed, QString source, std::unique_ptr<native::ReaderConnection> reader);
+    Snapshot(Part, Connection &borrowed, QString source, bool clusterNode,
+             std::unique_ptr<native::ReaderConnection> reader);
 
 private:
     Connection &m_borrowed;
     QString m_source; // the data source of the caller's session
+    bool m_clusterNode = false; // its server is a node of a cluster
     Connection m_own;                                 // when the driver's path reads
     std::unique_ptr<native::ReaderConnection> m_reader; // when the rows stream
     bool m_taken = false; // m_reader is the session's (of m_source), given back at the end

@@ -954,7 +954,7 @@ TEST_F(TreeAndAmountsTest, LargeUpdateSumsAsTheServerAndAStopOrALostReaderWrites
             // Run again as a whole after the lost connection: the amounts are whole.
             EXPECT_EQ(inHundredths(), expected);
         } catch (const tv::db::DbError &e) {
-            EXPECT_EQ(e.text(), tv::db::connectionLostMessage());
+            EXPECT_EQ(e.text(), tv::db::readerLostMessage());
             EXPECT_EQ(rows("SELECT * FROM memImport ORDER BY id"), all);
         }
         setPostingsReadHook({});
@@ -1517,7 +1517,9 @@ TEST_F(TreeAndAmountsTest, StopOrLostConnectionDuringTheWalkOfALargeUpdateAndBui
         setPostingsReadHook({});
         EXPECT_TRUE(ended);
         EXPECT_EQ(stopped, k.end == Stop);
-        EXPECT_EQ(error, k.end == Stop ? QString() : tv::db::connectionLostMessage());
+        EXPECT_EQ(error, k.end == Stop           ? QString()
+                         : k.end == ReaderKilled ? tv::db::readerLostMessage()
+                                                 : tv::db::connectionLostMessage());
         EXPECT_EQ(rows(state), before);
     }
 

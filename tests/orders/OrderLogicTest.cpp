@@ -10,6 +10,7 @@
 #include "orders/entry/OrderSave.h"
 #include "orders/entry/SupplierRules.h"
 #include "platform/db/DbError.h"
+#include "tests/support/CausalWaits.h"
 #include "tests/support/RightsCases.h"
 
 #include <QDate>
@@ -124,6 +125,19 @@ TEST_F(OrdersTestDb, NumberHeldByARowTheCounterSkipsIsNamedAndTheLastCounterStop
         EXPECT_TRUE(e.message().contains(QStringLiteral("999999999"))) << e.message().toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `ArchObj`")), 1);
+}
+
+// On a cluster node the reservation reads the counter as the cluster has
+// it: it waits for its node before it reads the counter and as its
+// transaction begins (this server taken for a node, where a wait waits for
+// nothing), so a number another node took before is read.
+TEST_F(OrdersTestDb, ReservationReadsTheCounterCausally)
+{
+    tv::test::CausalWaitsSeen waits;
+    work().execute(QStringLiteral("INSERT INTO `ArchObj` (`Cis_obj`) VALUES ('0041/31122025')"));
+    EXPECT_EQ(ReserveOrderNumber(workConnection(), {}, QDate(2026, 1, 2)).cisObj, QStringLiteral("0042/02012026"));
+    EXPECT_EQ(waits.take(), (std::vector{tv::db::CausalWait::Reader, tv::db::CausalWait::Session}))
+        << "the counter's read, then the transaction's begin";
 }
 
 // Eight windows reserving at once, half of them through a second node of a

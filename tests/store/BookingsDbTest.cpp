@@ -4,6 +4,7 @@
 
 #include "StoreTestDb.h"
 #include "platform/db/DbError.h"
+#include "tests/support/CausalWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,19 @@ protected:
 };
 
 } // namespace
+
+// On a cluster node a booking changes the balance as the cluster has it: it
+// waits for its node as its transaction begins, before it locks the item
+// (this server taken for a node, where a wait waits for nothing).
+TEST_F(Bookings, BookingReadsTheBalanceCausally)
+{
+    const qint64 nom = makeItem("Skl1", "Aceton", "A-1", "10");
+    tv::test::CausalWaitsSeen waits;
+    const Booking b = bookReceipt(connectionString(), "Skl1", nom, "1", "2");
+    ASSERT_TRUE(b.outcome.ok);
+    EXPECT_EQ(b.balance, "12");
+    EXPECT_EQ(waits.take(), std::vector{tv::db::CausalWait::Session});
+}
 
 TEST_F(Bookings, ReceiptsRaiseTheBalance)
 {

@@ -19,18 +19,22 @@
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
 #include "platform/ProfileFile.h"
+#include "platform/db/CausalReads.h"
 #include "platform/db/DbError.h"
+#include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -401,6 +405,114 @@ void importOfGrant12(Connection &c)
 }
 
 } // namespace
+
+// The repair locks the plans that need it and no gap beside them: while it
+// waits for a plan another PC holds, a third PC adds grants before, between
+// and after the rows it holds at once (waiting 1 s at most, an error).
+TEST_F(GrantJobsTest, RepairOfThePlansLeavesTheGapsBesideItsRowsFree)
+{
+    const NamedJob repairs[] = {
+        {"the drawing window's repair", [](Connection &c) { OpenGrantSources(c); }},
+        {"the register's repair", [](Connection &c) { tv::core::repairPlans(c, tv::core::PlanRepair::Poskytnute); }},
+    };
+    for (const auto &repair : repairs) {
+        SCOPED_TRACE(repair.name);
+        exec("DELETE FROM GrantyPlan");
+        exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, archiv) VALUES ('10', '1,00', NULL, '0'), "
+             "('20', '1,00', '5,00', '0'), ('30', '1,00', NULL, '0'), ('40', '1,00', NULL, '0')");
+        // The holder locks its row alone (at READ COMMITTED: no gap either).
+        Connection holder(cs_);
+        const tv::db::ReadCommitted rowAlone(holder);
+        tv::db::Transaction holding(holder);
+        holder.openRecordset("SELECT id FROM GrantyPlan WHERE _grant = '30' FOR UPDATE");
+        OtherPc repairing(cs_);
+        ASSERT_EQ(repairing.run(repair.run), OtherPc::Seen::Waiting);
+        QString error;
+        try {
+            Connection adding(cs_);
+            adding.execute("SET SESSION innodb_lock_wait_timeout = 1");
+            for (const char *g : {"05", "15", "25"})
+                adding.execute("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, archiv) VALUES (?, '1,00', "
+                               "'0,00', '0')",
+                               {QString::fromLatin1(g)});
+            adding.execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(error, QString());
+        holding.commit();
+        EXPECT_EQ(repairing.join(), QString());
+        EXPECT_EQ(cell("SELECT GROUP_CONCAT(CONCAT(_grant, ':', Poskytnute) ORDER BY _grant SEPARATOR ' ') "
+                       "FROM GrantyPlan"),
+                  "05:0,00 10:0,00 15:0,00 20:5,00 25:0,00 30:0,00 40:0,00");
+    }
+}
+
+// On a cluster node each job that computes figures from rows other PCs write
+// waits for the cluster before its first lock (as its transaction begins),
+// and its read of the postings before it reads (this server taken for a
+// node, where a wait waits for nothing): what another node committed
+// before the job began is in what it reads.
+TEST_F(GrantJobsTest, JobsThatComputeFiguresReadCausallyFromTheirFirstLock)
+{
+    const tv::test::MarkedAsOnACluster onACluster;
+    exec("INSERT INTO GrantyPlan (_grant, Castka1, Poskytnute, archiv) VALUES ('10', '1 000,00', '0,00', '0')");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('10', '5', 'x', '0,00'), "
+         "('10', '501', 'y', '0,00')");
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('501', 'A')");
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) VALUES "
+         "('100,00', '501', '10', 'y', 'MD')");
+    // The waits and the steps, in their order.
+    std::mutex mutex;
+    QStringList events;
+    const auto note = [&](const QString &e) {
+        std::lock_guard lock(mutex);
+        events << e;
+    };
+    tv::db::setCausalWaitHook([&](tv::db::CausalWait w) {
+        note(w == tv::db::CausalWait::Session ? QStringLiteral("wait") : QStringLiteral("reader wait"));
+    });
+    const auto noHook = qScopeGuard([] { tv::db::setCausalWaitHook({}); });
+    setJobStepHook([&](JobStep step) {
+        if (step == JobStep::Begun)
+            note(QStringLiteral("begun"));
+    });
+    tv::import::ImportProgress progress;
+    const struct {
+        NamedJob job;
+        QStringList first; // the events it begins with
+        bool readsPostings;
+    } jobs[] = {
+        {{"recalcAllGrants", [](Connection &c) { recalcAllGrants(c, "0"); }}, {"wait", "begun"}, true},
+        {{"refreshGrantGroups", [](Connection &c) { refreshGrantGroups(c, "10"); }}, {"wait", "begun"}, true},
+        {{"saveGrantBalance", [](Connection &c) { saveGrantBalance(c, {}, "10"); }}, {"wait"}, false},
+        {{"updateImportedAmounts", [&](Connection &c) { tv::import::updateImportedAmounts(c, progress); }},
+         {"wait", "begun"},
+         true},
+        {{"AddMissingClassRows", [&](Connection &c) { tv::import::AddMissingClassRows(c, progress); }},
+         {"wait", "begun"},
+         true},
+        {{"BuildGrantTree", [&](Connection &c) { tv::import::BuildGrantTree(c, progress); }}, {"wait", "begun"}, false},
+        {{"SetCastka3FromTree", [](Connection &c) { tv::import::SetCastka3FromTree(c); }}, {"wait", "begun"}, false},
+        {{"an import job", [](Connection &c) {
+              tv::import::runImportJob(c, tv::import::ImportGuard::Tree, [] { return true; });
+          }},
+         {"wait", "begun"},
+         false},
+    };
+    for (const auto &[job, first, readsPostings] : jobs) {
+        SCOPED_TRACE(job.name);
+        Connection c(cs_);
+        {
+            std::lock_guard lock(mutex);
+            events.clear();
+        }
+        job.run(c);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(events.mid(0, first.size()), first) << events.join(", ").toStdString();
+        EXPECT_EQ(events.contains(QStringLiteral("reader wait")), readsPostings) << events.join(", ").toStdString();
+    }
+}
 
 TEST_F(GrantJobsTest, RecalculationStoresOneStatesFiguresWhateverAnotherPcCommitsMeanwhile)
 {
@@ -905,8 +1017,8 @@ TEST_F(GrantJobsTest, JobThatMeetsAnotherPcsRowEndsWholeWhateverEndsIt)
             EXPECT_EQ(error, tv::db::rowsInUseMessage());
         if (k.end == JobsConnectionLost)
             EXPECT_EQ(error, tv::db::connectionLostMessage());
-        if (k.end == ReaderLost)
-            EXPECT_EQ(error, tv::db::connectionLostMessage());
+        if (k.end == ReaderLost) // the job's transaction rolled back: nothing saved
+            EXPECT_EQ(error, tv::db::readerLostMessage());
         EXPECT_EQ(cell(state), before);
     }
 

@@ -20,6 +20,14 @@
 // tree taken before its transaction, the adding import from a read of the
 // postings taken before its guard; its rounds must show wrong figures, or
 // the race does not reach the window it looks for.
+//
+// One case is the cluster's own: a third connection writes
+// TARVIDO_RACE_LOAD_ROWS rows (30,000 unless set; a busy day) on node 1, an
+// import of postings commits there just after, and a recalculation starts
+// on node 2 right after that commit: its group drawings must hold the
+// import's postings. Its control (TARVIDO_RACE_CONTROL=1) runs the jobs
+// without their causal reads (db::skipCausalWaits); on two nodes its rounds
+// must show drawings without the import's postings.
 #include "core/commands/ImportColumns.h"
 #include "grants/drawing/DrawingStore.h"
 #include "import/AccountListSums.h"
@@ -30,6 +38,7 @@
 #include "import/tree/AmountUpdate.h"
 #include "import/tree/TreeBuild.h"
 #include "platform/ProfileFile.h"
+#include "platform/db/CausalReads.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
@@ -37,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -361,6 +371,27 @@ protected:
         return wrong;
     }
 
+    // The group rows whose drawing is not the net of the committed postings
+    // of their grant on their group's accounts, by the server alone (read on
+    // node 1 once wrongFigures() has waited for both nodes).
+    QStringList wrongGroupDrawings()
+    {
+        Connection c(cs_);
+        const QString sql =
+            QStringLiteral("SELECT CONCAT(g.`Grant`, '/', g.Ucet, ': ', COALESCE(g.Castka_cerpani, 'NULL'), ' <> ', "
+                           "s.total) FROM SkupUctuGrant g JOIN (SELECT g2.id, "
+                           "COALESCE(SUM(IF(UPPER(p.`MD/DAL`) = 'DAL', -1, 1) * %1), 0) AS total "
+                           "FROM SkupUctuGrant g2 LEFT JOIN ImportUctyCastky p "
+                           "ON TRIM(REPLACE(p.`Grant`, '\\t', ' ')) = TRIM(g2.`Grant`) "
+                           "AND p.Ucet LIKE CONCAT(TRIM(g2.Ucet), '%') GROUP BY g2.id) s ON s.id = g.id "
+                           "WHERE g.Castka_cerpani IS NULL OR %2 <> s.total")
+                .arg(num("p.Castka"), num("g.Castka_cerpani"));
+        QStringList wrong;
+        for (tv::db::Recordset rs = c.openRecordset(sql); !rs.eof(); rs.moveNext())
+            wrong << QStringLiteral("group ") + rs.value(0).toString();
+        return wrong;
+    }
+
     enum class Race { ImportThenRecalc, RecalcThenImport, TwoImports, TwoAddingImports, TwoBudgetImports };
 
     // Runs the rounds; prints and returns the count of wrong rounds.
@@ -416,6 +447,57 @@ protected:
 };
 
 } // namespace
+
+// The cluster's case: see the head of the file. One round after another:
+// the load, the import committed on node 1, the recalculation on node 2.
+TEST_F(GrantJobsRace, RecalculationOnTheOtherNodeRightAfterAnImportReadsItsPostings)
+{
+    const int rounds = envInt("TARVIDO_RACE_ROUNDS", 10);
+    const int loadRows = envInt("TARVIDO_RACE_LOAD_ROWS", 30000);
+    tv::db::skipCausalWaits(control());
+    const auto causalAgain = qScopeGuard([] { tv::db::skipCausalWaits(false); });
+    Connection load(cs_);
+    load.execute("CREATE TABLE race_load (id BIGINT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200))");
+    const QString cs2 = onSecondNode(cs_);
+    {
+        Connection first(cs2);
+        tv::grants::recalcAllGrants(first, QStringLiteral("0")); // every group row there
+    }
+    int wrong = 0, failed = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        if (loadRows > 0)
+            load.execute(QStringLiteral("INSERT INTO race_load (s) SELECT REPEAT('x', 100) FROM seq_1_to_%1")
+                             .arg(loadRows));
+        QString error;
+        try {
+            Connection c(cs_);
+            tv::import::ImportProgress progress;
+            tv::import::runImportJob(c, tv::import::ImportGuard::Tree, [&] {
+                c.execute(postingsOf(round, 0));
+                amountsTreeAndBalances(c, progress);
+                return true;
+            });
+            Connection other(cs2);
+            tv::grants::recalcAllGrants(other, QStringLiteral("0"));
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+            ++failed;
+            std::cout << "causal round " << round << " error: " << error.toStdString() << std::endl;
+        }
+        QStringList bad = wrongFigures(); // first: it waits for both nodes
+        bad += wrongGroupDrawings();
+        if (!bad.isEmpty()) {
+            ++wrong;
+            std::cout << "causal round " << round << ": " << bad.join("; ").toStdString() << "\n";
+        }
+    }
+    std::cout << "recalculation on the other node right after an import: " << wrong << " wrong rounds of "
+              << rounds << " (load " << loadRows << " rows; jobs that failed: " << failed << ")"
+              << (control() ? " [control: no causal reads]" : "")
+              << (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2") ? "" : " on two nodes") << std::endl;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(failed, 0);
+}
 
 TEST_F(GrantJobsRace, ImportThenRecalculation)
 {

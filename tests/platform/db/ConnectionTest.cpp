@@ -206,12 +206,6 @@ TEST_F(ConnectionTest, PooledConnectionIsInStepAfterRowsLeftUnread)
     }
 }
 
-// A deadlock or a cluster's conflicting commit, as the server reports it,
-// raised by the server itself in the middle of the transaction.
-static const char *const RefuseAsDeadlock =
-    "BEGIN NOT ATOMIC SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
-    "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'; END";
-
 TEST(RetryPolicy, WaitsGrowAtRandomUpToTheLongest)
 {
     const RetryPolicy p{.attempts = 8, .firstWait = std::chrono::milliseconds(4),
@@ -233,10 +227,14 @@ TEST(RetryPolicy, WaitsGrowAtRandomUpToTheLongest)
     }
 }
 
+// A real deadlock with another PC (tv::test::refuseByADeadlock) ends the
+// transaction in the middle.
 TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
 {
-    Connection c(createTestDatabase(QStringLiteral("tvdb_retry")));
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_retry"));
+    Connection c(cs);
     c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    tv::test::makeDeadlockTables(c);
     // Refused twice, then through: the refused runs leave nothing behind.
     int runs = 0;
     const qint64 id = inTransaction(c, [&] {
@@ -244,7 +242,7 @@ TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
         c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('a')"));
         const qint64 inserted = c.lastInsertId();
         if (runs < 3)
-            c.execute(QString::fromLatin1(RefuseAsDeadlock));
+            tv::test::refuseByADeadlock(cs, c);
         return inserted;
     });
     EXPECT_EQ(runs, 3);
@@ -257,7 +255,7 @@ TEST_F(ConnectionTest, ConflictingTransactionIsRunAgainThenReported)
         inTransaction(c, [&] {
             ++runs;
             c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('b')"));
-            c.execute(QString::fromLatin1(RefuseAsDeadlock));
+            tv::test::refuseByADeadlock(cs, c);
         });
         ADD_FAILURE() << "no error";
     } catch (const DbError &e) {
@@ -388,8 +386,10 @@ TEST_F(ConnectionTest, WorkThatRollsBackReturnsWithoutCommit)
 // again on a conflict and committed.
 TEST_F(ConnectionTest, WorkJoinsTheCallersTransactionOrBeginsItsOwn)
 {
-    Connection c(createTestDatabase(QStringLiteral("tvdb_join")));
+    const QString cs = createTestDatabase(QStringLiteral("tvdb_join"));
+    Connection c(cs);
     c.execute(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+    tv::test::makeDeadlockTables(c);
     const auto count = [&](const char *s) {
         return c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s = ?"), {QString::fromUtf8(s)}).toInt();
     };
@@ -399,7 +399,7 @@ TEST_F(ConnectionTest, WorkJoinsTheCallersTransactionOrBeginsItsOwn)
         EXPECT_TRUE(c.inTransaction());
         c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('vlastní')"));
         if (++runs < 2)
-            c.execute(QString::fromLatin1(RefuseAsDeadlock));
+            tv::test::refuseByADeadlock(cs, c);
     });
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(c.inTransaction());
@@ -420,7 +420,7 @@ TEST_F(ConnectionTest, WorkJoinsTheCallersTransactionOrBeginsItsOwn)
         joinOrBeginTransaction(c, [&] {
             c.execute(QStringLiteral("INSERT INTO t (s) VALUES ('přidaná')"));
             if (++runs < 2)
-                c.execute(QString::fromLatin1(RefuseAsDeadlock));
+                tv::test::refuseByADeadlock(cs, c);
         });
     });
     EXPECT_EQ(callerRuns, 2);

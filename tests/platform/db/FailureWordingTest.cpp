@@ -4,8 +4,8 @@
 // connection of its own) and a write retried to the end. Each failure is
 // real, made by a second connection against the private server: a deadlock,
 // a lock wait run out (a short innodb_lock_wait_timeout), a connection ended
-// by KILL, a text too long in strict mode. The driver's words stay in the
-// detail.
+// by KILL (the connection's own, or one of a read's alone), a text too long
+// in strict mode. The driver's words stay in the detail.
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -58,6 +58,7 @@ QRegularExpression wordsOf(Failure f)
     case Failure::WriteConflict: return QRegularExpression(QStringLiteral("Deadlock found|uzlu clusteru"));
     case Failure::LockWait: return QRegularExpression(QStringLiteral("Lock wait timeout"));
     case Failure::ConnectionLost:
+    case Failure::ReaderLost:
         return QRegularExpression(QStringLiteral("gone away|Lost connection|killed|Communication link"),
                                   QRegularExpression::CaseInsensitiveOption);
     case Failure::TooLong: return QRegularExpression(QStringLiteral("too long|truncated"));
@@ -71,6 +72,7 @@ QString wordingOf(Failure f)
     case Failure::WriteConflict: return writeConflictMessage();
     case Failure::LockWait: return rowsInUseMessage();
     case Failure::ConnectionLost: return connectionLostMessage();
+    case Failure::ReaderLost: return readerLostMessage();
     case Failure::TooLong:
         return QStringLiteral("Text pro sloupec „s“ je delší, než databáze dovolí. Zkraťte jej a uložte znovu.");
     default: return {};
@@ -215,8 +217,10 @@ TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail
         {Failure::LockWait, Road::BulkInsert},       {Failure::LockWait, Road::Retried},
         {Failure::ConnectionLost, Road::Statement},  {Failure::ConnectionLost, Road::LockingRead},
         {Failure::ConnectionLost, Road::GridWrite},  {Failure::ConnectionLost, Road::BulkInsert},
-        {Failure::ConnectionLost, Road::Commit},     {Failure::ConnectionLost, Road::StreamRead},
-        {Failure::ConnectionLost, Road::SnapshotRead},
+        {Failure::ConnectionLost, Road::Commit},
+        // A connection of a read alone (the streaming reader, a snapshot's):
+        // nothing was written on it.
+        {Failure::ReaderLost, Road::StreamRead},     {Failure::ReaderLost, Road::SnapshotRead},
         {Failure::TooLong, Road::Statement},         {Failure::TooLong, Road::GridWrite},
         {Failure::TooLong, Road::BulkInsert},
     };
@@ -228,7 +232,8 @@ TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail
             switch (k.kind) {
             case Failure::WriteConflict: deadlock(k.road, c); break;
             case Failure::LockWait: lockWait(k.road, c); break;
-            case Failure::ConnectionLost: killed(k.road, c); break;
+            case Failure::ConnectionLost:
+            case Failure::ReaderLost: killed(k.road, c); break;
             default: step(k.road, c, tooLong); break;
             }
             ADD_FAILURE() << "no failure";
@@ -286,6 +291,10 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
         {Road::SnapshotRead, false}, {Road::BulkInsert, false},
         {Road::Statement, true}, {Road::BulkInsert, true},
     };
+    const bool onACluster = [&] {
+        Connection c(cs);
+        return tv::test::onClusterNode(c);
+    }();
     for (const auto &k : cases) {
         SCOPED_TRACE(std::string(roadName(k.road)) + (k.timeLimit ? ", time limit" : ", KILL QUERY"));
         resetRows();
@@ -333,8 +342,13 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
             EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
             EXPECT_EQ(e.text(), statementInterruptedMessage());
             EXPECT_EQ(QString::fromUtf8(e.what()), statementInterruptedMessage());
-            EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"), Qt::CaseInsensitive))
-                << e.detail().toStdString();
+            // A cluster node may answer the end of a statement waiting for
+            // a row lock in a deadlock's words (1213).
+            const bool waitedForARow = onACluster && k.road != Road::StreamRead && k.road != Road::SnapshotRead;
+            const QRegularExpression serversWords(waitedForARow ? QStringLiteral("interrupted|Deadlock found")
+                                                                : QStringLiteral("interrupted"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            EXPECT_TRUE(e.detail().contains(serversWords)) << e.detail().toStdString();
             // No row of a bulk insert is to blame.
             EXPECT_EQ(dynamic_cast<const RowRefused *>(&e), nullptr) << e.detail().toStdString();
         }

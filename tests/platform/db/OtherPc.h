@@ -1,10 +1,10 @@
 // What another PC on the same server does to this one's connections in the
 // tests of the database layer: ends a connection, finds the server thread of
 // a running query, and closes a real deadlock; and connections marked as on
-// a cluster node.
+// a cluster node, and whether the server is one.
 #pragma once
 
-#include "platform/db/CommitMark.h"
+#include "platform/db/ClusterNode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
@@ -18,13 +18,24 @@
 
 namespace tv::test {
 
-// While it lives, connections opened meanwhile mark their transactions as
-// on a cluster node, whatever the server.
+// While it lives, connections act as on a cluster node, whatever the
+// server: they wait for the cluster where they read causally and count the
+// conflicts of a deadlock, and those opened meanwhile mark their
+// transactions.
 struct MarkedAsOnACluster
 {
-    MarkedAsOnACluster() { db::odbc::CommitMark::markOnEveryServer(true); }
-    ~MarkedAsOnACluster() { db::odbc::CommitMark::markOnEveryServer(false); }
+    MarkedAsOnACluster() { db::odbc::takeEveryServerForClusterNode(true); }
+    ~MarkedAsOnACluster() { db::odbc::takeEveryServerForClusterNode(false); }
 };
+
+// Whether the connection's server is a node of a cluster (wsrep on).
+inline bool onClusterNode(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.SESSION_VARIABLES "
+                                   "WHERE VARIABLE_NAME = 'WSREP_ON' AND VARIABLE_VALUE = 'ON'"))
+               .toInt()
+        == 1;
+}
 
 inline qint64 connectionId(db::Connection &c)
 {
@@ -60,24 +71,26 @@ db::RowStream largeStream(Source &from, const QString &marker)
     return s;
 }
 
-// A real deadlock between two PCs on the rows 1 and 2 of table `t` (id, s)
-// beside a table `w` (id AUTO_INCREMENT, s) of the database `cs`: `c`, in
-// a transaction, writes row 2 ("v2"); the other PC, which has written more,
-// holds row 1 and waits for row 2; `lastStep` then asks on `c` for row 1, and
-// the server rolls `c` back. The other PC commits ("o1", "o2").
-inline void inDeadlock(const QString &cs, db::Connection &c, const std::function<void()> &lastStep)
+// A real deadlock between two PCs on the rows 1 and 2 of table `rows` (id,
+// s; `t` unless named) beside a table `heavy` (id AUTO_INCREMENT, s; `w`)
+// of the database `cs`: `c`, in a transaction, writes row 2 ("v2"); the
+// other PC, which has written more, holds row 1 and waits for row 2;
+// `lastStep` then asks on `c` for row 1, and the server rolls `c` back. The
+// other PC commits ("o1", "o2").
+inline void inDeadlock(const QString &cs, db::Connection &c, const std::function<void()> &lastStep,
+                       const QString &rows = QStringLiteral("t"), const QString &heavy = QStringLiteral("w"))
 {
     db::Connection other(cs);
     db::Connection watch(cs);
     const qint64 otherId = connectionId(other);
     other.execute(QStringLiteral("BEGIN"));
     for (int i = 0; i < 20; ++i)
-        other.execute(QStringLiteral("INSERT INTO w (s) VALUES ('heavy')"));
-    other.execute(QStringLiteral("UPDATE t SET s = 'o1' WHERE id = 1"));
-    c.execute(QStringLiteral("UPDATE t SET s = 'v2' WHERE id = 2"));
+        other.execute(QStringLiteral("INSERT INTO %1 (s) VALUES ('heavy')").arg(heavy));
+    other.execute(QStringLiteral("UPDATE %1 SET s = 'o1' WHERE id = 1").arg(rows));
+    c.execute(QStringLiteral("UPDATE %1 SET s = 'v2' WHERE id = 2").arg(rows));
     // The other PC's side waits on its own thread.
     auto waiting = std::async(std::launch::async, [&] {
-        other.execute(QStringLiteral("UPDATE t SET s = 'o2' WHERE id = 2"));
+        other.execute(QStringLiteral("UPDATE %1 SET s = 'o2' WHERE id = 2").arg(rows));
         other.execute(QStringLiteral("COMMIT"));
     });
     // Until its statement runs and the server counts a row lock waited for
@@ -87,10 +100,10 @@ inline void inDeadlock(const QString &cs, db::Connection &c, const std::function
     // has written less, is the one rolled back whichever asks first.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? "
-                                       "AND INFO LIKE 'UPDATE t SET s = ''o2''%' AND (SELECT VARIABLE_VALUE "
+                                       "AND INFO LIKE ? AND (SELECT VARIABLE_VALUE "
                                        "FROM information_schema.GLOBAL_STATUS "
                                        "WHERE VARIABLE_NAME = 'INNODB_ROW_LOCK_CURRENT_WAITS') > 0"),
-                        {otherId})
+                        {otherId, QStringLiteral("UPDATE %1 SET s = 'o2'%").arg(rows)})
                .toInt()
            == 0) {
         if (std::chrono::steady_clock::now() >= deadline
@@ -107,6 +120,26 @@ inline void inDeadlock(const QString &cs, db::Connection &c, const std::function
         throw;
     }
     waiting.get();
+}
+
+// The tables of refuseByADeadlock in the database of `c`: `dl`, rows 1 and 2,
+// and `dw`.
+inline void makeDeadlockTables(db::Connection &c)
+{
+    c.execute(QStringLiteral("CREATE TABLE dl (id INT PRIMARY KEY, s VARCHAR(10))"));
+    c.execute(QStringLiteral("INSERT INTO dl VALUES (1, 'a'), (2, 'b')"));
+    c.execute(QStringLiteral("CREATE TABLE dw (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+}
+
+// Ends `c`'s open transaction with a real deadlock (inDeadlock) on the
+// tables of makeDeadlockTables in the database `cs`: the server's 1213 after
+// a conflict it counts, on a single server and on a cluster node alike
+// (where a 1213 it counted no conflict for is a statement it ended).
+inline void refuseByADeadlock(const QString &cs, db::Connection &c)
+{
+    inDeadlock(
+        cs, c, [&] { c.execute(QStringLiteral("UPDATE dl SET s = 'v1' WHERE id = 1")); }, QStringLiteral("dl"),
+        QStringLiteral("dw"));
 }
 
 } // namespace tv::test

@@ -64,7 +64,7 @@ bool nextReadStreams(Connection &c)
 }
 
 // Kills the connection whose query holds `marker` while `ahead` reads: the
-// rest of the read is the Czech error for a connection lost.
+// rest of the read is the Czech error for a read's connection lost.
 void expectLostWhenKilled(ReadAhead &ahead, Connection &killer, const QString &marker)
 {
     killer.execute(QStringLiteral("KILL CONNECTION ?"), {threadRunning(killer, marker)});
@@ -74,7 +74,7 @@ void expectLostWhenKilled(ReadAhead &ahead, Connection &killer, const QString &m
             ++read;
         ADD_FAILURE() << "read to the end: " << read;
     } catch (const DbError &e) {
-        EXPECT_EQ(e.text(), connectionLostMessage());
+        EXPECT_EQ(e.text(), readerLostMessage());
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F(ReaderPath, ServerGoneMidReadIsACzechErrorAndTheNextReadWorks)
             ADD_FAILURE() << "read to the end";
         } catch (const DbError &e) {
             EXPECT_EQ(e.kind(), DbError::Kind::Driver);
-            EXPECT_EQ(e.text(), connectionLostMessage());
+            EXPECT_EQ(e.text(), readerLostMessage());
             EXPECT_FALSE(e.detail().isEmpty());
             EXPECT_TRUE(e.context().startsWith(QStringLiteral("Čtení dat"))) << e.what();
         }
@@ -807,7 +807,7 @@ TEST_F(ReaderPath, CountAsideGoesBesideTheSnapshotsReadAndALostOneIsACzechError)
         ADD_FAILURE() << "counted to the end";
     } catch (const DbError &e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Driver);
-        EXPECT_EQ(e.text(), connectionLostMessage());
+        EXPECT_EQ(e.text(), readerLostMessage());
     }
     EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), 3);
 }
@@ -923,6 +923,13 @@ TEST_F(ReaderPath, CountAsideDroppedUnreadDoesNotWaitForTheTable)
         EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM v")).toLongLong(), 3);
         alter = std::thread([&] {
             Connection other(cs);
+            // On a cluster node a change of a table runs in the cluster's
+            // order and ends what holds the table instead of waiting for
+            // it: this one is made on the node alone, as on a single server.
+            std::optional<SessionSetting> nodeAlone;
+            if (tv::test::onClusterNode(other))
+                nodeAlone.emplace(other, QStringLiteral("SET SESSION wsrep_on = OFF"),
+                                  QStringLiteral("SET SESSION wsrep_on = ON"));
             other.execute(QStringLiteral("ALTER TABLE v ADD COLUMN later INT"));
         });
         EXPECT_TRUE(seenWaiting(QStringLiteral("ALTER TABLE v ADD COLUMN later%")));

@@ -4,6 +4,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordsetModel.h"
+#include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -277,15 +278,13 @@ TEST_F(RecordsetEdit, DataControlAndModelShareTheRecordset)
     dc.close();
 }
 
-// A checked write that the server refuses as a deadlock (or a cluster's
-// conflicting commit) is run again; refused every time, it reports a Czech
-// message with the driver's text as its detail and stores nothing.
+// A checked write that the server refuses as a deadlock (a real one with
+// another PC) is run again; refused every time, it reports a Czech message
+// with the driver's text as its detail and stores nothing.
 TEST_F(RecordsetEdit, CheckedWritesAreRunAgainAfterAConflict)
 {
-    static const QString refuse = QStringLiteral(
-        "BEGIN NOT ATOMIC SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
-        "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'; END");
     Connection c(cs);
+    tv::test::makeDeadlockTables(c);
     const struct {
         const char *what;
         int refusals; // runs refused before one goes through
@@ -297,7 +296,7 @@ TEST_F(RecordsetEdit, CheckedWritesAreRunAgainAfterAConflict)
         Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM documents ORDER BY id_grant"));
         rs.setWriteCheck([&](Connection &x) {
             if (++runs <= k.refusals)
-                x.execute(refuse);
+                tv::test::refuseByADeadlock(cs, x);
         });
         const QString value = QStringLiteral("r") + QString::fromUtf8(k.what).left(4);
         rs.setValue(QStringLiteral("param1"), value);
