@@ -339,8 +339,11 @@ protected:
         return b;
     }
     // Types over the box's text, as a user who selects it first; in a grid's
-    // cell the first key opens the grid's editor over the cell's text.
-    static void typeOver(QWidget *b, const Box &box)
+    // cell the first key opens the grid's editor over the cell's text. A
+    // one-line box come to by Tab, Shift+Tab or Enter (`byKey`) is typed as it
+    // is: what it selected as the key brought the caret in is what the typing
+    // replaces.
+    static void typeOver(QWidget *b, const Box &box, bool byKey = false)
     {
         if (box.typed.isEmpty())
             return;
@@ -348,7 +351,8 @@ protected:
             tv::test::typeIntoFocus(b, box.typed);
             return;
         }
-        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        if (!byKey || !qobject_cast<QLineEdit *>(b))
+            QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
         tv::test::typeText(b, box.typed);
     }
     // The key pressed in the focused box; a button between boxes is passed
@@ -508,12 +512,14 @@ protected:
         if (key == Key::ShiftTab)
             std::reverse(order.begin(), order.end());
         moveTo(box(w, order.first().name), order.first());
+        bool byKey = false; // the caret brought in by Tab, Shift+Tab or Enter
         for (int i = 0; i < order.size(); ++i) {
             QWidget *b = box(w, order[i].name);
             ASSERT_TRUE(b);
             ASSERT_TRUE(focusIn(b, order[i])) << "before typing into " << order[i].name.toStdString() << ", in "
                                               << focusName();
-            typeOver(b, order[i]);
+            typeOver(b, order[i], byKey);
+            byKey = !row.arrowMoves.contains(order[i].name);
             const bool last = i + 1 == order.size();
             if (last && !leaveLast)
                 break;

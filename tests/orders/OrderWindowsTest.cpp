@@ -255,6 +255,49 @@ TEST_F(OrderWindows, TextOrderStoresTheEditorsHtmlAsTyped)
     EXPECT_EQ(column(w->nom(), "Text").toString(), "F" + w->orderNumber() + ".txt");
 }
 
+// Down the window with Tab as the user writes an order: the note, the body,
+// then the price, typed without selecting anything. The body's save as it is
+// left shows the stored price in the box the caret has just entered; what the
+// user types there takes its place (it was appended: "0,001500" stored 0,00).
+TEST_F(OrderWindows, PriceTypedAfterTabFromTheBodyIsStored)
+{
+    for (const int kind : {2, 5}) {
+        SCOPED_TRACE(kind);
+        auto w = openOrder(kind);
+        QWidget *body = child<QPlainTextEdit>(w.get(), "Text2");
+        if (kind == 2) {
+            // The rich text as written before (the page takes typing at its
+            // own pace); leaving it saves the order all the same.
+            QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+            w->editor()->setDocumentHtml(QStringLiteral("<p>Servis centrifugy</p>"));
+            if (!w->editor()->editorReady())
+                ASSERT_TRUE(ready.wait(20000));
+            body = w->editor()->view();
+        }
+        auto *note = child<QLineEdit>(w.get(), "txtPozn");
+        auto *price = child<QLineEdit>(w.get(), "txtCena");
+        userClick(note);
+        typeText(note, QStringLiteral("dodat do pátku"));
+        QTest::keyClick(note, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::focusWidget() == body || body->isAncestorOf(QApplication::focusWidget()); },
+            5000));
+        if (kind == 5)
+            typeText(body, QStringLiteral("Servis centrifugy"));
+        tv::test::pressKey(body, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return price->hasFocus(); }, 5000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        EXPECT_EQ(column(w->nom(), "Poc10").toString(), QStringLiteral("0,00")); // the body's save
+        EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(u"Servis centrifugy"));
+        typeText(price, QStringLiteral("1500"));
+        userClick(note);
+        EXPECT_EQ(price->text(), QStringLiteral("  1 500,00"));
+        EXPECT_EQ(column(w->nom(), "Poc10").toString(), QStringLiteral("1 500,00"));
+        EXPECT_EQ(column(w->nom(), "Text1").toString(), QStringLiteral("dodat do pátku"));
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+    }
+}
+
 TEST_F(OrderWindows, TextOrderWhoseEditorHasNoDocumentSavesNothing)
 {
     auto w = openOrder(2);

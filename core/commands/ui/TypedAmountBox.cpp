@@ -54,9 +54,16 @@ void takeTypedAmountCell(tv::ui::DataGrid &grid, const QString &stored, bool &ca
 
 bool takeTypedAmount(QLineEdit *box, const QString &stored, int width)
 {
+    // The caret's box just entered (its text all selected, or empty), as when
+    // a save of the box left runs after the focus came in: what the user types
+    // next takes the place of the amount shown, as of the text it came to.
+    const bool entered = box->hasFocus() && box->selectedText() == box->text();
     const std::optional<QString> text = typedAmountCell(box->text(), stored, width);
-    if (text && *text != box->text())
+    if (text && *text != box->text()) {
         box->setText(*text);
+        if (entered)
+            box->selectAll();
+    }
     return text.has_value();
 }
 
