@@ -85,7 +85,6 @@ qint64 Connection::execute(const QString &sql, const Params &params)
             throw;
         throw e.inTable(writtenTable(sql)); // the limit of the column of that table
     }
-    m_session->noteIsolation(sql);
     return ran ? st.rowCount() : 0;
 }
 
@@ -94,7 +93,6 @@ void Connection::setSession(const QString &sql)
     requireOpen("Nastavení spojení");
     odbc::Statement st(*m_session, odbc::Statement::Use::Setting);
     st.run(sql, {}, QStringLiteral("Nastavení spojení (%1)").arg(m_session->label()));
-    m_session->noteIsolation(sql);
 }
 
 QVariant Connection::scalar(const QString &sql, const Params &params)

@@ -11,7 +11,6 @@
 #include "platform/db/SessionSetting.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <mutex>
 
 namespace tv::db::odbc {
@@ -178,24 +177,23 @@ void Session::beginTransaction()
             m_healthy = false; // never to the pool with the level set for a transaction
         throwDiagnostic(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Zahájení transakce"));
     }
+    if (m_beginsReadCommitted) {
+        // Begun now on the server, the transaction keeps the level: no
+        // statement of the caller's before its first read can change it.
+        try {
+            Statement start(*this, Statement::Use::Setting);
+            start.run(QStringLiteral("START TRANSACTION"), {}, QStringLiteral("Zahájení transakce"));
+        } catch (const DbError &) {
+            m_healthy = false;
+            throw;
+        }
+    }
     m_inTransaction = true;
     m_transactionWrote = false;
     m_conflictsTaken = false;
     m_conflictsNoted = false;
-    m_transactionReadsCommitted = m_beginsReadCommitted || m_sessionReadsCommitted;
+    m_transactionReadsCommitted = m_beginsReadCommitted;
     m_mark->forget();
-}
-
-void Session::noteIsolation(const QString &sql)
-{
-    static const QRegularExpression level(
-        QStringLiteral(R"(^\s*SET\s+SESSION\s+(TRANSACTION\s+ISOLATION\s+LEVEL|tx_isolation\s*=)\s*(.*?)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = level.match(sql);
-    if (!m.hasMatch())
-        return;
-    const QString value = m.captured(2).simplified().remove(u'\'').replace(u'-', u' ').toUpper();
-    m_sessionReadsCommitted = value == QLatin1String("READ COMMITTED");
 }
 
 void Session::noteWrite()

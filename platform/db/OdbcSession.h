@@ -86,12 +86,13 @@ public:
     // where nothing conflicted and the server ended the statement (a KILL
     // QUERY of a statement waiting for a row lock is answered so there).
     bool conflictCountedSinceFirstLock();
-    // Notes the session's isolation level when `sql` sets it (SET SESSION
-    // TRANSACTION ISOLATION LEVEL ..., SET SESSION tx_isolation = ...;
-    // Connection::execute hands every statement here). A transaction keeps
-    // the level it began with: true when that was READ COMMITTED, whatever
-    // the session's level says later.
-    void noteIsolation(const QString &sql);
+    // True while the open transaction is one begun at READ COMMITTED by the
+    // layer (beginsReadCommitted): the level of that one transaction set and
+    // the transaction begun on the server at once, so that no statement of
+    // the caller's can change it afterwards (the server refuses a level for
+    // an open transaction, and a session's level set in one holds for later
+    // transactions only). No other transaction is taken for one at READ
+    // COMMITTED: the server shows no level a transaction began with.
     bool transactionReadsCommitted() const { return m_inTransaction && m_transactionReadsCommitted; }
     // While on (db::ReadCommitted), beginTransaction sets the level of each
     // transaction it begins to READ COMMITTED.
@@ -134,7 +135,6 @@ private:
     QString m_poolKey;
     bool m_inTransaction = false;
     bool m_transactionWrote = false;
-    bool m_sessionReadsCommitted = false; // as the layer last set it
     bool m_transactionReadsCommitted = false;
     bool m_beginsReadCommitted = false;
     bool m_healthy = true;

@@ -4,8 +4,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcSession.h"
 
-#include <QStringList>
-
 namespace tv::db {
 
 SessionSetting::SessionSetting(Connection &connection, const QString &set, QString restore)
@@ -61,15 +59,11 @@ bool readsCommitted(Connection &connection)
 {
     if (connection.inTransaction())
         return connection.session()->transactionReadsCommitted();
-    // The session's level and whether the server has a transaction of its
-    // own open (begun by a statement), which reads at the session's level.
-    const QStringList state =
-        connection.scalar(QStringLiteral("SELECT CONCAT(@@SESSION.tx_isolation, ' ', @@in_transaction)"))
-            .toString()
-            .split(u' ');
-    if (connection.session()->beginsReadCommitted() && state.value(1) == QLatin1String("0"))
-        return true;
-    return state.value(0) == QLatin1String("READ-COMMITTED");
+    if (!connection.session()->beginsReadCommitted())
+        return false;
+    // A transaction the server began on a statement of its own keeps a
+    // level the server does not show (and a begin now would be refused).
+    return connection.scalar(QStringLiteral("SELECT @@in_transaction")).toInt() == 0;
 }
 
 void requireReadsCommitted(Connection &connection)

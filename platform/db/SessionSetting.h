@@ -40,8 +40,9 @@ private:
 // transaction), and locking reads take no gap locks, so that two PCs that
 // add the same missing row wait for each other on the unique key instead
 // of deadlocking. Each begin in the scope sets the level of that one
-// transaction (SET TRANSACTION ISOLATION LEVEL READ COMMITTED, no statement
-// of its own); the session's own level never changes. Declare it before the
+// transaction (SET TRANSACTION ISOLATION LEVEL READ COMMITTED) and begins it
+// on the server at once, so that it keeps that level whatever the caller
+// sets afterwards; the session's own level never changes. Declare it before the
 // Transaction: made in an open one, it throws DbError(Usage), and so does a
 // begin in its scope while the server has a transaction of its own open.
 class ReadCommitted
@@ -60,9 +61,11 @@ private:
 // The refusal of READ COMMITTED once a transaction is open (DbError(Usage)).
 DbError readCommittedTooLate();
 
-// True when the open transaction reads at READ COMMITTED; outside one, when
-// a transaction begun now would (a ReadCommitted scope, or the session's
-// level), or one the server began on a statement of its own does.
+// True when the open transaction was begun in a ReadCommitted scope;
+// outside one, when a transaction begun now would be (a ReadCommitted scope,
+// and the server has no transaction of its own open). The session's level
+// counts for nothing: the level a transaction begins with also follows a
+// level set for the next transaction alone, which the server does not show.
 bool readsCommitted(Connection &connection);
 // Throws DbError(Usage) unless it does: for the jobs that compute figures
 // from what they read, which an older state of a stricter level would spoil.

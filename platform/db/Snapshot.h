@@ -6,7 +6,10 @@
 //   const qint64 n = s.scalar("SELECT COUNT(*) FROM t").toLongLong();
 //   RowStream rows(s, "SELECT a, b FROM t");
 // Where the connection's transaction has written, the reads run in that
-// transaction instead (only it sees its rows; it keeps one state itself).
+// transaction instead (only it sees its rows). They see one state only at
+// REPEATABLE READ: at READ COMMITTED each statement (each page) sees what is
+// committed when it runs, one state only while the caller's locks or guard
+// keep other writers out of what it reads.
 // In a transaction that has not written, the snapshot is a state of its
 // own, begun now: fit for inputs the transaction neither locks nor writes
 // (the postings of a recalculation); what it locks it reads itself.

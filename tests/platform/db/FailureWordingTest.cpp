@@ -59,8 +59,11 @@ QRegularExpression wordsOf(Failure f)
     case Failure::LockWait: return QRegularExpression(QStringLiteral("Lock wait timeout"));
     case Failure::ConnectionLost:
     case Failure::ReaderLost:
-        return QRegularExpression(QStringLiteral("gone away|Lost connection|killed|Communication link"),
-                                  QRegularExpression::CaseInsensitiveOption);
+        // What the next result's read meets, or the write of the next
+        // statement where the server's end came first (a grid's write-back).
+        return QRegularExpression(
+            QStringLiteral("gone away|Lost connection|killed|Communication link|Write error: |Read error"),
+            QRegularExpression::CaseInsensitiveOption);
     case Failure::TooLong: return QRegularExpression(QStringLiteral("too long|truncated"));
     default: return QRegularExpression(QStringLiteral("^$"));
     }

@@ -546,7 +546,8 @@ TEST_F(ReaderPath, SnapshotOnTheCallersConnectionReadsOneStateAtAnyLevel)
         EXPECT_FALSE(c.inTransaction());
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT CONCAT(@@tx_isolation, ' ', @@in_transaction)")).toString(),
                   QLatin1String(k.after) + QStringLiteral(" 0"));
-        EXPECT_EQ(readsCommitted(c), k.scope || k.sessionLevel);
+        // Only the scope's transactions are taken for READ COMMITTED, whatever the session's level.
+        EXPECT_EQ(readsCommitted(c), k.scope);
     }
 }
 

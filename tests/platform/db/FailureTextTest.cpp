@@ -1,0 +1,312 @@
+// The Czech text a user reads when the database fails, word for word. Each
+// failure is brought about for real against the private server where one
+// server can make it (a second connection that deadlocks, holds a row past
+// a lock wait of 1 s, ends the connection or its statement; a wrong port;
+// an account at its limit of connections); what only a cluster node
+// answers is told by its codes and words as the node gives them.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RetryPolicy.h"
+#include "platform/db/RowStream.h"
+#include "platform/db/SessionSetting.h"
+#include "tests/platform/db/OtherPc.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+
+using namespace tv::db;
+
+namespace {
+
+// The texts as the user reads them.
+const QString kWriteConflict = QStringLiteral(
+    "Zápis se střetl se současným zápisem z jiného počítače; nic nebylo uloženo. Zkuste to prosím znovu.");
+const QString kRowsInUse = QStringLiteral(
+    "Data, která se mají změnit, právě mění jiný počítač; nic nebylo uloženo. Zkuste to prosím za chvíli znovu.");
+const QString kConnectionLost = QStringLiteral("Spojení s databázovým serverem se přerušilo; poslední změna se "
+                                               "nemusela uložit. Zkontrolujte ji a zkuste to prosím znovu.");
+const QString kReaderLost = QStringLiteral("Spojení s databázovým serverem se při čtení dat přerušilo; čtení se "
+                                           "nedokončilo a nic nebylo uloženo. Zkuste to prosím znovu.");
+const QString kUnreachable =
+    QStringLiteral("Databázový server není dostupný. Zkontrolujte připojení k síti a zkuste to prosím znovu.");
+const QString kNoMoreConnections = QStringLiteral(
+    "Databázový server teď nepřijme další spojení: je otevřeno tolik spojení, kolik server nebo tento uživatel "
+    "smí mít. Zkuste to prosím za chvíli znovu; pokud to nepomůže, požádejte správce databáze o vyšší limit "
+    "spojení.");
+const QString kInterrupted = QStringLiteral(
+    "Databázový server příkaz přerušil (ukončil jej správce databáze, nebo trval déle, než server dovolí); příkaz "
+    "nic nezměnil. Zkuste to prosím znovu.");
+const QString kTooLong =
+    QStringLiteral("Text pro sloupec „s“ je delší, než databáze dovolí. Zkraťte jej a uložte znovu.");
+
+// The driver's words for a connection that went: what the next statement
+// reads back, or the write of it that failed.
+const QString kLostWords = QStringLiteral("gone away|Lost connection|killed|Write error: |Read error");
+
+} // namespace
+
+class FailureText : public tv::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cs = createTestDatabase(QStringLiteral("tvdb_texts"));
+        Connection c(cs);
+        c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
+        c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+        database = c.scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    }
+
+    void resetRows()
+    {
+        Connection c(cs);
+        c.execute(QStringLiteral("DELETE FROM t"));
+        c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')"));
+    }
+
+    void write(Connection &c, const QString &value = QStringLiteral("v1"))
+    {
+        c.execute(QStringLiteral("UPDATE t SET s = ? WHERE id = 1"), {value});
+    }
+
+    // Runs `step` on `c` while another PC holds row 1.
+    void whileRowHeld(const std::function<void()> &step)
+    {
+        Connection holder(cs);
+        Transaction held(holder);
+        holder.execute(QStringLiteral("UPDATE t SET s = 'h1' WHERE id = 1"));
+        step();
+    }
+
+    QString cs;
+    QString database;
+};
+
+TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
+{
+    const struct {
+        const char *what;
+        std::function<void(Connection &)> make;
+        Failure failure;
+        QString text;
+        QString words; // the driver's, kept as the detail
+    } cases[] = {
+        {"a deadlock",
+         [&](Connection &c) {
+             const Transaction tx(c);
+             tv::test::inDeadlock(cs, c, [&] { write(c); });
+         },
+         Failure::WriteConflict, kWriteConflict, QStringLiteral("Deadlock found")},
+        {"a deadlock on every run of a retried write",
+         [&](Connection &c) {
+             inTransaction(c, [&] { tv::test::inDeadlock(cs, c, [&] { write(c); }); }, RetryPolicy{.attempts = 2});
+         },
+         Failure::WriteConflict, kWriteConflict, QStringLiteral("^Pokusů: 2\\. .*Deadlock found")},
+        {"a commit a cluster refused",
+         [&](Connection &) {
+             const tv::test::MarkedAsOnACluster onACluster;
+             // A database no session of the pool holds yet: each opened now marks its transactions.
+             const QString fresh = createTestDatabase(QStringLiteral("tvdb_texts_mark"));
+             Connection marked(fresh);
+             marked.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
+             marked.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
+             Transaction tx(marked);
+             write(marked);
+             marked.execute(QStringLiteral("UPDATE tv_commit_mark SET n = n + 1000"));
+             tx.commit();
+         },
+         Failure::WriteConflict, kWriteConflict, QStringLiteral("^Transakci mezitím zrušil zápis jiného uzlu clusteru\\.$")},
+        {"a lock wait run out",
+         [&](Connection &c) {
+             whileRowHeld([&] {
+                 const ScopedLockWait wait(c, std::chrono::seconds(1));
+                 write(c);
+             });
+         },
+         Failure::LockWait, kRowsInUse, QStringLiteral("Lock wait timeout exceeded")},
+        {"a lock wait run out on every run of a retried write",
+         [&](Connection &c) {
+             whileRowHeld([&] {
+                 inTransaction(c, [&] { write(c); },
+                               RetryPolicy{.attempts = 2, .lockWaitTimeouts = true, .lockWait = std::chrono::seconds(1)});
+             });
+         },
+         Failure::LockWait, kRowsInUse, QStringLiteral("^Pokusů: 2\\. .*Lock wait timeout exceeded")},
+        {"a statement after the server ended the connection",
+         [&](Connection &c) {
+             tv::test::killConnection(tv::test::connectionId(c));
+             write(c);
+         },
+         Failure::ConnectionLost, kConnectionLost, QStringLiteral("Lost connection|killed|gone away")},
+        {"a commit after the server ended the connection",
+         [&](Connection &c) {
+             Transaction tx(c);
+             write(c);
+             tv::test::killConnection(tv::test::connectionId(c));
+             tx.commit();
+         },
+         Failure::ConnectionLost, kConnectionLost, kLostWords},
+        {"a statement larger than the sockets hold after the server ended the connection",
+         [&](Connection &c) {
+             tv::test::killConnection(tv::test::connectionId(c));
+             c.execute(QStringLiteral("UPDATE t SET s = ? WHERE id = 1 AND LENGTH(?) > 0"),
+                       {QStringLiteral("v1"), QString(24 * 1024 * 1024, u'x')});
+         },
+         Failure::ConnectionLost, kConnectionLost, QStringLiteral("Write error: ")},
+        {"a streamed read whose connection the server ended",
+         [&](Connection &c) {
+             Connection killer(cs);
+             const QString marker = QStringLiteral("tv-texts-kill-%1").arg(QCoreApplication::applicationPid());
+             RowStream s = tv::test::largeStream(c, marker);
+             tv::test::killConnection(tv::test::threadRunning(killer, marker));
+             while (s.next()) {
+             }
+         },
+         Failure::ReaderLost, kReaderLost, kLostWords},
+        {"a statement ended by KILL QUERY",
+         [&](Connection &c) {
+             whileRowHeld([&] {
+                 const qint64 id = tv::test::connectionId(c);
+                 auto killing = std::async(std::launch::async, [&] {
+                     Connection killer(cs);
+                     if (tv::test::seenRunning(killer, QStringLiteral("UPDATE t SET s = %")))
+                         killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
+                 });
+                 const auto joined = qScopeGuard([&] { killing.get(); });
+                 write(c);
+             });
+         },
+         Failure::Interrupted, kInterrupted, QStringLiteral("interrupted|Deadlock found")},
+        {"a statement over the server's time limit",
+         [&](Connection &c) {
+             whileRowHeld([&] {
+                 const SessionSetting limit(c, QStringLiteral("SET SESSION max_statement_time = 0.2"),
+                                            QStringLiteral("SET SESSION max_statement_time = DEFAULT"));
+                 write(c);
+             });
+         },
+         Failure::Interrupted, kInterrupted, QStringLiteral("max_statement_time exceeded")},
+        {"a text too long for its column", [&](Connection &c) { write(c, QStringLiteral("vvvvvvvvvvv")); },
+         Failure::TooLong, kTooLong, QStringLiteral("Data too long for column 's'")},
+        {"no server at the port",
+         [&](Connection &) {
+             Connection(QStringLiteral("ODBC;DATABASE=x;DSN=127.0.0.1;PORT=1;SERVER=127.0.0.1;UID=;PWD=;OPTION=0"));
+         },
+         Failure::Unreachable, kUnreachable, QStringLiteral("Can't connect")},
+        {"an account at its limit of connections",
+         [&](Connection &) {
+             const tv::test::TestAccount account(
+                 QStringLiteral("tvt_texts"), {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+                                               QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 1")});
+             Connection first(account.connectionString(database));
+             Connection second(account.connectionString(database));
+         },
+         Failure::NoMoreConnections, kNoMoreConnections, QStringLiteral("max_user_connections")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        resetRows();
+        try {
+            Connection c(cs);
+            k.make(c);
+            ADD_FAILURE() << "no failure";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.failure(), k.failure) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), k.text);
+            EXPECT_EQ(QString::fromUtf8(e.what()), k.text);
+            EXPECT_TRUE(e.detail().contains(QRegularExpression(k.words))) << e.detail().toStdString();
+        }
+        Connection look(cs);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
+    }
+}
+
+// A row changed or deleted on another PC since the window read it: the
+// grid's write-back is refused in the window's own words.
+TEST_F(FailureText, ARowAnotherPcChangedOrDeletedReadsWordForWord)
+{
+    const struct {
+        const char *what;
+        const char *otherPc;
+        DbError::Kind kind;
+        const char *text;
+    } cases[] = {
+        {"changed", "UPDATE t SET s = 'o1' WHERE id = 1", DbError::Kind::Changed,
+         "Uložení záznamu tabulky t: Záznam mezitím změnil jiný uživatel. Změna nebyla uložena, záznam je načten "
+         "znovu."},
+        {"deleted", "DELETE FROM t WHERE id = 1", DbError::Kind::Gone,
+         "Uložení záznamu tabulky t: Záznam s klíčem 1 už v tabulce není."},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        resetRows();
+        Connection c(cs);
+        Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM t WHERE id = 1"));
+        Connection(cs).execute(QString::fromUtf8(k.otherPc));
+        rs.setValue(QStringLiteral("s"), QStringLiteral("v1"));
+        try {
+            rs.update();
+            ADD_FAILURE() << "written";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), k.kind);
+            EXPECT_EQ(e.text(), QString::fromUtf8(k.text));
+        }
+    }
+}
+
+// What only a node of a cluster answers, and the two words the driver gives
+// for a connection ended under a write (the next result's read, or the
+// write itself): each kind by its codes, in its text.
+TEST(FailureTextOfCodes, EachCodeAClusterOrTheSocketGivesReadsWordForWord)
+{
+    const struct {
+        const char *what;
+        const char *words;
+        const char *state;
+        int native;
+        QString text;
+    } rows[] = {
+        {"a certification failure", "WSREP detected deadlock/conflict and aborted the transaction. Try restarting "
+                                    "the transaction", "40001", 1213, kWriteConflict},
+        {"a lock wait on a node", "Lock wait timeout exceeded; try restarting transaction", "HY000", 1205, kRowsInUse},
+        {"a node not ready", "WSREP has not yet prepared node for application use", "08S01", 1047, kConnectionLost},
+        {"the connection ended, its next result read",
+         "[ma-3.1.15][10.11.19-MariaDB]Lost connection to server during query", "HY000", 2013, kConnectionLost},
+        {"the connection ended, its next statement written", "[ma-3.1.15][10.11.19-MariaDB]Write error: Broken pipe (32)",
+         "HY000", 5014, kConnectionLost},
+        {"the connection ended, reset under a read", "Read error: Connection reset by peer (104)", "HY000", 5013,
+         kConnectionLost},
+        {"a node shutting down", "Server shutdown in progress", "08S01", 1053, kConnectionLost},
+        {"a node's connections", "Too many connections", "08004", 1040, kNoMoreConnections},
+        {"a node's statement time", "Query execution was interrupted (max_statement_time exceeded)", "70100", 1969,
+         kInterrupted},
+        {"a node at an unknown host", "Unknown server host 'node2'", "HY000", 2005, kUnreachable},
+        {"a column on a node", "Data too long for column 's' at row 1", "22001", 1406, kTooLong},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        const DbError e(DbError::Kind::Driver, QStringLiteral("Provedení příkazu"), QString::fromUtf8(r.words),
+                        QString::fromLatin1(r.state), r.native);
+        EXPECT_EQ(e.text(), r.text);
+        EXPECT_EQ(e.detail(), QString::fromUtf8(r.words));
+    }
+    // A lost connection of a read alone, and a 1213 a node counted no
+    // conflict for (a statement it ended).
+    const DbError lost(DbError::Kind::Driver, QStringLiteral("Čtení dat"), QStringLiteral("Lost connection"),
+                       QStringLiteral("HY000"), 2013);
+    EXPECT_EQ(lost.whileReading().text(), kReaderLost);
+    const DbError ended(DbError::Kind::Driver, QStringLiteral("Provedení příkazu"),
+                        QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+                        QStringLiteral("40001"), 1213);
+    EXPECT_EQ(ended.as(Failure::Interrupted).text(), kInterrupted);
+}
