@@ -77,10 +77,10 @@ protected:
             const import::FileCheckResult c = import::CheckImportFile(request, progress);
             o.rows = c.lines.all();
             o.rows << c.md.text() + u'|' + c.dal.text();
-            o.result.linesBadFields = c.linesBadFields;
-            o.result.badFieldLines = c.badFieldLines;
-            o.result.linesWide = c.linesWide;
-            o.result.wideLines = c.wideLines;
+            o.result.notes = c.notes;
+            o.result.linesNoRow = c.linesNoRow;
+            o.result.noRowLines = c.noRowLines;
+            o.result.linesNoDate = c.linesNoDate;
         } catch (const std::runtime_error &e) {
             o.refusal = QString::fromUtf8(e.what());
         }
