@@ -11,14 +11,16 @@ namespace {
 // Parts of a cut row held at most, beside the bound on their bytes.
 constexpr std::size_t kMaxParts = 1024;
 
-// The data lines among the parts of a line cut at its breaks.
-qint64 dataParts(QByteArrayView text, std::span<const qsizetype> breaks)
+// The parts of a line cut at its breaks that are data lines of `width`
+// fields: rows run together.
+qint64 rowParts(QByteArrayView text, std::span<const qsizetype> breaks, int width)
 {
     qint64 rows = 0;
     qsizetype from = 0;
     for (std::size_t i = 0; i <= breaks.size(); ++i) {
         const qsizetype to = i < breaks.size() ? breaks[i] : text.size();
-        rows += isImportDataLine(text.sliced(from, to - from)) ? 1 : 0;
+        const QByteArrayView part = text.sliced(from, to - from);
+        rows += importLineFields(part) == width && isImportDataLine(part) ? 1 : 0;
         from = to + 1;
     }
     return rows;
@@ -59,7 +61,7 @@ ImportLineFault ImportLineCheck::line(const ImportLine &l, const Settled &settle
     h.data = h.fields > 1 && isImportDataLine(l.text);
     const int width = format_.width;
     if (width > 0 && h.fields > width) {
-        h.rows = l.breaks.empty() ? 0 : dataParts(l.text, l.breaks);
+        h.rows = l.breaks.empty() ? 0 : rowParts(l.text, l.breaks, width);
         h.alone = h.rows > 0 ? ImportLineFault::Joined : h.data ? ImportLineFault::Wide : ImportLineFault::None;
     } else if (h.data && format_.columns > 0 && h.fields < format_.columns) {
         h.alone = ImportLineFault::Fields;

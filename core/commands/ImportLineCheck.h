@@ -5,8 +5,9 @@
 // - a data line with more fields is left out and named (a tab typed into an
 //   unquoted text), whatever its extra fields hold;
 // - a line with more fields that holds line breaks this reading takes as
-//   text (a LF alone of a CR LF file) holds rows of an export with another
-//   line end run together: left out and named with the rows it holds;
+//   text (a LF alone of a CR LF file) between data lines of the rows' width
+//   holds rows of an export with another line end run together: left out
+//   and named with the rows it holds;
 // - a data line with fewer fields, and the lines after it, each with fewer
 //   fields, that together give exactly one row of the file's width, are the
 //   parts of a row cut at line breaks in its cells: all of them left out and

@@ -2,7 +2,7 @@
 // end and its quote rule. The same code splits every reading the file is
 // tried in (ImportReadings.h) and the one it is read in.
 //
-// Line ends: CrLf, as Part 3.101 says: a line ends at CR LF or at a CR
+// Line ends: CrLf, the exports' own: a line ends at CR LF or at a CR
 // alone; a LF alone is text (a blank). Lf: a LF ends the line, a CR before
 // it belongs to the line end and a CR alone is text.
 //

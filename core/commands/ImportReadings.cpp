@@ -13,8 +13,8 @@ constexpr unsigned kLf = 0b1100;
 constexpr unsigned kConvention = 0b0101; // readings 0 and 2
 constexpr unsigned kText = 0b1010;
 
-// The readings in the order a tie takes them: CR LF (the Part's line end)
-// before LF, the convention before text.
+// The readings in the order a tie takes them: CR LF (the exports' own line
+// end) before LF, the convention before text.
 constexpr int kPreferred[] = {0, 1, 2, 3};
 
 int rank(unsigned readings)

@@ -1,7 +1,7 @@
 // The one reading of an accounting export, decided by the file's own layout
 // in the pass that reads all its bytes.
 //
-// A file can be read four ways: its line ends as CR LF (Part 3.101) or as
+// A file can be read four ways: its line ends as CR LF (the exports' own) or as
 // LF, its quotes as the spreadsheet convention or as text
 // (ImportLineSplitter.h). The layout rules some out: the convention when a
 // quote lies outside a well-formed quoted field, CR LF when the first line
@@ -17,7 +17,7 @@
 // width W is taken. Of readings with the same count, one that reads every
 // line where they part as rows of width W (no wider line, no narrower data
 // line) is taken; else, and where the readings give no line with a tab
-// alike, the layout's own marks decide: CR LF (the Part's line end) before
+// alike, the layout's own marks decide: CR LF (the exports' own line end) before
 // LF, the convention (every quote in a well-formed quoted field) before
 // text.
 #pragma once

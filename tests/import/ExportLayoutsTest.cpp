@@ -68,7 +68,7 @@ TEST_F(ExportLayoutsTest, AccountListsInEveryLayoutImportExactly)
             EXPECT_EQ(o.result.linesNoGroup, 1);
         }
     }
-    // Part 3.102's example line under a header naming only the three columns
+    // The account list's example line under a header naming only the three columns
     // read ("4 and beyond: not read"): an ordinary row, as the rows of four
     // beside it. Beside rows of three, a row of four holds a field the
     // file's rows lack (a typed tab): left out and named.

@@ -33,6 +33,7 @@
 
 using namespace tv::import;
 using Fault = tv::core::ImportLineFault;
+using tv::test::czechAmount;
 
 namespace {
 
@@ -86,16 +87,6 @@ const char *kindName(Kind k)
 bool isTextKind(Kind k)
 {
     return k == Text || k == NazevMd || k == NazevDal || k == Nazev || k == Extra || k == Doklad;
-}
-
-// "1 234,50", "-12,00": an amount in hundredths as the sheet shows it.
-QString czechAmount(qint64 cents)
-{
-    QString whole = QString::number(std::abs(cents) / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u' ');
-    return (cents < 0 ? QStringLiteral("-") : QString()) + whole + u','
-        + QStringLiteral("%1").arg(std::abs(cents) % 100, 2, 10, QChar(u'0'));
 }
 
 class Generator {

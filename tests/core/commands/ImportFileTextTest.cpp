@@ -493,7 +493,7 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         {"UTF-16 without a BOM", QByteArray("U\0c\0e\0t\0\t\0N\0\r\0\n\0" "5\0\t\0X\0\r\0\n\0", 26), utf16},
         {"UTF-32 with its BOM", QByteArray("\xFF\xFE\0\0U\0\0\0c\0\0\0\r\0\0\0\n\0\0\0", 20), wide.arg("%1", "UTF-32")},
         // Read with CR LF ends, a LF alone joins two rows; with LF ends, a CR
-        // alone: the Part's CR LF, the joined rows named.
+        // alone: CR LF, the exports' own, the joined rows named.
         {"rows whose ends are mixed", "Ucet\tNazev\tGrant\r\n501\tX\t1\r502\tY\t1\r\n503\tZ\t1\n504\tW\t1\r\n", ""},
         {"a lone CR ends a row short of a column", "Ucet\tNazev\tGrant\r\n501\tX\r502\tY\t1\r\n", ""},
         {"the only data line short of a column", "Ucet\tNazev\tGrant\r\n501\tX\r\n",
@@ -505,7 +505,7 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
          "Importní soubor %1 nelze zpracovat: 4 z 7 datových řádků nemá některý ze sloupců, které import čte, má "
          "více sloupců než ostatní řádky souboru, nebo je částí řádku rozděleného zalomením řádku v buňce (řádky 5, "
          "6, 7, 8). Uložte ho s uvozovkami kolem textů, nebo s konci řádků CR LF, a importujte znovu."},
-        // Part 3.102: a header naming the three columns read, rows of four.
+        // The account list's example: a header naming the three columns read, rows of four.
         {"rows with a column more than the header names", "Ucet\tNazev\tGrant\r\n5011\tM\t1\t15,00\r\n"
                                                           "5012\tS\t1\t1,00\r\n",
          ""},
