@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace tv::core {
 
@@ -155,6 +156,14 @@ void ImportReadings::compare(bool all)
             ++data_[mask][l.fields];
         if (l.fields > 1)
             ++tabbed_[mask][l.fields];
+        for (int r = 0; r < kReadings; ++r) {
+            if (!(mask & (1u << r)))
+                continue;
+            if (l.data)
+                dataMet_[r] = true;
+            else if (!dataMet_[r])
+                header_[r] = std::max(header_[r], l.fields);
+        }
     };
     if (alive == 1) {
         Group &only = groups_[live[0]];
@@ -250,10 +259,25 @@ ImportReadingChoice ImportReadings::finish()
         return {};
     }
 
-    // The reading taken, with the width most of its data lines have.
+    // The widest line before the first data line of every reading of
+    // `readings`: the header, which a sheet writes as wide as its rows.
+    const auto headerOf = [&](unsigned readings) {
+        int widest = std::numeric_limits<int>::max();
+        for (int r = 0; r < kReadings; ++r)
+            if (readings & (1u << r))
+                widest = std::min(widest, header_[r]);
+        return widest == std::numeric_limits<int>::max() ? 0 : widest;
+    };
+    // The reading taken, with the width most of its data lines have. Read
+    // with LF ends and quotes as text, a row is cut at every line break in
+    // its cells; where its parts outnumber the whole rows, a header wider
+    // than most data lines gives the width (a sheet writes its header as
+    // wide as its rows).
     const auto takes = [&](const Group &group) {
         ImportReadingChoice choice = readingOf(group.readings);
         choice.width = mostOften(givenBy(data_, group.readings), givenBy(tabbed_, group.readings));
+        if (choice.width > 0 && choice.lineEnd == ImportLineEnd::Lf && !choice.quoted)
+            choice.width = std::max(choice.width, headerOf(group.readings));
         return choice;
     };
     // The width of the file's rows, from the lines every reading gives alike:

@@ -39,7 +39,9 @@ struct ImportReadingChoice {
     bool quoted = false;
     // The fields of the rows of the reading taken: the number most of its
     // data lines have (of equal counts, the one more of its lines with a tab
-    // have, then the larger); 0 without a data line.
+    // have, then the larger); with LF ends and quotes as text, at least the
+    // fields of its widest line before the first data line (the header);
+    // 0 without a data line.
     int width = 0;
 };
 
@@ -85,6 +87,9 @@ private:
     // The lines given alike by exactly the readings of a mask, by fields.
     std::array<Widths, 1 << kReadings> data_, tabbed_;
     std::array<qint64, kReadings> tooLong_{}; // the line over the bound that ended a reading
+    // Each reading's widest line with a tab before its first data line.
+    std::array<int, kReadings> header_{};
+    std::array<bool, kReadings> dataMet_{};
 };
 
 } // namespace tv::core

@@ -178,6 +178,35 @@ TEST_F(SheetCasesTest, LineBreaksFollowedByADateAnAmountOrAnAccount)
     }
 }
 
+// A few rows, more of them cut at a line break followed by a date than
+// whole: the header gives the rows' width, so a LF file without quotes has
+// cut parts only, never a tail taken for a row; it is refused, naming them
+// and saying how to save it.
+TEST_F(SheetCasesTest, MoreRowsCutThanWhole)
+{
+    const Sheet s = Sheet::read(QStringLiteral("fewcut"));
+    for (const Variant &v : variants()) {
+        if (v.quoting == u"python")
+            continue;
+        const std::string what = v.what(QStringLiteral("fewcut"));
+        const QString file = v.file(QStringLiteral("fewcut"));
+        if (!v.cutsAtBreaks()) {
+            expectPostings(file, s, s.data, v.quotes(), QString(), what);
+            continue;
+        }
+        const QString refusal = QStringLiteral("Importní soubor %1 nelze zpracovat: 4 z 5 datových řádků nemá některý "
+                                               "ze sloupců, které import čte, má více sloupců než ostatní řádky "
+                                               "souboru, nebo je částí řádku rozděleného zalomením řádku v buňce "
+                                               "(řádky 2, 3, 4, 5). Uložte ho s uvozovkami kolem textů, nebo s konci "
+                                               "řádků CR LF, a importujte znovu.")
+                                    .arg(file);
+        const Outcome o = postings(file);
+        EXPECT_EQ(o.refusal, refusal) << what;
+        EXPECT_EQ(o.rows, QStringList()) << what;
+        EXPECT_EQ(check(file, {QStringLiteral("999")}).refusal, refusal) << what;
+    }
+}
+
 // A tab typed into a text whose row's last column is empty: in a file
 // without quotes its row has a field more than the others and is named.
 TEST_F(SheetCasesTest, ATabTypedIntoATextTheLastColumnEmpty)
