@@ -130,13 +130,16 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
     core::ImportLineCheck check(fileFormat);
     const qint64 size = source.size();
     double partRead = 0;
-    const core::ImportLineSplitter::LineHandler write = [&](const core::ImportLine &line) {
-        const core::ImportLineFault fault = check.line(line);
-        if (fault == core::ImportLineFault::Damaged)
-            throw std::runtime_error(check.refusal(path).toStdString());
+    // A line is written once its fault is settled (the parts of a cut row
+    // are known from the lines after them), in the order of the file.
+    const core::ImportLineCheck::Settled write = [&](const core::ImportCheckedLine &line) {
         const QByteArrayView written = writer.add(line.text);
         if (onLine)
-            onLine({written, check.lines(), fault, partRead});
+            onLine({written, line.number, line.fault, partRead, line.rows});
+    };
+    const core::ImportLineSplitter::LineHandler take = [&](const core::ImportLine &line) {
+        if (check.line(line, write) == core::ImportLineFault::Damaged)
+            throw std::runtime_error(check.refusal(path).toStdString());
     };
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -147,11 +150,11 @@ qint64 SplitImportFile(const QString &path, const QString &folder, const ChunkLi
             break;
         partRead = size > 0 ? std::min(1.0, double(source.pos()) / double(size)) : 1.0;
         check.bytes(QByteArrayView(block.constData(), got));
-        lines.feed(QByteArrayView(block.constData(), got), write);
+        lines.feed(QByteArrayView(block.constData(), got), take);
     }
     partRead = 1.0;
-    lines.finish(write);
-    check.finish();
+    lines.finish(take);
+    check.finish(write);
     writer.close();
     if (const QString refusal = check.refusal(path); !refusal.isEmpty())
         throw std::runtime_error(refusal.toStdString());

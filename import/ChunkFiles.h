@@ -6,8 +6,8 @@
 // quote of a "" in a quoted field stays; a tab or line break inside a quoted
 // field, or a lone break that is text, a blank), without 0xFF bytes, commas
 // turned into full stops, ended by CR LF. The lines are cut by the file's own
-// line end and quote rule and copied in the file's encoding (ImportFields.h,
-// ImportFileText.h).
+// reading (line end and quote rule) and copied in the file's encoding
+// (ImportFileText.h).
 #pragma once
 
 #include "core/commands/ImportFileText.h"
@@ -54,12 +54,14 @@ QString chunkLineText(QByteArrayView bytes, core::ImportEncoding encoding);
 // mostly faulty (at its end) or a chunk that cannot be
 // written throws std::runtime_error with a Czech message.
 // onLine, when set, receives each line in its chunk form (no line end) as it
-// is written; what it throws ends the split.
+// is written, with its fault (core::ImportLineCheck); what it throws ends
+// the split.
 struct ChunkLine {
     QByteArrayView bytes;      // the chunk form, without its end
     qint64 number = 0;         // from 1
-    core::ImportLineFault fault = core::ImportLineFault::None; // None, Fields or Wide reach onLine
+    core::ImportLineFault fault = core::ImportLineFault::None; // never Damaged
     double partRead = 0;       // the part of the file read so far, 0 to 1
+    qint64 rows = 0;           // Joined: the data lines it holds
 };
 using ChunkLineHandler = std::function<void(const ChunkLine &line)>;
 

@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "import/ChunkFiles.h"
+#include "import/PostingLines.h"
 #include "import/SplitPipe.h"
 #include "platform/db/DateText.h"
 
@@ -51,10 +52,10 @@ QString checkSkippedDatesMessage(qint64 lines)
 QString checkLineNotes(const FileCheckResult &r)
 {
     QStringList parts;
-    if (r.linesBadFields > 0)
-        parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
-    if (r.linesWide > 0)
-        parts << core::importWideFieldsMessage(r.linesWide, r.wideLines);
+    if (r.linesNoRow > 0)
+        parts << noPostingLinesMessage(r.linesNoRow, r.noRowLines);
+    if (const QString notes = r.notes.text(); !notes.isEmpty())
+        parts << notes;
     return parts.join(u'\n');
 }
 
@@ -89,14 +90,20 @@ class Checker {
 public:
     Checker(const FileCheckRequest &request, FileCheckResult &result) : r_(request), out_(result) {}
 
-    void line(const QString &text)
+    void line(const QString &text, qint64 number)
     {
         fields_.clear();
         for (QStringView part : QStringView(text).tokenize(u'\t'))
             fields_.push_back(part);
         const auto date = dates_(field(r_.layout.datum));
         if (!date) {
-            ++out_.linesNoDate;
+            // A line without a date or an account is no posting (a totals line).
+            if (field(r_.layout.ucetMd).trimmed().isEmpty() && field(r_.layout.ucetDal).trimmed().isEmpty()) {
+                if (++out_.linesNoRow <= core::ImportLineCheck::kListed)
+                    out_.noRowLines << number;
+            } else {
+                ++out_.linesNoDate;
+            }
             return;
         }
         if (*date < r_.from || *date > r_.to)
@@ -141,6 +148,7 @@ private:
 // The data lines of the chunks, decoded, as the split writes them.
 struct CheckBatch : SplitBatchEnd {
     QStringList lines;
+    QList<qint64> numbers;
 };
 
 } // namespace
@@ -171,20 +179,19 @@ FileCheckResult CheckImportFile(const FileCheckRequest &request, ImportProgress 
         SplitPipe<CheckBatch> pipe(
             request.fileName, folder, format,
             [&](const ChunkLine &line, CheckBatch &batch) {
-                if (noter.take(line, batch.notes))
+                if (noter.take(line, batch.notes)) {
                     batch.lines << chunkLineText(line.bytes, format.encoding);
+                    batch.numbers << line.number;
+                }
             },
             [](const CheckBatch &batch) { return batch.lines.size() >= 2000; });
         for (;;) {
             CheckBatch b = pipe.next();
             if (b.failure)
                 std::rethrow_exception(b.failure);
-            for (const QString &text : std::as_const(b.lines))
-                checker.line(text);
-            result.linesBadFields += b.notes.badFields;
-            result.badFieldLines += b.notes.badFieldLines;
-            result.linesWide += b.notes.wide;
-            result.wideLines += b.notes.wideLines;
+            for (qsizetype i = 0; i < b.lines.size(); ++i)
+                checker.line(b.lines[i], b.numbers[i]);
+            result.notes.add(b.notes);
             const double value = 1.0 + 100.0 * b.partRead;
             if (value <= 100.0 && !b.lines.isEmpty())
                 progress.setBar(1, float(value));

@@ -10,6 +10,7 @@
 #include "import/ErrorEntries.h"
 #include "import/ImportProgress.h"
 #include "import/ImportRules.h"
+#include "import/LineNotes.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -32,11 +33,10 @@ struct FileCheckResult {
     core::Castka md;
     core::Castka dal;
     qint64 linesNoDate = 0; // data lines whose date is not a date (skipped)
+    qint64 linesNoRow = 0;     // data lines without a date or an account, no posting (skipped)
+    QList<qint64> noRowLines;  // the first of them
     QString prepared;       // when the file's chunks were written (firstChunkTime)
-    qint64 linesBadFields = 0;    // data lines without a column read (skipped)
-    QList<qint64> badFieldLines;  // the first of them
-    qint64 linesWide = 0;         // lines with text in more fields than the file's header (skipped)
-    QList<qint64> wideLines;      // the first of them
+    LineNotes notes;        // lines left out for their fields (skipped)
 };
 
 struct FileCheckRequest {
@@ -63,8 +63,8 @@ QStringList exemptionPrefixes(const QString &list);
 QString noAccountListMessage();
 QString checkNoPositionsMessage();
 QString checkSkippedDatesMessage(qint64 lines);
-// The notes on the lines of a check: left out for lacking a column, or with
-// more fields than the header; "" when none.
+// The notes on the lines of a check left out for their fields, and on
+// lines without a date or an account; "" when none.
 QString checkLineNotes(const FileCheckResult &result);
 // The title of the list of a check.
 QString fileCheckTitle();

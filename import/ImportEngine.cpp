@@ -41,10 +41,11 @@ QString skippedLinesMessage(const ImportResult &r)
                          .arg(r.sidesNoAccount)
                          .arg(r.linesNoGroup);
     }
-    if (r.linesBadFields > 0)
-        parts << core::importBadFieldsMessage(r.linesBadFields, r.badFieldLines);
-    if (r.linesWide > 0)
-        parts << core::importWideFieldsMessage(r.linesWide, r.wideLines);
+    if (r.linesNoRow > 0)
+        parts << (r.type == ImportType::Budget ? noBudgetLinesMessage(r.linesNoRow, r.noRowLines)
+                                               : noPostingLinesMessage(r.linesNoRow, r.noRowLines));
+    if (const QString notes = r.notes.text(); !notes.isEmpty())
+        parts << notes;
     if (r.linesBadAmount > 0)
         parts << QStringLiteral("Řádky s částkou, kterou nelze přečíst (nezapočteny do poskytnuté částky): %1%2.")
                      .arg(r.linesBadAmount)
@@ -74,6 +75,8 @@ struct RowBatch : SplitBatchEnd {
     QList<qint64> lines;      // the source line of each row
     qint64 dataLines = 0;     // data lines read (each lets a stop in)
     qint64 noDate = 0;
+    qint64 noRow = 0;
+    QList<qint64> noRowLines;
     qint64 noAccount = 0;
     qint64 noGroup = 0;
     qint64 longKey = 0;
@@ -100,6 +103,16 @@ protected:
         out.rows.add(values);
         out.lines.append(lineNo);
     }
+    // A data line that is no row (a totals line).
+    void noRow(RowBatch &out, qint64 lineNo)
+    {
+        ++out.noRow;
+        if (++noRows_ <= core::ImportLineCheck::kListed)
+            out.noRowLines << lineNo;
+    }
+
+private:
+    qint64 noRows_ = 0;
 };
 
 class PostingsRows : public RowMaker {
@@ -122,6 +135,8 @@ public:
         const PostingLineResult lr = reader_.rows(text);
         if (lr.noDate)
             ++out.noDate;
+        if (lr.noPosting)
+            noRow(out, lineNo);
         out.noAccount += lr.emptyAccounts;
         if (lr.outsideGroups)
             ++out.noGroup;
@@ -204,6 +219,12 @@ public:
 
     void line(const QString &text, qint64 lineNo, RowBatch &out) override
     {
+        // A line without a cost centre or a name is no budget line (a totals line).
+        if (lineField(text, layout_.stredisko).trimmed().isEmpty()
+            && lineField(text, layout_.nazev).trimmed().isEmpty()) {
+            noRow(out, lineNo);
+            return;
+        }
         bool longKey = false;
         const QString grant = fitKeyColumn(importGrantText(lineField(text, layout_.stredisko), false), longKey);
         const QString ucet = fitKeyColumn(lineField(text, layout_.ucet), longKey);
@@ -288,13 +309,12 @@ ImportResult ImportTextFile(db::Connection &conn, const ImportRequest &request, 
         inserter.addRows(b.rows, b.lines);
         result.rows += b.lines.size();
         result.linesNoDate += b.noDate;
+        result.linesNoRow += b.noRow;
+        result.noRowLines += b.noRowLines;
         result.sidesNoAccount += b.noAccount;
         result.linesNoGroup += b.noGroup;
         result.linesLongKey += b.longKey;
-        result.linesBadFields += b.notes.badFields;
-        result.badFieldLines += b.notes.badFieldLines;
-        result.linesWide += b.notes.wide;
-        result.wideLines += b.notes.wideLines;
+        result.notes.add(b.notes);
         result.linesBadAmount += b.badAmount;
         result.badAmountLines += b.badAmountLines;
         result.errors.append(b.errors);

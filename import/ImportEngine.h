@@ -8,6 +8,7 @@
 #include "core/commands/ImportFileText.h"
 #include "import/ErrorEntries.h"
 #include "import/ImportProgress.h"
+#include "import/LineNotes.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -43,14 +44,14 @@ struct ImportResult {
     qint64 lines = 0;         // lines of the file
     qint64 rows = 0;          // rows stored
     qint64 linesNoDate = 0;   // type 2: data lines whose date is not a date
+    qint64 linesNoRow = 0;    // types 2 and 3: data lines that are no row (totals): a posting without
+                              // a date or an account, a budget line without a cost centre or a name
+    QList<qint64> noRowLines; // the first of them
     qint64 sidesNoAccount = 0; // type 2: sides with an empty account
     qint64 linesNoGroup = 0;  // types 1 and 2: data lines that no account group takes
     qint64 linesLongKey = 0;  // data lines with an account or grant too long for its
                               // column, stored as "  Error !"
-    qint64 linesBadFields = 0; // data lines without a column read, not stored
-    QList<qint64> badFieldLines; // the first of them
-    qint64 linesWide = 0;     // lines with text in more fields than the file's header, not stored
-    QList<qint64> wideLines;  // the first of them
+    LineNotes notes;          // lines left out for their fields, not stored
     qint64 linesBadAmount = 0; // type 3: lines whose amount is not a number, stored as "   Find error !   "
     QList<qint64> badAmountLines; // the first of them
     ErrorEntries errors;      // type 2: error entries (in the temporary folder)
@@ -60,9 +61,9 @@ struct ImportResult {
 // The messages of the statuses.
 QString noPositionsMessage();
 QString noGroupsMessage();
-// The closing note of an import: the lines left out, the lines with more
-// fields than the header and the lines whose account or grant was stored as
-// an error; "" when there are none.
+// The closing note of an import: the lines left out (LineNotes among them)
+// and the lines whose account or grant was stored as an error; "" when
+// there are none.
 QString skippedLinesMessage(const ImportResult &result);
 
 // The SkupUctu.Ucet texts sorted by Ucet (NULL read as "").

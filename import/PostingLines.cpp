@@ -1,5 +1,6 @@
 #include "import/PostingLines.h"
 
+#include "core/commands/ImportLineCheck.h"
 #include "platform/db/DateText.h"
 
 namespace tv::import {
@@ -43,7 +44,11 @@ PostingLineResult PostingLineReader::rows(QStringView line)
     PostingLineResult out;
     const std::optional<QDate> date = dates_(field(layout_.datum));
     if (!date) {
-        out.noDate = true;
+        // A line without a date or an account is no posting (a totals line).
+        if (field(layout_.ucetMd).trimmed().isEmpty() && field(layout_.ucetDal).trimmed().isEmpty())
+            out.noPosting = true;
+        else
+            out.noDate = true;
         return out;
     }
     if (*date < period_.from || *date > period_.to)
@@ -83,6 +88,21 @@ PostingLineResult postingLineRows(const QString &line, const PostingsLayout &lay
                                   const ImportGroupFilter &groups)
 {
     return PostingLineReader(layout, period, side, groups).rows(line);
+}
+
+QString noPostingLinesMessage(qint64 count, const QList<qint64> &first)
+{
+    return QStringLiteral("Řádky bez data a bez účtů, které nejsou zápisem, např. součty (vynechány): %1%2.")
+        .arg(count)
+        .arg(core::importLineNumbers(first, count));
+}
+
+QString noBudgetLinesMessage(qint64 count, const QList<qint64> &first)
+{
+    return QStringLiteral("Řádky bez střediska a bez názvu, které nejsou položkou rozpočtu, např. součty (vynechány): "
+                          "%1%2.")
+        .arg(count)
+        .arg(core::importLineNumbers(first, count));
 }
 
 QString postingErrorEntry(qint64 n, const PostingImportRow &row)

@@ -32,6 +32,7 @@ struct PostingLineResult {
     QList<PostingImportRow> rows;
     bool inPeriod = false;      // the date was read and lies in the period
     bool noDate = false;        // the date field is not a date
+    bool noPosting = false;     // no date and neither account: a totals or section line
     int emptyAccounts = 0;      // sides left out for an empty account
     bool outsideGroups = false; // in the period with an account, but no side lies in a group
     bool longKey = false;       // an account or grant too long for its column (stored as "  Error !")
@@ -65,6 +66,12 @@ private:
 PostingLineResult postingLineRows(const QString &line, const PostingsLayout &layout,
                                   const PostingPeriod &period, const QString &side,
                                   const ImportGroupFilter &groups);
+
+// The notes on `count` lines that are no row, naming the first of them:
+// postings lines without a date or an account, budget lines without a cost
+// centre or a name.
+QString noPostingLinesMessage(qint64 count, const QList<qint64> &first);
+QString noBudgetLinesMessage(qint64 count, const QList<qint64> &first);
 
 // The error entry number `n` of a row (tab-separated, ending "MD" or "DAL").
 QString postingErrorEntry(qint64 n, const PostingImportRow &row);

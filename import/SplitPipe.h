@@ -7,6 +7,7 @@
 
 #include "import/BatchQueue.h"
 #include "import/ChunkFiles.h"
+#include "import/LineNotes.h"
 
 #include <exception>
 #include <functional>
@@ -14,44 +15,42 @@
 
 namespace tv::import {
 
-// The lines of a batch that a closing note names, all left out: data lines
-// lacking a column read, and lines with text in more fields than the header;
-// the first kListed of each file.
-struct SplitLineNotes {
-    qint64 badFields = 0;
-    QList<qint64> badFieldLines;
-    qint64 wide = 0;
-    QList<qint64> wideLines;
-};
-
 // Notes the lines of one file as the split hands them.
 class SplitLineNoter {
 public:
     // True when the line is a data line to use.
-    bool take(const ChunkLine &line, SplitLineNotes &notes)
+    bool take(const ChunkLine &line, LineNotes &notes)
     {
-        if (line.fault == core::ImportLineFault::Fields) {
-            ++notes.badFields;
-            if (++badFields_ <= core::ImportLineCheck::kListed)
-                notes.badFieldLines << line.number;
+        const auto note = [&](qint64 &count, qint64 &listed, QList<qint64> &lines) {
+            ++count;
+            if (++listed <= core::ImportLineCheck::kListed)
+                lines << line.number;
             return false;
-        }
-        if (line.fault == core::ImportLineFault::Wide) {
-            ++notes.wide;
-            if (++wide_ <= core::ImportLineCheck::kListed)
-                notes.wideLines << line.number;
-            return false;
+        };
+        switch (line.fault) {
+        case core::ImportLineFault::None:
+        case core::ImportLineFault::Damaged:
+            break;
+        case core::ImportLineFault::Fields:
+            return note(notes.badFields, badFields_, notes.badFieldLines);
+        case core::ImportLineFault::Wide:
+            return note(notes.wide, wide_, notes.wideLines);
+        case core::ImportLineFault::Cut:
+            return note(notes.cut, cut_, notes.cutLines);
+        case core::ImportLineFault::Joined:
+            notes.joinedRows += line.rows;
+            return note(notes.joined, joined_, notes.joinedLines);
         }
         return core::isImportDataLine(line.bytes);
     }
 
 private:
-    qint64 badFields_ = 0, wide_ = 0;
+    qint64 badFields_ = 0, wide_ = 0, cut_ = 0, joined_ = 0;
 };
 
 // What every batch of a SplitPipe carries besides its own data.
 struct SplitBatchEnd {
-    SplitLineNotes notes;
+    LineNotes notes;
     double partRead = 0;      // the part of the file read when the batch was handed on
     bool last = false;        // the end of the file (or of the split)
     qint64 total = 0;         // the last batch: the lines of the file

@@ -3,6 +3,8 @@
 #include "core/commands/ImportFileText.h"
 #include "platform/TextFileEncoding.h"
 
+#include <algorithm>
+
 namespace tv::core {
 
 ImportLineTooLong::ImportLineTooLong(qint64 n)
@@ -27,6 +29,11 @@ bool isImportDataLine(QByteArrayView line)
     return false;
 }
 
+int importLineFields(QByteArrayView line)
+{
+    return int(std::count(line.begin(), line.end(), '\t')) + 1;
+}
+
 ImportLineSplitter::ImportLineSplitter(ImportLineEnd lineEnd, bool quoted, bool bom)
     : end_(lineEnd), quoted_(quoted), skip_(bom ? text::kUtf8BomSize : 0)
 {
@@ -39,6 +46,12 @@ void ImportLineSplitter::append(QByteArrayView bytes)
     line_.append(bytes);
 }
 
+void ImportLineSplitter::textBreak()
+{
+    breaks_.append(line_.size());
+    blank();
+}
+
 void ImportLineSplitter::endLine(qint64 end, const LineHandler &onLine)
 {
     ++lines_;
@@ -46,10 +59,16 @@ void ImportLineSplitter::endLine(qint64 end, const LineHandler &onLine)
     fieldStart_ = true;
     quote_ = Quote::None;
     struct Clear {
-        QByteArray &line;
-        ~Clear() { line.resize(0); }
-    } clear{line_};
-    onLine(ImportLine{line_, end});
+        ImportLineSplitter &s;
+        qint64 end;
+        ~Clear()
+        {
+            s.line_.resize(0);
+            s.breaks_.clear();
+            s.lineStart_ = end;
+        }
+    } clear{*this, end};
+    onLine(ImportLine{line_, lineStart_, end, std::span<const qsizetype>(breaks_.constData(), breaks_.size())});
 }
 
 void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
@@ -57,6 +76,8 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
     const qsizetype skipped = std::min(skip_, block.size());
     skip_ -= skipped;
     offset_ += skipped;
+    if (lines_ == 0 && !open_)
+        lineStart_ = offset_;
     block = block.sliced(skipped);
     const qint64 at = offset_; // the file offset of block[0]
     offset_ += block.size();
@@ -66,6 +87,8 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
         const char c = d[i];
         if (cr_) {
             cr_ = false;
+            const bool afterClose = crAfterClose_;
+            crAfterClose_ = false;
             if (c == '\n') {
                 endLine(at + i + 1, onLine);
                 ++i;
@@ -74,7 +97,10 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
             if (end_ == ImportLineEnd::CrLf) {
                 endLine(at + i, onLine);
             } else {
-                blank(); // a CR alone is text in a LF file
+                // A CR alone is text in a LF reading: none may follow a closing quote.
+                if (afterClose)
+                    kept_ = false;
+                textBreak();
                 fieldStart_ = false;
             }
         }
@@ -99,10 +125,8 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
             continue;
         case Quote::Cr:
             quote_ = Quote::In;
-            if (c == '\n') {
+            if (c == '\n')
                 ++i; // CR LF: one blank
-                continue;
-            }
             continue;
         case Quote::Seen:
             if (c == '"') {
@@ -111,7 +135,12 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
                 ++i;
                 continue;
             }
-            quote_ = Quote::None; // closed
+            // Closed: a tab or the line end must follow.
+            quote_ = Quote::None;
+            if (c == '\r')
+                crAfterClose_ = true;
+            else if (c != '\t' && (c != '\n' || end_ == ImportLineEnd::CrLf))
+                kept_ = false;
             break;
         case Quote::None:
             break;
@@ -119,13 +148,18 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
         switch (c) {
         case '"':
             // A quoted field opens; any other quote is text and dropped.
-            if (quoted_ && fieldStart_)
-                quote_ = Quote::In;
+            if (quoted_) {
+                if (fieldStart_)
+                    quote_ = Quote::In;
+                else
+                    kept_ = false;
+            }
             fieldStart_ = false;
             ++i;
             continue;
         case '\r':
             cr_ = true;
+            crSeen_ = true;
             ++i;
             continue;
         case '\n':
@@ -133,7 +167,9 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
             if (end_ == ImportLineEnd::Lf) {
                 endLine(at + i, onLine);
             } else {
-                blank(); // a LF alone is text
+                if (!crSeen_)
+                    lfFirst_ = true;
+                textBreak(); // a LF alone is text
                 fieldStart_ = false;
             }
             continue;
@@ -151,8 +187,11 @@ void ImportLineSplitter::feed(QByteArrayView block, const LineHandler &onLine)
 
 void ImportLineSplitter::finish(const LineHandler &onLine)
 {
-    // A last CR ends the last line (in a LF file it belongs to its end).
+    // A last CR ends the last line (in a LF reading it belongs to its end).
     cr_ = false;
+    crAfterClose_ = false;
+    if (quote_ == Quote::In || quote_ == Quote::Cr)
+        kept_ = false; // a quoted field never closed
     if (open_)
         endLine(offset_, onLine);
 }

@@ -116,11 +116,11 @@ TEST_F(AccountListWindowTest, ImportReplacesTheListAndBuildsTheTreeInOneGo)
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_EQ(messages(), QStringList({"Mate prázdný export souboru MD/DAL, importujte soubor funkce :\n\r"
                                        "      - Export souboru MD/DAL. ",
-                                       // the line with text in a fourth column, the header
+                                       // the line with a fourth field, the file's other rows
                                        // having three, is left out and named
                                        "Některé řádky nebyly importovány: 1 mimo skupiny účtů.\n"
-                                       "Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky "
-                                       "spojené v jeden (vynechány, hodnoty by byly posunuté): 1 (řádek 2).",
+                                       "Řádky s více sloupci, než mají ostatní řádky souboru, např. tabulátor "
+                                       "zapsaný v textu (vynechány, hodnoty by byly posunuté): 1 (řádek 2).",
                                        "Import file complete "})); // after the build's own notes
     EXPECT_TRUE(ui_.blocked.isEmpty()) << ui_.blocked.join(", ").toStdString();
     EXPECT_EQ(list(), QStringList({"123|5011|  Materiál", "  Error !|5012|  Služby"}));

@@ -5,8 +5,7 @@
 // (fixtures/calc/make-sheets.py) as the readers store them: a cell's line
 // break a blank, a comma a full stop; a file without quotes loses its
 // quotes. Only a LF file without quotes cannot carry a cell's line break:
-// the row is cut there, and its pieces are named or, with every column read
-// before the break, stored whole.
+// the row is cut there, and every part of it is named.
 #include "ReaderRuns.h"
 
 #include <QDir>
@@ -63,6 +62,21 @@ TEST_F(CalcFixturesTest, PostingsAndTheirCheck)
 {
     for (const Variant &v : variants()) {
         const std::string what = v.what("postings");
+        if (v.cut()) {
+            // Three of the six rows cut at a cell's line break: most data
+            // lines are parts of rows, and the file is refused before
+            // anything is stored, saying how to save it.
+            const QString path = fixture("postings", v);
+            const QString refusal = "Importní soubor " + path
+                                    + " nelze zpracovat: 5 z 8 datových řádků nemá některý ze sloupců, které import "
+                                      "čte, má více sloupců než ostatní řádky souboru, nebo je částí řádku rozděleného "
+                                      "zalomením řádku v buňce (řádky 3, 4, 8, 9, 10). Uložte ho s uvozovkami kolem "
+                                      "textů, nebo s konci řádků CR LF, a importujte znovu.";
+            EXPECT_EQ(postings(path).refusal, refusal) << what;
+            EXPECT_EQ(check(path, {QStringLiteral("999")}).refusal, refusal) << what;
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"0"}) << what;
+            continue;
+        }
         const bool q = v.quotes();
         const auto row = [&](const char *date, const char *doklad, const char *text, const char *amount,
                              const char *md, const char *dal, const char *grant, const char *nameMd) {
@@ -71,31 +85,24 @@ TEST_F(CalcFixturesTest, PostingsAndTheirCheck)
                                head + "0,00|" + dal + u'|' + grant + u'|'
                                    + (QByteArray(doklad) == "FP3" ? "Dodavatelé DPH" : "Dodavatelé") + "|DAL"};
         };
-        QStringList expected = row("15.03.2023", "FP1", "Oprava střechy \"A\" č. 607", "1 250,50", "501", "321", "12",
-                                   "Materiál")
+        const QStringList expected =
+            row("15.03.2023", "FP1", "Oprava střechy \"A\" č. 607", "1 250,50", "501", "321", "12", "Materiál")
             + row("16.03.2023", "FP2", "Monitor 24\"", "8 990,00", "518", "321", "12", "Služby")
             + row("17.03.2023", "FP3", "\"Oprava výtahu", "12 000,00", "511", "3210", "13", "Opravy")
-            + row("20.03.2023", "FP4", "Text. s čárkou", "-150,00", "501", "321", "12", "Materiál");
-        if (!v.cut())
-            expected += row("21.03.2023", "FP5", "Faktura č. 2024/15", "99,90", "6011", "321", "13", "Tržby");
-        expected += row("22.03.2023", "FP6", "Příliš žluťoučký kůň úpěl ďábelské ódy", "0,50", "501", "321", "12",
-                        "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
-        // Cut at a cell's line break: the rest of FP1's note (line 4) and
-        // FP5 short of its columns (line 8) named; FP5's tail has no date.
-        const QList<qint64> named = v.cut() ? QList<qint64>{4, 8} : QList<qint64>{};
+            + row("20.03.2023", "FP4", "Text. s čárkou", "-150,00", "501", "321", "12", "Materiál")
+            + row("21.03.2023", "FP5", "Faktura č. 2024/15", "99,90", "6011", "321", "13", "Tržby")
+            + row("22.03.2023", "FP6", "Příliš žluťoučký kůň úpěl ďábelské ódy", "0,50", "501", "321", "12",
+                  "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
 
         const Outcome o = postings(fixture("postings", v));
         ASSERT_EQ(o.refusal, QString()) << what;
         EXPECT_EQ(o.rows, expected) << what;
-        EXPECT_EQ(o.result.badFieldLines, named) << what;
-        EXPECT_EQ(o.result.linesWide, 0) << what;
-        EXPECT_EQ(o.result.linesNoDate, v.cut() ? 1 : 0) << what;
+        EXPECT_EQ(skippedLinesMessage(o.result), QString()) << what;
 
         const Outcome c = check(fixture("postings", v), {QStringLiteral("999")});
         ASSERT_EQ(c.refusal, QString()) << what;
         EXPECT_EQ(c.rows.size() - 1, expected.size()) << what;
-        EXPECT_EQ(c.rows.last(), v.cut() ? "22 091,00|22 091,00" : "22 190,90|22 190,90") << what;
-        EXPECT_EQ(c.result.badFieldLines, named) << what;
+        EXPECT_EQ(c.rows.last(), "22 190,90|22 190,90") << what;
     }
 }
 

@@ -294,13 +294,13 @@ protected:
                 const FileCheckResult c = CheckImportFile(tv::test::checkOf2023(file, dir_.path()), progress);
                 out.tables = c.lines.all();
                 out.tables << c.md.text() + u'|' + c.dal.text();
-                out.badFields = c.linesBadFields;
-                out.badFieldLines = c.badFieldLines;
+                out.badFields = c.notes.badFields;
+                out.badFieldLines = c.notes.badFieldLines;
                 break;
             }
             }
-            out.badFields += result.linesBadFields;
-            out.badFieldLines += result.badFieldLines;
+            out.badFields += result.notes.badFields;
+            out.badFieldLines += result.notes.badFieldLines;
             if (keep)
                 out.tables = tables(k);
         } catch (const std::runtime_error &e) {
@@ -338,8 +338,9 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
             EXPECT_EQ(got.refusal, scan.message) << "the import refuses what the file's scan refuses";
 
             const QString mostlyFaulty = QStringLiteral("Importní soubor %1 nelze zpracovat: %2 datových řádků nemá "
-                                                        "některý ze sloupců, které import čte, nebo má vyplněno více "
-                                                        "sloupců, než má záhlaví (%3).");
+                                                        "některý ze sloupců, které import čte, má více sloupců než "
+                                                        "ostatní řádky souboru, nebo je částí řádku rozděleného "
+                                                        "zalomením řádku v buňce (%3).");
             Outcome expected;
             switch (shape.damage) {
             case Damage::CutStart:
@@ -370,12 +371,10 @@ TEST_F(DamagedFilesTest, EveryImportStoresTheSoundRowsOrNothing)
             case Damage::ShortRows:
                 expected.refusal = mostlyFaulty.arg(path, QStringLiteral("3 z 3"), QStringLiteral("řádky 2, 3, 4"));
                 break;
-            case Damage::CrLfHeader:
-                // The header's CR LF makes a CR LF file: its LF rows are one
-                // line with the fields of them all, left out and named.
-                expected.refusal = mostlyFaulty.arg(path, QStringLiteral("1 z 1"), QStringLiteral("řádek 2"));
-                break;
             case Damage::None:
+            // Read with LF ends, the rows under the header's CR LF keep the
+            // width of the file's rows; with CR LF ends they would run together.
+            case Damage::CrLfHeader:
             case Damage::LfHeader:
             case Damage::CrOnly:
                 expected = sound;
@@ -408,8 +407,8 @@ TEST_F(DamagedFilesTest, TheNotesNameWhatWasLeftOutAndTheHeaderCheckRefusesDamag
     lines[2] = shortRow(lines[2]);
     ImportResult r;
     r.type = ImportType::Postings;
-    r.linesBadFields = 1;
-    r.badFieldLines = {3};
+    r.notes.badFields = 1;
+    r.notes.badFieldLines = {3};
     EXPECT_EQ(skippedLinesMessage(r), "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 3).");
 
     // The header check refuses a damaged file with the damage, not with a

@@ -64,19 +64,26 @@ TEST_F(ExportLayoutsTest, AccountListsInEveryLayoutImportExactly)
             const Outcome o = accountList(write(encode(lines, e)));
             EXPECT_EQ(o.refusal, QString());
             EXPECT_EQ(o.rows, expected);
-            EXPECT_EQ(o.result.linesBadFields, 0);
+            EXPECT_EQ(o.result.notes.badFields, 0);
             EXPECT_EQ(o.result.linesNoGroup, 1);
         }
     }
-    // The example line under a header naming only the three columns read:
-    // its fourth field holds text the header has no column for, as a row
-    // glued to the next or a typed tab would; left out and named, never
-    // stored with values that may be shifted. Beside a sound row it is named.
+    // The account list's example line under a header naming only the three columns
+    // read ("4 and beyond: not read"): an ordinary row, as the rows of four
+    // beside it. Beside rows of three, a row of four holds a field the
+    // file's rows lack (a typed tab): left out and named.
     const Outcome example = accountList(write(
-        encode({"Účet\tNázev\tGrant", "5011\tMaterial\t00123\t15,00", "5012\tSlužby\t12"}, kEncodings[0])));
-    EXPECT_EQ(example.rows, QStringList{"12|5012|  Služby|0,00"});
-    EXPECT_EQ(skippedLinesMessage(example.result),
-              "Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, "
+        encode({"Účet\tNázev\tGrant", "5011\tMaterial\t00123\t15,00", "5012\tSlužby\t12\t1,00"}, kEncodings[0])));
+    EXPECT_EQ(example.rows, QStringList({"123|5011|  Material|0,00", "12|5012|  Služby|0,00"}));
+    EXPECT_EQ(skippedLinesMessage(example.result), QString());
+    const Outcome alone = accountList(
+        write(encode({"Účet\tNázev\tGrant", "5011\tMaterial\t00123\t15,00"}, kEncodings[0])));
+    EXPECT_EQ(alone.rows, QStringList({"123|5011|  Material|0,00"}));
+    const Outcome typed = accountList(write(encode(
+        {"Účet\tNázev\tGrant", "5011\tMaterial\t00123\t15,00", "5012\tSlužby\t12", "5013\tNájem\t12"}, kEncodings[0])));
+    EXPECT_EQ(typed.rows, QStringList({"12|5012|  Služby|0,00", "12|5013|  Nájem|0,00"}));
+    EXPECT_EQ(skippedLinesMessage(typed.result),
+              "Řádky s více sloupci, než mají ostatní řádky souboru, např. tabulátor zapsaný v textu (vynechány, "
               "hodnoty by byly posunuté): 1 (řádek 2).");
 }
 
@@ -106,7 +113,7 @@ TEST_F(ExportLayoutsTest, PostingsAndTheirCheckInEveryLayoutImportExactly)
         const Outcome o = postings(file);
         EXPECT_EQ(o.refusal, QString());
         EXPECT_EQ(o.rows, expected);
-        EXPECT_EQ(o.result.linesBadFields, 0);
+        EXPECT_EQ(o.result.notes.badFields, 0);
         // The check lists the sides the account list lacks, with their totals.
         const Outcome c = check(file);
         EXPECT_EQ(c.refusal, QString());
@@ -116,7 +123,7 @@ TEST_F(ExportLayoutsTest, PostingsAndTheirCheckInEveryLayoutImportExactly)
         EXPECT_TRUE(c.rows[2].contains("601   13    \tFP3")) << c.rows[2].toStdString();
         EXPECT_TRUE(c.rows[3].contains("325   13    \tFP3")) << c.rows[3].toStdString();
         EXPECT_EQ(c.rows[4], "-4,00|-4,00");
-        EXPECT_EQ(c.result.linesBadFields, 0);
+        EXPECT_EQ(c.result.notes.badFields, 0);
     }
 }
 
@@ -147,21 +154,31 @@ TEST_F(ExportLayoutsTest, BudgetsInEveryLayoutImportExactly)
 
 TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
 {
-    // A row cut short is left out and named; two rows run together by a
-    // lone LF of a CR LF file hold text beyond the header: left out and
-    // named; the rest stored.
+    // A row cut short is left out and named. A lone LF in a CR LF file
+    // between two rows of the file's width ends a row: read with CR LF ends
+    // the two would run together, read with LF ends every row keeps the
+    // width; the rest stored.
     const Outcome list = accountList(write(tv::cp1250::encode(
         "Účet\tNázev\tGrant\r\n5011\tMateriál\t12\r\n5012\tBez grantu\r\n5013\tSlužby\t12\n5014\tOpravy\t13\r\n"
         "6011\tTržby\t7\r\n6012\tNájem\t7\r\n")));
     EXPECT_EQ(list.refusal, QString());
-    EXPECT_EQ(list.rows, QStringList({"12|5011|  Materiál|0,00", "7|6011|  Tržby|0,00", "7|6012|  Nájem|0,00"}));
-    EXPECT_EQ(list.result.linesBadFields, 1);
-    EXPECT_EQ(list.result.badFieldLines, (QList<qint64>{3}));
-    EXPECT_EQ(list.result.wideLines, (QList<qint64>{4}));
+    EXPECT_EQ(list.rows, QStringList({"12|5011|  Materiál|0,00", "12|5013|  Služby|0,00", "13|5014|  Opravy|0,00",
+                                      "7|6011|  Tržby|0,00", "7|6012|  Nájem|0,00"}));
+    EXPECT_EQ(list.result.notes.badFields, 1);
+    EXPECT_EQ(list.result.notes.badFieldLines, (QList<qint64>{3}));
     EXPECT_EQ(skippedLinesMessage(list.result),
-              "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 3).\nŘádky s vyplněnými sloupci "
-              "navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, hodnoty by byly posunuté): 1 "
-              "(řádek 4).");
+              "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 3).");
+
+    // Where texts hold lone LFs, CR LF ends keep the rows; a row run into
+    // the next one by a LF alone is left out and named with the rows it holds.
+    const Outcome joined = accountList(write(tv::cp1250::encode(
+        "Účet\tNázev\tGrant\r\n5011\tMateriál\nkancelář\t12\r\n5012\tSlužby\nopravy\t12\r\n"
+        "5015\tPájka\ncín\t12\r\n5013\tNájem\t12\n5014\tOpravy\t13\r\n6011\tTržby\t7\r\n")));
+    EXPECT_EQ(joined.refusal, QString());
+    EXPECT_EQ(joined.rows, QStringList({"12|5011|  Materiál kancelář|0,00", "12|5012|  Služby opravy|0,00",
+                                        "12|5015|  Pájka cín|0,00", "7|6011|  Tržby|0,00"}));
+    EXPECT_EQ(skippedLinesMessage(joined.result),
+              "Na řádku 5 je připojen další export s jiným koncem řádků, jeho řádky dat byly vynechány: 2.");
 
     // A budget row without its currency (a column read) is left out; one
     // whose amount is not a number is stored as the error mark and named.
@@ -181,8 +198,9 @@ TEST_F(ExportLayoutsTest, RowsWithoutAColumnReadOrWithTwoRowsAreNamedOrRefused)
     const QString shortRows = write("Ucet\tNazev\tGrant\r\n5011\tA\r\n5012\tB\r\n5013\tC\t1\r\n");
     const Outcome refused = accountList(shortRows);
     EXPECT_EQ(refused.refusal, "Importní soubor " + shortRows
-                                   + " nelze zpracovat: 2 z 3 datových řádků nemá některý ze sloupců, které import "
-                                     "čte, nebo má vyplněno více sloupců, než má záhlaví (řádky 2, 3).");
+                                   + " nelze zpracovat: 3 z 3 datových řádků nemá některý ze sloupců, které import "
+                                     "čte, má více sloupců než ostatní řádky souboru, nebo je částí řádku rozděleného "
+                                     "zalomením řádku v buňce (řádky 2, 3, 4).");
     const QString mixed = write(tv::cp1250::encode("Účet\tNázev\tGrant\r\n5011\tMateriál\t12\r\n")
                                 + QStringLiteral("5012\tSlužby\t12\r\n").toUtf8());
     const Outcome garbled = accountList(mixed);
@@ -366,7 +384,7 @@ TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
         const Outcome o = postings(write(utf8 ? text.toUtf8() : tv::cp1250::encode(text)));
         EXPECT_EQ(o.refusal, QString());
         EXPECT_EQ(o.rows, expected);
-        EXPECT_EQ(o.result.linesBadFields, 0);
+        EXPECT_EQ(o.result.notes.badFields, 0);
         EXPECT_EQ(skippedLinesMessage(o.result), QString());
     }
 
@@ -384,14 +402,15 @@ TEST_F(ExportLayoutsTest, CellsWithLineFeedsTabsAndQuotesImportWhole)
     EXPECT_EQ(skippedLinesMessage(manyFeeds.result), QString());
 
     // A tab typed in an unquoted text: the row has a field more than the
-    // header and is named; the rows beside it are stored as they are.
+    // file's rows and is named, whether that field holds text or its row's
+    // last column is empty; the rows beside it are stored as they are.
     const Outcome shifted = postings(write(tv::cp1250::encode(
-        QStringList{tv::test::kExportHeader, lines[1], "19.03.2023\tFP5\tOprava\tstřechy\t5\t501\t321\t13\t13\tS\tD", ""}
+        QStringList{tv::test::kExportHeader, lines[1], "19.03.2023\tFP5\tOprava\tstřechy\t5\t501\t321\t13\t13\tS\tD",
+                    "20.03.2023\tFP6\tOprava\tvýtahu\t6\t501\t321\t13\t13\tS\t", lines[4], ""}
             .join("\r\n"))));
     EXPECT_EQ(shifted.refusal, QString());
-    EXPECT_EQ(shifted.rows.mid(0, 2), expected.mid(0, 2));
-    EXPECT_EQ(shifted.rows, expected.mid(0, 2));
+    EXPECT_EQ(shifted.rows, expected.mid(0, 2) + expected.mid(6, 2));
     EXPECT_EQ(skippedLinesMessage(shifted.result),
-              "Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, "
-              "hodnoty by byly posunuté): 1 (řádek 3).");
+              "Řádky s více sloupci, než mají ostatní řádky souboru, např. tabulátor zapsaný v textu (vynechány, "
+              "hodnoty by byly posunuté): 2 (řádky 3, 4).");
 }

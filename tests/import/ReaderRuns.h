@@ -12,6 +12,16 @@
 
 namespace tv::test {
 
+// "1 234,50", "-12,00": an amount in hundredths as a sheet shows it.
+inline QString czechAmount(qint64 cents)
+{
+    QString whole = QString::number(std::abs(cents) / 100);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u' ');
+    return (cents < 0 ? QStringLiteral("-") : QString()) + whole + u','
+        + QStringLiteral("%1").arg(std::abs(cents) % 100, 2, 10, QChar(u'0'));
+}
+
 class ReaderRunsTest : public ImportDbTest {
 protected:
     void SetUp() override
@@ -77,10 +87,10 @@ protected:
             const import::FileCheckResult c = import::CheckImportFile(request, progress);
             o.rows = c.lines.all();
             o.rows << c.md.text() + u'|' + c.dal.text();
-            o.result.linesBadFields = c.linesBadFields;
-            o.result.badFieldLines = c.badFieldLines;
-            o.result.linesWide = c.linesWide;
-            o.result.wideLines = c.wideLines;
+            o.result.notes = c.notes;
+            o.result.linesNoRow = c.linesNoRow;
+            o.result.noRowLines = c.noRowLines;
+            o.result.linesNoDate = c.linesNoDate;
         } catch (const std::runtime_error &e) {
             o.refusal = QString::fromUtf8(e.what());
         }

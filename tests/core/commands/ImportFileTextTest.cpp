@@ -17,6 +17,11 @@
 
 using namespace tv::core;
 
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 ImportFileFormat scan(const QByteArray &bytes, qsizetype block = 0)
@@ -45,10 +50,10 @@ QList<QByteArray> split(const QByteArray &bytes, const ImportFileFormat &format,
     return lines;
 }
 
-// The faults of the lines of a file read through the splitter.
+// The faults of the lines of a file read through the splitter: the faults
+// settled, and Damaged for a damaged line.
 struct Checked {
     QList<ImportLineFault> faults;
-    QList<qint64> wide;
     QString refusal;
 };
 Checked checkLines(const QByteArray &bytes, const ImportFileFormat &format, bool decided)
@@ -56,15 +61,18 @@ Checked checkLines(const QByteArray &bytes, const ImportFileFormat &format, bool
     Checked out;
     ImportLineSplitter s = importLineSplitter(format);
     ImportLineCheck check(format, decided);
+    const ImportLineCheck::Settled settled = [&](const ImportCheckedLine &l) {
+        EXPECT_EQ(l.number, out.faults.size() + 1);
+        out.faults << l.fault;
+    };
     const ImportLineSplitter::LineHandler take = [&](const ImportLine &l) {
-        out.faults << check.line(l);
-        if (out.faults.last() == ImportLineFault::Wide)
-            out.wide << check.lines();
+        if (check.line(l, settled) == ImportLineFault::Damaged)
+            out.faults << ImportLineFault::Damaged;
     };
     check.bytes(bytes);
     s.feed(bytes, take);
     s.finish(take);
-    check.finish();
+    check.finish(settled);
     out.refusal = check.refusal(QStringLiteral("f.txt"));
     return out;
 }
@@ -155,8 +163,12 @@ TEST(ImportFileText, LineEndsAndQuotesByTheFormatNeverByTheData)
          false, {"h\ta", "1\tx", "2\ty"}},
         {"a CR LF header over LF rows: one line of the header's end", "h\r\na\nb\nc", ImportLineEnd::CrLf, false,
          {"h", "a b c"}},
-        {"an LF export after a CR LF export: its lines run together", "H\tK\r\n1\t2\r\nH\tK\n3\t4\n5\t6\n",
-         ImportLineEnd::CrLf, false, {"H\tK", "1\t2", "H\tK 3\t4 5\t6 "}},
+        // LF ends keep the rows' width where CR LF ends run the LF export's rows together.
+        {"an LF export after a CR LF export: every line read", "H\tK\r\n1\t2\r\nH\tK\n3\t4\n5\t6\n",
+         ImportLineEnd::Lf, false, {"H\tK", "1\t2", "H\tK", "3\t4", "5\t6"}},
+        {"an LF export of one row after a CR LF export whose texts hold LFs: the LF export runs together",
+         "H\tK\tL\r\n1\ta\nb\t2\r\n3\tc\nd\t4\r\nH\tK\tL\n5\te\t6\n", ImportLineEnd::CrLf, false,
+         {"H\tK\tL", "1\ta b\t2", "3\tc d\t4", "H\tK\tL 5\te\t6 "}},
         {"a CR LF export after an LF export: every line read", "H\tK\n1\t2\nH\tK\r\n3\t4\r\n", ImportLineEnd::Lf,
          false, {"H\tK", "1\t2", "H\tK", "3\t4"}},
         // Quotes: the spreadsheet convention when every quoted field is well formed.
@@ -173,6 +185,14 @@ TEST(ImportFileText, LineEndsAndQuotesByTheFormatNeverByTheData)
          {"Datum\tText", "1\tx"}},
         {"a quoted field holding the CR LF of a CR LF file (Python's csv module)", "h\r\n1\t\"x\r\ny\"\t2\r\n",
          ImportLineEnd::CrLf, true, {"h", "1\tx y\t2"}},
+        {"a quoted field holding a tab and the CR LF of a CR LF file (Python's csv module)",
+         "h\r\n1\t\"x\ty\r\nz\"\t2\r\n", ImportLineEnd::CrLf, true, {"h", "1\tx y z\t2"}},
+        {"a quoted field holding a tab and a LF, LF rows (a spreadsheet's note)",
+         "D\tT\tK\n1\t\"Z\xE1loha\tA\n15.03.2023\"\t5\n2\tMonitor 24\"\"\"\t6\n", ImportLineEnd::Lf, false,
+         {"D\tT\tK", "1\tZ\xE1loha\tA", "15.03.2023\t5", "2\tMonitor 24\t6"}},
+        {"the same quoted as a spreadsheet quotes",
+         "D\tT\tK\n1\t\"Z\xE1loha\tA\n15.03.2023\"\t5\n2\t\"Monitor 24\"\"\"\t6\n", ImportLineEnd::Lf, true,
+         {"D\tT\tK", "1\tZ\xE1loha A 15.03.2023\t5", "2\tMonitor 24\"\t6"}},
         // Otherwise every quote is text and is dropped, and no field spans a line end.
         {"a quote that never closes and a later inch sign: each row its own line",
          "D\tT\tK\r\n1\t\"Oprava v\xFDtahu\t100\r\n2\tMonitor 24\"\t200\r\n", ImportLineEnd::CrLf, false,
@@ -180,8 +200,7 @@ TEST(ImportFileText, LineEndsAndQuotesByTheFormatNeverByTheData)
         {"a quote inside a field", "1\tab\"c\"d\t\"x\"\r\n", ImportLineEnd::CrLf, false, {"1\tabcd\tx"}},
         {"a quote that never closes and a later inch sign, LF rows", "D\tT\tK\n1\t\"Oprava v\xFDtahu\t100\n2\tMonitor 24\"\t200\n", ImportLineEnd::Lf,
          false, {"D\tT\tK", "1\tOprava v\xFDtahu\t100", "2\tMonitor 24\t200"}},
-        {"a quoted field holding a tab and the CR LF of a CR LF file", "h\r\n1\t\"x\ty\r\nz\"\t2\r\n",
-         ImportLineEnd::CrLf, false, {"h", "1\tx\ty", "z\t2"}},
+
         {"a closing quote before a lone LF of a CR LF file", "h\r\n1\t\"x\"\ny\t2\r\n", ImportLineEnd::CrLf, false,
          {"h", "1\tx y\t2"}},
         {"a quote that never closes", "h\r\n1\t\"abc\tx\ny\r\n", ImportLineEnd::CrLf, false, {"h", "1\tabc\tx y"}},
@@ -242,7 +261,8 @@ TEST(ImportFileText, ALineOverTheBoundIsRefusedByNumber)
         {"a BOM does not count", kBomBytes + atBound, 0},
         {"the third line over it", "h\r\nb\r\n" + over + "\r\nz\r\n", 3},
         {"a first line without an end", over, 1},
-        {"a lone LF counts as text", "h\r\n" + atBound + "\n\r\n", 2},
+        {"a lone LF text in CR LF lines makes a line over the bound: the LF lines", "h\r\n" + atBound + "\n\r\n", 0},
+        {"over the bound either way", "h\r\n" + over + "\n\r\n", 2},
     };
     for (const Case &c : cases) {
         for (const qsizetype block : {qsizetype(0), qsizetype(4096), qsizetype(7)}) {
@@ -272,7 +292,9 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
     const QString utf8 = file("utf8.txt", kBomBytes + "Účet\tNázev\r\n5011\tMateriál\r\n");
     const ImportFileScan s = scanImportFile(utf8);
     ASSERT_TRUE(s.format.has_value());
-    EXPECT_EQ(*s.format, (ImportFileFormat{ImportEncoding::Utf8, ImportLineEnd::CrLf, true, 0}));
+    ImportFileFormat expected{ImportEncoding::Utf8, ImportLineEnd::CrLf, true, 0};
+    expected.width = 2;
+    EXPECT_EQ(*s.format, expected);
     EXPECT_EQ(scanImportFile(utf8, 2).format->columns, 2);
     EXPECT_EQ(readFirstImportLine(utf8, *s.format).line, "Účet\tNázev");
     EXPECT_EQ(firstImportLine("\xDA\xE8\x65t\rx", {ImportEncoding::Cp1250, ImportLineEnd::CrLf, false}), "Účet");
@@ -302,45 +324,91 @@ TEST(ImportFileText, FilesAndTheirFirstLine)
     }
 }
 
-TEST(ImportFileText, DataLinesNeedTheColumnsTheImportReadsAndNoTextBeyondTheHeader)
+// The lines of a file whose rows hold four fields, of which the import reads
+// three: what fits, and what is left out and named.
+TEST(ImportFileText, LinesThatDoNotFitTheFilesRows)
 {
-    const ImportFileFormat format{ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 3};
+    ImportFileFormat format{ImportEncoding::Cp1250, ImportLineEnd::CrLf, false, 3};
+    format.width = 4;
+    using F = ImportLineFault;
     struct Case {
         const char *what;
         QByteArray line;
         ImportLineFault fault;
     };
     const QList<Case> cases{
-        {"a title ending in a digit", "\xDA\xE8" "etn\xED den\xEDk 2023", ImportLineFault::None},
-        {"the header, with an unnamed fourth column", "Ucet\tNazev\tGrant\t", ImportLineFault::None},
-        {"the columns read", "5011\tMat\t12", ImportLineFault::None},
-        {"the unnamed column filled", "5011\tMaterial\t00123\t15,00", ImportLineFault::None},
-        {"text beyond the header's columns", "5011\tM\t12\t1\t2\t3\t4\t5\t6\t7", ImportLineFault::Wide},
-        {"empty fields beyond them", "5011\tMat\t12\t\t \t\t\t", ImportLineFault::None},
-        {"a title with the empty cells of its sheet row", "Seznam 2023\t\t\t", ImportLineFault::None},
-        {"a column read missing", "5011\tMat", ImportLineFault::Fields},
-        {"no data line, yet text beyond the header", "Celkem\t1\t2\t3\t4", ImportLineFault::Wide},
-        {"a footer with a date and time", "Vyti\x9At\xECno: 15.03.2023 10:15", ImportLineFault::None},
-        {"a page number", "Strana 1", ImportLineFault::None},
-        {"a blank line", "", ImportLineFault::None},
-        {"a NUL byte", QByteArray("50") + '\0' + "11\tMat\t12", ImportLineFault::Damaged},
+        {"a title ending in a digit", "\xDA\xE8" "etn\xED den\xEDk 2023", F::None},
+        {"a header naming fewer columns than the rows hold", "Ucet\tNazev\tGrant", F::None},
+        {"a period line", "Obdob\xED:\t01.01.2023 \x96 31.12.2023", F::None},
+        {"a row", "5011\tMaterial\t00123\t15,00", F::None},
+        {"a row whose unread trailing column is left out", "5012\tMat\t12", F::None},
+        {"a tab typed into a text, the last column empty", "5013\tOprava\tst\xF8" "echy\t12\t", F::Wide},
+        {"a tab typed into a text", "5013\tOprava\tst\xF8" "echy\t12\t1,00", F::Wide},
+        {"a section line", "St\xF8" "edisko\t12 Biochemie", F::None},
+        {"a row cut at a line break in its second cell: its head", "5014\tOprava", F::Cut},
+        {"and its tail", "31.03.2023\t12\t2,00", F::Cut},
+        {"a row cut twice: its head", "5015\tA", F::Cut},
+        {"its middle, no tab", "B", F::Cut},
+        {"its tail, no data line", "C\t13\t3,00", F::Cut},
+        {"a column read missing", "5016\tMat", F::Fields},
+        {"a row", "5017\tX\t12\t1,00", F::None},
+        {"two rows run together by a LF alone", "5018\tA\t1\t2,00\n5019\tB\t1\t3,00", F::Joined},
+        {"an opening-balance line", "Po\xE8\xE1te\xE8n\xED stav\t\t\t1 000,00", F::None},
+        {"a totals line", "Celkem\t\t\t1 516,00", F::None},
+        {"a footer with a date and time", "Vyti\x9At\xECno: 15.03.2023 10:15", F::None},
+        {"a page number", "Strana 1", F::None},
+        {"a blank line", "", F::None},
+        {"rows", "5021\tA\t12\t1,00", F::None},
+        {"", "5022\tB\t12\t1,00", F::None},
+        {"", "5023\tC\t12\t1,00", F::None},
+        {"", "5024\tD\t12\t1,00", F::None},
+        {"a short row at the end of the file", "5020\tMat\t12", F::None},
     };
-    ImportLineCheck check(format);
     QByteArray file;
-    for (const Case &c : cases)
-        file += c.line + "\r\n";
-    check.bytes(file);
-    qint64 end = 0;
+    QList<ImportLineFault> expected;
     for (const Case &c : cases) {
-        end += c.line.size() + 2;
-        EXPECT_EQ(check.line({c.line, end}), c.fault) << c.what;
+        file += c.line + "\r\n";
+        expected << c.fault;
     }
-    EXPECT_EQ(check.lines(), cases.size());
-    EXPECT_EQ(check.dataLines(), 5);
-    EXPECT_EQ(check.fieldFaults(), 1);
-    EXPECT_EQ(check.fieldFaultLines(), (QList<qint64>{8}));
-    EXPECT_EQ(check.wideLines(), 2);
-    EXPECT_EQ(check.firstDamaged(), 13);
+    ImportLineCheck check(format);
+    ImportLineSplitter splitter = importLineSplitter(format);
+    QList<ImportCheckedLine> settled;
+    QList<QByteArray> texts;
+    const ImportLineCheck::Settled take = [&](const ImportCheckedLine &l) {
+        settled << l;
+        texts << l.text.toByteArray();
+    };
+    const ImportLineSplitter::LineHandler split = [&](const ImportLine &l) {
+        EXPECT_EQ(check.line(l, take), F::None);
+    };
+    check.bytes(file);
+    splitter.feed(file, split);
+    splitter.finish(split);
+    check.finish(take);
+    ASSERT_EQ(settled.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(settled[i].number, i + 1) << cases[i].what;
+        EXPECT_EQ(settled[i].fault, cases[i].fault) << cases[i].what;
+        EXPECT_EQ(texts[i], QByteArray(cases[i].line).replace('\n', ' ')) << cases[i].what;
+    }
+    EXPECT_EQ(settled[15].rows, 2);
+    EXPECT_EQ(check.faults(F::Wide), 2);
+    EXPECT_EQ(check.faults(F::Cut), 5);
+    EXPECT_EQ(check.faults(F::Fields), 1);
+    EXPECT_EQ(check.faultLines(F::Fields), QList<qint64>{14});
+    EXPECT_EQ(check.faults(F::Joined), 1);
+    EXPECT_EQ(check.joinedRows(), 2);
+    // Data lines: the rows, the faulty ones, the heads and tails of cut rows
+    // that are data lines, the rows run together; half of them faulty.
+    EXPECT_EQ(check.dataLines(), 16);
+    EXPECT_EQ(check.refusal(QStringLiteral("f.txt")), QString());
+
+    // A NUL byte: damaged at once.
+    ImportLineCheck nul(format);
+    const QByteArray bad = QByteArray("50") + '\0' + "11\tMat\t12\r\n";
+    nul.bytes(bad);
+    EXPECT_EQ(nul.line({QByteArrayView(bad).first(bad.size() - 2), 0, bad.size(), {}}), F::Damaged);
+    EXPECT_EQ(nul.firstDamaged(), 1);
 
     // Told the encoding, the bytes must still give it: a UTF-8 line UTF-8
     // cannot read is damaged at once; windows-1250 with UTF-8 pasted in is
@@ -424,15 +492,23 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
         {"UTF-16 big-endian with its BOM", QByteArray("\xFE\xFF\0U\0c\0\r\0\n", 10), utf16},
         {"UTF-16 without a BOM", QByteArray("U\0c\0e\0t\0\t\0N\0\r\0\n\0" "5\0\t\0X\0\r\0\n\0", 26), utf16},
         {"UTF-32 with its BOM", QByteArray("\xFF\xFE\0\0U\0\0\0c\0\0\0\r\0\0\0\n\0\0\0", 20), wide.arg("%1", "UTF-32")},
+        // Read with CR LF ends, a LF alone joins two rows; with LF ends, a CR
+        // alone: CR LF, the exports' own, the joined rows named.
         {"rows whose ends are mixed", "Ucet\tNazev\tGrant\r\n501\tX\t1\r502\tY\t1\r\n503\tZ\t1\n504\tW\t1\r\n", ""},
         {"a lone CR ends a row short of a column", "Ucet\tNazev\tGrant\r\n501\tX\r502\tY\t1\r\n", ""},
         {"the only data line short of a column", "Ucet\tNazev\tGrant\r\n501\tX\r\n",
-         "Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá některý ze sloupců, které import čte, nebo "
-         "má vyplněno více sloupců, než má záhlaví (řádek 2)."},
-        {"rows with text beyond a header of three columns", "Ucet\tNazev\tGrant\r\n5011\tM\t1\t15,00\r\n"
-                                                            "5012\tS\t1\t1,00\r\n",
-         "Importní soubor %1 nelze zpracovat: 2 z 2 datových řádků nemá některý ze sloupců, které import čte, nebo "
-         "má vyplněno více sloupců, než má záhlaví (řádky 2, 3)."},
+         "Importní soubor %1 nelze zpracovat: 1 z 1 datových řádků nemá některý ze sloupců, které import čte, má "
+         "více sloupců než ostatní řádky souboru, nebo je částí řádku rozděleného zalomením řádku v buňce (řádek 2)."},
+        {"LF rows mostly cut at line breaks in their cells", "Ucet\tNazev\tGrant\tPozn\n5011\tM\t1\tx\n"
+                                                            "5012\tN\t1\tx\n5013\tO\t1\tx\n5014\tS\n2024\t1\tz\n"
+                                                            "5015\tS\n2024\t1\tz\n",
+         "Importní soubor %1 nelze zpracovat: 4 z 7 datových řádků nemá některý ze sloupců, které import čte, má "
+         "více sloupců než ostatní řádky souboru, nebo je částí řádku rozděleného zalomením řádku v buňce (řádky 5, "
+         "6, 7, 8). Uložte ho s uvozovkami kolem textů, nebo s konci řádků CR LF, a importujte znovu."},
+        // The account list's example: a header naming the three columns read, rows of four.
+        {"rows with a column more than the header names", "Ucet\tNazev\tGrant\r\n5011\tM\t1\t15,00\r\n"
+                                                          "5012\tS\t1\t1,00\r\n",
+         ""},
         {"a title, the header, two rows and footers ending in digits",
          tv::cp1250::encode("Účetní deník 2023\r\nÚčet\tNázev\tGrant\r\n5011\tMateriál\t1\r\n"
                             "Vytištěno: 15.03.2023 10:15\r\nStrana 1\r\n"),
@@ -447,13 +523,22 @@ TEST(ImportFileText, DamagedMixedOrMostlyFaultyFilesAreRefusedByLine)
     };
     for (const Case &c : cases) {
         const auto [path, s] = scanOf(c.bytes);
-        EXPECT_EQ(s.message, c.message.isEmpty() ? QString() : c.message.arg(path)) << c.what;
+        EXPECT_EQ(s.message.toStdString(), (c.message.isEmpty() ? QString() : c.message.arg(path)).toStdString())
+            << c.what;
         EXPECT_EQ(s.format.has_value(), c.message.isEmpty()) << c.what;
     }
     EXPECT_EQ(importBadFieldsMessage(12, {3, 5}),
               "Řádky bez některého ze sloupců, které import čte (vynechány): 12 (řádky 3, 5 …).");
     EXPECT_EQ(importBadFieldsMessage(1, {7}), "Řádky bez některého ze sloupců, které import čte (vynechány): 1 (řádek 7).");
     EXPECT_EQ(importWideFieldsMessage(2, {4, 9}),
-              "Řádky s vyplněnými sloupci navíc oproti záhlaví souboru, např. dva řádky spojené v jeden (vynechány, "
+              "Řádky s více sloupci, než mají ostatní řádky souboru, např. tabulátor zapsaný v textu (vynechány, "
               "hodnoty by byly posunuté): 2 (řádky 4, 9).");
+    EXPECT_EQ(importCutRowsMessage(2, {3, 4}),
+              "Části řádků rozdělených zalomením řádku v buňce (vynechány; uložte soubor s uvozovkami kolem textů, "
+              "nebo s konci řádků CR LF): 2 (řádky 3, 4).");
+    EXPECT_EQ(importJoinedRowsMessage(1, 8, {18}),
+              "Na řádku 18 je připojen další export s jiným koncem řádků, jeho řádky dat byly vynechány: 8.");
+    EXPECT_EQ(importJoinedRowsMessage(2, 12, {18, 40}),
+              "Na řádcích 18, 40 jsou připojeny další exporty s jiným koncem řádků, jejich řádky dat byly vynechány: "
+              "12.");
 }
