@@ -27,7 +27,8 @@ TESTS=(
 )
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/asan.supp:print_suppressions=0}"
+# The path is quoted for the sanitizers: a clone may lie in a folder with blanks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=\"$ROOT/scripts/asan.supp\":print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 source "$ROOT/scripts/sanitized-tests.sh"
 sanitized_tests "$BUILD" "-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \

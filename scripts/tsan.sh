@@ -31,6 +31,7 @@ TESTS=(
   test_guarded_rules          # two connections on the guarded rules
 )
 
-export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp}"
+# The path is quoted for the sanitizers: a clone may lie in a folder with blanks.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=\"$ROOT/scripts/tsan.supp\"}"
 source "$ROOT/scripts/sanitized-tests.sh"
 sanitized_tests "$BUILD" "-fsanitize=thread" "${TESTS[@]}" -- "$@"
