@@ -1322,3 +1322,46 @@ TEST_F(BrowserPrintedTest, APurchaseRequestOfThreeItemsAndALongNoteTakesOneSheet
     for (const QString &fault : tv::test::faceFaults(fonts_))
         ADD_FAILURE() << fault.toStdString();
 }
+
+// The supplier's own values (firm, branch, street, town, telephone), as the
+// English letter's head and the requisition's supplier box print them: a
+// normal day's lines of 41-60 characters print every word whole in every
+// document kind (the Czech letter's addressee lines hold them); 170 characters in each, with blanks and without, stay on
+// the sheet, the page at its scale.
+TEST_F(BrowserPrintedTest, SupplierValuesPrintWholeInEveryDocument)
+{
+    const QString firm = "Merck Life Science spol. s r.o., zákaznický servis";
+    const QString branch = "Oddělení prodeje laboratorních chemikálií";
+    const QString street = "Na Hřebenech II 1718/10, budova B, 3. patro, kancelář 312";
+    const QString town = "Praha 4 - Nusle, Česká republika";
+    const QString phones = "+420 246 003 200, +420 246 003 201";
+    const QString crafted = QString("Ústav organické chemie a biochemie AV ČR, v. v. i., Flemingovo náměstí 542/2, 160 00 Praha 6 - "
+                                    "Dejvice, IČO: 61388963, DIČ: CZ61388963, tel. +420 220 183 111, fax +420 220 183")
+                                .left(170);
+    QString glued = crafted;
+    glued.remove(' ');
+    const struct {
+        const char *what;
+        QString firm, branch, street, town;
+        bool whole; // every word checked whole
+    } suppliers[] = {
+        {"a normal day's long lines", firm, branch, street, town, true},
+        {"170 characters with blanks", crafted, crafted, crafted, crafted.left(100), true},
+        {"170 characters without a blank", glued, glued, glued, glued.left(100), false},
+    };
+    const struct {
+        const char *what, *typ, *form;
+    } kinds[] = {{"Czech letter", "3", "1"}, {"English letter", "4", "1"}, {"requisition", "2", "false"},
+                 {"purchase request", "1", "1"}};
+    for (const auto &kind : kinds)
+        for (const auto &s : suppliers) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + s.what);
+            setting("FORMULAR", "TypFormulara", kind.form);
+            const auto printed = print({{"Typ", kind.typ}, {"Text", "F.txt"}, {"file_html_text", "<p>Objednáváme 2 l acetonu.</p>"},
+                                        {"Firma", s.firm}, {"Pobocka", s.branch}, {"Adres", s.street}, {"Mesto", s.town},
+                                        {"Tel", phones}, {"LineRec1", s.firm}, {"LineRec2", s.branch},
+                                        {"LineRec3", s.street}, {"LineRec4", s.town}});
+            if (s.whole)
+                expectWhole(printed, shownWords(s.firm + ' ' + s.branch + ' ' + s.street + ' ' + s.town));
+        }
+}
