@@ -1365,3 +1365,47 @@ TEST_F(BrowserPrintedTest, SupplierValuesPrintWholeInEveryDocument)
                 expectWhole(printed, shownWords(s.firm + ' ' + s.branch + ' ' + s.street + ' ' + s.town));
         }
 }
+
+// A purchase request or requisition of one item, or of a text order holding
+// a small price list, whose supplier box grows by its long lines and a
+// second telephone or a long town, with a footer of four lines, prints on
+// one sheet: the free lines of the item area give way to them, and the
+// last lines ("Vyřizuje", "Telefon") print on the sheet with the rest.
+// Disabled while the item area's spacer is a fixed run of line breaks: every
+// case prints a second sheet holding only the frame's bottom rule.
+TEST_F(BrowserPrintedTest, DISABLED_ALongSupplierAndFooterTakeTheFreeLinesOfTheItemArea)
+{
+    const QString footer = "<p>Schválil: Petr Veselý</p>\r\n<p>Příkazce operace: doc. Jan Novák</p>\r\n"
+                           "<p>Správce rozpočtu: Ing. Eva Dvořáková</p>\r\n<p>Hlavní účetní: Marie Svobodová</p>";
+    const struct {
+        const char *what;
+        QString town, phones;
+    } suppliers[] = {
+        {"a second telephone", "Praha 4", "+420 246 003 200, +420 246 003 201"},
+        {"a long town", "Praha 4 - Nusle, Česká republika", "+420 246 003 200"},
+    };
+    const struct {
+        const char *what, *typ, *form;
+    } kinds[] = {{"purchase request of one item", "1", "1"}, {"requisition of one item", "1", "false"},
+                 {"purchase request of a price list", "2", "1"}, {"requisition of a price list", "2", "false"}};
+    for (const auto &kind : kinds)
+        for (const auto &s : suppliers) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + s.what);
+            setting("FORMULAR", "TypFormulara", kind.form);
+            QList<std::pair<QString, QVariant>> values{
+                {"Typ", kind.typ}, {"Firma", "Merck Life Science spol. s r.o., zákaznický servis"},
+                {"Pobocka", "Oddělení prodeje laboratorních chemikálií"},
+                {"Adres", "Na Hřebenech II 1718/10, budova B, 3. patro, kancelář 312"}, {"Mesto", s.town}, {"Tel", s.phones}};
+            if (QByteArray(kind.typ) == "1")
+                values << std::pair<QString, QVariant>{"LineRec1", itemName(0) + " (" + itemCatalogue(0) + ")#100,00#ks"}
+                       << std::pair<QString, QVariant>{"Poc1", "2"};
+            else
+                values << std::pair<QString, QVariant>{"Text", "F.txt"}
+                       << std::pair<QString, QVariant>{"file_html_text", tableBody(calcTable("cenik-3x4"), false)};
+            const auto printed = print(values, footer);
+            EXPECT_EQ(printed.sheets, 1) << printed.lines.value(1).join('\n').toStdString();
+            const QStringList &last = printed.lines.value(0);
+            EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const QString &l) { return l.contains("Telefon:"); }))
+                << last.join('\n').toStdString();
+        }
+}
