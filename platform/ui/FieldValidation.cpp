@@ -34,6 +34,15 @@ bool within(const QWidget *w, const QWidget *ancestor)
     return false;
 }
 
+// `w`'s frame in the main window's area, or its own window, is minimised.
+bool minimised(const QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->isMinimized() || (w->isWindow() && w->windowState() & Qt::WindowMinimized))
+            return true;
+    return false;
+}
+
 QList<FieldValidation *> &live()
 {
     static QList<FieldValidation *> all;
@@ -47,9 +56,10 @@ FieldValidation::FieldValidation(QWidget *window) : QObject(window), window_(win
     qApp->installEventFilter(this);
     live().append(this);
     // The caret's field, kept while the focus is in another window or the
-    // window is minimised (its frame hides it, and the focus goes elsewhere).
+    // window is minimised (its frame hides it, and the focus goes elsewhere:
+    // on through the window's boxes first, which is not the user's move).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (window_ && now && within(now, window_)) {
+        if (window_ && now && within(now, window_) && !minimised(window_)) {
             lastField_ = fieldOf(now);
             lastFocus_ = now;
         }
