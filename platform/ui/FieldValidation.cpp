@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QWindow>
@@ -33,6 +34,15 @@ bool within(const QWidget *w, const QWidget *ancestor)
     return false;
 }
 
+// `w`'s frame in the main window's area, or its own window, is minimised.
+bool minimised(const QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->isMinimized() || (w->isWindow() && w->windowState() & Qt::WindowMinimized))
+            return true;
+    return false;
+}
+
 QList<FieldValidation *> &live()
 {
     static QList<FieldValidation *> all;
@@ -46,10 +56,13 @@ FieldValidation::FieldValidation(QWidget *window) : QObject(window), window_(win
     qApp->installEventFilter(this);
     live().append(this);
     // The caret's field, kept while the focus is in another window or the
-    // window is minimised (its frame hides it, and the focus goes elsewhere).
+    // window is minimised (its frame hides it, and the focus goes elsewhere:
+    // on through the window's boxes first, which is not the user's move).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (window_ && now && within(now, window_))
+        if (window_ && now && within(now, window_) && !minimised(window_)) {
             lastField_ = fieldOf(now);
+            lastFocus_ = now;
+        }
     });
 }
 
@@ -110,23 +123,41 @@ bool FieldValidation::settle()
     return !field || runCheck(field);
 }
 
-// settle() of `v`; a window that keeps the user in comes to the front,
-// restored when it was minimised.
+// settle() of `v` with its window in sight: restored, in front, active,
+// the caret in the box the user left it in (put there, not moved on from
+// another box, so no box is left). After a settle that let the user go the
+// window goes back as it was, when it stays open; a window that keeps the
+// user in stays as it is now.
 bool FieldValidation::settleInFront(FieldValidation *v)
 {
     const QPointer<QWidget> window = v->window_;
-    if (v->settle())
+    if (!window || !v->windowOpen())
+        return v->settle();
+    QWidget *top = window->window();
+    const QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    const QPointer<QMdiArea> area = frame ? frame->mdiArea() : nullptr;
+    const QPointer<QMdiSubWindow> wasActive = area ? area->activeSubWindow() : nullptr;
+    const QPointer<QWidget> shown = frame ? static_cast<QWidget *>(frame) : top;
+    const bool wasMinimised = shown->isMinimized();
+    const QPointer<QWidget> caret = v->lastFocus_;
+
+    if (wasMinimised)
+        shown->showNormal();
+    top->activateWindow();
+    if (area && area->activeSubWindow() != frame)
+        area->setActiveSubWindow(frame);
+    if (caret && caret->isEnabled() && caret->isVisible() && QApplication::focusWidget() != caret)
+        caret->setFocus(Qt::OtherFocusReason);
+
+    if (!v->settle())
+        return false;
+    if (!window || !live().contains(v) || !v->windowOpen() || !shown)
         return true;
-    if (window) {
-        QWidget *top = window->window();
-        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-        if (QWidget *shown = frame ? frame : top; shown->isMinimized())
-            shown->showNormal();
-        top->activateWindow();
-        if (frame)
-            frame->setFocus();
-    }
-    return false;
+    if (area && wasActive && wasActive != frame)
+        area->setActiveSubWindow(wasActive);
+    if (wasMinimised)
+        shown->showMinimized();
+    return true;
 }
 
 bool FieldValidation::settleAll()

@@ -60,14 +60,15 @@ public:
     bool settle();
     // settle() of every open window that watches its fields, before what
     // would close it or drop its typed text: a new login, the program's end.
-    // False at the first window that keeps the user in (it is brought to
-    // the front, restored when it was minimised).
+    // Each window is brought into sight (restored, in front, active) before
+    // its settle, so a question shows which window it is about; after "Ano"
+    // or "Ne" it goes back as it was. False at the first window that keeps
+    // the user in: it stays in sight with the caret where the user left it.
     static bool settleAll();
     // After settleAll() before a new login: each window's let-go.
     static void letGoAll();
     // settle() of `window`'s fields, before what replaces what it shows; true
-    // when it watches none. A window that keeps the user in comes to the
-    // front, as with settleAll().
+    // when it watches none. In sight while it settles, as with settleAll().
     static bool settleWindow(const QWidget *window);
 
     // The window is open: shown, or minimised (a minimised MDI child's
@@ -93,6 +94,8 @@ private:
     // it: kept while the focus is in another window or the window is
     // minimised.
     QPointer<QWidget> lastField_;
+    // The widget the window's caret was in, field or not, kept as lastField_.
+    QPointer<QWidget> lastFocus_;
     QHash<QWidget *, Check> checks_;
     QSet<QWidget *> noValidation_;
     QSet<QWidget *> closers_;

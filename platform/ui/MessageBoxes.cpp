@@ -159,9 +159,16 @@ int VbMessageBox::titleWidth(const QString &title)
 
 void VbMessageBox::keepTitleWhole()
 {
+    // Only ever widens the size the box fixed for its text: the size at hand
+    // may be a passing one the window system reported (a frame not yet
+    // drawn), never the box's own.
+    if (!isVisible())
+        return;
     const int needed = titleWidth(windowTitle());
-    if (isVisible() && width() < needed)
-        setFixedSize(needed, height());
+    if (minimumWidth() < needed)
+        setFixedWidth(needed);
+    if (const QSize least = minimumSize(); width() < least.width() || height() < least.height())
+        resize(size().expandedTo(least));
 }
 
 void VbMessageBox::resizeEvent(QResizeEvent *e)

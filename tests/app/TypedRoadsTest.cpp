@@ -718,9 +718,21 @@ TEST_F(TypedRoads, NoLetsTheTypedValueGoAndCancelKeepsTheUserIn)
                     ASSERT_NE(before, row.roadSaved);
                     ui_.clear();
                     ui_.answerButton(answer);
+                    // Whether the window asked about was in sight while asked.
+                    bool inSight = false;
+                    ui_.duringNextBox([&] {
+                        const QMdiSubWindow *frame = frameAround(w);
+                        inSight = w && w->isVisible() && !(frame && frame->isMinimized());
+                    });
                     bool prompted = takeRoad(row, road, w, [] {});
                     QApplication::processEvents();
                     EXPECT_EQ(row.roadStored(world_), before) << "stored though not saved";
+                    // The roads that settle every open window, whichever is in
+                    // front: the one asked about is shown while asked; after
+                    // Storno it stays so with the caret where the user left it,
+                    // after Ne it goes back as it was.
+                    const bool everyWindow =
+                        road == Road::NewLogin || road == Road::MainWindowClose || road == Road::MenuExit;
                     const QList<tv::ui::UiCall> asked = said();
                     const bool windowOpen = stillOpen(w);
                     if (asked.isEmpty()) {
@@ -743,9 +755,21 @@ TEST_F(TypedRoads, NoLetsTheTypedValueGoAndCancelKeepsTheUserIn)
                         default:
                             EXPECT_EQ(windowOpen, !no) << "the window closes after Ne only";
                         }
+                        if (everyWindow)
+                            EXPECT_TRUE(inSight) << "asked about a window out of sight";
                         if (!no) {
                             ASSERT_TRUE(windowOpen) << "Storno closed the window";
                             EXPECT_TRUE(boxText(b).contains(typedBox.typed)) << boxText(b).toStdString();
+                            // The studio's field panel gives its caret back to the
+                            // canvas after Storno: not yet kept there.
+                            if (everyWindow && b && !row.name.startsWith(QStringLiteral("Studio"))) {
+                                QWidget *caret = QApplication::focusWidget();
+                                EXPECT_TRUE(caret == b || b->isAncestorOf(caret))
+                                    << "the caret moved to " << (caret ? caret->objectName().toStdString() : "nothing");
+                            }
+                        } else if (everyWindow && road == Road::NewLogin && w && stillOpen(w)) {
+                            const QMdiSubWindow *frame = frameAround(w);
+                            EXPECT_EQ(frame && frame->isMinimized(), minimised) << "not put back as it was";
                         }
                     }
                     // Another user logs in where the program goes on; the typing

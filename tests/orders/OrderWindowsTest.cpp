@@ -155,6 +155,27 @@ TEST_F(OrderWindows, LoadReservesTheRowAndLaysOutByKind)
     EXPECT_EQ(sub->pos(), QPoint(383, 20));
 }
 
+// The grey "Středisko" box, filled from the grant filter, is passed by Tab
+// and Shift+Tab both ways; a click still puts the caret in it to copy.
+TEST_F(OrderWindows, TabPassesTheGreyCentreBox)
+{
+    for (int kind : {1, 2, 5}) {
+        SCOPED_TRACE(kind);
+        auto w = openOrder(kind);
+        auto *grant = child<QLineEdit>(w.get(), "txtGrant");
+        auto *centre = child<QLineEdit>(w.get(), "txtStredisko");
+        auto *paidFrom = child<QComboBox>(w.get(), "Combo4");
+        userClick(grant);
+        QTest::keyClick(grant, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), paidFrom);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), grant);
+        userClick(centre);
+        EXPECT_EQ(QApplication::focusWidget(), centre);
+        EXPECT_EQ(centre->text(), QStringLiteral("1234"));
+    }
+}
+
 TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)
 {
     frmTvorObj::documentView = [](const QString &, qint64, QWidget *) {};

@@ -114,7 +114,9 @@ void frmTvorObj::build()
     Combo1->setObjectName(QStringLiteral("Combo1"));
     txtGrant = namedEdit(this, QStringLiteral("txtGrant"));
     txtStredisko = namedEdit(this, QStringLiteral("txtStredisko"));
+    // Filled from the grant filter: it looks read-only and Tab passes it.
     txtStredisko->setReadOnly(true);
+    txtStredisko->setFocusPolicy(Qt::ClickFocus);
     txtStredisko->setStyleSheet(QStringLiteral("background-color: #C0C0C0"));
     Combo4 = new QComboBox(this);
     Combo4->setObjectName(QStringLiteral("Combo4"));

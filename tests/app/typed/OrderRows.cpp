@@ -80,7 +80,6 @@ QList<Box> orderHead()
         {QStringLiteral("txtField(6)"), QStringLiteral("222 333 445"), order("Fax"), QStringLiteral("222 333 445")},
         {QStringLiteral("Combo1"), {}, {}, {}},
         {QStringLiteral("txtGrant"), QStringLiteral("1001"), order("`GRANT`"), QStringLiteral("1001")},
-        {QStringLiteral("txtStredisko"), {}, {}, {}},
         {QStringLiteral("Combo4"), {}, {}, {}},
         {QStringLiteral("Text3"), QStringLiteral("Grant 1001"), order("Prikazce"),
          QStringLiteral("#Grant 1001#dodat do pátku")},
@@ -114,7 +113,7 @@ TypedWindow orderEntry(const QString &name, core::commands::Action action, QList
         .commit = saveAnsweringOk,
         .roads = {Road::CloseButton, Road::Escape, Road::TitleBarClose, Road::MainWindowClose, Road::NewLogin,
                   Road::MenuWindow},
-        .roadBox = 12, // the note: leaving it saves nothing by itself
+        .roadBox = 11, // the note: leaving it saves nothing by itself
         .roadStored = order("Text1"),
         .roadSaved = QStringLiteral("dodat do pátku"),
         .savesOnLeaving = headSavesOnLeaving() + savesOnLeaving,
@@ -159,7 +158,7 @@ const Add storeOrder{[] {
                                    {QStringLiteral("txtCena"), {}, {}, {}},
                                });
     w.enterMoves = {QStringLiteral("Text1")};
-    w.roadBox = 14; // the quantity
+    w.roadBox = 13; // the quantity
     w.roadStored = order("Poc1");
     w.roadSaved = QStringLiteral("3");
     return w;

@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QMap>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -153,6 +155,7 @@ struct Area {
     struct Child {
         QWidget *window = new QWidget;
         QLineEdit *field = new QLineEdit(window);
+        QLineEdit *next = new QLineEdit(window);
         FieldValidation *validation = new FieldValidation(window);
         QMdiSubWindow *frame = nullptr;
         int checks = 0;
@@ -168,6 +171,7 @@ struct Area {
         for (Child *c : {&withSettle, &withCheck}) {
             new QVBoxLayout(c->window);
             c->window->layout()->addWidget(c->field);
+            c->window->layout()->addWidget(c->next);
             c->validation->setValidator(c->field, [c] {
                 ++c->checks;
                 return true;
@@ -246,4 +250,64 @@ TEST(FieldValidation, AWindowThatKeepsTheUserInIsRestored)
     EXPECT_FALSE(a.withSettle.frame->isMinimized());
     EXPECT_EQ(a.mdi->activeSubWindow(), a.withSettle.frame);
     EXPECT_TRUE(FieldValidation::settleWindow(nullptr));
+}
+
+// The window a question is about is in sight while it is asked: restored,
+// in front and active. After "Ano" or "Ne" it goes back as it was; after
+// "Storno" it stays in sight as the user left it, the caret in the same box
+// and no box left (nothing a leaving box saves runs).
+TEST(FieldValidation, TheWindowAskedAboutIsInSightAndPutBackAfterTheAnswer)
+{
+    const struct {
+        const char *what;
+        bool minimised;
+        bool answer; // the settle's: false when the user chose "Storno"
+    } cases[] = {
+        {"shown, Ano or Ne", false, true},
+        {"shown, Storno", false, false},
+        {"minimised, Ano or Ne", true, true},
+        {"minimised, Storno", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Area a;
+        struct Seen {
+            bool minimised = true, visible = false, active = false;
+        };
+        QMap<Area::Child *, Seen> seen;
+        for (Area::Child *w : {&a.withSettle, &a.withCheck}) {
+            a.mdi->setActiveSubWindow(w->frame);
+            userClick(w->field);
+            w->validation->setSettle([&, w, answer = c.answer] {
+                seen[w] = {w->frame->isMinimized(), w->window->isVisible(), a.mdi->activeSubWindow() == w->frame};
+                return answer;
+            });
+        }
+        if (c.minimised) {
+            for (Area::Child *w : {&a.withSettle, &a.withCheck})
+                w->frame->showMinimized();
+            QApplication::processEvents();
+        }
+        // The caret's box left by anything but the user's own move.
+        QSignalSpy left(a.withSettle.field, &QLineEdit::editingFinished);
+        EXPECT_EQ(FieldValidation::settleAll(), c.answer);
+        const QList<Area::Child *> asked =
+            c.answer ? QList<Area::Child *>{&a.withSettle, &a.withCheck} : QList<Area::Child *>{&a.withSettle};
+        EXPECT_EQ(seen.keys().size(), asked.size());
+        for (Area::Child *w : asked) {
+            EXPECT_FALSE(seen[w].minimised);
+            EXPECT_TRUE(seen[w].visible);
+            EXPECT_TRUE(seen[w].active);
+        }
+        if (c.answer) {
+            for (Area::Child *w : asked)
+                EXPECT_EQ(w->frame->isMinimized(), c.minimised);
+        } else {
+            EXPECT_FALSE(a.withSettle.frame->isMinimized());
+            EXPECT_EQ(a.mdi->activeSubWindow(), a.withSettle.frame);
+            EXPECT_EQ(QApplication::focusWidget(), a.withSettle.field);
+            EXPECT_EQ(left.count(), 0);
+            EXPECT_EQ(a.withCheck.frame->isMinimized(), c.minimised);
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,39 @@ TEST(PositionedBox, BoxKeepsItsTitleWhole)
         QApplication::processEvents();
         EXPECT_GE(box.width(), needed) << title.toStdString();
         EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    }
+}
+
+// A passing size the window system reports while the box settles (a frame
+// not yet drawn) never becomes the box's own: the box keeps its text and
+// buttons laid out, under a short title and a long one.
+TEST(PositionedBox, APassingSizeFromTheWindowSystemLeavesTheBoxLaidOut)
+{
+    for (const QString &title : {QStringLiteral("Informace"),
+                                 QStringLiteral("Seznam neevidováných nebo neexistujících účtů")}) {
+        SCOPED_TRACE(title.toStdString());
+        VbMessageBox box(QStringLiteral("Objednávka obsahuje neuložené změny. Chcete je uložit?"), 3 + 32, title);
+        box.show();
+        QApplication::processEvents();
+        ASSERT_NE(box.windowHandle(), nullptr);
+        box.windowHandle()->resize(210, 30);
+        QApplication::processEvents();
+        const auto laidOut = [&box] {
+            EXPECT_GE(box.width(), box.sizeHint().width());
+            EXPECT_GE(box.height(), box.sizeHint().height());
+            auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())); // every line of the text
+            EXPECT_TRUE(box.rect().contains(label->geometry()));
+            for (QAbstractButton *b : box.buttons()) {
+                EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+                EXPECT_TRUE(box.rect().contains(b->mapTo(&box, b->rect().bottomRight()))) << b->text().toStdString();
+            }
+        };
+        laidOut();
+        box.setText(QStringLiteral("Objednávka obsahuje neuložené změny.\nChcete je uložit?"));
+        QApplication::processEvents();
+        laidOut();
     }
 }
 
