@@ -92,6 +92,7 @@ void frmREDORE::buildUi()
     side->setContentsMargins(0, 0, 0, 0);
     Text1 = box(column, "Text1");
     Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::ClickFocus); // computed: looks read-only and Tab passes it
     Text1->setText(QStringLiteral("0"));
     Text1->setMaximumWidth(70);
     Text1->setStyleSheet(QStringLiteral("background-color: #C0C0C0"));

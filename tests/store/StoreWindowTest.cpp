@@ -570,6 +570,11 @@ TEST_F(StoreWindow, TheDetailsBoxesStandInTheOrderTabTakes)
     };
     EXPECT_TRUE(besides(w->findChild<QWidget *>("cmdFirmy"), w->Text2));
     EXPECT_TRUE(besides(w->findChild<QWidget *>("cmdKalendar"), w->Text3));
+    // Round the whole window: the grey computed count is passed by Tab.
+    for (int i = 0; i < 60; ++i) {
+        key(Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), w->Text1) << "Tab " << i;
+    }
 }
 
 // "balení" loses the blanks of the number as it is typed ("1 000" shows as
