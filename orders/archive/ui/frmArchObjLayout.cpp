@@ -347,6 +347,7 @@ void frmArchObj::buildRecordPanel(QWidget *panel)
         auto *total = make(c.lineTotal, 5, Qt::AlignRight);
         total->setMaxLength(50);
         total->setReadOnly(true);
+        total->setFocusPolicy(Qt::ClickFocus); // computed: looks read-only and Tab passes it
         total->setStyleSheet(QStringLiteral("background: rgb(224,224,224); color: rgb(0,0,128)"));
     }
     items->addWidget(addLabel(frame1, "Label7", QStringLiteral("Poznámka")), 9, 0, 1, 2);

@@ -1,5 +1,6 @@
 // Amounts typed into the archive's record panel follow one rule, and an
 // amount stored beyond the range does not keep the archive from opening.
+#include "orders/archive/RecordPanel.h"
 #include "orders/archive/ui/frmArchObj.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
@@ -66,6 +67,24 @@ QString number(int i)
 }
 
 } // namespace
+
+// Tab round the whole panel passes the grey computed line totals; a click
+// still puts the caret in one (to copy it).
+TEST_F(TypedAmountsTest, TabPassesTheComputedLineTotals)
+{
+    addOrder({{"Cis_obj", number(1)}, {"Typ", "1"}, {"LineRec1", "Zboží#4,00"}, {"Poc1", "2"}});
+    auto w = open();
+    select(*w, 1);
+    ASSERT_TRUE(w->txtFields(kItemLines[0].lineTotal)->isEnabled());
+    tv::test::userClick(w->txtFields(kItemLines[0].quantity));
+    for (int i = 0; i < 120; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (const auto &line : kItemLines)
+            ASSERT_NE(QApplication::focusWidget(), w->txtFields(line.lineTotal)) << "Tab " << i;
+    }
+    QTest::mouseClick(w->txtFields(kItemLines[0].lineTotal), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(kItemLines[0].lineTotal));
+}
 
 TEST_F(TypedAmountsTest, ThePanelsAmountBoxesTakeOnlyACleanCzechAmount)
 {
