@@ -286,7 +286,7 @@ TEST_F(Stredisko, PrintListsTheGroupsOfEveryGrantAndKeepsTheRow)
 }
 
 // A plan typed into the grid is kept on every road out of its cell, and each
-// road that keeps it stores the balance and percent the Part computes on
+// road that keeps it stores the balance and percent the window computes on
 // Enter: 77 000,00 typed beside a drawing of 60 780,00 stores 16 220,00 and
 // 21,10 (it used to keep the old balance 39 220,00 and 39,20 on Esc and Tab).
 // The expected figures are worked out here from the typed plan and the
