@@ -87,10 +87,15 @@ QString pageFitStyle();
 QString listPrintStyle();
 
 // The print style of the order forms (requisition, purchase request,
-// letters): their fixed spaces (the item area's lines, the stamp space of
-// the footer) were measured for a taller sheet than A4 within the program's
-// 10 mm margins as this engine sets them, and a form of a few items ran onto
-// a second sheet for its last line; printed at nine tenths it fits one.
+// letters): their fixed spaces (the stamp space of the footer) were measured
+// for a taller sheet than A4 within the program's 10 mm margins as this
+// engine sets them, and a form of a few items ran onto a second sheet for
+// its last line; printed at nine tenths it fits one. Printed, a table of
+// class "fills-sheet" is at least as high as the sheet and its row of no
+// set height (the item area, a letter's body) takes the free height, in
+// place of the lines of class "screen-lines" that give the area its height
+// on the screen: a supplier box, footer or addressee that takes more lines
+// takes them from the free ones, never a further sheet.
 QString orderFormPrintStyle();
 
 // Words of more characters than this, without a blank, break anywhere as

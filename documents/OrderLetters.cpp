@@ -56,23 +56,25 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
         << QStringLiteral("<title>Objednavka.htm</title>") << QStringLiteral("</head>") << QString()
         << QStringLiteral("<body bgcolor=#FFFFFF>");
 
-    // Letterhead.
+    // Letterhead. Its table fills the sheet when printed: the body's row
+    // takes the free height, the others keep to their text.
     const QString headCell = QStringLiteral("      <td align=center><font size=5><strong>");
-    out << QStringLiteral("<table border=0 cellpadding=3 cellspacing=0 width=100%>") << QStringLiteral("  <tr>") << headCell
+    const QString row = QStringLiteral("  <tr height=1>");
+    out << QStringLiteral("<table class=fills-sheet border=0 cellpadding=3 cellspacing=0 width=100%>") << row << headCell
         << (en ? letterheadValue(field(3)) : printedText(g.InstFirma)) << QStringLiteral("</strong></font></td>")
-        << QStringLiteral("  </tr>") << QStringLiteral("  <tr>") << headCell
+        << QStringLiteral("  </tr>") << row << headCell
         << (en ? letterheadValue(field(6)) + QLatin1Char(' ') + letterheadValue(field(7)) + QStringLiteral(", ")
                      + letterheadValue(field(5))
                : printedText(g.InstPSC + QLatin1Char(' ') + g.InstMesto + QStringLiteral(", ") + g.InstAdresa))
-        << QStringLiteral("</strong> </font></td>") << QStringLiteral("  </tr>") << QStringLiteral("  <tr>");
+        << QStringLiteral("</strong> </font></td>") << QStringLiteral("  </tr>") << row;
     if (en) {
         out << headCell + letterheadValue(field(4)) + QStringLiteral("</strong></font></td>") << QStringLiteral("      </td>")
-            << QStringLiteral("  </tr>") << QStringLiteral("  <tr>") << QStringLiteral("      <td align=center>&nbsp;</td>");
+            << QStringLiteral("  </tr>") << row << QStringLiteral("      <td align=center>&nbsp;</td>");
     } else {
         out << QStringLiteral("      <td valign=bottom>") + kNoBreak + QStringLiteral(" <p>&nbsp;</p>")
             << QStringLiteral("      </td>");
     }
-    out << QStringLiteral("  </tr>") << QStringLiteral("  <tr>");
+    out << QStringLiteral("  </tr>") << row;
 
     // Addressee box.
     out << QStringLiteral("      <td valign=bottom><div align=left><table")
@@ -97,34 +99,42 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
     out << QStringLiteral("      </div><div align=left><table border=0 width=100>") << QString() << QStringLiteral("<BR>")
         << QStringLiteral("<BR>");
 
-    // Body.
+    // Body, in the row that takes the free height of the printed sheet; on
+    // the screen the body height's lines give it its height.
     if (en) {
-        out << QStringLiteral("<body bgcolor=#FFFFFF>") << QStringLiteral("<div align=left>")
+        out << QStringLiteral("      </table></div></td></tr>") << QStringLiteral("  <tr><td valign=top>")
+            << QStringLiteral("<body bgcolor=#FFFFFF>") << QStringLiteral("<div align=left>")
             << QStringLiteral("<table border=0 width=100%>") << QStringLiteral("  <tr>")
-            << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>");
+            << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>")
+            << QStringLiteral("<span class=screen-lines>");
         out.repeat(QStringLiteral("      <BR>"), height);
-        out << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
+        out << QStringLiteral("</span>") << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
         out.storedHtml(storedBody);
         out << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
-            << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
+            << QStringLiteral("          </tr>") << QStringLiteral("      </table></div>");
     } else {
         out << QStringLiteral("          <tr>") << QStringLiteral("              <td>&nbsp;</td>")
-            << QStringLiteral("          </tr>") << QStringLiteral("      </table>")
-            << QStringLiteral("      </div><div align=center><center><table border=0")
+            << QStringLiteral("          </tr>") << QStringLiteral("      </table></div></td></tr>") << QStringLiteral("  <tr><td valign=top>")
+            << QStringLiteral("      <div align=center><center><table border=0")
             << QStringLiteral("      cellpadding=5 cellspacing=0 width=650>") << QStringLiteral("          <tr>")
             << QStringLiteral("              <td>");
-        out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), height);
+        // The first line's blank keeps the column's width on the sheet.
+        for (int i = 0; i < height; ++i)
+            out << QStringLiteral("              <font size=4>&nbsp;") + (i == 0 ? QStringLiteral("<span class=screen-lines>") : QString())
+                       + QStringLiteral("<BR>");
+        if (height > 0)
+            out << QStringLiteral("</span>");
         out << QStringLiteral("      </td>")
             << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
             << QStringLiteral("<font size=4><u>Věc</u></font>");
         out.storedHtml(storedBody);
         out << QStringLiteral("             </td>")
-            << QStringLiteral("          </tr>") << QStringLiteral("      </table>");
+            << QStringLiteral("          </tr>") << QStringLiteral("      </table></center></div>");
     }
 
-    // Date.
-    out << (en ? QStringLiteral("      </center></div><div align=left><table border=0 width=100%>")
-               : QStringLiteral("      </center></div><div align=left><table border=0>"))
+    // Date, at the foot of the printed sheet.
+    out << QStringLiteral("  </td></tr>") << row + QStringLiteral("<td valign=bottom>")
+        << (en ? QStringLiteral("      <div align=left><table border=0 width=100%>") : QStringLiteral("      <div align=left><table border=0>"))
         << QStringLiteral("          <tr>") << QStringLiteral("              <td  valign=bottom>");
     out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), en ? 9 : 8);
     out << QStringLiteral("              <font size=") + fs + (en ? QStringLiteral(">&nbsp;Date: ") : QStringLiteral(">&nbsp;Datum : "))

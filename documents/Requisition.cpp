@@ -116,18 +116,20 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
                                         : printedText(orderingDepartment());
 
     HtmlLines out;
-    // Head and frame.
+    // Head and frame. The frame's rows are the heading table and the
+    // footer; printed, both tables fill the sheet and the item area takes
+    // what the other rows leave free.
     out << QStringLiteral("<html>") << QString() << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=Content-Language content=cs>")
         << QStringLiteral("<meta http-equiv=Content-Type content=text/html; charset=windows-1250>") << pagePolicyMeta() << pageFitStyle() + orderFormPrintStyle()
         << QStringLiteral("<title>") << htmlText(titleOfPath(fileName)) << QStringLiteral("</title>")
         << QStringLiteral("</head>") << QString() << QString() << QStringLiteral("<body bgcolor=#FFFFFF>")
-        << QStringLiteral("<table border='0' cellpadding='0' cellspacing='0' width='100%'><TR><TD>");
+        << QStringLiteral("<table class=fills-sheet border='0' cellpadding='0' cellspacing='0' width='100%'><TR><TD valign=top>");
 
     // Heading table: issuing line, IČO and bank, title.
-    out << QStringLiteral("<table border=1 cellpadding=3 cellspacing=0 width=100% >") << QStringLiteral("  <tr>")
+    out << QStringLiteral("<table class=fills-sheet border=1 cellpadding=3 cellspacing=0 width=100% >") << QStringLiteral("  <tr height=1>")
         << QStringLiteral("      <td colspan=5><font size=") + fs + QLatin1Char('>') << issuing
-        << QStringLiteral("       </font></td>") << QStringLiteral("  </tr>") << QStringLiteral("  <tr>");
+        << QStringLiteral("       </font></td>") << QStringLiteral("  </tr>") << QStringLiteral("  <tr height=1>");
     QString ico = QStringLiteral("      <td valign=top width=250><p align=left><font size=") + fs
                   + QStringLiteral(">IČO&nbsp;") + printedText(g.InstICO);
     if (!g.InstDIC.isEmpty())
@@ -137,7 +139,7 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         << QStringLiteral("       Bankovní spojení ")
         << printedText(bankAccount()) + QStringLiteral(",  ") + printedText(g.InstNazevBanky)
         << QStringLiteral("      </font></p>") << QStringLiteral("      </td>") << QStringLiteral("  </tr>")
-        << QStringLiteral("  <tr>")
+        << QStringLiteral("  <tr height=1>")
         << QStringLiteral("      <td width='100%' valign=bottom colspan=5><p align=left><font size=") + fs
                + QStringLiteral("><strong><table border=0 cellpadding=0 cellspacing=0 width=100%>");
     if (requisition)
@@ -151,7 +153,8 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
     out << QStringLiteral("      </strong></font></p></td>") << QStringLiteral("  </tr>");
 
     // Fourth row: address window, supplier, telephone.
-    out << QStringLiteral("  <tr>") << QStringLiteral("      <td valign=bottom colspan=5><div align=left><table")
+    out << QStringLiteral("  <tr height=1>")
+        << QStringLiteral("      <td valign=bottom colspan=5 style='border-bottom: 0'><div align=left><table")
         << QStringLiteral("      border=0 >") << QStringLiteral("          <tr>")
         << QStringLiteral("              <td width=400><font size=") + fs + QStringLiteral(">&nbsp;&nbsp;</td>")
         << QStringLiteral("              <td width=375><font size=") + fs + QStringLiteral("><strong></strong></font></td>")
@@ -194,17 +197,19 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
     out << QStringLiteral("              </td>") << QStringLiteral("          </tr>") << QStringLiteral("      </table></div>")
         << QStringLiteral("      <div align=left><table border=0 width=100%>") << QStringLiteral("          <tr>")
         << QStringLiteral("          <td>&nbsp;&nbsp;&nbsp;</td>") << QStringLiteral("          </tr>")
-        << QStringLiteral("      </table>");
+        << QStringLiteral("      </table></div>") << QStringLiteral("      </td></tr>");
 
-    // Item area: the items or the order's text, then the note. The spacer
-    // holds the lines of both rows, so that a note longer than its four
-    // lines takes the free lines of the items above it before it moves
-    // what follows (the row of the note takes no more than its text, the
-    // items' row the rest); a short note keeps its place.
-    out << QStringLiteral("  </div><div align=left><table border=0 width=100%>") << QStringLiteral("      <tr>")
-        << QStringLiteral("                  <td rowspan=2><font size=1>&nbsp;&nbsp;&nbsp;&nbsp;");
+    // Item area: the items or the order's text, then the note, in the row of
+    // the heading that takes the free height of the sheet when printed; on
+    // the screen the spacer's lines give it its height. The row of the note
+    // takes no more than its text and its four lines, the items' row the
+    // rest, so that a longer note takes the free lines above it before it
+    // moves what follows; a short note keeps its place.
+    out << QStringLiteral("  <tr>") << QStringLiteral("      <td valign=top colspan=5 style='border-top: 0; border-bottom: 0'>")
+        << QStringLiteral("<table class=fills-sheet border=0 width=100%>") << QStringLiteral("      <tr>")
+        << QStringLiteral("                  <td rowspan=2><font size=1>&nbsp;&nbsp;&nbsp;&nbsp;</font><span class=screen-lines><font size=1>");
     out.repeat(QStringLiteral("<BR>"), itemAreaHeight(pv.lineCount, pv.windowOffset, footerChoice));
-    out << QStringLiteral("</font><BR><BR><BR><BR>")
+    out << QStringLiteral("</font><BR><BR><BR><BR></span>")
         << QStringLiteral("          </td>") << QStringLiteral("          <td valign='top' width='100%'>");
     if (typeNumber == 1) {
         BuildObjItemsTable(out, record, fs1);
@@ -219,7 +224,8 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         << QStringLiteral("                  <tr>")
         << QStringLiteral("                      <td>") + printedText(core::GetField(f(record, 16), 0)) + QStringLiteral("</td>")
         << QStringLiteral("                  </tr>") << QStringLiteral("              </table></div></td>")
-        << QStringLiteral("      </tr>") << QStringLiteral("        </table></div>") << QString();
+        << QStringLiteral("      </tr>") << QStringLiteral("        </table>") << QStringLiteral("      </td></tr>") << QString();
+    out << QStringLiteral("  <tr height=1>") << QStringLiteral("      <td colspan=5 style='border-top: 0'>");
     if (core::GetWindowsVersion().toUpper().contains(QStringLiteral(" XP")) && !pictureFooter)
         out << QStringLiteral("<BR><BR><BR>");
 
@@ -243,11 +249,11 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
                + QStringLiteral(", dne: <strong>")
         << QStringLiteral("                      ") + h(record, 1) + QStringLiteral("&nbsp;&nbsp;</strong></font></td>")
         << QStringLiteral("                  </tr>") << QStringLiteral("              </table></div></td>")
-        << QStringLiteral("      </tr>") << QStringLiteral("  </table></div>") << QStringLiteral("      </div></td>")
+        << QStringLiteral("      </tr>") << QStringLiteral("  </table></div>") << QStringLiteral("      </td>")
         << QStringLiteral("  </tr>") << QStringLiteral("</table>");
 
-    // Footer and the person who handles the order.
-    out << QStringLiteral("<div align=left>") << QString()
+    // Footer and the person who handles the order: the frame's last row.
+    out << QStringLiteral("</TD></TR><TR height=1><TD>") << QStringLiteral("<div align=left>") << QString()
         << QStringLiteral("<table border=1 cellpadding=0 cellspacing=0 width=100%>") << QStringLiteral("  <tr>")
         << QStringLiteral("      <td style='border-top: 0px solid #998751' valign='bottom' colspan=3>")
         << QStringLiteral("         <table border='0' cellpadding='3' cellspacing='0' >")
@@ -273,8 +279,8 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         << QStringLiteral("              <td style='width:150px'><font size=") + fs + QStringLiteral("><strong>Linka: </strong>")
         << h(record, 37) << QStringLiteral("              </font></td>") << QStringLiteral("          </tr>")
         << QStringLiteral("      </table></td>");
-    out << QStringLiteral("  <tr>") << QStringLiteral("  </tr></table>") << QStringLiteral("</TD></TR></table>")
-        << QStringLiteral("</div></body></html>");
+    out << QStringLiteral("  <tr>") << QStringLiteral("  </tr></table>") << QStringLiteral("</div>")
+        << QStringLiteral("</TD></TR></table>") << QStringLiteral("</body></html>");
     out.writeTo(fileName);
 }
 

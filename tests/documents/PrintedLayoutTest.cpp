@@ -1189,7 +1189,8 @@ TEST_F(BrowserPrintedTest, TablesOfABodyPrintEveryWordWhole)
 
 // Addressee lines of 41-60 characters break at their blanks, every word
 // whole, inside the sheet, in both letters: a normal day's address with
-// two such lines on one sheet, and all five lines that long.
+// two such lines, and all five lines that long, each on one sheet (the
+// body's free lines give way to the taller box).
 TEST_F(BrowserPrintedTest, AddressLinesOf41To60CharactersBreakAtTheirBlanks)
 {
     const QStringList longLines{"Sigma-Aldrich, spol. s r.o., Oddělení prodeje chemikálií",
@@ -1202,13 +1203,13 @@ TEST_F(BrowserPrintedTest, AddressLinesOf41To60CharactersBreakAtTheirBlanks)
     const struct {
         const char *what;
         QStringList address;
-        int sheets; // 0: not checked
+        int sheets;
     } addresses[] = {
         {"two long lines",
          {"Sigma-Aldrich, spol. s r.o.", "Oddělení prodeje laboratorních chemikálií", longLines.at(3), "140 00 Praha 4",
           "Česká republika"},
          1},
-        {"five long lines", longLines, 0},
+        {"five long lines", longLines, 1},
     };
     for (const LetterKind &kind : {kLetterKinds[0], kLetterKinds[1]})
         for (const auto &a : addresses) {
@@ -1219,9 +1220,7 @@ TEST_F(BrowserPrintedTest, AddressLinesOf41To60CharactersBreakAtTheirBlanks)
                 values.append({"LineRec" + QString::number(i + 1), a.address.at(i)});
             const auto printed = print(values);
             expectWhole(printed, shownWords(a.address.join(' ')));
-            if (a.sheets > 0) {
-                EXPECT_EQ(printed.sheets, a.sheets);
-            }
+            EXPECT_EQ(printed.sheets, a.sheets);
         }
 }
 
@@ -1326,8 +1325,9 @@ TEST_F(BrowserPrintedTest, APurchaseRequestOfThreeItemsAndALongNoteTakesOneSheet
 // The supplier's own values (firm, branch, street, town, telephone), as the
 // English letter's head and the requisition's supplier box print them: a
 // normal day's lines of 41-60 characters print every word whole in every
-// document kind (the Czech letter's addressee lines hold them); 170 characters in each, with blanks and without, stay on
-// the sheet, the page at its scale.
+// document kind (the Czech letter's addressee lines hold them), on one
+// sheet; 170 characters in each, with blanks and without, stay on the
+// sheet, the page at its scale.
 TEST_F(BrowserPrintedTest, SupplierValuesPrintWholeInEveryDocument)
 {
     const QString firm = "Merck Life Science spol. s r.o., zákaznický servis";
@@ -1344,10 +1344,11 @@ TEST_F(BrowserPrintedTest, SupplierValuesPrintWholeInEveryDocument)
         const char *what;
         QString firm, branch, street, town;
         bool whole; // every word checked whole
+        int sheets; // 0: not checked
     } suppliers[] = {
-        {"a normal day's long lines", firm, branch, street, town, true},
-        {"170 characters with blanks", crafted, crafted, crafted, crafted.left(100), true},
-        {"170 characters without a blank", glued, glued, glued, glued.left(100), false},
+        {"a normal day's long lines", firm, branch, street, town, true, 1},
+        {"170 characters with blanks", crafted, crafted, crafted, crafted.left(100), true, 0},
+        {"170 characters without a blank", glued, glued, glued, glued.left(100), false, 0},
     };
     const struct {
         const char *what, *typ, *form;
@@ -1363,6 +1364,9 @@ TEST_F(BrowserPrintedTest, SupplierValuesPrintWholeInEveryDocument)
                                         {"LineRec3", s.street}, {"LineRec4", s.town}});
             if (s.whole)
                 expectWhole(printed, shownWords(s.firm + ' ' + s.branch + ' ' + s.street + ' ' + s.town));
+            if (s.sheets > 0) {
+                EXPECT_EQ(printed.sheets, s.sheets);
+            }
         }
 }
 
@@ -1370,13 +1374,16 @@ TEST_F(BrowserPrintedTest, SupplierValuesPrintWholeInEveryDocument)
 // a small price list, whose supplier box grows by its long lines and a
 // second telephone or a long town, with a footer of four lines, prints on
 // one sheet: the free lines of the item area give way to them, and the
-// last lines ("Vyřizuje", "Telefon") print on the sheet with the rest.
-// Disabled while the item area's spacer is a fixed run of line breaks: every
-// case prints a second sheet holding only the frame's bottom rule.
-TEST_F(BrowserPrintedTest, DISABLED_ALongSupplierAndFooterTakeTheFreeLinesOfTheItemArea)
+// last lines ("Vyřizuje", "Telefon") print on the sheet with the rest. The
+// letters of that price list, the same lines in their addressee box, print
+// on one sheet with the handling person's lines at its foot.
+TEST_F(BrowserPrintedTest, ALongSupplierAndFooterTakeTheFreeLinesOfTheItemArea)
 {
     const QString footer = "<p>Schválil: Petr Veselý</p>\r\n<p>Příkazce operace: doc. Jan Novák</p>\r\n"
                            "<p>Správce rozpočtu: Ing. Eva Dvořáková</p>\r\n<p>Hlavní účetní: Marie Svobodová</p>";
+    const QString firm = "Merck Life Science spol. s r.o., zákaznický servis";
+    const QString branch = "Oddělení prodeje laboratorních chemikálií";
+    const QString street = "Na Hřebenech II 1718/10, budova B, 3. patro, kancelář 312";
     const struct {
         const char *what;
         QString town, phones;
@@ -1385,27 +1392,35 @@ TEST_F(BrowserPrintedTest, DISABLED_ALongSupplierAndFooterTakeTheFreeLinesOfTheI
         {"a long town", "Praha 4 - Nusle, Česká republika", "+420 246 003 200"},
     };
     const struct {
-        const char *what, *typ, *form;
-    } kinds[] = {{"purchase request of one item", "1", "1"}, {"requisition of one item", "1", "false"},
-                 {"purchase request of a price list", "2", "1"}, {"requisition of a price list", "2", "false"}};
+        const char *what, *typ, *form, *last; // last: a word of the last lines
+    } kinds[] = {{"purchase request of one item", "1", "1", "Telefon:"},
+                 {"requisition of one item", "1", "false", "Telefon:"},
+                 {"purchase request of a price list", "2", "1", "Telefon:"},
+                 {"requisition of a price list", "2", "false", "Telefon:"},
+                 {"Czech letter of a price list", "3", "1", "Telefon"},
+                 {"English letter of a price list", "4", "1", "e-mail address:"}};
     for (const auto &kind : kinds)
         for (const auto &s : suppliers) {
             SCOPED_TRACE(std::string(kind.what) + ", " + s.what);
             setting("FORMULAR", "TypFormulara", kind.form);
-            QList<std::pair<QString, QVariant>> values{
-                {"Typ", kind.typ}, {"Firma", "Merck Life Science spol. s r.o., zákaznický servis"},
-                {"Pobocka", "Oddělení prodeje laboratorních chemikálií"},
-                {"Adres", "Na Hřebenech II 1718/10, budova B, 3. patro, kancelář 312"}, {"Mesto", s.town}, {"Tel", s.phones}};
-            if (QByteArray(kind.typ) == "1")
+            QList<std::pair<QString, QVariant>> values{{"Typ", kind.typ}, {"Firma", firm}, {"Pobocka", branch},
+                                                       {"Adres", street}, {"Mesto", s.town}, {"Tel", s.phones}};
+            if (QByteArray(kind.typ) == "1") {
                 values << std::pair<QString, QVariant>{"LineRec1", itemName(0) + " (" + itemCatalogue(0) + ")#100,00#ks"}
                        << std::pair<QString, QVariant>{"Poc1", "2"};
-            else
+            } else {
                 values << std::pair<QString, QVariant>{"Text", "F.txt"}
-                       << std::pair<QString, QVariant>{"file_html_text", tableBody(calcTable("cenik-3x4"), false)};
+                       << std::pair<QString, QVariant>{"file_html_text", tableBody(calcTable("cenik-3x4"), kind.typ == QByteArray("4"))};
+            }
+            if (QByteArray(kind.typ) == "3" || QByteArray(kind.typ) == "4") {
+                const QStringList addressee{firm, branch, street, "140 00 " + s.town, "Tel. " + s.phones};
+                for (int i = 0; i < 5; ++i)
+                    values << std::pair<QString, QVariant>{"LineRec" + QString::number(i + 1), addressee.at(i)};
+            }
             const auto printed = print(values, footer);
             EXPECT_EQ(printed.sheets, 1) << printed.lines.value(1).join('\n').toStdString();
             const QStringList &last = printed.lines.value(0);
-            EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const QString &l) { return l.contains("Telefon:"); }))
+            EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](const QString &l) { return l.contains(kind.last); }))
                 << last.join('\n').toStdString();
         }
 }
