@@ -45,7 +45,7 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
     out.scale = file.scale;
     out.fonts = file.fonts;
     const QString xml = pdf::test::tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdfFile, QStringLiteral("-")});
-    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
     static const QRegularExpression line(QStringLiteral("<line xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">(.*?)</line>"),
                                          QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression word(
@@ -56,6 +56,7 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
         if (!size.hasMatch())
             continue;
         out.pageWidth = size.captured(1).toDouble();
+        out.pageHeight = size.captured(2).toDouble();
         ++out.sheets;
         QStringList lines;
         QList<double> tops, heights;
@@ -156,6 +157,21 @@ bool onOneLine(const PrintedSheets &printed, const QString &value)
 double rightMargin(const PrintedSheets &printed)
 {
     return printed.pageWidth - kPrintMarginMm / 25.4 * 72;
+}
+
+double bottomMargin(const PrintedSheets &printed)
+{
+    return printed.pageHeight - kPrintMarginMm / 25.4 * 72;
+}
+
+double lowestLine(const PrintedSheets &printed, int sheet)
+{
+    double lowest = 0;
+    const QList<double> tops = printed.tops.value(sheet);
+    const QList<double> heights = printed.heights.value(sheet);
+    for (qsizetype i = 0; i < tops.size(); ++i)
+        lowest = std::max(lowest, tops.at(i) + heights.value(i));
+    return lowest;
 }
 
 } // namespace tv::test

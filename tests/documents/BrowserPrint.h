@@ -19,6 +19,7 @@ struct PrintedSheets {
     QList<QList<double>> heights; // per sheet, each line's height
     double widest = 0;        // the right end of the rightmost word, in points
     double pageWidth = 0;
+    double pageHeight = 0;
     double scale = 0;         // points per CSS pixel on the sheet the page shrank most on (kUnshrunk when none shrank)
     QStringList fonts;        // the faces the file embeds ("LiberationSans-Bold", "NimbusSans-Regular"), each once
     QStringList faults;       // sheetFaults of the file
@@ -57,5 +58,12 @@ bool onOneLine(const PrintedSheets &printed, const QString &value);
 
 // The right margin's position in points.
 double rightMargin(const PrintedSheets &printed);
+
+// The bottom margin's position in points, from the sheet's top.
+double bottomMargin(const PrintedSheets &printed);
+
+// The bottom of the lowest line printed on `sheet` (from 0), in points from
+// the sheet's top; 0 when the sheet holds no line.
+double lowestLine(const PrintedSheets &printed, int sheet);
 
 } // namespace tv::test

@@ -1149,6 +1149,14 @@ protected:
                                       << printed.lines.value(0).join('\n').toStdString();
     }
 
+    // The last lines of the first sheet stand at its foot: the order form
+    // fills the sheet, its item area or body taking the free height.
+    static void expectLastLinesAtTheFoot(const tv::test::PrintedSheets &printed)
+    {
+        EXPECT_NEAR(tv::test::lowestLine(printed, 0), tv::test::bottomMargin(printed), 20)
+            << "the last lines stand above the sheet's foot";
+    }
+
     QWebEngineView view_;
     int orders_ = 0;
     QStringList fonts_; // the faces of the documents printed
@@ -1284,9 +1292,10 @@ TEST_F(BrowserPrintedTest, LineBreaksOfABodyPrintNoEmptyLines)
 
 // The purchase request of a store order with three items and a note of up
 // to seven lines takes one sheet, with the footer picture too, nothing of
-// its frame on a second: a note longer than its own four lines rises into
-// the free lines of the item area; a note within them keeps its place. The
-// item table prints in the run's Arial-metric face.
+// its frame on a second, its last lines at the sheet's foot: a note longer
+// than its own four lines rises into the free lines of the item area; a
+// note within them keeps its place. The item table prints in the run's
+// Arial-metric face.
 TEST_F(BrowserPrintedTest, APurchaseRequestOfThreeItemsAndALongNoteTakesOneSheet)
 {
     QList<QByteArray> rows;
@@ -1309,6 +1318,7 @@ TEST_F(BrowserPrintedTest, APurchaseRequestOfThreeItemsAndALongNoteTakesOneSheet
                            << std::pair<QString, QVariant>{"Poc" + QString::number(i + 1), QString::number(i + 1)};
                 const auto printed = print(values, "<p>Schválil: Petr Veselý</p>\r\n<p>Příkazce operace: doc. Jan Novák</p>");
                 EXPECT_EQ(printed.sheets, 1) << printed.lines.value(1).join('\n').toStdString();
+                expectLastLinesAtTheFoot(printed);
                 expectWhole(printed, shownWords(sentence));
                 const QStringList &sheet = printed.lines.value(0);
                 const auto note = std::find_if(sheet.begin(), sheet.end(), [&](const QString &l) { return l.startsWith("Dodat do 14"); });
@@ -1374,9 +1384,10 @@ TEST_F(BrowserPrintedTest, SupplierValuesPrintWholeInEveryDocument)
 // a small price list, whose supplier box grows by its long lines and a
 // second telephone or a long town, with a footer of four lines, prints on
 // one sheet: the free lines of the item area give way to them, and the
-// last lines ("Vyřizuje", "Telefon") print on the sheet with the rest. The
-// letters of that price list, the same lines in their addressee box, print
-// on one sheet with the handling person's lines at its foot.
+// last lines ("Vyřizuje", "Telefon") print at the foot of the sheet with
+// the rest. The letters of that price list, the same lines in their
+// addressee box, print on one sheet with the handling person's lines at its
+// foot.
 TEST_F(BrowserPrintedTest, ALongSupplierAndFooterTakeTheFreeLinesOfTheItemArea)
 {
     const QString footer = "<p>Schválil: Petr Veselý</p>\r\n<p>Příkazce operace: doc. Jan Novák</p>\r\n"
@@ -1422,5 +1433,6 @@ TEST_F(BrowserPrintedTest, ALongSupplierAndFooterTakeTheFreeLinesOfTheItemArea)
             const QStringList &last = printed.lines.value(0);
             EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](const QString &l) { return l.contains(kind.last); }))
                 << last.join('\n').toStdString();
+            expectLastLinesAtTheFoot(printed);
         }
 }
