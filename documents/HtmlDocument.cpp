@@ -235,7 +235,7 @@ QString listPrintStyle()
 
 QString orderFormPrintStyle()
 {
-    return QStringLiteral("<style>@media print { body { zoom: 0.9 } .fills-sheet { height: 100% } .screen-lines { display: none } }</style>");
+    return QStringLiteral("<style>@media print { body { zoom: 0.9 } .fills-sheet { height: 100% } .screen-lines { display: none } .fills-sheet > tbody > tr[height] { break-inside: avoid } }</style>");
 }
 
 namespace {

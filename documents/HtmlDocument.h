@@ -95,7 +95,11 @@ QString listPrintStyle();
 // set height (the item area, a letter's body) takes the free height, in
 // place of the lines of class "screen-lines" that give the area its height
 // on the screen: a supplier box, footer or addressee that takes more lines
-// takes them from the free ones, never a further sheet.
+// takes them from the free ones, never a further sheet. Its rows of a set
+// height (all but the free one) print whole: a form that runs on to a
+// further sheet carries its price and date, its footer with the handling
+// person, or a letter's date with the handling person's lines, over as one
+// block, never a lone last line.
 QString orderFormPrintStyle();
 
 // Words of more characters than this, without a blank, break anywhere as

@@ -60,6 +60,9 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
     // takes the free height, the others keep to their text.
     const QString headCell = QStringLiteral("      <td align=center><font size=5><strong>");
     const QString row = QStringLiteral("  <tr height=1>");
+    // The addressee, the body and the date stand in rows of their own, with
+    // no padding between them: on the screen they follow as in one cell.
+    const QString bodyRow = QStringLiteral("  <tr><td valign=top style='padding-top: 0; padding-bottom: 0'>");
     out << QStringLiteral("<table class=fills-sheet border=0 cellpadding=3 cellspacing=0 width=100%>") << row << headCell
         << (en ? letterheadValue(field(3)) : printedText(g.InstFirma)) << QStringLiteral("</strong></font></td>")
         << QStringLiteral("  </tr>") << row << headCell
@@ -77,7 +80,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
     out << QStringLiteral("  </tr>") << row;
 
     // Addressee box.
-    out << QStringLiteral("      <td valign=bottom><div align=left><table")
+    out << QStringLiteral("      <td valign=bottom style='padding-bottom: 0'><div align=left><table")
         << QStringLiteral("      border=0 cellpadding=0 cellspacing=0>") << QStringLiteral("          <tr>");
     if (en) {
         out << QStringLiteral("              <td valign=top width=350><table border=0>") << QStringLiteral("                  <tr>")
@@ -102,7 +105,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
     // Body, in the row that takes the free height of the printed sheet; on
     // the screen the body height's lines give it its height.
     if (en) {
-        out << QStringLiteral("      </table></div></td></tr>") << QStringLiteral("  <tr><td valign=top>")
+        out << QStringLiteral("      </table></div></td></tr>") << bodyRow
             << QStringLiteral("<body bgcolor=#FFFFFF>") << QStringLiteral("<div align=left>")
             << QStringLiteral("<table border=0 width=100%>") << QStringLiteral("  <tr>")
             << QStringLiteral("      <td><font size=1>") + QString(4, kNoBreak) + QStringLiteral(" </font><font size=4><br>")
@@ -114,7 +117,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
             << QStringLiteral("          </tr>") << QStringLiteral("      </table></div>");
     } else {
         out << QStringLiteral("          <tr>") << QStringLiteral("              <td>&nbsp;</td>")
-            << QStringLiteral("          </tr>") << QStringLiteral("      </table></div></td></tr>") << QStringLiteral("  <tr><td valign=top>")
+            << QStringLiteral("          </tr>") << QStringLiteral("      </table></div></td></tr>") << bodyRow
             << QStringLiteral("      <div align=center><center><table border=0")
             << QStringLiteral("      cellpadding=5 cellspacing=0 width=650>") << QStringLiteral("          <tr>")
             << QStringLiteral("              <td>");
@@ -133,7 +136,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
     }
 
     // Date, at the foot of the printed sheet.
-    out << QStringLiteral("  </td></tr>") << row + QStringLiteral("<td valign=bottom>")
+    out << QStringLiteral("  </td></tr>") << row + QStringLiteral("<td valign=bottom style='padding-top: 0'>")
         << (en ? QStringLiteral("      <div align=left><table border=0 width=100%>") : QStringLiteral("      <div align=left><table border=0>"))
         << QStringLiteral("          <tr>") << QStringLiteral("              <td  valign=bottom>");
     out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), en ? 9 : 8);

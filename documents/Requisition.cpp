@@ -154,7 +154,7 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
 
     // Fourth row: address window, supplier, telephone.
     out << QStringLiteral("  <tr height=1>")
-        << QStringLiteral("      <td valign=bottom colspan=5 style='border-bottom: 0'><div align=left><table")
+        << QStringLiteral("      <td valign=bottom colspan=5 style='border-bottom: 0; padding-bottom: 0'><div align=left><table")
         << QStringLiteral("      border=0 >") << QStringLiteral("          <tr>")
         << QStringLiteral("              <td width=400><font size=") + fs + QStringLiteral(">&nbsp;&nbsp;</td>")
         << QStringLiteral("              <td width=375><font size=") + fs + QStringLiteral("><strong></strong></font></td>")
@@ -205,7 +205,7 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
     // takes no more than its text and its four lines, the items' row the
     // rest, so that a longer note takes the free lines above it before it
     // moves what follows; a short note keeps its place.
-    out << QStringLiteral("  <tr>") << QStringLiteral("      <td valign=top colspan=5 style='border-top: 0; border-bottom: 0'>")
+    out << QStringLiteral("  <tr>") << QStringLiteral("      <td valign=top colspan=5 style='border-top: 0; border-bottom: 0; padding-top: 0; padding-bottom: 0'>")
         << QStringLiteral("<table class=fills-sheet border=0 width=100%>") << QStringLiteral("      <tr>")
         << QStringLiteral("                  <td rowspan=2><font size=1>&nbsp;&nbsp;&nbsp;&nbsp;</font><span class=screen-lines><font size=1>");
     out.repeat(QStringLiteral("<BR>"), itemAreaHeight(pv.lineCount, pv.windowOffset, footerChoice));
@@ -225,7 +225,7 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         << QStringLiteral("                      <td>") + printedText(core::GetField(f(record, 16), 0)) + QStringLiteral("</td>")
         << QStringLiteral("                  </tr>") << QStringLiteral("              </table></div></td>")
         << QStringLiteral("      </tr>") << QStringLiteral("        </table>") << QStringLiteral("      </td></tr>") << QString();
-    out << QStringLiteral("  <tr height=1>") << QStringLiteral("      <td colspan=5 style='border-top: 0'>");
+    out << QStringLiteral("  <tr height=1>") << QStringLiteral("      <td colspan=5 style='border-top: 0; padding-top: 0'>");
     if (core::GetWindowsVersion().toUpper().contains(QStringLiteral(" XP")) && !pictureFooter)
         out << QStringLiteral("<BR><BR><BR>");
 

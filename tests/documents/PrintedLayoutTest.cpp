@@ -1436,3 +1436,57 @@ TEST_F(BrowserPrintedTest, ALongSupplierAndFooterTakeTheFreeLinesOfTheItemArea)
             expectLastLinesAtTheFoot(printed);
         }
 }
+
+// A requisition, a purchase request and both letters whose supplier's price
+// list runs them on to a further sheet carry their end over as one block:
+// the footer prints with "Vyřizuje" and "Telefon" on the last sheet, the
+// price with "Hrazeno z" and the place and date on one sheet; a letter's
+// date with the handling person's lines on the last sheet, never its last
+// line alone. Price lists of 15 to 30 rows end each document at another
+// place of its end (from 22 rows each runs on); no sheet is empty.
+TEST_F(BrowserPrintedTest, AnOrderRunningOnCarriesItsEndOverWhole)
+{
+    const QString footer = "<p>Schválil: Petr Veselý</p>\r\n<p>Příkazce operace: doc. Jan Novák</p>";
+    const QString note = "Dodat do 14 dnů na recepci budovy B, 2. patro, v pracovní dny od 8 do 14 hodin, kontaktní osoba Ing. "
+                         "Jana Malá.#x";
+    const struct {
+        const char *what, *typ, *form;
+        QStringList last, together; // words of the last sheet; words of one sheet
+    } kinds[] = {
+        {"requisition", "2", "false", {"Schválil:", "Příkazce operace:", "Vyřizuje:", "Telefon:"},
+         {"Předpokládaná", "Hrazeno z", "V Praze, dne:", "09:30:00"}},
+        {"purchase request", "2", "1", {"Schválil:", "Příkazce operace:", "Vyřizuje:", "Telefon:"},
+         {"Předpokládaná", "Hrazeno z", "V Praze, dne:", "09:30:00"}},
+        {"Czech letter", "3", "1", {"Datum :", "Vyřizuje", "Telefon", "+420 220 183 111", "Linka"}, {}},
+        {"English letter", "4", "1", {"Date:", "Corresponding person:", "phone number:", "+420 220 183 111", "e-mail address:"}, {}},
+    };
+    // The sheets (from 0) whose lines hold `word`.
+    const auto sheetsOf = [](const tv::test::PrintedSheets &printed, const QString &word) {
+        QList<int> sheets;
+        for (int s = 0; s < printed.lines.size(); ++s)
+            if (std::any_of(printed.lines.at(s).begin(), printed.lines.at(s).end(), [&](const QString &l) { return l.contains(word); }))
+                sheets << s;
+        return sheets;
+    };
+    for (const auto &kind : kinds)
+        for (int rows : {15, 18, 22, 26, 30}) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(rows) + " rows");
+            setting("FORMULAR", "TypFormulara", kind.form);
+            const auto printed = print({{"Typ", kind.typ}, {"Text", "F.txt"}, {"Text1", note},
+                                        {"Poc10", "3 750,00"},
+                                        {"file_html_text", tableBody(webTable(rows, 5), QByteArray(kind.typ) == "4")}},
+                                       footer);
+            if (rows >= 22) {
+                ASSERT_GE(printed.sheets, 2) << "the price list did not run the order on";
+            }
+            QString all;
+            for (int s = 0; s < printed.sheets; ++s) {
+                EXPECT_FALSE(printed.lines.value(s).isEmpty()) << "sheet " << s + 1 << " empty";
+                all += QString("-- sheet %1\n").arg(s + 1) + printed.lines.value(s).join('\n') + '\n';
+            }
+            for (const QString &word : kind.last)
+                EXPECT_EQ(sheetsOf(printed, word), QList<int>{printed.sheets - 1}) << word.toStdString() << "\n" << all.toStdString();
+            for (const QString &word : kind.together)
+                EXPECT_EQ(sheetsOf(printed, word), sheetsOf(printed, kind.together.first())) << word.toStdString() << "\n" << all.toStdString();
+        }
+}
