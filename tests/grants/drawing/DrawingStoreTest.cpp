@@ -104,6 +104,50 @@ TEST_F(DrawingStoreTest, RefreshOneGrantAddsRowsAndDraws)
     EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "3");
 }
 
+TEST_F(DrawingStoreTest, RecalcAllStoresWhatTheOneGrantRefreshStores)
+{
+    // Stored rows of every shape: NULL figures, a name in other case and
+    // blanks, Czech letters, a row whose definition is gone (its plan moves
+    // to the row of its name), a row without account or name. The
+    // recalculation of all grants must store what the refresh of each grant
+    // stores.
+    const auto start = [&] {
+        Connection c(conn_);
+        c.execute("DELETE FROM SkupUctuGrant");
+        c.execute(QString::fromUtf8(
+            "INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) VALUES "
+            "('12', '501,502', 'Materiál', NULL, NULL, NULL, NULL),"
+            "('12', '518', ' SLUŽBY', '300,00', '1,00', NULL, '5'),"
+            "('12', '599', 'Opravy', '40,00', '2,00', '38,00', '95,00'),"
+            "('123', NULL, NULL, '5,00', NULL, NULL, NULL),"
+            "('123', '501,502', 'Materiál', '1 000,00', '0,00', '1 000,00', '100,00'),"
+            "('14', '511,-512', 'Opravy', '', '', '', '')"));
+    };
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS('|', `Grant`, IFNULL(Ucet, 'null'), IFNULL(Nazev, 'null'), "
+        "IFNULL(Castka_plan, 'null'), IFNULL(Castka_cerpani, 'null'), IFNULL(Zustatek, 'null'), "
+        "IFNULL(Procent, 'null')) ORDER BY `Grant`, Ucet, Nazev SEPARATOR '\\n') FROM SkupUctuGrant");
+    start();
+    {
+        Connection c(conn_);
+        for (const char *grant : {"12", "123", "13", "14"})
+            refreshGrantGroups(c, grant);
+    }
+    const QString byGrant = cell(rows);
+    start();
+    {
+        Connection c(conn_);
+        EXPECT_EQ(recalcAllGrants(c, "0").grants, 4);
+    }
+    EXPECT_EQ(cell(rows), byGrant);
+    // Worked by hand: the plan of the row whose definition is gone on the
+    // row of its name, a NULL plan read as 0,00.
+    EXPECT_TRUE(byGrant.contains("12|511,-512|Opravy|40,00|-30,00|70,00|175,00")) << byGrant.toStdString();
+    EXPECT_TRUE(byGrant.contains(QString::fromUtf8("12|501,502|Materiál|0,00|230,50|-230,50|0,00")))
+        << byGrant.toStdString();
+    EXPECT_FALSE(byGrant.contains("123|null")) << byGrant.toStdString();
+}
+
 TEST_F(DrawingStoreTest, GrantBalanceFromThePlanAsStored)
 {
     Connection c(conn_);
