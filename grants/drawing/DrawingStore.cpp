@@ -14,6 +14,7 @@
 #include "platform/db/WritesByKey.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -306,6 +307,33 @@ void readGroupRows(Connection &conn, const QStringList &grants, RowLock lock, F 
         f(rs);
 }
 
+// The held grant texts that differ from a plan's grant only as the server
+// compares them (letter case, trailing blanks), by that plan's grant: the
+// refresh of one grant takes their rows as the grant's. Their rows and the
+// plans are locked, so the pairs stay as read.
+QHash<QString, QStringList> sameGrantTexts(Connection &conn, const QStringList &planGrants,
+                                           const HeldGroupRows &rows)
+{
+    QHash<QString, QStringList> out;
+    const QSet<QString> plans(planGrants.cbegin(), planGrants.cend());
+    QSet<QString> others;
+    for (const QString &text : rows.grantTexts())
+        if (!plans.contains(text))
+            others.insert(text);
+    if (others.isEmpty())
+        return out;
+    db::RowStream rs(conn, QStringLiteral(
+        "SELECT DISTINCT p.`_grant`, CAST(g.`Grant` AS BINARY) FROM `GrantyPlan` p JOIN `SkupUctuGrant` g ON g.`Grant` = p.`_grant` "
+        "WHERE CAST(g.`Grant` AS BINARY) <> CAST(p.`_grant` AS BINARY)"));
+    while (rs.next()) {
+        const QString plan = rs.text(0);
+        const QString text = rs.text(1);
+        if (plans.contains(plan) && others.contains(text))
+            out[plan] << text;
+    }
+    return out;
+}
+
 } // namespace
 
 QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant, RowLock lock)
@@ -398,6 +426,7 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         if (!grants.isEmpty())
             readGroupRows(conn, everyPlan ? QStringList() : grants, RowLock::ForUpdate,
                           [&](const db::RowStream &rs) { groupRows.add(rs); });
+        const QHash<QString, QStringList> sameGrants = sameGrantTexts(conn, grants, groupRows);
         core::jobStep(core::JobStep::GroupsLocked);
 
         const core::BalancesStored balances = core::storeLockedBalances(conn, plans, std::nullopt);
@@ -412,7 +441,7 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         // The rows are written on a thread while the next grants are computed.
         GroupRowWriterThread writer(conn);
         for (const core::PlanBalance &p : balances.plans) {
-            writer.write(recalcGroupRows(p.grant, defs, groupRows.rowsOf(p.grant), drawing.forGrant(p.grant)));
+            writer.write(recalcGroupRows(p.grant, defs, groupRows.rowsOf(p.grant, sameGrants.value(p.grant)), drawing.forGrant(p.grant)));
             ++stats.grants;
         }
         stats.rowsWritten = writer.finish();

@@ -35,15 +35,35 @@ void HeldGroupRows::add(const db::RowStream &rs)
     rows_.push_back(r);
 }
 
-QList<GroupRow> HeldGroupRows::rowsOf(const QString &grant)
+QStringList HeldGroupRows::grantTexts() const
 {
+    QStringList out;
+    out.reserve(qsizetype(byGrant_.size()));
+    for (const auto &[bytes, rows] : byGrant_)
+        out << QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return out;
+}
+
+QList<GroupRow> HeldGroupRows::rowsOf(const QString &grant, const QStringList &alsoTexts)
+{
+    // Each row with its grant's text, in the order read.
+    std::vector<std::pair<quint32, const QString *>> taken;
+    const auto take = [&](const QString &text) {
+        const QByteArray key = text.toUtf8();
+        const auto found = byGrant_.find(import::bytesView(key));
+        if (found != byGrant_.end())
+            for (const quint32 i : found->second)
+                taken.emplace_back(i, &text);
+    };
+    take(grant);
+    for (const QString &text : alsoTexts)
+        take(text);
+    if (!alsoTexts.isEmpty())
+        std::sort(taken.begin(), taken.end());
+
     QList<GroupRow> out;
-    const QByteArray key = grant.toUtf8();
-    const auto found = byGrant_.find(import::bytesView(key));
-    if (found == byGrant_.end())
-        return out;
-    out.reserve(qsizetype(found->second.size()));
-    for (const quint32 i : found->second) {
+    out.reserve(qsizetype(taken.size()));
+    for (const auto &[i, text] : taken) {
         const Row &r = rows_[i];
         std::array<std::optional<QString>, Texts> texts;
         size_t at = r.at;
@@ -55,7 +75,7 @@ QList<GroupRow> HeldGroupRows::rowsOf(const QString &grant)
             texts[c] = c <= 2 ? shared(bytes) : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
         }
         // A NULL account or name reads as "", as the grant does.
-        out.append(GroupRow{r.id, grant, texts[1].value_or(QString()), texts[2].value_or(QString()),
+        out.append(GroupRow{r.id, *text, texts[1].value_or(QString()), texts[2].value_or(QString()),
                             std::move(texts[3]), std::move(texts[4]), std::move(texts[5]), std::move(texts[6])});
     }
     return out;

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -28,8 +29,12 @@ public:
     // Takes the stream's current row.
     void add(const db::RowStream &rs);
 
-    // The rows whose grant is `grant` (the same text), in the order read.
-    QList<GroupRow> rowsOf(const QString &grant);
+    // The grants' texts as read, each once.
+    QStringList grantTexts() const;
+
+    // The rows whose grant is `grant` or one of `alsoTexts` (texts the server
+    // holds equal to it: another case, trailing blanks), in the order read.
+    QList<GroupRow> rowsOf(const QString &grant, const QStringList &alsoTexts = {});
 
 private:
     static constexpr int Texts = Columns - 1;
