@@ -21,7 +21,9 @@ BalancesStored storeLockedBalances(db::Connection &conn, const QList<LockedPlan>
 
     // The level-1 drawn amounts by the trimmed grant, read after the locks:
     // the latest committed rows by a plain read at READ COMMITTED.
-    QHash<QString, QList<std::optional<QString>>> drawn;
+    // Summed as read: a grant's rows mostly come one after another, and its
+    // sum is looked up once for them.
+    QHash<QString, Castka> drawn;
     {
         QString sql = QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`");
         db::Params params;
@@ -31,8 +33,17 @@ BalancesStored storeLockedBalances(db::Connection &conn, const QList<LockedPlan>
             params << QStringLiteral("%") + db::escapeLike(grant->trimmed()) + QStringLiteral("%");
         }
         db::RowStream rs(conn, sql, params);
-        while (rs.next())
-            drawn[rs.text(0).trimmed()].append(rs.optionalText(1));
+        QByteArray lastGrant;
+        Castka *sum = nullptr; // the last grant's; stays valid until the next grant is looked up
+        while (rs.next()) {
+            const QByteArrayView grant = rs.bytes(0);
+            if (!sum || grant != lastGrant) {
+                sum = &drawn[rs.text(0).trimmed()];
+                lastGrant = grant.toByteArray();
+            }
+            if (!rs.isNull(1))
+                *sum += Castka::parse(rs.text(1));
+        }
     }
 
     BalancesStored out;
@@ -41,7 +52,7 @@ BalancesStored storeLockedBalances(db::Connection &conn, const QList<LockedPlan>
         const QString number = p.grant.trimmed();
         if (number.isEmpty())
             continue;
-        QString balance = grantBalance(p.plan, drawn.value(number));
+        QString balance = planLessDrawn(p.plan, drawn.value(number));
         if (p.balance != balance)
             changed.append({p.id, balance});
         out.plans.append({p.id, p.grant, std::move(balance)});
@@ -51,14 +62,19 @@ BalancesStored storeLockedBalances(db::Connection &conn, const QList<LockedPlan>
     return out;
 }
 
+QString planLessDrawn(const std::optional<QString> &plan, Castka drawn)
+{
+    return ((plan ? Castka::parse(*plan) : Castka()) - drawn).text();
+}
+
 QString grantBalance(const std::optional<QString> &plan,
                      const QList<std::optional<QString>> &castkaImport)
 {
-    const auto amountOf = [](const std::optional<QString> &text) { return text ? Castka::parse(*text) : Castka(); };
     Castka drawn;
     for (const auto &c : castkaImport)
-        drawn += amountOf(c);
-    return (amountOf(plan) - drawn).text();
+        if (c)
+            drawn += Castka::parse(*c);
+    return planLessDrawn(plan, drawn);
 }
 
 } // namespace tv::core

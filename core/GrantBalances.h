@@ -5,6 +5,7 @@
 // lock order these jobs keep: core/PlanLocks.h.
 #pragma once
 
+#include "core/Castka.h"
 #include "core/PlanLocks.h"
 #include "platform/db/Connection.h"
 
@@ -48,5 +49,7 @@ BalancesStored storeLockedBalances(db::Connection &conn, const QList<LockedPlan>
 // its level-1 accounts; with no such account the plan itself.
 QString grantBalance(const std::optional<QString> &plan,
                      const QList<std::optional<QString>> &castkaImport);
+// The same with the drawn amounts summed (none: zero).
+QString planLessDrawn(const std::optional<QString> &plan, Castka drawn);
 
 } // namespace tv::core

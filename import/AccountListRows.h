@@ -22,6 +22,13 @@ struct AccountListRow {
     std::optional<QString> castka; // NULL as nullopt
 };
 
+} // namespace tv::import
+
+// Moved by its bytes when a list of them grows (its texts point at no part of it).
+Q_DECLARE_TYPEINFO(tv::import::AccountListRow, Q_RELOCATABLE_TYPE);
+
+namespace tv::import {
+
 // Every memImport row in key order, read locked (readLockedByKey): the rows
 // stay locked, and at the default isolation level no row can be added, until
 // the caller's transaction ends; they are the latest committed ones whatever

@@ -157,8 +157,22 @@ struct Grant {
     std::array<core::Castka, 128> byAscii{};
     std::bitset<128> asciiMet;
     ByBytes<core::Castka> byFirstCharacter;
+    std::vector<QString> classRows; // the classes of its rows of one character, upper-cased
     size_t worker = 0; // the worker that sums its postings (modulo their number)
     std::vector<std::pair<quint32, const QString *>> rows; // slot and account list, until laid out
+
+    // The sum of its postings whose account begins with the character
+    // `first`; nullopt when none does.
+    std::optional<core::Castka> firstCharacterSum(const QString &first) const
+    {
+        const QByteArray bytes = first.toUtf8();
+        if (bytes.size() == 1 && quint8(bytes[0]) < 0x80) {
+            const size_t byte = quint8(bytes[0]);
+            return asciiMet[byte] ? std::optional(byAscii[byte]) : std::nullopt;
+        }
+        const auto sum = byFirstCharacter.find(bytesView(bytes));
+        return sum == byFirstCharacter.end() ? std::nullopt : std::optional(sum->second);
+    }
 };
 
 // The postings summed into the rows on worker threads while the caller
@@ -173,8 +187,11 @@ public:
         out_.met.assign(size_t(rows.size()), false);
         // Each row's sum in a slot; a grant's slots side by side.
         std::vector<size_t> grantOf(size_t(rows.size()));
-        for (qsizetype i = 0; i < rows.size(); ++i)
+        for (qsizetype i = 0; i < rows.size(); ++i) {
             grantOf[size_t(i)] = grantNamed(rows[i].grant.trimmed());
+            if (rows[i].ucet.size() == 1)
+                grants_[grantOf[size_t(i)]].classRows.push_back(rows[i].ucet.toUpper());
+        }
         std::vector<quint32> firstSlot(grants_.size() + 1, 0);
         for (const size_t g : grantOf)
             ++firstSlot[g + 1];
@@ -240,15 +257,14 @@ public:
             out_.sums[slot.row] = slot.sum;
             out_.met[slot.row] = slot.met;
         }
-        for (const Grant &g : grants_) {
-            for (const ClassFirst &c : g.classes)
-                out_.classFirsts.append({g.name, QString(c.cls), QString(), c.id});
-            for (size_t byte = 0; byte < g.byAscii.size(); ++byte)
-                if (g.asciiMet[byte])
-                    out_.firstCharacterSums[g.name].insert(QByteArray(1, char(byte)), g.byAscii[byte]);
-            for (const auto &[first, sum] : g.byFirstCharacter)
-                out_.firstCharacterSums[g.name].insert(QByteArray::fromStdString(first), sum);
-        }
+        for (const Grant &g : grants_)
+            for (const ClassFirst &c : g.classes) {
+                const QString cls(c.cls);
+                if (std::find(g.classRows.cbegin(), g.classRows.cend(), cls.toUpper()) != g.classRows.cend())
+                    continue; // the list has its row
+                out_.classFirsts.append({g.name, cls, QString(), c.id});
+                out_.classSums.insert(g.name + u'\x1f' + cls, g.firstCharacterSum(cls));
+            }
     }
 
 private:
@@ -420,13 +436,7 @@ private:
 
 std::optional<core::Castka> AccountListSums::classSum(const QString &grant, const QString &cls) const
 {
-    const auto g = firstCharacterSums.constFind(grant.trimmed());
-    if (g == firstCharacterSums.cend())
-        return std::nullopt;
-    const auto sum = g->constFind(cls.trimmed().toUtf8());
-    if (sum == g->cend())
-        return std::nullopt;
-    return *sum;
+    return classSums.value(grant.trimmed() + u'\x1f' + cls.trimmed());
 }
 
 AccountListSums sumPostingsByList(db::Connection &conn, const QList<AccountListKey> &rows, ImportProgress &progress,

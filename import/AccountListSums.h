@@ -30,15 +30,18 @@ struct AccountListSums {
     std::vector<core::Castka> sums;
     std::vector<bool> met;
     // The first posting of every grant and account class (first character of
-    // the trimmed account), named, by grant then key; as PostingsScan's.
+    // the trimmed account) that the list has no class row for (no row of the
+    // grant, trimmed, whose account is that one character, compared
+    // upper-cased), named, by grant then key; as PostingsScan's.
     QList<PostingsScan::ClassFirst> classFirsts;
-    // The sum a class row of `grant` (trimmed) with the account `cls` (one
-    // character) takes; nullopt when no account of the grant begins with it.
+    // The sum the class row of a class first takes (`grant` trimmed, `cls`
+    // its one character): of the grant's postings whose account begins with
+    // it; nullopt when none does (or for another grant and class).
     std::optional<core::Castka> classSum(const QString &grant, const QString &cls) const;
 
-    // By the trimmed grant and the UTF-8 of the first character of the
-    // accounts: the sums of the grants that take classes (classSum's source).
-    QHash<QString, QHash<QByteArray, core::Castka>> firstCharacterSums;
+    // By the trimmed grant, a unit separator and the class: the class
+    // firsts' sums (classSum's source).
+    QHash<QString, std::optional<core::Castka>> classSums;
 };
 
 // One memImport row as the sums see it: its grant and its account list

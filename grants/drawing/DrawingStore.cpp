@@ -4,6 +4,7 @@
 #include "core/GrantFilter.h"
 #include "core/JobSteps.h"
 #include "core/PlanRepair.h"
+#include "grants/drawing/HeldGroupRows.h"
 #include "import/BatchQueue.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/CausalReads.h"
@@ -282,11 +283,12 @@ QList<GroupDefinition> loadDefinitions(Connection &conn)
 
 namespace {
 
-// Calls f(row) for every SkupUctuGrant row of the grants (all for an empty
-// list), by grant and Ucet. Locked rows are locked in that order through
-// the unique key (Grant, Ucet), the one order of every job that locks them.
+// Calls f(stream) with the stream on every SkupUctuGrant row of the grants
+// (all for an empty list; the columns of GroupColumns), by grant and Ucet.
+// Locked rows are locked in that order through the unique key (Grant,
+// Ucet), the one order of every job that locks them.
 template <class F>
-void forEachGroupRow(Connection &conn, const QStringList &grants, RowLock lock, F &&f)
+void readGroupRows(Connection &conn, const QStringList &grants, RowLock lock, F &&f)
 {
     QString sql = GroupColumns;
     if (lock == RowLock::ForUpdate)
@@ -301,18 +303,35 @@ void forEachGroupRow(Connection &conn, const QStringList &grants, RowLock lock, 
     if (lock == RowLock::ForUpdate)
         sql += QStringLiteral(" FOR UPDATE");
     db::RowStream rs(conn, sql, params);
+    while (rs.next())
+        f(rs);
+}
+
+// The held grant texts that differ from a plan's grant only as the server
+// compares them (letter case, trailing blanks), by that plan's grant: the
+// refresh of one grant takes their rows as the grant's. Their rows and the
+// plans are locked, so the pairs stay as read.
+QHash<QString, QStringList> sameGrantTexts(Connection &conn, const QStringList &planGrants,
+                                           const HeldGroupRows &rows)
+{
+    QHash<QString, QStringList> out;
+    const QSet<QString> plans(planGrants.cbegin(), planGrants.cend());
+    QSet<QString> others;
+    for (const QString &text : rows.grantTexts())
+        if (!plans.contains(text))
+            others.insert(text);
+    if (others.isEmpty())
+        return out;
+    db::RowStream rs(conn, QStringLiteral(
+        "SELECT DISTINCT p.`_grant`, CAST(g.`Grant` AS BINARY) FROM `GrantyPlan` p JOIN `SkupUctuGrant` g ON g.`Grant` = p.`_grant` "
+        "WHERE CAST(g.`Grant` AS BINARY) <> CAST(p.`_grant` AS BINARY)"));
     while (rs.next()) {
-        GroupRow r;
-        r.id = rs.value(0).toLongLong();
-        r.grant = rs.text(1);
-        r.ucet = rs.text(2);
-        r.nazev = rs.text(3);
-        r.plan = rs.optionalText(4);
-        r.cerpani = rs.optionalText(5);
-        r.zustatek = rs.optionalText(6);
-        r.procent = rs.optionalText(7);
-        f(std::move(r));
+        const QString plan = rs.text(0);
+        const QString text = rs.text(1);
+        if (plans.contains(plan) && others.contains(text))
+            out[plan] << text;
     }
+    return out;
 }
 
 } // namespace
@@ -320,8 +339,10 @@ void forEachGroupRow(Connection &conn, const QStringList &grants, RowLock lock, 
 QList<GroupRow> loadGroupRows(Connection &conn, const std::optional<QString> &grant, RowLock lock)
 {
     QList<GroupRow> rows;
-    forEachGroupRow(conn, grant ? QStringList{*grant} : QStringList(), lock,
-                    [&](GroupRow &&r) { rows.append(std::move(r)); });
+    readGroupRows(conn, grant ? QStringList{*grant} : QStringList(), lock, [&](const db::RowStream &rs) {
+        rows.append(GroupRow{rs.value(0).toLongLong(), rs.text(1), rs.text(2), rs.text(3), rs.optionalText(4),
+                             rs.optionalText(5), rs.optionalText(6), rs.optionalText(7)});
+    });
     return rows;
 }
 
@@ -399,24 +420,13 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
                 grants << p.grant;
         const bool everyPlan = core::GrantEqCondition(filtrGrant).sql.isEmpty();
 
-        // One copy of each grant, account list and name: they repeat on every
-        // grant or group, and the rows are held while the postings are read.
-        QHash<QString, QList<GroupRow>> rowsByGrant;
-        QSet<QString> texts;
-        const auto share = [&texts](QString &t) {
-            const auto known = texts.constFind(t);
-            if (known != texts.cend())
-                t = *known;
-            else
-                texts.insert(t);
-        };
+        // The rows held as their bytes while the postings are read; each
+        // grant's are made when they are computed.
+        HeldGroupRows groupRows;
         if (!grants.isEmpty())
-            forEachGroupRow(conn, everyPlan ? QStringList() : grants, RowLock::ForUpdate, [&](GroupRow &&r) {
-                share(r.grant);
-                share(r.ucet);
-                share(r.nazev);
-                rowsByGrant[r.grant].append(std::move(r));
-            });
+            readGroupRows(conn, everyPlan ? QStringList() : grants, RowLock::ForUpdate,
+                          [&](const db::RowStream &rs) { groupRows.add(rs); });
+        const QHash<QString, QStringList> sameGrants = sameGrantTexts(conn, grants, groupRows);
         core::jobStep(core::JobStep::GroupsLocked);
 
         const core::BalancesStored balances = core::storeLockedBalances(conn, plans, std::nullopt);
@@ -431,7 +441,7 @@ RecalcAllStats recalcAllGrants(Connection &conn, const QString &filtrGrant, cons
         // The rows are written on a thread while the next grants are computed.
         GroupRowWriterThread writer(conn);
         for (const core::PlanBalance &p : balances.plans) {
-            writer.write(recalcGroupRows(p.grant, defs, rowsByGrant.value(p.grant), drawing.forGrant(p.grant)));
+            writer.write(recalcGroupRows(p.grant, defs, groupRows.rowsOf(p.grant, sameGrants.value(p.grant)), drawing.forGrant(p.grant)));
             ++stats.grants;
         }
         stats.rowsWritten = writer.finish();

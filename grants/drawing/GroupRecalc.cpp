@@ -45,11 +45,14 @@ GroupRecalcResult recalcGroupRows(const QString &grant,
     GroupRecalcResult result;
     QList<GroupRow> work = rows;
 
-    // Rows for definitions the grant has none for.
+    // Rows for definitions the grant has none for. The rows are the grant's
+    // as the server matched them: their grant's text may differ from
+    // `grant` in case or trailing blanks, and a row added beside such a row
+    // would meet it in the unique key.
     for (const GroupDefinition &def : sortedDefinitions(definitions)) {
         const QString name = def.nazev.trimmed();
         const bool found = std::any_of(work.cbegin(), work.cend(), [&](const GroupRow &r) {
-            return r.grant == grant && r.ucet == def.ucet && sameName(r.nazev, name);
+            return r.ucet == def.ucet && sameName(r.nazev, name);
         });
         if (found)
             continue;
@@ -70,7 +73,7 @@ GroupRecalcResult recalcGroupRows(const QString &grant,
         if (orphan.id != 0)
             result.deleted.append(orphan.id);
         for (GroupRow &target : kept) {
-            if (target.grant == orphan.grant && sameName(target.nazev, orphan.nazev)) {
+            if (sameName(target.nazev, orphan.nazev)) {
                 target.plan = orphan.plan;
                 target.cerpani = orphan.cerpani;
                 target.zustatek = orphan.zustatek;

@@ -42,7 +42,8 @@ struct GroupRecalcResult {
     QList<qint64> planChanged; // ids among them whose plan changed (moved or NULL made "0,00")
 };
 
-// Adds a row (plan, drawn, balance and percent "0,00") for every definition
+// `rows` are the grant's stored rows (their grant as the server compares
+// texts). Adds a row (plan, drawn, balance and percent "0,00") for every definition
 // the grant has none for; a row belongs to a definition when its Ucet equals
 // the definition's and its Nazev equals the trimmed name (letters without
 // regard to case). Deletes rows whose definition no longer exists; when the

@@ -10,32 +10,25 @@
 #include "import/tree/TreeBuild.h"
 #include "platform/db/WritesByKey.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <optional>
 
 namespace tv::import {
 
 namespace {
 
-// The class rows that the postings call for and `rows` lack, in the order
-// of the walk (postings by grant, each grant's in table order).
-QList<AccountListRow> missingClassRows(const QList<PostingsScan::ClassFirst> &classFirsts,
-                                      const QList<AccountListRow> &rows)
+// The class rows that the postings call for and the list lacks (the class
+// firsts of its sums), in the order of the walk (postings by grant, each
+// grant's in table order).
+QList<AccountListRow> missingClassRows(const QList<PostingsScan::ClassFirst> &classFirsts)
 {
     QList<AccountListRow> missing;
-    if (classFirsts.isEmpty())
-        return missing;
-    QSet<QString> present; // by grant and class
-    for (const AccountListRow &r : rows)
-        if (r.ucet.size() == 1)
-            present.insert(r.grant.trimmed() + u'\x1f' + r.ucet.toUpper());
+    missing.reserve(classFirsts.size());
     for (const PostingsScan::ClassFirst &f : classFirsts)
-        if (!present.contains(f.grant + u'\x1f' + f.cls.toUpper()))
-            missing.append({0, f.grant, f.cls, QStringLiteral("* ") + f.name, QStringLiteral("0,00")});
+        missing.append({0, f.grant, f.cls, QStringLiteral("* ") + f.name, QStringLiteral("0,00")});
     return missing;
 }
 
@@ -49,6 +42,27 @@ void insertRows(db::Connection &conn, const QList<AccountListRow> &rows)
     for (const AccountListRow &r : rows)
         inserter.add({r.ucet, r.nazev, r.grant, r.castka ? QVariant(*r.castka) : QVariant()});
     inserter.flush();
+}
+
+// The indices of `rows` by grant (as texts compare), each grant's in their
+// order: the rows grouped by grant, then the groups sorted.
+std::vector<qsizetype> byGrant(const QList<AccountListRow> &rows)
+{
+    QHash<QString, size_t> groupOf;
+    std::vector<std::pair<QString, std::vector<qsizetype>>> groups;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto known = groupOf.constFind(rows[i].grant);
+        const size_t g = known != groupOf.cend() ? *known : groupOf.insert(rows[i].grant, groups.size()).value();
+        if (g == groups.size())
+            groups.push_back({rows[i].grant, {}});
+        groups[g].second.push_back(i);
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<qsizetype> order;
+    order.reserve(size_t(rows.size()));
+    for (const auto &[grant, indices] : groups)
+        order.insert(order.end(), indices.cbegin(), indices.cend());
+    return order;
 }
 
 // A row's sum, and whether any posting was on its accounts.
@@ -67,9 +81,7 @@ qint64 setAmounts(db::Connection &conn, QList<AccountListRow> &rows, const std::
 {
     if (rows.isEmpty())
         return 0;
-    std::vector<qsizetype> order(size_t(rows.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return rows[a].grant < rows[b].grant; });
+    const std::vector<qsizetype> order = byGrant(rows);
 
     progress.showBar2(true);
     ProgressWalk walk(progress, 1, rows.size(), 1);
@@ -142,7 +154,7 @@ int AddMissingClassRows(db::Connection &conn, ImportProgress &progress)
 {
     return joinOrRunImportJob(conn, ImportGuard::Tree, [&] {
         const QList<AccountListRow> rows = lockedAccountList(conn);
-        const QList<AccountListRow> missing = missingClassRows(sumsOfList(conn, rows, progress).classFirsts, rows);
+        const QList<AccountListRow> missing = missingClassRows(sumsOfList(conn, rows, progress).classFirsts);
         insertRows(conn, missing);
         return int(missing.size());
     });
@@ -179,7 +191,7 @@ void updateImportedAmounts(db::Connection &conn, ImportProgress &progress)
                        !buildMayFollow || rows.isEmpty() ? std::function<void()>() : [&] { tree = readTreeAhead(conn); });
         if (sums.count != 0) {
             const qsizetype listRows = rows.size();
-            const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts, rows);
+            const QList<AccountListRow> classRows = missingClassRows(sums.classFirsts);
             rows += classRows;
             setAmounts(conn, rows, sumOfRow(sums, listRows, classRows), progress);
         }

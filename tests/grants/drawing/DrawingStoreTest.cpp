@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace tv::grants;
 using tv::db::Connection;
@@ -102,6 +103,103 @@ TEST_F(DrawingStoreTest, RefreshOneGrantAddsRowsAndDraws)
     // A second run adds nothing.
     refreshGrantGroups(c, "12");
     EXPECT_EQ(cell("SELECT COUNT(*) FROM SkupUctuGrant"), "3");
+}
+
+TEST_F(DrawingStoreTest, RecalcAllStoresWhatTheOneGrantRefreshStores)
+{
+    // Stored rows of every shape: NULL figures, a name in other case and
+    // blanks, Czech letters, a row whose definition is gone (its plan moves
+    // to the row of its name), a row without account or name. The
+    // recalculation of all grants must store what the refresh of each grant
+    // stores.
+    const auto start = [&] {
+        Connection c(conn_);
+        c.execute("DELETE FROM SkupUctuGrant");
+        c.execute(QString::fromUtf8(
+            "INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) VALUES "
+            "('12', '501,502', 'Materiál', NULL, NULL, NULL, NULL),"
+            "('12', '518', ' SLUŽBY', '300,00', '1,00', NULL, '5'),"
+            "('12', '599', 'Opravy', '40,00', '2,00', '38,00', '95,00'),"
+            "('123', NULL, NULL, '5,00', NULL, NULL, NULL),"
+            "('123', '501,502', 'Materiál', '1 000,00', '0,00', '1 000,00', '100,00'),"
+            "('14', '511,-512', 'Opravy', '', '', '', '')"));
+    };
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS('|', `Grant`, IFNULL(Ucet, 'null'), IFNULL(Nazev, 'null'), "
+        "IFNULL(Castka_plan, 'null'), IFNULL(Castka_cerpani, 'null'), IFNULL(Zustatek, 'null'), "
+        "IFNULL(Procent, 'null')) ORDER BY `Grant`, Ucet, Nazev SEPARATOR '\\n') FROM SkupUctuGrant");
+    start();
+    {
+        Connection c(conn_);
+        for (const char *grant : {"12", "123", "13", "14"})
+            refreshGrantGroups(c, grant);
+    }
+    const QString byGrant = cell(rows);
+    start();
+    {
+        Connection c(conn_);
+        EXPECT_EQ(recalcAllGrants(c, "0").grants, 4);
+    }
+    EXPECT_EQ(cell(rows), byGrant);
+    // Worked by hand: the plan of the row whose definition is gone on the
+    // row of its name, a NULL plan read as 0,00.
+    EXPECT_TRUE(byGrant.contains("12|511,-512|Opravy|40,00|-30,00|70,00|175,00")) << byGrant.toStdString();
+    EXPECT_TRUE(byGrant.contains(QString::fromUtf8("12|501,502|Materiál|0,00|230,50|-230,50|0,00")))
+        << byGrant.toStdString();
+    EXPECT_FALSE(byGrant.contains("123|null")) << byGrant.toStdString();
+}
+
+TEST_F(DrawingStoreTest, RowsOfAGrantWrittenInOtherCaseOrWithTrailingBlanksAreTheGrantsOnEveryRoad)
+{
+    // The server holds "12 " equal to "12" and "aB", "AB " equal to "Ab":
+    // the refresh of one grant reads them as its rows, and so does the
+    // recalculation of all grants or of the filtered ones. No row is added
+    // beside them, a plan moves off a row whose definition is gone, and a
+    // second run stores the same.
+    const auto start = [&] {
+        Connection c(conn_);
+        c.execute("DELETE FROM SkupUctuGrant");
+        c.execute("DELETE FROM GrantyPlan WHERE _grant = 'Ab'");
+        c.execute("INSERT INTO GrantyPlan (_grant, Castka1, archiv) VALUES ('Ab', '100,00', '0')");
+        c.execute(QString::fromUtf8(
+            "INSERT INTO SkupUctuGrant (`Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) VALUES "
+            "('12 ', '518', 'Služby', '300,00', '1,00', NULL, '5'),"
+            "('aB', '518', 'SLUŽBY ', '100,00', NULL, NULL, NULL),"
+            "('AB ', '599', 'opravy', '7,00', '0,00', '7,00', '100,00')"));
+        c.execute(QString::fromUtf8("DELETE FROM ImportUctyCastky WHERE `Grant` = 'Ab'"));
+        c.execute(QString::fromUtf8(
+            "INSERT INTO ImportUctyCastky (Datum, Doklad, `Text`, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+            "VALUES ('2024-02-01', '8', 'h', '40,00', '518', 'Ab', 'x', 'MD')"));
+    };
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS('|', `Grant`, Ucet, Nazev, Castka_plan, Castka_cerpani, Zustatek, Procent) "
+        "ORDER BY CAST(`Grant` AS BINARY), Ucet SEPARATOR '\\n') FROM SkupUctuGrant WHERE `Grant` IN ('12', 'Ab')");
+    // Worked by hand: 12's row 518 keeps its plan (balance 300 - 1 000); the
+    // plan 7,00 of the row whose definition is gone moves onto Opravy.
+    const QString expected = QString::fromUtf8("12|501,502|Materiál|0,00|230,50|-230,50|0,00\n"
+                                               "12|511,-512|Opravy|0,00|-30,00|30,00|0,00\n"
+                                               "12 |518|Služby|300,00|1 000,00|-700,00|-233,30\n"
+                                               "Ab|501,502|Materiál|0,00|0,00|0,00|0,00\n"
+                                               "Ab|511,-512|Opravy|7,00|0,00|7,00|100,00\n"
+                                               "aB|518|SLUŽBY |100,00|40,00|60,00|60,00");
+    const std::vector<std::pair<const char *, std::function<void(Connection &)>>> roads = {
+        {"refresh of each grant",
+         [](Connection &c) {
+             for (const char *grant : {"12", "123", "13", "14", "Ab"})
+                 refreshGrantGroups(c, grant);
+         }},
+        {"recalculation of all grants", [](Connection &c) { recalcAllGrants(c, "0"); }},
+        {"recalculation of the filtered grants", [](Connection &c) { recalcAllGrants(c, "12,Ab"); }},
+    };
+    for (const auto &[road, run] : roads) {
+        SCOPED_TRACE(road);
+        start();
+        Connection c(conn_);
+        run(c);
+        EXPECT_EQ(cell(rows), expected);
+        run(c);
+        EXPECT_EQ(cell(rows), expected);
+    }
 }
 
 TEST_F(DrawingStoreTest, GrantBalanceFromThePlanAsStored)

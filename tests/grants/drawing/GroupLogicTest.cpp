@@ -106,6 +106,21 @@ TEST(GroupRecalc, OnlyAPlanTheRecalculationMovedIsMarkedForWriting)
     EXPECT_EQ(r.planChanged, QList<qint64>{1});
 }
 
+TEST(GroupRecalc, RowsWhoseGrantDiffersInCaseOrTrailingBlanksAreTheGrantsOwn)
+{
+    // As the server matched them to grant "Ab": no row is added beside
+    // them, and the plan of the row whose definition is gone moves.
+    QList<GroupRow> rows = {row(1, "501", "A", "5,00", "0,00"), row(2, "601", "a ", "9,00", "0,00")};
+    rows[0].grant = "Ab ";
+    rows[1].grant = "aB";
+    const auto r = recalcGroupRows("Ab", {{"501", "A"}}, rows, {});
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0].id, 1);
+    EXPECT_EQ(*r.rows[0].plan, "9,00");
+    EXPECT_EQ(r.deleted, QList<qint64>{2});
+    EXPECT_EQ(r.planChanged, QList<qint64>{1});
+}
+
 TEST(GrantBalance, PlanLessLevelOneDrawing)
 {
     EXPECT_EQ(grantBalance("1 000,00", {"250,50", "100", ""}), "649,50");
