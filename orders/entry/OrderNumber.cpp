@@ -40,9 +40,14 @@ std::optional<QString> uncountedHolder(tv::db::Connection &connection, const QSt
 // is not, though a cluster node answers it with 1213).
 bool retryable(const tv::db::DbError &e)
 {
-    const int native = e.nativeError();
-    return native == 1062 || e.failure() == tv::db::Failure::WriteConflict
-           || (e.sqlState() == QLatin1String("23000") && e.message().contains(QLatin1String("Duplicate")));
+    return e.failure() == tv::db::Failure::Duplicate || e.failure() == tv::db::Failure::WriteConflict;
+}
+
+// The code a refusal in these words keeps: a refused duplicate's none, so
+// that the words naming the number stay what the user reads.
+int codeKept(const tv::db::DbError &e)
+{
+    return e.failure() == tv::db::Failure::Duplicate ? 0 : e.nativeError();
 }
 
 } // namespace
@@ -101,7 +106,7 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const tv::core
             if (!retryable(e))
                 throw;
             if (const auto holder = uncountedHolder(connection, number, counter))
-                throw reserveError(*holder, e.sqlState(), e.nativeError());
+                throw reserveError(*holder, e.sqlState(), codeKept(e));
             if (attempt < kReserveRetry.attempts) {
                 // Windows that met on one number part at random, so that
                 // the next reads see each other's rows.
@@ -110,7 +115,7 @@ ReservedOrder ReserveOrderNumber(const QString &connectionString, const tv::core
             }
             throw reserveError(
                 QStringLiteral("Číslo objednávky bylo %1krát obsazeno jiným oknem.").arg(kReserveRetry.attempts),
-                e.sqlState(), e.nativeError());
+                e.sqlState(), codeKept(e));
         }
     }
 }

@@ -57,12 +57,13 @@ void CommitMark::makeTable()
     m_refusal.reset();
     // An account without the right to temporary tables: its write
     // transactions could commit in part, so they are refused (reads go on).
+    // Its own words, not the general wording of a refused right: no native code.
     if (!m_active && (d.native == 1044 || d.native == 1142))
         m_refusal.emplace(DbError::Kind::Driver, QStringLiteral("Zahájení transakce"),
                           QStringLiteral("Účet programu nemá v této databázi právo CREATE TEMPORARY TABLES, bez "
                                          "kterého zápis na uzlu clusteru nelze bezpečně potvrdit; nic nebylo "
                                          "uloženo."),
-                          d.state, d.native);
+                          d.state, 0);
 }
 
 qint64 CommitMark::run(const char *sql)

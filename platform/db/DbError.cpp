@@ -63,7 +63,31 @@ bool isInterruptedCode(int native)
     return native == 1317 || native == 1969;
 }
 
-Failure failureOf(int native, const QString &sqlState)
+bool isDuplicateCode(int native)
+{
+    return native == 1062 || native == 1586 || native == 1022;
+}
+
+bool isDeniedCode(int native)
+{
+    return native == 1044 || native == 1045 || native == 1698 || native == 1142 || native == 1143 || native == 1370
+        || native == 1227;
+}
+
+bool isReadOnlyCode(int native, const QString &driverText)
+{
+    // 1290 also names other options (e.g. --secure-file-priv).
+    return native == 1792 || native == 1836
+        || (native == 1290 && driverText.contains(QLatin1String("read-only"), Qt::CaseInsensitive));
+}
+
+bool isDiskFullCode(int native, const QString &driverText)
+{
+    return native == 1021 || native == 1114
+        || ((native == 3 || native == 1030) && driverText.contains(QLatin1String("No space left on device")));
+}
+
+Failure failureOf(int native, const QString &sqlState, const QString &driverText)
 {
     if (isConflictCode(native, sqlState))
         return Failure::WriteConflict;
@@ -79,13 +103,21 @@ Failure failureOf(int native, const QString &sqlState)
         return Failure::NoMoreConnections;
     if (isInterruptedCode(native))
         return Failure::Interrupted;
+    if (isDuplicateCode(native))
+        return Failure::Duplicate;
+    if (isDeniedCode(native))
+        return Failure::Denied;
+    if (isReadOnlyCode(native, driverText))
+        return Failure::ReadOnly;
+    if (isDiskFullCode(native, driverText))
+        return Failure::DiskFull;
     return Failure::Other;
 }
 
 DbError::Words DbError::wordsOf(Kind kind, const QString &message, const QString &state, int native,
                                 const QString &table)
 {
-    return wordsOf(kind == Kind::Driver ? failureOf(native, state) : Failure::Other, message, table);
+    return wordsOf(kind == Kind::Driver ? failureOf(native, state, message) : Failure::Other, message, table);
 }
 
 DbError::Words DbError::wordsOf(Failure failure, const QString &message, const QString &table)
@@ -99,6 +131,10 @@ DbError::Words DbError::wordsOf(Failure failure, const QString &message, const Q
     case Failure::NoMoreConnections: return {failure, noMoreConnectionsMessage(), message, {}};
     case Failure::Interrupted: return {failure, statementInterruptedMessage(), message, {}};
     case Failure::ReaderLost: return {failure, readerLostMessage(), message, {}};
+    case Failure::Duplicate: return {failure, duplicateMessage(), message, {}};
+    case Failure::Denied: return {failure, deniedMessage(), message, {}};
+    case Failure::ReadOnly: return {failure, readOnlyMessage(), message, {}};
+    case Failure::DiskFull: return {failure, diskFullMessage(), message, {}};
     case Failure::TooLong: {
         const QString column = columnOf(message);
         return {failure, tooLongForColumnMessage(column, table), message, column};
@@ -189,6 +225,31 @@ QString statementInterruptedMessage()
 {
     return QStringLiteral("Databázový server příkaz přerušil (ukončil jej správce databáze, nebo trval déle, než "
                           "server dovolí); příkaz nic nezměnil. Zkuste to prosím znovu.");
+}
+
+QString duplicateMessage()
+{
+    return QStringLiteral("Stejný záznam už v databázi je (mohl jej mezitím uložit jiný počítač); nic nebylo "
+                          "uloženo. Načtěte data znovu a zkontrolujte je.");
+}
+
+QString deniedMessage()
+{
+    return QStringLiteral("Databázový server odmítl účet, pod kterým se program k databázi připojuje, nebo mu tuto "
+                          "akci nedovolil (chybné heslo nebo chybějící oprávnění); nic nebylo uloženo. Požádejte "
+                          "správce databáze o kontrolu účtu a jeho oprávnění.");
+}
+
+QString readOnlyMessage()
+{
+    return QStringLiteral("Databáze teď přijímá jen čtení (server nebo uzel clusteru je jen pro čtení); nic nebylo "
+                          "uloženo. Zkuste to prosím později; pokud to trvá, obraťte se na správce databáze.");
+}
+
+QString diskFullMessage()
+{
+    return QStringLiteral("Databázovému serveru došlo místo na disku nebo v tabulce; nic nebylo uloženo. Obraťte se "
+                          "prosím na správce databáze.");
 }
 
 QString tooLongForColumnMessage(const QString &column, const QString &table)

@@ -27,7 +27,11 @@ enum class Failure {
     TooLong,        // a text longer than its column holds
     NoMoreConnections, // the server or the account allows no further connection
     Interrupted,      // the server ended the statement (KILL QUERY, its time limit)
-    ReaderLost        // the connection of a read went: the read ended, nothing was written on it
+    ReaderLost,       // the connection of a read went: the read ended, nothing was written on it
+    Duplicate,        // a unique key refused the row
+    Denied,           // the server refused the program's account or one of its actions
+    ReadOnly,         // the server, or the transaction, takes no writes
+    DiskFull          // the server's disk or a table is full
 };
 
 // The server's codes of each kind.
@@ -50,8 +54,20 @@ bool isNoMoreConnectionsCode(int native);
 // A statement the server ended while the connection stays: KILL QUERY
 // (1317), the server's max_statement_time (1969).
 bool isInterruptedCode(int native);
-// The kind of a driver's error by its codes.
-Failure failureOf(int native, const QString &sqlState);
+// A row a unique key refused: 1062, 1586, 1022.
+bool isDuplicateCode(int native);
+// The account refused: access denied (1044, 1045, 1698), a table's,
+// column's or routine's right (1142, 1143, 1370), a privilege (1227).
+bool isDeniedCode(int native);
+// No writes taken: a read-only server (1290 with its words, 1836) or
+// transaction (1792).
+bool isReadOnlyCode(int native, const QString &driverText);
+// No room: disk full (1021), table full (1114), a write that found no space
+// (3, 1030 with "No space left on device").
+bool isDiskFullCode(int native, const QString &driverText);
+// The kind of a driver's error by its codes (and, where a code covers more
+// than one kind, the words the server gives with it).
+Failure failureOf(int native, const QString &sqlState, const QString &driverText = {});
 
 class DbError : public std::runtime_error
 {
@@ -142,6 +158,14 @@ QString serverUnreachableMessage();
 QString noMoreConnectionsMessage();
 // The server ended the statement: it did nothing.
 QString statementInterruptedMessage();
+// A unique key refused the row: the same row is already stored.
+QString duplicateMessage();
+// The server refused the program's account or its action.
+QString deniedMessage();
+// The database takes no writes now.
+QString readOnlyMessage();
+// The server has no room left.
+QString diskFullMessage();
 // A text too long for `column`, with the limit when it is known: Text pro
 // sloupec „Nazev“ je delší, než databáze dovolí ...
 QString tooLongForColumnMessage(const QString &column, const QString &table = {});

@@ -263,14 +263,13 @@ TEST(DbErrorTest, EachKindOfFailureHasOneWordingWhateverItsWords)
         DbError error;
         const char *text;
     } kept[] = {
-        {"a duplicate key",
-         DbError(DbError::Kind::Driver, "x", "[ma-3.1.15]Duplicate entry '1' for key 'PRIMARY'", "23000", 1062),
-         "x: [ma-3.1.15]Duplicate entry '1' for key 'PRIMARY' (SQLSTATE 23000)"},
+        {"a foreign key", DbError(DbError::Kind::Driver, "x", "Cannot add or update a child row", "23000", 1452),
+         "x: Cannot add or update a child row (SQLSTATE 23000)"},
         {"a missing data source",
          DbError(DbError::Kind::Driver, "Připojení k x", "[unixODBC]Data source name not found", "IM002", 0),
          "Připojení k x: [unixODBC]Data source name not found (SQLSTATE IM002)"},
-        {"access denied", DbError(DbError::Kind::Driver, "x", "Access denied for user 'a'@'%'", "28000", 1045),
-         "x: Access denied for user 'a'@'%' (SQLSTATE 28000)"},
+        {"a missing table", DbError(DbError::Kind::Driver, "x", "Table 'd.t' doesn't exist", "42S02", 1146),
+         "x: Table 'd.t' doesn't exist (SQLSTATE 42S02)"},
         {"the layer's usage error with a conflict's code",
          DbError(DbError::Kind::Usage, "x", "Deadlock found", "40001", 1213), "x: Deadlock found (SQLSTATE 40001)"},
         {"a value the layer refuses with a too-long code",

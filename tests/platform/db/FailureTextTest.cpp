@@ -43,6 +43,17 @@ const QString kNoMoreConnections = QStringLiteral(
 const QString kInterrupted = QStringLiteral(
     "Databázový server příkaz přerušil (ukončil jej správce databáze, nebo trval déle, než server dovolí); příkaz "
     "nic nezměnil. Zkuste to prosím znovu.");
+const QString kDuplicate = QStringLiteral("Stejný záznam už v databázi je (mohl jej mezitím uložit jiný počítač); "
+                                          "nic nebylo uloženo. Načtěte data znovu a zkontrolujte je.");
+const QString kDenied = QStringLiteral(
+    "Databázový server odmítl účet, pod kterým se program k databázi připojuje, nebo mu tuto akci nedovolil "
+    "(chybné heslo nebo chybějící oprávnění); nic nebylo uloženo. Požádejte správce databáze o kontrolu účtu a "
+    "jeho oprávnění.");
+const QString kReadOnly = QStringLiteral(
+    "Databáze teď přijímá jen čtení (server nebo uzel clusteru je jen pro čtení); nic nebylo uloženo. Zkuste to "
+    "prosím později; pokud to trvá, obraťte se na správce databáze.");
+const QString kDiskFull = QStringLiteral("Databázovému serveru došlo místo na disku nebo v tabulce; nic nebylo "
+                                         "uloženo. Obraťte se prosím na správce databáze.");
 const QString kTooLong =
     QStringLiteral("Text pro sloupec „s“ je delší, než databáze dovolí. Zkraťte jej a uložte znovu.");
 
@@ -212,6 +223,34 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
              Connection second(account.connectionString(database));
          },
          Failure::NoMoreConnections, kNoMoreConnections, QStringLiteral("max_user_connections")},
+        {"a row whose key is stored",
+         [&](Connection &c) { c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'v1')")); }, Failure::Duplicate,
+         kDuplicate, QStringLiteral("Duplicate entry '1'")},
+        {"a write in a read-only transaction",
+         [&](Connection &c) {
+             const SessionSetting readOnly(c, QStringLiteral("SET SESSION TRANSACTION READ ONLY"),
+                                           QStringLiteral("SET SESSION TRANSACTION READ WRITE"));
+             Transaction tx(c);
+             write(c);
+         },
+         Failure::ReadOnly, kReadOnly, QStringLiteral("READ ONLY transaction")},
+        {"a write the account has no right to",
+         [&](Connection &) {
+             const tv::test::TestAccount account(
+                 QStringLiteral("tvt_texts"), {QStringLiteral("GRANT SELECT ON `") + database + QStringLiteral("`.* TO %1")});
+             Connection reader(account.connectionString(database));
+             write(reader);
+         },
+         Failure::Denied, kDenied, QStringLiteral("UPDATE command denied")},
+        {"a wrong password",
+         [&](Connection &) {
+             const tv::test::TestAccount account(QStringLiteral("tvt_texts"), {}, QStringLiteral("right-one"));
+             QString wrong = account.connectionString(database);
+             wrong.replace(QStringLiteral("PWD=right-one"), QStringLiteral("PWD=wrong-one"));
+             ASSERT_NE(wrong, account.connectionString(database));
+             Connection refused(wrong);
+         },
+         Failure::Denied, kDenied, QStringLiteral("Access denied")},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -292,6 +331,16 @@ TEST(FailureTextOfCodes, EachCodeAClusterOrTheSocketGivesReadsWordForWord)
          kInterrupted},
         {"a node at an unknown host", "Unknown server host 'node2'", "HY000", 2005, kUnreachable},
         {"a column on a node", "Data too long for column 's' at row 1", "22001", 1406, kTooLong},
+        {"a read-only server", "The MariaDB server is running with the --read-only option so it cannot execute this "
+                               "statement", "HY000", 1290, kReadOnly},
+        {"a server in read-only mode", "Running in read-only mode", "HY000", 1836, kReadOnly},
+        {"a full disk", "Disk full (./tv/t); waiting for someone to free some space...", "HY000", 1021, kDiskFull},
+        {"a full table", "The table 't' is full", "HY000", 1114, kDiskFull},
+        {"a write that found no space", "Got error 28 \"No space left on device\" from storage engine InnoDB",
+         "HY000", 1030, kDiskFull},
+        {"a duplicate key named", "Duplicate entry '1' for key 'PRIMARY'", "23000", 1062, kDuplicate},
+        {"a column right", "UPDATE command denied to user 'a'@'%' for column 's' in table 't'", "42000", 1143,
+         kDenied},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.what);
@@ -309,4 +358,12 @@ TEST(FailureTextOfCodes, EachCodeAClusterOrTheSocketGivesReadsWordForWord)
                         QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
                         QStringLiteral("40001"), 1213);
     EXPECT_EQ(ended.as(Failure::Interrupted).text(), kInterrupted);
+    // A code that also names another failure keeps the driver's words
+    // unless its words name the kind.
+    const DbError filePriv(DbError::Kind::Driver, QStringLiteral("Provedení příkazu"),
+                           QStringLiteral("The MariaDB server is running with the --secure-file-priv option so it "
+                                          "cannot execute this statement"),
+                           QStringLiteral("HY000"), 1290);
+    EXPECT_EQ(filePriv.failure(), Failure::Other);
+    EXPECT_TRUE(filePriv.text().contains(QStringLiteral("--secure-file-priv")));
 }
