@@ -19,7 +19,9 @@
 #      node 2 right after; TARVIDO_CAUSAL_ROUNDS rounds (40 unless set), then
 #      as many of its control, the jobs without their causal reads, which
 #      must find wrong figures (or the case does not reach its window).
-# Stops every server it started. Run as root. Arguments go to the suite's
+# A node over TARVIDO_GALERA_NODE_MB of memory (4096 unless set) is
+# stopped, naming the tests then running (build/galera/runaway.log), and the
+# run fails. Stops every server it started. Run as root. Arguments go to the suite's
 # ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs;
 # TARVIDO_GALERA_AS_BUILT=1 runs the tests of build/ as they are (no
 # install, no build). TARVIDO_GALERA_RUN="command" runs that command instead
@@ -70,7 +72,9 @@ status() { client "$1" -N -e "SHOW GLOBAL STATUS LIKE '$2'" 2>/dev/null | cut -f
 
 started=()
 private=()
+watcher=""
 stop_all() {
+  [ -z "$watcher" ] || kill "$watcher" 2>/dev/null || true
   # Joiners first, the bootstrap node last.
   for (( i=${#started[@]}-1; i>=0; i-- )); do
     n="${started[$i]}"
@@ -140,6 +144,27 @@ start_node 1 --wsrep-new-cluster
 start_node 2
 start_node 3
 size="$(status 1 wsrep_cluster_size)"
+# A node whose memory runs away is stopped before the machine's memory is
+# gone (and with it other programs'), naming the tests that were running.
+NODE_MB="${TARVIDO_GALERA_NODE_MB:-4096}"
+watch_nodes() {
+  local n pid rss
+  while sleep 2; do
+    for n in 1 2 3; do
+      pid="$(cat "$SDIR/node$n/mariadbd.pid" 2>/dev/null)" || continue
+      rss="$(ps -o rss= -p "$pid" 2>/dev/null)" || continue
+      if [ $(( rss / 1024 )) -gt "$NODE_MB" ]; then
+        echo "Node $n grew to $(( rss / 1024 )) MB (limit $NODE_MB MB, TARVIDO_GALERA_NODE_MB) while these ran:" \
+             "$(ps -eo args | awk -v t="$ROOT/build/tests/" -v b="$ROOT/build/bench/" \
+                  'index($0, t) == 1 || index($0, b) == 1 || index($0, "./tests/") == 1 { n = split($1, p, "/"); printf "%s ", p[n] }');" \
+             "stopped." | tee -a "$BASE/runaway.log" >&2
+        kill -9 "$pid" 2>/dev/null || true
+      fi
+    done
+  done
+}
+watch_nodes &
+watcher=$!
 [ "$size" = "3" ] || { echo "The cluster has $size nodes, not 3." >&2; exit 1; }
 echo "Galera cluster of 3 nodes: SQL ports ${SQL[1]}, ${SQL[2]}, ${SQL[3]}."
 
@@ -189,6 +214,11 @@ for n in 1 2 3; do
   echo "node $n: $(status "$n" wsrep_local_state_comment), cluster size $(status "$n" wsrep_cluster_size)," \
        "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
 done
+if [ -s "$BASE/runaway.log" ]; then
+  echo "A node's memory ran away (see $BASE/runaway.log):" >&2
+  cat "$BASE/runaway.log" >&2
+  suite=1
+fi
 echo "Suite: $([ $suite -eq 0 ] && echo passed || echo FAILED). Two nodes: $([ $rules -eq 0 ] && echo passed || echo FAILED)." \
   "Races: $([ $race -eq 0 ] && echo passed || echo FAILED). Causal reads: $([ $causal -eq 0 ] && echo passed || echo FAILED)."
 [ $suite -eq 0 ] && [ $rules -eq 0 ] && [ $race -eq 0 ] && [ $causal -eq 0 ] && drop_run_home
