@@ -710,7 +710,8 @@ TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
 
 // Tab from any address line goes on into the letter's text, past the
 // editor's tool bar (its "Obrázek" button, whose blank would open the
-// picture dialog); the line left is stored, and the next word is the text's.
+// picture dialog); the line left is stored, and the next word is the text's,
+// written on where the user left the text (at its end, not at its start).
 TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
 {
     frmObjSablona w;
@@ -722,6 +723,9 @@ TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
         ASSERT_TRUE(ready.wait(20000));
     const qint64 nom = w.nom();
     QWebEngineView *text = w.editor()->view();
+    const QStringList words{QStringLiteral("Objednáváme"), QStringLiteral(" u Vás"), QStringLiteral(" 5 kusů"),
+                            QStringLiteral(" rukavic"), QStringLiteral(" vel. M")};
+    QString written;
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         userClick(w.line(i));
@@ -731,12 +735,18 @@ TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
         EXPECT_TRUE(focus && (focus == text || text->isAncestorOf(focus)))
             << (focus ? focus->objectName().toStdString() : "nothing");
         EXPECT_EQ(column(nom, QStringLiteral("LineRec%1").arg(i + 1)).toString(), QStringLiteral("Řádek %1").arg(i + 1));
+        tv::test::typeIntoFocus(text, words[i]);
+        written += words[i];
+        QString body;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                body = w.editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+                return body.contains(words[i].trimmed());
+            },
+            10000));
+        EXPECT_EQ(body.trimmed(), written);
     }
-    tv::test::typeIntoFocus(text, QStringLiteral("Objednáváme "));
     EXPECT_TRUE(ui_.callsOf(UiCallKind::OpenFile).isEmpty()) << "the picture dialog opened";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.editor()->BodyHTML().value_or(QString()).contains(u"Objednáváme"); },
-                                10000))
-        << w.editor()->BodyHTML().value_or(QString()).toStdString();
 }
 
 // The five address lines as the user walks them: Down from each line to the
