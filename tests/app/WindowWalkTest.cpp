@@ -245,20 +245,28 @@ TEST_F(WindowWalk, EveryWindowFitsTheScreenShowsItsTextsWholeAndDataAsTyped)
         EXPECT_TRUE(markupShown_.contains(QString::fromLatin1(name))) << name;
 }
 
-// Every working window the commands open in the main window: it comes to
-// the front with the focus, and closing it by its own button or by Escape (or
-// saving it) leaves no empty frame behind.
+// Every working window the commands open in the main window as it first
+// opens (smaller than the screen): it comes to the front with the focus,
+// whole in the main window's area, its title bar's buttons in sight without
+// scrolling (the main window grows for one that cannot be made smaller, as
+// far as the screen has room), and closing it by its own button or by
+// Escape (or saving it) leaves no empty frame behind.
 TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
 {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     login(QStringLiteral("admin"));
     tv::core::ui::frmMDIMain main;
     showLoggedIn(main);
     QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+    const QRect first = main.geometry();
     QStringList closed;
     for (const Command &cmd : commandsOf(main)) {
         if (requestOf(cmd).showing != Showing::Modeless)
             continue;
         SCOPED_TRACE(cmd.label.toStdString());
+        main.setGeometry(first);
+        QApplication::processEvents();
         ModalCloser closer;
         cmd.run();
         QApplication::processEvents();
@@ -268,6 +276,11 @@ TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
         QWidget *content = frame->widget();
         const QString name = ModalCloser::nameOf(content);
         EXPECT_EQ(main.mdiArea()->activeSubWindow(), frame) << name.toStdString();
+        const QRect area(QPoint(0, 0), main.mdiArea()->viewport()->size());
+        EXPECT_TRUE(area.contains(frame->geometry()))
+            << name.toStdString() << " at " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+            << frame->height() << " in an area of " << area.width() << "x" << area.height();
+        EXPECT_TRUE(screen.contains(main.frameGeometry())) << name.toStdString();
         EXPECT_TRUE(content->isAncestorOf(QApplication::focusWidget())) << name.toStdString();
         // The studio's tool panel stands beside the canvas, not over it.
         if (name == u"frmDocDesignForm") {
