@@ -214,6 +214,29 @@ TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ArchObj")), 1);
 }
 
+// Enter in the items grid picks an item into the row, as a double click
+// does: without a store chosen it says so, the order neither saved nor
+// closed; with one the item comes into the row.
+TEST_F(OrderWindows, EnterInTheItemsGridPicksAnItem)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh, (K-1)~12,50~l"); };
+    auto w = openOrder(1);
+    auto *grid = child<QTableWidget>(w.get(), "MSHFlexGrid1");
+    w->grid()->setRow(1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Není zvolen aktuální sklad!"));
+    EXPECT_TRUE(w->isVisible());
+    w->chooseStore();
+    ui_.clear();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), QStringLiteral("Líh, (K-1)"));
+}
+
 TEST_F(OrderWindows, StoreOrderItemsQuantitiesAndSaveButton)
 {
     frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
