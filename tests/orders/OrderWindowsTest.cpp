@@ -237,6 +237,66 @@ TEST_F(OrderWindows, EnterInTheItemsGridPicksAnItem)
     EXPECT_EQ(w->grid()->textMatrix(1, 0), QStringLiteral("Líh, (K-1)"));
 }
 
+// The other keys in the items grid, with a store chosen: any Enter picks
+// (Shift or the keypad's as well); Space and F2 do nothing; Escape closes
+// the window as its "Zavřít" does. Enter in a plain box of the same window
+// still asks to save the order, the grid's picker not called.
+TEST_F(OrderWindows, KeysInTheItemsGridAndEnterInAPlainBox)
+{
+    int picks = 0;
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    frmTvorObj::itemPicker = [&picks](tv::core::StoreRef &, QWidget *) {
+        ++picks;
+        return QStringLiteral("Líh~12,50~l");
+    };
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool picks;
+        bool closes;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, true, false},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, true, false},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, true, false},
+        {"Space", Qt::Key_Space, Qt::NoModifier, false, false},
+        {"F2", Qt::Key_F2, Qt::NoModifier, false, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openOrder(1);
+        w->chooseStore();
+        auto *grid = child<QTableWidget>(w.get(), "MSHFlexGrid1");
+        userClick(grid);
+        w->grid()->setRow(2);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        picks = 0;
+        ui_.clear();
+        QTest::keyClick(grid, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(picks, c.picks ? 1 : 0);
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        EXPECT_EQ(w->isVisible(), !c.closes);
+        if (c.picks)
+            EXPECT_EQ(w->grid()->textMatrix(2, 0), QStringLiteral("Líh"));
+    }
+
+    auto w = openOrder(1);
+    w->chooseStore();
+    auto *note = child<QLineEdit>(w.get(), "txtPozn");
+    userClick(note);
+    typeText(note, QStringLiteral("Dodat do laboratoře č. 3"));
+    picks = 0;
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::Cancel);
+    QTest::keyClick(note, Qt::Key_Return);
+    EXPECT_EQ(picks, 0);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Dodat do laboratoře č. 3"));
+}
+
 TEST_F(OrderWindows, StoreOrderItemsQuantitiesAndSaveButton)
 {
     frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
@@ -769,6 +829,22 @@ TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
             10000));
         EXPECT_EQ(body.trimmed(), written);
     }
+    // The caret put back after the first word: after a line and Tab the next
+    // letters are written there, neither at the text's start nor at its end.
+    tv::test::pressKey(text, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < int(words[0].size()); ++i)
+        tv::test::pressKey(text, Qt::Key_Right);
+    userClick(w.line(2));
+    QTest::keyClick(w.line(2), Qt::Key_Tab);
+    tv::test::typeIntoFocus(text, QStringLiteral(", žádáme"));
+    QString body;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            body = w.editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            return body.contains(u"žádáme");
+        },
+        10000));
+    EXPECT_EQ(body.trimmed(), QString(written).insert(words[0].size(), QStringLiteral(", žádáme")));
     EXPECT_TRUE(ui_.callsOf(UiCallKind::OpenFile).isEmpty()) << "the picture dialog opened";
 }
 
