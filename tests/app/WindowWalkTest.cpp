@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/MdiChild.h"
 #include "admin/ui/frmKontakty.h"
 #include "admin/ui/frmSeznamUs.h"
 #include "admin/ui/frmSeznamUz.h"
@@ -341,6 +342,48 @@ bool wholeInArea(const QWidget *c, const QMdiArea *area)
             return false;
     }
     return true;
+}
+
+// With the main window maximised, every working window opened after the
+// others, each minimised and brought back in turn, leaves the main window as
+// it is: maximised, its geometry unchanged.
+TEST_F(WindowWalk, AMaximisedMainWindowStaysAsItIsForEveryWindow)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    main.showMaximized();
+    QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+    ASSERT_TRUE(main.isMaximized());
+    const QRect maximised = main.geometry();
+    int opened = 0;
+    for (const Command &cmd : commandsOf(main)) {
+        if (requestOf(cmd).showing != Showing::Modeless)
+            continue;
+        SCOPED_TRACE(cmd.label.toStdString());
+        const QList<QMdiSubWindow *> before = main.mdiArea()->subWindowList();
+        ModalCloser closer;
+        cmd.run();
+        QApplication::processEvents();
+        // The window this command opened, in front of those opened before.
+        QMdiSubWindow *frame = main.mdiArea()->activeSubWindow();
+        if (!frame || before.contains(frame))
+            continue;
+        ++opened;
+        const std::string name = ModalCloser::nameOf(frame->widget()).toStdString();
+        EXPECT_TRUE(main.isMaximized()) << name;
+        EXPECT_EQ(main.geometry(), maximised) << name;
+        frame->showMinimized();
+        QApplication::processEvents();
+        tv::ui::showInFront(frame->widget());
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isMinimized()) << name;
+        EXPECT_TRUE(main.isMaximized()) << name;
+        EXPECT_EQ(main.geometry(), maximised) << name;
+    }
+    EXPECT_GT(opened, 3) << "few windows opened beside the others";
+    closeOthers(main);
 }
 
 // A working window opened while the main window is small grows with it when
