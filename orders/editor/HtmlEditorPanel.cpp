@@ -613,6 +613,11 @@ bool HtmlEditorPanel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void HtmlEditorPanel::focusText()
+{
+    DHTMLEdit1->setFocus(Qt::OtherFocusReason);
+}
+
 void HtmlEditorPanel::placeInTabOrder(QWidget *before, QWidget *after)
 {
     tabBefore_ = before;
@@ -636,7 +641,10 @@ bool HtmlEditorPanel::tabTaken(QObject *watched, const QKeyEvent *key)
         target = tab ? tabAfter_.data() : tabBefore_.data(); // a key in the view (its input widget)
     if (!target || !target->isVisible() || !target->isEnabled())
         return false;
-    target->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (target == DHTMLEdit1)
+        focusText();
+    else
+        target->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -104,6 +104,9 @@ public:
     void placeInTabOrder(QWidget *before, QWidget *after);
 
     bool editorReady() const { return editorReady_; }
+    // The text takes the keyboard with its caret where the user left it
+    // (focus given for Tab would have the page put it at the start).
+    void focusText();
     QWebEngineView *view() const { return DHTMLEdit1; }
     QComboBox *fontCombo() const { return FontCombo; }
     QComboBox *fontSizeCombo() const { return FontSizeCombo; }

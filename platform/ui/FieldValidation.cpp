@@ -140,12 +140,21 @@ bool FieldValidation::settleInFront(FieldValidation *v)
     const QPointer<QWidget> shown = frame ? static_cast<QWidget *>(frame) : top;
     const bool wasMinimised = shown->isMinimized();
     const QPointer<QWidget> caret = v->lastFocus_;
+    const QPointer<QWidget> wasActiveWindow = QApplication::activeWindow();
 
     if (wasMinimised)
         shown->showNormal();
     top->activateWindow();
     if (area && area->activeSubWindow() != frame)
         area->setActiveSubWindow(frame);
+    // The caret may be in a tool window of the window's own (shown again as
+    // the window is restored): that one is the active window then.
+    QWidget *caretWindow = caret ? caret->window() : nullptr;
+    const bool ownWindow = caretWindow && caretWindow != top && caret->isVisible();
+    if (ownWindow) {
+        caretWindow->raise();
+        caretWindow->activateWindow();
+    }
     if (caret && caret->isEnabled() && caret->isVisible() && QApplication::focusWidget() != caret)
         caret->setFocus(Qt::OtherFocusReason);
 
@@ -155,6 +164,8 @@ bool FieldValidation::settleInFront(FieldValidation *v)
         return true;
     if (area && wasActive && wasActive != frame)
         area->setActiveSubWindow(wasActive);
+    if (ownWindow && wasActiveWindow && wasActiveWindow != caretWindow && wasActiveWindow->isVisible())
+        wasActiveWindow->activateWindow();
     if (wasMinimised)
         shown->showMinimized();
     return true;

@@ -1,12 +1,15 @@
 // MDI children whose frame goes with their content; windows brought to the front.
 #include "platform/ui/MdiChild.h"
 
+#include "platform/ui/WindowFit.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 
@@ -199,6 +202,34 @@ private:
     bool growing_ = false;
 };
 
+// A main window in its normal size grows, as far as its screen has room, so
+// that its area holds `least` without scrolling: a child that cannot be made
+// smaller opens whole, its title bar's buttons in sight.
+void growAreaFor(QMdiArea *area, QSize least)
+{
+    QWidget *main = area->window();
+    if (!main || main == area || main->isMaximized() || main->isFullScreen() || main->isMinimized())
+        return;
+    // The area's room without scroll bars (those of a child too large for it).
+    const QSize room = area->contentsRect().size();
+    const QSize lack(std::max(0, least.width() - room.width()), std::max(0, least.height() - room.height()));
+    if (lack.width() == 0 && lack.height() == 0)
+        return;
+    const QSize size = (main->size() + lack).boundedTo(screenRoom(main)).expandedTo(main->size());
+    if (size == main->size())
+        return;
+    const QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    const QRect outer = main->frameGeometry();
+    const QSize outerSize = size + (outer.size() - main->size());
+    main->resize(size);
+    if (!screen)
+        return;
+    // Moved back onto the screen where it grew past its edge.
+    const QRect avail = screen->availableGeometry();
+    main->move(std::max(avail.left(), std::min(outer.left(), avail.right() + 1 - outerSize.width())),
+               std::max(avail.top(), std::min(outer.top(), avail.bottom() + 1 - outerSize.height())));
+}
+
 } // namespace
 
 void growWithArea(QMdiSubWindow *frame, QSize wanted, std::function<void()> relayout)
@@ -243,6 +274,7 @@ void showInFront(QWidget *window)
             QSize least = frame->minimumSizeHint();
             if (const QWidget *content = frame->widget())
                 least = least.expandedTo(content->minimumSize() + (frame->size() - content->size()));
+            growAreaFor(area, least);
             if (frame->width() > room.width() || frame->height() > room.height()) {
                 growWithArea(frame, frame->size());
                 frame->resize(frame->size().boundedTo(room).expandedTo(least));

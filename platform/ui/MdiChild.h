@@ -29,7 +29,9 @@ QMdiSubWindow *mdiFrameOf(const QWidget *content);
 
 // Brings `window` to the front with the focus: an MDI child (given by its
 // content or its frame) is shown with its title bar inside the area and
-// becomes the area's active child, restored when it was minimised; a
+// becomes the area's active child, restored when it was minimised (a main
+// window in its normal size grows, as far as the screen has room, for a
+// child that cannot be made smaller than its area); a
 // top-level window is shown, raised and activated. Done again once the
 // events pending now have run, so that a dialog that has just closed does not
 // give the focus back to the window it came from.

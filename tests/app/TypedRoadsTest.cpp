@@ -760,9 +760,7 @@ TEST_F(TypedRoads, NoLetsTheTypedValueGoAndCancelKeepsTheUserIn)
                         if (!no) {
                             ASSERT_TRUE(windowOpen) << "Storno closed the window";
                             EXPECT_TRUE(boxText(b).contains(typedBox.typed)) << boxText(b).toStdString();
-                            // The studio's field panel gives its caret back to the
-                            // canvas after Storno: not yet kept there.
-                            if (everyWindow && b && !row.name.startsWith(QStringLiteral("Studio"))) {
+                            if (everyWindow && b) {
                                 QWidget *caret = QApplication::focusWidget();
                                 EXPECT_TRUE(caret == b || b->isAncestorOf(caret))
                                     << "the caret moved to " << (caret ? caret->objectName().toStdString() : "nothing");

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/MdiChild.h"
 #include "admin/ui/frmKontakty.h"
 #include "admin/ui/frmSeznamUs.h"
 #include "admin/ui/frmSeznamUz.h"
@@ -245,20 +246,28 @@ TEST_F(WindowWalk, EveryWindowFitsTheScreenShowsItsTextsWholeAndDataAsTyped)
         EXPECT_TRUE(markupShown_.contains(QString::fromLatin1(name))) << name;
 }
 
-// Every working window the commands open in the main window: it comes to
-// the front with the focus, and closing it by its own button or by Escape (or
-// saving it) leaves no empty frame behind.
+// Every working window the commands open in the main window as it first
+// opens (smaller than the screen): it comes to the front with the focus,
+// whole in the main window's area, its title bar's buttons in sight without
+// scrolling (the main window grows for one that cannot be made smaller, as
+// far as the screen has room), and closing it by its own button or by
+// Escape (or saving it) leaves no empty frame behind.
 TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
 {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     login(QStringLiteral("admin"));
     tv::core::ui::frmMDIMain main;
     showLoggedIn(main);
     QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+    const QRect first = main.geometry();
     QStringList closed;
     for (const Command &cmd : commandsOf(main)) {
         if (requestOf(cmd).showing != Showing::Modeless)
             continue;
         SCOPED_TRACE(cmd.label.toStdString());
+        main.setGeometry(first);
+        QApplication::processEvents();
         ModalCloser closer;
         cmd.run();
         QApplication::processEvents();
@@ -268,6 +277,11 @@ TEST_F(WindowWalk, WorkingWindowsComeToTheFrontAndTakeTheirFrameAlong)
         QWidget *content = frame->widget();
         const QString name = ModalCloser::nameOf(content);
         EXPECT_EQ(main.mdiArea()->activeSubWindow(), frame) << name.toStdString();
+        const QRect area(QPoint(0, 0), main.mdiArea()->viewport()->size());
+        EXPECT_TRUE(area.contains(frame->geometry()))
+            << name.toStdString() << " at " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+            << frame->height() << " in an area of " << area.width() << "x" << area.height();
+        EXPECT_TRUE(screen.contains(main.frameGeometry())) << name.toStdString();
         EXPECT_TRUE(content->isAncestorOf(QApplication::focusWidget())) << name.toStdString();
         // The studio's tool panel stands beside the canvas, not over it.
         if (name == u"frmDocDesignForm") {
@@ -328,6 +342,48 @@ bool wholeInArea(const QWidget *c, const QMdiArea *area)
             return false;
     }
     return true;
+}
+
+// With the main window maximised, every working window opened after the
+// others, each minimised and brought back in turn, leaves the main window as
+// it is: maximised, its geometry unchanged.
+TEST_F(WindowWalk, AMaximisedMainWindowStaysAsItIsForEveryWindow)
+{
+    login(QStringLiteral("admin"));
+    tv::core::ui::frmMDIMain main;
+    showLoggedIn(main);
+    main.showMaximized();
+    QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+    ASSERT_TRUE(main.isMaximized());
+    const QRect maximised = main.geometry();
+    int opened = 0;
+    for (const Command &cmd : commandsOf(main)) {
+        if (requestOf(cmd).showing != Showing::Modeless)
+            continue;
+        SCOPED_TRACE(cmd.label.toStdString());
+        const QList<QMdiSubWindow *> before = main.mdiArea()->subWindowList();
+        ModalCloser closer;
+        cmd.run();
+        QApplication::processEvents();
+        // The window this command opened, in front of those opened before.
+        QMdiSubWindow *frame = main.mdiArea()->activeSubWindow();
+        if (!frame || before.contains(frame))
+            continue;
+        ++opened;
+        const std::string name = ModalCloser::nameOf(frame->widget()).toStdString();
+        EXPECT_TRUE(main.isMaximized()) << name;
+        EXPECT_EQ(main.geometry(), maximised) << name;
+        frame->showMinimized();
+        QApplication::processEvents();
+        tv::ui::showInFront(frame->widget());
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isMinimized()) << name;
+        EXPECT_TRUE(main.isMaximized()) << name;
+        EXPECT_EQ(main.geometry(), maximised) << name;
+    }
+    EXPECT_GT(opened, 3) << "few windows opened beside the others";
+    closeOthers(main);
 }
 
 // A working window opened while the main window is small grows with it when

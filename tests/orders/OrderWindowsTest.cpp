@@ -214,6 +214,89 @@ TEST_F(OrderWindows, EnterAsksEscapeClosesAndTheFirstSaveEnablesTheView)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ArchObj")), 1);
 }
 
+// Enter in the items grid picks an item into the row, as a double click
+// does: without a store chosen it says so, the order neither saved nor
+// closed; with one the item comes into the row.
+TEST_F(OrderWindows, EnterInTheItemsGridPicksAnItem)
+{
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    frmTvorObj::itemPicker = [](tv::core::StoreRef &, QWidget *) { return QStringLiteral("Líh, (K-1)~12,50~l"); };
+    auto w = openOrder(1);
+    auto *grid = child<QTableWidget>(w.get(), "MSHFlexGrid1");
+    w->grid()->setRow(1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_EQ(ui_.calls().size(), 1);
+    EXPECT_EQ(ui_.last().prompt, QStringLiteral("Není zvolen aktuální sklad!"));
+    EXPECT_TRUE(w->isVisible());
+    w->chooseStore();
+    ui_.clear();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), QStringLiteral("Líh, (K-1)"));
+}
+
+// The other keys in the items grid, with a store chosen: any Enter picks
+// (Shift or the keypad's as well); Space and F2 do nothing; Escape closes
+// the window as its "Zavřít" does. Enter in a plain box of the same window
+// still asks to save the order, the grid's picker not called.
+TEST_F(OrderWindows, KeysInTheItemsGridAndEnterInAPlainBox)
+{
+    int picks = 0;
+    frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
+    frmTvorObj::itemPicker = [&picks](tv::core::StoreRef &, QWidget *) {
+        ++picks;
+        return QStringLiteral("Líh~12,50~l");
+    };
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool picks;
+        bool closes;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, true, false},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, true, false},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, true, false},
+        {"Space", Qt::Key_Space, Qt::NoModifier, false, false},
+        {"F2", Qt::Key_F2, Qt::NoModifier, false, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openOrder(1);
+        w->chooseStore();
+        auto *grid = child<QTableWidget>(w.get(), "MSHFlexGrid1");
+        userClick(grid);
+        w->grid()->setRow(2);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        picks = 0;
+        ui_.clear();
+        QTest::keyClick(grid, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(picks, c.picks ? 1 : 0);
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+        EXPECT_EQ(w->isVisible(), !c.closes);
+        if (c.picks)
+            EXPECT_EQ(w->grid()->textMatrix(2, 0), QStringLiteral("Líh"));
+    }
+
+    auto w = openOrder(1);
+    w->chooseStore();
+    auto *note = child<QLineEdit>(w.get(), "txtPozn");
+    userClick(note);
+    typeText(note, QStringLiteral("Dodat do laboratoře č. 3"));
+    picks = 0;
+    ui_.clear();
+    ui_.answerButton(tv::ui::vb::Cancel);
+    QTest::keyClick(note, Qt::Key_Return);
+    EXPECT_EQ(picks, 0);
+    ASSERT_EQ(ui_.callsOf(UiCallKind::MsgBox).size(), 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Dodat do laboratoře č. 3"));
+}
+
 TEST_F(OrderWindows, StoreOrderItemsQuantitiesAndSaveButton)
 {
     frmTvorObj::storeChooser = [](QWidget *) { return tv::core::StoreRef{QStringLiteral("Chemikálie"), QStringLiteral("sklad_chem")}; };
@@ -710,7 +793,8 @@ TEST_F(OrderWindows, LetterSavesAfterTheQuestionOnly)
 
 // Tab from any address line goes on into the letter's text, past the
 // editor's tool bar (its "Obrázek" button, whose blank would open the
-// picture dialog); the line left is stored, and the next word is the text's.
+// picture dialog); the line left is stored, and the next word is the text's,
+// written on where the user left the text (at its end, not at its start).
 TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
 {
     frmObjSablona w;
@@ -722,6 +806,9 @@ TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
         ASSERT_TRUE(ready.wait(20000));
     const qint64 nom = w.nom();
     QWebEngineView *text = w.editor()->view();
+    const QStringList words{QStringLiteral("Objednáváme"), QStringLiteral(" u Vás"), QStringLiteral(" 5 kusů"),
+                            QStringLiteral(" rukavic"), QStringLiteral(" vel. M")};
+    QString written;
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         userClick(w.line(i));
@@ -731,12 +818,34 @@ TEST_F(OrderWindows, TabFromEveryLetterLineGoesIntoTheText)
         EXPECT_TRUE(focus && (focus == text || text->isAncestorOf(focus)))
             << (focus ? focus->objectName().toStdString() : "nothing");
         EXPECT_EQ(column(nom, QStringLiteral("LineRec%1").arg(i + 1)).toString(), QStringLiteral("Řádek %1").arg(i + 1));
+        tv::test::typeIntoFocus(text, words[i]);
+        written += words[i];
+        QString body;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                body = w.editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+                return body.contains(words[i].trimmed());
+            },
+            10000));
+        EXPECT_EQ(body.trimmed(), written);
     }
-    tv::test::typeIntoFocus(text, QStringLiteral("Objednáváme "));
+    // The caret put back after the first word: after a line and Tab the next
+    // letters are written there, neither at the text's start nor at its end.
+    tv::test::pressKey(text, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < int(words[0].size()); ++i)
+        tv::test::pressKey(text, Qt::Key_Right);
+    userClick(w.line(2));
+    QTest::keyClick(w.line(2), Qt::Key_Tab);
+    tv::test::typeIntoFocus(text, QStringLiteral(", žádáme"));
+    QString body;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            body = w.editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            return body.contains(u"žádáme");
+        },
+        10000));
+    EXPECT_EQ(body.trimmed(), QString(written).insert(words[0].size(), QStringLiteral(", žádáme")));
     EXPECT_TRUE(ui_.callsOf(UiCallKind::OpenFile).isEmpty()) << "the picture dialog opened";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.editor()->BodyHTML().value_or(QString()).contains(u"Objednáváme"); },
-                                10000))
-        << w.editor()->BodyHTML().value_or(QString()).toStdString();
 }
 
 // The five address lines as the user walks them: Down from each line to the

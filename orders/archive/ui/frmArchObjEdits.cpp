@@ -179,7 +179,7 @@ bool frmArchObj::panelKey(QObject *watched, QEvent *event)
         if (line < 4)
             text1_[line + 1]->setFocus(Qt::TabFocusReason);
         else
-            editor_->view()->setFocus(Qt::TabFocusReason);
+            editor_->focusText();
         return true;
     }
     return false;

@@ -371,7 +371,7 @@ bool frmObjSablona::eventFilter(QObject *watched, QEvent *event)
     if (key->key() == Qt::Key_Tab) {
         // The lines are no tab stops: Tab goes on into the letter's text (the
         // line's save on leaving has run), past the editor's tool bar.
-        editor_->view()->setFocus(Qt::TabFocusReason);
+        editor_->focusText();
         return true;
     }
     if (key->key() == Qt::Key_Up) {
@@ -391,7 +391,7 @@ bool frmObjSablona::eventFilter(QObject *watched, QEvent *event)
         // A full line: the keystroke goes no further, the focus moves on
         // into the editor (the lines are no tab stops).
         validation_->validateCurrent();
-        editor_->view()->setFocus(Qt::TabFocusReason);
+        editor_->focusText();
         return true;
     }
     return false;

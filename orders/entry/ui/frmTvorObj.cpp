@@ -232,8 +232,10 @@ void frmTvorObj::build()
     outer->addWidget(tv::ui::columnScroll(page, this));
 
     keys_ = new EnterEscRouter(this, cmdSave, cmdClose);
-    // Enter in the quantity box takes the quantity into its line.
+    // Enter in the quantity box takes the quantity into its line; in the
+    // items grid it picks an item into the row.
     keys_->keepEnter(Text1);
+    keys_->keepEnter(MSHFlexGrid1);
     // Tab follows the window down: the note, then the order's body (the items,
     // the services text or the rich text, past its tool bar), then the price.
     QWidget::setTabOrder(txtPozn, Text2);

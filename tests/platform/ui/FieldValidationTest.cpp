@@ -311,3 +311,43 @@ TEST(FieldValidation, TheWindowAskedAboutIsInSightAndPutBackAfterTheAnswer)
         }
     }
 }
+
+// The caret left in a box of the window's own tool window (a panel beside
+// it): while asked, that window is the active one; after "Storno" the caret
+// is in the box again; after "Ano" or "Ne" the window that was active is
+// active again.
+TEST(FieldValidation, TheCaretInTheWindowsToolWindowIsKept)
+{
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "Ano or Ne" : "Storno");
+        Area a;
+        auto *panel = new QWidget(a.withSettle.window, Qt::Tool);
+        auto *box = new QLineEdit(panel);
+        panel->show();
+        panel->activateWindow();
+        QApplication::processEvents();
+        userClick(box);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        // The user goes on in the other window of the main window's area.
+        a.main.activateWindow();
+        QApplication::processEvents();
+        a.mdi->setActiveSubWindow(a.withCheck.frame);
+        userClick(a.withCheck.field);
+        ASSERT_EQ(QApplication::activeWindow(), &a.main);
+        bool panelActive = false;
+        a.withSettle.validation->setSettle([&] {
+            QApplication::processEvents(); // the question's own loop
+            panelActive = QApplication::activeWindow() == panel;
+            return answer;
+        });
+        EXPECT_EQ(FieldValidation::settleAll(), answer);
+        QApplication::processEvents();
+        EXPECT_TRUE(panelActive) << "asked with the caret's window behind";
+        if (answer) {
+            EXPECT_EQ(QApplication::activeWindow(), &a.main);
+        } else {
+            EXPECT_EQ(QApplication::activeWindow(), panel);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+}

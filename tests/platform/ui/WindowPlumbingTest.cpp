@@ -179,6 +179,105 @@ TEST(MdiChild, AGoneFramesAskGoesWithIt)
     EXPECT_EQ(small->size(), before);
 }
 
+namespace {
+
+// A main window at `geometry` filled by its MDI area.
+QMdiArea *areaFilling(QWidget &main, const QRect &geometry)
+{
+    auto *layout = new QHBoxLayout(&main);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *area = new QMdiArea(&main);
+    layout->addWidget(area);
+    main.setGeometry(geometry);
+    return area;
+}
+
+} // namespace
+
+// A window that cannot be made smaller than the main window's area: the
+// main window in its normal size grows so that it opens whole in the area,
+// as far as the screen has room; for one that fits, or with the main
+// window maximised, the main window stays as it is.
+TEST(MdiChild, TheMainWindowGrowsForAWindowThatCannotBeSmaller)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *what;
+        QSize least; // the window's minimum
+        bool maximised;
+        bool grows;
+    } cases[] = {
+        {"fits", {300, 200}, false, false},
+        {"wider and taller than the area", {700, 450}, false, true},
+        {"main window maximised", {700, 450}, true, false},
+        {"wider than the screen", {screen.width() + 200, 200}, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget main;
+        QMdiArea *area = areaFilling(main, QRect(screen.topLeft() + QPoint(100, 50), QSize(500, 400)));
+        if (c.maximised)
+            main.showMaximized();
+        else
+            main.show();
+        settle();
+        const QSize before = main.size();
+        auto *content = new QWidget;
+        content->setMinimumSize(c.least);
+        addMdiChild(area, content);
+        showInFront(content);
+        settle();
+        QMdiSubWindow *frame = mdiFrameOf(content);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(main.size() != before, c.grows) << main.width() << "x" << main.height();
+        EXPECT_TRUE(screen.contains(main.frameGeometry())) << screen.width() << "x" << screen.height();
+        if (c.least.width() < screen.width()) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), area->viewport()->size()).contains(frame->geometry()))
+                << frame->width() << "x" << frame->height() << " in " << area->viewport()->width() << "x"
+                << area->viewport()->height();
+        }
+    }
+}
+
+// After the main window grew for a large window, a second window opened
+// after it, and the large one minimised and brought back, leave the main
+// window as it is; a frame brought back stays whole in the area.
+TEST(MdiChild, TheMainWindowStaysForASecondWindowAndARestore)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    QMdiArea *area = areaFilling(main, QRect(screen.topLeft() + QPoint(40, 30), QSize(500, 400)));
+    main.show();
+    settle();
+    auto *large = new QWidget;
+    large->setMinimumSize(700, 450);
+    addMdiChild(area, large);
+    showInFront(large);
+    settle();
+    const QRect grown = main.geometry();
+    ASSERT_NE(grown.size(), QSize(500, 400));
+
+    auto *small = new QWidget;
+    small->setMinimumSize(200, 150);
+    addMdiChild(area, small);
+    showInFront(small);
+    settle();
+    EXPECT_EQ(main.geometry(), grown);
+    EXPECT_EQ(area->activeSubWindow(), mdiFrameOf(small));
+
+    QMdiSubWindow *frame = mdiFrameOf(large);
+    frame->showMinimized();
+    settle();
+    showInFront(large);
+    settle();
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(area->activeSubWindow(), frame);
+    EXPECT_EQ(main.geometry(), grown);
+    EXPECT_TRUE(QRect(QPoint(0, 0), area->viewport()->size()).contains(frame->geometry()))
+        << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height() << " in "
+        << area->viewport()->width() << "x" << area->viewport()->height();
+}
+
 // A frame destroyed by another window's relayout while the area grows
 // leaves no ask behind for a frame made later at its address.
 TEST(MdiChild, AFrameGoneWhileTheAreaGrowsLeavesNoAsk)
