@@ -289,9 +289,9 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
 TEST_F(FailureText, ABulkInsertRefusedAsAWholeNamesNoRow)
 {
     const tv::test::TestAccount reader(
-        QStringLiteral("tvt_texts"), {QStringLiteral("GRANT SELECT ON `") + database + QStringLiteral("`.* TO %1")});
+        QStringLiteral("tvt_texts_reader"), {QStringLiteral("GRANT SELECT ON `") + database + QStringLiteral("`.* TO %1")});
     const tv::test::TestAccount writer(
-        QStringLiteral("tvt_texts"), {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
+        QStringLiteral("tvt_texts_writer"), {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
     const struct {
         const char *what;
         const tv::test::TestAccount &account;
@@ -300,10 +300,11 @@ TEST_F(FailureText, ABulkInsertRefusedAsAWholeNamesNoRow)
         Failure failure;
         QString text;
         qint64 row; // the row named; 0: none
+        const char *words; // the server's
     } cases[] = {
-        {"an account that may only read", reader, false, 0, Failure::Denied, kDenied, 0},
-        {"a read-only server", writer, true, 0, Failure::ReadOnly, kReadOnly, 0},
-        {"a stored key in the third row", writer, false, 3, Failure::Duplicate, kDuplicate, 3},
+        {"an account that may only read", reader, false, 0, Failure::Denied, kDenied, 0, "INSERT command denied"},
+        {"a read-only server", writer, true, 0, Failure::ReadOnly, kReadOnly, 0, "read-only"},
+        {"a stored key in the third row", writer, false, 3, Failure::Duplicate, kDuplicate, 3, "Duplicate entry '1'"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -325,6 +326,7 @@ TEST_F(FailureText, ABulkInsertRefusedAsAWholeNamesNoRow)
         } catch (const DbError &e) {
             EXPECT_EQ(e.failure(), k.failure) << e.detail().toStdString();
             EXPECT_EQ(e.text(), k.text);
+            EXPECT_TRUE(e.detail().contains(QLatin1String(k.words))) << e.detail().toStdString();
             const auto *refused = dynamic_cast<const RowRefused *>(&e);
             EXPECT_EQ(refused ? refused->row() : 0, k.row) << e.detail().toStdString();
             if (refused)
