@@ -41,12 +41,21 @@ constexpr qsizetype ValueOverhead = 16;
 // Slot buffers of one statement at most; beyond, markers bind to the bytes.
 constexpr qsizetype MaxSlotBytes = 32 * 1024 * 1024;
 
-// Write conflicts and lock waits end the transaction, and a statement the
-// server ended (KILL QUERY, its time limit) refused no row: nothing to probe.
+// Write conflicts and lock waits end the transaction; a statement the
+// server ended (KILL QUERY, its time limit), a refused right, a server that
+// takes no writes and a full disk refuse the statement, not one of its rows:
+// nothing to probe.
 bool refusedNoRow(const DbError &e)
 {
-    return e.failure() == Failure::WriteConflict || e.failure() == Failure::LockWait
-        || e.failure() == Failure::Interrupted;
+    switch (e.failure()) {
+    case Failure::WriteConflict:
+    case Failure::LockWait:
+    case Failure::Interrupted:
+    case Failure::Denied:
+    case Failure::ReadOnly:
+    case Failure::DiskFull: return true;
+    default: return false;
+    }
 }
 
 // A value as the bytes sent for it (binds as Connection::execute's do:

@@ -10,7 +10,8 @@
 // A row the server refuses throws RowRefused whose message names the row
 // (its 1-based number in the order of add()); the caller's transaction then
 // rolls back, so nothing stays half-written. A statement the server ended
-// (KILL QUERY, its time limit) throws its DbError as it is: no row is to blame.
+// (KILL QUERY, its time limit), a refused right, a read-only server and a
+// full disk throw their DbError as it is: no row is to blame.
 #pragma once
 
 #include "platform/db/DbError.h"

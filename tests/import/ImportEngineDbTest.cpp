@@ -6,6 +6,10 @@
 #include "import/ImportEngine.h"
 #include "import/ImportRules.h"
 #include "import/RowInserter.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SessionSetting.h"
+
+#include <optional>
 
 using namespace tv::import;
 using tv::test::postingLine;
@@ -129,6 +133,55 @@ TEST_F(ImportEngineTest, RefusedLastLineAndStopLeaveTheTableAsItWas)
         EXPECT_THROW(ImportTextFile(conn_, r, stop), ImportCancelled);
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"1"});
+}
+
+// The server refusing every row (an account that may only read, a server
+// that takes no writes) blames no line of the file: its own failure, and the
+// table as it was.
+TEST_F(ImportEngineTest, ARefusalOfEveryRowNamesNoLine)
+{
+    exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady')");
+    const QString file = exportFile({postingLine("10.02.2023", "1", "501", ""), postingLine("11.02.2023", "2", "501", "")});
+    const QString database = conn_.scalar("SELECT DATABASE()").toString();
+    const tv::test::TestAccount reader(QStringLiteral("tvt_import_reader"),
+                                       {"GRANT SELECT, CREATE TEMPORARY TABLES ON `" + database + "`.* TO %1"});
+    const tv::test::TestAccount writer(QStringLiteral("tvt_import_writer"), {"GRANT ALL ON `" + database + "`.* TO %1"});
+    const struct {
+        const char *what;
+        const tv::test::TestAccount &account;
+        bool serverReadOnly;
+        tv::db::Failure failure;
+        const char *words; // the server's
+    } cases[] = {
+        {"an account that may only read", reader, false, tv::db::Failure::Denied, "INSERT command denied"},
+        {"a read-only server", writer, true, tv::db::Failure::ReadOnly, "read-only"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::optional<tv::db::SessionSetting> readOnly;
+        if (k.serverReadOnly)
+            readOnly.emplace(conn_, "SET GLOBAL read_only = 1", "SET GLOBAL read_only = 0");
+        try {
+            tv::db::Connection c(k.account.connectionString(database));
+            tv::db::Transaction tx(c);
+            ImportRequest r;
+            r.fileName = file;
+            r.dateFrom = "01.01.2023";
+            r.dateTo = "31.03.2023";
+            r.groupTexts = loadGroupTexts(c);
+            r.side = "MD";
+            ImportTextFile(c, r, progress_);
+            tx.commit();
+            ADD_FAILURE() << "the import was stored";
+        } catch (const RowInsertError &e) {
+            ADD_FAILURE() << "line " << e.line << " blamed: " << e.error.detail().toStdString();
+        } catch (const tv::db::DbError &e) {
+            EXPECT_EQ(e.failure(), k.failure) << e.context().toStdString() << ": " << e.detail().toStdString();
+            EXPECT_TRUE(e.detail().contains(QLatin1String(k.words))) << e.detail().toStdString();
+        }
+        readOnly.reset();
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"0"});
+    }
 }
 
 TEST_F(ImportEngineTest, AccountListAndBudget)

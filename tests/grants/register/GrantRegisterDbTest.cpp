@@ -222,6 +222,48 @@ TEST_F(GrantRegisterDb, RenumberingWaitsForAnotherPcsRenumberingOfTheGrant)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SkupUctuGrant WHERE `Grant` = '400'") + countDocuments(conn(), "400"), 0);
 }
 
+// Another PC stores the number this PC is giving a grant, committing while
+// this PC's write waits for it: the unique key refuses the write, which the
+// register tells as a taken number, and only the other PC's row stays.
+TEST_F(GrantRegisterDb, ANumberAnotherPcStoresMeanwhileIsTaken)
+{
+    const tv::core::Actor me = actor(2);
+    const struct {
+        const char *what;
+        std::function<GrantChange(tv::db::Connection &)> change;
+        const char *waitsIn;
+    } cases[] = {
+        {"new", [&](tv::db::Connection &c) { return insertGrant(c, me, "300"); }, "INSERT INTO `GrantyPlan`%"},
+        {"renumbered", [&](tv::db::Connection &c) { return renumberGrant(c, me, "100", "300"); },
+         "UPDATE `GrantyPlan` SET%"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        exec("DELETE FROM GrantyPlan WHERE _grant = '300'");
+        tv::db::Connection other(connectionString());
+        tv::db::Transaction storing(other);
+        other.execute("INSERT INTO GrantyPlan (_grant) VALUES ('300')");
+        GrantChange result = GrantChange::Done;
+        QString error;
+        std::thread mine([&] {
+            try {
+                tv::db::Connection c(connectionString());
+                result = k.change(c);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        EXPECT_TRUE(tv::test::seenRunning(conn(), k.waitsIn)) << "the write never waited";
+        storing.commit();
+        mine.join();
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(result, GrantChange::Duplicate);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '300'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GrantyPlan WHERE _grant = '100'"), 1);
+        EXPECT_EQ(countDocuments(conn(), "100"), 2);
+    }
+}
+
 // Another PC's job holds every plan (a recalculation of all grants): the
 // register opens at once when no granted amount needs repairing, and is
 // refused in Czech after a short wait when one does; once the job ends, it

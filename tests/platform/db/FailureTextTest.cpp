@@ -4,6 +4,7 @@
 // a lock wait of 1 s, ends the connection or its statement; a wrong port;
 // an account at its limit of connections); what only a cluster node
 // answers is told by its codes and words as the node gives them.
+#include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RetryPolicy.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <future>
+#include <optional>
 
 using namespace tv::db;
 
@@ -234,6 +236,18 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
              write(c);
          },
          Failure::ReadOnly, kReadOnly, QStringLiteral("READ ONLY transaction")},
+        {"a write while the server is read-only",
+         [&](Connection &c) {
+             const tv::test::TestAccount account(
+                 QStringLiteral("tvt_texts"), {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
+             Connection writer(account.connectionString(database));
+             const SessionSetting readOnly(c, QStringLiteral("SET GLOBAL read_only = 1"),
+                                           QStringLiteral("SET GLOBAL read_only = 0"));
+             Transaction tx(writer);
+             write(writer);
+             tx.commit();
+         },
+         Failure::ReadOnly, kReadOnly, QStringLiteral("read-only")},
         {"a write the account has no right to",
          [&](Connection &) {
              const tv::test::TestAccount account(
@@ -267,6 +281,59 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
         }
         Connection look(cs);
         EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
+    }
+}
+
+// A bulk insert refused as a whole (a right, a read-only server) blames no
+// row of it; a duplicate names its row. Either way nothing is written.
+TEST_F(FailureText, ABulkInsertRefusedAsAWholeNamesNoRow)
+{
+    const tv::test::TestAccount reader(
+        QStringLiteral("tvt_texts_reader"), {QStringLiteral("GRANT SELECT ON `") + database + QStringLiteral("`.* TO %1")});
+    const tv::test::TestAccount writer(
+        QStringLiteral("tvt_texts_writer"), {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
+    const struct {
+        const char *what;
+        const tv::test::TestAccount &account;
+        bool serverReadOnly;
+        int duplicateAt; // the row of a stored key; 0: none
+        Failure failure;
+        QString text;
+        qint64 row; // the row named; 0: none
+        const char *words; // the server's
+    } cases[] = {
+        {"an account that may only read", reader, false, 0, Failure::Denied, kDenied, 0, "INSERT command denied"},
+        {"a read-only server", writer, true, 0, Failure::ReadOnly, kReadOnly, 0, "read-only"},
+        {"a stored key in the third row", writer, false, 3, Failure::Duplicate, kDuplicate, 3, "Duplicate entry '1'"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        resetRows();
+        Connection admin(cs);
+        std::optional<SessionSetting> readOnly;
+        if (k.serverReadOnly)
+            readOnly.emplace(admin, QStringLiteral("SET GLOBAL read_only = 1"),
+                             QStringLiteral("SET GLOBAL read_only = 0"));
+        try {
+            Connection c(k.account.connectionString(database));
+            Transaction tx(c);
+            BulkInserter ins(c, QStringLiteral("t"), {QStringLiteral("id"), QStringLiteral("s")});
+            for (int id = 10; id < 15; ++id)
+                ins.add({id == 10 + k.duplicateAt - 1 ? 1 : id, QStringLiteral("v%1").arg(id)});
+            ins.flush();
+            tx.commit();
+            ADD_FAILURE() << "no failure";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.failure(), k.failure) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), k.text);
+            EXPECT_TRUE(e.detail().contains(QLatin1String(k.words))) << e.detail().toStdString();
+            const auto *refused = dynamic_cast<const RowRefused *>(&e);
+            EXPECT_EQ(refused ? refused->row() : 0, k.row) << e.detail().toStdString();
+            if (refused)
+                EXPECT_EQ(refused->serverError().text(), k.text);
+        }
+        readOnly.reset();
+        EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
     }
 }
 
