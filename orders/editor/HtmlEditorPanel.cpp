@@ -628,8 +628,11 @@ void HtmlEditorPanel::placeInTabOrder(QWidget *before, QWidget *after)
 
 bool HtmlEditorPanel::tabTaken(QObject *watched, const QKeyEvent *key)
 {
-    const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier);
-    const bool backtab = key->key() == Qt::Key_Backtab;
+    // Shift+Tab comes as Backtab or, from some keyboards, as Tab with Shift.
+    const bool shifted = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)
+                         && !(key->modifiers() & Qt::ControlModifier);
+    const bool tab = key->key() == Qt::Key_Tab && !shifted && !(key->modifiers() & Qt::ControlModifier);
+    const bool backtab = key->key() == Qt::Key_Backtab || shifted;
     if (!(tab || backtab) || !tabBefore_ || !tabAfter_ || !isVisible())
         return false;
     QWidget *target = nullptr;

@@ -402,6 +402,40 @@ TEST_F(OrderWindows, PriceTypedAfterTabFromTheBodyIsStored)
     }
 }
 
+// The text order's rich text between the note and the price both ways:
+// Shift+Tab as the keyboard sends it, as Backtab or as Tab with Shift.
+TEST_F(OrderWindows, ShiftTabLeavesTheTextOrdersBodyBackwards)
+{
+    struct Case {
+        const char *name;
+        Qt::Key key;
+    };
+    for (const Case &c : {Case{"Backtab", Qt::Key_Backtab}, Case{"Tab with Shift", Qt::Key_Tab}}) {
+        SCOPED_TRACE(c.name);
+        auto w = openOrder(2);
+        QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+        if (!w->editor()->editorReady())
+            ASSERT_TRUE(ready.wait(20000));
+        QWebEngineView *body = w->editor()->view();
+        const auto inBody = [&] {
+            QWidget *f = QApplication::focusWidget();
+            return f && (f == body || body->isAncestorOf(f));
+        };
+        auto *note = child<QLineEdit>(w.get(), "txtPozn");
+        auto *price = child<QLineEdit>(w.get(), "txtCena");
+        userClick(note);
+        QTest::keyClick(note, Qt::Key_Tab);
+        ASSERT_TRUE(inBody());
+        tv::test::pressKey(body, c.key, Qt::ShiftModifier);
+        EXPECT_TRUE(note->hasFocus());
+        userClick(price);
+        QTest::keyClick(price, c.key, Qt::ShiftModifier);
+        ASSERT_TRUE(inBody());
+        tv::test::pressKey(body, Qt::Key_Tab);
+        EXPECT_TRUE(price->hasFocus());
+    }
+}
+
 TEST_F(OrderWindows, TextOrderWhoseEditorHasNoDocumentSavesNothing)
 {
     auto w = openOrder(2);
