@@ -490,14 +490,17 @@ void HtmlEditorPanel::documentLoaded(bool)
                        "window.tvEdited = true; }).observe(document, {subtree: true, childList: true, "
                        "attributes: true, characterData: true});")
             .arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")),
-        QWebEngineScript::ApplicationWorld);
+        QWebEngineScript::ApplicationWorld, [self = QPointer<HtmlEditorPanel>(this)](const QVariant &) {
+            // Ready once the page is editable: a page that takes the focus
+            // before it is gets no caret, and what is typed there is lost.
+            if (!self || self->editorReady_)
+                return;
+            self->editorReady_ = true;
+            emit self->documentReady();
+        });
     if (!editorReady_)
         FontSizeCombo->setCurrentIndex(-1);
     displayPending_ = false; // an answer about the old document may never come
-    const bool first = !editorReady_;
-    editorReady_ = true;
-    if (first)
-        emit documentReady();
 }
 
 QVariant HtmlEditorPanel::ExecCommand(int command, const QVariant &value)

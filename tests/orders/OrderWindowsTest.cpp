@@ -402,9 +402,11 @@ TEST_F(OrderWindows, PriceTypedAfterTabFromTheBodyIsStored)
     }
 }
 
-// The text order's rich text between the note and the price both ways:
-// Shift+Tab as the keyboard sends it, as Backtab or as Tab with Shift.
-TEST_F(OrderWindows, ShiftTabLeavesTheTextOrdersBodyBackwards)
+// The text order's rich text between the note and the price both ways, as
+// the user writes a new order: Tab from the note, words, Shift+Tab back (as
+// the keyboard sends it, Backtab or Tab with Shift), Tab again, more words;
+// the text reads both in order and leaving it stores it.
+TEST_F(OrderWindows, TextOrdersBodyTakesWordsBetweenTabsBothWays)
 {
     struct Case {
         const char *name;
@@ -421,18 +423,40 @@ TEST_F(OrderWindows, ShiftTabLeavesTheTextOrdersBodyBackwards)
             QWidget *f = QApplication::focusWidget();
             return f && (f == body || body->isAncestorOf(f));
         };
+        const auto bodyReads = [&](const QString &expected) {
+            QString html;
+            const bool ok = QTest::qWaitFor(
+                [&] {
+                    html = w->editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"),
+                                                                               QStringLiteral(" "));
+                    return html.trimmed() == expected;
+                },
+                10000);
+            EXPECT_TRUE(ok) << html.toStdString();
+        };
         auto *note = child<QLineEdit>(w.get(), "txtPozn");
         auto *price = child<QLineEdit>(w.get(), "txtCena");
         userClick(note);
+        typeText(note, QStringLiteral("dodat do pátku"));
         QTest::keyClick(note, Qt::Key_Tab);
         ASSERT_TRUE(inBody());
+        tv::test::typeIntoFocus(body, QStringLiteral("Prosíme o servis"));
+        bodyReads(QStringLiteral("Prosíme o servis"));
         tv::test::pressKey(body, c.key, Qt::ShiftModifier);
         EXPECT_TRUE(note->hasFocus());
+        EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(u"Prosíme o servis"));
+        QTest::keyClick(note, Qt::Key_Tab);
+        ASSERT_TRUE(inBody());
+        tv::test::typeIntoFocus(body, QStringLiteral(" centrifugy"));
+        bodyReads(QStringLiteral("Prosíme o servis centrifugy"));
         userClick(price);
+        EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(u"Prosíme o servis centrifugy"));
         QTest::keyClick(price, c.key, Qt::ShiftModifier);
         ASSERT_TRUE(inBody());
         tv::test::pressKey(body, Qt::Key_Tab);
         EXPECT_TRUE(price->hasFocus());
+        EXPECT_EQ(column(w->nom(), "Text1").toString(), QStringLiteral("dodat do pátku"));
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
     }
 }
 
