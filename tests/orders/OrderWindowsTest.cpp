@@ -460,6 +460,32 @@ TEST_F(OrderWindows, TextOrdersBodyTakesWordsBetweenTabsBothWays)
     }
 }
 
+// A new document loaded while the text holds the caret takes the words
+// typed next (at its start, as a text first entered does).
+TEST_F(OrderWindows, DocumentLoadedUnderTheCaretTakesTheNextWords)
+{
+    auto w = openOrder(2);
+    QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!w->editor()->editorReady())
+        ASSERT_TRUE(ready.wait(20000));
+    QWebEngineView *body = w->editor()->view();
+    userClick(child<QLineEdit>(w.get(), "txtPozn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(body->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_TRUE(w->editor()->setDocumentHtml(QStringLiteral("<p>Servis centrifugy</p>")));
+    ASSERT_TRUE(w->editor()->BodyHTML().has_value()); // the new page is shown
+    tv::test::typeIntoFocus(body, QStringLiteral("Prosíme: "));
+    QString html;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            html = w->editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            return html.contains(u"Prosíme");
+        },
+        10000))
+        << html.toStdString();
+    EXPECT_EQ(html.trimmed(), QStringLiteral("<p>Prosíme: Servis centrifugy</p>"));
+}
+
 TEST_F(OrderWindows, TextOrderWhoseEditorHasNoDocumentSavesNothing)
 {
     auto w = openOrder(2);
