@@ -485,19 +485,23 @@ void HtmlEditorPanel::documentLoaded(bool)
     // Sizes, faces and colours stay <font> attributes. Any change of the
     // loaded document marks it edited.
     DHTMLEdit1->page()->runJavaScript(
-        QStringLiteral("document.designMode = '%1'; try { document.execCommand('styleWithCSS', false, false); } "
+        QStringLiteral("document.designMode = '%1'; if (document.hasFocus() && document.body && "
+                       "!window.getSelection().rangeCount) window.getSelection().collapse(document.body, 0); try { document.execCommand('styleWithCSS', false, false); } "
                        "catch (e) {} window.tvEdited = false; new MutationObserver(function () { "
                        "window.tvEdited = true; }).observe(document, {subtree: true, childList: true, "
                        "attributes: true, characterData: true});")
             .arg(browseMode_ ? QStringLiteral("off") : QStringLiteral("on")),
-        QWebEngineScript::ApplicationWorld);
+        QWebEngineScript::ApplicationWorld, [self = QPointer<HtmlEditorPanel>(this)](const QVariant &) {
+            // Ready once the page is editable: a page that takes the focus
+            // before it is gets no caret, and what is typed there is lost.
+            if (!self || self->editorReady_)
+                return;
+            self->editorReady_ = true;
+            emit self->documentReady();
+        });
     if (!editorReady_)
         FontSizeCombo->setCurrentIndex(-1);
     displayPending_ = false; // an answer about the old document may never come
-    const bool first = !editorReady_;
-    editorReady_ = true;
-    if (first)
-        emit documentReady();
 }
 
 QVariant HtmlEditorPanel::ExecCommand(int command, const QVariant &value)
@@ -628,8 +632,11 @@ void HtmlEditorPanel::placeInTabOrder(QWidget *before, QWidget *after)
 
 bool HtmlEditorPanel::tabTaken(QObject *watched, const QKeyEvent *key)
 {
-    const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier);
-    const bool backtab = key->key() == Qt::Key_Backtab;
+    // Shift+Tab comes as Backtab or, from some keyboards, as Tab with Shift.
+    const bool shifted = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)
+                         && !(key->modifiers() & Qt::ControlModifier);
+    const bool tab = key->key() == Qt::Key_Tab && !shifted && !(key->modifiers() & Qt::ControlModifier);
+    const bool backtab = key->key() == Qt::Key_Backtab || shifted;
     if (!(tab || backtab) || !tabBefore_ || !tabAfter_ || !isVisible())
         return false;
     QWidget *target = nullptr;

@@ -402,6 +402,90 @@ TEST_F(OrderWindows, PriceTypedAfterTabFromTheBodyIsStored)
     }
 }
 
+// The text order's rich text between the note and the price both ways, as
+// the user writes a new order: Tab from the note, words, Shift+Tab back (as
+// the keyboard sends it, Backtab or Tab with Shift), Tab again, more words;
+// the text reads both in order and leaving it stores it.
+TEST_F(OrderWindows, TextOrdersBodyTakesWordsBetweenTabsBothWays)
+{
+    struct Case {
+        const char *name;
+        Qt::Key key;
+    };
+    for (const Case &c : {Case{"Backtab", Qt::Key_Backtab}, Case{"Tab with Shift", Qt::Key_Tab}}) {
+        SCOPED_TRACE(c.name);
+        auto w = openOrder(2);
+        QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+        if (!w->editor()->editorReady())
+            ASSERT_TRUE(ready.wait(20000));
+        QWebEngineView *body = w->editor()->view();
+        const auto inBody = [&] {
+            QWidget *f = QApplication::focusWidget();
+            return f && (f == body || body->isAncestorOf(f));
+        };
+        const auto bodyReads = [&](const QString &expected) {
+            QString html;
+            const bool ok = QTest::qWaitFor(
+                [&] {
+                    html = w->editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"),
+                                                                               QStringLiteral(" "));
+                    return html.trimmed() == expected;
+                },
+                10000);
+            EXPECT_TRUE(ok) << html.toStdString();
+        };
+        auto *note = child<QLineEdit>(w.get(), "txtPozn");
+        auto *price = child<QLineEdit>(w.get(), "txtCena");
+        userClick(note);
+        typeText(note, QStringLiteral("dodat do pátku"));
+        QTest::keyClick(note, Qt::Key_Tab);
+        ASSERT_TRUE(inBody());
+        tv::test::typeIntoFocus(body, QStringLiteral("Prosíme o servis"));
+        bodyReads(QStringLiteral("Prosíme o servis"));
+        tv::test::pressKey(body, c.key, Qt::ShiftModifier);
+        EXPECT_TRUE(note->hasFocus());
+        EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(u"Prosíme o servis"));
+        QTest::keyClick(note, Qt::Key_Tab);
+        ASSERT_TRUE(inBody());
+        tv::test::typeIntoFocus(body, QStringLiteral(" centrifugy"));
+        bodyReads(QStringLiteral("Prosíme o servis centrifugy"));
+        userClick(price);
+        EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(u"Prosíme o servis centrifugy"));
+        QTest::keyClick(price, c.key, Qt::ShiftModifier);
+        ASSERT_TRUE(inBody());
+        tv::test::pressKey(body, Qt::Key_Tab);
+        EXPECT_TRUE(price->hasFocus());
+        EXPECT_EQ(column(w->nom(), "Text1").toString(), QStringLiteral("dodat do pátku"));
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+    }
+}
+
+// A new document loaded while the text holds the caret takes the words
+// typed next (at its start, as a text first entered does).
+TEST_F(OrderWindows, DocumentLoadedUnderTheCaretTakesTheNextWords)
+{
+    auto w = openOrder(2);
+    QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!w->editor()->editorReady())
+        ASSERT_TRUE(ready.wait(20000));
+    QWebEngineView *body = w->editor()->view();
+    userClick(child<QLineEdit>(w.get(), "txtPozn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(body->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_TRUE(w->editor()->setDocumentHtml(QStringLiteral("<p>Servis centrifugy</p>")));
+    ASSERT_TRUE(w->editor()->BodyHTML().has_value()); // the new page is shown
+    tv::test::typeIntoFocus(body, QStringLiteral("Prosíme: "));
+    QString html;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            html = w->editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            return html.contains(u"Prosíme");
+        },
+        10000))
+        << html.toStdString();
+    EXPECT_EQ(html.trimmed(), QStringLiteral("<p>Prosíme: Servis centrifugy</p>"));
+}
+
 TEST_F(OrderWindows, TextOrderWhoseEditorHasNoDocumentSavesNothing)
 {
     auto w = openOrder(2);
