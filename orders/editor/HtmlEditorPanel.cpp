@@ -36,6 +36,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <utility>
 
 namespace tv::orders::editor {
 namespace {
@@ -484,6 +485,7 @@ void HtmlEditorPanel::documentLoaded(bool)
 {
     // Sizes, faces and colours stay <font> attributes. Any change of the
     // loaded document marks it edited.
+    readyPending_ = true;
     DHTMLEdit1->page()->runJavaScript(
         QStringLiteral("document.designMode = '%1'; if (document.hasFocus() && document.body && "
                        "!window.getSelection().rangeCount) window.getSelection().collapse(document.body, 0); try { document.execCommand('styleWithCSS', false, false); } "
@@ -494,9 +496,21 @@ void HtmlEditorPanel::documentLoaded(bool)
         QWebEngineScript::ApplicationWorld, [self = QPointer<HtmlEditorPanel>(this)](const QVariant &) {
             // Ready once the page is editable: a page that takes the focus
             // before it is gets no caret, and what is typed there is lost.
-            if (!self || self->editorReady_)
+            if (!self)
+                return;
+            self->readyPending_ = false;
+            if (self->editorReady_)
                 return;
             self->editorReady_ = true;
+            if (!self->typedEarly_.isEmpty()) {
+                // Words typed before the page was editable go in where the caret is.
+                self->DHTMLEdit1->page()->runJavaScript(
+                    QStringLiteral("if (!window.getSelection().rangeCount && document.body) "
+                                   "window.getSelection().collapse(document.body, document.body.childNodes.length); "
+                                   "document.execCommand('insertText', false, %1);")
+                        .arg(jsString(std::exchange(self->typedEarly_, QString()))),
+                    QWebEngineScript::ApplicationWorld);
+            }
             emit self->documentReady();
         });
     if (!editorReady_)
@@ -608,6 +622,13 @@ bool HtmlEditorPanel::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (tabTaken(watched, key))
             return true;
+        if (!editorReady_ && (loadState_ == LoadState::Loading || readyPending_) && !browseMode_
+            && watched != tabBefore_ && watched != tabAfter_ && !key->text().isEmpty() && key->text().at(0).isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // The page cannot take it yet: kept for it.
+            typedEarly_ += key->text();
+            return true;
+        }
         if (host_.enterInsertsBreak && !browseMode_ && watched != tabBefore_ && watched != tabAfter_
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             runScript(QStringLiteral("document.execCommand('insertLineBreak')"));

@@ -182,6 +182,8 @@ private:
     QList<int> InsertCommands;
     QStringList fontNames_;
     bool editorReady_ = false;
+    bool readyPending_ = false; // a loaded page is being made editable
+    QString typedEarly_; // typed into the text before its page was editable
     bool browseMode_ = false;
     QPointer<QWidget> tabBefore_, tabAfter_; // placeInTabOrder's neighbours
     bool filling_ = false;

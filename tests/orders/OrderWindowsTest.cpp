@@ -1883,3 +1883,55 @@ TEST_F(OrderWindows, ItemsAndBoxesTakeWhatTheirColumnsHold)
     ASSERT_EQ(ui_.calls().size(), 1);
     EXPECT_EQ(ui_.calls()[0].prompt, QStringLiteral("Pole „Dodavátel“ pojme nejvýše 255 znaků. Delší text nelze zapsat."));
 }
+
+// Words typed at once after Tab into a new text order's body, before its page
+// is editable, are kept and land in it once it is.
+TEST_F(OrderWindows, WordsTypedBeforeTheTextIsReadyLandInIt)
+{
+    auto w = openOrder(2);
+    QWebEngineView *body = w->editor()->view();
+    userClick(child<QLineEdit>(w.get(), "txtPozn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(body->isAncestorOf(QApplication::focusWidget()));
+    tv::test::typeIntoFocus(body, QStringLiteral("Rychlé psaní"));
+    QSignalSpy ready(w->editor(), &tv::orders::editor::HtmlEditorPanel::documentReady);
+    if (!w->editor()->editorReady())
+        ASSERT_TRUE(ready.wait(20000));
+    QString html;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            html = w->editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            return html.trimmed() == QStringLiteral("Rychlé psaní");
+        },
+        10000))
+        << html.toStdString();
+    tv::test::typeIntoFocus(body, QStringLiteral(" dál"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->editor()->BodyHTML().value_or(QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
+                         .trimmed() == QStringLiteral("Rychlé psaní dál"); },
+        10000));
+}
+
+// A text order or a letter closed right after it opened, before its page is
+// ready (deleted, or "Zavřít" clicked), goes without a question or a crash.
+TEST_F(OrderWindows, WindowsClosedBeforeTheirTextIsReadyGoQuietly)
+{
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click);
+        auto order = openOrder(2);
+        auto letter = std::make_unique<frmObjSablona>();
+        letter->setTypeObjedn(0);
+        ASSERT_TRUE(letter->load());
+        showActive(letter.get());
+        if (click) {
+            userClick(child<QPushButton>(order.get(), "cmdClose"));
+            userClick(child<QPushButton>(letter.get(), "cmdClose"));
+            EXPECT_FALSE(order->isVisible());
+            EXPECT_FALSE(letter->isVisible());
+        }
+        order.reset();
+        letter.reset();
+        QTest::qWait(200); // answers from the pages gone
+        EXPECT_TRUE(ui_.calls().isEmpty()) << ui_.last().prompt.toStdString();
+    }
+}
