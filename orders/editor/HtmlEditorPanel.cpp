@@ -657,7 +657,7 @@ bool HtmlEditorPanel::tabTaken(QObject *watched, const QKeyEvent *key)
     const bool shifted = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)
                          && !(key->modifiers() & Qt::ControlModifier);
     const bool tab = key->key() == Qt::Key_Tab && !shifted && !(key->modifiers() & Qt::ControlModifier);
-    const bool backtab = key->key() == Qt::Key_Backtab || shifted;
+    const bool backtab = (key->key() == Qt::Key_Backtab && !(key->modifiers() & Qt::ControlModifier)) || shifted;
     if (!(tab || backtab) || !tabBefore_ || !tabAfter_ || !isVisible())
         return false;
     QWidget *target = nullptr;

@@ -453,6 +453,11 @@ TEST_F(OrderWindows, TextOrdersBodyTakesWordsBetweenTabsBothWays)
         EXPECT_TRUE(column(w->nom(), "file_html_text").toString().contains(u"Prosíme o servis centrifugy"));
         QTest::keyClick(price, c.key, Qt::ShiftModifier);
         ASSERT_TRUE(inBody());
+        // With Ctrl the chord is no Tab of the window's, however it comes.
+        tv::test::pressKey(body, c.key, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(inBody());
+        tv::test::pressKey(body, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_TRUE(inBody());
         tv::test::pressKey(body, Qt::Key_Tab);
         EXPECT_TRUE(price->hasFocus());
         EXPECT_EQ(column(w->nom(), "Text1").toString(), QStringLiteral("dodat do pátku"));
