@@ -488,7 +488,8 @@ void HtmlEditorPanel::documentLoaded(bool)
     readyPending_ = true;
     DHTMLEdit1->page()->runJavaScript(
         QStringLiteral("document.designMode = '%1'; if (document.hasFocus() && document.body && "
-                       "!window.getSelection().rangeCount) window.getSelection().collapse(document.body, 0); try { document.execCommand('styleWithCSS', false, false); } "
+                       "!window.getSelection().rangeCount) window.getSelection().collapse(document.body, 0); "
+                       "try { document.execCommand('styleWithCSS', false, false); } "
                        "catch (e) {} window.tvEdited = false; new MutationObserver(function () { "
                        "window.tvEdited = true; }).observe(document, {subtree: true, childList: true, "
                        "attributes: true, characterData: true});")
