@@ -7,12 +7,12 @@
 // stores (memImport's rows and amounts, every column of the tree, the plans'
 // balances) is checked against the one the rules give from the rows the
 // benchmark wrote (bench/AmountUpdateCheck.h), never against the program's
-// own. Beside the job, round by round, its floors: the rows it reads read on
-// as many connections at once as it reads them (the postings in the same
-// two key ranges, the tree beside them), by the server's own client and
-// (raw_) raw through Connector/C, plus the client sending the rows the job
-// wrote in one plain transaction (target: at most 1.5x, each stage at most
-// 2x of its own). Parts of the job alone, each beside its own floor, for the
+// own. Beside the job, round by round, its floors: the rows it reads read as
+// it reads them, on as many connections at once (its own rows locked in one
+// transaction, the postings in the same two key ranges, the tree beside
+// them), and the rows the job wrote sent in that transaction, by the
+// server's own client and (raw_) raw through Connector/C (target: at most
+// 1.5x, each stage at most 2x of its own). Parts of the job alone, each beside its own floor, for the
 // break-down; the whole job also prints where its time goes, stage by stage
 // beside the same stage of its floors. Every job runs beside its floors in
 // the same rounds (bench/BenchFloor.h).
@@ -69,16 +69,25 @@ int postingsOf(const benchmark::State &state)
 // The postings as the job reads them.
 const QString kPostingsRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, `MD/DAL` FROM ImportUctyCastky");
 
-// The other rows the whole job must read before it writes: the account
-// list, and the plans and level tables that the tree build matches it with.
-const QString kListRead = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, Nazev FROM memImport");
-const QStringList kTreeReads{
-    QStringLiteral("SELECT id, _grant, Castka1, Poskytnute, Castka3 FROM GrantyPlan"),
-    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent FROM GrantTabl_Main"),
-    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_1"),
-    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_2"),
-    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_3"),
+// The other rows the whole job must read before it writes, as it reads
+// them on its own connection in its transaction: the guard's row and the
+// account list locked, and the plans and level tables that the tree build
+// matches it with locked (the plans through their unique key, in the one
+// order of the jobs that lock them; the others by key).
+const QString kGuardLocked = QStringLiteral("SELECT `id` FROM `import_guard` WHERE `rule` = 'tree' FOR UPDATE");
+const QString kListLocked = QStringLiteral("SELECT id, `Grant`, Ucet, Castka, Nazev FROM memImport ORDER BY id FOR UPDATE");
+const QStringList kTreeLocked{
+    QStringLiteral("SELECT `id`, `_grant`, `Castka1`, `Poskytnute`, `Castka3` FROM `GrantyPlan` "
+                   "FORCE INDEX (`ux_grant`) ORDER BY `_grant` FOR UPDATE"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka, Castka_import, Castka_zustatek, Procent FROM GrantTabl_Main "
+                   "ORDER BY id FOR UPDATE"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_1 ORDER BY id FOR UPDATE"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_2 ORDER BY id FOR UPDATE"),
+    QStringLiteral("SELECT id, `Grant`, Ucet, Nazev, Castka FROM Grant_devize_3 ORDER BY id FOR UPDATE"),
 };
+// What the job writes last: the guard's count of the jobs that changed the
+// postings or the tree.
+const QString kGuardCounted = QStringLiteral("UPDATE `import_guard` SET `n` = `n` + 1 WHERE `rule` = 'tree'");
 
 // The names of the postings that the class rows the job adds take, by key,
 // 500 keys a statement (as the job asks for them).
@@ -168,14 +177,12 @@ const std::vector<tv::bench::Written> kWritten{
     {"Grant_devize_3", {"Castka", "`Grant`", "Ucet", "Nazev"}, 1},
 };
 
-// Reads `parts` (the postings' statements) at once on readers 1, 2, ...
-// and waits for them.
+// Reads `parts` (the postings' statements) at once on readers 1, 2, ...,
+// each in a snapshot of its own, and waits for them.
 void readPostingsParts(tv::bench::ReadsAtOnce &reads, const QStringList &parts)
 {
-    for (qsizetype k = 0; k < parts.size(); ++k)
-        reads.start(size_t(1 + k), {parts[k]});
-    for (qsizetype k = 0; k < parts.size(); ++k)
-        reads.wait(size_t(1 + k));
+    tv::bench::startPostingsParts(reads, parts);
+    tv::bench::waitPostingsParts(reads, parts);
 }
 
 // Three Connector/C readers on the database, for ReadsAtOnce.
@@ -237,21 +244,24 @@ private:
 };
 
 // The whole job (class rows, amounts, tree, balances) in one transaction,
-// round by round beside its floors, which read as it reads: the list on
-// one connection; then the postings in the job's key ranges on connections
-// of their own and meanwhile, on the first, the plans and the level tables
-// (the job reads them ahead on its own connection); then the names of the
-// postings the job's class rows take; the server's client then sends the
-// rows the job wrote (taken from a run before the rounds) in one plain
-// transaction: memImport's, the tree's, the plans', the commit. The floor
-// reads by the client (`mariadb --batch --quick`), raw_ raw through
-// Connector/C. Target: at most 1.5x, each stage at most 2x of its own. Each
-// round's job is checked against the rules' figures (AmountUpdateCheck.h)
-// and against the rows the floors write; each floor's write against the
-// same rows. The line under the row splits the job's time and the floors'
-// into the stages: the locked read of the list, the postings read (the
-// tree's read beside it), the class rows named, the memImport writes, the
-// tree (its differences written), the balances and the commit.
+// round by round beside its floors, which read and write as it does: on
+// one connection, in one transaction at READ COMMITTED, the guard's row and
+// the list locked; then the postings in the job's key ranges, each part in
+// a read-only snapshot on a connection of its own, and meanwhile, on the
+// first, the plans and the level tables locked (the job reads them ahead
+// on its own connection); then, in the first part's snapshot, the names of
+// the postings the job's class rows take; then the rows the job wrote
+// (taken from a run before the rounds), sent as plain statements in the
+// first connection's transaction: memImport's, the tree's, the plans', the
+// guard's count and the commit. The floor runs by the client (`mariadb
+// --batch --quick`), raw_ raw through Connector/C. Target: at most 1.5x,
+// each stage at most 2x of its own. Each round's job is checked against
+// the rules' figures (AmountUpdateCheck.h) and against the rows the floors
+// write; each floor's write against the same rows. The line under the row
+// splits the job's time and the floors' into the stages: the locked read
+// of the list, the postings read (the tree's read beside it), the class
+// rows named, the memImport writes, the tree (its differences written),
+// the balances and the commit.
 void BM_AmountUpdate(benchmark::State &state)
 {
     const BenchDb &db = database(int(state.range(0)), postingsOf(state));
@@ -289,11 +299,11 @@ void BM_AmountUpdate(benchmark::State &state)
         QByteArray treeWrites;
         for (size_t t = FirstTreeTable; t < written.byTable.size(); ++t)
             treeWrites += (treeWrites.isEmpty() ? "" : ";\n") + written.byTable[t];
-        const std::array<std::pair<Stage, QString>, 4> floorWrites{{
-            {MemImportWrites, QString::fromUtf8("START TRANSACTION;\n" + written.byTable[MemImportTable])},
-            {Tree, QString::fromUtf8(treeWrites)},
-            {Balances, QString::fromUtf8(written.byTable[PlansTable])},
-            {Commit, QStringLiteral("COMMIT")},
+        const std::array<std::pair<Stage, QStringList>, 4> floorWrites{{
+            {MemImportWrites, {QString::fromUtf8(written.byTable[MemImportTable])}},
+            {Tree, {QString::fromUtf8(treeWrites)}},
+            {Balances, {QString::fromUtf8(written.byTable[PlansTable])}},
+            {Commit, {kGuardCounted, QStringLiteral("COMMIT")}},
         }};
         const auto job = [&] {
             resetForJob(cs);
@@ -315,24 +325,28 @@ void BM_AmountUpdate(benchmark::State &state)
             split.add(0, stages);
             return seconds;
         };
-        tv::bench::ServerClient client(db.name); // the floors' writer
-        // Reader 0 reads what the job reads on its own connection, 1 and 2 the postings.
+        tv::bench::ServerClient client(db.name);
+        // Reader 0 reads and writes what the job does on its own connection, 1 and 2 the postings.
         const auto floorWith = [&](size_t column, tv::bench::ReadsAtOnce &reads) {
             return [&, column] {
                 resetForJob(cs);
                 std::vector<double> stages;
                 const double seconds = tv::bench::secondsOf([&] {
                     tv::bench::StageMarks marks(kStages);
-                    reads.read(0, {kListRead});
+                    reads.read(0, tv::bench::kJobTransaction + QStringList{kGuardLocked, kListLocked});
                     marks.mark(Read);
-                    reads.start(0, kTreeReads);
-                    readPostingsParts(reads, parts);
+                    reads.start(0, kTreeLocked);
+                    tv::bench::startPostingsParts(reads, parts, true);
+                    tv::bench::waitPostingsParts(reads, parts);
                     reads.wait(0);
                     marks.mark(Classes);
-                    reads.read(0, classNames);
-                    for (const auto &[stage, sql] : floorWrites) {
+                    reads.start(1, classNames + QStringList{QStringLiteral("COMMIT")});
+                    for (qsizetype k = 1; k < parts.size(); ++k)
+                        reads.start(size_t(1 + k), {QStringLiteral("COMMIT")});
+                    tv::bench::waitPostingsParts(reads, parts);
+                    for (const auto &[stage, statements] : floorWrites) {
                         marks.mark(stage);
-                        client.run(sql);
+                        reads.read(0, statements);
                     }
                     stages = marks.seconds();
                 });
@@ -367,8 +381,9 @@ BENCHMARK(BM_AmountUpdate)
 // A part of the job alone (`part`, given the expected figures), in a
 // transaction of its own after `reset`, beside its floor: `read` (the
 // part's reads, raw through Connector/C on the readers as the part reads
-// them, the postings' parts given) and the client's plain write of the
-// rows the part writes. Each round's part is checked against the rules'
+// them, reader 0 in the job's transaction, which it begins; the postings'
+// parts given), then on reader 0 the plain write of the rows the part
+// writes, the guard's count and the commit. Each round's part is checked against the rules'
 // figures of `checked` (AmountUpdateCheck.h) and against the rows of its
 // run before the rounds.
 template <class Reset, class Part, class Read>
@@ -379,7 +394,6 @@ void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read,
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
         tv::bench::ConnectorClient server(db.name);
-        tv::bench::ServerClient client(db.name);
         RawReaders raw(db.name);
         const QStringList parts = tv::bench::postingsParts(server, kPostingsRead);
         {
@@ -400,6 +414,10 @@ void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read,
             });
         };
         const tv::bench::JobWrite written = tv::bench::jobWrite(server, kWritten, [&] { reset(cs); }, inTransaction);
+        QStringList writes; // in the transaction the part's read began
+        for (const QByteArray &table : written.byTable)
+            writes << QString::fromUtf8(table);
+        writes << kGuardCounted << QStringLiteral("COMMIT");
         for (auto _ : state) {
             const bool ran = rounds.run(
                 [&] {
@@ -414,7 +432,7 @@ void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read,
                     reset(cs);
                     return tv::bench::secondsOf([&] {
                         read(raw.reads, parts);
-                        client.run(QString::fromUtf8(written.script));
+                        raw.reads.read(0, writes);
                     });
                 });
             if (!ran)
@@ -441,7 +459,9 @@ void BM_TreeBuild(benchmark::State &state)
             ImportProgress progress;
             tv::bench::require(BuildGrantTree(c, progress).rows == qint64(expected.list.size()), "unexpected counts");
         },
-        [](tv::bench::ReadsAtOnce &raw, const QStringList &) { raw.read(0, QStringList{kListRead} + kTreeReads); },
+        [](tv::bench::ReadsAtOnce &raw, const QStringList &) {
+            raw.read(0, tv::bench::kJobTransaction + QStringList{kGuardLocked, kListLocked} + kTreeLocked);
+        },
         tv::bench::TreePart | tv::bench::BalancesPart);
 }
 BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
@@ -491,7 +511,7 @@ void BM_UpdateAmountsOnly(benchmark::State &state)
             UpdateImportAmounts(c, progress);
         },
         [](tv::bench::ReadsAtOnce &raw, const QStringList &parts) {
-            raw.read(0, {kListRead});
+            raw.read(0, tv::bench::kJobTransaction + QStringList{kGuardLocked, kListLocked});
             readPostingsParts(raw, parts);
         },
         tv::bench::ListPart);

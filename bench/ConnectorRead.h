@@ -1,8 +1,10 @@
 // A read floor below the command-line client's: the rows of a statement
 // streamed raw through MariaDB Connector/C (mysql_use_result) on the
 // private server's socket, every field's length taken, nothing converted,
-// nothing printed. Connected before the timed part. The checks read what a
-// job stored the same way (each()), past the program's own reader.
+// nothing printed. Connected before the timed part. A text may hold several
+// statements (";"-separated) and statements without rows (a floor's
+// transaction and its writes, sent as they are). The checks read what a job
+// stored the same way (each()), past the program's own reader.
 #pragma once
 
 #include "bench/RowDigest.h"
@@ -27,14 +29,15 @@ public:
         mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         const QByteArray socket = qgetenv("TARVIDO_DB_SOCKET");
         const QByteArray db = database.toUtf8();
-        if (!mysql_real_connect(m_mysql, nullptr, "root", nullptr, db.constData(), 0, socket.constData(), 0))
+        if (!mysql_real_connect(m_mysql, nullptr, "root", nullptr, db.constData(), 0, socket.constData(),
+                                CLIENT_MULTI_STATEMENTS))
             fail();
     }
     ~ConnectorClient() { mysql_close(m_mysql); }
     ConnectorClient(const ConnectorClient &) = delete;
     ConnectorClient &operator=(const ConnectorClient &) = delete;
 
-    // Streams the statement's rows; returns the bytes of their fields. With
+    // Streams the statements' rows; returns the bytes of their fields. With
     // a digest, each row's fields go into it as well (outside a timed read).
     qint64 read(const QString &sql, RowDigest *digest = nullptr)
     {
@@ -81,17 +84,35 @@ public:
     }
 
 private:
-    // Runs sql and hands each row (its fields, their lengths and number) to
-    // onRow; a throw from it reads the rest of the rows first.
+    // Runs sql (one statement or several) and hands each row of each result
+    // (its fields, their lengths and number) to onRow; a throw from it reads
+    // the rest of the rows first.
     template <class OnRow>
     void stream(const QString &sql, OnRow &&onRow)
     {
         const QByteArray text = sql.toUtf8();
         if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
             fail();
+        for (;;) {
+            streamResult(onRow);
+            const int next = mysql_next_result(m_mysql);
+            if (next > 0)
+                fail();
+            if (next < 0)
+                return;
+        }
+    }
+
+    // The rows of the statement that ran last, if it returns rows.
+    template <class OnRow>
+    void streamResult(OnRow &onRow)
+    {
         MYSQL_RES *result = mysql_use_result(m_mysql);
-        if (!result)
-            fail();
+        if (!result) {
+            if (mysql_field_count(m_mysql) != 0)
+                fail();
+            return; // a statement without rows
+        }
         const unsigned fields = mysql_num_fields(result);
         try {
             while (MYSQL_ROW row = mysql_fetch_row(result))
@@ -100,6 +121,9 @@ private:
             while (mysql_fetch_row(result)) {
             }
             mysql_free_result(result);
+            while (mysql_next_result(m_mysql) == 0)
+                if (MYSQL_RES *rest = mysql_use_result(m_mysql))
+                    mysql_free_result(rest);
             throw;
         }
         const bool failed = mysql_errno(m_mysql) != 0;

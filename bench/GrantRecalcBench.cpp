@@ -4,11 +4,11 @@
 // grant, every group's drawing, balance and share and every grant's balance
 // written again in each round, and the streaming read of the postings'
 // columns the recalculation needs. Beside the recalculation, round by
-// round, its floor: the rows it reads read on as many connections at once
-// as it reads them (the postings in the same two key ranges), by the
-// server's own client and (raw_) raw through Connector/C, plus the client
-// sending the values it writes in one plain transaction (target: at most
-// 1.5x; peak memory at most 30 MB above what the process held before at 25
+// round, its floor: the rows it reads read as it reads them, on as many
+// connections at once (its own rows locked in one transaction, the
+// postings in the same two key ranges), and the values it writes sent in
+// that transaction, by the server's own client and (raw_) raw through
+// Connector/C (target: at most 1.5x, each stage 2x; peak memory at most 30 MB above what the process held before at 25
 // and 100 accounts, 64 MB at 1,000). Beside the stream, a raw read of the
 // very same statement through Connector/C (target: at most 1.1x). Every
 // figure stored is checked against the one the rules give from the rows the
@@ -193,13 +193,17 @@ const std::vector<tv::bench::Written> kWritten{
 enum Stage { Connect, PlansLocked, Groups, Balances, Postings, Writes, kStages };
 const std::vector<std::string> kStageNames{"connect", "plans", "groups", "balances", "postings", "writes"};
 
-// The other rows the recalculation reads: the plans, the group rows, the
+// The rows the recalculation reads on its own connection, as it reads
+// them: the plans and the group rows locked in its transaction, each table
+// through its unique key in the one order of the jobs that lock them; the
 // level-1 drawn amounts and the groups' definitions.
-const QString kPlansRead = QStringLiteral("SELECT `id`, `_grant`, `Castka1`, `Poskytnute`, `Castka3` FROM `GrantyPlan`");
-const QString kGroupsRead = QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, "
-                                           "`Zustatek`, `Procent` FROM `SkupUctuGrant`");
+const QString kPlansLocked = QStringLiteral("SELECT `id`, `_grant`, `Castka1`, `Poskytnute`, `Castka3` FROM `GrantyPlan` "
+                                            "FORCE INDEX (`ux_grant`) ORDER BY `_grant` FOR UPDATE");
+const QString kGroupsLocked = QStringLiteral("SELECT `id`, `Grant`, `Ucet`, `Nazev`, `Castka_plan`, `Castka_cerpani`, "
+                                             "`Zustatek`, `Procent` FROM `SkupUctuGrant` FORCE INDEX (`ux_grant_ucet`) "
+                                             "ORDER BY `Grant`, `Ucet` FOR UPDATE");
 const QString kLevelOneRead = QStringLiteral("SELECT `Grant`, `Castka_import` FROM `GrantTabl_Main`");
-const QString kDefinitionsRead = QStringLiteral("SELECT `Ucet`, `Nazev` FROM `SkupUctu`");
+const QString kDefinitionsRead = QStringLiteral("SELECT `Ucet`, `Nazev` FROM `SkupUctu` ORDER BY `Ucet`");
 
 // The moments the recalculation passes its stages, from the job steps it
 // already reports (nothing is added to its own work).
@@ -230,16 +234,18 @@ private:
 };
 
 // The recalculation of all grants, round by round beside its floors, which
-// read as it reads: on one connection the plans, the group rows, the level-1
-// amounts and the definitions, each in the stage where the job reads it,
-// and meanwhile, from the plans' read on, the postings in the job's key
-// ranges on connections of their own; the server's client sends the
-// balances and the group rows the job writes (taken from a recalculation
-// before the rounds) in one plain transaction. The floor reads by the
-// client, raw_ raw through Connector/C. Each round's recalculation is
-// checked against the rules' figures and against the rows the floors
-// write; each floor's write against the same rows. The line under the row
-// splits the job's time and the floors' into the stages (StageClock).
+// read and write as it does: on one connection, in one transaction at READ
+// COMMITTED, the plans and the group rows locked as the job locks them, the
+// level-1 amounts, the balances written, the definitions, the group rows
+// written and the commit, each in the stage where the job does it; and
+// meanwhile, from the plans' lock on, the postings in the job's key ranges,
+// each part in a read-only snapshot on a connection of its own. The values
+// written are the job's (taken from a recalculation before the rounds),
+// sent as plain statements. The floor runs by the server's client, raw_
+// raw through Connector/C. Each round's recalculation is checked against
+// the rules' figures and against the rows the floors write; each floor's
+// write against the same rows. The line under the row splits the job's
+// time and the floors' into the stages (StageClock).
 void BM_RecalcAllGrants(benchmark::State &state)
 {
     const BenchDatabase &db = benchDatabase(int(state.range(0)));
@@ -275,31 +281,28 @@ void BM_RecalcAllGrants(benchmark::State &state)
             split.add(0, stages);
             return seconds;
         };
-        tv::bench::ServerClient client(db.name); // the floors' writer
-        // Reader 0 reads what the job reads on its own connection, 1 and 2 the postings.
+        tv::bench::ServerClient client(db.name);
+        // Reader 0 reads and writes what the job does on its own connection, 1 and 2 the postings.
         const auto floorWith = [&](size_t column, tv::bench::ReadsAtOnce &reads) {
             return [&, column] {
                 resetForJob(cs);
                 std::vector<double> stages;
                 const double seconds = tv::bench::secondsOf([&] {
                     tv::bench::StageMarks marks(kStages);
-                    marks.mark(PlansLocked); // connected before
-                    reads.read(0, {kPlansRead});
+                    reads.read(0, tv::bench::kJobTransaction);
+                    marks.mark(PlansLocked);
+                    reads.read(0, {kPlansLocked});
                     marks.mark(Groups);
-                    for (qsizetype k = 0; k < parts.size(); ++k)
-                        reads.start(size_t(1 + k), {parts[k]});
-                    reads.read(0, {kGroupsRead});
+                    tv::bench::startPostingsParts(reads, parts);
+                    reads.read(0, {kGroupsLocked});
                     marks.mark(Balances);
-                    reads.read(0, {kLevelOneRead});
-                    client.run(QString::fromUtf8("START TRANSACTION;\n" + written.byTable[Plans]));
+                    reads.read(0, {kLevelOneRead, QString::fromUtf8(written.byTable[Plans])});
                     marks.mark(Postings);
                     reads.read(0, {kDefinitionsRead});
-                    for (qsizetype k = 0; k < parts.size(); ++k)
-                        reads.wait(size_t(1 + k));
+                    tv::bench::waitPostingsParts(reads, parts);
                     marks.mark(Writes);
-                    client.run(QString::fromUtf8(written.byTable[GroupRows] + ";\nCOMMIT"));
+                    reads.read(0, {QString::fromUtf8(written.byTable[GroupRows]), QStringLiteral("COMMIT")});
                     stages = marks.seconds();
-                    stages[Connect] = 0; // connected before
                 });
                 tv::bench::require(tv::bench::sameRows(tv::bench::writtenRows(server, kWritten), written.after),
                                    "the floor's write did not give the job's rows");

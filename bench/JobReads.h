@@ -65,6 +65,31 @@ private:
     std::vector<std::future<void>> m_running;
 };
 
+// What begins a job's transaction on its own connection (READ COMMITTED, as
+// the jobs begin theirs), and a reader's read-only snapshot (as the split
+// read of the postings begins each of its parts).
+inline const QStringList kJobTransaction{QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+                                         QStringLiteral("START TRANSACTION")};
+inline const QStringList kReadSnapshot{QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"),
+                                       QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY")};
+
+// Starts `parts` (postingsParts()) on readers 1, 2, ..., each in a snapshot
+// of its own, ended after its part unless `keepOpen` (read on in it, then
+// end it with a COMMIT).
+inline void startPostingsParts(ReadsAtOnce &reads, const QStringList &parts, bool keepOpen = false)
+{
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        reads.start(size_t(1 + k), kReadSnapshot + QStringList{parts[k]}
+                                       + (keepOpen ? QStringList() : QStringList{QStringLiteral("COMMIT")}));
+}
+
+// Waits for readers 1, 2, ... that startPostingsParts() started.
+inline void waitPostingsParts(ReadsAtOnce &reads, const QStringList &parts)
+{
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        reads.wait(size_t(1 + k));
+}
+
 // `select` (a read of every posting, without WHERE) as the jobs read the
 // postings where they hold them still: below 100,000 keys in one statement,
 // else in two key ranges of the same size read at once, each on a
