@@ -226,15 +226,20 @@ void nameClasses(db::Snapshot &snapshot, QList<PostingsScan::ClassFirst> &classF
     for (qsizetype i = 0; i < classFirsts.size(); ++i)
         byId.insert(classFirsts[i].id, i);
     const QList<qint64> ids = byId.keys();
-    for (qsizetype start = 0; start < ids.size(); start += 500) {
-        const QList<qint64> part = ids.mid(start, 500);
+    // Every statement of one shape (the last part filled up with its last
+    // key), which the snapshot's reader prepares once and runs for each part.
+    constexpr qsizetype PartKeys = 500;
+    const qsizetype markers = std::min(PartKeys, ids.size());
+    const QString sql = QStringLiteral("SELECT `id`, `NazevUctu` FROM `ImportUctyCastky` WHERE `id` IN (")
+                        + QStringList(markers, QStringLiteral("?")).join(u',') + u')';
+    for (qsizetype start = 0; start < ids.size(); start += PartKeys) {
+        const QList<qint64> part = ids.mid(start, PartKeys);
         db::Params params;
         for (qint64 id : part)
             params << id;
-        db::RowStream rs(snapshot,
-                         QStringLiteral("SELECT `id`, `NazevUctu` FROM `ImportUctyCastky` WHERE `id` IN (")
-                             + QStringList(part.size(), QStringLiteral("?")).join(u',') + u')',
-                         params);
+        while (params.size() < markers)
+            params << part.last();
+        db::RowStream rs(snapshot, sql, params);
         while (rs.next())
             classFirsts[byId.value(keyFromDigits(rs.bytes(0)))].name = rs.text(1).trimmed();
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tv::db::native {
@@ -163,6 +164,34 @@ ReaderConnection::~ReaderConnection()
 {
     if (m_mysql)
         mysql_close(m_mysql); // detaches its statements, which then free without a word to the server
+    dropPrepared();
+}
+
+st_mysql_stmt *ReaderConnection::takePrepared(const QByteArray &sql)
+{
+    if (!m_prepared || m_preparedSql != sql)
+        return nullptr;
+    m_preparedSql.clear();
+    return std::exchange(m_prepared, nullptr);
+}
+
+void ReaderConnection::keepPrepared(const QByteArray &sql, st_mysql_stmt *stmt)
+{
+    dropPrepared();
+    if (!usable()) {
+        mysql_stmt_close(stmt);
+        return;
+    }
+    m_prepared = stmt;
+    m_preparedSql = sql;
+}
+
+void ReaderConnection::dropPrepared()
+{
+    if (m_prepared)
+        mysql_stmt_close(m_prepared);
+    m_prepared = nullptr;
+    m_preparedSql.clear();
 }
 
 void ReaderConnection::cut()
@@ -189,6 +218,7 @@ void ReaderConnection::close(MYSQL_RES *unread)
     std::lock_guard lock(m_closing);
     mysql_close(m_mysql);
     m_mysql = nullptr;
+    dropPrepared(); // detached by the close: freed without a word to the server
 }
 
 } // namespace tv::db::native

@@ -7,6 +7,7 @@
 // that is logged or shown.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -14,6 +15,7 @@
 
 struct st_mysql;
 struct st_mysql_res;
+struct st_mysql_stmt;
 
 namespace tv::db::native {
 
@@ -58,8 +60,22 @@ public:
     // fail at once; nothing once it is closed.
     void cut();
 
+    // The statement prepared for `sql` by the last query that ran it to its
+    // end, taken out for the next query of the same text (a job's reads of
+    // one shape, prepared once and run many times); nullptr when no such
+    // statement is kept.
+    st_mysql_stmt *takePrepared(const QByteArray &sql);
+    // Keeps `stmt` (prepared for `sql`, its result freed) for the next query
+    // of that text, in place of the one kept before; closes it at once when
+    // the connection is closed or lost.
+    void keepPrepared(const QByteArray &sql, st_mysql_stmt *stmt);
+
 private:
+    void dropPrepared();
+
     st_mysql *m_mysql;
+    st_mysql_stmt *m_prepared = nullptr;
+    QByteArray m_preparedSql;
     std::mutex m_closing; // a cut against the close that frees the handle
     bool m_busy = false;
     bool m_lost = false;

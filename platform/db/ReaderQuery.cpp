@@ -13,6 +13,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tv::db::native {
 
@@ -120,6 +121,7 @@ struct ReaderQuery::Impl
 
     ReaderConnection &connection;
     QString context;
+    QByteArray sql;
     MYSQL_STMT *stmt = nullptr;
     MYSQL_RES *meta = nullptr;
     // A statement without values runs as plain text (its rows come as text,
@@ -151,6 +153,9 @@ struct ReaderQuery::Impl
             mysql_free_result(textResult);
         if (meta)
             mysql_free_result(meta);
+        // A statement read to its end stays prepared for the next query of its text.
+        if (stmt && executed && atEnd && mysql_stmt_free_result(stmt) == 0)
+            connection.keepPrepared(sql, std::exchange(stmt, nullptr));
         if (stmt)
             mysql_stmt_close(stmt);
         connection.setBusy(false);
@@ -284,11 +289,15 @@ ReaderQuery::ReaderQuery(ReaderConnection &connection, const QString &sql, const
         d.describeText();
         return;
     }
-    d.stmt = mysql_stmt_init(connection.handle());
-    if (!d.stmt)
-        d.fail();
-    if (mysql_stmt_prepare(d.stmt, text.constData(), static_cast<unsigned long>(text.size())))
-        d.fail();
+    d.sql = text;
+    d.stmt = connection.takePrepared(text);
+    if (!d.stmt) {
+        d.stmt = mysql_stmt_init(connection.handle());
+        if (!d.stmt)
+            d.fail();
+        if (mysql_stmt_prepare(d.stmt, text.constData(), static_cast<unsigned long>(text.size())))
+            d.fail();
+    }
     if (mysql_stmt_field_count(d.stmt) == 0)
         throw DbError(DbError::Kind::Usage, context, QStringLiteral("Příkaz nevrací žádné sloupce."));
     d.bindParams(params);

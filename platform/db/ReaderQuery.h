@@ -2,7 +2,8 @@
 // its rows streamed from the server as they are read: a prepared statement
 // with bound parameters (one without values runs as plain text, whose rows
 // need no conversion) whose result is not stored, so only the current row
-// is held. Columns are described and cells read as the ODBC path gives
+// is held. A statement read to its end stays prepared on the connection
+// for the next query of the same text, which then only sends its values. Columns are described and cells read as the ODBC path gives
 // them (UTF-8 text, "YYYY-MM-DD[ HH:MM:SS]" dates, numbers as text, BLOB
 // bytes), so that a caller cannot tell the two apart.
 #pragma once

@@ -385,6 +385,43 @@ TEST_F(ReaderPath, StreamLeftEarlyLeavesTheReaderFreeForTheNextRead)
     EXPECT_TRUE(nextReadStreams(c));
 }
 
+// A text read again (its statement kept prepared on the reader) reads by
+// the values it is given now: after a read of other values, after another
+// text, after a read left before its end, after values the text refused.
+TEST_F(ReaderPath, OneTextReadAgainReadsByItsNewValues)
+{
+    Connection c(cs);
+    const QString byKeys = QStringLiteral("SELECT id, i FROM v WHERE id IN (?, ?) ORDER BY id");
+    const auto keys = [&](const QString &sql, const Params &params, int leaveAfter = -1) {
+        QList<qint64> read;
+        RowStream s(c, sql, params);
+        while (read.size() != leaveAfter && s.next())
+            read << s.value(0).toLongLong();
+        return read;
+    };
+    const QList<qint64> k = keys(QStringLiteral("SELECT id FROM v ORDER BY id"), {}); // the three rows' keys
+    ASSERT_EQ(k.size(), 3);
+    ASSERT_TRUE(nextReadStreams(c));
+    EXPECT_EQ(keys(byKeys, {k[0], k[1]}), (QList<qint64>{k[0], k[1]}));
+    EXPECT_EQ(keys(byKeys, {k[2], k[2]}), (QList<qint64>{k[2]}));
+    EXPECT_EQ(keys(QStringLiteral("SELECT id FROM v WHERE id = ?"), {k[1]}), (QList<qint64>{k[1]}));
+    EXPECT_EQ(keys(byKeys, {k[1], k[2]}), (QList<qint64>{k[1], k[2]}));
+    EXPECT_EQ(keys(byKeys, {k[0], k[2]}, 1), (QList<qint64>{k[0]}));
+    EXPECT_EQ(keys(byKeys, {k[2], k[0]}), (QList<qint64>{k[0], k[2]}));
+    EXPECT_THROW(keys(byKeys, {k[0]}), DbError);
+    EXPECT_EQ(keys(byKeys, {k[1], k[0]}), (QList<qint64>{k[0], k[1]}));
+    // The same within a snapshot, whose reader keeps the statement as well.
+    Snapshot snapshot(c);
+    for (const auto &[a, b] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{2, 0}}) {
+        QList<qint64> read;
+        RowStream s(snapshot, byKeys, {k[a], k[b]});
+        while (s.next())
+            read << s.value(0).toLongLong();
+        const QList<qint64> expected = a == b ? QList<qint64>{k[a]} : QList<qint64>{k[std::min(a, b)], k[std::max(a, b)]};
+        EXPECT_EQ(read, expected);
+    }
+}
+
 // Threads that connect at the same moment each get a working session and
 // reader (the connects themselves take turns); more threads than the pool
 // keeps, twice, so that sessions and snapshot readers close while others
