@@ -8,9 +8,12 @@
 // arrays have slots of a fixed width per column and are bound once; each
 // batch only fills them, and the binding is renewed when a column needs
 // wider slots or another C type, or the batch more rows. The only batch of
-// an inserter (a short write), and a batch whose slots would take too much
+// a short write (a few values), and a batch whose slots would take too much
 // memory (large BLOBs), goes as one statement of its rows' markers bound
-// straight to the gathered bytes instead: one round trip, no prepare.
+// straight to the gathered bytes instead: one round trip, no prepare. An
+// only batch of more values goes the prepared way all the same: the
+// server's setting up of every marker of a long statement costs more than
+// the prepare's round trip (1,000 rows of two values: about 5 ms against 3).
 #include "platform/db/BulkInserter.h"
 
 #include "platform/db/Connection.h"
@@ -40,6 +43,8 @@ constexpr qsizetype MaxMarkers = 32767;
 constexpr qsizetype ValueOverhead = 16;
 // Slot buffers of one statement at most; beyond, markers bind to the bytes.
 constexpr qsizetype MaxSlotBytes = 32 * 1024 * 1024;
+// Values of a short write, whose only batch goes as one statement of its markers.
+constexpr qsizetype ShortWriteValues = 128;
 
 // Write conflicts and lock waits end the transaction; a statement the
 // server ended (KILL QUERY, its time limit), a refused right, a server that
@@ -420,9 +425,9 @@ void BulkInserter::Impl::send(bool last)
         qsizetype slotBytes = 0;
         for (int c = 0; c < columns; ++c)
             slotBytes += qMax<qsizetype>(16, longest[size_t(c)]) * n;
-        if (slotBytes > MaxSlotBytes || (last && !statement)) {
+        if (slotBytes > MaxSlotBytes || (last && !statement && qsizetype(n) * columns <= ShortWriteValues)) {
             // One statement of the rows' markers, bound to their bytes: the
-            // batch's one round trip where it is the only one.
+            // batch's one round trip where it is the only one of a short write.
             odbc::Statement direct(*connection->session());
             std::vector<SQLLEN> ind;
             bindDirect(direct, 0, n, ind, ctx);
