@@ -215,7 +215,7 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
-        out.storedHtml(storedBody, QStringLiteral("</td>"));
+        out.storedText(storedBody, QStringLiteral("</td>"));
     }
     out << QStringLiteral("      </tr>") << QStringLiteral("      <tr height=1>")
         << QStringLiteral("              <td valign='top' widtn='100%'><div style='float: left; width: 0'><BR><BR><BR><BR></div>"
@@ -263,9 +263,9 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
         core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
         // Cleaned first: what the removals join is read as the page reads it.
-        out.storedHtml(cleaned, QStringLiteral("</td></tr>")) << QStringLiteral("<tr><td colspan=2>") + picture;
+        out.storedText(cleaned, QStringLiteral("</td></tr>")) << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
-        out.storedHtml(footer, QStringLiteral("</td></tr>"))
+        out.storedText(footer, QStringLiteral("</td></tr>"))
             << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
     }
     out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr>")
