@@ -265,7 +265,7 @@ QString listPrintStyle()
 QString orderFormPrintStyle()
 {
     // The form's own text keeps the default face as it is (printFaces).
-    return QStringLiteral("<style>@media print { body { zoom: 0.9; font-family: initial } .fills-sheet { height: 100% } .screen-lines { display: none } .fills-sheet > tbody > tr[height] { break-inside: avoid } }</style>");
+    return QStringLiteral("<style>@media print { body { zoom: 0.9; font-family: initial } .fills-sheet { height: 100% } .screen-lines { display: none } .fills-sheet > tbody > tr[height], .keep { break-inside: avoid } }</style>");
 }
 
 namespace {

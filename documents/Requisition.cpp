@@ -268,7 +268,9 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         out.storedText(footer, QStringLiteral("</td></tr>"))
             << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
     }
-    out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr>")
+    // The handling person's row prints whole on one sheet, a footer longer
+    // than a sheet before it or not.
+    out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr class=keep>")
         << QStringLiteral("      <td valign=bottom><table") << QStringLiteral("      border=0>") << QStringLiteral("          <tr>")
         << QStringLiteral("              <td style='width:250px'><font size=") + fs
                + QStringLiteral("><strong>&nbsp;Vyřizuje: </strong>")

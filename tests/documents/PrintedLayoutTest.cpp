@@ -1312,6 +1312,24 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
         }
 }
 
+// A requisition's footer longer than a sheet: whichever of its lines ends a
+// sheet (footers of 40 to 73 lines, a sheet's worth), the handling person,
+// "Telefon:" and the number print together on the last sheet.
+TEST_F(BrowserPrintedTest, TheHandlingPersonsRowAfterALongFooterPrintsWhole)
+{
+    setting("FORMULAR", "TypFormulara", "false");
+    for (int lines = 40; lines < 74; ++lines) {
+        SCOPED_TRACE(std::to_string(lines) + " lines of footer");
+        const QString footer = QString("<p>Účet č. 2111222333/2700, Československá obchodní banka, a. s.</p>\r\n").repeated(lines);
+        const auto printed = print({{"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", "<p>Objednáváme 2 l acetonu.</p>"}}, footer);
+        ASSERT_GE(printed.sheets, 2) << "the footer did not run on";
+        const QStringList &last = printed.lines.last();
+        for (const QString &word : {"Vyřizuje:", "Telefon:", "+420 220 183 111"})
+            EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](const QString &l) { return l.contains(word); }))
+                << word.toStdString() << " not on the last sheet:\n" << last.join('\n').toStdString();
+    }
+}
+
 // A body's line break stored as "<BR>" and CR LF prints one line end: the
 // lines follow one another without an empty line between them.
 TEST_F(BrowserPrintedTest, LineBreaksOfABodyPrintNoEmptyLines)
