@@ -38,6 +38,12 @@ HtmlLines &HtmlLines::storedHtml(const QString &html, const QString &tail)
     return *this << tail;
 }
 
+HtmlLines &HtmlLines::storedText(const QString &html, const QString &tail)
+{
+    text_ += QStringLiteral("<span class=stored>");
+    return storedHtml(html, QStringLiteral("</span>") + tail);
+}
+
 void HtmlLines::append(const HtmlLines &other)
 {
     for (const StoredHtml &s : other.stored_)
@@ -177,31 +183,54 @@ namespace {
 // name for Arial only through fontconfig's strong aliases, which name
 // Liberation Sans alone: without it, Arial printed in a wider fallback face
 // and a wide report shrank.
-QString arialFaces()
+//
+// As printed, a line that opens a sheet starts where its face's ascent puts
+// its top, and any ink above that top prints at the foot of the sheet before.
+// Nimbus Sans gives the height of a capital as its ascent, so the accents of
+// Ú, Ž, Ď stood there; DejaVu Serif, the default face where it is installed
+// (fontconfig's first serif), rounds its ascent to whole pixels below its
+// accents at some sizes. Printed, both take an ascent that holds them and
+// their line gap goes into it; the text in the default face takes DejaVu
+// Serif so (the order forms only their stored texts: the rest keeps its
+// lines). Arial and Liberation Sans hold their accents in their own ascent;
+// of two faces of one style the last one the machine has wins.
+QString printFaces()
 {
     const struct {
         const char *descriptors;
-        QStringList names;
+        QStringList arial, nimbus, arimo, dejaVu;
     } styles[] = {
-        {"", {"Arial", "ArialMT", "Liberation Sans", "LiberationSans", "NimbusSans-Regular", "Arimo"}},
-        {"font-weight: bold; ",
-         {"Arial Bold", "Arial-BoldMT", "Liberation Sans Bold", "LiberationSans-Bold", "NimbusSans-Bold", "Arimo Bold"}},
-        {"font-style: italic; ",
-         {"Arial Italic", "Arial-ItalicMT", "Liberation Sans Italic", "LiberationSans-Italic", "NimbusSans-Italic", "Arimo Italic"}},
+        {"", {"Arial", "ArialMT", "Liberation Sans", "LiberationSans"}, {"NimbusSans-Regular"}, {"Arimo"},
+         {"DejaVu Serif", "DejaVuSerif"}},
+        {"font-weight: bold; ", {"Arial Bold", "Arial-BoldMT", "Liberation Sans Bold", "LiberationSans-Bold"},
+         {"NimbusSans-Bold"}, {"Arimo Bold"}, {"DejaVu Serif Bold", "DejaVuSerif-Bold"}},
+        {"font-style: italic; ", {"Arial Italic", "Arial-ItalicMT", "Liberation Sans Italic", "LiberationSans-Italic"},
+         {"NimbusSans-Italic"}, {"Arimo Italic"}, {"DejaVu Serif Italic", "DejaVuSerif-Italic"}},
         {"font-weight: bold; font-style: italic; ",
-         {"Arial Bold Italic", "Arial-BoldItalicMT", "Liberation Sans Bold Italic", "LiberationSans-BoldItalic",
-          "NimbusSans-BoldItalic", "Arimo Bold Italic"}},
+         {"Arial Bold Italic", "Arial-BoldItalicMT", "Liberation Sans Bold Italic", "LiberationSans-BoldItalic"},
+         {"NimbusSans-BoldItalic"}, {"Arimo Bold Italic"}, {"DejaVu Serif Bold Italic", "DejaVuSerif-BoldItalic"}},
     };
-    QString css;
-    for (const char *family : {"Arial", "'Arial CE'"})
-        for (const auto &style : styles) {
-            QStringList sources;
-            for (const QString &name : style.names)
-                sources << QStringLiteral("local('%1')").arg(name);
-            css += QStringLiteral("@font-face { font-family: %1; %2src: %3 } ")
-                       .arg(QLatin1String(family), QLatin1String(style.descriptors), sources.join(QStringLiteral(", ")));
+    const auto face = [](const char *family, const QString &descriptors, const QStringList &names) {
+        QStringList sources;
+        for (const QString &name : names)
+            sources << QStringLiteral("local('%1')").arg(name);
+        return QStringLiteral("@font-face { font-family: %1; %2src: %3 } ")
+            .arg(QLatin1String(family), descriptors, sources.join(QStringLiteral(", ")));
+    };
+    const auto ascent = [](const char *descriptors, const char *descent) {
+        return QLatin1String(descriptors)
+               + QStringLiteral("ascent-override: 100%; descent-override: %1; line-gap-override: 0%; ").arg(QLatin1String(descent));
+    };
+    QString css, print;
+    for (const auto &style : styles) {
+        for (const char *family : {"Arial", "'Arial CE'"}) {
+            css += face(family, QLatin1String(style.descriptors), style.arial + style.nimbus + style.arimo);
+            print += face(family, ascent(style.descriptors, "21.2%"), style.nimbus)
+                     + face(family, QLatin1String(style.descriptors), style.arial + style.arimo);
         }
-    return css;
+        print += face("'Print Serif'", ascent(style.descriptors, "23.6%"), style.dejaVu);
+    }
+    return css + QStringLiteral("@media print { ") + print + QStringLiteral("body, .stored { font-family: 'Print Serif', serif } } ");
 }
 
 } // namespace
@@ -214,7 +243,7 @@ QString pageFitStyle()
     // and StoredHtmlPrinter break anywhere (a long value) or not at all (a
     // figure of several groups); only the marked word, never a cell of a
     // stored table around it.
-    static const QString style = QStringLiteral("<style>") + arialFaces()
+    static const QString style = QStringLiteral("<style>") + printFaces()
                                  + QStringLiteral("body, table, td, th, div, p, span, font { overflow-wrap: break-word } "
                                                   "div[style*=width] { min-width: min-content } .n { white-space: nowrap } "
                                                   ".w { overflow-wrap: anywhere } img { max-width: 100% }</style>");
@@ -235,7 +264,8 @@ QString listPrintStyle()
 
 QString orderFormPrintStyle()
 {
-    return QStringLiteral("<style>@media print { body { zoom: 0.9 } .fills-sheet { height: 100% } .screen-lines { display: none } .fills-sheet > tbody > tr[height] { break-inside: avoid } }</style>");
+    // The form's own text keeps the default face as it is (printFaces).
+    return QStringLiteral("<style>@media print { body { zoom: 0.9; font-family: initial } .fills-sheet { height: 100% } .screen-lines { display: none } .fills-sheet > tbody > tr[height], .keep { break-inside: avoid } }</style>");
 }
 
 namespace {

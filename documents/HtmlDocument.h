@@ -32,6 +32,9 @@ public:
     // the document is written: a long body is never copied into the
     // document's text.
     HtmlLines &storedHtml(const QString &html, const QString &tail = {});
+    // storedHtml in a span of class "stored": as printed, its text in the
+    // default face takes a face whose lines hold their accents.
+    HtmlLines &storedText(const QString &html, const QString &tail = {});
     // `piece` `count` times, each as its own line.
     void repeat(const QString &piece, int count);
     void append(const HtmlLines &other);

@@ -112,7 +112,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
             << QStringLiteral("<span class=screen-lines>");
         out.repeat(QStringLiteral("      <BR>"), height);
         out << QStringLiteral("</span>") << QStringLiteral("      </font></td>") << QStringLiteral("      <td valign=top colspan=230>");
-        out.storedHtml(storedBody);
+        out.storedText(storedBody);
         out << QStringLiteral("              </font></td>") << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table></div>");
     } else {
@@ -130,7 +130,7 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
         out << QStringLiteral("      </td>")
             << QStringLiteral("      <td align=left valign=") + kQ + QStringLiteral("Top") + kQ + QStringLiteral(" width='100%'>")
             << QStringLiteral("<font size=4><u>Věc</u></font>");
-        out.storedHtml(storedBody);
+        out.storedText(storedBody);
         out << QStringLiteral("             </td>")
             << QStringLiteral("          </tr>") << QStringLiteral("      </table></center></div>");
     }

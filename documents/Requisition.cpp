@@ -215,7 +215,7 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         BuildObjItemsTable(out, record, fs1);
         out << QStringLiteral("</td>");
     } else {
-        out.storedHtml(storedBody, QStringLiteral("</td>"));
+        out.storedText(storedBody, QStringLiteral("</td>"));
     }
     out << QStringLiteral("      </tr>") << QStringLiteral("      <tr height=1>")
         << QStringLiteral("              <td valign='top' widtn='100%'><div style='float: left; width: 0'><BR><BR><BR><BR></div>"
@@ -263,12 +263,14 @@ void writeRequisitionPage(const QString &fileName, const QString &record, const 
         cleaned.remove(QStringLiteral("normal'><o:p>&nbsp;</o:p></span><BR>"));
         core::replaceAll(cleaned, u"<p class=MsoNormal><o:p>&nbsp;</o:p><BR>", u"<p class=MsoNormal><o:p>&nbsp;</o:p>");
         // Cleaned first: what the removals join is read as the page reads it.
-        out.storedHtml(cleaned, QStringLiteral("</td></tr>")) << QStringLiteral("<tr><td colspan=2>") + picture;
+        out.storedText(cleaned, QStringLiteral("</td></tr>")) << QStringLiteral("<tr><td colspan=2>") + picture;
     } else {
-        out.storedHtml(footer, QStringLiteral("</td></tr>"))
+        out.storedText(footer, QStringLiteral("</td></tr>"))
             << QStringLiteral("<tr><td colspan=2>&nbsp;&nbsp;&nbsp;</td><td width='100%'>");
     }
-    out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr>")
+    // The handling person's row prints whole on one sheet, a footer longer
+    // than a sheet before it or not.
+    out << QStringLiteral("  </td></tr></table></td></tr>") << QStringLiteral("  <tr class=keep>")
         << QStringLiteral("      <td valign=bottom><table") << QStringLiteral("      border=0>") << QStringLiteral("          <tr>")
         << QStringLiteral("              <td style='width:250px'><font size=") + fs
                + QStringLiteral("><strong>&nbsp;Vyřizuje: </strong>")

@@ -76,6 +76,14 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
             text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
             lines << text;
         }
+        // A line whose top lies at the sheet's bottom margin is the ink of
+        // the next sheet's first line (its accents above its top), printed
+        // at the foot of this one.
+        const double foot = out.pageHeight - kPrintMarginMm / 25.4 * 72 - 2;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (tops.at(i) > foot)
+                out.faults << QStringLiteral("sheet %1: \"%2\" at its foot, %3 pt from its top: marks of a line of the next sheet")
+                                  .arg(out.sheets).arg(lines.at(i)).arg(tops.at(i), 0, 'f', 1);
         out.lines << lines;
         out.tops << tops;
         out.heights << heights;

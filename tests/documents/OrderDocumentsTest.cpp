@@ -386,7 +386,7 @@ TEST_F(OrderDocumentsTest, LetterEditorViewShowsTheStoredBody)
     const qint64 nom = work().scalar("SELECT nom FROM ArchObj WHERE Cis_obj = '50/2024'").toLongLong();
     ASSERT_TRUE(ui::viewLetterDocument(work_, nom));
     const QString text = tv::test::fromWindows1250(readFile(folder() + "/50-2024.html"));
-    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<p>Objednáváme<BR><P>zboží<BR>\r\n"));
+    EXPECT_TRUE(text.contains("<font size=4><u>Věc</u></font>\r\n<span class=stored><p>Objednáváme<BR><P>zboží<BR></span>\r\n"));
     EXPECT_FALSE(ui::viewLetterDocument(work_, nom + 100));
     EXPECT_EQ(rec.last().prompt, "Objednávka již v archivu není.");
 }

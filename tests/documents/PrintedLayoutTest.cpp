@@ -1268,6 +1268,68 @@ TEST_F(BrowserPrintedTest, RequisitionFootersKeepThePageAtItsScale)
     EXPECT_TRUE(shown == long_) << "the footer printed in order";
 }
 
+// Czech running text across a sheet break keeps the accents of the next
+// sheet's first line on that sheet: lines that open with accented capitals,
+// in the default face and in Arial as a word processor writes it, as the
+// body of both letters and of a text order and as a requisition's footer,
+// run on to further sheets; print() fails on marks at a sheet's foot.
+TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
+{
+    const QStringList sentences{"Úhradu provede Ústav organické chemie převodem do 14 dnů.",
+                                "Žádáme o dodání na recepci budovy B, 2. patro.",
+                                "Ďábelsky přesné váhy dodejte kalibrované.",
+                                "Účetní doklad zašlete elektronicky v PDF.",
+                                "Šarže musí být shodná pro celou dodávku.",
+                                "Řešitel grantu: Ing. Jana Malá, tel. 220 183 111.",
+                                "Číslo objednávky uveďte na faktuře i dodacím listu.",
+                                "Ó, přiložte prosím bezpečnostní listy."};
+    QStringList lines;
+    for (int i = 0; i < 90; ++i)
+        lines << sentences.at(i % sentences.size());
+    const QString text = lines.join("<br>\r\n");
+    const auto word = [&](const char *size) {
+        return QString("<p class=MsoNormal><span style='font-size:%1;font-family:\"Arial\",sans-serif'>").arg(size) + text
+               + "<o:p></o:p></span></p>";
+    };
+    const struct {
+        const char *what;
+        QString html;
+    } faces[] = {{"default face", "<p>" + text + "</p>"}, {"Arial 10 pt", word("10.0pt")}, {"Arial 12 pt", word("12.0pt")}};
+    for (const LetterKind &kind : kLetterKinds)
+        for (const auto &face : faces) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + face.what);
+            const auto printed = print({{"Typ", kind.typ}, {"Text", "F.txt"}, {"file_html_text", face.html}});
+            EXPECT_GE(printed.sheets, 2) << "the body did not run on";
+            expectWhole(printed, shownWords(text));
+        }
+    for (const char *form : {"false", "1"})
+        for (const auto &face : faces) {
+            SCOPED_TRACE(std::string("footer, form ") + form + ", " + face.what);
+            setting("FORMULAR", "TypFormulara", form);
+            const auto printed = print({{"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", "<p>Objednáváme 2 l acetonu.</p>"}},
+                                       face.html);
+            EXPECT_GE(printed.sheets, 2) << "the footer did not run on";
+        }
+}
+
+// A requisition's footer longer than a sheet: whichever of its lines ends a
+// sheet (footers of 40 to 73 lines, a sheet's worth), the handling person,
+// "Telefon:" and the number print together on the last sheet.
+TEST_F(BrowserPrintedTest, TheHandlingPersonsRowAfterALongFooterPrintsWhole)
+{
+    setting("FORMULAR", "TypFormulara", "false");
+    for (int lines = 40; lines < 74; ++lines) {
+        SCOPED_TRACE(std::to_string(lines) + " lines of footer");
+        const QString footer = QString("<p>Účet č. 2111222333/2700, Československá obchodní banka, a. s.</p>\r\n").repeated(lines);
+        const auto printed = print({{"Typ", "2"}, {"Text", "F.txt"}, {"file_html_text", "<p>Objednáváme 2 l acetonu.</p>"}}, footer);
+        ASSERT_GE(printed.sheets, 2) << "the footer did not run on";
+        const QStringList &last = printed.lines.last();
+        for (const QString &word : {"Vyřizuje:", "Telefon:", "+420 220 183 111"})
+            EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](const QString &l) { return l.contains(word); }))
+                << word.toStdString() << " not on the last sheet:\n" << last.join('\n').toStdString();
+    }
+}
+
 // A body's line break stored as "<BR>" and CR LF prints one line end: the
 // lines follow one another without an empty line between them.
 TEST_F(BrowserPrintedTest, LineBreaksOfABodyPrintNoEmptyLines)

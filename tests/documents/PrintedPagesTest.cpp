@@ -238,6 +238,12 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
     for (int i = 0; i < 12; ++i)
         postings.append({QStringLiteral("%1.03.2026").arg(10 + i, 2, 10, QLatin1Char('0')), QStringLiteral("FV-2026-0%1").arg(410 + i),
                          "Sigma-Aldrich spol. s r.o., chemikálie (A-1000-500G)", "1 030,00", "501300", "MD"});
+    // Postings whose purposes open with accented capitals, running on to
+    // further sheets: the marks of a sheet's first line stay on it.
+    QList<ListPosting> czechPostings;
+    for (int i = 0; i < 150; ++i)
+        czechPostings.append({"12.03.2026", QStringLiteral("FV-2026-%1").arg(1000 + i), "Úhrada Ústavu, Žádanka Ďábelská, Čerpání",
+                              "1 030,00", "501300", "MD"});
     const QString postingsRecord = "TM04000012~Materiál a chemikálie~250 000,00~137 549,50~44,98~112 450,50~"
                                    "Nové metody stanovení reziduí pesticidů~501,502~1 250 000,00";
 
@@ -328,6 +334,12 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
          QStringList{"TM04000012", "FV-2026-0410", "FV-2026-0421", "10.03.2026", "(A-1000-500G)", "1 030,00",
                      "250 000,00"},
          1},
+        {"postings of a group running on, 150 postings",
+         [&](PrintedPagesTest &t) {
+             BuildObjLJ builder;
+             return t.page(generatorList(builder, postingsRecord, czechPostings, 3, false, "2"), "pohyby-dlouhe");
+         },
+         QStringList{"Úhrada Ústavu,", "Ďábelská,", "FV-2026-1149"}},
         {"drawing report, 12 orders of 3 items", [&](PrintedPagesTest &t) { return t.drawingReportFile(drawn, "cerpani"); },
          QStringList{"Sigma-Aldrich", "(A-1000-500G)", "(RN-M-100)", "(1.06007.2500)", "(CE285A)",
                      "1 030,00", "1 250,00", "12.03.2026", "100/2026", "111/2026", "1 250 000,00", "P R O D U K T"},
