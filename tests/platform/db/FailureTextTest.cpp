@@ -288,8 +288,11 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
 // row of it; a duplicate names its row. Either way nothing is written.
 TEST_F(FailureText, ABulkInsertRefusedAsAWholeNamesNoRow)
 {
-    const tv::test::TestAccount reader(
-        QStringLiteral("tvt_texts_reader"), {QStringLiteral("GRANT SELECT ON `") + database + QStringLiteral("`.* TO %1")});
+    // The reader keeps temporary tables, without which a cluster node's
+    // transaction refuses to write before the server is asked.
+    const tv::test::TestAccount reader(QStringLiteral("tvt_texts_reader"),
+                                       {QStringLiteral("GRANT SELECT, CREATE TEMPORARY TABLES ON `") + database
+                                        + QStringLiteral("`.* TO %1")});
     const tv::test::TestAccount writer(
         QStringLiteral("tvt_texts_writer"), {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
     const struct {
