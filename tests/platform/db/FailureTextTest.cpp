@@ -107,6 +107,12 @@ protected:
 
 TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
 {
+    // A cluster node's session notes the node's conflicts before a write:
+    // after the end of the connection that statement meets it first.
+    const bool node = [&] {
+        Connection c(cs);
+        return tv::test::onClusterNode(c);
+    }();
     const struct {
         const char *what;
         std::function<void(Connection &)> make;
@@ -175,7 +181,8 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
              c.execute(QStringLiteral("UPDATE t SET s = ? WHERE id = 1 AND LENGTH(?) > 0"),
                        {QStringLiteral("v1"), QString(24 * 1024 * 1024, u'x')});
          },
-         Failure::ConnectionLost, kConnectionLost, QStringLiteral("Write error: ")},
+         Failure::ConnectionLost, kConnectionLost,
+         node ? QStringLiteral("Write error: |gone away") : QStringLiteral("Write error: ")},
         {"a streamed read whose connection the server ended",
          [&](Connection &c) {
              Connection killer(cs);
