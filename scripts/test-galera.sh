@@ -165,6 +165,19 @@ watch_nodes() {
 }
 watch_nodes &
 watcher=$!
+# On each node a session keeps a snapshot open while the tests run, so that
+# InnoDB's purge has nothing of theirs to remove and opens none of their
+# tables. A table change (ALTER, DROP) applied in the cluster's order while
+# the purge holds that table's metadata lock aborts the purge thread, which
+# later retries a table's lock without end while the node's memory runs
+# away (MariaDB 10.11 with Galera 26.4: a server fault). The session ends
+# with this script (the other end of its input closes).
+for n in 1 2 3; do
+  mkfifo "$BASE/snapshot$n"
+  client "$n" <"$BASE/snapshot$n" &
+  exec {fd}>"$BASE/snapshot$n"
+  echo "START TRANSACTION WITH CONSISTENT SNAPSHOT;" >&"$fd"
+done
 [ "$size" = "3" ] || { echo "The cluster has $size nodes, not 3." >&2; exit 1; }
 echo "Galera cluster of 3 nodes: SQL ports ${SQL[1]}, ${SQL[2]}, ${SQL[3]}."
 

@@ -12,7 +12,8 @@
 // conflict it resolves by ending a transaction: InnoDB's deadlocks, the
 // transactions it aborted for another node's write, the commits refused in
 // certification. A 1213 with none of them counted since the transaction's
-// first lock was no conflict.
+// first lock (or since a write that commits on its own began) was no
+// conflict.
 #pragma once
 
 #include <sql.h>

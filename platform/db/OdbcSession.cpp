@@ -198,8 +198,12 @@ void Session::beginTransaction()
 
 void Session::noteWrite()
 {
-    if (!m_inTransaction)
+    if (!m_inTransaction) {
+        // A write that commits on its own: on a cluster node the conflicts
+        // before it, for the deadlock's code it may meet.
+        m_conflictsNoted = clusterNode() && noteConflictsResolved(m_dbc);
         return;
+    }
     m_transactionWrote = true;
     noteLock();
 }
@@ -231,6 +235,7 @@ void Session::endTransaction(bool commit)
     const QString context = commit ? QStringLiteral("Potvrzení transakce")
                                    : QStringLiteral("Zrušení transakce");
     m_inTransaction = false;
+    m_conflictsNoted = false;
     // A transaction that is no longer the one begun is rolled back, never committed in part.
     const bool whole = !commit || m_mark->beforeCommit();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit && whole ? SQL_COMMIT : SQL_ROLLBACK);
@@ -251,7 +256,7 @@ void Session::endTransaction(bool commit)
 
 bool Session::conflictCountedSinceFirstLock()
 {
-    if (!clusterNode() || !m_inTransaction || !m_conflictsNoted)
+    if (!clusterNode() || !m_conflictsNoted)
         return true;
     return conflictResolvedSinceNoted(m_dbc).value_or(true);
 }

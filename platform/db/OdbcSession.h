@@ -81,10 +81,11 @@ public:
     void noteLock();
     // True while the open transaction has written.
     bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
-    // For a deadlock (1213) the open transaction met: false only on a cluster
-    // node that has counted no conflict since the transaction's first lock,
-    // where nothing conflicted and the server ended the statement (a KILL
-    // QUERY of a statement waiting for a row lock is answered so there).
+    // For a deadlock (1213) the open transaction or a write that commits on
+    // its own met: false only on a cluster node that has counted no conflict
+    // since the transaction's first lock (or since that write began), where
+    // nothing conflicted and the server ended the statement (a KILL QUERY of
+    // a statement waiting for a row lock is answered so there).
     bool conflictCountedSinceFirstLock();
     // True while the open transaction is one begun at READ COMMITTED by the
     // layer (beginsReadCommitted): the level of that one transaction set and
@@ -144,7 +145,7 @@ private:
     quint64 m_causalPoint = 0;   // counts the points the reads must see the cluster from
     bool m_causalPending = false; // a wait owed before the next statement outside a transaction
     bool m_conflictsTaken = false; // at the transaction's first lock, on a cluster node
-    bool m_conflictsNoted = false;  // and the session holds them
+    bool m_conflictsNoted = false;  // and the session holds them (or those before a write of its own)
     std::unique_ptr<native::ReaderConnection> m_reader;
     bool m_readerRefused = false;
     qint64 m_maxPacket = 0;

@@ -161,19 +161,23 @@ TEST_F(ClusterNodeTest, SingleServerIsSentNothingForCausalReads)
 // A deadlock's code (1213) in a transaction: on a cluster node that has
 // counted no conflict since the transaction's first lock, the statement the
 // server ended, said so and not run again; a real deadlock there, and any
-// 1213 on a single server, a write conflict run again. (On a cluster node
-// every case is on a node.)
+// 1213 on a single server, a write conflict run again. A write that commits
+// on its own is told the same way, counted from when it began. (On a
+// cluster node every case is on a node.)
 TEST_F(ClusterNodeTest, DeadlockCodeWithoutAConflictIsAStatementTheServerEnded)
 {
     const struct {
         const char *what;
         bool onACluster;
-        bool real; // a real deadlock with another PC, else the code alone
+        bool real;      // a real deadlock with another PC, else the code alone
+        bool ownCommit; // the code alone for a write outside a transaction
     } cases[] = {
-        {"the code alone on a cluster node", true, false},
-        {"a real deadlock on a cluster node", true, true},
-        {"the code alone on a single server", false, false},
-        {"a real deadlock on a single server", false, true},
+        {"the code alone on a cluster node", true, false, false},
+        {"a real deadlock on a cluster node", true, true, false},
+        {"the code alone on a single server", false, false, false},
+        {"a real deadlock on a single server", false, true, false},
+        {"the code alone for a write of its own on a cluster node", true, false, true},
+        {"the code alone for a write of its own on a single server", false, false, true},
     };
     const bool node = [&] {
         Connection c(cs);
@@ -190,19 +194,24 @@ TEST_F(ClusterNodeTest, DeadlockCodeWithoutAConflictIsAStatementTheServerEnded)
         c.execute(QStringLiteral("DELETE FROM w"));
         int runs = 0;
         try {
-            inTransaction(
-                c,
-                [&] {
-                    ++runs;
-                    c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')"));
-                    if (k.real)
-                        tv::test::inDeadlock(cs, c, [&] {
-                            c.execute(QStringLiteral("UPDATE t SET s = 'v1' WHERE id = 1"));
-                        });
-                    else
-                        c.execute(kSignalledDeadlock);
-                },
-                RetryPolicy{.attempts = 2});
+            if (k.ownCommit) {
+                ++runs;
+                c.execute(kSignalledDeadlock);
+            } else {
+                inTransaction(
+                    c,
+                    [&] {
+                        ++runs;
+                        c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')"));
+                        if (k.real)
+                            tv::test::inDeadlock(cs, c, [&] {
+                                c.execute(QStringLiteral("UPDATE t SET s = 'v1' WHERE id = 1"));
+                            });
+                        else
+                            c.execute(kSignalledDeadlock);
+                    },
+                    RetryPolicy{.attempts = 2});
+            }
             ADD_FAILURE() << "no failure";
         } catch (const DbError &e) {
             EXPECT_EQ(e.failure(), failure) << e.detail().toStdString();
@@ -210,7 +219,7 @@ TEST_F(ClusterNodeTest, DeadlockCodeWithoutAConflictIsAStatementTheServerEnded)
             EXPECT_EQ(e.nativeError(), 1213);
             EXPECT_TRUE(e.detail().contains(QStringLiteral("Deadlock found"))) << e.detail().toStdString();
         }
-        EXPECT_EQ(runs, ended ? 1 : 2);
+        EXPECT_EQ(runs, ended || k.ownCommit ? 1 : 2);
         EXPECT_FALSE(c.inTransaction());
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), 0)
             << "nothing of the runs stays";

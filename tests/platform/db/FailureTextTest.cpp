@@ -107,6 +107,12 @@ protected:
 
 TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
 {
+    // A cluster node's session notes the node's conflicts before a write:
+    // after the end of the connection that statement meets it first.
+    const bool node = [&] {
+        Connection c(cs);
+        return tv::test::onClusterNode(c);
+    }();
     const struct {
         const char *what;
         std::function<void(Connection &)> make;
@@ -175,7 +181,8 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
              c.execute(QStringLiteral("UPDATE t SET s = ? WHERE id = 1 AND LENGTH(?) > 0"),
                        {QStringLiteral("v1"), QString(24 * 1024 * 1024, u'x')});
          },
-         Failure::ConnectionLost, kConnectionLost, QStringLiteral("Write error: ")},
+         Failure::ConnectionLost, kConnectionLost,
+         node ? QStringLiteral("Write error: |gone away") : QStringLiteral("Write error: ")},
         {"a streamed read whose connection the server ended",
          [&](Connection &c) {
              Connection killer(cs);
@@ -288,8 +295,11 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
 // row of it; a duplicate names its row. Either way nothing is written.
 TEST_F(FailureText, ABulkInsertRefusedAsAWholeNamesNoRow)
 {
-    const tv::test::TestAccount reader(
-        QStringLiteral("tvt_texts_reader"), {QStringLiteral("GRANT SELECT ON `") + database + QStringLiteral("`.* TO %1")});
+    // The reader keeps temporary tables, without which a cluster node's
+    // transaction refuses to write before the server is asked.
+    const tv::test::TestAccount reader(QStringLiteral("tvt_texts_reader"),
+                                       {QStringLiteral("GRANT SELECT, CREATE TEMPORARY TABLES ON `") + database
+                                        + QStringLiteral("`.* TO %1")});
     const tv::test::TestAccount writer(
         QStringLiteral("tvt_texts_writer"), {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
     const struct {
