@@ -422,6 +422,78 @@ TEST_F(ReaderPath, OneTextReadAgainReadsByItsNewValues)
     }
 }
 
+// A text kept prepared on the reader: values of another type or NULL in
+// the same marker read as given (the result's column follows them), and
+// a reader the server dropped while it kept the text is replaced for a
+// plain read, said lost in a snapshot, and a statement the server ended
+// leaves the text readable again.
+TEST_F(ReaderPath, KeptTextReadsAnyValueAndOutlivesItsReader)
+{
+    Connection c(cs);
+    Connection killer(cs);
+    const QString echo = QStringLiteral("SELECT ?, s FROM v WHERE id = ?");
+    const qint64 czech = c.scalar(QStringLiteral("SELECT id FROM v WHERE i = 2147483647")).toLongLong();
+    const auto read = [&](auto &from, const QString &sql, const Params &params) {
+        QList<QVariant> cells;
+        RowStream s(from, sql, params);
+        while (s.next())
+            for (int col = 0; col < s.fieldCount(); ++col)
+                cells << (s.isNull(col) ? QVariant() : QVariant(s.text(col)));
+        return cells;
+    };
+    ASSERT_TRUE(nextReadStreams(c));
+    const QString text = longText.left(70000);
+    const struct {
+        QVariant value;
+        QVariant read;
+    } values[] = {
+        {7, QStringLiteral("7")},
+        {text, text},
+        {QVariant(), QVariant()},
+        {QStringLiteral("Úč"), QStringLiteral("Úč")},
+        {-9007199254740993LL, QStringLiteral("-9007199254740993")},
+        {QStringLiteral("Ř").repeated(3), QStringLiteral("ŘŘŘ")},
+    };
+    for (const auto &v : values) {
+        SCOPED_TRACE(v.read.toString().left(20).toStdString());
+        EXPECT_EQ(read(c, echo, {v.value, czech}), (QList<QVariant>{v.read, QStringLiteral("Úča ŘŽ ďť")}));
+    }
+    // The reader's own id, read on it (the text holds what it looks for).
+    const QString self = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%tv-self-%1%'")
+                             .arg(QCoreApplication::applicationPid());
+    const auto readerId = [&](auto &from) { return read(from, self, {}).value(0).toLongLong(); };
+    // Dropped while it kept the text: the next read of it runs on a new reader.
+    EXPECT_EQ(read(c, echo, {1, czech}).value(0), QVariant(QStringLiteral("1")));
+    const qint64 dropped = readerId(c);
+    ASSERT_GT(dropped, 0);
+    killer.execute(QStringLiteral("KILL CONNECTION ?"), {dropped});
+    EXPECT_EQ(read(c, echo, {2, czech}).value(0), QVariant(QStringLiteral("2")));
+    EXPECT_NE(readerId(c), dropped);
+    // A statement of the text that the server ends mid-stream, then the text again.
+    const QString many = QStringLiteral("SELECT seq, ? FROM seq_1_to_2000000 WHERE seq > ?");
+    {
+        RowStream s(c, many, {QStringLiteral("tv-kept-killed"), 0});
+        ASSERT_TRUE(s.next());
+        killer.execute(QStringLiteral("KILL QUERY ?"), {threadRunning(killer, QStringLiteral("FROM seq_1_to_2000000"))});
+        EXPECT_THROW(
+            while (s.next()) {},
+            DbError);
+    }
+    EXPECT_EQ(read(c, QStringLiteral("SELECT seq FROM seq_1_to_3 WHERE seq > ?"), {1}).size(), 2);
+    EXPECT_EQ(read(c, many, {QStringLiteral("x"), 1999998}).size(), 4);
+    EXPECT_EQ(read(c, many, {QStringLiteral("x"), 1999999}).size(), 2);
+    // In a snapshot: its reader dropped while it kept the text is said lost, in Czech.
+    Snapshot snapshot(c);
+    EXPECT_EQ(read(snapshot, echo, {3, czech}).value(0), QVariant(QStringLiteral("3")));
+    killer.execute(QStringLiteral("KILL CONNECTION ?"), {readerId(snapshot)});
+    try {
+        read(snapshot, echo, {4, czech});
+        ADD_FAILURE() << "read on a dropped reader";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), readerLostMessage()) << e.what();
+    }
+}
+
 // Threads that connect at the same moment each get a working session and
 // reader (the connects themselves take turns); more threads than the pool
 // keeps, twice, so that sessions and snapshot readers close while others
