@@ -458,6 +458,15 @@ TEST_F(ReaderPath, KeptTextReadsAnyValueAndOutlivesItsReader)
         SCOPED_TRACE(v.read.toString().left(20).toStdString());
         EXPECT_EQ(read(c, echo, {v.value, czech}), (QList<QVariant>{v.read, QStringLiteral("Úča ŘŽ ďť")}));
     }
+    // Values the kept text fails with (a subquery of two rows), then good ones again.
+    const QString oneAbove = QStringLiteral("SELECT (SELECT id FROM v WHERE id > ? ORDER BY id LIMIT 2) AS k");
+    for (const qint64 above : {czech - 1, qint64(0), czech - 1}) {
+        SCOPED_TRACE(above);
+        if (above == 0)
+            EXPECT_THROW(read(c, oneAbove, {above}), DbError);
+        else
+            EXPECT_EQ(read(c, oneAbove, {above}).value(0), QVariant(QString::number(czech)));
+    }
     // The reader's own id, read on it (the text holds what it looks for).
     const QString self = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%tv-self-%1%'")
                              .arg(QCoreApplication::applicationPid());
