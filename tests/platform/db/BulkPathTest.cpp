@@ -517,14 +517,19 @@ TEST_F(BulkPath, OnlyBatchRefusedNamesItsRowAndWritesNothing)
                              "n VARCHAR(5), x VARCHAR(5), UNIQUE KEY (k))"));
     c.execute(QStringLiteral("INSERT INTO u (k) VALUES ('držím')"));
     const QStringList columns{QStringLiteral("k"), QStringLiteral("n"), QStringLiteral("x")};
-    // Rows of three values: Czech texts at their columns' limits, NULLs.
-    const auto row = [](int i, bool bad) {
+    // Rows of the first `width` values: Czech texts at their columns' limits, NULLs.
+    const auto row = [](int i, bool bad, qsizetype width = 3) {
         return Params{bad ? QStringLiteral("držím") : QStringLiteral("Řž%1").arg(i, 6, 10, QLatin1Char('0')),
-                      i % 3 ? QVariant(QStringLiteral("ďťňúů")) : QVariant(), QStringLiteral("Ž")};
+                      i % 3 ? QVariant(QStringLiteral("ďťňúů")) : QVariant(), QStringLiteral("Ž")}
+            .first(width);
     };
     const auto stored = [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM u")).toInt(); };
-    // 1, 42 and 43 rows: 3, 126 and 129 values; and 700 rows.
-    for (const int rows : {1, 42, 43, 700})
+    // 1, 128 and 129 values either side of a short write; 2,100.
+    const struct {
+        qsizetype width;
+        int rows;
+    } writes[] = {{1, 1}, {2, 64}, {3, 43}, {3, 700}};
+    for (const auto &[width, rows] : writes)
         for (const bool inTransaction : {true, false}) {
             SCOPED_TRACE(rows);
             SCOPED_TRACE(inTransaction);
@@ -533,9 +538,9 @@ TEST_F(BulkPath, OnlyBatchRefusedNamesItsRowAndWritesNothing)
                 std::optional<Transaction> tx;
                 if (inTransaction)
                     tx.emplace(c);
-                BulkInserter ins(c, QStringLiteral("u"), columns);
+                BulkInserter ins(c, QStringLiteral("u"), columns.first(width));
                 for (int i = 1; i <= rows; ++i)
-                    ins.add(row(i, i == bad));
+                    ins.add(row(i, i == bad, width));
                 ins.flush();
                 ADD_FAILURE() << "accepted";
             } catch (const RowRefused &e) {
@@ -546,15 +551,17 @@ TEST_F(BulkPath, OnlyBatchRefusedNamesItsRowAndWritesNothing)
             // The same rows without the duplicate are written whole.
             {
                 Transaction tx(c);
-                BulkInserter ins(c, QStringLiteral("u"), columns);
+                BulkInserter ins(c, QStringLiteral("u"), columns.first(width));
                 for (int i = 1; i <= rows; ++i)
-                    ins.add(row(i, false));
+                    ins.add(row(i, false, width));
                 ins.flush();
                 tx.commit();
             }
             EXPECT_EQ(stored(), rows + 1);
-            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM u WHERE n = 'ďťňúů' AND x = 'Ž'")).toInt(),
-                      rows - rows / 3);
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM u WHERE k LIKE 'Řž%' AND n = 'ďťňúů'")).toInt(),
+                      width > 1 ? rows - rows / 3 : 0);
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM u WHERE n IS NULL")).toInt(),
+                      width > 1 ? rows / 3 + 1 : rows + 1);
             c.execute(QStringLiteral("DELETE FROM u WHERE k <> 'držím'"));
         }
     // Refusals of the statement, not of a row: the server's own error.
