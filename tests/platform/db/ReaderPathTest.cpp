@@ -12,6 +12,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,19 @@ void readAll(Connection &c, const QString &sql, const Params &params = {})
 bool nextReadStreams(Connection &c)
 {
     return !ranOnSession(c, [&] { EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v")).recordCount(), 3); });
+}
+
+// The cells of every row `sql` reads from `from` (a connection or a
+// snapshot), as text, NULL as a null QVariant.
+template <class Source>
+QList<QVariant> cellsRead(Source &from, const QString &sql, const Params &params)
+{
+    QList<QVariant> cells;
+    RowStream s(from, sql, params);
+    while (s.next())
+        for (int col = 0; col < s.fieldCount(); ++col)
+            cells << (s.isNull(col) ? QVariant() : QVariant(s.text(col)));
+    return cells;
 }
 
 // Kills the connection whose query holds `marker` while `ahead` reads: the
@@ -433,14 +447,7 @@ TEST_F(ReaderPath, KeptTextReadsAnyValueAndOutlivesItsReader)
     Connection killer(cs);
     const QString echo = QStringLiteral("SELECT ?, s FROM v WHERE id = ?");
     const qint64 czech = c.scalar(QStringLiteral("SELECT id FROM v WHERE i = 2147483647")).toLongLong();
-    const auto read = [&](auto &from, const QString &sql, const Params &params) {
-        QList<QVariant> cells;
-        RowStream s(from, sql, params);
-        while (s.next())
-            for (int col = 0; col < s.fieldCount(); ++col)
-                cells << (s.isNull(col) ? QVariant() : QVariant(s.text(col)));
-        return cells;
-    };
+    const auto read = [](auto &from, const QString &sql, const Params &params) { return cellsRead(from, sql, params); };
     ASSERT_TRUE(nextReadStreams(c));
     const QString text = longText.left(70000);
     const struct {
@@ -501,6 +508,55 @@ TEST_F(ReaderPath, KeptTextReadsAnyValueAndOutlivesItsReader)
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), readerLostMessage()) << e.what();
     }
+}
+
+// A table another PC changes between two reads of one kept text (columns
+// renamed, moved, added, the table made anew): each read gives the columns
+// the table has now, by their names, on the session's reader and in a
+// snapshot.
+TEST_F(ReaderPath, KeptTextReadsTheColumnsItsTableHasNow)
+{
+    Connection c(cs);
+    Connection other(cs);
+    ASSERT_TRUE(nextReadStreams(c));
+    const QString star = QStringLiteral("SELECT * FROM w WHERE id >= ? ORDER BY id");
+    other.execute(QStringLiteral("CREATE TABLE w (id INT PRIMARY KEY, a VARCHAR(3))"));
+    other.execute(QStringLiteral("INSERT INTO w SELECT seq, IF(seq = 1, 'áb', 'x') FROM seq_1_to_3000"));
+    const auto firstRowAndCount = [&](auto &from) {
+        RowStream s(from, star, {1});
+        QMap<QString, QString> first;
+        while (s.next())
+            for (int col = 0; s.rowNumber() == 1 && col < s.fieldCount(); ++col)
+                first.insert(s.fieldInfo(col).name, s.isNull(col) ? QStringLiteral("NULL") : s.text(col));
+        first.insert(QStringLiteral("rows"), QString::number(s.rowNumber()));
+        return first;
+    };
+    using Row = QMap<QString, QString>;
+    const struct {
+        const char *change;
+        Row first;
+    } changes[] = {
+        {"", {{"id", "1"}, {"a", "áb"}, {"rows", "3000"}}},
+        {"ALTER TABLE w CHANGE a b VARCHAR(3) FIRST", {{"b", "áb"}, {"id", "1"}, {"rows", "3000"}}},
+        {"ALTER TABLE w ADD COLUMN z TEXT DEFAULT 'Příliš žluťoučký kůň' FIRST, MODIFY b MEDIUMTEXT",
+         {{"z", "Příliš žluťoučký kůň"}, {"b", "áb"}, {"id", "1"}, {"rows", "3000"}}},
+        {"ALTER TABLE w DROP COLUMN b", {{"z", "Příliš žluťoučký kůň"}, {"id", "1"}, {"rows", "3000"}}},
+    };
+    for (const auto &k : changes) {
+        SCOPED_TRACE(k.change);
+        if (*k.change)
+            other.execute(QString::fromUtf8(k.change));
+        EXPECT_EQ(firstRowAndCount(c), k.first);
+        EXPECT_EQ(firstRowAndCount(c), k.first); // its statement kept now
+    }
+    {
+        Snapshot snapshot(c);
+        EXPECT_EQ(firstRowAndCount(snapshot), (Row{{"z", "Příliš žluťoučký kůň"}, {"id", "1"}, {"rows", "3000"}}));
+    }
+    other.execute(QStringLiteral("DROP TABLE w"));
+    other.execute(QStringLiteral("CREATE TABLE w (id BIGINT PRIMARY KEY, n DECIMAL(5,2))"));
+    other.execute(QStringLiteral("INSERT INTO w VALUES (5, 1.5)"));
+    EXPECT_EQ(firstRowAndCount(c), (Row{{"id", "5"}, {"n", "1.50"}, {"rows", "1"}}));
 }
 
 // Threads that connect at the same moment each get a working session and
