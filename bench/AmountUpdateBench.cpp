@@ -114,9 +114,12 @@ struct BenchDb {
 const BenchDb &database(int accounts, int postings = kPostings)
 {
     static std::map<std::pair<int, int>, BenchDb> made;
-    BenchDb &db = made[{accounts, postings}];
-    if (!db.name.isEmpty())
-        return db;
+    const auto known = made.find({accounts, postings});
+    if (known != made.end())
+        return known->second;
+    // Kept only once it is whole: a failure here is the benchmark's, and a
+    // later one makes it anew.
+    BenchDb db;
     db.name = tv::test::uniqueDatabaseName(QStringLiteral("tvamt_bench%1_%2").arg(accounts).arg(postings));
     tv::bench::createBenchDatabase(db.name, {QStringLiteral("tarvido_granty.sql")});
     tv::test::runScript(db.name, QStringLiteral(
@@ -147,7 +150,7 @@ const BenchDb &database(int accounts, int postings = kPostings)
         .arg(postings - 1));
     tv::bench::ConnectorClient server(db.name);
     db.expected = tv::bench::expectedUpdate(server);
-    return db;
+    return made.emplace(std::pair{accounts, postings}, std::move(db)).first->second;
 }
 
 // Back to where the job starts in every round, as after a new period's
@@ -264,8 +267,7 @@ private:
 // the balances and the commit.
 void BM_AmountUpdate(benchmark::State &state)
 {
-    const BenchDb &db = database(int(state.range(0)), postingsOf(state));
-    const QString cs = tv::test::testConnectionString(db.name);
+    QString cs; // once the database is made, in the rounds' measure: a failure there skips the benchmark
     tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
     tv::bench::StageSplit split(kStageNames, {"job", "floor", "raw_floor"});
@@ -287,6 +289,8 @@ void BM_AmountUpdate(benchmark::State &state)
         runJob(rows, plans, clock);
     };
     rounds.measure([&] {
+        const BenchDb &db = database(int(state.range(0)), postingsOf(state));
+        cs = tv::test::testConnectionString(db.name);
         tv::bench::ConnectorClient server(db.name); // the checks' reads
         const QStringList parts = tv::bench::postingsParts(server, kPostingsRead);
         const QStringList classNames = classNameReads(db.expected.namedPostings);
@@ -389,10 +393,10 @@ BENCHMARK(BM_AmountUpdate)
 template <class Reset, class Part, class Read>
 void partBesideFloor(benchmark::State &state, Reset reset, Part part, Read read, int checked)
 {
-    const BenchDb &db = database(int(state.range(0)));
-    const QString cs = tv::test::testConnectionString(db.name);
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        const BenchDb &db = database(int(state.range(0)));
+        const QString cs = tv::test::testConnectionString(db.name);
         tv::bench::ConnectorClient server(db.name);
         RawReaders raw(db.name);
         const QStringList parts = tv::bench::postingsParts(server, kPostingsRead);
@@ -472,10 +476,10 @@ BENCHMARK(BM_TreeBuild)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime
 // (groupby_) the server's GROUP BY of exactly what it sums.
 void BM_ScanPostings(benchmark::State &state)
 {
-    const QString db = database(int(state.range(0))).name;
-    const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "groupby_"});
     rounds.measure([&] {
+        const QString db = database(int(state.range(0))).name;
+        const QString cs = tv::test::testConnectionString(db);
         tv::bench::ConnectorClient server(db);
         RawReaders raw(db);
         const QStringList parts = tv::bench::postingsParts(server, kPostingsRead);

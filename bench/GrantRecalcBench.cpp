@@ -115,9 +115,12 @@ struct BenchDatabase {
 const BenchDatabase &benchDatabase(int accounts)
 {
     static std::map<int, BenchDatabase> made;
-    BenchDatabase &db = made[accounts];
-    if (!db.name.isEmpty())
-        return db;
+    const auto known = made.find(accounts);
+    if (known != made.end())
+        return known->second;
+    // Kept only once it is whole: a failure here is the benchmark's, and a
+    // later one makes it anew.
+    BenchDatabase db;
     db.name = tv::test::uniqueDatabaseName(QStringLiteral("tvdraw_bench%1_").arg(accounts));
     tv::bench::createBenchDatabase(db.name, {QStringLiteral("tarvido_granty.sql")});
     // Account: side digit, the group's two digits, two more digits, the
@@ -151,7 +154,7 @@ const BenchDatabase &benchDatabase(int accounts)
         .arg(20 * kGrants - 1));
     tv::bench::ConnectorClient server(db.name);
     db.expected = expectedRecalc(server);
-    return db;
+    return made.emplace(accounts, std::move(db)).first->second;
 }
 
 // Throws unless the group rows and the grants' balances hold what the
@@ -248,12 +251,13 @@ private:
 // time and the floors' into the stages (StageClock).
 void BM_RecalcAllGrants(benchmark::State &state)
 {
-    const BenchDatabase &db = benchDatabase(int(state.range(0)));
-    const QString cs = tv::test::testConnectionString(db.name);
     tv::bench::Rounds rounds(state, {"", "raw_"});
     qint64 peak = 0;
     tv::bench::StageSplit split(kStageNames, {"job", "floor", "raw_floor"});
     rounds.measure([&] {
+        // Made here: a failure to make it skips the benchmark.
+        const BenchDatabase &db = benchDatabase(int(state.range(0)));
+        const QString cs = tv::test::testConnectionString(db.name);
         tv::bench::ConnectorClient server(db.name); // the checks' reads
         const QStringList parts = tv::bench::postingsParts(server, kPostingsRead);
         const auto recalc = [&] {
@@ -335,10 +339,10 @@ BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMi
 // once and (groupby_) the server's GROUP BY of exactly what it sums.
 void BM_SumPostings(benchmark::State &state)
 {
-    const QString db = benchDatabase(int(state.range(0))).name;
-    const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state, {"", "groupby_"});
     rounds.measure([&] {
+        const QString db = benchDatabase(int(state.range(0))).name;
+        const QString cs = tv::test::testConnectionString(db);
         tv::bench::ConnectorClient connector(db), beside(db);
         const QStringList parts = tv::bench::postingsParts(connector, kPostingsRead);
         tv::bench::ReadsAtOnce reads({[&](const QString &sql) { connector.read(sql); },
@@ -371,10 +375,10 @@ BENCHMARK(BM_SumPostings)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillis
 // bytes (and, once after the rounds, the same values in the same order).
 void BM_StreamPostings(benchmark::State &state)
 {
-    const QString db = benchDatabase(int(state.range(0))).name;
-    const QString cs = tv::test::testConnectionString(db);
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        const QString db = benchDatabase(int(state.range(0))).name;
+        const QString cs = tv::test::testConnectionString(db);
         tv::bench::ConnectorClient connector(db);
         for (auto _ : state) {
             qint64 bytes = 0, rows = 0, rawBytes = 0;

@@ -5,6 +5,7 @@
 #include "platform/db/ParamValue.h"
 #include "platform/db/ReaderConnection.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tv::db::native {
@@ -84,6 +86,29 @@ FieldInfo describe(const MYSQL_FIELD &f)
         info.size /= qMax(1u, cs ? cs->char_maxlen : 1u);
     }
     return info;
+}
+
+// Whether the result the server sent for the statement's execution has
+// the columns it was prepared with, by name and table. A table changed by
+// another session since (ALTER) may bring other ones: Connector/C takes
+// over only their types, and refuses another number of them.
+bool samePreparedColumns(MYSQL *mysql, MYSQL_STMT *stmt)
+{
+    MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
+    if (!meta)
+        return false;
+    const unsigned int n = mysql_num_fields(meta);
+    const MYSQL_FIELD *prepared = mysql_fetch_fields(meta);
+    const auto same = [](const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
+    bool alike = mysql->field_count == n;
+    for (unsigned int c = 0; alike && c < n; ++c) {
+        const MYSQL_FIELD &now = mysql->fields[c];
+        alike = same(now.name, prepared[c].name) && same(now.org_name, prepared[c].org_name)
+                && same(now.table, prepared[c].table) && same(now.org_table, prepared[c].org_table)
+                && same(now.db, prepared[c].db);
+    }
+    mysql_free_result(meta);
+    return alike;
 }
 
 } // namespace
@@ -175,9 +200,19 @@ struct ReaderQuery::Impl
         throw DbError(DbError::Kind::Driver, context, message, state, int(error)).whileReading();
     }
 
+    void prepare(const QByteArray &text)
+    {
+        stmt = mysql_stmt_init(connection.handle());
+        if (!stmt)
+            fail();
+        if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())))
+            fail();
+    }
+
     // Binds the values to the markers (kept until the execution sends them).
     void bindParams(const Params &params)
     {
+        paramValues.clear();
         if (mysql_stmt_param_count(stmt) != unsigned(params.size()))
             throw DbError(DbError::Kind::Usage, context,
                           QStringLiteral("Počet hodnot (%1) neodpovídá počtu značek „?“ v příkazu (%2).")
@@ -291,18 +326,25 @@ ReaderQuery::ReaderQuery(ReaderConnection &connection, const QString &sql, const
     }
     d.sql = text;
     d.stmt = connection.takePrepared(text);
-    if (!d.stmt) {
-        d.stmt = mysql_stmt_init(connection.handle());
-        if (!d.stmt)
-            d.fail();
-        if (mysql_stmt_prepare(d.stmt, text.constData(), static_cast<unsigned long>(text.size())))
-            d.fail();
-    }
+    const bool kept = d.stmt != nullptr;
+    if (!kept)
+        d.prepare(text);
     if (mysql_stmt_field_count(d.stmt) == 0)
         throw DbError(DbError::Kind::Usage, context, QStringLiteral("Příkaz nevrací žádné sloupce."));
     d.bindParams(params);
-    if (mysql_stmt_execute(d.stmt))
+    const bool ran = mysql_stmt_execute(d.stmt) == 0;
+    if (kept && (ran ? !samePreparedColumns(connection.handle(), d.stmt)
+                     : mysql_stmt_errno(d.stmt) == CR_NEW_STMT_METADATA)) {
+        // A table of the text changed since its statement was kept: prepared
+        // anew for the columns it has now (the close reads off what came).
+        mysql_stmt_close(std::exchange(d.stmt, nullptr));
+        d.prepare(text);
+        d.bindParams(params);
+        if (mysql_stmt_execute(d.stmt))
+            d.fail();
+    } else if (!ran) {
         d.fail();
+    }
     d.executed = true;
     d.meta = mysql_stmt_result_metadata(d.stmt);
     if (!d.meta)

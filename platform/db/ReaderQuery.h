@@ -3,7 +3,9 @@
 // with bound parameters (one without values runs as plain text, whose rows
 // need no conversion) whose result is not stored, so only the current row
 // is held. A statement read to its end stays prepared on the connection
-// for the next query of the same text, which then only sends its values. Columns are described and cells read as the ODBC path gives
+// for the next query of the same text, which then only sends its values
+// (prepared anew where a table it reads has other columns since). Columns
+// are described and cells read as the ODBC path gives
 // them (UTF-8 text, "YYYY-MM-DD[ HH:MM:SS]" dates, numbers as text, BLOB
 // bytes), so that a caller cannot tell the two apart.
 #pragma once

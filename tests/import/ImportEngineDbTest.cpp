@@ -137,11 +137,16 @@ TEST_F(ImportEngineTest, RefusedLastLineAndStopLeaveTheTableAsItWas)
 
 // The server refusing every row (an account that may only read, a server
 // that takes no writes) blames no line of the file: its own failure, and the
-// table as it was.
+// table as it was; for a short file and for one of many lines alike.
 TEST_F(ImportEngineTest, ARefusalOfEveryRowNamesNoLine)
 {
     exec("INSERT INTO SkupUctu (Ucet, Nazev) VALUES ('5', 'Náklady')");
-    const QString file = exportFile({postingLine("10.02.2023", "1", "501", ""), postingLine("11.02.2023", "2", "501", "")});
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << postingLine("10.02.2023", QString::number(i + 1), "501", "");
+    const QString files[] = {
+        exportFile({postingLine("10.02.2023", "1", "501", ""), postingLine("11.02.2023", "2", "501", "")}),
+        exportFile(many, QStringLiteral("many.txt"))};
     const QString database = conn_.scalar("SELECT DATABASE()").toString();
     const tv::test::TestAccount reader(QStringLiteral("tvt_import_reader"),
                                        {"GRANT SELECT, CREATE TEMPORARY TABLES ON `" + database + "`.* TO %1"});
@@ -156,32 +161,34 @@ TEST_F(ImportEngineTest, ARefusalOfEveryRowNamesNoLine)
         {"an account that may only read", reader, false, tv::db::Failure::Denied, "INSERT command denied"},
         {"a read-only server", writer, true, tv::db::Failure::ReadOnly, "read-only"},
     };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.what);
-        std::optional<tv::db::SessionSetting> readOnly;
-        if (k.serverReadOnly)
-            readOnly.emplace(conn_, "SET GLOBAL read_only = 1", "SET GLOBAL read_only = 0");
-        try {
-            tv::db::Connection c(k.account.connectionString(database));
-            tv::db::Transaction tx(c);
-            ImportRequest r;
-            r.fileName = file;
-            r.dateFrom = "01.01.2023";
-            r.dateTo = "31.03.2023";
-            r.groupTexts = loadGroupTexts(c);
-            r.side = "MD";
-            ImportTextFile(c, r, progress_);
-            tx.commit();
-            ADD_FAILURE() << "the import was stored";
-        } catch (const RowInsertError &e) {
-            ADD_FAILURE() << "line " << e.line << " blamed: " << e.error.detail().toStdString();
-        } catch (const tv::db::DbError &e) {
-            EXPECT_EQ(e.failure(), k.failure) << e.context().toStdString() << ": " << e.detail().toStdString();
-            EXPECT_TRUE(e.detail().contains(QLatin1String(k.words))) << e.detail().toStdString();
+    for (const auto &k : cases)
+        for (const QString &file : files) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(file.toStdString());
+            std::optional<tv::db::SessionSetting> readOnly;
+            if (k.serverReadOnly)
+                readOnly.emplace(conn_, "SET GLOBAL read_only = 1", "SET GLOBAL read_only = 0");
+            try {
+                tv::db::Connection c(k.account.connectionString(database));
+                tv::db::Transaction tx(c);
+                ImportRequest r;
+                r.fileName = file;
+                r.dateFrom = "01.01.2023";
+                r.dateTo = "31.03.2023";
+                r.groupTexts = loadGroupTexts(c);
+                r.side = "MD";
+                ImportTextFile(c, r, progress_);
+                tx.commit();
+                ADD_FAILURE() << "the import was stored";
+            } catch (const RowInsertError &e) {
+                ADD_FAILURE() << "line " << e.line << " blamed: " << e.error.detail().toStdString();
+            } catch (const tv::db::DbError &e) {
+                EXPECT_EQ(e.failure(), k.failure) << e.context().toStdString() << ": " << e.detail().toStdString();
+                EXPECT_TRUE(e.detail().contains(QLatin1String(k.words))) << e.detail().toStdString();
+            }
+            readOnly.reset();
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"0"});
         }
-        readOnly.reset();
-        EXPECT_EQ(rows("SELECT COUNT(*) FROM ImportUctyCastky"), QStringList{"0"});
-    }
 }
 
 TEST_F(ImportEngineTest, AccountListAndBudget)

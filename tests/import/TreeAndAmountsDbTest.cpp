@@ -509,6 +509,28 @@ TEST_F(TreeAndAmountsTest, KeysPast32BitsGoThroughTheReadsAndWritesByKey)
     EXPECT_EQ(rows("SELECT Ucet, Procent FROM GrantTabl_Main ORDER BY id"), QStringList({"5|12,5", "6|"}));
 }
 
+// The class rows' first postings named by their keys, read in parts of
+// one shape: each named once by its own posting, however many there are
+// (below, at and past a part; the last part short).
+TEST_F(TreeAndAmountsTest, ClassFirstsNamedWhateverTheirCount)
+{
+    exec("INSERT INTO ImportUctyCastky (Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+         "SELECT '1,00', '501', CONCAT('G', seq), CONCAT(' Název č. ', seq, ' žluť '), 'MD' FROM seq_1_to_2333");
+    const QStringList ids = rows("SELECT id FROM ImportUctyCastky ORDER BY id");
+    ASSERT_EQ(ids.size(), 2333);
+    for (const int n : {1, 499, 500, 501, 1000, 2333}) {
+        SCOPED_TRACE(n);
+        QList<PostingsScan::ClassFirst> firsts;
+        for (int i = n; i >= 1; --i) // the keys in no order of theirs
+            firsts.append({QStringLiteral("G%1").arg(i), QStringLiteral("5"), QString(), ids[i - 1].toLongLong()});
+        tv::db::Snapshot snapshot(conn_);
+        nameClasses(snapshot, firsts);
+        ASSERT_EQ(firsts.size(), n);
+        for (const PostingsScan::ClassFirst &f : firsts)
+            EXPECT_EQ(f.name, QStringLiteral("Název č. %1 žluť").arg(f.grant.mid(1))) << f.grant.toStdString();
+    }
+}
+
 TEST_F(TreeAndAmountsTest, GrantInBlanksSumsOnceAndClassesIgnoreCase)
 {
     // One grant written with blanks and a no-break space; classes "a" and "A"

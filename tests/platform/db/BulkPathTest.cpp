@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -503,6 +504,95 @@ TEST_F(BulkPath, RefusedRowNamesItselfAndNothingStays)
     BulkInserter ins(c, QStringLiteral("p"), {QStringLiteral("Grant")});
     EXPECT_THROW(ins.add({QStringLiteral("a"), QStringLiteral("b")}), DbError);
     EXPECT_THROW(BulkInserter(c, QStringLiteral("p; DROP TABLE t"), {QStringLiteral("Grant")}), DbError);
+}
+
+// The only batch of a write, short (one statement of its markers) or
+// longer (one array execution): a duplicate key names its row and nothing
+// of the batch stays, in the caller's transaction or outside one; a lock
+// wait or a read-only transaction is the server's error without a row.
+TEST_F(BulkPath, OnlyBatchRefusedNamesItsRowAndWritesNothing)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE u (id INT AUTO_INCREMENT PRIMARY KEY, k VARCHAR(8) NOT NULL, "
+                             "n VARCHAR(5), x VARCHAR(5), UNIQUE KEY (k))"));
+    c.execute(QStringLiteral("INSERT INTO u (k) VALUES ('držím')"));
+    const QStringList columns{QStringLiteral("k"), QStringLiteral("n"), QStringLiteral("x")};
+    // Rows of the first `width` values: Czech texts at their columns' limits, NULLs.
+    const auto row = [](int i, bool bad, qsizetype width = 3) {
+        return Params{bad ? QStringLiteral("držím") : QStringLiteral("Řž%1").arg(i, 6, 10, QLatin1Char('0')),
+                      i % 3 ? QVariant(QStringLiteral("ďťňúů")) : QVariant(), QStringLiteral("Ž")}
+            .first(width);
+    };
+    const auto stored = [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM u")).toInt(); };
+    // 1, 128 and 129 values either side of a short write; 2,100.
+    const struct {
+        qsizetype width;
+        int rows;
+    } writes[] = {{1, 1}, {2, 64}, {3, 43}, {3, 700}};
+    for (const auto &[width, rows] : writes)
+        for (const bool inTransaction : {true, false}) {
+            SCOPED_TRACE(rows);
+            SCOPED_TRACE(inTransaction);
+            const int bad = (rows + 1) / 2;
+            try {
+                std::optional<Transaction> tx;
+                if (inTransaction)
+                    tx.emplace(c);
+                BulkInserter ins(c, QStringLiteral("u"), columns.first(width));
+                for (int i = 1; i <= rows; ++i)
+                    ins.add(row(i, i == bad, width));
+                ins.flush();
+                ADD_FAILURE() << "accepted";
+            } catch (const RowRefused &e) {
+                EXPECT_EQ(e.row(), bad);
+                EXPECT_EQ(e.serverError().failure(), Failure::Duplicate) << e.what();
+            }
+            EXPECT_EQ(stored(), 1);
+            // The same rows without the duplicate are written whole.
+            {
+                Transaction tx(c);
+                BulkInserter ins(c, QStringLiteral("u"), columns.first(width));
+                for (int i = 1; i <= rows; ++i)
+                    ins.add(row(i, false, width));
+                ins.flush();
+                tx.commit();
+            }
+            EXPECT_EQ(stored(), rows + 1);
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM u WHERE k LIKE 'Řž%' AND n = 'ďťňúů'")).toInt(),
+                      width > 1 ? rows - rows / 3 : 0);
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM u WHERE n IS NULL")).toInt(),
+                      width > 1 ? rows / 3 + 1 : rows + 1);
+            c.execute(QStringLiteral("DELETE FROM u WHERE k <> 'držím'"));
+        }
+    // Refusals of the statement, not of a row: the server's own error.
+    Connection other(cs);
+    Transaction holding(other);
+    other.execute(QStringLiteral("INSERT INTO u (k) VALUES ('drženo')"));
+    c.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 0"));
+    for (const int rows : {1, 700}) {
+        SCOPED_TRACE(rows);
+        const auto refusal = [&](bool readOnly) -> std::optional<Failure> {
+            try {
+                if (readOnly)
+                    c.execute(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
+                Transaction tx(c);
+                BulkInserter ins(c, QStringLiteral("u"), columns);
+                for (int i = 1; i <= rows; ++i)
+                    ins.add(i == rows ? Params{QStringLiteral("drženo"), QVariant(), QVariant()} : row(i, false));
+                ins.flush();
+            } catch (const RowRefused &e) {
+                ADD_FAILURE() << "refused as a row: " << e.what();
+            } catch (const DbError &e) {
+                return e.failure();
+            }
+            return std::nullopt;
+        };
+        EXPECT_EQ(refusal(false), Failure::LockWait);
+        EXPECT_EQ(refusal(true), Failure::ReadOnly);
+        c.execute(QStringLiteral("SET SESSION TRANSACTION READ WRITE"));
+        EXPECT_EQ(stored(), 1);
+    }
+    c.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
 }
 
 TEST_F(BulkPath, BrokenConnectionMidInsertRaisesAndNothingStays)

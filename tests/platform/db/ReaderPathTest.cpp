@@ -12,6 +12,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,19 @@ void readAll(Connection &c, const QString &sql, const Params &params = {})
 bool nextReadStreams(Connection &c)
 {
     return !ranOnSession(c, [&] { EXPECT_EQ(c.openRecordset(QStringLiteral("SELECT s FROM v")).recordCount(), 3); });
+}
+
+// The cells of every row `sql` reads from `from` (a connection or a
+// snapshot), as text, NULL as a null QVariant.
+template <class Source>
+QList<QVariant> cellsRead(Source &from, const QString &sql, const Params &params)
+{
+    QList<QVariant> cells;
+    RowStream s(from, sql, params);
+    while (s.next())
+        for (int col = 0; col < s.fieldCount(); ++col)
+            cells << (s.isNull(col) ? QVariant() : QVariant(s.text(col)));
+    return cells;
 }
 
 // Kills the connection whose query holds `marker` while `ahead` reads: the
@@ -420,6 +434,129 @@ TEST_F(ReaderPath, OneTextReadAgainReadsByItsNewValues)
         const QList<qint64> expected = a == b ? QList<qint64>{k[a]} : QList<qint64>{k[std::min(a, b)], k[std::max(a, b)]};
         EXPECT_EQ(read, expected);
     }
+}
+
+// A text kept prepared on the reader: values of another type or NULL in
+// the same marker read as given (the result's column follows them), and
+// a reader the server dropped while it kept the text is replaced for a
+// plain read, said lost in a snapshot, and a statement the server ended
+// leaves the text readable again.
+TEST_F(ReaderPath, KeptTextReadsAnyValueAndOutlivesItsReader)
+{
+    Connection c(cs);
+    Connection killer(cs);
+    const QString echo = QStringLiteral("SELECT ?, s FROM v WHERE id = ?");
+    const qint64 czech = c.scalar(QStringLiteral("SELECT id FROM v WHERE i = 2147483647")).toLongLong();
+    const auto read = [](auto &from, const QString &sql, const Params &params) { return cellsRead(from, sql, params); };
+    ASSERT_TRUE(nextReadStreams(c));
+    const QString text = longText.left(70000);
+    const struct {
+        QVariant value;
+        QVariant read;
+    } values[] = {
+        {7, QStringLiteral("7")},
+        {text, text},
+        {QVariant(), QVariant()},
+        {QStringLiteral("Úč"), QStringLiteral("Úč")},
+        {-9007199254740993LL, QStringLiteral("-9007199254740993")},
+        {QStringLiteral("Ř").repeated(3), QStringLiteral("ŘŘŘ")},
+    };
+    for (const auto &v : values) {
+        SCOPED_TRACE(v.read.toString().left(20).toStdString());
+        EXPECT_EQ(read(c, echo, {v.value, czech}), (QList<QVariant>{v.read, QStringLiteral("Úča ŘŽ ďť")}));
+    }
+    // Values the kept text fails with (a subquery of two rows), then good ones again.
+    const QString oneAbove = QStringLiteral("SELECT (SELECT id FROM v WHERE id > ? ORDER BY id LIMIT 2) AS k");
+    for (const qint64 above : {czech - 1, qint64(0), czech - 1}) {
+        SCOPED_TRACE(above);
+        if (above == 0)
+            EXPECT_THROW(read(c, oneAbove, {above}), DbError);
+        else
+            EXPECT_EQ(read(c, oneAbove, {above}).value(0), QVariant(QString::number(czech)));
+    }
+    // The reader's own id, read on it (the text holds what it looks for).
+    const QString self = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%tv-self-%1%'")
+                             .arg(QCoreApplication::applicationPid());
+    const auto readerId = [&](auto &from) { return read(from, self, {}).value(0).toLongLong(); };
+    // Dropped while it kept the text: the next read of it runs on a new reader.
+    EXPECT_EQ(read(c, echo, {1, czech}).value(0), QVariant(QStringLiteral("1")));
+    const qint64 dropped = readerId(c);
+    ASSERT_GT(dropped, 0);
+    killer.execute(QStringLiteral("KILL CONNECTION ?"), {dropped});
+    EXPECT_EQ(read(c, echo, {2, czech}).value(0), QVariant(QStringLiteral("2")));
+    EXPECT_NE(readerId(c), dropped);
+    // A statement of the text that the server ends mid-stream, then the text again.
+    const QString many = QStringLiteral("SELECT seq, ? FROM seq_1_to_2000000 WHERE seq > ?");
+    {
+        RowStream s(c, many, {QStringLiteral("tv-kept-killed"), 0});
+        ASSERT_TRUE(s.next());
+        killer.execute(QStringLiteral("KILL QUERY ?"), {threadRunning(killer, QStringLiteral("FROM seq_1_to_2000000"))});
+        EXPECT_THROW(
+            while (s.next()) {},
+            DbError);
+    }
+    EXPECT_EQ(read(c, QStringLiteral("SELECT seq FROM seq_1_to_3 WHERE seq > ?"), {1}).size(), 2);
+    EXPECT_EQ(read(c, many, {QStringLiteral("x"), 1999998}).size(), 4);
+    EXPECT_EQ(read(c, many, {QStringLiteral("x"), 1999999}).size(), 2);
+    // In a snapshot: its reader dropped while it kept the text is said lost, in Czech.
+    Snapshot snapshot(c);
+    EXPECT_EQ(read(snapshot, echo, {3, czech}).value(0), QVariant(QStringLiteral("3")));
+    killer.execute(QStringLiteral("KILL CONNECTION ?"), {readerId(snapshot)});
+    try {
+        read(snapshot, echo, {4, czech});
+        ADD_FAILURE() << "read on a dropped reader";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), readerLostMessage()) << e.what();
+    }
+}
+
+// A table another PC changes between two reads of one kept text (columns
+// renamed, moved, added, the table made anew): each read gives the columns
+// the table has now, by their names, on the session's reader and in a
+// snapshot.
+TEST_F(ReaderPath, KeptTextReadsTheColumnsItsTableHasNow)
+{
+    Connection c(cs);
+    Connection other(cs);
+    ASSERT_TRUE(nextReadStreams(c));
+    const QString star = QStringLiteral("SELECT * FROM w WHERE id >= ? ORDER BY id");
+    other.execute(QStringLiteral("CREATE TABLE w (id INT PRIMARY KEY, a VARCHAR(3))"));
+    other.execute(QStringLiteral("INSERT INTO w SELECT seq, IF(seq = 1, 'áb', 'x') FROM seq_1_to_3000"));
+    const auto firstRowAndCount = [&](auto &from) {
+        RowStream s(from, star, {1});
+        QMap<QString, QString> first;
+        while (s.next())
+            for (int col = 0; s.rowNumber() == 1 && col < s.fieldCount(); ++col)
+                first.insert(s.fieldInfo(col).name, s.isNull(col) ? QStringLiteral("NULL") : s.text(col));
+        first.insert(QStringLiteral("rows"), QString::number(s.rowNumber()));
+        return first;
+    };
+    using Row = QMap<QString, QString>;
+    const struct {
+        const char *change;
+        Row first;
+    } changes[] = {
+        {"", {{"id", "1"}, {"a", "áb"}, {"rows", "3000"}}},
+        {"ALTER TABLE w CHANGE a b VARCHAR(3) FIRST", {{"b", "áb"}, {"id", "1"}, {"rows", "3000"}}},
+        {"ALTER TABLE w ADD COLUMN z TEXT DEFAULT 'Příliš žluťoučký kůň' FIRST, MODIFY b MEDIUMTEXT",
+         {{"z", "Příliš žluťoučký kůň"}, {"b", "áb"}, {"id", "1"}, {"rows", "3000"}}},
+        {"ALTER TABLE w DROP COLUMN b", {{"z", "Příliš žluťoučký kůň"}, {"id", "1"}, {"rows", "3000"}}},
+    };
+    for (const auto &k : changes) {
+        SCOPED_TRACE(k.change);
+        if (*k.change)
+            other.execute(QString::fromUtf8(k.change));
+        EXPECT_EQ(firstRowAndCount(c), k.first);
+        EXPECT_EQ(firstRowAndCount(c), k.first); // its statement kept now
+    }
+    {
+        Snapshot snapshot(c);
+        EXPECT_EQ(firstRowAndCount(snapshot), (Row{{"z", "Příliš žluťoučký kůň"}, {"id", "1"}, {"rows", "3000"}}));
+    }
+    other.execute(QStringLiteral("DROP TABLE w"));
+    other.execute(QStringLiteral("CREATE TABLE w (id BIGINT PRIMARY KEY, n DECIMAL(5,2))"));
+    other.execute(QStringLiteral("INSERT INTO w VALUES (5, 1.5)"));
+    EXPECT_EQ(firstRowAndCount(c), (Row{{"id", "5"}, {"n", "1.50"}, {"rows", "1"}}));
 }
 
 // Threads that connect at the same moment each get a working session and
