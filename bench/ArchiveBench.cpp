@@ -39,7 +39,6 @@ void prepare()
     static bool done = false;
     if (done)
         return;
-    done = true;
     tv::bench::createArchiveOrders(workDb(), QStringLiteral("IF(MOD(seq, 10) = 0, '0,00##', '100,00#0,00#')"),
                                    QStringLiteral("IF(MOD(seq, 10) = 0, '01.02.%1', '')"));
     tv::test::runScript(tv::test::testGrantyDatabase(),
@@ -49,6 +48,7 @@ void prepare()
     g.CurrentDbName = workDb();
     g.UserType = g.UserTypeLogin = 2;
     g.UserFiltrGrant = QStringLiteral("0");
+    done = true; // only once whole: a failure is the benchmark's, the next one tries anew
 }
 
 // The list's i-th order (0-based) is the order numbered i + 1.
@@ -64,9 +64,9 @@ qint64 everyOrder(int i)
 // each, the delivered ones none).
 void BM_OpenArchive(benchmark::State &state)
 {
-    prepare();
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        prepare();
         tv::bench::ServerClient client(workDb());
         const tv::orders::ListFilter filter = [] {
             tv::orders::frmArchObj w;
@@ -95,9 +95,9 @@ BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 // page shown. Each round's grid must show that page's orders.
 void BM_PageChange(benchmark::State &state)
 {
-    prepare();
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        prepare();
         tv::bench::ServerClient client(workDb());
         tv::orders::frmArchObj w;
         tv::bench::require(w.load(), "load failed");
@@ -120,10 +120,12 @@ BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // numbered 10 (i + 1).
 void BM_StateDelivered(benchmark::State &state)
 {
-    prepare();
-    tv::orders::frmArchObj w;
-    w.load();
-    tv::bench::stateChoiceBesideFloor(state, w, workDb(), 2, kOrders / 10, [](int i) { return 10 * qint64(i + 1); });
+    tv::bench::skipOnThrow(state, [&] {
+        prepare();
+        tv::orders::frmArchObj w;
+        w.load();
+        tv::bench::stateChoiceBesideFloor(state, w, workDb(), 2, kOrders / 10, [](int i) { return 10 * qint64(i + 1); });
+    });
 }
 BENCHMARK(BM_StateDelivered)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 

@@ -50,8 +50,8 @@ void prepare()
 {
     static bool done = false;
     if (!done) {
-        done = true;
         tv::bench::createArchiveOrders(stateDb(), QStringLiteral("NULL"), QStringLiteral("NULL"));
+        done = true; // only once made: a failure is the benchmark's, the next one tries anew
     }
     tv::core::Globals &g = tv::core::globals();
     g.CurrentDbName = stateDb();
@@ -259,19 +259,31 @@ void pairedRounds(benchmark::State &state, Job job, Floor floorSql, Check check)
     });
 }
 
+// Runs `body` on the window showing the orders in state range(0); a failure
+// to make or fill it skips the benchmark with its message.
+template <class Body>
+void inStateWindow(benchmark::State &state, Body body)
+{
+    tv::bench::skipOnThrow(state, [&] {
+        StateWindow s(int(state.range(0)));
+        if (!s.error.isEmpty()) {
+            state.SkipWithError(s.error.toUtf8().constData());
+            return;
+        }
+        body(s);
+    });
+}
+
 // The choice of state `index` (range(0)) beside its floor.
 void BM_StateChoice(benchmark::State &state)
 {
-    const int index = int(state.range(0));
-    StateWindow s(index);
-    if (!s.error.isEmpty()) {
-        state.SkipWithError(s.error.toUtf8().constData());
-        return;
-    }
-    const QString sql = windowStatements(s.w.listFilter(), kOrders, 0);
-    pairedRounds(
-        state, [&](int) { s.choose(index); }, [&](int) { return sql; },
-        [&](int) { return differences(s.w, s.e, s.e.page); });
+    inStateWindow(state, [&](StateWindow &s) {
+        const int index = int(state.range(0));
+        const QString sql = windowStatements(s.w.listFilter(), kOrders, 0);
+        pairedRounds(
+            state, [&](int) { s.choose(index); }, [&](int) { return sql; },
+            [&](int) { return differences(s.w, s.e, s.e.page); });
+    });
 }
 BENCHMARK(BM_StateChoice)
     ->ArgName("state")
@@ -285,25 +297,21 @@ BENCHMARK(BM_StateChoice)
 // the last and back in turn, beside its floor.
 void BM_StatePageChange(benchmark::State &state)
 {
-    const int index = int(state.range(0));
-    StateWindow s(index);
-    if (!s.error.isEmpty()) {
-        state.SkipWithError(s.error.toUtf8().constData());
-        return;
-    }
-    const int pages = tv::orders::pageWindow(kOrders, 0).pages;
-    const QString sql[2] = {windowStatements(s.w.listFilter(), kOrders, pages - 1),
-                            windowStatements(s.w.listFilter(), kOrders, pages)};
-    pairedRounds(
-        state,
-        [&](int round) {
-            if (round % 2 == 0)
-                s.w.cmdDown_Click();
-            else
-                s.w.cmdUp_Click();
-        },
-        [&](int round) { return sql[round % 2]; },
-        [&](int round) { return differences(s.w, s.e, round % 2 == 0 ? s.e.pageBefore : s.e.page); });
+    inStateWindow(state, [&](StateWindow &s) {
+        const int pages = tv::orders::pageWindow(kOrders, 0).pages;
+        const QString sql[2] = {windowStatements(s.w.listFilter(), kOrders, pages - 1),
+                                windowStatements(s.w.listFilter(), kOrders, pages)};
+        pairedRounds(
+            state,
+            [&](int round) {
+                if (round % 2 == 0)
+                    s.w.cmdDown_Click();
+                else
+                    s.w.cmdUp_Click();
+            },
+            [&](int round) { return sql[round % 2]; },
+            [&](int round) { return differences(s.w, s.e, round % 2 == 0 ? s.e.pageBefore : s.e.page); });
+    });
 }
 BENCHMARK(BM_StatePageChange)
     ->ArgName("state")

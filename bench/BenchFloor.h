@@ -81,6 +81,21 @@ std::function<double()> timed(F &f)
 }
 } // namespace detail
 
+// Runs `body` (a benchmark's set-up, its database made or its connection
+// opened, and its loop); a throw from it skips the benchmark with its
+// message and gives false.
+template <class Body>
+bool skipOnThrow(benchmark::State &state, Body &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    return true;
+}
+
 class Rounds
 {
 public:
@@ -133,13 +148,8 @@ public:
     template <class Body>
     void measure(Body &&body)
     {
-        try {
-            body();
-        } catch (const std::exception &e) {
-            m_state.SkipWithError(e.what());
-            return;
-        }
-        report();
+        if (skipOnThrow(m_state, body))
+            report();
     }
 
     // The counters and the line of each round's ratios; call after the loop.

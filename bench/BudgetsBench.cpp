@@ -48,49 +48,50 @@ const QString kPlanSumsByGrant = QStringLiteral(
 // must name every grant whose plan differs from its sum.
 void BM_BudgetLoadAndComparison(benchmark::State &state)
 {
-    const QString cs = benchConnection();
     tv::bench::Rounds rounds(state);
-    Connection check(cs);
-    const int differing = check
-                              .scalar(QStringLiteral(
-                                  "SELECT COUNT(*) FROM GrantyPlan p JOIN (SELECT `Grant`, SUM(CAST(REPLACE(REPLACE("
-                                  "`Castka_plan`, ' ', ''), ',', '.') AS DECIMAL(18,2))) AS s FROM SkupUctuGrant "
-                                  "GROUP BY `Grant`) g ON g.`Grant` = p._grant "
-                                  "WHERE CAST(REPLACE(REPLACE(p.Castka1, ' ', ''), ',', '.') AS DECIMAL(18,2)) <> g.s"))
-                              .toInt();
-    for (auto _ : state) {
-        bool empty = true;
-        Recordset rows, floor;
-        tv::budgets::BudgetSummary s;
-        std::optional<QString> report;
-        const bool ran = rounds.run(
-            [&] {
-                Connection c(cs);
-                empty = tv::budgets::grantPlansEmpty(c);
-                rows = tv::budgets::openGroupBudgets(c, QStringLiteral("0"));
-                s = tv::budgets::summarize(rows);
-                report = tv::budgets::compareGrantPlans(c, QStringLiteral("0"));
-            },
-            [&] {
-                Connection c(cs);
-                floor = c.openRecordset(kPlanSumsByGrant);
-            });
-        if (!ran)
-            break;
-        qint64 total = 0;
-        bool same = !empty && rows.recordCount() == 25 * kGrants && floor.recordCount() == kGrants
-                    && s.sums.size() == kGrants && report;
-        for (int i = 0; same && i < floor.recordCount(); ++i) {
-            total += floor.valueAt(i, 1).toLongLong();
-            same = s.sums.value(floor.valueAt(i, 0).toString()).hundredths() == floor.valueAt(i, 1).toLongLong();
+    rounds.measure([&] {
+        const QString cs = benchConnection();
+        Connection check(cs);
+        const int differing = check
+                                  .scalar(QStringLiteral(
+                                      "SELECT COUNT(*) FROM GrantyPlan p JOIN (SELECT `Grant`, SUM(CAST(REPLACE(REPLACE("
+                                      "`Castka_plan`, ' ', ''), ',', '.') AS DECIMAL(18,2))) AS s FROM SkupUctuGrant "
+                                      "GROUP BY `Grant`) g ON g.`Grant` = p._grant "
+                                      "WHERE CAST(REPLACE(REPLACE(p.Castka1, ' ', ''), ',', '.') AS DECIMAL(18,2)) <> g.s"))
+                                  .toInt();
+        for (auto _ : state) {
+            bool empty = true;
+            Recordset rows, floor;
+            tv::budgets::BudgetSummary s;
+            std::optional<QString> report;
+            const bool ran = rounds.run(
+                [&] {
+                    Connection c(cs);
+                    empty = tv::budgets::grantPlansEmpty(c);
+                    rows = tv::budgets::openGroupBudgets(c, QStringLiteral("0"));
+                    s = tv::budgets::summarize(rows);
+                    report = tv::budgets::compareGrantPlans(c, QStringLiteral("0"));
+                },
+                [&] {
+                    Connection c(cs);
+                    floor = c.openRecordset(kPlanSumsByGrant);
+                });
+            if (!ran)
+                break;
+            qint64 total = 0;
+            bool same = !empty && rows.recordCount() == 25 * kGrants && floor.recordCount() == kGrants
+                        && s.sums.size() == kGrants && report;
+            for (int i = 0; same && i < floor.recordCount(); ++i) {
+                total += floor.valueAt(i, 1).toLongLong();
+                same = s.sums.value(floor.valueAt(i, 0).toString()).hundredths() == floor.valueAt(i, 1).toLongLong();
+            }
+            if (!same || s.totals.plan.sum().hundredths() != total || differing == 0
+                || report->count(QStringLiteral("Grant ")) != differing) {
+                state.SkipWithError("the sums differ from the server's");
+                break;
+            }
         }
-        if (!same || s.totals.plan.sum().hundredths() != total || differing == 0
-            || report->count(QStringLiteral("Grant ")) != differing) {
-            state.SkipWithError("the sums differ from the server's");
-            break;
-        }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_BudgetLoadAndComparison)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 

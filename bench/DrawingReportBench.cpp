@@ -55,47 +55,48 @@ const Databases &databases()
 // 1 250,50 booked for each order, the balance the plan less their sum.
 void BM_DrawingReport(benchmark::State &state)
 {
-    const Databases &d = databases();
-    QTemporaryDir dir;
-    const QString file = dir.filePath("Čerpání-G7.html");
-    QString columns = "`Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Pobocka`, `Poc10`, `Typ`, `Castka`, `file_html_text`";
-    for (int k = 1; k <= 8; ++k)
-        columns += QString(", `LineRec%1`, `Poc%1`").arg(k);
-    tv::db::Connection conn(tv::test::testConnectionString(d.work));
-    const int orders = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE FIND_IN_SET('G7', "
-                                                  "REPLACE(`GRANT`, ' ', '')) > 0"))
-                           .toInt();
-    const QString booked = tv::bench::amountText(125050LL * orders);
-    const QString balance = tv::bench::amountText(500000000LL - 125050LL * orders);
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        QFile::remove(file);
-        bool built = false;
-        int selected = 0;
-        const bool ran = rounds.run(
-            [&] {
-                built = tv::documents::BuildCerpani(file, "G7", tv::test::testConnectionString(d.granty),
-                                                    tv::test::testConnectionString(d.work));
-            },
-            [&] {
-                tv::db::Recordset rs = conn.openRecordset(
-                    "SELECT " + columns + " FROM `ArchObj` WHERE `GRANT` LIKE ? ESCAPE '!' ORDER BY `Cis_obj`, `nom`",
-                    {"%G7%"});
-                selected = rs.recordCount();
-            });
-        if (!ran)
-            break;
-        QFile f(file);
-        const QString report = f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
-        if (!built || report.count(QStringLiteral("Předpokladaná celkem: ")) != orders
-            || !report.contains(QStringLiteral("Zaučtováno: </td>")) || !report.contains(booked)
-            || !report.contains(balance) || orders < kOrders / 50 || selected <= orders) {
-            state.SkipWithError("the report does not list the grant's orders and totals");
-            break;
+    rounds.measure([&] {
+        const Databases &d = databases();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Čerpání-G7.html");
+        QString columns = "`Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Pobocka`, `Poc10`, `Typ`, `Castka`, `file_html_text`";
+        for (int k = 1; k <= 8; ++k)
+            columns += QString(", `LineRec%1`, `Poc%1`").arg(k);
+        tv::db::Connection conn(tv::test::testConnectionString(d.work));
+        const int orders = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM `ArchObj` WHERE FIND_IN_SET('G7', "
+                                                      "REPLACE(`GRANT`, ' ', '')) > 0"))
+                               .toInt();
+        const QString booked = tv::bench::amountText(125050LL * orders);
+        const QString balance = tv::bench::amountText(500000000LL - 125050LL * orders);
+        for (auto _ : state) {
+            QFile::remove(file);
+            bool built = false;
+            int selected = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    built = tv::documents::BuildCerpani(file, "G7", tv::test::testConnectionString(d.granty),
+                                                        tv::test::testConnectionString(d.work));
+                },
+                [&] {
+                    tv::db::Recordset rs = conn.openRecordset(
+                        "SELECT " + columns + " FROM `ArchObj` WHERE `GRANT` LIKE ? ESCAPE '!' ORDER BY `Cis_obj`, `nom`",
+                        {"%G7%"});
+                    selected = rs.recordCount();
+                });
+            if (!ran)
+                break;
+            QFile f(file);
+            const QString report = f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
+            if (!built || report.count(QStringLiteral("Předpokladaná celkem: ")) != orders
+                || !report.contains(QStringLiteral("Zaučtováno: </td>")) || !report.contains(booked)
+                || !report.contains(balance) || orders < kOrders / 50 || selected <= orders) {
+                state.SkipWithError("the report does not list the grant's orders and totals");
+                break;
+            }
         }
-    }
-    state.counters["bytes"] = double(QFile(file).size());
-    rounds.report();
+        state.counters["bytes"] = double(QFile(file).size());
+    });
 }
 BENCHMARK(BM_DrawingReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 

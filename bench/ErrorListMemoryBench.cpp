@@ -91,25 +91,27 @@ bool listsEveryLine(const Shown &s, int lines)
 
 void BM_ErrorListThroughCheck(benchmark::State &state)
 {
-    setup();
-    checkThroughWindow(setup().small); // what the process makes once
-    double small = 0, large = 0;
-    for (auto _ : state) {
-        Shown a, b;
-        small = tv::bench::peakAboveStartMb([&] { a = checkThroughWindow(setup().small); });
-        large = tv::bench::peakAboveStartMb([&] { b = checkThroughWindow(setup().large); });
-        if (!listsEveryLine(a, smallEntries) || !listsEveryLine(b, largeEntries)) {
-            std::printf("listed %lld and %lld, the last \"%s\"\n", static_cast<long long>(a.rows),
-                        static_cast<long long>(b.rows), qPrintable(b.last));
-            state.SkipWithError("the list lacks entries");
+    tv::bench::skipOnThrow(state, [&] {
+        setup();
+        checkThroughWindow(setup().small); // what the process makes once
+        double small = 0, large = 0;
+        for (auto _ : state) {
+            Shown a, b;
+            small = tv::bench::peakAboveStartMb([&] { a = checkThroughWindow(setup().small); });
+            large = tv::bench::peakAboveStartMb([&] { b = checkThroughWindow(setup().large); });
+            if (!listsEveryLine(a, smallEntries) || !listsEveryLine(b, largeEntries)) {
+                std::printf("listed %lld and %lld, the last \"%s\"\n", static_cast<long long>(a.rows),
+                            static_cast<long long>(b.rows), qPrintable(b.last));
+                state.SkipWithError("the list lacks entries");
+            }
         }
-    }
-    std::printf("error list: peak %.1f MB above the start for %d entries, %.1f MB for %d entries\n", small,
-                smallEntries, large, largeEntries);
-    state.counters["peak_small_MB"] = small;
-    state.counters["peak_large_MB"] = large;
-    if (large > small + kAllowedGrowthMb)
-        state.SkipWithError("the error list's memory grows with its entries");
+        std::printf("error list: peak %.1f MB above the start for %d entries, %.1f MB for %d entries\n", small,
+                    smallEntries, large, largeEntries);
+        state.counters["peak_small_MB"] = small;
+        state.counters["peak_large_MB"] = large;
+        if (large > small + kAllowedGrowthMb)
+            state.SkipWithError("the error list's memory grows with its entries");
+    });
 }
 BENCHMARK(BM_ErrorListThroughCheck)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 

@@ -66,40 +66,41 @@ Setup &setup()
 // with their debit total, and the floor must cut every line.
 void BM_FileCheck(benchmark::State &state)
 {
-    setup();
-    const int debitAccounts = Accounts * 4 / 3; // as written by setup()
-    qint64 unknown = 0, unknownTotal = 0;
-    for (int i = 0; i < Lines; ++i)
-        if (i % debitAccounts >= Accounts) {
-            ++unknown;
-            unknownTotal += tv::bench::postingsExportValues(i, debitAccounts).hundredths;
-        }
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        FileCheckResult r;
-        qint64 cut = 0;
-        const bool ran = rounds.run(
-            [&] {
-                tv::db::Connection c(setup().cs);
-                FileCheckRequest request;
-                request.fileName = setup().exportFile;
-                request.from = QDate(2024, 1, 1);
-                request.to = QDate(2024, 12, 31);
-                request.accounts = loadAccountSet(c);
-                request.exemptions = exemptionPrefixes(tv::core::GetUctyNotControl());
-                ImportProgress progress;
-                r = CheckImportFile(request, progress);
-            },
-            [&] { cut = SplitImportFile(setup().exportFile); });
-        if (!ran)
-            break;
-        state.counters["listed"] = double(r.lines.size());
-        if (r.lines.size() != unknown || r.md.hundredths() != unknownTotal || !r.dal.isZero() || cut < Lines) {
-            state.SkipWithError("unexpected listing");
-            break;
+    rounds.measure([&] {
+        setup();
+        const int debitAccounts = Accounts * 4 / 3; // as written by setup()
+        qint64 unknown = 0, unknownTotal = 0;
+        for (int i = 0; i < Lines; ++i)
+            if (i % debitAccounts >= Accounts) {
+                ++unknown;
+                unknownTotal += tv::bench::postingsExportValues(i, debitAccounts).hundredths;
+            }
+        for (auto _ : state) {
+            FileCheckResult r;
+            qint64 cut = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    tv::db::Connection c(setup().cs);
+                    FileCheckRequest request;
+                    request.fileName = setup().exportFile;
+                    request.from = QDate(2024, 1, 1);
+                    request.to = QDate(2024, 12, 31);
+                    request.accounts = loadAccountSet(c);
+                    request.exemptions = exemptionPrefixes(tv::core::GetUctyNotControl());
+                    ImportProgress progress;
+                    r = CheckImportFile(request, progress);
+                },
+                [&] { cut = SplitImportFile(setup().exportFile); });
+            if (!ran)
+                break;
+            state.counters["listed"] = double(r.lines.size());
+            if (r.lines.size() != unknown || r.md.hundredths() != unknownTotal || !r.dal.isZero() || cut < Lines) {
+                state.SkipWithError("unexpected listing");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_FileCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Apply(tv::bench::onceInCheckRun);
 

@@ -47,37 +47,38 @@ QString database()
 // own (its first byte the round's number), which both must read back whole.
 void BM_StoreAndReadFooterPicture(benchmark::State &state)
 {
-    tv::db::Connection conn(tv::test::testConnectionString(database()));
-    tv::core::globals().UserLogin = QStringLiteral("bench");
-    const tv::core::Actor admin{2, tv::test::addTestUser(2, QStringLiteral("bench"))};
-    QByteArray bytes = picture();
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        bytes[0] = char(rounds.rounds());
-        bool stored = false;
-        QByteArray read, floorRead;
-        const bool ran = rounds.run(
-            [&] {
-                stored = tv::admin::StoreFooterFile(conn, 4, QStringLiteral("bench"), QStringLiteral("C:\\obr.jpg"),
-                                                    bytes, admin)
-                             .stored;
-                read = tv::documents::StoredFooterPicture(QStringLiteral("bench"));
-            },
-            [&] {
-                tv::db::Transaction tx(conn);
-                conn.execute(QStringLiteral("DELETE FROM floor_blob"));
-                conn.execute(QStringLiteral("INSERT INTO floor_blob (b) VALUES (?)"), {bytes});
-                tx.commit();
-                floorRead = conn.scalar(QStringLiteral("SELECT b FROM floor_blob")).toByteArray();
-            });
-        if (!ran)
-            break;
-        if (!stored || read != bytes || floorRead != bytes) {
-            state.SkipWithError("the picture read back is not the one stored");
-            break;
+    rounds.measure([&] {
+        tv::db::Connection conn(tv::test::testConnectionString(database()));
+        tv::core::globals().UserLogin = QStringLiteral("bench");
+        const tv::core::Actor admin{2, tv::test::addTestUser(2, QStringLiteral("bench"))};
+        QByteArray bytes = picture();
+        for (auto _ : state) {
+            bytes[0] = char(rounds.rounds());
+            bool stored = false;
+            QByteArray read, floorRead;
+            const bool ran = rounds.run(
+                [&] {
+                    stored = tv::admin::StoreFooterFile(conn, 4, QStringLiteral("bench"), QStringLiteral("C:\\obr.jpg"),
+                                                        bytes, admin)
+                                 .stored;
+                    read = tv::documents::StoredFooterPicture(QStringLiteral("bench"));
+                },
+                [&] {
+                    tv::db::Transaction tx(conn);
+                    conn.execute(QStringLiteral("DELETE FROM floor_blob"));
+                    conn.execute(QStringLiteral("INSERT INTO floor_blob (b) VALUES (?)"), {bytes});
+                    tx.commit();
+                    floorRead = conn.scalar(QStringLiteral("SELECT b FROM floor_blob")).toByteArray();
+                });
+            if (!ran)
+                break;
+            if (!stored || read != bytes || floorRead != bytes) {
+                state.SkipWithError("the picture read back is not the one stored");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_StoreAndReadFooterPicture)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 

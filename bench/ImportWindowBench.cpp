@@ -125,38 +125,40 @@ qint64 engineAlone(const QString &file)
 
 template <class Import> void flatPeak(benchmark::State &state, Import &&import, const char *what)
 {
-    setup();
-    // A first run unmeasured: what the process makes once (its threads'
-    // heaps, the driver's buffers, the windows' caches) counts in neither size.
-    emptyTables();
-    import(setup().small);
-    importStepPeakMb = 0;
-    double small = 0, large = 0, smallStep = 0, largeStep = 0;
-    for (auto _ : state) {
+    tv::bench::skipOnThrow(state, [&] {
+        setup();
+        // A first run unmeasured: what the process makes once (its threads'
+        // heaps, the driver's buffers, the windows' caches) counts in neither size.
         emptyTables();
-        qint64 rows = 0;
-        runPeak.begin();
-        rows = import(setup().small);
-        small = runPeak.mb();
-        smallStep = std::exchange(importStepPeakMb, 0);
-        emptyTables();
-        qint64 more = 0;
-        runPeak.begin();
-        more = import(setup().large);
-        large = runPeak.mb();
-        largeStep = std::exchange(importStepPeakMb, 0);
-        if (rows != 2 * smallLines || more != 2 * largeLines)
-            state.SkipWithError("unexpected row count");
-    }
-    std::printf("%s: peak %.1f MB above the start for %d lines, %.1f MB for %d lines\n", what, small, smallLines,
-                large, largeLines);
-    if (smallStep > 0)
-        std::printf("  of which the import step (before the update and the tree): %.1f MB and %.1f MB\n", smallStep,
-                    largeStep);
-    state.counters["peak_small_MB"] = small;
-    state.counters["peak_large_MB"] = large;
-    if (large > small + kAllowedGrowthMb)
-        state.SkipWithError("the peak memory grows with the file");
+        import(setup().small);
+        importStepPeakMb = 0;
+        double small = 0, large = 0, smallStep = 0, largeStep = 0;
+        for (auto _ : state) {
+            emptyTables();
+            qint64 rows = 0;
+            runPeak.begin();
+            rows = import(setup().small);
+            small = runPeak.mb();
+            smallStep = std::exchange(importStepPeakMb, 0);
+            emptyTables();
+            qint64 more = 0;
+            runPeak.begin();
+            more = import(setup().large);
+            large = runPeak.mb();
+            largeStep = std::exchange(importStepPeakMb, 0);
+            if (rows != 2 * smallLines || more != 2 * largeLines)
+                state.SkipWithError("unexpected row count");
+        }
+        std::printf("%s: peak %.1f MB above the start for %d lines, %.1f MB for %d lines\n", what, small, smallLines,
+                    large, largeLines);
+        if (smallStep > 0)
+            std::printf("  of which the import step (before the update and the tree): %.1f MB and %.1f MB\n", smallStep,
+                        largeStep);
+        state.counters["peak_small_MB"] = small;
+        state.counters["peak_large_MB"] = large;
+        if (large > small + kAllowedGrowthMb)
+            state.SkipWithError("the peak memory grows with the file");
+    });
 }
 
 void BM_ImportThroughWindow(benchmark::State &state)

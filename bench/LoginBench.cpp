@@ -36,13 +36,13 @@ const QString kLogin = QStringLiteral("bench_login");
 const QString kPassword = QStringLiteral("Bench-heslo-1");
 
 // Points the settings at the private server and makes a bench user in the
-// run's own system database (dropped at exit).
+// run's own system database (dropped at exit); a failure is the
+// benchmark's, and the next one tries anew.
 void prepare()
 {
     static bool done = false;
     if (done)
         return;
-    done = true;
     tv::test::writeServerSettings();
     tv::db::Connection sys(
         tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {QStringLiteral("tarvido_sys.sql")}));
@@ -50,6 +50,7 @@ void prepare()
                 "VALUES (?, ?, 'Bench', 'Bench', 2, '0', 'BENCH')", {kLogin, tv::password::hash(kPassword)});
     sys.execute("INSERT INTO sys_db_qel (code_stredisko, mysql_db, ip_server, ip_pc) "
                 "VALUES ('BENCH', 'tarvido_bench', '127.0.0.1', '127.0.0.1')");
+    done = true; // only once it is whole
 }
 
 // The stored hash of the bench user.
@@ -73,29 +74,30 @@ bool sodiumVerify(const QByteArray &hash, const QByteArray &password)
 // row; a wrong password must be refused.
 void BM_CheckLogin(benchmark::State &state)
 {
-    prepare();
-    const QByteArray hash = storedHash(), password = kPassword.toUtf8();
-    tv::db::Connection sys(tv::test::testConnectionString(tv::test::testSysDatabase()));
-    if (CheckLogin(kLogin, QStringLiteral("Jiné-heslo"), PcInfo{}).result != LoginResult::Refused) {
-        state.SkipWithError("a wrong password was not refused");
-        return;
-    }
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        const PcInfo pc{QStringLiteral("%1x768").arg(1000 + rounds.rounds()), "Windows OS", "2.4.1"};
-        LoginResult result = LoginResult::Refused;
-        bool floorOk = false;
-        if (!rounds.run([&] { result = CheckLogin(kLogin, kPassword, pc).result; },
-                        [&] { floorOk = sodiumVerify(hash, password); }))
-            break;
-        if (result != LoginResult::Ok || globals().UserLogin != kLogin || globals().UserType != 2
-            || sys.scalar(QStringLiteral("SELECT screen FROM sys_users WHERE login = ?"), {kLogin}).toString() != pc.screen
-            || !floorOk) {
-            state.SkipWithError("the login did not log the user in");
-            break;
+    rounds.measure([&] {
+        prepare();
+        const QByteArray hash = storedHash(), password = kPassword.toUtf8();
+        tv::db::Connection sys(tv::test::testConnectionString(tv::test::testSysDatabase()));
+        if (CheckLogin(kLogin, QStringLiteral("Jiné-heslo"), PcInfo{}).result != LoginResult::Refused) {
+            state.SkipWithError("a wrong password was not refused");
+            return;
         }
-    }
-    rounds.report();
+        for (auto _ : state) {
+            const PcInfo pc{QStringLiteral("%1x768").arg(1000 + rounds.rounds()), "Windows OS", "2.4.1"};
+            LoginResult result = LoginResult::Refused;
+            bool floorOk = false;
+            if (!rounds.run([&] { result = CheckLogin(kLogin, kPassword, pc).result; },
+                            [&] { floorOk = sodiumVerify(hash, password); }))
+                break;
+            if (result != LoginResult::Ok || globals().UserLogin != kLogin || globals().UserType != 2
+                || sys.scalar(QStringLiteral("SELECT screen FROM sys_users WHERE login = ?"), {kLogin}).toString() != pc.screen
+                || !floorOk) {
+                state.SkipWithError("the login did not log the user in");
+                break;
+            }
+        }
+    });
 }
 BENCHMARK(BM_CheckLogin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(tv::bench::onceInCheckRun);
 
@@ -158,53 +160,54 @@ double secondsToModal(Start start, IsDialog isDialog, Close close)
 // over it, until that dialog is on screen.
 void BM_SplashEndToLoginDialog(benchmark::State &state)
 {
-    prepare();
-    ui::setEndProgramHandler([](int) {});
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        resetGlobals();
-        globals().UserType = -1;
-        ui::resetProgramEnding();
-        double shown = -1, floorShown = -1;
-        const auto job = [&] {
-            ui::frmMDIMain w;
-            shown = secondsToModal(
-                [&](QTimer &poll) {
-                    w.show();
-                    w.activateWindow();
-                    poll.start();
-                    w.activateMain();
-                    poll.stop();
-                },
-                [](QWidget *modal) { return qobject_cast<ui::frmLogin *>(modal) != nullptr; },
-                [](QWidget *modal) {
-                    modal->findChild<QPushButton *>("Command2")->click();
-                    static_cast<QDialog *>(modal)->reject();
-                });
-            return std::max(shown, 0.0);
-        };
-        const auto floor = [&] {
-            QMainWindow w;
-            QDialog dialog(&w);
-            floorShown = secondsToModal(
-                [&](QTimer &poll) {
-                    w.show();
-                    w.activateWindow();
-                    poll.start();
-                    dialog.exec();
-                    poll.stop();
-                },
-                [&](QWidget *modal) { return modal == &dialog; }, [&](QWidget *) { dialog.reject(); });
-            return std::max(floorShown, 0.0);
-        };
-        if (!rounds.run(job, floor))
-            break;
-        if (shown < 0 || floorShown < 0) {
-            state.SkipWithError("login dialog not shown");
-            break;
+    rounds.measure([&] {
+        prepare();
+        ui::setEndProgramHandler([](int) {});
+        for (auto _ : state) {
+            resetGlobals();
+            globals().UserType = -1;
+            ui::resetProgramEnding();
+            double shown = -1, floorShown = -1;
+            const auto job = [&] {
+                ui::frmMDIMain w;
+                shown = secondsToModal(
+                    [&](QTimer &poll) {
+                        w.show();
+                        w.activateWindow();
+                        poll.start();
+                        w.activateMain();
+                        poll.stop();
+                    },
+                    [](QWidget *modal) { return qobject_cast<ui::frmLogin *>(modal) != nullptr; },
+                    [](QWidget *modal) {
+                        modal->findChild<QPushButton *>("Command2")->click();
+                        static_cast<QDialog *>(modal)->reject();
+                    });
+                return std::max(shown, 0.0);
+            };
+            const auto floor = [&] {
+                QMainWindow w;
+                QDialog dialog(&w);
+                floorShown = secondsToModal(
+                    [&](QTimer &poll) {
+                        w.show();
+                        w.activateWindow();
+                        poll.start();
+                        dialog.exec();
+                        poll.stop();
+                    },
+                    [&](QWidget *modal) { return modal == &dialog; }, [&](QWidget *) { dialog.reject(); });
+                return std::max(floorShown, 0.0);
+            };
+            if (!rounds.run(job, floor))
+                break;
+            if (shown < 0 || floorShown < 0) {
+                state.SkipWithError("login dialog not shown");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_SplashEndToLoginDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 

@@ -99,26 +99,27 @@ const QString kParagraph = QStringLiteral("Aceton p.a.");
 // refresh tag.
 void document(benchmark::State &state, qint64 nom)
 {
-    orders();
-    const QString crafted = craftedBody(state.range(0));
-    const qsizetype paragraphs = crafted.count(kParagraph), words = crafted.count(QStringLiteral("slovo "));
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        QString path;
-        qsizetype body = 0;
-        if (!rounds.run([&] { path = tv::documents::writeOrderDocument(order(nom), orders().work); },
-                        [&] { body = readBody(nom); }))
-            break;
-        QFile f(path);
-        const QByteArray page = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        if (page.size() < state.range(0) * kMB * 3 / 4 || page.contains("<meta http-equiv=refresh")
-            || page.count(kParagraph.toLatin1()) != paragraphs || page.count("slovo ") != words
-            || !page.contains("</BODY></HTML>") || body < state.range(0) * kMB * 3 / 4) {
-            state.SkipWithError("the document is wrong");
-            break;
+    rounds.measure([&] {
+        orders();
+        const QString crafted = craftedBody(state.range(0));
+        const qsizetype paragraphs = crafted.count(kParagraph), words = crafted.count(QStringLiteral("slovo "));
+        for (auto _ : state) {
+            QString path;
+            qsizetype body = 0;
+            if (!rounds.run([&] { path = tv::documents::writeOrderDocument(order(nom), orders().work); },
+                            [&] { body = readBody(nom); }))
+                break;
+            QFile f(path);
+            const QByteArray page = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (page.size() < state.range(0) * kMB * 3 / 4 || page.contains("<meta http-equiv=refresh")
+                || page.count(kParagraph.toLatin1()) != paragraphs || page.count("slovo ") != words
+                || !page.contains("</BODY></HTML>") || body < state.range(0) * kMB * 3 / 4) {
+                state.SkipWithError("the document is wrong");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
     setBytes(state);
 }
 
@@ -127,30 +128,31 @@ void document(benchmark::State &state, qint64 nom)
 // the body's first paragraph.
 void pdfPreview(benchmark::State &state, qint64 nom)
 {
-    orders();
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        tv::documents::PdfOutcome outcome;
-        qsizetype body = 0;
-        const bool ran = rounds.run(
-            [&] {
-                const auto request = tv::documents::prepareOrderPdf(orders().work, nom);
-                tv::bench::require(request.has_value(), "no order");
-                outcome = request->builder == tv::documents::OrderPdfRequest::Builder::LetterCz
-                              ? tv::documents::writeOrderLetterPdfCz(request->file, request->record, request->body, {})
-                              : tv::documents::writeRequisitionPdf(request->file, request->record, request->footer,
-                                                                   request->body, {});
-            },
-            [&] { body = readBody(nom); });
-        if (!ran)
-            break;
-        if (!outcome.ok() || !tv::bench::runOnPdfReads(outcome.file, kParagraph)
-            || body < state.range(0) * kMB * 3 / 4) {
-            state.SkipWithError("the PDF is wrong");
-            break;
+    rounds.measure([&] {
+        orders();
+        for (auto _ : state) {
+            tv::documents::PdfOutcome outcome;
+            qsizetype body = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    const auto request = tv::documents::prepareOrderPdf(orders().work, nom);
+                    tv::bench::require(request.has_value(), "no order");
+                    outcome = request->builder == tv::documents::OrderPdfRequest::Builder::LetterCz
+                                  ? tv::documents::writeOrderLetterPdfCz(request->file, request->record, request->body, {})
+                                  : tv::documents::writeRequisitionPdf(request->file, request->record, request->footer,
+                                                                       request->body, {});
+                },
+                [&] { body = readBody(nom); });
+            if (!ran)
+                break;
+            if (!outcome.ok() || !tv::bench::runOnPdfReads(outcome.file, kParagraph)
+                || body < state.range(0) * kMB * 3 / 4) {
+                state.SkipWithError("the PDF is wrong");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
     setBytes(state);
 }
 

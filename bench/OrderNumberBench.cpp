@@ -53,14 +53,15 @@ void privateSettings()
     }
 }
 
-// The run's databases, dropped at exit.
+// The run's databases, dropped at exit; kept only once whole, so that a
+// failure is the benchmark's and the next one makes them anew.
 QString workDatabase(bool filled)
 {
-    static QString name;
-    if (!name.isEmpty())
-        return name;
+    static QString made;
+    if (!made.isEmpty())
+        return made;
     privateSettings();
-    name = tv::test::uniqueDatabaseName(QStringLiteral("bench_orders"));
+    const QString name = tv::test::uniqueDatabaseName(QStringLiteral("bench_orders"));
     tv::bench::createBenchDatabase(tv::test::testSysDatabase(), {"tarvido_sys.sql"});
     tv::bench::createBenchDatabase(name, {"workdb.sql"});
     if (filled)
@@ -69,7 +70,8 @@ QString workDatabase(bool filled)
                                     "SELECT CONCAT(IF(seq < 1000, LPAD(seq, 4, '0'), seq), '/01012026'), '1', "
                                     "'Dodavatel' FROM seq_1_to_%1")
                          .arg(kOrders));
-    return name;
+    made = name;
+    return made;
 }
 
 #ifndef TV_ORDER_STRESS
@@ -87,10 +89,10 @@ qint64 highestCounter(const QString &conn)
 // the server holds, made for today, and its row must hold it.
 void BM_ReserveOrderNumber(benchmark::State &state)
 {
-    const QString database = workDatabase(true);
-    const QString conn = tv::test::testConnectionString(database);
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        const QString database = workDatabase(true);
+        const QString conn = tv::test::testConnectionString(database);
         tv::bench::ServerClient client(database);
         tv::db::Connection check(conn);
         int floorRows = 0;
@@ -126,10 +128,10 @@ BENCHMARK(BM_ReserveOrderNumber)->Unit(benchmark::kMillisecond)->UseManualTime()
 // highest one the server holds.
 void BM_NextArchNumberQuery(benchmark::State &state)
 {
-    const QString database = workDatabase(true);
-    const QString cs = tv::test::testConnectionString(database);
     tv::bench::Rounds rounds(state, {"", "raw_"});
     rounds.measure([&] {
+        const QString database = workDatabase(true);
+        const QString cs = tv::test::testConnectionString(database);
         tv::db::Connection conn(cs);
         tv::bench::ServerClient client(database);
         tv::bench::ConnectorClient connector(database);
@@ -240,28 +242,29 @@ double runChildren(const QString &database, bool floor, bool &ok)
 // give a distinct number and row each, holding its own marker.
 [[maybe_unused]] void BM_OrderNumberStress(benchmark::State &state)
 {
-    const QString database = workDatabase(false);
-    const QString conn = tv::test::testConnectionString(database);
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        const bool ran = rounds.run(
-            [&] {
-                bool ok = true;
-                const double seconds = runChildren(database, false, ok);
-                tv::bench::require(ok && distinctRowsWithMarkers(state, conn),
-                                   "the reservations did not give a distinct row with its own marker each");
-                return seconds;
-            },
-            [&] {
-                bool ok = true;
-                const double seconds = runChildren(database, true, ok);
-                tv::bench::require(ok, "a child of the floor failed");
-                return seconds;
-            });
-        if (!ran)
-            break;
-    }
-    rounds.report();
+    rounds.measure([&] {
+        const QString database = workDatabase(false);
+        const QString conn = tv::test::testConnectionString(database);
+        for (auto _ : state) {
+            const bool ran = rounds.run(
+                [&] {
+                    bool ok = true;
+                    const double seconds = runChildren(database, false, ok);
+                    tv::bench::require(ok && distinctRowsWithMarkers(state, conn),
+                                       "the reservations did not give a distinct row with its own marker each");
+                    return seconds;
+                },
+                [&] {
+                    bool ok = true;
+                    const double seconds = runChildren(database, true, ok);
+                    tv::bench::require(ok, "a child of the floor failed");
+                    return seconds;
+                });
+            if (!ran)
+                break;
+        }
+    });
 }
 
 } // namespace

@@ -53,44 +53,45 @@ QStringList storeItems()
 // item must be those the one-item report writes for it.
 void BM_OrderedItemsWholeStore(benchmark::State &state)
 {
-    const QString cs = tv::test::testConnectionString(database());
-    const QStringList items = storeItems();
-    QString columns = "`Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Pobocka`, `Typ`, `file_html_text`, `LineRec9`, "
-                      "`Dat_vyriz`, `objZauct`";
-    for (int k = 1; k <= 8; ++k)
-        columns += QString(", `LineRec%1`, `Poc%1`").arg(k);
-    tv::db::Connection conn(cs);
-    // The one-item report of samples, at the positions they take in the whole.
-    QList<QByteArray> samples;
-    for (const int k : {0, 500, 999}) {
-        short position = short(k + 1);
-        samples << tv::documents::orderedItemRows(items[k], position, cs).bytes();
-    }
-    const QByteArray closing = tv::test::toWindows1250Html(QStringLiteral("Všeho objednáno:"));
-    qsizetype bytes = 0;
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        short position = 1;
-        QByteArray rows;
-        int selected = 0;
-        const bool ran = rounds.run([&] { rows = tv::documents::orderedItemsRows(items, position, cs).bytes(); },
-                                    [&] {
-                                        tv::db::Recordset rs = conn.openRecordset(
-                                            "SELECT " + columns + " FROM `ArchObj` ORDER BY `Cis_obj`, `Dat_obj`, `nom`");
-                                        selected = rs.recordCount();
-                                    });
-        if (!ran)
-            break;
-        bytes = rows.size();
-        const bool samplesIn = std::all_of(samples.cbegin(), samples.cend(), [&](const QByteArray &s) { return rows.contains(s); });
-        if (position != 1001 || rows.count(closing) != 1000 || !samplesIn
-            || selected != kOrders) {
-            state.SkipWithError("items without their rows");
-            break;
+    rounds.measure([&] {
+        const QString cs = tv::test::testConnectionString(database());
+        const QStringList items = storeItems();
+        QString columns = "`Cis_obj`, `Dat_obj`, `GRANT`, `Firma`, `Pobocka`, `Typ`, `file_html_text`, `LineRec9`, "
+                          "`Dat_vyriz`, `objZauct`";
+        for (int k = 1; k <= 8; ++k)
+            columns += QString(", `LineRec%1`, `Poc%1`").arg(k);
+        tv::db::Connection conn(cs);
+        // The one-item report of samples, at the positions they take in the whole.
+        QList<QByteArray> samples;
+        for (const int k : {0, 500, 999}) {
+            short position = short(k + 1);
+            samples << tv::documents::orderedItemRows(items[k], position, cs).bytes();
         }
-    }
-    state.counters["bytes"] = double(bytes);
-    rounds.report();
+        const QByteArray closing = tv::test::toWindows1250Html(QStringLiteral("Všeho objednáno:"));
+        qsizetype bytes = 0;
+        for (auto _ : state) {
+            short position = 1;
+            QByteArray rows;
+            int selected = 0;
+            const bool ran = rounds.run([&] { rows = tv::documents::orderedItemsRows(items, position, cs).bytes(); },
+                                        [&] {
+                                            tv::db::Recordset rs = conn.openRecordset(
+                                                "SELECT " + columns + " FROM `ArchObj` ORDER BY `Cis_obj`, `Dat_obj`, `nom`");
+                                            selected = rs.recordCount();
+                                        });
+            if (!ran)
+                break;
+            bytes = rows.size();
+            const bool samplesIn = std::all_of(samples.cbegin(), samples.cend(), [&](const QByteArray &s) { return rows.contains(s); });
+            if (position != 1001 || rows.count(closing) != 1000 || !samplesIn
+                || selected != kOrders) {
+                state.SkipWithError("items without their rows");
+                break;
+            }
+        }
+        state.counters["bytes"] = double(bytes);
+    });
 }
 BENCHMARK(BM_OrderedItemsWholeStore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 

@@ -92,32 +92,33 @@ QStringList gridColumn(const tv::ui::FlexGrid &grid, int col)
 // patient in the server's order (by their numbers).
 void BM_LoadPatientList(benchmark::State &state)
 {
-    frmDocPacient *w = world().window;
-    const QString cs = tv::test::testConnectionString(world().work);
-    QStringList expected;
-    {
-        tv::db::Connection c(cs);
-        const tv::db::Recordset rs = c.openRecordset(kPatientList);
-        for (int row = 0; row < rs.recordCount(); ++row)
-            expected << rs.valueAt(row, 1).toString();
-    }
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        w->MSFlexGrid1->setRows(1);
-        int bare = 0;
-        const bool ran = rounds.run([&] { w->cmdSort->click(); },
-                                    [&] {
-                                        tv::db::Connection c(cs);
-                                        bare = c.openRecordset(kPatientList).recordCount();
-                                    });
-        if (!ran)
-            break;
-        if (expected.size() != kPatients || gridColumn(*w->MSFlexGrid1, 11) != expected || bare != kPatients) {
-            state.SkipWithError("the list differs from the server's");
-            break;
+    rounds.measure([&] {
+        frmDocPacient *w = world().window;
+        const QString cs = tv::test::testConnectionString(world().work);
+        QStringList expected;
+        {
+            tv::db::Connection c(cs);
+            const tv::db::Recordset rs = c.openRecordset(kPatientList);
+            for (int row = 0; row < rs.recordCount(); ++row)
+                expected << rs.valueAt(row, 1).toString();
         }
-    }
-    rounds.report();
+        for (auto _ : state) {
+            w->MSFlexGrid1->setRows(1);
+            int bare = 0;
+            const bool ran = rounds.run([&] { w->cmdSort->click(); },
+                                        [&] {
+                                            tv::db::Connection c(cs);
+                                            bare = c.openRecordset(kPatientList).recordCount();
+                                        });
+            if (!ran)
+                break;
+            if (expected.size() != kPatients || gridColumn(*w->MSFlexGrid1, 11) != expected || bare != kPatients) {
+                state.SkipWithError("the list differs from the server's");
+                break;
+            }
+        }
+    });
 }
 BENCHMARK(BM_LoadPatientList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
@@ -126,57 +127,58 @@ BENCHMARK(BM_LoadPatientList)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 // SELECT. Each round's tab must list the patient's protocols of its type.
 void BM_LoadProtocolList(benchmark::State &state)
 {
-    frmDocPacient *w = world().window;
-    const QString cs = tv::test::testConnectionString(world().work);
-    // The patient found by his number and selected.
-    w->cmbTrideni->setCurrentIndex(0);
-    w->Text1->setText(QString::number(kPatient));
-    w->cmdSort->click();
-    w->MSFlexGrid1->table()->setCurrentCell(-1, -1);
-    w->MSFlexGrid1->setRow(1);
-    tv::db::Connection c(cs);
-    // The keys of the patient's protocols of one type, sorted.
-    const auto protocolKeys = [&c](int form) {
-        QStringList keys;
-        const tv::db::Recordset rs = c.openRecordset(
-            QStringLiteral("SELECT `key` FROM archiv_prot WHERE `id_pac` = ? AND `id` = ?"), {qint64(kPatient), form});
-        for (int row = 0; row < rs.recordCount(); ++row)
-            keys << rs.valueAt(row, 0).toString();
-        keys.sort();
-        return keys;
-    };
-    const QStringList byForm[] = {{}, protocolKeys(1), protocolKeys(2)};
-    int formOfTab[2];
-    for (const int t : {0, 1}) {
-        w->TabSections->setCurrentIndex(t);
-        formOfTab[t] = w->currentPage().idForm;
-    }
-    int tab = 1;
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        tab = 1 - tab;
-        const bool ran = rounds.run([&] { w->TabSections->setCurrentIndex(tab); },
-                                    [&] {
-                                        tv::db::Connection bare(cs);
-                                        benchmark::DoNotOptimize(
-                                            bare.openRecordset(
-                                                    QStringLiteral("SELECT `key`, `cislo_prot`, `date_create`, "
-                                                                   "`data_fields`, `lock` FROM archiv_prot "
-                                                                   "WHERE `id_pac` = ? AND `id` = ?"),
-                                                    {qint64(kPatient), formOfTab[tab]})
-                                                .recordCount());
-                                    });
-        if (!ran)
-            break;
-        const int form = w->currentPage().idForm;
-        QStringList listed = gridColumn(*w->currentPage().MSFlexGrid2, 3);
-        listed.sort();
-        if (form < 1 || form > 2 || byForm[form].isEmpty() || listed != byForm[form]) {
-            state.SkipWithError("the tab does not list the patient's protocols");
-            break;
+    rounds.measure([&] {
+        frmDocPacient *w = world().window;
+        const QString cs = tv::test::testConnectionString(world().work);
+        // The patient found by his number and selected.
+        w->cmbTrideni->setCurrentIndex(0);
+        w->Text1->setText(QString::number(kPatient));
+        w->cmdSort->click();
+        w->MSFlexGrid1->table()->setCurrentCell(-1, -1);
+        w->MSFlexGrid1->setRow(1);
+        tv::db::Connection c(cs);
+        // The keys of the patient's protocols of one type, sorted.
+        const auto protocolKeys = [&c](int form) {
+            QStringList keys;
+            const tv::db::Recordset rs = c.openRecordset(
+                QStringLiteral("SELECT `key` FROM archiv_prot WHERE `id_pac` = ? AND `id` = ?"), {qint64(kPatient), form});
+            for (int row = 0; row < rs.recordCount(); ++row)
+                keys << rs.valueAt(row, 0).toString();
+            keys.sort();
+            return keys;
+        };
+        const QStringList byForm[] = {{}, protocolKeys(1), protocolKeys(2)};
+        int formOfTab[2];
+        for (const int t : {0, 1}) {
+            w->TabSections->setCurrentIndex(t);
+            formOfTab[t] = w->currentPage().idForm;
         }
-    }
-    rounds.report();
+        int tab = 1;
+        for (auto _ : state) {
+            tab = 1 - tab;
+            const bool ran = rounds.run([&] { w->TabSections->setCurrentIndex(tab); },
+                                        [&] {
+                                            tv::db::Connection bare(cs);
+                                            benchmark::DoNotOptimize(
+                                                bare.openRecordset(
+                                                        QStringLiteral("SELECT `key`, `cislo_prot`, `date_create`, "
+                                                                       "`data_fields`, `lock` FROM archiv_prot "
+                                                                       "WHERE `id_pac` = ? AND `id` = ?"),
+                                                        {qint64(kPatient), formOfTab[tab]})
+                                                    .recordCount());
+                                        });
+            if (!ran)
+                break;
+            const int form = w->currentPage().idForm;
+            QStringList listed = gridColumn(*w->currentPage().MSFlexGrid2, 3);
+            listed.sort();
+            if (form < 1 || form > 2 || byForm[form].isEmpty() || listed != byForm[form]) {
+                state.SkipWithError("the tab does not list the patient's protocols");
+                break;
+            }
+        }
+    });
 }
 BENCHMARK(BM_LoadProtocolList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200)->Apply(tv::bench::onceInCheckRun);
 

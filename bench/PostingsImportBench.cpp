@@ -170,7 +170,6 @@ void importOnce(bool deleteFirst, std::optional<tv::core::ImportFileFormat> form
 // must store the same rows.
 void BM_PostingsImportBesideLoadData(benchmark::State &state)
 {
-    setup();
     tv::bench::Rounds rounds(state);
     double peak = 0;
     rounds.measure([&] {
@@ -227,7 +226,6 @@ BENCHMARK(BM_PostingsImportBesideLoadData)->Unit(benchmark::kMillisecond)->UseMa
 // same rows.
 void BM_PostingsReimport(benchmark::State &state)
 {
-    setup();
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
         tv::bench::ServerClient client(setup().database, true);
@@ -299,9 +297,9 @@ const QString kFirstPageByDate =
 // their keys, in order) must be the server's.
 void BM_ImportGridOpen(benchmark::State &state)
 {
-    importedRows();
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        importedRows();
         tv::bench::ConnectorClient raw(setup().database);
         Connection check(setup().cs);
         const qint64 count = postingsCount(check);
@@ -338,9 +336,9 @@ BENCHMARK(BM_ImportGridOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 // rows and offset (the rows dated before it) must be the server's.
 void BM_ImportGridSortAndFind(benchmark::State &state)
 {
-    importedRows();
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        importedRows();
         tv::bench::ConnectorClient raw(setup().database);
         const QString limit = QString::number(kPostingsPageRows);
         const QList<qint64> byAccount = keys(QStringLiteral("SELECT `id` FROM `ImportUctyCastky` ORDER BY `Ucet`, `id` LIMIT ") + limit);

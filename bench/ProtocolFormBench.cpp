@@ -98,27 +98,28 @@ qint64 readAndWriteFile(const QString &path)
 // fields.
 void BM_ExportForm(benchmark::State &state)
 {
-    exportOnce(); // the databases and the file are made outside the timed loop
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        QString error;
-        qint64 copied = 0;
-        const bool ran = rounds.run(
-            [&] {
-                QFile::remove(world().formFile); // the file checked is the export's own
-                return tv::bench::secondsOf([&] { error = exportOnce(); });
-            },
-            [&] { copied = readAndWriteFile(world().formFile); });
-        if (!ran)
-            break;
-        const FormFileRead read = readFormFile(world().formFile);
-        if (!error.isEmpty() || !read.error.isEmpty() || read.content.fields.size() != kFields || copied == 0
-            || read.content.fields.last().param.indexOf(QStringLiteral("Pole číslo %1 ").arg(kFields)) < 0) {
-            state.SkipWithError("export failed");
-            break;
+    rounds.measure([&] {
+        exportOnce(); // the databases and the file are made outside the timed loop
+        for (auto _ : state) {
+            QString error;
+            qint64 copied = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    QFile::remove(world().formFile); // the file checked is the export's own
+                    return tv::bench::secondsOf([&] { error = exportOnce(); });
+                },
+                [&] { copied = readAndWriteFile(world().formFile); });
+            if (!ran)
+                break;
+            const FormFileRead read = readFormFile(world().formFile);
+            if (!error.isEmpty() || !read.error.isEmpty() || read.content.fields.size() != kFields || copied == 0
+                || read.content.fields.last().param.indexOf(QStringLiteral("Pole číslo %1 ").arg(kFields)) < 0) {
+                state.SkipWithError("export failed");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
@@ -127,36 +128,37 @@ BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // must add a document type with all the file's fields.
 void BM_ImportForm(benchmark::State &state)
 {
-    exportOnce();
-    tv::db::Connection c(world().cs);
-    QString sql = QStringLiteral("INSERT INTO formulars (`type_field`, `id`, `razeni`, `param_field`, `pac_field`, "
-                                 "`document`) VALUES ");
-    tv::db::Params params;
-    for (int i = 0; i < kFields; ++i) {
-        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
-        params << 1 + i % 4 << i << i << QStringLiteral("195~2000~%1~%2~10~0~~0~Pole číslo %3 – popis").arg(i * 30).arg(i % 9000).arg(i)
-               << QString() << 99;
-    }
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        ImportOutcome outcome;
-        qint64 inserted = 0;
-        const bool ran = rounds.run([&] { outcome = ImportFormFile(world().cs, world().formFile); },
-                                    [&] {
-                                        tv::db::Transaction t(c);
-                                        inserted = c.execute(sql, params);
-                                        t.commit();
-                                    });
-        if (!ran)
-            break;
-        if (!outcome.ok() || outcome.idForm <= 0 || inserted != kFields
-            || c.scalar(QStringLiteral("SELECT COUNT(*) FROM formulars WHERE `document` = ?"), {outcome.idForm}).toInt()
-                   != kFields) {
-            state.SkipWithError("import failed");
-            break;
+    rounds.measure([&] {
+        exportOnce();
+        tv::db::Connection c(world().cs);
+        QString sql = QStringLiteral("INSERT INTO formulars (`type_field`, `id`, `razeni`, `param_field`, `pac_field`, "
+                                     "`document`) VALUES ");
+        tv::db::Params params;
+        for (int i = 0; i < kFields; ++i) {
+            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+            params << 1 + i % 4 << i << i << QStringLiteral("195~2000~%1~%2~10~0~~0~Pole číslo %3 – popis").arg(i * 30).arg(i % 9000).arg(i)
+                   << QString() << 99;
         }
-    }
-    rounds.report();
+        for (auto _ : state) {
+            ImportOutcome outcome;
+            qint64 inserted = 0;
+            const bool ran = rounds.run([&] { outcome = ImportFormFile(world().cs, world().formFile); },
+                                        [&] {
+                                            tv::db::Transaction t(c);
+                                            inserted = c.execute(sql, params);
+                                            t.commit();
+                                        });
+            if (!ran)
+                break;
+            if (!outcome.ok() || outcome.idForm <= 0 || inserted != kFields
+                || c.scalar(QStringLiteral("SELECT COUNT(*) FROM formulars WHERE `document` = ?"), {outcome.idForm}).toInt()
+                       != kFields) {
+                state.SkipWithError("import failed");
+                break;
+            }
+        }
+    });
 }
 BENCHMARK(BM_ImportForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Apply(tv::bench::onceInCheckRun);
 
@@ -192,40 +194,46 @@ qint64 bareInsert(const SnapshotLists &l)
 
 // A snapshot save (`request`) beside one bare INSERT of the same row. Each
 // round's save must leave its own values in the row it names (`row`: the
-// saved row's key from the outcome's).
-template <class Row>
-void saveBesideInsert(benchmark::State &state, const SaveRequest &request, Row row)
+// saved row's key from the outcome's). `requestOf` gives the request once
+// the protocols are made.
+template <class Request, class Row>
+void saveBesideInsert(benchmark::State &state, Request requestOf, Row row)
 {
-    world();
-    tv::db::Connection c(world().cs);
-    const QString dataOf = QStringLiteral("SELECT `data_fields` FROM archiv WHERE `key` = ?");
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        const SnapshotLists l = snapshotLists(rounds.rounds());
-        SaveOutcome outcome;
-        qint64 bare = 0;
-        const bool ran = rounds.run([&] { outcome = saveSnapshot(world().cs, request, l); }, [&] { bare = bareInsert(l); });
-        if (!ran)
-            break;
-        if (!outcome.ok() || c.scalar(dataOf, {row(outcome)}).toString() != l.data
-            || c.scalar(dataOf, {bare}).toString() != l.data) {
-            state.SkipWithError("save failed");
-            break;
+    rounds.measure([&] {
+        world();
+        const SaveRequest request = requestOf();
+        tv::db::Connection c(world().cs);
+        const QString dataOf = QStringLiteral("SELECT `data_fields` FROM archiv WHERE `key` = ?");
+        for (auto _ : state) {
+            const SnapshotLists l = snapshotLists(rounds.rounds());
+            SaveOutcome outcome;
+            qint64 bare = 0;
+            const bool ran = rounds.run([&] { outcome = saveSnapshot(world().cs, request, l); }, [&] { bare = bareInsert(l); });
+            if (!ran)
+                break;
+            if (!outcome.ok() || c.scalar(dataOf, {row(outcome)}).toString() != l.data
+                || c.scalar(dataOf, {bare}).toString() != l.data) {
+                state.SkipWithError("save failed");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 
 void BM_SnapshotSaveNew(benchmark::State &state)
 {
-    saveBesideInsert(state, {0, 1, 77, QStringLiteral("9/2024"), 0, std::nullopt}, [](const SaveOutcome &o) { return o.key; });
+    saveBesideInsert(
+        state, [] { return SaveRequest{0, 1, 77, QStringLiteral("9/2024"), 0, std::nullopt}; },
+        [](const SaveOutcome &o) { return o.key; });
 }
 BENCHMARK(BM_SnapshotSaveNew)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(tv::bench::onceInCheckRun);
 
 void BM_SnapshotSaveEdit(benchmark::State &state)
 {
-    saveBesideInsert(state, {2, 1, 77, QString(), world().openProtocol, std::nullopt},
-                     [](const SaveOutcome &) { return world().openProtocol; });
+    saveBesideInsert(
+        state, [] { return SaveRequest{2, 1, 77, QString(), world().openProtocol, std::nullopt}; },
+        [](const SaveOutcome &) { return world().openProtocol; });
 }
 BENCHMARK(BM_SnapshotSaveEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(tv::bench::onceInCheckRun);
 

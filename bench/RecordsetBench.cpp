@@ -60,9 +60,9 @@ const QString kSelect = QStringLiteral("SELECT c1, c2, c3, c4, c5, c6, c7, c8, c
 // recordset must hold the rows, values and order of the raw read.
 void BM_OpenRecordset(benchmark::State &state)
 {
-    const QString cs = benchConnection();
     tv::bench::Rounds rounds(state, {"", "raw_"});
     rounds.measure([&] {
+        const QString cs = benchConnection();
         tv::bench::ServerClient client(benchDatabase());
         tv::bench::ConnectorClient connector(benchDatabase());
         tv::bench::RowDigest expected;
@@ -87,27 +87,29 @@ BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 // its text (at most 3x); its rows must be those of a raw read.
 void BM_OpenRecordsetMemory(benchmark::State &state)
 {
-    const QString cs = benchConnection();
-    tv::bench::RowDigest expected;
-    tv::bench::ConnectorClient(benchDatabase()).read(kSelect, &expected);
-    for (auto _ : state) {
-        Connection c(cs);
-        tv::memory::returnFreeMemory();
-        const qint64 before = tv::bench::residentBytes();
-        Recordset rs = c.openRecordset(kSelect);
-        tv::memory::returnFreeMemory(); // what the driver and the load freed goes back
-        const qint64 after = tv::bench::residentBytes();
-        state.PauseTiming();
-        if (!(tv::bench::digestOf(rs) == expected))
-            state.SkipWithError("the recordset holds other rows than the raw read");
-        state.counters["resident_MB"] = double(after - before) / 1e6;
-        state.counters["text_MB"] = double(expected.bytes()) / 1e6;
-        const double ratio = double(after - before) / double(expected.bytes());
-        state.counters["ratio"] = ratio;
-        if (ratio > 3.0)
-            state.SkipWithError("the recordset takes more than 3x its text");
-        state.ResumeTiming();
-    }
+    tv::bench::skipOnThrow(state, [&] {
+        const QString cs = benchConnection();
+        tv::bench::RowDigest expected;
+        tv::bench::ConnectorClient(benchDatabase()).read(kSelect, &expected);
+        for (auto _ : state) {
+            Connection c(cs);
+            tv::memory::returnFreeMemory();
+            const qint64 before = tv::bench::residentBytes();
+            Recordset rs = c.openRecordset(kSelect);
+            tv::memory::returnFreeMemory(); // what the driver and the load freed goes back
+            const qint64 after = tv::bench::residentBytes();
+            state.PauseTiming();
+            if (!(tv::bench::digestOf(rs) == expected))
+                state.SkipWithError("the recordset holds other rows than the raw read");
+            state.counters["resident_MB"] = double(after - before) / 1e6;
+            state.counters["text_MB"] = double(expected.bytes()) / 1e6;
+            const double ratio = double(after - before) / double(expected.bytes());
+            state.counters["ratio"] = ratio;
+            if (ratio > 3.0)
+                state.SkipWithError("the recordset takes more than 3x its text");
+            state.ResumeTiming();
+        }
+    });
 }
 BENCHMARK(BM_OpenRecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(tv::bench::onceInCheckRun);
 
@@ -145,28 +147,29 @@ QStringList serverC3(Connection &c, const QString &sql)
 // same question (its collation ignores case, as the filter does).
 void BM_FilterTwoTerms(benchmark::State &state)
 {
-    Connection c(benchConnection());
-    Recordset rs = c.openRecordset(kSelect);
-    const std::vector<QString> c1 = column(rs, 0), c2 = column(rs, 1);
-    const QStringList expected =
-        serverC3(c, QStringLiteral("SELECT c3 FROM big WHERE c1 = 'g17' AND c2 LIKE '51%' ORDER BY id"));
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        qsizetype matches = 0;
-        if (!rounds.run([&] { rs.setFilter(QStringLiteral("c1 = 'g17' AND c2 LIKE '51%'")); },
-                        [&] {
-                            matches = 0;
-                            for (size_t i = 0; i < c1.size(); ++i)
-                                matches += c1[i].compare(u"g17", Qt::CaseInsensitive) == 0 && c2[i].startsWith(u"51");
-                        }))
-            break;
-        if (expected.isEmpty() || c3InOrder(rs) != expected || matches != expected.size()) {
-            state.SkipWithError("the filter's rows differ from the server's");
-            break;
+    rounds.measure([&] {
+        Connection c(benchConnection());
+        Recordset rs = c.openRecordset(kSelect);
+        const std::vector<QString> c1 = column(rs, 0), c2 = column(rs, 1);
+        const QStringList expected =
+            serverC3(c, QStringLiteral("SELECT c3 FROM big WHERE c1 = 'g17' AND c2 LIKE '51%' ORDER BY id"));
+        for (auto _ : state) {
+            qsizetype matches = 0;
+            if (!rounds.run([&] { rs.setFilter(QStringLiteral("c1 = 'g17' AND c2 LIKE '51%'")); },
+                            [&] {
+                                matches = 0;
+                                for (size_t i = 0; i < c1.size(); ++i)
+                                    matches += c1[i].compare(u"g17", Qt::CaseInsensitive) == 0 && c2[i].startsWith(u"51");
+                            }))
+                break;
+            if (expected.isEmpty() || c3InOrder(rs) != expected || matches != expected.size()) {
+                state.SkipWithError("the filter's rows differ from the server's");
+                break;
+            }
         }
-    }
-    state.counters["rows"] = rs.recordCount();
-    rounds.report();
+        state.counters["rows"] = rs.recordCount();
+    });
 }
 BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(tv::bench::onceInCheckRun);
 
@@ -175,29 +178,30 @@ BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->UseManualTime()->Ap
 // keys (c3 is unique, so the order is one).
 void BM_SortTwoKeys(benchmark::State &state)
 {
-    Connection c(benchConnection());
-    Recordset rs = c.openRecordset(kSelect);
-    const std::vector<QString> c10 = column(rs, 9), c3 = column(rs, 2);
-    const QStringList expected = serverC3(c, QStringLiteral("SELECT c3 FROM big ORDER BY c10, c3 DESC"));
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        rs.setSort(QString());
-        std::vector<int> order(c3.size());
-        if (!rounds.run([&] { rs.setSort(QStringLiteral("c10, c3 DESC")); },
-                        [&] {
-                            std::iota(order.begin(), order.end(), 0);
-                            std::sort(order.begin(), order.end(), [&](int a, int b) {
-                                const int k = c10[size_t(a)].compare(c10[size_t(b)], Qt::CaseInsensitive);
-                                return k != 0 ? k < 0 : c3[size_t(b)].compare(c3[size_t(a)], Qt::CaseInsensitive) < 0;
-                            });
-                        }))
-            break;
-        if (c3InOrder(rs) != expected || c3[size_t(order.front())] != expected.front()) {
-            state.SkipWithError("the sort's order differs from the server's");
-            break;
+    rounds.measure([&] {
+        Connection c(benchConnection());
+        Recordset rs = c.openRecordset(kSelect);
+        const std::vector<QString> c10 = column(rs, 9), c3 = column(rs, 2);
+        const QStringList expected = serverC3(c, QStringLiteral("SELECT c3 FROM big ORDER BY c10, c3 DESC"));
+        for (auto _ : state) {
+            rs.setSort(QString());
+            std::vector<int> order(c3.size());
+            if (!rounds.run([&] { rs.setSort(QStringLiteral("c10, c3 DESC")); },
+                            [&] {
+                                std::iota(order.begin(), order.end(), 0);
+                                std::sort(order.begin(), order.end(), [&](int a, int b) {
+                                    const int k = c10[size_t(a)].compare(c10[size_t(b)], Qt::CaseInsensitive);
+                                    return k != 0 ? k < 0 : c3[size_t(b)].compare(c3[size_t(a)], Qt::CaseInsensitive) < 0;
+                                });
+                            }))
+                break;
+            if (c3InOrder(rs) != expected || c3[size_t(order.front())] != expected.front()) {
+                state.SkipWithError("the sort's order differs from the server's");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_SortTwoKeys)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(tv::bench::onceInCheckRun);
 

@@ -62,38 +62,39 @@ const QString kStore = QStringLiteral("Skl01012026080000");
 // name in its detail.
 void BM_StoreWindowOpen(benchmark::State &state)
 {
-    const QString cs = benchConnection();
-    tv::core::globals().UserType = 2;
-    const QString first = tv::db::Connection(cs)
-                              .scalar(QStringLiteral("SELECT Nazev FROM %1 ORDER BY Nazev LIMIT 1").arg(kStore))
-                              .toString();
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        std::optional<tv::store::ui::frmREDORE> w;
-        bool loaded = false;
-        tv::db::Recordset bare;
-        const bool ran = rounds.run(
-            [&] {
-                w.emplace();
-                w->OpenFile = QStringLiteral("Chemikálie");
-                w->OpenTable = kStore;
-                w->connectionString = cs;
-                w->databaseName = QStringLiteral("bench");
-                loaded = w->load();
-            },
-            [&] {
-                tv::db::Connection c(cs);
-                bare = c.openRecordset(QStringLiteral("SELECT * FROM %1").arg(kStore));
-            });
-        if (!ran)
-            break;
-        if (!loaded || w->items().recordCount() != kItems || w->Text4->text() != first
-            || bare.recordCount() != kItems) {
-            state.SkipWithError("store window not loaded");
-            break;
+    rounds.measure([&] {
+        const QString cs = benchConnection();
+        tv::core::globals().UserType = 2;
+        const QString first = tv::db::Connection(cs)
+                                  .scalar(QStringLiteral("SELECT Nazev FROM %1 ORDER BY Nazev LIMIT 1").arg(kStore))
+                                  .toString();
+        for (auto _ : state) {
+            std::optional<tv::store::ui::frmREDORE> w;
+            bool loaded = false;
+            tv::db::Recordset bare;
+            const bool ran = rounds.run(
+                [&] {
+                    w.emplace();
+                    w->OpenFile = QStringLiteral("Chemikálie");
+                    w->OpenTable = kStore;
+                    w->connectionString = cs;
+                    w->databaseName = QStringLiteral("bench");
+                    loaded = w->load();
+                },
+                [&] {
+                    tv::db::Connection c(cs);
+                    bare = c.openRecordset(QStringLiteral("SELECT * FROM %1").arg(kStore));
+                });
+            if (!ran)
+                break;
+            if (!loaded || w->items().recordCount() != kItems || w->Text4->text() != first
+                || bare.recordCount() != kItems) {
+                state.SkipWithError("store window not loaded");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_StoreWindowOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
@@ -102,38 +103,39 @@ BENCHMARK(BM_StoreWindowOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 // each, to its recipient) and number every item (name and catalogue number).
 void BM_IssueReport(benchmark::State &state)
 {
-    const QString cs = benchConnection();
-    const int items = tv::db::Connection(cs)
-                          .scalar(QStringLiteral("SELECT COUNT(DISTINCT NAM_CHIM, KATAL) FROM CHEM_VYD WHERE sklad = ?"),
-                                  {kStore})
-                          .toInt();
-    QTemporaryDir dir;
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        QString path;
-        tv::db::Recordset bare;
-        const bool ran = rounds.run(
-            [&] {
-                path = tv::store::writeIssueReport(cs, kStore, QStringLiteral("Chemikálie"), dir.path()).path;
-            },
-            [&] {
-                tv::db::Connection c(cs);
-                bare = c.openRecordset(
-                    QStringLiteral("SELECT `NAM_CHIM`, `KATAL`, `KUS_VY`, `MIRA`, `DAT_VYD`, `KOMU` FROM CHEM_VYD "
-                                   "WHERE `sklad` = ? ORDER BY `nam_chim`, `katal`"),
-                    {kStore});
-            });
-        if (!ran)
-            break;
-        QFile f(path);
-        const QString report = f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
-        if (report.count(QStringLiteral(">Laboratoř ")) != kIssues || !report.contains(QStringLiteral(">%1.</td>").arg(items))
-            || report.contains(QStringLiteral(">%1.</td>").arg(items + 1)) || bare.recordCount() != kIssues) {
-            state.SkipWithError("the report does not list every issue");
-            break;
+    rounds.measure([&] {
+        const QString cs = benchConnection();
+        const int items = tv::db::Connection(cs)
+                              .scalar(QStringLiteral("SELECT COUNT(DISTINCT NAM_CHIM, KATAL) FROM CHEM_VYD WHERE sklad = ?"),
+                                      {kStore})
+                              .toInt();
+        QTemporaryDir dir;
+        for (auto _ : state) {
+            QString path;
+            tv::db::Recordset bare;
+            const bool ran = rounds.run(
+                [&] {
+                    path = tv::store::writeIssueReport(cs, kStore, QStringLiteral("Chemikálie"), dir.path()).path;
+                },
+                [&] {
+                    tv::db::Connection c(cs);
+                    bare = c.openRecordset(
+                        QStringLiteral("SELECT `NAM_CHIM`, `KATAL`, `KUS_VY`, `MIRA`, `DAT_VYD`, `KOMU` FROM CHEM_VYD "
+                                       "WHERE `sklad` = ? ORDER BY `nam_chim`, `katal`"),
+                        {kStore});
+                });
+            if (!ran)
+                break;
+            QFile f(path);
+            const QString report = f.open(QIODevice::ReadOnly) ? tv::test::fromWindows1250(f.readAll()) : QString();
+            if (report.count(QStringLiteral(">Laboratoř ")) != kIssues || !report.contains(QStringLiteral(">%1.</td>").arg(items))
+                || report.contains(QStringLiteral(">%1.</td>").arg(items + 1)) || bare.recordCount() != kIssues) {
+                state.SkipWithError("the report does not list every issue");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_IssueReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 

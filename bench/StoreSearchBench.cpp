@@ -78,44 +78,45 @@ const QString &benchConnection()
 // every item of every store that begins with the two letters, and only those.
 void BM_FindAllWindowFilled(benchmark::State &state)
 {
-    const QString cs = benchConnection();
-    tv::ui::RecordingUiService ui;
-    tv::ui::ScopedUiService scoped(ui);
-    const int hits = kStores * kItems / 20;
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        std::optional<tv::store::ui::frmFindAll> find;
-        int bareRows = 0;
-        const bool ran = rounds.run(
-            [&] {
-                find.emplace();
-                find->connectionString = cs;
-                find->mLineInput = QStringLiteral("Ab");
-                find->search();
-            },
-            [&] {
-                tv::db::Connection c(cs);
-                for (int i = 0; i < kStores; ++i) {
-                    tv::db::Recordset rs = c.openRecordset(
-                        QStringLiteral("SELECT `nazev`, `katal` FROM `") + storeTable(i)
-                            + QStringLiteral("` WHERE (`nazev` LIKE ? OR `katal` LIKE ? OR `zkatalog` LIKE ?) AND "
-                                             "`nazev` IS NOT NULL AND CHAR_LENGTH(`nazev`) >= ? ORDER BY `nazev` ASC"),
-                        {QStringLiteral("Ab%"), QStringLiteral("Ab%"), QStringLiteral("Ab%"), 2});
-                    bareRows += rs.recordCount();
-                }
-            });
-        if (!ran)
-            break;
-        QSet<QString> listed;
-        for (int row = 1; row < find->grid().rows(); ++row)
-            if (find->grid().textMatrix(row, 1).startsWith(QStringLiteral("Ab ")))
-                listed.insert(find->grid().textMatrix(row, 1) + u'|' + find->grid().textMatrix(row, 3));
-        if (find->grid().rows() != hits + 1 || listed.size() != hits || bareRows != hits) {
-            state.SkipWithError("wrong hits");
-            break;
+    rounds.measure([&] {
+        const QString cs = benchConnection();
+        tv::ui::RecordingUiService ui;
+        tv::ui::ScopedUiService scoped(ui);
+        const int hits = kStores * kItems / 20;
+        for (auto _ : state) {
+            std::optional<tv::store::ui::frmFindAll> find;
+            int bareRows = 0;
+            const bool ran = rounds.run(
+                [&] {
+                    find.emplace();
+                    find->connectionString = cs;
+                    find->mLineInput = QStringLiteral("Ab");
+                    find->search();
+                },
+                [&] {
+                    tv::db::Connection c(cs);
+                    for (int i = 0; i < kStores; ++i) {
+                        tv::db::Recordset rs = c.openRecordset(
+                            QStringLiteral("SELECT `nazev`, `katal` FROM `") + storeTable(i)
+                                + QStringLiteral("` WHERE (`nazev` LIKE ? OR `katal` LIKE ? OR `zkatalog` LIKE ?) AND "
+                                                 "`nazev` IS NOT NULL AND CHAR_LENGTH(`nazev`) >= ? ORDER BY `nazev` ASC"),
+                            {QStringLiteral("Ab%"), QStringLiteral("Ab%"), QStringLiteral("Ab%"), 2});
+                        bareRows += rs.recordCount();
+                    }
+                });
+            if (!ran)
+                break;
+            QSet<QString> listed;
+            for (int row = 1; row < find->grid().rows(); ++row)
+                if (find->grid().textMatrix(row, 1).startsWith(QStringLiteral("Ab ")))
+                    listed.insert(find->grid().textMatrix(row, 1) + u'|' + find->grid().textMatrix(row, 3));
+            if (find->grid().rows() != hits + 1 || listed.size() != hits || bareRows != hits) {
+                state.SkipWithError("wrong hits");
+                break;
+            }
         }
-    }
-    rounds.report();
+    });
 }
 BENCHMARK(BM_FindAllWindowFilled)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
@@ -125,50 +126,51 @@ BENCHMARK(BM_FindAllWindowFilled)->Unit(benchmark::kMillisecond)->UseManualTime(
 // for an item's name must find it.
 void BM_CurrentStoreSearchWithoutHit(benchmark::State &state)
 {
-    const QString cs = benchConnection();
-    tv::core::globals().UserType = 2;
-    tv::ui::RecordingUiService ui;
-    tv::ui::ScopedUiService scoped(ui);
-    tv::store::ui::frmREDORE w;
-    w.OpenFile = QStringLiteral("Sklad 0");
-    w.OpenTable = storeTable(0);
-    w.connectionString = cs;
-    w.databaseName = QStringLiteral("bench");
-    if (!w.load()) {
-        state.SkipWithError("store window not loaded");
-        return;
-    }
-    ui.answerText(QStringLiteral("Xy položka 17"));
-    w.findInStore();
-    if (ui.last().prompt == QStringLiteral("Položka nenajdena!")) {
-        state.SkipWithError("an item was not found");
-        return;
-    }
-    const QString missing = QStringLiteral("nic takového");
     tv::bench::Rounds rounds(state);
-    for (auto _ : state) {
-        ui.answerText(missing);
-        bool floorFound = true;
-        const bool ran = rounds.run([&] { w.findInStore(); },
-                                    [&] {
-                                        tv::db::Connection c(cs);
-                                        tv::db::Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM `%1`").arg(storeTable(0)));
-                                        const int name = rs.fieldIndex(QStringLiteral("Nazev")),
-                                                  katal = rs.fieldIndex(QStringLiteral("KATAL"));
-                                        floorFound = false;
-                                        for (int row = 0; row < rs.recordCount(); ++row)
-                                            floorFound = floorFound
-                                                         || rs.valueAt(row, name).toString().startsWith(missing, Qt::CaseInsensitive)
-                                                         || rs.valueAt(row, katal).toString().startsWith(missing, Qt::CaseInsensitive);
-                                    });
-        if (!ran)
-            break;
-        if (ui.last().prompt != QStringLiteral("Položka nenajdena!") || floorFound) {
-            state.SkipWithError("an item was found");
-            break;
+    rounds.measure([&] {
+        const QString cs = benchConnection();
+        tv::core::globals().UserType = 2;
+        tv::ui::RecordingUiService ui;
+        tv::ui::ScopedUiService scoped(ui);
+        tv::store::ui::frmREDORE w;
+        w.OpenFile = QStringLiteral("Sklad 0");
+        w.OpenTable = storeTable(0);
+        w.connectionString = cs;
+        w.databaseName = QStringLiteral("bench");
+        if (!w.load()) {
+            state.SkipWithError("store window not loaded");
+            return;
         }
-    }
-    rounds.report();
+        ui.answerText(QStringLiteral("Xy položka 17"));
+        w.findInStore();
+        if (ui.last().prompt == QStringLiteral("Položka nenajdena!")) {
+            state.SkipWithError("an item was not found");
+            return;
+        }
+        const QString missing = QStringLiteral("nic takového");
+        for (auto _ : state) {
+            ui.answerText(missing);
+            bool floorFound = true;
+            const bool ran = rounds.run([&] { w.findInStore(); },
+                                        [&] {
+                                            tv::db::Connection c(cs);
+                                            tv::db::Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM `%1`").arg(storeTable(0)));
+                                            const int name = rs.fieldIndex(QStringLiteral("Nazev")),
+                                                      katal = rs.fieldIndex(QStringLiteral("KATAL"));
+                                            floorFound = false;
+                                            for (int row = 0; row < rs.recordCount(); ++row)
+                                                floorFound = floorFound
+                                                             || rs.valueAt(row, name).toString().startsWith(missing, Qt::CaseInsensitive)
+                                                             || rs.valueAt(row, katal).toString().startsWith(missing, Qt::CaseInsensitive);
+                                        });
+            if (!ran)
+                break;
+            if (ui.last().prompt != QStringLiteral("Položka nenajdena!") || floorFound) {
+                state.SkipWithError("an item was found");
+                break;
+            }
+        }
+    });
 }
 BENCHMARK(BM_CurrentStoreSearchWithoutHit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(tv::bench::onceInCheckRun);
 
@@ -177,13 +179,13 @@ BENCHMARK(BM_CurrentStoreSearchWithoutHit)->Unit(benchmark::kMillisecond)->UseMa
 // round's answer must be `expected`, and the raw read must agree.
 void archiveCheck(benchmark::State &state, const std::optional<QString> &year, bool expected)
 {
-    const QString cs = benchConnection();
     const auto range = year ? tv::store::yearRange(*year) : std::nullopt;
     const QString sql = range ? QStringLiteral("SELECT 1 FROM ArchObj WHERE `Dat_obj` >= '%1' AND `Dat_obj` < '%2' LIMIT 1")
                                     .arg(range->first.toString(Qt::ISODate), range->second.toString(Qt::ISODate))
                               : QStringLiteral("SELECT 1 FROM ArchObj LIMIT 1");
     tv::bench::Rounds rounds(state);
     rounds.measure([&] {
+        const QString cs = benchConnection();
         tv::bench::ConnectorClient raw(databaseName());
         for (auto _ : state) {
             bool has = !expected;
