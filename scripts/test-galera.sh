@@ -21,7 +21,8 @@
 #      must find wrong figures (or the case does not reach its window).
 # A node over TARVIDO_GALERA_NODE_MB of memory (4096 unless set) is
 # stopped, naming the tests then running (build/galera/runaway.log), and the
-# run fails. Stops every server it started. Run as root. Arguments go to the suite's
+# run fails; each node's peak memory is named at the end. Stops every
+# server it started. Run as root. Arguments go to the suite's
 # ctest (e.g. -L admin); TARVIDO_JOBS limits the parallel jobs;
 # TARVIDO_GALERA_AS_BUILT=1 runs the tests of build/ as they are (no
 # install, no build). TARVIDO_GALERA_RUN="command" runs that command instead
@@ -149,10 +150,15 @@ size="$(status 1 wsrep_cluster_size)"
 NODE_MB="${TARVIDO_GALERA_NODE_MB:-4096}"
 watch_nodes() {
   local n pid rss
+  local -A peak=()
   while sleep 2; do
     for n in 1 2 3; do
       pid="$(cat "$SDIR/node$n/mariadbd.pid" 2>/dev/null)" || continue
       rss="$(ps -o rss= -p "$pid" 2>/dev/null)" || continue
+      if [ "$rss" -gt "${peak[$n]:-0}" ]; then
+        peak[$n]=$rss
+        echo $(( rss / 1024 )) >"$BASE/peak$n"
+      fi
       if [ $(( rss / 1024 )) -gt "$NODE_MB" ]; then
         echo "Node $n grew to $(( rss / 1024 )) MB (limit $NODE_MB MB, TARVIDO_GALERA_NODE_MB) while these ran:" \
              "$(ps -eo args | awk -v t="$ROOT/build/tests/" -v b="$ROOT/build/bench/" \
@@ -165,6 +171,7 @@ watch_nodes() {
 }
 watch_nodes &
 watcher=$!
+peak_mb() { cat "$BASE/peak$1" 2>/dev/null || echo "?"; }
 # On each node a session keeps a snapshot open while the tests run, so that
 # InnoDB's purge has nothing of theirs to remove and opens none of their
 # tables. A table change (ALTER, DROP) applied in the cluster's order while
@@ -177,6 +184,12 @@ for n in 1 2 3; do
   client "$n" <"$BASE/snapshot$n" &
   exec {fd}>"$BASE/snapshot$n"
   echo "START TRANSACTION WITH CONSISTENT SNAPSHOT;" >&"$fd"
+done
+# No other session is open yet: the node's one transaction is the snapshot.
+snapshot_open() { [ "$(client "$1" -N -e "SELECT COUNT(*) FROM information_schema.INNODB_TRX" 2>/dev/null)" = "1" ]; }
+for n in 1 2 3; do
+  for _ in $(seq 1 100); do snapshot_open "$n" && break; sleep 0.1; done
+  snapshot_open "$n" || { echo "Node $n holds no open snapshot." >&2; exit 1; }
 done
 [ "$size" = "3" ] || { echo "The cluster has $size nodes, not 3." >&2; exit 1; }
 echo "Galera cluster of 3 nodes: SQL ports ${SQL[1]}, ${SQL[2]}, ${SQL[3]}."
@@ -194,7 +207,8 @@ if [ -n "${TARVIDO_GALERA_RUN:-}" ]; then
   TARVIDO_DB_PORT2="${SQL[2]}" bash -c "$TARVIDO_GALERA_RUN" || ran=$?
   for n in 1 2 3; do
     echo "node $n: $(status "$n" wsrep_local_state_comment), certification failures" \
-         "$(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
+         "$(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)," \
+         "peak memory $(peak_mb "$n") MB"
   done
   [ $ran -eq 0 ] && drop_run_home
   exit $ran
@@ -225,7 +239,8 @@ if ! grep -qE "^recalculation .*: [1-9][0-9]* wrong rounds of .*\[control" "$BAS
 fi
 for n in 1 2 3; do
   echo "node $n: $(status "$n" wsrep_local_state_comment), cluster size $(status "$n" wsrep_cluster_size)," \
-       "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)"
+       "certification failures $(status "$n" wsrep_local_cert_failures), aborts $(status "$n" wsrep_local_bf_aborts)," \
+       "peak memory $(peak_mb "$n") MB"
 done
 if [ -s "$BASE/runaway.log" ]; then
   echo "A node's memory ran away (see $BASE/runaway.log):" >&2

@@ -225,3 +225,47 @@ TEST_F(ClusterNodeTest, DeadlockCodeWithoutAConflictIsAStatementTheServerEnded)
             << "nothing of the runs stays";
     }
 }
+
+// A job's transaction holds a row that another node's write changes and
+// commits meanwhile: the job reads the write conflict in its wording where
+// it may not run again, and where it may, its second run reads the other
+// node's value and writes beside it.
+TEST_F(ClusterNodeTest, AnotherNodesWriteOfTheHeldRowIsAWriteConflictRunAgain)
+{
+    if (qEnvironmentVariableIsEmpty("TARVIDO_DB_PORT2"))
+        GTEST_SKIP() << "needs a second cluster node (TARVIDO_DB_PORT2)";
+    const QString otherNode = tv::test::onSecondNode(cs);
+    for (const int attempts : {1, 2}) {
+        SCOPED_TRACE(attempts == 1 ? "run once" : "run again");
+        Connection c(cs);
+        c.execute(QStringLiteral("UPDATE t SET s = 'a' WHERE id = 1"));
+        tv::test::syncClusterNode(otherNode, "t");
+        int runs = 0;
+        try {
+            inTransaction(
+                c,
+                [&] {
+                    const QString seen =
+                        c.scalar(QStringLiteral("SELECT s FROM t WHERE id = 1 FOR UPDATE")).toString();
+                    if (++runs == 1) {
+                        Connection(otherNode).execute(QStringLiteral("UPDATE t SET s = 'o' WHERE id = 1"));
+                        // Applied here, the other node's write has ended this transaction.
+                        tv::test::syncClusterNode(cs, "t");
+                    }
+                    c.execute(QStringLiteral("UPDATE t SET s = ? WHERE id = 1"), {seen + QStringLiteral("+v")});
+                },
+                RetryPolicy{.attempts = attempts});
+            EXPECT_EQ(attempts, 2) << "committed over the other node's write";
+        } catch (const DbError &e) {
+            EXPECT_EQ(attempts, 1) << e.detail().toStdString();
+            EXPECT_EQ(e.failure(), Failure::WriteConflict) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), writeConflictMessage());
+            EXPECT_EQ(e.nativeError(), 1213);
+        }
+        EXPECT_EQ(runs, attempts);
+        EXPECT_FALSE(c.inTransaction());
+        Connection look(cs);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT s FROM t WHERE id = 1")).toString(),
+                  attempts == 2 ? QStringLiteral("o+v") : QStringLiteral("o"));
+    }
+}

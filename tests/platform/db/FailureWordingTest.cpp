@@ -282,24 +282,28 @@ TEST_F(FailureWording, CommitTheClusterRefusedSaysTheWriteConflictsWording)
 
 // A statement the server ends while the connection stays (KILL QUERY from
 // another PC or the administrator, or the server's time limit for a
-// statement) says so in Czech on each road, with the server's words as the
-// detail; the statement changed nothing, and the connection reads on.
+// statement) says so in Czech on each road, in a transaction and as a write
+// that commits on its own, with the server's words as the detail; the
+// statement changed nothing, and the connection reads on.
 TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsOn)
 {
     const struct {
         Road road;
         bool timeLimit; // the server's max_statement_time, not KILL QUERY
+        bool ownCommit = false; // a KILL QUERY of a write outside a transaction
     } cases[] = {
         {Road::Statement, false}, {Road::LockingRead, false}, {Road::StreamRead, false},
         {Road::SnapshotRead, false}, {Road::BulkInsert, false},
         {Road::Statement, true}, {Road::BulkInsert, true},
+        {Road::Statement, false, true},
     };
     const bool onACluster = [&] {
         Connection c(cs);
         return tv::test::onClusterNode(c);
     }();
     for (const auto &k : cases) {
-        SCOPED_TRACE(std::string(roadName(k.road)) + (k.timeLimit ? ", time limit" : ", KILL QUERY"));
+        SCOPED_TRACE(std::string(roadName(k.road)) + (k.timeLimit ? ", time limit" : ", KILL QUERY")
+                     + (k.ownCommit ? ", outside a transaction" : ""));
         resetRows();
         Connection c(cs);
         try {
@@ -336,7 +340,9 @@ TEST_F(FailureWording, StatementTheServerEndsSaysSoInCzechAndTheConnectionReadsO
                         killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
                     });
                     const auto joined = qScopeGuard([&] { killing.get(); });
-                    const Transaction tx(c);
+                    std::optional<Transaction> tx;
+                    if (!k.ownCommit)
+                        tx.emplace(c);
                     step(k.road, c, QStringLiteral("v1"));
                 }
             }
