@@ -57,13 +57,15 @@ Orders &orders()
         d.work = tv::bench::createBenchDatabase(tv::test::uniqueDatabaseName("bench_docs"), {"workdb.sql"});
         return d;
     }();
+    // Run again after a failure part way (the server gone and back): REPLACE
+    // keeps the rows already written from failing on their keys.
     static bool filled = [] {
         tv::settings::settingsFile().write(QStringLiteral("NASTAVENI"), QStringLiteral("ZADANKY_SAVE"), o.folder.path());
         tv::db::Connection c(o.work);
         for (int mb : {1, 4, 16}) {
             const QString body = craftedBody(mb);
             for (int typ : {2, 3})
-                c.execute(QStringLiteral("INSERT INTO ArchObj (nom, Cis_obj, Typ, Text, file_html_text) VALUES (?, ?, ?, 'F.txt', ?)"),
+                c.execute(QStringLiteral("REPLACE INTO ArchObj (nom, Cis_obj, Typ, Text, file_html_text) VALUES (?, ?, ?, 'F.txt', ?)"),
                           {qint64(mb + (typ == 3 ? 100 : 0)), QStringLiteral("%1/%2").arg(mb).arg(typ), QString::number(typ), body});
         }
         return true;
