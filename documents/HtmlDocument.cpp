@@ -192,23 +192,27 @@ namespace {
 // accents at some sizes. Printed, both take an ascent that holds them and
 // their line gap goes into it; the text in the default face takes DejaVu
 // Serif so (the order forms only their stored texts: the rest keeps its
-// lines). Arial and Liberation Sans hold their accents in their own ascent;
-// of two faces of one style the last one the machine has wins.
+// lines). Without DejaVu Serif the default face is Nimbus Roman
+// (fonts-urw-base35), whose ascent is a capital's height as Nimbus Sans's
+// is: it prints so in its place, its descent holding its descenders.
+// Arial and Liberation Sans hold their accents in their own ascent; of two
+// faces of one style the last one the machine has wins.
 QString printFaces()
 {
     const struct {
         const char *descriptors;
-        QStringList arial, nimbus, arimo, dejaVu;
+        QStringList arial, nimbus, arimo, nimbusRoman, dejaVu;
     } styles[] = {
         {"", {"Arial", "ArialMT", "Liberation Sans", "LiberationSans"}, {"NimbusSans-Regular"}, {"Arimo"},
-         {"DejaVu Serif", "DejaVuSerif"}},
+         {"NimbusRoman-Regular"}, {"DejaVu Serif", "DejaVuSerif"}},
         {"font-weight: bold; ", {"Arial Bold", "Arial-BoldMT", "Liberation Sans Bold", "LiberationSans-Bold"},
-         {"NimbusSans-Bold"}, {"Arimo Bold"}, {"DejaVu Serif Bold", "DejaVuSerif-Bold"}},
+         {"NimbusSans-Bold"}, {"Arimo Bold"}, {"NimbusRoman-Bold"}, {"DejaVu Serif Bold", "DejaVuSerif-Bold"}},
         {"font-style: italic; ", {"Arial Italic", "Arial-ItalicMT", "Liberation Sans Italic", "LiberationSans-Italic"},
-         {"NimbusSans-Italic"}, {"Arimo Italic"}, {"DejaVu Serif Italic", "DejaVuSerif-Italic"}},
+         {"NimbusSans-Italic"}, {"Arimo Italic"}, {"NimbusRoman-Italic"}, {"DejaVu Serif Italic", "DejaVuSerif-Italic"}},
         {"font-weight: bold; font-style: italic; ",
          {"Arial Bold Italic", "Arial-BoldItalicMT", "Liberation Sans Bold Italic", "LiberationSans-BoldItalic"},
-         {"NimbusSans-BoldItalic"}, {"Arimo Bold Italic"}, {"DejaVu Serif Bold Italic", "DejaVuSerif-BoldItalic"}},
+         {"NimbusSans-BoldItalic"}, {"Arimo Bold Italic"}, {"NimbusRoman-BoldItalic"},
+         {"DejaVu Serif Bold Italic", "DejaVuSerif-BoldItalic"}},
     };
     const auto face = [](const char *family, const QString &descriptors, const QStringList &names) {
         QStringList sources;
@@ -228,7 +232,8 @@ QString printFaces()
             print += face(family, ascent(style.descriptors, "21.2%"), style.nimbus)
                      + face(family, QLatin1String(style.descriptors), style.arial + style.arimo);
         }
-        print += face("'Print Serif'", ascent(style.descriptors, "23.6%"), style.dejaVu);
+        print += face("'Print Serif'", ascent(style.descriptors, "22%"), style.nimbusRoman)
+                 + face("'Print Serif'", ascent(style.descriptors, "23.6%"), style.dejaVu);
     }
     return css + QStringLiteral("@media print { ") + print + QStringLiteral("body, .stored { font-family: 'Print Serif', serif } } ");
 }
