@@ -133,19 +133,18 @@ template <class Import> void flatPeak(benchmark::State &state, Import &&import, 
         import(setup().small);
         importStepPeakMb = 0;
         double small = 0, large = 0, smallStep = 0, largeStep = 0;
+        // One file imported into emptied tables: its rows, its peaks.
+        const auto measured = [&](const QString &file, double &peak, double &stepPeak) {
+            emptyTables();
+            runPeak.begin();
+            const qint64 rows = import(file);
+            peak = runPeak.mb();
+            stepPeak = std::exchange(importStepPeakMb, 0);
+            return rows;
+        };
         for (auto _ : state) {
-            emptyTables();
-            qint64 rows = 0;
-            runPeak.begin();
-            rows = import(setup().small);
-            small = runPeak.mb();
-            smallStep = std::exchange(importStepPeakMb, 0);
-            emptyTables();
-            qint64 more = 0;
-            runPeak.begin();
-            more = import(setup().large);
-            large = runPeak.mb();
-            largeStep = std::exchange(importStepPeakMb, 0);
+            const qint64 rows = measured(setup().small, small, smallStep);
+            const qint64 more = measured(setup().large, large, largeStep);
             if (rows != 2 * smallLines || more != 2 * largeLines)
                 state.SkipWithError("unexpected row count");
         }
