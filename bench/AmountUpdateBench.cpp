@@ -372,7 +372,7 @@ void BM_AmountUpdate(benchmark::State &state)
                 break;
     });
     state.counters["peak_MB"] = double(peak) / 1e6;
-    split.note(rounds.rounds());
+    split.note(rounds.rounds(), tv::bench::kFloorsConnect);
 }
 BENCHMARK(BM_AmountUpdate)
     ->ArgsProduct({{25, 100, 1000}, {1000000, 2000000}})

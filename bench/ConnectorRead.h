@@ -1,13 +1,18 @@
 // A read floor below the command-line client's: the rows of a statement
-// streamed raw through MariaDB Connector/C (mysql_use_result) on the
-// private server's socket, every field's length taken, nothing converted,
-// nothing printed. Connected before the timed part. A text may hold several
+// streamed raw through MariaDB Connector/C (mysql_use_result), every
+// field's length taken, nothing converted, nothing printed. It connects as
+// the program's own reader does, from the test run's data source (over TCP,
+// with the program's account), so a round trip costs the floor what it
+// costs the job. Connected before the timed part. A text may hold several
 // statements (";"-separated) and statements without rows (a floor's
 // transaction and its writes, sent as they are). The checks read what a job
 // stored the same way (each()), past the program's own reader.
 #pragma once
 
 #include "bench/RowDigest.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/ReaderConnection.h"
+#include "tests/support/TestDb.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,24 +21,32 @@
 #include <mysql.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace tv::bench {
 
+// How the floors of a job's stages connect, for the line under its row.
+inline const std::string kFloorsConnect =
+    "raw_floor connects as the job's reader does (TCP, the program's account, from the data source); "
+    "floor (the command-line client) by the server's socket as root";
+
 class ConnectorClient
 {
 public:
-    explicit ConnectorClient(const QString &database) : m_mysql(mysql_init(nullptr))
+    explicit ConnectorClient(const QString &database)
+        : m_connection(db::native::ReaderConnection::open(
+            db::driverConnectionString(test::testConnectionString(database))))
     {
-        mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        const QByteArray socket = qgetenv("TARVIDO_DB_SOCKET");
-        const QByteArray db = database.toUtf8();
-        if (!mysql_real_connect(m_mysql, nullptr, "root", nullptr, db.constData(), 0, socket.constData(),
-                                CLIENT_MULTI_STATEMENTS))
+        if (!m_connection)
+            throw std::runtime_error("Connector/C: no connection to the data source of database "
+                                     + database.toStdString());
+        m_mysql = m_connection->handle();
+        // A floor's text may hold several statements.
+        if (mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
             fail();
     }
-    ~ConnectorClient() { mysql_close(m_mysql); }
     ConnectorClient(const ConnectorClient &) = delete;
     ConnectorClient &operator=(const ConnectorClient &) = delete;
 
@@ -134,7 +147,8 @@ private:
 
     [[noreturn]] void fail() { throw std::runtime_error(std::string("Connector/C: ") + mysql_error(m_mysql)); }
 
-    MYSQL *m_mysql;
+    std::unique_ptr<db::native::ReaderConnection> m_connection;
+    MYSQL *m_mysql = nullptr;
 };
 
 } // namespace tv::bench

@@ -329,7 +329,7 @@ void BM_RecalcAllGrants(benchmark::State &state)
                 break;
     });
     state.counters["peak_MB"] = double(peak) / 1e6;
-    split.note(rounds.rounds());
+    split.note(rounds.rounds(), tv::bench::kFloorsConnect);
 }
 BENCHMARK(BM_RecalcAllGrants)->Arg(25)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Apply(tv::bench::onceInCheckRun);
 

@@ -84,12 +84,15 @@ public:
         return text;
     }
 
-    // Prints the line under the benchmark's row (after at least one round).
-    void note(int rounds) const
+    // Prints the line under the benchmark's row (after at least one round),
+    // and `how`, where given, after it (how the floors connect).
+    void note(int rounds, const std::string &how = {}) const
     {
         if (rounds > 0) {
             detail::notes().push_back(line(rounds));
             detail::notes().push_back(roundsLine());
+            if (!how.empty())
+                detail::notes().push_back("  " + how);
         }
     }
 
