@@ -4,6 +4,7 @@
 #include "import/PostingTotals.h"
 #include "import/RowsByKey.h"
 #include "import/SharedTexts.h"
+#include "platform/MemoryUse.h"
 
 #include <algorithm>
 #include <functional>
@@ -57,20 +58,23 @@ QList<AccountListRow> lockAccountList(db::Connection &conn)
     kept.reset();
     QList<AccountListRow> rows;
     QHash<qint64, qsizetype> longNames; // by key, the row's index
-    SharedTexts grantTexts, accountTexts, nameTexts;
+    SharedTexts grantTexts, accountTexts, nameTexts, amountTexts;
     readLockedByKey(conn, QStringLiteral("memImport"),
                     QStringLiteral("`id`, `Grant`, `Ucet`, `Castka`, ") + shortTextColumns(QStringLiteral("Nazev")),
                     [&](const db::RowStream &rs) {
-                        // Room for a page's rows at its first: a list grown
-                        // row by row touches twice the memory.
-                        if (rs.rowNumber() == 1)
-                            rows.reserve(rows.size() + std::max<qint64>(0, rs.rowsHeld()));
+                        // Room for a page's rows at its first, mapped in at
+                        // once: a list grown row by row touches twice the memory.
+                        if (rs.rowNumber() == 1) {
+                            const qint64 held = std::max<qint64>(0, rs.rowsHeld());
+                            rows.reserve(rows.size() + held);
+                            memory::populateForWrite(rows.data() + rows.size(), size_t(held) * sizeof(AccountListRow));
+                        }
                         AccountListRow r;
                         r.id = keyFromDigits(rs.bytes(0));
                         r.grant = grantTexts.text(rs, 1);
                         r.ucet = accountTexts.text(rs, 2);
                         if (!rs.isNull(3))
-                            r.castka = rs.text(3);
+                            r.castka = amountTexts.text(rs, 3); // many rows hold the same amount ("0,00")
                         if (longText(rs, 4))
                             longNames.insert(r.id, rows.size());
                         else

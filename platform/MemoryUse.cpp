@@ -4,10 +4,15 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib> // defines __GLIBC__ where it is glibc
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace tv::memory {
@@ -63,6 +68,23 @@ void returnFreeMemoryWhenIdle()
         return;
     freeAfterReturn = freeBelowTop(mallinfo2());
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, &returnWhenMuchIsFree);
+#endif
+}
+
+void populateForWrite(void *data, std::size_t bytes)
+{
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it, and nothing happens
+#endif
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (std::uintptr_t(data) + page - 1) / page * page;
+    const std::uintptr_t end = (std::uintptr_t(data) + bytes) / page * page;
+    if (data && end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
 #endif
 }
 

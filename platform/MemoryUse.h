@@ -34,6 +34,13 @@ inline constexpr std::size_t kIdleFreeBytes = std::size_t(64) << 20;
 // call once after it is made.
 void returnFreeMemoryWhenIdle();
 
+// Maps in, in one call, the pages lying wholly inside [data, data + bytes)
+// that the caller is about to fill (room reserved for the rows of a read):
+// after returnFreeMemory() each such page would otherwise cost a fault of
+// its own when first written, which in a virtual machine costs more than
+// filling it. Nothing where the system cannot.
+void populateForWrite(void *data, std::size_t bytes);
+
 // Returns the free memory when it goes out of scope: at the end of a
 // document command, after everything the command made is gone.
 class FreeMemoryAfter {

@@ -1,6 +1,7 @@
 #include "grants/drawing/HeldGroupRows.h"
 
 #include "import/PostingTotals.h"
+#include "platform/MemoryUse.h"
 
 #include <algorithm>
 
@@ -8,8 +9,11 @@ namespace tv::grants {
 
 void HeldGroupRows::add(const db::RowStream &rs)
 {
-    if (rows_.empty() && rs.rowsHeld() > 0)
+    const bool first = rows_.empty() && rs.rowsHeld() > 0;
+    if (first) {
         rows_.reserve(size_t(rs.rowsHeld()));
+        memory::populateForWrite(rows_.data(), rows_.capacity() * sizeof(Row));
+    }
     Row r;
     r.id = import::keyFromDigits(rs.bytes(0));
     r.at = bytes_.size();
@@ -21,6 +25,12 @@ void HeldGroupRows::add(const db::RowStream &rs)
         const QByteArrayView b = rs.bytes(c);
         r.length[size_t(c - 1)] = qint32(b.size());
         bytes_.append(b.data(), size_t(b.size()));
+    }
+    if (first) {
+        // Room for every row's bytes at the first row's size and half again,
+        // mapped in at once: a text grown by doubling touches twice the memory.
+        bytes_.reserve(size_t(rs.rowsHeld()) * (bytes_.size() + bytes_.size() / 2 + 1));
+        memory::populateForWrite(bytes_.data() + bytes_.size(), bytes_.capacity() - bytes_.size());
     }
     // A grant's rows come one after another: its list is looked up once.
     const qint32 grantLength = std::max(r.length[0], 0);

@@ -124,3 +124,45 @@ TEST(MemoryUse, IdleReturnsMuchFreedAtTheTop)
     idle();
     EXPECT_LT(resident(), before + qint64(16 * kMB));
 }
+
+// Room about to be filled is mapped in whole pages inside the range given,
+// at once: the memory grows by the range, and what the block held before,
+// in the pages it shares with its neighbours and inside, stays as written.
+TEST(MemoryUse, PopulatedRoomIsMappedAndKeepsItsBytes)
+{
+    tv::memory::keepLargeBlocksInHeap();
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    struct Case {
+        const char *name;
+        std::size_t offset; // from the block's start
+        std::size_t bytes;
+        bool grows;         // whether the resident memory must grow by about `bytes`
+    };
+    const Case cases[] = {
+        {"a range on page bounds", 0, 32 * kMB, true},
+        {"a range starting and ending inside pages", 3 * page + 17, 32 * kMB - 5 * page - 40, true},
+        {"less than a page", 101, page / 2, false},
+        {"nothing", 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tv::memory::returnFreeMemory();
+        std::unique_ptr<char[]> block(new char[40 * kMB]);
+        char *room = block.get() + c.offset;
+        // Bytes written before: at the range's edges and in its middle.
+        const std::size_t marks[] = {c.offset, c.offset + c.bytes / 2, c.offset + c.bytes, 40 * kMB - 1};
+        for (const std::size_t at : marks)
+            block[at] = 7;
+        if (c.offset > 0)
+            block[c.offset - 1] = 8;
+        const qint64 before = resident();
+        tv::memory::populateForWrite(room, c.bytes);
+        if (c.grows)
+            EXPECT_GT(resident(), before + qint64(c.bytes) - qint64(4 * page));
+        for (const std::size_t at : marks)
+            EXPECT_EQ(block[at], 7) << "at " << at;
+        if (c.offset > 0)
+            EXPECT_EQ(block[c.offset - 1], 8);
+    }
+    tv::memory::populateForWrite(nullptr, kMB); // nothing to map
+}
