@@ -39,19 +39,23 @@ void takeEveryServerForClusterNode(bool on);
 bool everyServerTakenForClusterNode();
 
 class Session;
+struct Diagnostic;
 
 // The causal wait on an ODBC session outside a transaction; throws DbError
-// (a wait the node gave up: 1205) with `context`. A session whose setting
-// of the wait cannot be put back is marked broken.
+// (a wait the node gave up: 1205; one the server ended, as the caller's
+// statement would) with `context`. A session whose setting of the wait
+// cannot be put back is marked broken.
 void waitForCluster(Session &session, const QString &context);
-// The same on a streaming reader's connection; a failure leaves it lost.
+// The same on a streaming reader's connection; a failure other than the
+// server's end of the wait leaves it lost.
 void waitForCluster(native::ReaderConnection &reader, const QString &context);
 
 // Notes on the session the conflicts the node has resolved so far by ending
-// a transaction (a statement without rows); false when it cannot.
-bool noteConflictsResolved(SQLHDBC dbc);
+// a transaction (a statement without rows); false when it cannot, its
+// refusal in `refusal`.
+bool noteConflictsResolved(SQLHDBC dbc, Diagnostic &refusal);
 // Whether the node has resolved one since they were noted; nullopt when
-// that cannot be read.
-std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc);
+// that cannot be read, its refusal in `refusal`.
+std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc, Diagnostic &refusal);
 
 } // namespace tv::db::odbc
