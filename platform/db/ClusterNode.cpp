@@ -83,12 +83,17 @@ bool run(SQLHDBC dbc, const std::string &sql, Diagnostic *refusal)
 
 } // namespace
 
-bool isClusterNode(SQLHDBC dbc)
+bool isClusterNode(SQLHDBC dbc, const QString &context)
 {
     if (everyServer)
         return true;
+    Diagnostic d;
+    const std::optional<qint64> on = number(dbc, ownStatementText(OwnStatement::NodeCheck, "SELECT @@wsrep_on"), &d);
+    // Not taken for an answer: a node would pass for a single server.
+    if (!on && endsTheCaller(d.native, d.state))
+        throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
     // An error on a server without the setting.
-    return number(dbc, "SELECT @@wsrep_on") == 1;
+    return on == 1;
 }
 
 void takeEveryServerForClusterNode(bool on)

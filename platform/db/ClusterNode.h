@@ -29,8 +29,9 @@ class ReaderConnection;
 namespace tv::db::odbc {
 
 // Whether the connection's server is a cluster node (wsrep on; false on a
-// server that has no such setting).
-bool isClusterNode(SQLHDBC dbc);
+// server that has no such setting). Throws DbError with `context` where
+// the server ended the question or the connection went.
+bool isClusterNode(SQLHDBC dbc, const QString &context);
 
 // For tests: while on, every connection takes its server for a cluster node
 // in what it reads and counts (the waits then run on a single server, where

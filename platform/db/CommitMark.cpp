@@ -50,11 +50,17 @@ CommitMark::CommitMark(SQLHDBC dbc, bool clusterNode) : m_dbc(dbc)
 void CommitMark::makeTable()
 {
     Diagnostic d;
-    m_active = runDirect(m_dbc, "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
-                                "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB",
+    m_active = runDirect(m_dbc,
+                         ownStatementText(OwnStatement::MarkTable,
+                                          "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
+                                          "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB"),
                          &d)
         != -1;
     m_refusal.reset();
+    // Made again before the first write: a table the server was stopped
+    // from making (or lost with the connection) would leave writes unmarked.
+    if (!m_active && endsTheCaller(d.native, d.state))
+        m_refusal.emplace(DbError::Kind::Driver, QStringLiteral("Zahájení transakce"), d.message, d.state, d.native);
     // An account without the right to temporary tables: its write
     // transactions could commit in part, so they are refused (reads go on).
     // Its own words, not the general wording of a refused right: no native code.

@@ -110,7 +110,14 @@ Session::Session(const QString &driverString, const QString &label) : m_label(la
         throw DbError(DbError::Kind::Driver, QStringLiteral("Připojení k ") + label, d.message,
                       d.state, d.native);
     }
-    m_clusterNode = isClusterNode(m_dbc);
+    try {
+        m_clusterNode = isClusterNode(m_dbc, QStringLiteral("Připojení k ") + label);
+    } catch (const DbError &) {
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        m_dbc = SQL_NULL_HDBC;
+        throw;
+    }
     m_mark.emplace(m_dbc, m_clusterNode);
 }
 

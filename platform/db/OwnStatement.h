@@ -12,6 +12,8 @@
 namespace tv::db {
 
 enum class OwnStatement {
+    NodeCheck,       // whether the server is a cluster node, asked as a connection opens
+    MarkTable,       // the commit mark's table made as a connection to a node opens
     ConflictsNote,   // the node's conflict counts noted before a write or a first lock
     ConflictsCheck,  // those counts looked at again after a deadlock's code
     WaitSet,         // the session's causal wait: its setting,

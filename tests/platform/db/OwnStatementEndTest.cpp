@@ -15,6 +15,8 @@
 #include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -40,9 +42,10 @@ class HeldAndEnded
 public:
     HeldAndEnded(const QString &database, OwnStatement which)
     {
+        // Opened before the hold: never the one held.
+        Connection opened(tv::test::testConnectionString(QString()));
         holdOwnStatement(which);
-        m_killing = std::async(std::launch::async, [this, database] {
-            Connection killer(tv::test::testConnectionString(QString()));
+        m_killing = std::async(std::launch::async, [this, database, killer = std::move(opened)]() mutable {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (!m_stop && std::chrono::steady_clock::now() < deadline) {
                 const qint64 id =
@@ -92,6 +95,7 @@ enum class Job {
     CausalRead,         // a plain read in such a scope, on the reader the connection already has
     ReadCommitted,      // a transaction at READ COMMITTED
     SnapshotRead,       // a read of one committed state
+    SnapshotOnIdleReader, // one begun on the connection's idle reader, where no further connection opens
     LockWaitScope       // a write under a lock wait of its own, put back after
 };
 
@@ -157,6 +161,9 @@ protected:
             transaction(write);
             break;
         }
+        case Job::SnapshotOnIdleReader:
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2) << "the reader opened";
+            [[fallthrough]];
         case Job::SnapshotRead: {
             Snapshot snapshot(c);
             EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
@@ -197,6 +204,8 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         {"a snapshot's causal wait", OwnStatement::ReaderWait, Job::SnapshotRead, 0},
         {"a snapshot's level", OwnStatement::ReaderLevel, Job::SnapshotRead, 0},
         {"a snapshot's begin", OwnStatement::ReaderStart, Job::SnapshotRead, 0},
+        {"the causal wait of a snapshot on the idle reader", OwnStatement::ReaderWait, Job::SnapshotOnIdleReader, 0},
+        {"the begin of a snapshot on the idle reader", OwnStatement::ReaderStart, Job::SnapshotOnIdleReader, 0},
         {"the level of a transaction at READ COMMITTED", OwnStatement::Level, Job::ReadCommitted, 0},
         // Marked broken: the level set for the next transaction stays.
         {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0, true, false},
@@ -205,11 +214,16 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         // The write is done: the setting goes back on a second try.
         {"a lock wait put back", OwnStatement::SettingRestore, Job::LockWaitScope, 0, false},
     };
+    // Two connections at most: the job's and its reader.
+    const tv::test::TestAccount two(QStringLiteral("tvt_ownend"),
+                                    {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+                                     QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 2")});
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
+        const QString text = k.job == Job::SnapshotOnIdleReader ? two.connectionString(database) : cs;
         qint64 id = 0;
         {
-            Connection c(cs);
+            Connection c(text);
             c.execute(QStringLiteral("DELETE FROM w"));
             id = tv::test::connectionId(c);
             int runs = 0;
@@ -238,11 +252,49 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         if (!k.kept)
             continue;
         // Back in the pool with the session's own settings.
-        Connection again(cs);
+        Connection again(text);
         EXPECT_EQ(tv::test::connectionId(again), id) << "not back in the pool";
         EXPECT_EQ(again.scalar(QStringLiteral("SELECT @@SESSION.wsrep_sync_wait = @@GLOBAL.wsrep_sync_wait "
                                               "AND @@SESSION.innodb_lock_wait_timeout = "
                                               "@@GLOBAL.innodb_lock_wait_timeout")).toInt(),
                   1);
+    }
+}
+
+// A KILL QUERY that lands on what the layer asks as a connection opens:
+// where it asks whether the server is a cluster node, the open ends as
+// ended by the server (never a node taken for a single server); where it
+// makes the commit mark's table on a node, the table is made before the
+// first write, and the transaction commits marked.
+TEST_F(OwnStatementEnd, KillQueryAsAConnectionOpensLeavesNoNodeUnmarked)
+{
+    for (const OwnStatement which : {OwnStatement::NodeCheck, OwnStatement::MarkTable}) {
+        const bool asked = which == OwnStatement::NodeCheck;
+        SCOPED_TRACE(asked ? "whether the server is a node" : "the mark's table");
+        // An account of its own: no connection of it waits in the pool.
+        const tv::test::TestAccount account(QStringLiteral("tvt_open%1").arg(int(which)),
+                                            {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
+        const QString text = account.connectionString(database);
+        // Asked only where the server is not taken for a node.
+        tv::db::odbc::takeEveryServerForClusterNode(!asked);
+        const auto marked = qScopeGuard([] { tv::db::odbc::takeEveryServerForClusterNode(true); });
+        HeldAndEnded held(database, which);
+        try {
+            Connection c(text);
+            EXPECT_FALSE(asked) << "opened without the answer";
+            inTransaction(c, [&] {
+                c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')"));
+                EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_commit_mark")).toInt(), 1)
+                    << "the transaction is marked";
+            });
+        } catch (const DbError &e) {
+            EXPECT_TRUE(asked) << e.text().toStdString();
+            EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), statementInterruptedMessage());
+        }
+        EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+        Connection again(cs);
+        EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), asked ? 0 : 1);
+        again.execute(QStringLiteral("DELETE FROM w"));
     }
 }
