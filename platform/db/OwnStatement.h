@@ -26,7 +26,10 @@ enum class OwnStatement {
     Start,           // and its begin on the server
     MarkBegin,       // the commit mark written with a transaction's first write or lock
     MarkCheck,       // the mark looked at just before COMMIT
-    SettingRestore   // a scope's session setting put back
+    SettingRestore,  // a scope's session setting put back
+    ProbeSavepoint,  // the savepoint before a refused bulk insert's rows are tried one by one,
+    ProbeRow,        // the statement that tries each,
+    ProbeUndo        // and the undo of those tried
 };
 
 // For tests: the layer's next run of `which` is held in the server, up to a

@@ -6,6 +6,7 @@
 // the connection writes and reads on and goes back to the pool whole. Each
 // statement is held in the server by the layer's test hook until another PC
 // finds it running and ends it.
+#include "platform/db/BulkInserter.h"
 #include "platform/db/CausalReads.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -96,7 +97,8 @@ enum class Job {
     ReadCommitted,      // a transaction at READ COMMITTED
     SnapshotRead,       // a read of one committed state
     SnapshotOnIdleReader, // one begun on the connection's idle reader, where no further connection opens
-    LockWaitScope       // a write under a lock wait of its own, put back after
+    LockWaitScope,      // a write under a lock wait of its own, put back after
+    BulkInsert          // a bulk insert of its own whose second row a unique key refuses
 };
 
 } // namespace
@@ -174,6 +176,13 @@ protected:
             write();
             break;
         }
+        case Job::BulkInsert: {
+            BulkInserter bulk(c, QStringLiteral("w"), {QStringLiteral("id"), QStringLiteral("s")});
+            bulk.add({100, QStringLiteral("run")});
+            bulk.add({100, QStringLiteral("run")});
+            bulk.flush();
+            break;
+        }
         }
     }
 
@@ -189,9 +198,10 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         const char *what;
         OwnStatement held;
         Job job;
-        int runs = 1;      // runs of the job's transaction (none: its begin failed)
-        bool ends = true;  // the caller's statement ends; else its write stays
-        bool kept = true;  // the connection goes back to the pool whole
+        int runs = 1; // runs of the job's transaction (none: its begin failed)
+        // How the caller's statement ends (as ended by the server); none: its write stays.
+        std::optional<Failure> failure = Failure::Interrupted;
+        bool kept = true; // the connection goes back to the pool whole
     } cases[] = {
         {"conflicts noted before a write of its own", OwnStatement::ConflictsNote, Job::OwnWrite, 0},
         {"conflicts noted at a transaction's first write", OwnStatement::ConflictsNote, Job::Transaction},
@@ -208,11 +218,16 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         {"the begin of a snapshot on the idle reader", OwnStatement::ReaderStart, Job::SnapshotOnIdleReader, 0},
         {"the level of a transaction at READ COMMITTED", OwnStatement::Level, Job::ReadCommitted, 0},
         // Marked broken: the level set for the next transaction stays.
-        {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0, true, false},
+        {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0,
+         Failure::Interrupted, false},
         {"the commit mark of a transaction's first write", OwnStatement::MarkBegin, Job::Transaction},
         {"the commit mark looked at before the commit", OwnStatement::MarkCheck, Job::Transaction},
         // The write is done: the setting goes back on a second try.
-        {"a lock wait put back", OwnStatement::SettingRestore, Job::LockWaitScope, 0, false},
+        {"a lock wait put back", OwnStatement::SettingRestore, Job::LockWaitScope, 0, std::nullopt},
+        {"the savepoint before a refused bulk insert's rows are tried", OwnStatement::ProbeSavepoint, Job::BulkInsert, 0},
+        {"the try of a refused bulk insert's row", OwnStatement::ProbeRow, Job::BulkInsert, 0},
+        // Undone on a second try: the row the key refused is named.
+        {"the undo of a refused bulk insert's rows tried", OwnStatement::ProbeUndo, Job::BulkInsert, 0, Failure::Duplicate},
     };
     // Two connections at most: the job's and its reader.
     const tv::test::TestAccount two(QStringLiteral("tvt_ownend"),
@@ -230,17 +245,23 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
             HeldAndEnded held(database, k.held);
             try {
                 run(k.job, c, runs);
-                EXPECT_FALSE(k.ends) << "the caller's statement went on";
+                EXPECT_FALSE(k.failure) << "the caller's statement went on";
             } catch (const DbError &e) {
-                EXPECT_TRUE(k.ends) << e.text().toStdString();
-                EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
-                EXPECT_EQ(e.text(), statementInterruptedMessage());
-                EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"))) << e.detail().toStdString();
+                ASSERT_TRUE(k.failure) << e.text().toStdString();
+                EXPECT_EQ(e.failure(), *k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
+                const bool rowNamed = dynamic_cast<const RowRefused *>(&e) != nullptr;
+                if (*k.failure == Failure::Interrupted) {
+                    EXPECT_EQ(e.text(), statementInterruptedMessage());
+                    EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"))) << e.detail().toStdString();
+                    EXPECT_FALSE(rowNamed) << "a row blamed";
+                } else {
+                    EXPECT_TRUE(rowNamed) << e.text().toStdString();
+                }
             }
             EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
             EXPECT_EQ(runs, k.runs);
             EXPECT_FALSE(c.inTransaction());
-            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), k.ends ? 0 : 1)
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), k.failure ? 0 : 1)
                 << "nothing of the caller's statement stays";
             // The connection writes on, each write its own.
             c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('after')"));
