@@ -29,7 +29,9 @@ enum class OwnStatement {
     SettingRestore,  // a scope's session setting put back
     ProbeSavepoint,  // the savepoint before a refused bulk insert's rows are tried one by one,
     ProbeRow,        // the statement that tries each,
-    ProbeUndo        // and the undo of those tried
+    ProbeUndo,       // and the undo of those tried
+    InsertedKey,     // the key a grid's insert was given, read after it
+    RowReread        // a grid's row read again after its write
 };
 
 // For tests: the layer's next run of `which` is held in the server, up to a

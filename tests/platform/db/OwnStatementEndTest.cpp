@@ -98,7 +98,8 @@ enum class Job {
     SnapshotRead,       // a read of one committed state
     SnapshotOnIdleReader, // one begun on the connection's idle reader, where no further connection opens
     LockWaitScope,      // a write under a lock wait of its own, put back after
-    BulkInsert          // a bulk insert of its own whose second row a unique key refuses
+    BulkInsert,         // a bulk insert of its own whose second row a unique key refuses
+    GridInsert          // a row added in a grid, its key given by the server
 };
 
 } // namespace
@@ -176,6 +177,16 @@ protected:
             write();
             break;
         }
+        case Job::GridInsert: {
+            Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM w"));
+            rs.addNew();
+            rs.setValue(QStringLiteral("s"), QStringLiteral("run"));
+            rs.update();
+            EXPECT_EQ(rs.value(QStringLiteral("id")).toLongLong(),
+                      c.scalar(QStringLiteral("SELECT MAX(id) FROM w")).toLongLong())
+                << "the row shows its key";
+            break;
+        }
         case Job::BulkInsert: {
             BulkInserter bulk(c, QStringLiteral("w"), {QStringLiteral("id"), QStringLiteral("s")});
             bulk.add({100, QStringLiteral("run")});
@@ -228,6 +239,9 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         {"the try of a refused bulk insert's row", OwnStatement::ProbeRow, Job::BulkInsert, 0},
         // Undone on a second try: the row the key refused is named.
         {"the undo of a refused bulk insert's rows tried", OwnStatement::ProbeUndo, Job::BulkInsert, 0, Failure::Duplicate},
+        // Read again after the write, which is stored: nothing to end.
+        {"the key of a grid's insert read after it", OwnStatement::InsertedKey, Job::GridInsert, 0, std::nullopt},
+        {"a grid's row read again after its write", OwnStatement::RowReread, Job::GridInsert, 0, std::nullopt},
     };
     // Two connections at most: the job's and its reader.
     const tv::test::TestAccount two(QStringLiteral("tvt_ownend"),
