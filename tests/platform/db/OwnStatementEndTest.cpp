@@ -261,14 +261,13 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
                 run(k.job, c, runs);
                 EXPECT_FALSE(k.failure) << "the caller's statement went on";
             } catch (const DbError &e) {
-                ASSERT_TRUE(k.failure) << e.text().toStdString();
-                EXPECT_EQ(e.failure(), *k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
                 const bool rowNamed = dynamic_cast<const RowRefused *>(&e) != nullptr;
-                if (*k.failure == Failure::Interrupted) {
+                EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
+                if (k.failure == Failure::Interrupted) {
                     EXPECT_EQ(e.text(), statementInterruptedMessage());
                     EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"))) << e.detail().toStdString();
                     EXPECT_FALSE(rowNamed) << "a row blamed";
-                } else {
+                } else if (k.failure) {
                     EXPECT_TRUE(rowNamed) << e.text().toStdString();
                 }
             }
