@@ -1,11 +1,13 @@
 // A KILL QUERY that lands on a statement the layer runs of its own around
 // the caller's (the node's conflict counts, the causal wait, a level or a
-// begin, the commit mark, a setting put back), on this server taken for a
-// cluster node: the caller's statement ends as ended by the server, in its
-// Czech wording, nothing of it stays, a transaction is not run again, and
-// the connection writes and reads on and goes back to the pool whole. Each
-// statement is held in the server by the layer's test hook until another PC
-// finds it running and ends it.
+// begin, the commit mark, a setting put back, the search for the row a bulk
+// insert's key refused, a grid's reads after its write, what a connection
+// asks as it opens), on this server taken for a cluster node: the caller's
+// statement ends as ended by the server, in its Czech wording, nothing of
+// it stays, a transaction is not run again, and the connection writes and
+// reads on and goes back to the pool whole; a write already stored is not
+// told as undone. Each statement is held in the server by the layer's test
+// hook until another PC finds it running and ends it.
 #include "platform/db/BulkInserter.h"
 #include "platform/db/CausalReads.h"
 #include "platform/db/Connection.h"
@@ -203,6 +205,7 @@ protected:
     QString database;
 };
 
+// Each statement the layer runs around the caller's, ended while it runs.
 TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
 {
     const struct {
