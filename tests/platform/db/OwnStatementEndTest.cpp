@@ -246,8 +246,10 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         {"the key of a grid's insert read after it", OwnStatement::InsertedKey, Job::GridInsert, 0, std::nullopt},
         {"a grid's row read again after its write", OwnStatement::RowReread, Job::GridInsert, 0, std::nullopt},
     };
-    // Two connections at most: the job's and its reader.
-    const tv::test::TestAccount two(QStringLiteral("tvt_ownend"),
+    // Two connections at most: the job's and its reader (a name of its own
+    // each run: connections of a dropped account's name still count).
+    static int made = 0;
+    const tv::test::TestAccount two(QStringLiteral("tvt_ownend%1").arg(++made),
                                     {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
                                      QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 2")});
     for (const auto &k : cases) {
@@ -282,7 +284,9 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
             // The connection writes on, each write its own.
             c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('after')"));
             EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
-            Connection look(tv::test::onSecondNode(cs));
+            const QString otherNode = tv::test::onSecondNode(cs);
+            tv::test::syncClusterNode(otherNode, "w");
+            Connection look(otherNode);
             EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'after'")).toInt(), 1)
                 << "the write after is stored";
         }
@@ -309,7 +313,8 @@ TEST_F(OwnStatementEnd, KillQueryAsAConnectionOpensLeavesNoNodeUnmarked)
         const bool asked = which == OwnStatement::NodeCheck;
         SCOPED_TRACE(asked ? "whether the server is a node" : "the mark's table");
         // An account of its own: no connection of it waits in the pool.
-        const tv::test::TestAccount account(QStringLiteral("tvt_open%1").arg(int(which)),
+        static int made = 0;
+        const tv::test::TestAccount account(QStringLiteral("tvt_open%1").arg(++made),
                                             {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
         const QString text = account.connectionString(database);
         // Asked only where the server is not taken for a node.
