@@ -19,6 +19,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcSession.h"
+#include "platform/db/OwnStatement.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -317,6 +318,10 @@ struct BulkInserter::Impl
     // Sends the gathered rows; `last` when no batch follows (flush()).
     void send(bool last = false);
     [[noreturn]] void refused(const DbError &error, qint64 firstRow, int n);
+    // Undoes the rows of refused()'s search (a statement the server ended
+    // once more); throws DbError where it cannot, or false with `quietly`.
+    bool undoProbe(bool quietly = false);
+    void rollBackQuietly();
 };
 
 BulkInserter::BulkInserter(Connection &connection, const QString &table, const QStringList &columns)
@@ -457,16 +462,20 @@ void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
     if (refusedNoRow(error) || !connection->session()->healthy())
         throw error.inContext(ctx);
     // Find the row: each one alone behind a savepoint (in a transaction of
-    // its own outside the caller's), which is then undone.
+    // its own outside the caller's), which is then undone. A failure no row
+    // is to blame for (the server ended a statement of the search, the
+    // connection went) ends the search as the caller's statement's.
     const bool own = !connection->inTransaction();
     if (own)
         connection->beginTransaction();
-    connection->execute(QStringLiteral("SAVEPOINT `tv_bulk_probe`"));
     std::optional<DbError> found;
     qint64 foundRow = 0;
-    {
+    bool saved = false;
+    try {
+        connection->execute(ownStatementText(OwnStatement::ProbeSavepoint, QStringLiteral("SAVEPOINT `tv_bulk_probe`")));
+        saved = true;
         odbc::Statement single(*connection->session());
-        single.prepare(sqlFor(1), ctx);
+        single.prepare(ownStatementText(OwnStatement::ProbeRow, sqlFor(1)), ctx);
         std::vector<SQLLEN> ind;
         for (int i = 0; i < n && !found; ++i) {
             try {
@@ -474,17 +483,54 @@ void BulkInserter::Impl::refused(const DbError &error, qint64 firstRow, int n)
                 bindDirect(single, i, 1, ind, ctx);
                 single.execute(ctx);
             } catch (const DbError &e) {
+                if (refusedNoRow(e) || !connection->session()->healthy())
+                    throw;
                 found = e;
                 foundRow = firstRow + i;
             }
         }
+        undoProbe();
+        saved = false;
+    } catch (const DbError &e) {
+        // Nothing of the search stays: where its rows cannot be undone
+        // alone, the transaction goes with them.
+        if (own || (saved && !undoProbe(true)))
+            rollBackQuietly();
+        throw e.inContext(ctx);
     }
-    connection->execute(QStringLiteral("ROLLBACK TO SAVEPOINT `tv_bulk_probe`"));
     if (own)
         connection->rollback();
     if (found)
         throw RowRefused(ctx, foundRow, found->inTable(table), true);
     throw RowRefused(ctx, firstRow, error, false);
+}
+
+bool BulkInserter::Impl::undoProbe(bool quietly)
+{
+    const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT `tv_bulk_probe`");
+    try {
+        try {
+            connection->execute(ownStatementText(OwnStatement::ProbeUndo, undo));
+        } catch (const DbError &e) {
+            if (e.failure() != Failure::Interrupted)
+                throw;
+            connection->execute(undo);
+        }
+    } catch (const DbError &) {
+        if (!quietly)
+            throw;
+        return false;
+    }
+    return true;
+}
+
+void BulkInserter::Impl::rollBackQuietly()
+{
+    try {
+        connection->rollback();
+    } catch (const DbError &) {
+        // The session is marked broken and will not return to the pool.
+    }
 }
 
 } // namespace tv::db

@@ -3,6 +3,7 @@
 #include "platform/db/CausalReads.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcSession.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/db/ReaderConnection.h"
 
 #include <errmsg.h>
@@ -31,7 +32,7 @@ void waited(CausalWait where)
 
 // The first column of the first row of `sql` as a number; nullopt when the
 // server refuses it or gives NULL. `refusal` receives the refusal.
-std::optional<qint64> number(SQLHDBC dbc, const char *sql, Diagnostic *refusal = nullptr)
+std::optional<qint64> number(SQLHDBC dbc, const std::string &sql, Diagnostic *refusal = nullptr)
 {
     SQLHSTMT st = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) {
@@ -42,7 +43,7 @@ std::optional<qint64> number(SQLHDBC dbc, const char *sql, Diagnostic *refusal =
     std::optional<qint64> value;
     SQLBIGINT n = 0;
     SQLLEN ind = 0;
-    const bool read = SQL_SUCCEEDED(SQLExecDirectA(st, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql)), SQL_NTS))
+    const bool read = SQL_SUCCEEDED(SQLExecDirectA(st, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.c_str())), SQL_NTS))
         && SQL_SUCCEEDED(SQLFetch(st)) && SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_SBIGINT, &n, 0, &ind));
     if (read && ind != SQL_NULL_DATA)
         value = qint64(n);
@@ -65,14 +66,14 @@ const std::string kConflictsResolved =
     "('INNODB_DEADLOCKS', 'WSREP_LOCAL_BF_ABORTS', 'WSREP_LOCAL_CERT_FAILURES'))";
 
 // A statement without rows; false (its refusal in *refusal) when refused.
-bool run(SQLHDBC dbc, const char *sql, Diagnostic *refusal)
+bool run(SQLHDBC dbc, const std::string &sql, Diagnostic *refusal)
 {
     SQLHSTMT st = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) {
         *refusal = diagnostic(SQL_HANDLE_DBC, dbc);
         return false;
     }
-    const SQLRETURN rc = SQLExecDirectA(st, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql)), SQL_NTS);
+    const SQLRETURN rc = SQLExecDirectA(st, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.c_str())), SQL_NTS);
     const bool ran = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
     if (!ran)
         *refusal = diagnostic(SQL_HANDLE_STMT, st);
@@ -82,12 +83,17 @@ bool run(SQLHDBC dbc, const char *sql, Diagnostic *refusal)
 
 } // namespace
 
-bool isClusterNode(SQLHDBC dbc)
+bool isClusterNode(SQLHDBC dbc, const QString &context)
 {
     if (everyServer)
         return true;
+    Diagnostic d;
+    const std::optional<qint64> on = number(dbc, ownStatementText(OwnStatement::NodeCheck, "SELECT @@wsrep_on"), &d);
+    // Not taken for an answer: a node would pass for a single server.
+    if (!on && endsTheCaller(d.native, d.state))
+        throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
     // An error on a server without the setting.
-    return number(dbc, "SELECT @@wsrep_on") == 1;
+    return on == 1;
 }
 
 void takeEveryServerForClusterNode(bool on)
@@ -108,15 +114,21 @@ void waitForCluster(Session &session, const QString &context)
     // session's setting around one read instead.
     SQLHDBC dbc = session.handle();
     Diagnostic d;
-    const bool done = run(dbc, "SET SESSION wsrep_sync_wait = 1", &d) && number(dbc, "SELECT 1", &d);
+    const bool done = run(dbc, ownStatementText(OwnStatement::WaitSet, "SET SESSION wsrep_sync_wait = 1"), &d)
+        && number(dbc, ownStatementText(OwnStatement::Wait, "SELECT 1"), &d);
     Diagnostic back;
-    const bool restored = run(dbc, "SET SESSION wsrep_sync_wait = DEFAULT", &back);
-    if (!restored)
+    const auto restore = [&] {
+        return run(dbc, ownStatementText(OwnStatement::WaitReset, "SET SESSION wsrep_sync_wait = DEFAULT"), &back);
+    };
+    // A statement the server ended is that one alone: the setting goes back
+    // on the next, and the caller's statement ends all the same.
+    const bool putBack = restore();
+    if (!putBack && !(isInterruptedCode(back.native) && restore()))
         session.markBroken(); // never back to the pool with the wait set
-    if (!done || !restored) {
-        const Diagnostic &failed = done ? back : d;
-        throw DbError(DbError::Kind::Driver, context, failed.message, failed.state, failed.native);
-    }
+    if (!done)
+        throw session.failed(d, context);
+    if (!putBack)
+        throw session.failed(back, context);
     waited(CausalWait::Session);
 }
 
@@ -125,7 +137,7 @@ void waitForCluster(native::ReaderConnection &reader, const QString &context)
     if (skipWaits)
         return;
     MYSQL *handle = reader.handle();
-    if (handle && mysql_query(handle, kWait) == 0) {
+    if (handle && mysql_query(handle, ownStatementText(OwnStatement::ReaderWait, kWait).c_str()) == 0) {
         if (MYSQL_RES *rows = mysql_store_result(handle)) {
             mysql_free_result(rows);
             waited(CausalWait::Reader);
@@ -135,20 +147,24 @@ void waitForCluster(native::ReaderConnection &reader, const QString &context)
     const QString detail = handle ? QString::fromUtf8(mysql_error(handle)) : QString();
     const QString state = handle ? QString::fromLatin1(mysql_sqlstate(handle)) : QStringLiteral("08S01");
     const int native = handle ? int(mysql_errno(handle)) : CR_SERVER_GONE_ERROR;
-    reader.markLost();
+    // A wait the server ended leaves the connection as it was.
+    if (!isInterruptedCode(native))
+        reader.markLost();
     throw DbError(DbError::Kind::Driver, context, detail, state, native).whileReading();
 }
 
-bool noteConflictsResolved(SQLHDBC dbc)
+bool noteConflictsResolved(SQLHDBC dbc, Diagnostic &refusal)
 {
-    Diagnostic d;
     // Kept in the session, so that no row comes back.
-    return run(dbc, ("SET @tv_conflicts_resolved = " + kConflictsResolved).c_str(), &d);
+    return run(dbc, ownStatementText(OwnStatement::ConflictsNote, "SET @tv_conflicts_resolved = " + kConflictsResolved),
+               &refusal);
 }
 
-std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc)
+std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc, Diagnostic &refusal)
 {
-    const std::optional<qint64> same = number(dbc, ("SELECT " + kConflictsResolved + " = @tv_conflicts_resolved").c_str());
+    const std::optional<qint64> same =
+        number(dbc, ownStatementText(OwnStatement::ConflictsCheck, "SELECT " + kConflictsResolved + " = @tv_conflicts_resolved"),
+               &refusal);
     if (!same)
         return std::nullopt;
     return *same == 0;

@@ -29,8 +29,9 @@ class ReaderConnection;
 namespace tv::db::odbc {
 
 // Whether the connection's server is a cluster node (wsrep on; false on a
-// server that has no such setting).
-bool isClusterNode(SQLHDBC dbc);
+// server that has no such setting). Throws DbError with `context` where
+// the server ended the question or the connection went.
+bool isClusterNode(SQLHDBC dbc, const QString &context);
 
 // For tests: while on, every connection takes its server for a cluster node
 // in what it reads and counts (the waits then run on a single server, where
@@ -39,19 +40,23 @@ void takeEveryServerForClusterNode(bool on);
 bool everyServerTakenForClusterNode();
 
 class Session;
+struct Diagnostic;
 
 // The causal wait on an ODBC session outside a transaction; throws DbError
-// (a wait the node gave up: 1205) with `context`. A session whose setting
-// of the wait cannot be put back is marked broken.
+// (a wait the node gave up: 1205; one the server ended, as the caller's
+// statement would) with `context`. A session whose setting of the wait
+// cannot be put back is marked broken.
 void waitForCluster(Session &session, const QString &context);
-// The same on a streaming reader's connection; a failure leaves it lost.
+// The same on a streaming reader's connection; a failure other than the
+// server's end of the wait leaves it lost.
 void waitForCluster(native::ReaderConnection &reader, const QString &context);
 
 // Notes on the session the conflicts the node has resolved so far by ending
-// a transaction (a statement without rows); false when it cannot.
-bool noteConflictsResolved(SQLHDBC dbc);
+// a transaction (a statement without rows); false when it cannot, its
+// refusal in `refusal`.
+bool noteConflictsResolved(SQLHDBC dbc, Diagnostic &refusal);
 // Whether the node has resolved one since they were noted; nullopt when
-// that cannot be read.
-std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc);
+// that cannot be read, its refusal in `refusal`.
+std::optional<bool> conflictResolvedSinceNoted(SQLHDBC dbc, Diagnostic &refusal);
 
 } // namespace tv::db::odbc

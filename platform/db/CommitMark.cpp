@@ -50,11 +50,17 @@ CommitMark::CommitMark(SQLHDBC dbc, bool clusterNode) : m_dbc(dbc)
 void CommitMark::makeTable()
 {
     Diagnostic d;
-    m_active = runDirect(m_dbc, "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
-                                "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB",
+    m_active = runDirect(m_dbc,
+                         ownStatementText(OwnStatement::MarkTable,
+                                          "CREATE TEMPORARY TABLE IF NOT EXISTS `tv_commit_mark` "
+                                          "(`id` TINYINT NOT NULL PRIMARY KEY, `n` BIGINT NOT NULL) ENGINE=InnoDB"),
                          &d)
         != -1;
     m_refusal.reset();
+    // Made again before the first write: a table the server was stopped
+    // from making (or lost with the connection) would leave writes unmarked.
+    if (!m_active && endsTheCaller(d.native, d.state))
+        m_refusal.emplace(DbError::Kind::Driver, QStringLiteral("Zahájení transakce"), d.message, d.state, d.native);
     // An account without the right to temporary tables: its write
     // transactions could commit in part, so they are refused (reads go on).
     // Its own words, not the general wording of a refused right: no native code.
@@ -66,12 +72,12 @@ void CommitMark::makeTable()
                           d.state, 0);
 }
 
-qint64 CommitMark::run(const char *sql)
+qint64 CommitMark::run(OwnStatement which, const char *sql, Diagnostic *refusal)
 {
-    return runDirect(m_dbc, std::string(sql) + std::to_string(m_number));
+    return runDirect(m_dbc, ownStatementText(which, std::string(sql) + std::to_string(m_number)), refusal);
 }
 
-void CommitMark::begin()
+void CommitMark::begin(const QString &context)
 {
     if (m_refusal) {
         // The server keeps a session's rights on its database from when it
@@ -89,18 +95,21 @@ void CommitMark::begin()
         return;
     ++m_number;
     Diagnostic d;
-    if (runDirect(m_dbc, "REPLACE INTO `tv_commit_mark` (`id`, `n`) VALUES (1, " + std::to_string(m_number) + ")", &d)
+    if (runDirect(m_dbc,
+                  ownStatementText(OwnStatement::MarkBegin,
+                                   "REPLACE INTO `tv_commit_mark` (`id`, `n`) VALUES (1, " + std::to_string(m_number) + ")"),
+                  &d)
         == -1)
-        throw DbError(DbError::Kind::Driver, QStringLiteral("Zahájení transakce"), d.message, d.state, d.native);
+        throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
     m_marked = true;
 }
 
-bool CommitMark::beforeCommit()
+bool CommitMark::beforeCommit(Diagnostic &refusal)
 {
     if (!m_marked)
         return true;
     // The row as this transaction wrote it, signed over to the commit.
-    if (run("UPDATE `tv_commit_mark` SET `n` = -`n` WHERE `id` = 1 AND `n` = ") == 1)
+    if (run(OwnStatement::MarkCheck, "UPDATE `tv_commit_mark` SET `n` = -`n` WHERE `id` = 1 AND `n` = ", &refusal) == 1)
         return true;
     m_marked = false;
     return false;
@@ -112,7 +121,7 @@ bool CommitMark::afterCommit()
         return true;
     m_marked = false;
     // Not found only when the commit stored nothing; a failed look proves nothing.
-    return run("DELETE FROM `tv_commit_mark` WHERE `id` = 1 AND `n` = -") != 0;
+    return runDirect(m_dbc, "DELETE FROM `tv_commit_mark` WHERE `id` = 1 AND `n` = -" + std::to_string(m_number)) != 0;
 }
 
 DbError CommitMark::lostTransaction()

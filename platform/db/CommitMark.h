@@ -11,12 +11,15 @@
 #pragma once
 
 #include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
 
 #include <sql.h>
 
 #include <optional>
 
 namespace tv::db::odbc {
+
+struct Diagnostic;
 
 class CommitMark
 {
@@ -28,13 +31,16 @@ public:
     CommitMark(SQLHDBC dbc, bool clusterNode);
 
     // With the transaction's first write or locking read. Throws DbError
-    // when the server refuses the mark (the transaction was aborted), or
-    // the account may not make the mark's table: the right is looked at
+    // (with `context`, the statement's) when the server refuses the mark
+    // (the transaction was aborted, or the server ended the mark's write),
+    // or the account may not make the mark's table: the right is looked at
     // again each time, so that a GRANT of the administrator holds at once.
-    void begin();
+    void begin(const QString &context);
     // Just before COMMIT: false when the transaction is not the one begun
-    // (it must be rolled back and run again). Forgets the mark when false.
-    bool beforeCommit();
+    // (it must be rolled back and run again), or when the look failed, its
+    // failure in `refusal` (the server ended it: rolled back, the commit
+    // ends as ended by the server). Forgets the mark when false.
+    bool beforeCommit(Diagnostic &refusal);
     // Just after COMMIT: false only when the row shows that the commit
     // stored nothing of the transaction.
     bool afterCommit();
@@ -45,7 +51,7 @@ public:
     static DbError lostTransaction();
 
 private:
-    qint64 run(const char *sql);
+    qint64 run(OwnStatement which, const char *sql, Diagnostic *refusal = nullptr);
     // Makes the mark's table; notes the refusal when the right is missing.
     void makeTable();
 

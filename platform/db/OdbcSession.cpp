@@ -5,6 +5,7 @@
 #include "platform/db/ConnectLock.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/db/ParamValue.h"
 #include "platform/db/ReaderConnection.h"
 #include "platform/db/ReaderQuery.h"
@@ -109,7 +110,14 @@ Session::Session(const QString &driverString, const QString &label) : m_label(la
         throw DbError(DbError::Kind::Driver, QStringLiteral("Připojení k ") + label, d.message,
                       d.state, d.native);
     }
-    m_clusterNode = isClusterNode(m_dbc);
+    try {
+        m_clusterNode = isClusterNode(m_dbc, QStringLiteral("Připojení k ") + label);
+    } catch (const DbError &) {
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        m_dbc = SQL_NULL_HDBC;
+        throw;
+    }
     m_mark.emplace(m_dbc, m_clusterNode);
 }
 
@@ -163,8 +171,8 @@ void Session::beginTransaction()
         // while a transaction of its own is open.
         try {
             Statement level(*this, Statement::Use::Setting);
-            level.run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), {},
-                      QStringLiteral("Zahájení transakce"));
+            level.run(ownStatementText(OwnStatement::Level, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")),
+                      {}, QStringLiteral("Zahájení transakce"));
         } catch (const DbError &e) {
             if (e.nativeError() == 1568)
                 throw readCommittedTooLate();
@@ -182,8 +190,12 @@ void Session::beginTransaction()
         // statement of the caller's before its first read can change it.
         try {
             Statement start(*this, Statement::Use::Setting);
-            start.run(QStringLiteral("START TRANSACTION"), {}, QStringLiteral("Zahájení transakce"));
+            start.run(ownStatementText(OwnStatement::Start, QStringLiteral("START TRANSACTION")), {},
+                      QStringLiteral("Zahájení transakce"));
         } catch (const DbError &) {
+            // Each statement after commits on its own again; the level set
+            // for the next transaction may stay, so never to the pool.
+            SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
             m_healthy = false;
             throw;
         }
@@ -196,28 +208,30 @@ void Session::beginTransaction()
     m_mark->forget();
 }
 
-void Session::noteWrite()
+void Session::noteWrite(const QString &context)
 {
     if (!m_inTransaction) {
         // A write that commits on its own: on a cluster node the conflicts
         // before it, for the deadlock's code it may meet.
-        m_conflictsNoted = clusterNode() && noteConflictsResolved(m_dbc);
+        m_conflictsNoted = false;
+        if (clusterNode())
+            noteConflicts(context);
         return;
     }
     m_transactionWrote = true;
-    noteLock();
+    noteLock(context);
 }
 
-void Session::noteLock()
+void Session::noteLock(const QString &context)
 {
     if (!m_inTransaction)
         return;
     if (clusterNode() && !m_conflictsTaken) {
+        noteConflicts(context);
         m_conflictsTaken = true;
-        m_conflictsNoted = noteConflictsResolved(m_dbc);
     }
     try {
-        m_mark->begin();
+        m_mark->begin(context);
     } catch (const DbError &e) {
         // A lost connection, as Statement::fail reports it: the session
         // does not go back to the pool.
@@ -225,6 +239,16 @@ void Session::noteLock()
             m_healthy = false;
         throw;
     }
+}
+
+void Session::noteConflicts(const QString &context)
+{
+    Diagnostic d;
+    m_conflictsNoted = noteConflictsResolved(m_dbc, d);
+    // Without the note a deadlock's code reads as a conflict; but a note
+    // the server ended (or that lost the connection) ends the statement.
+    if (!m_conflictsNoted && endsTheCaller(d.native, d.state))
+        throw failed(d, context);
 }
 
 void Session::endTransaction(bool commit)
@@ -237,7 +261,8 @@ void Session::endTransaction(bool commit)
     m_inTransaction = false;
     m_conflictsNoted = false;
     // A transaction that is no longer the one begun is rolled back, never committed in part.
-    const bool whole = !commit || m_mark->beforeCommit();
+    Diagnostic looked;
+    const bool whole = !commit || m_mark->beforeCommit(looked);
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit && whole ? SQL_COMMIT : SQL_ROLLBACK);
     const bool ended = SQL_SUCCEEDED(rc);
     Diagnostic d;
@@ -250,15 +275,30 @@ void Session::endTransaction(bool commit)
     m_mark->forget();
     if (!ended)
         throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native);
+    // The look ended by the server: rolled back, as its end of the commit.
+    if (!whole && endsTheCaller(looked.native, looked.state))
+        throw failed(looked, context);
     if (!whole || !stored)
         throw CommitMark::lostTransaction();
 }
 
-bool Session::conflictCountedSinceFirstLock()
+bool Session::conflictCountedSinceFirstLock(const QString &context)
 {
     if (!clusterNode() || !m_conflictsNoted)
         return true;
-    return conflictResolvedSinceNoted(m_dbc).value_or(true);
+    Diagnostic d;
+    const std::optional<bool> counted = conflictResolvedSinceNoted(m_dbc, d);
+    if (!counted && endsTheCaller(d.native, d.state))
+        throw failed(d, context);
+    return counted.value_or(true);
+}
+
+DbError Session::failed(const Diagnostic &d, const QString &context)
+{
+    if (isConnectionLostCode(d.native, d.state))
+        markBroken();
+    const DbError error(DbError::Kind::Driver, context, d.message, d.state, d.native);
+    return m_readsAlone ? error.whileReading() : error;
 }
 
 bool Session::healthy() const
@@ -288,10 +328,10 @@ std::unique_ptr<native::ReaderQuery> Session::readerQuery(const QString &sql, co
                 m_reader->setCausalPoint(m_causalPoint);
             }
             return std::make_unique<native::ReaderQuery>(*m_reader, sql, params, context);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             // A connection that the server dropped while it waited in the
-            // pool: once more on a new one.
-            if (!reused || !m_reader->lost())
+            // pool: once more on a new one (never a read the server ended).
+            if (!reused || !m_reader->lost() || e.failure() != Failure::ReaderLost)
                 throw;
             m_reader.reset();
         }
@@ -389,14 +429,10 @@ Statement::~Statement()
 void Statement::fail(const QString &context)
 {
     const Diagnostic d = diagnostic(SQL_HANDLE_STMT, m_stmt);
-    if (isConnectionLostCode(d.native, d.state))
-        m_session.markBroken();
-    const DbError error(DbError::Kind::Driver, context, d.message, d.state, d.native);
+    const DbError error = m_session.failed(d, context);
     // A deadlock no conflict caused: a cluster node's answer to a KILL QUERY.
-    if (d.native == 1213 && !m_session.conflictCountedSinceFirstLock())
+    if (d.native == 1213 && !m_session.conflictCountedSinceFirstLock(context))
         throw error.as(Failure::Interrupted);
-    if (m_session.readsAlone())
-        throw error.whileReading();
     throw error;
 }
 
@@ -414,9 +450,9 @@ void Statement::noteUse(const QString &context)
         return;
     m_session.beforeStatement(context);
     if (m_use == Use::Write)
-        m_session.noteWrite();
+        m_session.noteWrite(context);
     else if (m_locks)
-        m_session.noteLock();
+        m_session.noteLock(context);
 }
 
 void Statement::bind(const Params &params, const QString &context)

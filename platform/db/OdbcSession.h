@@ -75,18 +75,22 @@ public:
     bool inTransaction() const { return m_inTransaction; }
     void beginTransaction();
     void endTransaction(bool commit);
-    // Notes a statement other than a read (Statement::execute does).
-    void noteWrite();
-    // Notes a read that locks rows (FOR UPDATE, LOCK IN SHARE MODE).
-    void noteLock();
+    // Notes a statement other than a read (Statement::execute does), and
+    // a read that locks rows (FOR UPDATE, LOCK IN SHARE MODE), before it
+    // runs. Throws DbError, with the statement's `context`, where what the
+    // layer runs for it first fails: the statement must not run then.
+    void noteWrite(const QString &context);
+    void noteLock(const QString &context);
     // True while the open transaction has written.
     bool transactionWrote() const { return m_inTransaction && m_transactionWrote; }
     // For a deadlock (1213) the open transaction or a write that commits on
     // its own met: false only on a cluster node that has counted no conflict
     // since the transaction's first lock (or since that write began), where
     // nothing conflicted and the server ended the statement (a KILL QUERY of
-    // a statement waiting for a row lock is answered so there).
-    bool conflictCountedSinceFirstLock();
+    // a statement waiting for a row lock is answered so there). Throws
+    // DbError with `context` where the server ended that look or the
+    // connection went, as for the statement.
+    bool conflictCountedSinceFirstLock(const QString &context);
     // True while the open transaction is one begun at READ COMMITTED by the
     // layer (beginsReadCommitted): the level of that one transaction set and
     // the transaction begun on the server at once, so that no statement of
@@ -124,6 +128,10 @@ public:
     bool readsAlone() const { return m_readsAlone; }
     void setReadsAlone(bool on) { m_readsAlone = on; }
 
+    // A statement's failure on this session: a lost connection marks it
+    // broken; while it reads alone, that loss is a read's.
+    DbError failed(const Diagnostic &d, const QString &context);
+
     // False once a statement failed with a lost connection.
     bool healthy() const;
     void markBroken() { m_healthy = false; }
@@ -131,6 +139,10 @@ public:
     bool alive();
 
 private:
+    // Notes the node's conflict counts (noteConflictsResolved); throws
+    // where the server ended the note or the connection went.
+    void noteConflicts(const QString &context);
+
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     QString m_label;
     QString m_poolKey;

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/db/RecordsetData.h"
 #include "platform/db/RowChanges.h"
 
@@ -38,6 +39,22 @@ QVariant bindable(const FieldInfo &field, const QVariant &value, const QString &
     if (field.kind == FieldKind::Date)
         return d->moment.date().toString(QStringLiteral("yyyy-MM-dd"));
     return d->sqlText();
+}
+
+// Runs a read the write-back makes after its write on `st`: once more where
+// the server ended it, which ends nothing of the write (stored by then, or
+// kept in the caller's transaction).
+void readAfterWrite(odbc::Statement &st, OwnStatement which, const QString &sql, const Params &params,
+                    const QString &context)
+{
+    try {
+        st.run(ownStatementText(which, sql), params, context);
+    } catch (const DbError &e) {
+        if (e.failure() != Failure::Interrupted)
+            throw;
+        st.closeCursor();
+        st.run(sql, params, context);
+    }
 }
 
 } // namespace
@@ -110,10 +127,11 @@ void Recordset::Data::resync(int row, const QStringList &only)
         columns << quoteIdent(fields[i].baseColumn);
         targets.push_back(int(i));
     }
-    odbc::Statement st(*session);
-    st.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-               .arg(columns.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(keyColumn)),
-           {rows.value(size_t(row), keyField)}, context);
+    odbc::Statement st(*session, odbc::Statement::Use::Read);
+    readAfterWrite(st, OwnStatement::RowReread,
+                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                       .arg(columns.join(QLatin1String(", ")), quoteIdent(table), quoteIdent(keyColumn)),
+                   {rows.value(size_t(row), keyField)}, context);
     if (SQL_SUCCEEDED(SQLFetch(st.handle())))
         readCells(st, fields, targets, rows, size_t(row), context);
 }
@@ -159,8 +177,8 @@ void Recordset::Data::writePending()
                    params, context);
             QVariant key = pending[size_t(keyField)] ? *pending[size_t(keyField)] : QVariant();
             if (!key.isValid() || key.isNull()) {
-                odbc::Statement idSt(*session);
-                idSt.run(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
+                odbc::Statement idSt(*session, odbc::Statement::Use::Read);
+                readAfterWrite(idSt, OwnStatement::InsertedKey, QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
                 if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
                     bool isNull = false;
                     key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();

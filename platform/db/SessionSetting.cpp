@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcSession.h"
+#include "platform/db/OwnStatement.h"
 
 namespace tv::db {
 
@@ -16,8 +17,16 @@ SessionSetting::~SessionSetting()
 {
     if (!m_connection.isOpen())
         return;
+    const auto restore = [this] { m_connection.setSession(ownStatementText(OwnStatement::SettingRestore, m_restore)); };
     try {
-        m_connection.setSession(m_restore);
+        try {
+            restore();
+        } catch (const DbError &e) {
+            // A statement the server ended is that one alone: once more.
+            if (e.failure() != Failure::Interrupted)
+                throw;
+            restore();
+        }
     } catch (const DbError &) {
         // Never back to the pool with the scope's setting.
         m_connection.session()->markBroken();

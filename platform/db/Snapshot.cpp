@@ -3,6 +3,7 @@
 #include "platform/db/ClusterNode.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OdbcSession.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/db/ReaderConnection.h"
 #include "platform/db/ReaderQuery.h"
 #include "platform/db/ResultColumns.h"
@@ -24,10 +25,10 @@ const QString kContext = QStringLiteral("Čtení dat");
 
 // Runs a statement without rows on the streaming connection; a failure
 // leaves the connection (without a handle: gone away).
-void run(native::ReaderConnection &reader, const char *sql)
+void run(native::ReaderConnection &reader, OwnStatement which, const char *sql)
 {
     MYSQL *handle = reader.handle();
-    if (handle && mysql_query(handle, sql) == 0)
+    if (handle && mysql_query(handle, ownStatementText(which, sql).c_str()) == 0)
         return;
     const QString detail = handle ? QString::fromUtf8(mysql_error(handle)) : QString();
     const QString state = handle ? QString::fromLatin1(mysql_sqlstate(handle)) : QStringLiteral("08S01");
@@ -42,8 +43,8 @@ void beginSnapshot(native::ReaderConnection &reader, bool clusterNode)
 {
     if (clusterNode)
         odbc::waitForCluster(reader, kContext);
-    run(reader, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-    run(reader, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+    run(reader, OwnStatement::ReaderLevel, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    run(reader, OwnStatement::ReaderStart, "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
 }
 
 // The same on a session's connection; a ReadCommitted scope of the caller's
@@ -83,12 +84,16 @@ Snapshot::Snapshot(Connection &connection) : m_borrowed(connection)
         try {
             beginSnapshot(*m_reader, m_clusterNode);
             return;
-        } catch (const DbError &) {
-            if (!m_taken)
+        } catch (const DbError &e) {
+            if (m_taken) {
+                m_taken = false;
+                connection.session()->giveBackReader(nullptr);
+                m_reader.reset();
+            }
+            // Only a reader that went while idle is made up for; one the
+            // server ended the snapshot's begin on ends the snapshot.
+            if (e.failure() != Failure::ReaderLost || m_reader)
                 throw;
-            m_taken = false;
-            connection.session()->giveBackReader(nullptr);
-            m_reader.reset(); // it went while idle
         }
     }
     try {

@@ -1,0 +1,342 @@
+// A KILL QUERY that lands on a statement the layer runs of its own around
+// the caller's (the node's conflict counts, the causal wait, a level or a
+// begin, the commit mark, a setting put back, the search for the row a bulk
+// insert's key refused, a grid's reads after its write, what a connection
+// asks as it opens), on this server taken for a cluster node: the caller's
+// statement ends as ended by the server, in its Czech wording, nothing of
+// it stays, a transaction is not run again, and the connection writes and
+// reads on and goes back to the pool whole; a write already stored is not
+// told as undone. Each statement is held in the server by the layer's test
+// hook until another PC finds it running and ends it.
+#include "platform/db/BulkInserter.h"
+#include "platform/db/CausalReads.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
+#include "platform/db/SessionSetting.h"
+#include "platform/db/Snapshot.h"
+#include "tests/platform/db/OtherPc.h"
+#include "tests/support/TestDb.h"
+
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
+using namespace tv::db;
+
+namespace {
+
+// A deadlock's code and words the server gives without any conflict.
+const QString kSignalledDeadlock =
+    QStringLiteral("SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
+                   "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'");
+
+// While it lives, the layer's next run of one of its own statements on the
+// database is held in the server, and another PC ends it there with KILL
+// QUERY once it sees it running.
+class HeldAndEnded
+{
+public:
+    HeldAndEnded(const QString &database, OwnStatement which)
+    {
+        // Opened before the hold: never the one held.
+        Connection opened(tv::test::testConnectionString(QString()));
+        holdOwnStatement(which);
+        m_killing = std::async(std::launch::async, [this, database, killer = std::move(opened)]() mutable {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!m_stop && std::chrono::steady_clock::now() < deadline) {
+                const qint64 id =
+                    killer
+                        .scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? "
+                                               "AND INFO LIKE ? AND ID <> CONNECTION_ID()"),
+                                {database, QStringLiteral("%%1%").arg(QLatin1String(kHeldMarker))})
+                        .toLongLong();
+                if (id != 0) {
+                    killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
+                    return true;
+                }
+                std::this_thread::yield();
+            }
+            return false;
+        });
+    }
+    ~HeldAndEnded()
+    {
+        m_stop = true;
+        if (m_killing.valid())
+            m_killing.wait();
+        holdOwnStatement(std::nullopt);
+    }
+    HeldAndEnded(const HeldAndEnded &) = delete;
+    HeldAndEnded &operator=(const HeldAndEnded &) = delete;
+
+    // Whether the held statement was seen running and ended (once the caller's job is over).
+    bool ended()
+    {
+        m_stop = true;
+        return m_killing.get();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::future<bool> m_killing;
+};
+
+// What the caller does on its connection.
+enum class Job {
+    OwnWrite,           // a write that commits on its own
+    Transaction,        // a transaction that writes (run again after a conflict)
+    LockingTransaction, // one that locks a row before it writes
+    DeadlockCode,       // one whose write meets a deadlock's code no conflict caused
+    CausalWrite,        // a write of its own in a scope of causal reads
+    CausalRead,         // a plain read in such a scope, on the reader the connection already has
+    ReadCommitted,      // a transaction at READ COMMITTED
+    SnapshotRead,       // a read of one committed state
+    SnapshotOnIdleReader, // one begun on the connection's idle reader, where no further connection opens
+    LockWaitScope,      // a write under a lock wait of its own, put back after
+    BulkInsert,         // a bulk insert of its own whose second row a unique key refuses
+    GridInsert          // a row added in a grid, its key given by the server
+};
+
+} // namespace
+
+class OwnStatementEnd : public tv::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cs = createTestDatabase(QStringLiteral("tvdb_ownend"));
+        database = tv::test::uniqueDatabaseName(QStringLiteral("tvdb_ownend"));
+        Connection c(cs);
+        c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
+        c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
+        c.execute(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')"));
+    }
+
+    // Runs the job on `c`; the runs of its transaction in `runs`.
+    void run(Job job, Connection &c, int &runs)
+    {
+        const auto write = [&] { c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')")); };
+        const auto transaction = [&](const std::function<void()> &steps) {
+            inTransaction(
+                c,
+                [&] {
+                    ++runs;
+                    steps();
+                },
+                RetryPolicy{.attempts = 2});
+        };
+        switch (job) {
+        case Job::OwnWrite: write(); break;
+        case Job::Transaction: transaction(write); break;
+        case Job::LockingTransaction:
+            transaction([&] {
+                c.openRecordset(QStringLiteral("SELECT s FROM t WHERE id = 1 FOR UPDATE"));
+                write();
+            });
+            break;
+        case Job::DeadlockCode:
+            transaction([&] {
+                write();
+                c.execute(kSignalledDeadlock);
+            });
+            break;
+        case Job::CausalWrite: {
+            const CausalReads causal(c);
+            write();
+            break;
+        }
+        case Job::CausalRead: {
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2) << "the reader opened";
+            const CausalReads causal(c);
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+            break;
+        }
+        case Job::ReadCommitted: {
+            const ReadCommitted level(c);
+            transaction(write);
+            break;
+        }
+        case Job::SnapshotOnIdleReader:
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2) << "the reader opened";
+            [[fallthrough]];
+        case Job::SnapshotRead: {
+            Snapshot snapshot(c);
+            EXPECT_EQ(snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+            break;
+        }
+        case Job::LockWaitScope: {
+            const ScopedLockWait wait(c, std::chrono::seconds(7));
+            write();
+            break;
+        }
+        case Job::GridInsert: {
+            Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM w"));
+            rs.addNew();
+            rs.setValue(QStringLiteral("s"), QStringLiteral("run"));
+            rs.update();
+            EXPECT_EQ(rs.value(QStringLiteral("id")).toLongLong(),
+                      c.scalar(QStringLiteral("SELECT MAX(id) FROM w")).toLongLong())
+                << "the row shows its key";
+            break;
+        }
+        case Job::BulkInsert: {
+            BulkInserter bulk(c, QStringLiteral("w"), {QStringLiteral("id"), QStringLiteral("s")});
+            bulk.add({100, QStringLiteral("run")});
+            bulk.add({100, QStringLiteral("run")});
+            bulk.flush();
+            break;
+        }
+        }
+    }
+
+    // Connections opened meanwhile (every one of the test's) act as on a cluster node.
+    const tv::test::MarkedAsOnACluster onACluster;
+    QString cs;
+    QString database;
+};
+
+// Each statement the layer runs around the caller's, ended while it runs.
+TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
+{
+    const struct {
+        const char *what;
+        OwnStatement held;
+        Job job;
+        int runs = 1; // runs of the job's transaction (none: its begin failed)
+        // How the caller's statement ends (as ended by the server); none: its write stays.
+        std::optional<Failure> failure = Failure::Interrupted;
+        bool kept = true; // the connection goes back to the pool whole
+    } cases[] = {
+        {"conflicts noted before a write of its own", OwnStatement::ConflictsNote, Job::OwnWrite, 0},
+        {"conflicts noted at a transaction's first write", OwnStatement::ConflictsNote, Job::Transaction},
+        {"conflicts noted at a transaction's first lock", OwnStatement::ConflictsNote, Job::LockingTransaction},
+        {"conflicts looked at after a deadlock's code", OwnStatement::ConflictsCheck, Job::DeadlockCode},
+        {"the causal wait's setting", OwnStatement::WaitSet, Job::CausalWrite, 0},
+        {"the causal wait", OwnStatement::Wait, Job::CausalWrite, 0},
+        {"the causal wait's setting put back", OwnStatement::WaitReset, Job::CausalWrite, 0},
+        {"the reader's causal wait", OwnStatement::ReaderWait, Job::CausalRead, 0},
+        {"a snapshot's causal wait", OwnStatement::ReaderWait, Job::SnapshotRead, 0},
+        {"a snapshot's level", OwnStatement::ReaderLevel, Job::SnapshotRead, 0},
+        {"a snapshot's begin", OwnStatement::ReaderStart, Job::SnapshotRead, 0},
+        {"the causal wait of a snapshot on the idle reader", OwnStatement::ReaderWait, Job::SnapshotOnIdleReader, 0},
+        {"the begin of a snapshot on the idle reader", OwnStatement::ReaderStart, Job::SnapshotOnIdleReader, 0},
+        {"the level of a transaction at READ COMMITTED", OwnStatement::Level, Job::ReadCommitted, 0},
+        // Marked broken: the level set for the next transaction stays.
+        {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0,
+         Failure::Interrupted, false},
+        {"the commit mark of a transaction's first write", OwnStatement::MarkBegin, Job::Transaction},
+        {"the commit mark looked at before the commit", OwnStatement::MarkCheck, Job::Transaction},
+        // The write is done: the setting goes back on a second try.
+        {"a lock wait put back", OwnStatement::SettingRestore, Job::LockWaitScope, 0, std::nullopt},
+        {"the savepoint before a refused bulk insert's rows are tried", OwnStatement::ProbeSavepoint, Job::BulkInsert, 0},
+        {"the try of a refused bulk insert's row", OwnStatement::ProbeRow, Job::BulkInsert, 0},
+        // Undone on a second try: the row the key refused is named.
+        {"the undo of a refused bulk insert's rows tried", OwnStatement::ProbeUndo, Job::BulkInsert, 0, Failure::Duplicate},
+        // Read again after the write, which is stored: nothing to end.
+        {"the key of a grid's insert read after it", OwnStatement::InsertedKey, Job::GridInsert, 0, std::nullopt},
+        {"a grid's row read again after its write", OwnStatement::RowReread, Job::GridInsert, 0, std::nullopt},
+    };
+    // Two connections at most: the job's and its reader (a name of its own
+    // each run: connections of a dropped account's name still count).
+    static int made = 0;
+    const tv::test::TestAccount two(QStringLiteral("tvt_ownend%1").arg(++made),
+                                    {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1"),
+                                     QStringLiteral("ALTER USER %1 WITH MAX_USER_CONNECTIONS 2")});
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString text = k.job == Job::SnapshotOnIdleReader ? two.connectionString(database) : cs;
+        qint64 id = 0;
+        {
+            Connection c(text);
+            c.execute(QStringLiteral("DELETE FROM w"));
+            id = tv::test::connectionId(c);
+            int runs = 0;
+            HeldAndEnded held(database, k.held);
+            try {
+                run(k.job, c, runs);
+                EXPECT_FALSE(k.failure) << "the caller's statement went on";
+            } catch (const DbError &e) {
+                const bool rowNamed = dynamic_cast<const RowRefused *>(&e) != nullptr;
+                EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
+                if (k.failure == Failure::Interrupted) {
+                    EXPECT_EQ(e.text(), statementInterruptedMessage());
+                    EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"))) << e.detail().toStdString();
+                    EXPECT_FALSE(rowNamed) << "a row blamed";
+                } else if (k.failure) {
+                    EXPECT_TRUE(rowNamed) << e.text().toStdString();
+                }
+            }
+            EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+            EXPECT_EQ(runs, k.runs);
+            EXPECT_FALSE(c.inTransaction());
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), k.failure ? 0 : 1)
+                << "nothing of the caller's statement stays";
+            // The connection writes on, each write its own.
+            c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('after')"));
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+            const QString otherNode = tv::test::onSecondNode(cs);
+            tv::test::syncClusterNode(otherNode, "w");
+            Connection look(otherNode);
+            EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'after'")).toInt(), 1)
+                << "the write after is stored";
+        }
+        if (!k.kept)
+            continue;
+        // Back in the pool with the session's own settings.
+        Connection again(text);
+        EXPECT_EQ(tv::test::connectionId(again), id) << "not back in the pool";
+        EXPECT_EQ(again.scalar(QStringLiteral("SELECT @@SESSION.wsrep_sync_wait = @@GLOBAL.wsrep_sync_wait "
+                                              "AND @@SESSION.innodb_lock_wait_timeout = "
+                                              "@@GLOBAL.innodb_lock_wait_timeout")).toInt(),
+                  1);
+    }
+}
+
+// A KILL QUERY that lands on what the layer asks as a connection opens:
+// where it asks whether the server is a cluster node, the open ends as
+// ended by the server (never a node taken for a single server); where it
+// makes the commit mark's table on a node, the table is made before the
+// first write, and the transaction commits marked.
+TEST_F(OwnStatementEnd, KillQueryAsAConnectionOpensLeavesNoNodeUnmarked)
+{
+    for (const OwnStatement which : {OwnStatement::NodeCheck, OwnStatement::MarkTable}) {
+        const bool asked = which == OwnStatement::NodeCheck;
+        SCOPED_TRACE(asked ? "whether the server is a node" : "the mark's table");
+        // An account of its own: no connection of it waits in the pool.
+        static int made = 0;
+        const tv::test::TestAccount account(QStringLiteral("tvt_open%1").arg(++made),
+                                            {QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1")});
+        const QString text = account.connectionString(database);
+        // Asked only where the server is not taken for a node.
+        tv::db::odbc::takeEveryServerForClusterNode(!asked);
+        const auto marked = qScopeGuard([] { tv::db::odbc::takeEveryServerForClusterNode(true); });
+        HeldAndEnded held(database, which);
+        try {
+            Connection c(text);
+            EXPECT_FALSE(asked) << "opened without the answer";
+            inTransaction(c, [&] {
+                c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')"));
+                EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_commit_mark")).toInt(), 1)
+                    << "the transaction is marked";
+            });
+        } catch (const DbError &e) {
+            EXPECT_TRUE(asked) << e.text().toStdString();
+            EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), statementInterruptedMessage());
+        }
+        EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+        Connection again(cs);
+        EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), asked ? 0 : 1);
+        again.execute(QStringLiteral("DELETE FROM w"));
+    }
+}
