@@ -12,6 +12,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace tv::documents {
 namespace {
@@ -176,6 +179,49 @@ QString pagePolicyMeta()
 
 namespace {
 
+// A face of one family in the four styles (regular, bold, italic, bold
+// italic), named as local() finds it: by its full names and PostScript
+// names in each style.
+using StyleNames = std::array<QStringList, 4>;
+
+StyleNames styleNames(const QString &full, const QString &postScript, const QString &regular = {},
+                      const QString &italic = QStringLiteral("Italic"))
+{
+    const QString words[] = {QString(), QStringLiteral("Bold"), italic, QStringLiteral("Bold ") + italic};
+    StyleNames names;
+    for (int style = 0; style < 4; ++style) {
+        if (style == 0)
+            names[0] = QStringList{full, postScript + regular};
+        else
+            names[style] = QStringList{full + u' ' + words[style], postScript + u'-' + QString(words[style]).remove(u' ')};
+        names[style].removeDuplicates();
+    }
+    return names;
+}
+
+// One rule of a print family: its faces and, where the faces' own ascent
+// does not hold their accents, the metrics they print with ("" their own).
+struct PrintFace {
+    std::vector<StyleNames> faces;
+    QString metrics;
+};
+
+const char *const kStyleDescriptors[] = {"", "font-weight: bold; ", "font-style: italic; ",
+                                         "font-weight: bold; font-style: italic; "};
+
+QString fontFace(const QString &family, int style, const PrintFace &face)
+{
+    QStringList sources;
+    for (const StyleNames &names : face.faces)
+        for (const QString &name : names[style])
+            sources << QStringLiteral("local('%1')").arg(name);
+    return QStringLiteral("@font-face { font-family: %1; %2%3src: %4 } ")
+        .arg(family, QLatin1String(kStyleDescriptors[style]), face.metrics, sources.join(QStringLiteral(", ")));
+}
+
+// The families of a page as printed, each as the faces the machine has of
+// it; of two rules of one style the last whose face the machine has wins.
+//
 // The faces "Arial" and "Arial CE" of a page, a stored body's included, as
 // the Arial-metric face the machine has: Arial itself, else Liberation Sans
 // (fonts-liberation), Nimbus Sans (fonts-urw-base35) or Arimo, named by their
@@ -195,45 +241,86 @@ namespace {
 // lines). Without DejaVu Serif the default face is Nimbus Roman
 // (fonts-urw-base35), whose ascent is a capital's height as Nimbus Sans's
 // is: it prints so in its place, its descent holding its descenders.
-// Arial and Liberation Sans hold their accents in their own ascent; of two
-// faces of one style the last one the machine has wins.
+// Arial and Liberation Sans hold their accents in their own ascent.
+//
+// Stored bodies and footers pasted from a word processor or a web page name
+// its faces, which the machine may lack: each prints as its metric twin or,
+// without one, as fontconfig's sans-serif or serif face (DejaVu Sans, DejaVu
+// Serif, Nimbus Roman), with an ascent that holds the accents. Calibri and
+// its twin Carlito (fonts-crosextra-carlito) have a capital's height and a
+// little as their ascent and a line gap of a fifth: the gap goes into the
+// ascent, and the descent, holding the descenders, is a little shorter, so
+// that the line, its parts rounded to whole pixels, is no taller. DejaVu
+// Sans, fontconfig's sans-serif, prints as DejaVu Serif does. Cambria with
+// Caladea (fonts-crosextra-caladea), Times New Roman with Liberation Serif
+// and Tinos, Verdana and Tahoma keep their own; Times New Roman prints as
+// Nimbus Roman, its metric twin, before DejaVu Serif. A stored text whose face is
+// a generic family (font-family: sans-serif) prints in 'Print Sans' or
+// 'Print Serif', the generic faces so: the browser engine takes a generic
+// family's face from its settings, never from a page's faces.
 QString printFaces()
 {
     const struct {
-        const char *descriptors;
-        QStringList arial, nimbus, arimo, nimbusRoman, dejaVu;
-    } styles[] = {
-        {"", {"Arial", "ArialMT", "Liberation Sans", "LiberationSans"}, {"NimbusSans-Regular"}, {"Arimo"},
-         {"NimbusRoman-Regular"}, {"DejaVu Serif", "DejaVuSerif"}},
-        {"font-weight: bold; ", {"Arial Bold", "Arial-BoldMT", "Liberation Sans Bold", "LiberationSans-Bold"},
-         {"NimbusSans-Bold"}, {"Arimo Bold"}, {"NimbusRoman-Bold"}, {"DejaVu Serif Bold", "DejaVuSerif-Bold"}},
-        {"font-style: italic; ", {"Arial Italic", "Arial-ItalicMT", "Liberation Sans Italic", "LiberationSans-Italic"},
-         {"NimbusSans-Italic"}, {"Arimo Italic"}, {"NimbusRoman-Italic"}, {"DejaVu Serif Italic", "DejaVuSerif-Italic"}},
-        {"font-weight: bold; font-style: italic; ",
-         {"Arial Bold Italic", "Arial-BoldItalicMT", "Liberation Sans Bold Italic", "LiberationSans-BoldItalic"},
-         {"NimbusSans-BoldItalic"}, {"Arimo Bold Italic"}, {"NimbusRoman-BoldItalic"},
-         {"DejaVu Serif Bold Italic", "DejaVuSerif-BoldItalic"}},
+        StyleNames arial, nimbus, arimo;
+    } arial{{QStringList{"Arial", "ArialMT", "Liberation Sans", "LiberationSans"},
+             {"Arial Bold", "Arial-BoldMT", "Liberation Sans Bold", "LiberationSans-Bold"},
+             {"Arial Italic", "Arial-ItalicMT", "Liberation Sans Italic", "LiberationSans-Italic"},
+             {"Arial Bold Italic", "Arial-BoldItalicMT", "Liberation Sans Bold Italic", "LiberationSans-BoldItalic"}},
+            {QStringList{"NimbusSans-Regular"}, {"NimbusSans-Bold"}, {"NimbusSans-Italic"}, {"NimbusSans-BoldItalic"}},
+            {QStringList{"Arimo"}, {"Arimo Bold"}, {"Arimo Italic"}, {"Arimo Bold Italic"}}};
+    const StyleNames nimbusRoman{QStringList{"NimbusRoman-Regular"}, {"NimbusRoman-Bold"}, {"NimbusRoman-Italic"},
+                                 {"NimbusRoman-BoldItalic"}};
+    const auto holding = [](const char *ascent, const char *descent) {
+        return QStringLiteral("ascent-override: %1; descent-override: %2; line-gap-override: 0%; ")
+            .arg(QLatin1String(ascent), QLatin1String(descent));
     };
-    const auto face = [](const char *family, const QString &descriptors, const QStringList &names) {
-        QStringList sources;
-        for (const QString &name : names)
-            sources << QStringLiteral("local('%1')").arg(name);
-        return QStringLiteral("@font-face { font-family: %1; %2src: %3 } ")
-            .arg(QLatin1String(family), descriptors, sources.join(QStringLiteral(", ")));
+    const PrintFace nimbusSans{{arial.nimbus}, holding("100%", "21.2%")};
+    const PrintFace nimbusRomanHeld{{nimbusRoman}, holding("100%", "22%")};
+    const PrintFace dejaVuSerif{{styleNames("DejaVu Serif", "DejaVuSerif")}, holding("100%", "23.6%")};
+    const std::vector<PrintFace> serif{nimbusRomanHeld, dejaVuSerif};
+    const std::vector<PrintFace> sans{
+        {{styleNames("DejaVu Sans", "DejaVuSans", {}, QStringLiteral("Oblique"))}, holding("100%", "23.6%")}};
+    const auto with = [](std::vector<PrintFace> faces, std::initializer_list<PrintFace> more) {
+        faces.insert(faces.end(), more);
+        return faces;
     };
-    const auto ascent = [](const char *descriptors, const char *descent) {
-        return QLatin1String(descriptors)
-               + QStringLiteral("ascent-override: 100%; descent-override: %1; line-gap-override: 0%; ").arg(QLatin1String(descent));
+    const struct {
+        const char *family;
+        std::vector<PrintFace> faces;
+    } families[] = {
+        {"'Print Serif'", serif},
+        {"'Print Sans'", sans},
+        {"Calibri", with(sans, {{{styleNames("Calibri", "Calibri"), styleNames("Carlito", "Carlito")}, holding("97.1%", "22%")}})},
+        {"Cambria", with(serif, {{{styleNames("Cambria", "Cambria"), styleNames("Caladea", "Caladea", "-Regular")}, {}}})},
+        {"'Times New Roman'",
+         with({dejaVuSerif}, {nimbusRomanHeld,
+                              {{styleNames("Times New Roman", "TimesNewRomanPS", "MT"),
+                                styleNames("Liberation Serif", "LiberationSerif"), styleNames("Tinos", "Tinos")},
+                               {}}})},
+        {"Verdana", with(sans, {{{styleNames("Verdana", "Verdana")}, {}}})},
+        {"Tahoma", with(sans, {{{styleNames("Tahoma", "Tahoma")}, {}}})},
     };
     QString css, print;
-    for (const auto &style : styles) {
-        for (const char *family : {"Arial", "'Arial CE'"}) {
-            css += face(family, QLatin1String(style.descriptors), style.arial + style.nimbus + style.arimo);
-            print += face(family, ascent(style.descriptors, "21.2%"), style.nimbus)
-                     + face(family, QLatin1String(style.descriptors), style.arial + style.arimo);
+    for (int style = 0; style < 4; ++style)
+        for (const QString &family : {QStringLiteral("Arial"), QStringLiteral("'Arial CE'")}) {
+            css += fontFace(family, style, {{arial.arial, arial.nimbus, arial.arimo}, {}});
+            print += fontFace(family, style, nimbusSans) + fontFace(family, style, {{arial.arial, arial.arimo}, {}});
         }
-        print += face("'Print Serif'", ascent(style.descriptors, "22%"), style.nimbusRoman)
-                 + face("'Print Serif'", ascent(style.descriptors, "23.6%"), style.dejaVu);
+    for (const auto &family : families)
+        for (int style = 0; style < 4; ++style)
+            for (const PrintFace &face : family.faces)
+                print += fontFace(QLatin1String(family.family), style, face);
+    // A stored element whose face is a generic family, as its style or
+    // its font tag names it first.
+    for (const auto &[generic, face] : {std::pair{"sans-serif", "'Print Sans'"}, std::pair{"serif", "'Print Serif'"}}) {
+        QStringList selectors{QStringLiteral(".stored font[face='%1' i]").arg(QLatin1String(generic))};
+        for (const char *before : {"", ";", "; "})
+            for (const char *colon : {":", ": "})
+                selectors << QStringLiteral(".stored [style%1='%2font-family%3%4' i]")
+                                 .arg(QLatin1String(*before ? "*" : "^"), QLatin1String(before), QLatin1String(colon),
+                                      QLatin1String(generic));
+        print += selectors.join(QStringLiteral(", "))
+                 + QStringLiteral(" { font-family: %1, %2 !important } ").arg(QLatin1String(face), QLatin1String(generic));
     }
     return css + QStringLiteral("@media print { ") + print + QStringLiteral("body, .stored { font-family: 'Print Serif', serif } } ");
 }

@@ -17,6 +17,9 @@ PACKAGES=(
   # machine has; the printed tests run once with Nimbus Sans and once with
   # Liberation Sans, as Debian desktops have them.
   fonts-urw-base35 fonts-liberation fonts-liberation2
+  # Calibri's and Cambria's metric twins, for stored texts pasted from a
+  # word processor.
+  fonts-crosextra-carlito fonts-crosextra-caladea
   clang libfuzzer-14-dev
 )
 

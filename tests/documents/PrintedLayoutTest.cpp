@@ -1270,9 +1270,12 @@ TEST_F(BrowserPrintedTest, RequisitionFootersKeepThePageAtItsScale)
 
 // Czech running text across a sheet break keeps the accents of the next
 // sheet's first line on that sheet: lines that open with accented capitals,
-// in the default face and in Arial as a word processor writes it, as the
-// body of both letters and of a text order and as a requisition's footer,
-// run on to further sheets; print() fails on marks at a sheet's foot.
+// in the default face, in the faces a word processor writes (Arial,
+// Calibri, Cambria, Times New Roman, Verdana, Tahoma, each with its generic
+// family after it, at 10-12 pt) and in the families of a web page (a
+// generic family alone), as the body of both letters and of a text order
+// and as a requisition's footer, run on to further sheets; print() fails on
+// marks at a sheet's foot.
 TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
 {
     const QStringList sentences{"Úhradu provede Ústav organické chemie převodem do 14 dnů.",
@@ -1287,14 +1290,25 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
     for (int i = 0; i < 90; ++i)
         lines << sentences.at(i % sentences.size());
     const QString text = lines.join("<br>\r\n");
-    const auto word = [&](const char *size) {
-        return QString("<p class=MsoNormal><span style='font-size:%1;font-family:\"Arial\",sans-serif'>").arg(size) + text
+    const auto word = [&](const char *size, const char *family) {
+        return QString("<p class=MsoNormal><span style='font-size:%1;font-family:%2'>").arg(size, family) + text
                + "<o:p></o:p></span></p>";
     };
+    const auto web = [&](const char *style) { return QString("<div style=\"%1\">").arg(style) + text + "</div>"; };
     const struct {
         const char *what;
         QString html;
-    } faces[] = {{"default face", "<p>" + text + "</p>"}, {"Arial 10 pt", word("10.0pt")}, {"Arial 12 pt", word("12.0pt")}};
+    } faces[] = {{"default face", "<p>" + text + "</p>"},
+                 {"Arial 10 pt", word("10.0pt", "\"Arial\",sans-serif")},
+                 {"Arial 12 pt", word("12.0pt", "\"Arial\",sans-serif")},
+                 {"Calibri 11 pt", word("11.0pt", "\"Calibri\",sans-serif")},
+                 {"Cambria 12 pt", word("12.0pt", "\"Cambria\",serif")},
+                 {"Times New Roman 12 pt", word("12.0pt", "\"Times New Roman\",serif")},
+                 {"Verdana 10 pt", word("10.0pt", "\"Verdana\",sans-serif")},
+                 {"Tahoma 10 pt", word("10.0pt", "\"Tahoma\",sans-serif")},
+                 {"a web page's Verdana 10 pt", web("font-family: Verdana, Geneva, sans-serif; font-size: 10pt")},
+                 {"a web page's sans-serif 11 pt", web("font-family: sans-serif; font-size: 11pt")},
+                 {"a web page's serif 12 pt", web("font-size: 12pt; font-family: serif")}};
     for (const LetterKind &kind : kLetterKinds)
         for (const auto &face : faces) {
             SCOPED_TRACE(std::string(kind.what) + ", " + face.what);
