@@ -357,7 +357,11 @@ QString listPrintStyle()
 QString orderFormPrintStyle()
 {
     // The form's own text keeps the default face as it is (printFaces).
-    return QStringLiteral("<style>@media print { body { zoom: 0.9; font-family: initial } .fills-sheet { height: 100% } .screen-lines { display: none } .fills-sheet > tbody > tr[height], .keep { break-inside: avoid } }</style>");
+    // Printed, the body has no bottom margin: below a table that fills the
+    // sheet and whose content runs a few pixels past it, the margin alone
+    // went on to a further sheet, which printed empty. The top margin keeps
+    // the addressee where the envelope's window is.
+    return QStringLiteral("<style>@media print { body { zoom: 0.9; margin-bottom: 0; font-family: initial } .fills-sheet { height: 100% } .screen-lines { display: none } .fills-sheet > tbody > tr[height], .keep { break-inside: avoid } }</style>");
 }
 
 namespace {

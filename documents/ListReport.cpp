@@ -33,7 +33,10 @@ QString listFontSize()
 void writeListHead(HtmlLines &out, const QString &title)
 {
     out << QStringLiteral("<HTML><HEAD><TITLE>") + title + QStringLiteral("</TITLE>")
-        << QStringLiteral("<META content=text/html; charset=windows-1250 http-equiv=Content-Type>") << pagePolicyMeta() << pageFitStyle();
+        << QStringLiteral("<META content=text/html; charset=windows-1250 http-equiv=Content-Type>") << pagePolicyMeta() << pageFitStyle()
+        // Printed, the rows of a list follow one another without the cells'
+        // padding: the lines of the print face hold their accents.
+        << QStringLiteral("<style>@media print { .rows td { padding-top: 0; padding-bottom: 0 } }</style>");
 }
 
 void writeLabelRow(HtmlLines &out, BuildObjLJ *builder)

@@ -139,7 +139,16 @@ void writeLetterPage(bool en, const QString &fileName, const QString &record, co
     out << QStringLiteral("  </td></tr>") << row + QStringLiteral("<td valign=bottom style='padding-top: 0'>")
         << (en ? QStringLiteral("      <div align=left><table border=0 width=100%>") : QStringLiteral("      <div align=left><table border=0>"))
         << QStringLiteral("          <tr>") << QStringLiteral("              <td  valign=bottom>");
-    out.repeat(QStringLiteral("              <font size=4>&nbsp;<BR>"), en ? 9 : 8);
+    // Printed, two of the Czech letter's free lines above the date stay out:
+    // the date stands at the sheet's foot anyway, and a body of a full sheet
+    // (30 lines) keeps it there.
+    const QString freeLine = QStringLiteral("              <font size=4>&nbsp;<BR>");
+    if (en) {
+        out.repeat(freeLine, 9);
+    } else {
+        out << QStringLiteral("<span class=screen-lines>") + freeLine << freeLine + QStringLiteral("</span>");
+        out.repeat(freeLine, 6);
+    }
     out << QStringLiteral("              <font size=") + fs + (en ? QStringLiteral(">&nbsp;Date: ") : QStringLiteral(">&nbsp;Datum : "))
         << printedText(field(1)) + QStringLiteral("</font>") << QStringLiteral("              <hr>")
         << QStringLiteral("              </td>") << QStringLiteral("          </tr>");

@@ -135,7 +135,7 @@ HtmlLines generatorList(BuildObjLJ &builder, const QString &record, QList<ListPo
 
     std::stable_sort(postings.begin(), postings.end(),
                      [](const ListPosting &a, const ListPosting &b) { return a.ucet < b.ucet; });
-    out << QStringLiteral("<div align=left>") << QStringLiteral("<table border=0 cellspacing=0>");
+    out << QStringLiteral("<div align=left>") << QStringLiteral("<table class=rows border=0 cellspacing=0>");
     if (!postings.isEmpty())
         out << QStringLiteral("  <tr>") << QStringLiteral("    <td align=center bgcolor=#C0C0C0 width=20>&nbsp;</td>")
             << headingCell(QStringLiteral(" colspan=20"), QStringLiteral("center"), QStringLiteral("Datum"))

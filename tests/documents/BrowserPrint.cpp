@@ -78,12 +78,24 @@ PrintedSheets printThroughBrowser(QWebEngineView &view, const QString &htmlFile,
         }
         // A line whose top lies at the sheet's bottom margin is the ink of
         // the next sheet's first line (its accents above its top), printed
-        // at the foot of this one.
-        const double foot = out.pageHeight - kPrintMarginMm / 25.4 * 72 - 2;
-        for (qsizetype i = 0; i < lines.size(); ++i)
+        // at the foot of this one; a line whose top lies above the top
+        // margin is the ink of the sheet before's last line (a descender's
+        // tail below its bottom), printed at the head of this one.
+        const double margin = kPrintMarginMm / 25.4 * 72;
+        const double foot = out.pageHeight - margin - 2;
+        const double head = margin - 2;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
             if (tops.at(i) > foot)
                 out.faults << QStringLiteral("sheet %1: \"%2\" at its foot, %3 pt from its top: marks of a line of the next sheet")
                                   .arg(out.sheets).arg(lines.at(i)).arg(tops.at(i), 0, 'f', 1);
+            if (tops.at(i) < head)
+                out.faults << QStringLiteral("sheet %1: \"%2\" at its head, %3 pt from its top: ink of a line of the sheet before")
+                                  .arg(out.sheets).arg(lines.at(i)).arg(tops.at(i), 0, 'f', 1);
+        }
+        // A sheet without a word printed holds at most blank space or a
+        // rule the sheet before left over.
+        if (std::all_of(lines.begin(), lines.end(), [](const QString &l) { return l.trimmed().isEmpty(); }))
+            out.faults << QStringLiteral("sheet %1 of the document holds no text: an empty sheet or only a rule").arg(out.sheets);
         out.lines << lines;
         out.tops << tops;
         out.heights << heights;

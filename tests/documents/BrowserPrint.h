@@ -22,7 +22,7 @@ struct PrintedSheets {
     double pageHeight = 0;
     double scale = 0;         // points per CSS pixel on the sheet the page shrank most on (kUnshrunk when none shrank)
     QStringList fonts;        // the faces the file embeds ("LiberationSans-Bold", "NimbusSans-Regular"), each once
-    QStringList faults;       // sheetFaults of the file
+    QStringList faults;       // sheetFaults of the file; marks of one sheet printed on another; a sheet without text
 };
 
 // Points per CSS pixel of a page printed at its own size. The browser

@@ -1172,16 +1172,16 @@ TEST_F(BrowserPrintedTest, TablesOfABodyPrintEveryWordWhole)
     const struct {
         const char *what;
         QString table;
-        int sheets; // of the Czech letter, 0: not checked
+        int czech, english; // sheets of the letters, 0: not checked
     } tables[] = {
-        {"Calc price list, 3 rows, 4 columns", calcTable("cenik-3x4"), 1},
-        {"Calc price list, 12 rows, 5 columns", calcTable("cenik-12x5"), 0},
-        {"Calc price list, 40 rows, 6 columns", calcTable("cenik-40x6"), 0},
-        {"web table, 3 rows, 6 columns", webTable(3, 6), 1},
-        {"web table, 20 rows, 5 columns", webTable(20, 5), 0},
-        {"web table, 40 rows, 4 columns", webTable(40, 4), 0},
-        {"the editor's items table, 3 rows", editorTable(3), 1},
-        {"the editor's items table, 40 rows", editorTable(40), 0},
+        {"Calc price list, 3 rows, 4 columns", calcTable("cenik-3x4"), 1, 1},
+        {"Calc price list, 12 rows, 5 columns", calcTable("cenik-12x5"), 1, 1},
+        {"Calc price list, 40 rows, 6 columns", calcTable("cenik-40x6"), 0, 0},
+        {"web table, 3 rows, 6 columns", webTable(3, 6), 1, 1},
+        {"web table, 20 rows, 5 columns", webTable(20, 5), 2, 1},
+        {"web table, 40 rows, 4 columns", webTable(40, 4), 0, 0},
+        {"the editor's items table, 3 rows", editorTable(3), 1, 1},
+        {"the editor's items table, 40 rows", editorTable(40), 0, 0},
     };
     for (const LetterKind &kind : kLetterKinds)
         for (const auto &t : tables) {
@@ -1189,8 +1189,9 @@ TEST_F(BrowserPrintedTest, TablesOfABodyPrintEveryWordWhole)
             const QString body = tableBody(t.table, kind.english);
             const auto printed = print({{"Typ", kind.typ}, {"Text", "F.txt"}, {"file_html_text", body}});
             expectWhole(printed, shownWords(t.table));
-            if (t.sheets > 0 && QByteArray(kind.typ) == "3") {
-                EXPECT_EQ(printed.sheets, t.sheets);
+            const int sheets = QByteArray(kind.typ) == "3" ? t.czech : QByteArray(kind.typ) == "4" ? t.english : 0;
+            if (sheets > 0) {
+                EXPECT_EQ(printed.sheets, sheets) << printed.lines.value(1).join('\n').toStdString();
             }
         }
 }
@@ -1324,6 +1325,43 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
                                        face.html);
             EXPECT_GE(printed.sheets, 2) << "the footer did not run on";
         }
+}
+
+// A letter whose body of Czech lines fills its sheet prints on that one
+// sheet, the date and the handling person at its foot; a body of two
+// sheets' lines runs on, the date and the handling person whole on the last
+// sheet. print() fails on a sheet that holds no text.
+TEST_F(BrowserPrintedTest, ALetterOfAFullSheetStaysOnItAndALongerOneRunsOn)
+{
+    const QStringList sentences{"Úhradu provede Ústav organické chemie převodem do 14 dnů.",
+                                "Žádáme o dodání na recepci budovy B, 2. patro.",
+                                "Ďábelsky přesné váhy dodejte kalibrované.",
+                                "Účetní doklad zašlete elektronicky v PDF."};
+    const struct {
+        LetterKind kind;
+        int lines, sheets;
+        QStringList last; // words of the last sheet
+    } letters[] = {
+        {kLetterKinds[0], 29, 1, {"Datum :", "Vyřizuje", "Telefon", "Linka"}},
+        {kLetterKinds[0], 30, 1, {"Datum :", "Vyřizuje", "Telefon", "Linka"}},
+        {kLetterKinds[0], 60, 2, {"Datum :", "Vyřizuje", "Telefon", "Linka"}},
+        {kLetterKinds[1], 30, 1, {"Date:", "Corresponding person:", "phone number:", "e-mail address:"}},
+        {kLetterKinds[1], 70, 2, {"Date:", "Corresponding person:", "phone number:", "e-mail address:"}},
+    };
+    for (const auto &l : letters) {
+        SCOPED_TRACE(std::string(l.kind.what) + ", " + std::to_string(l.lines) + " lines");
+        QStringList lines;
+        for (int i = 0; i < l.lines; ++i)
+            lines << sentences.at(i % sentences.size());
+        const auto printed = print({{"Typ", l.kind.typ}, {"Text", "F.txt"}, {"file_html_text", "<p>" + lines.join("<br>\r\n") + "</p>"}});
+        ASSERT_EQ(printed.sheets, l.sheets) << printed.lines.value(1).join('\n').toStdString();
+        const QStringList &last = printed.lines.last();
+        for (const QString &word : l.last)
+            EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](const QString &line) { return line.contains(word); }))
+                << word.toStdString() << " not on the last sheet:\n" << last.join('\n').toStdString();
+        if (l.sheets == 1)
+            expectLastLinesAtTheFoot(printed);
+    }
 }
 
 // A requisition's footer longer than a sheet: whichever of its lines ends a

@@ -339,7 +339,7 @@ TEST_F(PrintedPagesTest, EveryDocumentPrintsOrdinaryValuesWholeAndKeepsTheLimits
              BuildObjLJ builder;
              return t.page(generatorList(builder, postingsRecord, czechPostings, 3, false, "2"), "pohyby-dlouhe");
          },
-         QStringList{"Úhrada Ústavu,", "Ďábelská,", "FV-2026-1149"}},
+         QStringList{"Úhrada Ústavu,", "Ďábelská,", "FV-2026-1149"}, 5},
         {"drawing report, 12 orders of 3 items", [&](PrintedPagesTest &t) { return t.drawingReportFile(drawn, "cerpani"); },
          QStringList{"Sigma-Aldrich", "(A-1000-500G)", "(RN-M-100)", "(1.06007.2500)", "(CE285A)",
                      "1 030,00", "1 250,00", "12.03.2026", "100/2026", "111/2026", "1 250 000,00", "P R O D U K T"},
