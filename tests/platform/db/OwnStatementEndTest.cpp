@@ -231,9 +231,7 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         {"the causal wait of a snapshot on the idle reader", OwnStatement::ReaderWait, Job::SnapshotOnIdleReader, 0},
         {"the begin of a snapshot on the idle reader", OwnStatement::ReaderStart, Job::SnapshotOnIdleReader, 0},
         {"the level of a transaction at READ COMMITTED", OwnStatement::Level, Job::ReadCommitted, 0},
-        // Marked broken: the level set for the next transaction stays.
-        {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0,
-         Failure::Interrupted, false},
+        {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0},
         {"the commit mark of a transaction's first write", OwnStatement::MarkBegin, Job::Transaction},
         {"the commit mark looked at before the commit", OwnStatement::MarkCheck, Job::Transaction},
         // The write is done: the setting goes back on a second try.
@@ -339,4 +337,36 @@ TEST_F(OwnStatementEnd, KillQueryAsAConnectionOpensLeavesNoNodeUnmarked)
         EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), asked ? 0 : 1);
         again.execute(QStringLiteral("DELETE FROM w"));
     }
+}
+
+// A KILL QUERY that lands on the begin of a transaction at READ COMMITTED,
+// after its level was set for the next transaction: the connection's next
+// transaction, outside the scope, reads one state throughout as any other,
+// never each statement's own as at READ COMMITTED.
+TEST_F(OwnStatementEnd, KillQueryOfABeginAtReadCommittedLeavesNoLevelToTheNextTransaction)
+{
+    Connection c(cs);
+    {
+        const ReadCommitted level(c);
+        HeldAndEnded held(database, OwnStatement::Start);
+        try {
+            inTransaction(c, [&] { c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')")); });
+            ADD_FAILURE() << "the begin went on";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), statementInterruptedMessage());
+        }
+        EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+    }
+    Connection other(cs);
+    QString before;
+    QString after;
+    inTransaction(c, [&] {
+        before = c.scalar(QStringLiteral("SELECT s FROM t WHERE id = 1")).toString();
+        other.execute(QStringLiteral("UPDATE t SET s = 'z' WHERE id = 1"));
+        after = c.scalar(QStringLiteral("SELECT s FROM t WHERE id = 1")).toString();
+    });
+    EXPECT_EQ(before, QStringLiteral("a"));
+    EXPECT_EQ(after, before) << "the next transaction ran at READ COMMITTED";
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), 0);
 }
