@@ -370,3 +370,52 @@ TEST_F(OwnStatementEnd, KillQueryOfABeginAtReadCommittedLeavesNoLevelToTheNextTr
     EXPECT_EQ(after, before) << "the next transaction ran at READ COMMITTED";
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), 0);
 }
+
+// A KILL QUERY that lands on the search for the row a bulk insert's key
+// refused, inside the caller's transaction: the caller's writes before and
+// after stay in its transaction and commit, and nothing of the search does.
+TEST_F(OwnStatementEnd, KillQueryOfARefusedBulkInsertsSearchLeavesTheCallersTransactionWhole)
+{
+    const struct {
+        const char *what;
+        OwnStatement held;
+        Failure failure;
+    } cases[] = {
+        {"the savepoint before the rows are tried", OwnStatement::ProbeSavepoint, Failure::Interrupted},
+        {"the try of a row", OwnStatement::ProbeRow, Failure::Interrupted},
+        // Undone on a second try: the row the key refused is named.
+        {"the undo of the rows tried", OwnStatement::ProbeUndo, Failure::Duplicate},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        Connection c(cs);
+        c.execute(QStringLiteral("DELETE FROM w"));
+        c.beginTransaction();
+        c.execute(QStringLiteral("INSERT INTO w (id, s) VALUES (50, 'own')"));
+        {
+            HeldAndEnded held(database, k.held);
+            try {
+                BulkInserter bulk(c, QStringLiteral("w"), {QStringLiteral("id"), QStringLiteral("s")});
+                bulk.add({100, QStringLiteral("probe")});
+                bulk.add({101, QStringLiteral("probe")});
+                bulk.add({100, QStringLiteral("probe")});
+                bulk.flush();
+                ADD_FAILURE() << "the refused bulk insert went through";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
+                const auto *row = dynamic_cast<const RowRefused *>(&e);
+                EXPECT_EQ(row != nullptr, k.failure == Failure::Duplicate);
+                if (k.failure == Failure::Interrupted)
+                    EXPECT_EQ(e.text(), statementInterruptedMessage());
+            }
+            EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+        }
+        ASSERT_TRUE(c.inTransaction()) << "the caller's transaction ended";
+        c.execute(QStringLiteral("INSERT INTO w (id, s) VALUES (51, 'own')"));
+        c.commit();
+        Connection look(cs);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'own'")).toInt(), 2);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'probe'")).toInt(), 0)
+            << "rows of the search stay";
+    }
+}
