@@ -193,10 +193,9 @@ void Session::beginTransaction()
             start.run(ownStatementText(OwnStatement::Start, QStringLiteral("START TRANSACTION")), {},
                       QStringLiteral("Zahájení transakce"));
         } catch (const DbError &) {
-            // Each statement after commits on its own again; the level set
-            // for the next transaction may stay, so never to the pool.
+            // Each statement after commits on its own again.
             SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-            m_healthy = false;
+            dropNextLevel();
             throw;
         }
     }
@@ -206,6 +205,19 @@ void Session::beginTransaction()
     m_conflictsNoted = false;
     m_transactionReadsCommitted = m_beginsReadCommitted;
     m_mark->forget();
+}
+
+void Session::dropNextLevel()
+{
+    // A ROLLBACK ends the level set for the next transaction with the
+    // transaction the server may have begun; where it fails, the level may
+    // stay, and the session ends with its connection.
+    try {
+        Statement drop(*this, Statement::Use::Setting);
+        drop.run(QStringLiteral("ROLLBACK"), {}, QStringLiteral("Zahájení transakce"));
+    } catch (const DbError &) {
+        m_healthy = false;
+    }
 }
 
 void Session::noteWrite(const QString &context)

@@ -142,6 +142,9 @@ private:
     // Notes the node's conflict counts (noteConflictsResolved); throws
     // where the server ended the note or the connection went.
     void noteConflicts(const QString &context);
+    // After a failed begin at READ COMMITTED: drops the level set for the
+    // next transaction, or marks the session broken where it cannot.
+    void dropNextLevel();
 
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     QString m_label;

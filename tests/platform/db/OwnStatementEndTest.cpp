@@ -231,9 +231,7 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         {"the causal wait of a snapshot on the idle reader", OwnStatement::ReaderWait, Job::SnapshotOnIdleReader, 0},
         {"the begin of a snapshot on the idle reader", OwnStatement::ReaderStart, Job::SnapshotOnIdleReader, 0},
         {"the level of a transaction at READ COMMITTED", OwnStatement::Level, Job::ReadCommitted, 0},
-        // Marked broken: the level set for the next transaction stays.
-        {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0,
-         Failure::Interrupted, false},
+        {"the begin of a transaction at READ COMMITTED", OwnStatement::Start, Job::ReadCommitted, 0},
         {"the commit mark of a transaction's first write", OwnStatement::MarkBegin, Job::Transaction},
         {"the commit mark looked at before the commit", OwnStatement::MarkCheck, Job::Transaction},
         // The write is done: the setting goes back on a second try.
@@ -338,5 +336,86 @@ TEST_F(OwnStatementEnd, KillQueryAsAConnectionOpensLeavesNoNodeUnmarked)
         Connection again(cs);
         EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), asked ? 0 : 1);
         again.execute(QStringLiteral("DELETE FROM w"));
+    }
+}
+
+// A KILL QUERY that lands on the begin of a transaction at READ COMMITTED,
+// after its level was set for the next transaction: the connection's next
+// transaction, outside the scope, reads one state throughout as any other,
+// never each statement's own as at READ COMMITTED.
+TEST_F(OwnStatementEnd, KillQueryOfABeginAtReadCommittedLeavesNoLevelToTheNextTransaction)
+{
+    Connection c(cs);
+    {
+        const ReadCommitted level(c);
+        HeldAndEnded held(database, OwnStatement::Start);
+        try {
+            inTransaction(c, [&] { c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')")); });
+            ADD_FAILURE() << "the begin went on";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), statementInterruptedMessage());
+        }
+        EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+    }
+    Connection other(cs);
+    QString before;
+    QString after;
+    inTransaction(c, [&] {
+        before = c.scalar(QStringLiteral("SELECT s FROM t WHERE id = 1")).toString();
+        other.execute(QStringLiteral("UPDATE t SET s = 'z' WHERE id = 1"));
+        after = c.scalar(QStringLiteral("SELECT s FROM t WHERE id = 1")).toString();
+    });
+    EXPECT_EQ(before, QStringLiteral("a"));
+    EXPECT_EQ(after, before) << "the next transaction ran at READ COMMITTED";
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), 0);
+}
+
+// A KILL QUERY that lands on the search for the row a bulk insert's key
+// refused, inside the caller's transaction: the caller's writes before and
+// after stay in its transaction and commit, and nothing of the search does.
+TEST_F(OwnStatementEnd, KillQueryOfARefusedBulkInsertsSearchLeavesTheCallersTransactionWhole)
+{
+    const struct {
+        const char *what;
+        OwnStatement held;
+        Failure failure;
+    } cases[] = {
+        {"the savepoint before the rows are tried", OwnStatement::ProbeSavepoint, Failure::Interrupted},
+        {"the try of a row", OwnStatement::ProbeRow, Failure::Interrupted},
+        // Undone on a second try: the row the key refused is named.
+        {"the undo of the rows tried", OwnStatement::ProbeUndo, Failure::Duplicate},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        Connection c(cs);
+        c.execute(QStringLiteral("DELETE FROM w"));
+        c.beginTransaction();
+        c.execute(QStringLiteral("INSERT INTO w (id, s) VALUES (50, 'own')"));
+        {
+            HeldAndEnded held(database, k.held);
+            try {
+                BulkInserter bulk(c, QStringLiteral("w"), {QStringLiteral("id"), QStringLiteral("s")});
+                bulk.add({100, QStringLiteral("probe")});
+                bulk.add({101, QStringLiteral("probe")});
+                bulk.add({100, QStringLiteral("probe")});
+                bulk.flush();
+                ADD_FAILURE() << "the refused bulk insert went through";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
+                const auto *row = dynamic_cast<const RowRefused *>(&e);
+                EXPECT_EQ(row != nullptr, k.failure == Failure::Duplicate);
+                if (k.failure == Failure::Interrupted)
+                    EXPECT_EQ(e.text(), statementInterruptedMessage());
+            }
+            EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+        }
+        ASSERT_TRUE(c.inTransaction()) << "the caller's transaction ended";
+        c.execute(QStringLiteral("INSERT INTO w (id, s) VALUES (51, 'own')"));
+        c.commit();
+        Connection look(cs);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'own'")).toInt(), 2);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'probe'")).toInt(), 0)
+            << "rows of the search stay";
     }
 }
