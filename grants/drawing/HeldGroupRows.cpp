@@ -26,12 +26,9 @@ void HeldGroupRows::add(const db::RowStream &rs)
         r.length[size_t(c - 1)] = qint32(b.size());
         bytes_.append(b.data(), size_t(b.size()));
     }
-    if (first) {
-        // Room for every row's bytes at the first row's size and half again,
-        // mapped in at once: a text grown by doubling touches twice the memory.
+    if (first) // room for every row's bytes at the first row's size and half again
         bytes_.reserve(size_t(rs.rowsHeld()) * (bytes_.size() + bytes_.size() / 2 + 1));
-        memory::populateForWrite(bytes_.data() + bytes_.size(), bytes_.capacity() - bytes_.size());
-    }
+    mapAhead();
     // A grant's rows come one after another: its list is looked up once.
     const qint32 grantLength = std::max(r.length[0], 0);
     const std::string_view grant(bytes_.data() + r.at, size_t(grantLength));
@@ -43,6 +40,24 @@ void HeldGroupRows::add(const db::RowStream &rs)
     }
     lastGrant_->push_back(quint32(rows_.size()));
     rows_.push_back(r);
+}
+
+void HeldGroupRows::mapAhead()
+{
+    // The first row's size tells little of the others' (a group of many
+    // accounts with a long name first): the room is mapped in a step at a
+    // time ahead of the bytes, not at once, so that what is mapped is about
+    // what the rows take. Bytes moved to a larger block start it anew.
+    if (bytes_.data() != mappedBlock_) {
+        mappedBlock_ = bytes_.data();
+        mappedTo_ = bytes_.size();
+    }
+    if (bytes_.size() < mappedTo_)
+        return;
+    const size_t to = std::min(bytes_.capacity(), bytes_.size() + MapStep);
+    if (to > mappedTo_)
+        memory::populateForWrite(bytes_.data() + mappedTo_, to - mappedTo_);
+    mappedTo_ = std::max(to, mappedTo_);
 }
 
 QStringList HeldGroupRows::grantTexts() const

@@ -47,8 +47,15 @@ private:
     };
 
     QString shared(std::string_view bytes);
+    // Maps in the next MapStep bytes of bytes_'s room once the bytes reach
+    // what is mapped.
+    void mapAhead();
+
+    static constexpr size_t MapStep = size_t(2) << 20;
 
     std::string bytes_;
+    const char *mappedBlock_ = nullptr; // bytes_'s block when mapped
+    size_t mappedTo_ = 0;               // bytes_'s room mapped up to here
     std::vector<Row> rows_;
     import::ByBytes<std::vector<quint32>> byGrant_; // rows by their grant's bytes
     std::vector<quint32> *lastGrant_ = nullptr;     // the grant of the row before

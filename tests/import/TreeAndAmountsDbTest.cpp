@@ -351,6 +351,44 @@ TEST_F(TreeAndAmountsTest, LongNamesAcrossPagesOfTheLockedRead)
     }
 }
 
+// Amounts through the locked read as the server holds them, over two pages
+// and more distinct amounts than are shared: texts the server compares
+// equal (a trailing blank, a letter's case), "0" beside "0,00", NULL beside
+// "", Czech commas, blanks and a no-break space between thousands.
+TEST_F(TreeAndAmountsTest, AmountsKeepEveryByteThroughTheLockedRead)
+{
+    const QList<QVariant> amounts{QVariant(), QString(""), QStringLiteral("0"), QStringLiteral("0,00"),
+                                  QStringLiteral("0,00 "), QStringLiteral(" 0,00"), QStringLiteral("0.00"),
+                                  QStringLiteral("1 234,50"), QStringLiteral("1") + QChar(0xA0) + QStringLiteral("234,50"),
+                                  QStringLiteral("1 234,5"), QStringLiteral("-0,01"), QStringLiteral("5,00 Kč"),
+                                  QStringLiteral("5,00 KČ")};
+    const int rowCount = 50100;
+    // Every third row a distinct amount (more of them than are shared), the
+    // others the amounts above in turn.
+    const auto amountOf = [&](int id) {
+        return id % 3 == 0 ? QVariant(QStringLiteral("%1,%2").arg(id).arg(id % 100, 2, 10, QChar(u'0')))
+                           : amounts[id % amounts.size()];
+    };
+    exec(QStringLiteral("INSERT INTO memImport (id, `Grant`, Ucet, Nazev, Castka) SELECT seq, '1234', '5', 'n', "
+                        "CONCAT(seq, ',', LPAD(seq MOD 100, 2, '0')) FROM seq_1_to_%1")
+             .arg(rowCount));
+    for (qsizetype k = 0; k < amounts.size(); ++k)
+        conn_.execute(QStringLiteral("UPDATE memImport SET Castka = ? WHERE id % 3 <> 0 AND id % %1 = %2")
+                          .arg(amounts.size())
+                          .arg(k),
+                      {amounts[k]});
+    tv::db::Transaction tx(conn_);
+    const QList<AccountListRow> list = lockAccountList(conn_);
+    ASSERT_EQ(list.size(), rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        const int id = i + 1;
+        const QVariant want = amountOf(id);
+        ASSERT_EQ(list[i].id, id);
+        ASSERT_EQ(list[i].castka.has_value(), !want.isNull()) << id;
+        ASSERT_EQ(list[i].castka.value_or(QString()).toUtf8(), want.toString().toUtf8()) << id;
+    }
+}
+
 // Many rows with long names, hundreds of them equal: a second build keeps
 // every key, and of equal rows the ones with the lowest keys stay.
 TEST_F(TreeAndAmountsTest, ManyLongNamedRowsKeepTheirKeys)

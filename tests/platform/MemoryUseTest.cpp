@@ -3,11 +3,11 @@
 // system; the idle hook returns it once much was freed, below the heap's top
 // or at it, not before.
 #include "platform/MemoryUse.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <cstdint>
@@ -20,26 +20,25 @@ namespace {
 
 constexpr std::size_t kMB = std::size_t(1) << 20;
 
-// Resident memory of this process, from /proc/self/statm.
-qint64 resident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
+using tv::test::residentBytes;
 
-// `count` blocks of `mb` MB, every page written, and a live block above them.
+// How a block's pages come into memory: written, or mapped in as room about
+// to be filled (populateForWrite).
+enum class Fill { Written, Mapped };
+
+// `count` blocks of `mb` MB, every page in memory, and a live block above them.
 struct Blocks {
     std::vector<std::unique_ptr<char[]>> freed;
     std::unique_ptr<char[]> live;
 
-    Blocks(int count, std::size_t mb)
+    Blocks(int count, std::size_t mb, Fill fill = Fill::Written)
     {
         for (int i = 0; i < count; ++i) {
             freed.emplace_back(new char[mb * kMB]);
-            std::memset(freed.back().get(), 1, mb * kMB);
+            if (fill == Fill::Written)
+                std::memset(freed.back().get(), 1, mb * kMB);
+            else
+                tv::memory::populateForWrite(freed.back().get(), mb * kMB);
         }
         live.reset(new char[kMB]);
         std::memset(live.get(), 2, kMB);
@@ -66,18 +65,21 @@ void idle()
 TEST(MemoryUse, FreedBlocksGoBackWhenReturned)
 {
     tv::memory::keepLargeBlocksInHeap();
-    tv::memory::returnFreeMemory();
-    const qint64 before = resident();
-    ASSERT_GT(before, 0);
-    Blocks blocks(16, 40);
-    ASSERT_TRUE(blocks.liveAbove());
-    blocks.freed.clear();
-    // Below a live block nothing goes back by itself ...
-    EXPECT_GT(resident(), before + qint64(600 * kMB));
-    tv::memory::returnFreeMemory();
-    // ... and all of it when returned; what is in use stays.
-    EXPECT_LT(resident(), before + qint64(16 * kMB));
-    EXPECT_EQ(blocks.live[kMB - 1], 2);
+    for (const Fill fill : {Fill::Written, Fill::Mapped}) {
+        SCOPED_TRACE(fill == Fill::Written ? "written" : "mapped in as room to fill");
+        tv::memory::returnFreeMemory();
+        const qint64 before = residentBytes();
+        ASSERT_GT(before, 0);
+        Blocks blocks(16, 40, fill);
+        ASSERT_TRUE(blocks.liveAbove());
+        blocks.freed.clear();
+        // Below a live block nothing goes back by itself ...
+        EXPECT_GT(residentBytes(), before + qint64(600 * kMB));
+        tv::memory::returnFreeMemory();
+        // ... and all of it when returned; what is in use stays.
+        EXPECT_LT(residentBytes(), before + qint64(16 * kMB));
+        EXPECT_EQ(blocks.live[kMB - 1], 2);
+    }
 }
 
 TEST(MemoryUse, IdleReturnsMuchFreedMemoryOnly)
@@ -85,19 +87,19 @@ TEST(MemoryUse, IdleReturnsMuchFreedMemoryOnly)
     tv::memory::keepLargeBlocksInHeap();
     tv::memory::returnFreeMemoryWhenIdle();
     tv::memory::returnFreeMemory();
-    const qint64 before = resident();
+    const qint64 before = residentBytes();
     Blocks blocks(4, 40);
     ASSERT_TRUE(blocks.liveAbove());
 
     // 40 MB freed: below the bound, kept for the next work.
     blocks.freed.pop_back();
     idle();
-    EXPECT_GT(resident(), before + qint64(150 * kMB));
+    EXPECT_GT(residentBytes(), before + qint64(150 * kMB));
 
     // 160 MB freed: beyond it, given back when the loop waits.
     blocks.freed.clear();
     idle();
-    EXPECT_LT(resident(), before + qint64(16 * kMB));
+    EXPECT_LT(residentBytes(), before + qint64(16 * kMB));
     EXPECT_EQ(blocks.live[0], 2);
 }
 
@@ -106,7 +108,7 @@ TEST(MemoryUse, IdleReturnsMuchFreedAtTheTop)
     tv::memory::keepLargeBlocksInHeap();
     tv::memory::returnFreeMemoryWhenIdle();
     tv::memory::returnFreeMemory();
-    const qint64 before = resident();
+    const qint64 before = residentBytes();
 
     // 40 MB freed at the heap's top (nothing live above it): kept.
     {
@@ -114,7 +116,7 @@ TEST(MemoryUse, IdleReturnsMuchFreedAtTheTop)
         std::memset(block.get(), 1, 40 * kMB);
     }
     idle();
-    EXPECT_GT(resident(), before + qint64(30 * kMB));
+    EXPECT_GT(residentBytes(), before + qint64(30 * kMB));
 
     // 150 MB: given back when the loop waits.
     {
@@ -122,7 +124,7 @@ TEST(MemoryUse, IdleReturnsMuchFreedAtTheTop)
         std::memset(block.get(), 1, 150 * kMB);
     }
     idle();
-    EXPECT_LT(resident(), before + qint64(16 * kMB));
+    EXPECT_LT(residentBytes(), before + qint64(16 * kMB));
 }
 
 // Room about to be filled is mapped in whole pages inside the range given,
@@ -155,10 +157,10 @@ TEST(MemoryUse, PopulatedRoomIsMappedAndKeepsItsBytes)
             block[at] = 7;
         if (c.offset > 0)
             block[c.offset - 1] = 8;
-        const qint64 before = resident();
+        const qint64 before = residentBytes();
         tv::memory::populateForWrite(room, c.bytes);
         if (c.grows)
-            EXPECT_GT(resident(), before + qint64(c.bytes) - qint64(4 * page));
+            EXPECT_GT(residentBytes(), before + qint64(c.bytes) - qint64(4 * page));
         for (const std::size_t at : marks)
             EXPECT_EQ(block[at], 7) << "at " << at;
         if (c.offset > 0)
