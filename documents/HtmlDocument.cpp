@@ -242,6 +242,12 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
 // (fonts-urw-base35), whose ascent is a capital's height as Nimbus Sans's
 // is: it prints so in its place, its descent holding its descenders.
 // Arial and Liberation Sans hold their accents in their own ascent.
+// The engine rounds an ascent and a descent to whole pixels each, so a
+// descent of the tails' own depth (j, y, g reach 21.9% below the baseline
+// in Nimbus Sans, 21.8% in Nimbus Roman) rounds above them at some sizes
+// and a sheet's last line prints their tails at the next sheet's head:
+// the Nimbus faces take an ascent and a descent that, rounded at 8 to 16 pt
+// and at the order forms' zoom, still hold the accents and the tails.
 //
 // Stored bodies and footers pasted from a word processor or a web page name
 // its faces, which the machine may lack: each prints as its metric twin or,
@@ -274,8 +280,8 @@ QString printFaces()
         return QStringLiteral("ascent-override: %1; descent-override: %2; line-gap-override: 0%; ")
             .arg(QLatin1String(ascent), QLatin1String(descent));
     };
-    const PrintFace nimbusSans{{arial.nimbus}, holding("100%", "21.2%")};
-    const PrintFace nimbusRomanHeld{{nimbusRoman}, holding("100%", "22%")};
+    const PrintFace nimbusSans{{arial.nimbus}, holding("99.4%", "26.2%")};
+    const PrintFace nimbusRomanHeld{{nimbusRoman}, holding("99.4%", "26.2%")};
     const PrintFace dejaVuSerif{{styleNames("DejaVu Serif", "DejaVuSerif")}, holding("100%", "23.6%")};
     const std::vector<PrintFace> serif{nimbusRomanHeld, dejaVuSerif};
     const std::vector<PrintFace> sans{

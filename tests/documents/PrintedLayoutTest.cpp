@@ -1327,6 +1327,40 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
         }
 }
 
+// The last line of a sheet keeps the tails of its j, y and g on that sheet:
+// a Czech body whose first paragraph has a space after of 0 to 20 px (a
+// line's height, in steps finer than the tails' depth) ends a sheet with
+// every part of a line at the sheet's bottom, in the faces a word processor
+// writes at 12 pt and in the default face; print() fails on ink at a
+// sheet's head. The browser engine rounds a face's ascent and descent to
+// whole pixels each: a descent of the tails' own depth rounded below them.
+TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
+{
+    const QStringList sentences{"Žádáme o dodání na recepci budovy B, 2. patro, bylo by vhodné.",
+                                "Ďábelsky přesné váhy dodejte kalibrované, jejich typ gj.",
+                                "Řešitel grantu: Ing. Jana Malá, tel. 220 183 111, pyj."};
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << sentences.at(i % sentences.size());
+    const QString text = lines.join("<br>\r\n");
+    const struct {
+        const char *what, *style;
+    } faces[] = {{"Arial 12 pt", "font-size:12.0pt;font-family:\"Arial\",sans-serif"},
+                 {"Times New Roman 12 pt", "font-size:12.0pt;font-family:\"Times New Roman\",serif"},
+                 {"default face", "font-size:12.0pt"}};
+    for (const auto &face : faces)
+        for (int tenths = 0; tenths <= 200; tenths += 4) {
+            SCOPED_TRACE(std::string(face.what) + ", space after " + std::to_string(tenths / 10.0) + " px");
+            const QString html = QString("<p class=MsoNormal style='margin:0 0 %1px'><span style='%2'>Objednávka</span></p>"
+                                         "<p class=MsoNormal style='margin:0'><span style='%2'>")
+                                     .arg(tenths / 10.0, 0, 'f', 1)
+                                     .arg(QLatin1String(face.style))
+                                 + text + "<o:p></o:p></span></p>";
+            const auto printed = print({{"Typ", "3"}, {"Text", "F.txt"}, {"file_html_text", html}});
+            EXPECT_GE(printed.sheets, 2) << "the body did not run on";
+        }
+}
+
 // A letter whose body of Czech lines fills its sheet prints on that one
 // sheet, the date and the handling person at its foot; a body of two
 // sheets' lines runs on, the date and the handling person whole on the last
