@@ -103,6 +103,16 @@ const char *const kCatalogue[] = {"179124", "A-1000-500G", "HPLC-34850-25L", "E7
 const char *const kNames[] = {"Aceton p.a., ACS reagent", "Ethanol absolutní", "Acetonitril pro HPLC",
                               "Kyselina chlorovodíková 35 %", "Fosfátový pufr, tablety", "Chlorid sodný"};
 
+// `count` lines of a stored body, the sentences over and over, each line
+// ended as a word processor ends it.
+QString repeatedLines(const QStringList &sentences, int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << sentences.at(i % sentences.size());
+    return lines.join("<br>\r\n");
+}
+
 QString itemName(int i)
 {
     return QString::fromUtf8(kNames[i % 6]);
@@ -1287,10 +1297,7 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
                                 "Řešitel grantu: Ing. Jana Malá, tel. 220 183 111.",
                                 "Číslo objednávky uveďte na faktuře i dodacím listu.",
                                 "Ó, přiložte prosím bezpečnostní listy."};
-    QStringList lines;
-    for (int i = 0; i < 90; ++i)
-        lines << sentences.at(i % sentences.size());
-    const QString text = lines.join("<br>\r\n");
+    const QString text = repeatedLines(sentences, 90);
     const auto word = [&](const char *size, const char *family) {
         return QString("<p class=MsoNormal><span style='font-size:%1;font-family:%2'>").arg(size, family) + text
                + "<o:p></o:p></span></p>";
@@ -1339,10 +1346,7 @@ TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
     const QStringList sentences{"Žádáme o dodání na recepci budovy B, 2. patro, bylo by vhodné.",
                                 "Ďábelsky přesné váhy dodejte kalibrované, jejich typ gj.",
                                 "Řešitel grantu: Ing. Jana Malá, tel. 220 183 111, pyj."};
-    QStringList lines;
-    for (int i = 0; i < 60; ++i)
-        lines << sentences.at(i % sentences.size());
-    const QString text = lines.join("<br>\r\n");
+    const QString text = repeatedLines(sentences, 60);
     const struct {
         const char *what, *style;
     } faces[] = {{"Arial 12 pt", "font-size:12.0pt;font-family:\"Arial\",sans-serif"},
@@ -1384,10 +1388,8 @@ TEST_F(BrowserPrintedTest, ALetterOfAFullSheetStaysOnItAndALongerOneRunsOn)
     };
     for (const auto &l : letters) {
         SCOPED_TRACE(std::string(l.kind.what) + ", " + std::to_string(l.lines) + " lines");
-        QStringList lines;
-        for (int i = 0; i < l.lines; ++i)
-            lines << sentences.at(i % sentences.size());
-        const auto printed = print({{"Typ", l.kind.typ}, {"Text", "F.txt"}, {"file_html_text", "<p>" + lines.join("<br>\r\n") + "</p>"}});
+        const auto printed =
+            print({{"Typ", l.kind.typ}, {"Text", "F.txt"}, {"file_html_text", "<p>" + repeatedLines(sentences, l.lines) + "</p>"}});
         ASSERT_EQ(printed.sheets, l.sheets) << printed.lines.value(1).join('\n').toStdString();
         const QStringList &last = printed.lines.last();
         for (const QString &word : l.last)
