@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/RecordingUiService.h"
 #include "tests/pdf/PdfTestSupport.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/Windows1250Text.h"
 
 #include <QBuffer>
@@ -21,7 +22,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <unistd.h>
 
 using namespace tv::documents;
 using tv::pdf::test::tool;
@@ -906,18 +906,6 @@ TEST_F(OrderPdfTest, CommandEdgeCases)
     EXPECT_TRUE(rec_.calls().isEmpty());
 }
 
-namespace {
-
-// Resident memory of this process, from /proc/self/statm.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
-
-} // namespace
 
 // "Náhled v PDF" of a 16 MB English letter, its memory kept as the program
 // keeps it: what the document took comes back when the command ends.
@@ -928,10 +916,10 @@ TEST_F(OrderPdfTest, LargeLetterGivesItsMemoryBack)
     const qint64 nom = addOrder({{"Cis_obj", "0009/12122026"}, {"Typ", "4"}, {"Text", "x"},
                                  {"file_html_text", "<table>" + cells + "</table>"}});
     tv::memory::returnFreeMemory();
-    const qint64 before = residentBytes();
+    const qint64 before = tv::test::residentBytes();
     ASSERT_GT(before, 0);
     ASSERT_FALSE(command(nom).isEmpty());
-    EXPECT_LT(residentBytes(), before + 24 * 1024 * 1024);
+    EXPECT_LT(tv::test::residentBytes(), before + 24 * 1024 * 1024);
 }
 
 TEST_F(OrderPdfTest, OrderFooterType)
