@@ -10,6 +10,17 @@
 
 namespace tv::test {
 
+// Whether a sanitizer's allocator serves this process: what it keeps is
+// not glibc's, and returnFreeMemory() gives none of it back, so resident
+// bytes say nothing of what a piece of work keeps.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+inline constexpr bool kSanitizerAllocator = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+inline constexpr bool kSanitizerAllocator = false;
+#endif
+
 // Resident bytes of this process, from /proc/self/statm; -1 where unreadable.
 inline qint64 residentBytes()
 {

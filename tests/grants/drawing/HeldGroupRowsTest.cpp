@@ -91,7 +91,8 @@ TEST_F(HeldGroupRowsTest, RowsReadBackAsSentAndHoldAboutTheirBytes)
                 held.add(rs);
         }
         tv::memory::returnFreeMemory(); // the driver's copy of the result goes
-        EXPECT_LT(tv::test::residentBytes() - before, qint64(24) << 20) << "memory kept by " << read.rows << " rows";
+        if (!tv::test::kSanitizerAllocator)
+            EXPECT_LT(tv::test::residentBytes() - before, qint64(24) << 20) << "memory kept by " << read.rows << " rows";
 
         const QList<GroupRow> rows = held.rowsOf(QStringLiteral("G"));
         ASSERT_EQ(rows.size(), read.rows);
