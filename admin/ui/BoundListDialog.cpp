@@ -161,6 +161,9 @@ bool BoundListDialog::appendRow(const QList<QPair<QString, QVariant>> &values, c
         rs.update();
     } catch (const db::DbError &e) {
         rs.cancelUpdate();
+        // Stored, only not read back: the row stays listed and its value taken.
+        if (e.failure() == db::Failure::StoredUnread)
+            duplicates_.add(keyValue);
         tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
         return false;
     }

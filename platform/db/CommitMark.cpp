@@ -72,6 +72,12 @@ void CommitMark::makeTable()
                           d.state, 0);
 }
 
+void CommitMark::requireConnection(const QString &context) const
+{
+    if (m_refusal && m_refusal->failure() == Failure::ConnectionLost)
+        throw m_refusal->inContext(context);
+}
+
 qint64 CommitMark::run(OwnStatement which, const char *sql, Diagnostic *refusal)
 {
     return runDirect(m_dbc, ownStatementText(which, std::string(sql) + std::to_string(m_number)), refusal);

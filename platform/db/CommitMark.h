@@ -30,6 +30,10 @@ public:
     // it may.
     CommitMark(SQLHDBC dbc, bool clusterNode);
 
+    // Throws DbError with `context` where making the table lost the
+    // connection.
+    void requireConnection(const QString &context) const;
+
     // With the transaction's first write or locking read. Throws DbError
     // (with `context`, the statement's) when the server refuses the mark
     // (the transaction was aborted, or the server ended the mark's write),

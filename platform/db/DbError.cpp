@@ -135,6 +135,7 @@ DbError::Words DbError::wordsOf(Failure failure, const QString &message, const Q
     case Failure::Denied: return {failure, deniedMessage(), message, {}};
     case Failure::ReadOnly: return {failure, readOnlyMessage(), message, {}};
     case Failure::DiskFull: return {failure, diskFullMessage(), message, {}};
+    case Failure::StoredUnread: return {failure, storedUnreadMessage(), message, {}};
     case Failure::TooLong: {
         const QString column = columnOf(message);
         return {failure, tooLongForColumnMessage(column, table), message, column};
@@ -176,6 +177,17 @@ DbError DbError::as(Failure failure) const
 DbError DbError::whileReading() const
 {
     return m_failure == Failure::ConnectionLost ? as(Failure::ReaderLost) : *this;
+}
+
+DbError DbError::whileConnecting() const
+{
+    return m_failure == Failure::ConnectionLost ? as(Failure::Unreachable) : *this;
+}
+
+DbError DbError::afterStoredWrite() const
+{
+    return m_failure == Failure::Interrupted || m_failure == Failure::ConnectionLost ? as(Failure::StoredUnread)
+                                                                                      : *this;
 }
 
 QString DbError::text() const
@@ -250,6 +262,12 @@ QString diskFullMessage()
 {
     return QStringLiteral("Databázovému serveru došlo místo na disku nebo v tabulce; nic nebylo uloženo. Obraťte se "
                           "prosím na správce databáze.");
+}
+
+QString storedUnreadMessage()
+{
+    return QStringLiteral("Záznam byl uložen, ale nepodařilo se jej znovu načíst z databáze. Načtěte data znovu a "
+                          "zkontrolujte je.");
 }
 
 QString tooLongForColumnMessage(const QString &column, const QString &table)

@@ -31,7 +31,8 @@ enum class Failure {
     Duplicate,        // a unique key refused the row
     Denied,           // the server refused the program's account or one of its actions
     ReadOnly,         // the server, or the transaction, takes no writes
-    DiskFull          // the server's disk or a table is full
+    DiskFull,         // the server's disk or a table is full
+    StoredUnread      // a row's write is stored; reading it back after the write failed
 };
 
 // The server's codes of each kind.
@@ -112,6 +113,13 @@ public:
     // This error met by a connection that was only reading (no write of its
     // own could be lost): a lost connection becomes ReaderLost.
     DbError whileReading() const;
+    // This error met while a connection opened, before anything could be
+    // written on it: a lost connection becomes Unreachable, as a server
+    // that could not be reached.
+    DbError whileConnecting() const;
+    // This error met by a read after a row's write that is stored: a
+    // statement the server ended or a lost connection becomes StoredUnread.
+    DbError afterStoredWrite() const;
     // Five-character SQLSTATE ("" for the layer's own errors).
     const QString &sqlState() const { return m_sqlState; }
     int nativeError() const { return m_native; }
@@ -166,6 +174,8 @@ QString deniedMessage();
 QString readOnlyMessage();
 // The server has no room left.
 QString diskFullMessage();
+// A row stored, its reading back after the write failed: Záznam byl uložen ...
+QString storedUnreadMessage();
 // A text too long for `column`, with the limit when it is known: Text pro
 // sloupec „Nazev“ je delší, než databáze dovolí ...
 QString tooLongForColumnMessage(const QString &column, const QString &table = {});

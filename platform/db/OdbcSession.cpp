@@ -92,8 +92,11 @@ void throwDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, const QString &co
 
 Session::Session(const QString &driverString, const QString &label) : m_label(label)
 {
+    // Nothing is written on a connection that is opening: a connection lost
+    // meanwhile reads as a server that could not be reached.
+    const QString context = QStringLiteral("Připojení k ") + label;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &m_dbc)))
-        throwDiagnostic(SQL_HANDLE_ENV, environment(), QStringLiteral("Připojení k ") + label);
+        throwDiagnostic(SQL_HANDLE_ENV, environment(), context);
     SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
     QByteArray text = driverString.toUtf8();
     SQLRETURN rc;
@@ -107,18 +110,19 @@ Session::Session(const QString &driverString, const QString &label) : m_label(la
         const Diagnostic d = diagnostic(SQL_HANDLE_DBC, m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         m_dbc = SQL_NULL_HDBC;
-        throw DbError(DbError::Kind::Driver, QStringLiteral("Připojení k ") + label, d.message,
-                      d.state, d.native);
+        throw DbError(DbError::Kind::Driver, context, d.message, d.state, d.native).whileConnecting();
     }
     try {
-        m_clusterNode = isClusterNode(m_dbc, QStringLiteral("Připojení k ") + label);
-    } catch (const DbError &) {
+        m_clusterNode = isClusterNode(m_dbc, context);
+        m_mark.emplace(m_dbc, m_clusterNode);
+        m_mark->requireConnection(context);
+    } catch (const DbError &e) {
+        m_mark.reset();
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         m_dbc = SQL_NULL_HDBC;
-        throw;
+        throw e.whileConnecting();
     }
-    m_mark.emplace(m_dbc, m_clusterNode);
 }
 
 Session::~Session()

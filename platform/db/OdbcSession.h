@@ -43,7 +43,9 @@ Diagnostic diagnostic(SQLSMALLINT handleType, SQLHANDLE handle);
 class Session
 {
 public:
-    // Connects with the driver string; label names the database for messages.
+    // Connects with the driver string; label names the database for
+    // messages. A connection lost while it opens (its own statements
+    // included) fails as a server not reached (DbError::whileConnecting).
     Session(const QString &driverString, const QString &label);
     ~Session();
     Session(const Session &) = delete;

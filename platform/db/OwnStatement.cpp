@@ -8,21 +8,33 @@ namespace tv::db {
 
 namespace {
 
+// The statement held and the runs left, in one word: statement + 256 * runs.
 constexpr int kNone = -1;
+constexpr int kRun = 256;
 std::atomic<int> held{kNone};
 
-// Whether the next run of `which` is held; the hold goes with it.
+bool holds(int word, OwnStatement which)
+{
+    return word != kNone && word % kRun == int(which);
+}
+
+// Whether this run of `which` is held; the last run held takes the hold with it.
 bool takeHold(OwnStatement which)
 {
-    int expected = int(which);
-    return held.load() == expected && held.compare_exchange_strong(expected, kNone);
+    int word = held.load();
+    while (holds(word, which)) {
+        const int next = word / kRun > 1 ? word - kRun : kNone;
+        if (held.compare_exchange_weak(word, next))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
-void holdOwnStatement(std::optional<OwnStatement> which)
+void holdOwnStatement(std::optional<OwnStatement> which, int runs)
 {
-    held = which ? int(*which) : kNone;
+    held = which && runs > 0 ? int(*which) + kRun * runs : kNone;
 }
 
 std::string ownStatementText(OwnStatement which, const std::string &text)
@@ -40,7 +52,7 @@ std::string ownStatementText(OwnStatement which, const std::string &text)
 
 QString ownStatementText(OwnStatement which, const QString &text)
 {
-    if (held.load() != int(which))
+    if (!holds(held.load(), which))
         return text;
     return QString::fromStdString(ownStatementText(which, text.toStdString()));
 }

@@ -34,10 +34,11 @@ enum class OwnStatement {
     RowReread        // a grid's row read again after its write
 };
 
-// For tests: the layer's next run of `which` is held in the server, up to a
-// minute before it runs, its text ending in kHeldMarker, so that a test
-// finds it running and ends it (nullopt: none held).
-void holdOwnStatement(std::optional<OwnStatement> which);
+// For tests: the layer's next `runs` runs of `which` are held in the
+// server, each up to a minute before it runs, its text ending in
+// kHeldMarker, so that a test finds it running and ends it (nullopt: none
+// held).
+void holdOwnStatement(std::optional<OwnStatement> which, int runs = 1);
 inline constexpr char kHeldMarker[] = "tv-held-own-statement";
 
 // The text to send for `which`: `text`, or its held form.

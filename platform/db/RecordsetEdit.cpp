@@ -53,7 +53,7 @@ void readAfterWrite(odbc::Statement &st, OwnStatement which, const QString &sql,
         if (e.failure() != Failure::Interrupted)
             throw;
         st.closeCursor();
-        st.run(sql, params, context);
+        st.run(ownStatementText(which, sql), params, context);
     }
 }
 
@@ -161,10 +161,13 @@ void Recordset::Data::writePending()
     }
     // The key the row has after the write (an insert's server-assigned one).
     std::optional<QVariant> newKey;
+    // Why an insert stored on its own has no key read back.
+    std::optional<DbError> keyUnread;
     bool changedMeanwhile = false;
     bool gone = false;
     checkedWrite([&] {
         newKey.reset();
+        keyUnread.reset();
         changedMeanwhile = false;
         gone = false;
         if (insert) {
@@ -177,11 +180,21 @@ void Recordset::Data::writePending()
                    params, context);
             QVariant key = pending[size_t(keyField)] ? *pending[size_t(keyField)] : QVariant();
             if (!key.isValid() || key.isNull()) {
-                odbc::Statement idSt(*session, odbc::Statement::Use::Read);
-                readAfterWrite(idSt, OwnStatement::InsertedKey, QStringLiteral("SELECT LAST_INSERT_ID()"), {}, context);
-                if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
-                    bool isNull = false;
-                    key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
+                try {
+                    odbc::Statement idSt(*session, odbc::Statement::Use::Read);
+                    readAfterWrite(idSt, OwnStatement::InsertedKey, QStringLiteral("SELECT LAST_INSERT_ID()"), {},
+                                   context);
+                    if (SQL_SUCCEEDED(SQLFetch(idSt.handle()))) {
+                        bool isNull = false;
+                        key = QString::fromUtf8(idSt.getData(1, SQL_C_CHAR, isNull, context)).toLongLong();
+                    }
+                } catch (const DbError &e) {
+                    // In a transaction nothing is stored unless it commits;
+                    // outside one the row is, and is never inserted again.
+                    if (session->inTransaction() || e.afterStoredWrite().failure() != Failure::StoredUnread)
+                        throw;
+                    keyUnread = e.afterStoredWrite();
+                    return;
                 }
             }
             newKey = key;
@@ -238,10 +251,21 @@ void Recordset::Data::writePending()
     mode = EditMode::None;
     editRow = -1;
     std::fill(pending.begin(), pending.end(), std::nullopt);
-    if (!written)
-        resync(row);
-    else if (!written->isEmpty())
-        resync(row, *written);
+    if (keyUnread) {
+        // The row shows what was written; a new read of the data shows it with its key.
+        rowChangedAt(row);
+        throw *keyUnread;
+    }
+    try {
+        if (!written)
+            resync(row);
+        else if (!written->isEmpty())
+            resync(row, *written);
+    } catch (const DbError &e) {
+        rowChangedAt(row);
+        // Committed unless the caller's transaction holds it.
+        throw session->inTransaction() ? e : e.afterStoredWrite();
+    }
     rowChangedAt(row);
 }
 

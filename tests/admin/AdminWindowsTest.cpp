@@ -20,6 +20,9 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
+#include "tests/platform/db/OtherPc.h"
 #include "tests/support/GuiKeys.h"
 #include "tests/support/KeyFileModes.h"
 #include "tests/support/WindowChecks.h"
@@ -112,6 +115,14 @@ protected:
         showActive(w.get());
         w->Timer1->stop();
         return w;
+    }
+
+    // The list of the orders' approvers, loaded.
+    static bool loadApprovers(frmSeznamUs &w)
+    {
+        w.NameTable = "sys_prikazce";
+        w.LabelTitul = "Seznam přikazce objednávek";
+        return w.load();
     }
 
     QString lastMessage() const
@@ -489,9 +500,7 @@ TEST_F(AdminWindows, ContactsTakeATildeWhereThePersonListsRefuseIt)
 TEST_F(AdminWindows, NameListAddsRefusesDuplicatesAndRenames)
 {
     frmSeznamUs w;
-    w.NameTable = "sys_prikazce";
-    w.LabelTitul = "Seznam přikazce objednávek";
-    ASSERT_TRUE(w.load());
+    ASSERT_TRUE(loadApprovers(w));
     showActive(&w);
     QTableView *view = w.grid().view();
     view->setFocus();
@@ -524,6 +533,43 @@ TEST_F(AdminWindows, NameListAddsRefusesDuplicatesAndRenames)
     QTest::keyClick(view, Qt::Key_F8);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Bedřich'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce"), 3);
+}
+
+// A name added whose reading back the server ends each time it is asked,
+// after the row is stored: the list says it is stored, shows it once and
+// takes its value (the same name again is refused), and shows it once when
+// opened again.
+TEST_F(AdminWindows, NameListRowStoredButNotReadBackStaysListedOnceAndTaken)
+{
+    const auto listed = [](QTableView *view, const QString &name) {
+        int n = 0;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            n += view->model()->index(r, 0).data().toString() == name ? 1 : 0;
+        return n;
+    };
+    frmSeznamUs w;
+    ASSERT_TRUE(loadApprovers(w));
+    showActive(&w);
+    QTableView *view = w.grid().view();
+    view->setFocus();
+    {
+        const tv::test::HeldAndEnded held(conn().scalar(QStringLiteral("SELECT DATABASE()")).toString(),
+                                          tv::db::OwnStatement::RowReread, 2);
+        ui_.answerText("Nový");
+        QTest::keyClick(view, Qt::Key_F7);
+    }
+    EXPECT_EQ(lastMessage(), tv::db::storedUnreadMessage());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Nový'"), 1);
+    EXPECT_EQ(listed(view, "Nový"), 1);
+    EXPECT_TRUE(w.duplicates().contains("Nový"));
+    ui_.answerText("Nový");
+    QTest::keyClick(view, Qt::Key_F7);
+    EXPECT_TRUE(lastMessage().startsWith("Zadána hodnota  ")) << lastMessage().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Nový'"), 1);
+
+    frmSeznamUs again;
+    ASSERT_TRUE(loadApprovers(again));
+    EXPECT_EQ(listed(again.grid().view(), "Nový"), 1);
 }
 
 TEST_F(AdminWindows, OrdersFolderPickerTouchesNoOtherSetting)

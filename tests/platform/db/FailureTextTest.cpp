@@ -7,6 +7,7 @@
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/db/RetryPolicy.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/SessionSetting.h"
@@ -56,6 +57,8 @@ const QString kReadOnly = QStringLiteral(
     "prosím později; pokud to trvá, obraťte se na správce databáze.");
 const QString kDiskFull = QStringLiteral("Databázovému serveru došlo místo na disku nebo v tabulce; nic nebylo "
                                          "uloženo. Obraťte se prosím na správce databáze.");
+const QString kStoredUnread = QStringLiteral(
+    "Záznam byl uložen, ale nepodařilo se jej znovu načíst z databáze. Načtěte data znovu a zkontrolujte je.");
 const QString kTooLong =
     QStringLiteral("Text pro sloupec „s“ je delší, než databáze dovolí. Zkraťte jej a uložte znovu.");
 
@@ -223,6 +226,21 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
              Connection(QStringLiteral("ODBC;DATABASE=x;DSN=127.0.0.1;PORT=1;SERVER=127.0.0.1;UID=;PWD=;OPTION=0"));
          },
          Failure::Unreachable, kUnreachable, QStringLiteral("Can't connect")},
+        {"a server that closes the connection before its greeting",
+         [&](Connection &) {
+             const tv::test::ClosingServer closing;
+             Connection(closing.connectionString());
+         },
+         Failure::Unreachable, kUnreachable, QStringLiteral("Lost connection")},
+        {"a grid's row stored, its reading back ended each time it is asked",
+         [&](Connection &c) {
+             Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM w"));
+             rs.addNew();
+             rs.setValue(QStringLiteral("s"), QStringLiteral("stored"));
+             const tv::test::HeldAndEnded held(database, OwnStatement::InsertedKey, 2);
+             rs.update();
+         },
+         Failure::StoredUnread, kStoredUnread, QStringLiteral("interrupted")},
         {"an account at its limit of connections",
          [&](Connection &) {
              const tv::test::TestAccount account(

@@ -5,10 +5,12 @@
 // real, made by a second connection against the private server: a deadlock,
 // a lock wait run out (a short innodb_lock_wait_timeout), a connection ended
 // by KILL (the connection's own, or one of a read's alone), a text too long
-// in strict mode. The driver's words stay in the detail.
+// in strict mode, a grid's row read back after its write ended each time
+// it is asked, a connect that fails. The driver's words stay in the detail.
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/db/RowStream.h"
 #include "platform/db/SessionSetting.h"
 #include "platform/db/Snapshot.h"
@@ -65,6 +67,7 @@ QRegularExpression wordsOf(Failure f)
             QStringLiteral("gone away|Lost connection|killed|Communication link|Write error: |Read error"),
             QRegularExpression::CaseInsensitiveOption);
     case Failure::TooLong: return QRegularExpression(QStringLiteral("too long|truncated"));
+    case Failure::StoredUnread: return QRegularExpression(QStringLiteral("interrupted"));
     default: return QRegularExpression(QStringLiteral("^$"));
     }
 }
@@ -78,6 +81,7 @@ QString wordingOf(Failure f)
     case Failure::ReaderLost: return readerLostMessage();
     case Failure::TooLong:
         return QStringLiteral("Text pro sloupec „s“ je delší, než databáze dovolí. Zkraťte jej a uložte znovu.");
+    case Failure::StoredUnread: return storedUnreadMessage();
     default: return {};
     }
 }
@@ -93,6 +97,7 @@ protected:
         if (HasFatalFailure())
             return;
         cs = createTestDatabase(QStringLiteral("tvdb_words"));
+        database = tv::test::uniqueDatabaseName(QStringLiteral("tvdb_words"));
         Connection c(cs);
         c.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10))"));
         c.execute(QStringLiteral("CREATE TABLE w (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))"));
@@ -203,7 +208,16 @@ protected:
         step(road, c, QStringLiteral("v1"));
     }
 
+    // The road's write is stored; the server ends its reading back each
+    // time it is asked.
+    void readBackEnded(Road road, Connection &c)
+    {
+        const tv::test::HeldAndEnded held(database, OwnStatement::RowReread, 2);
+        step(road, c, QStringLiteral("v1"));
+    }
+
     QString cs;
+    QString database;
 };
 
 TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail)
@@ -226,6 +240,8 @@ TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail
         {Failure::ReaderLost, Road::StreamRead},     {Failure::ReaderLost, Road::SnapshotRead},
         {Failure::TooLong, Road::Statement},         {Failure::TooLong, Road::GridWrite},
         {Failure::TooLong, Road::BulkInsert},
+        // Stored: nothing is to be saved again.
+        {Failure::StoredUnread, Road::GridWrite},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(std::string(roadName(k.road)) + ", kind " + std::to_string(int(k.kind)));
@@ -237,6 +253,7 @@ TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail
             case Failure::LockWait: lockWait(k.road, c); break;
             case Failure::ConnectionLost:
             case Failure::ReaderLost: killed(k.road, c); break;
+            case Failure::StoredUnread: readBackEnded(k.road, c); break;
             default: step(k.road, c, tooLong); break;
             }
             ADD_FAILURE() << "no failure";
@@ -249,9 +266,62 @@ TEST_F(FailureWording, EachKindSaysTheSameOnEveryRoadWithTheDriversWordsAsDetail
                 EXPECT_TRUE(e.detail().startsWith(QStringLiteral("Pokusů: 2. "))) << e.detail().toStdString();
             }
         }
-        // Nothing of the failed work stays.
+        // Nothing of the failed work stays; a stored write stays once.
         Connection look(cs);
-        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(), 0);
+        EXPECT_EQ(look.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE 'v%'")).toInt(),
+                  k.kind == Failure::StoredUnread ? 1 : 0);
+    }
+}
+
+// A connect that fails before anything could be written on its connection
+// reads as a server that could not be reached, whichever of its steps
+// failed: no server at the port, a server that closes before its greeting,
+// the connection ended while the layer asks whether its server is a
+// cluster node or makes the commit mark's table. Never as a change that may
+// be lost.
+TEST_F(FailureWording, AConnectThatFailsReadsAsAServerNotReachedWhicheverStepFailed)
+{
+    const tv::test::ClosingServer closing;
+    const QString lostWords = QStringLiteral("Lost connection|killed|gone away");
+    // Accounts of their own: no connection of them waits in the pool.
+    const QString grant = QStringLiteral("GRANT ALL ON `") + database + QStringLiteral("`.* TO %1");
+    const tv::test::TestAccount asking(QStringLiteral("tvt_words_node"), {grant});
+    const tv::test::TestAccount marking(QStringLiteral("tvt_words_mark"), {grant});
+    const struct {
+        const char *what;
+        QString text;
+        std::optional<OwnStatement> held; // ended with its connection
+        QString words;
+    } cases[] = {
+        {"no server at the port", QStringLiteral("ODBC;DATABASE=x;DSN=127.0.0.1;PORT=1;SERVER=127.0.0.1;UID=;PWD=;OPTION=0"),
+         std::nullopt, QStringLiteral("Can't connect")},
+        {"a server that closes before its greeting", closing.connectionString(), std::nullopt, lostWords},
+        {"whether the server is a cluster node", asking.connectionString(database), OwnStatement::NodeCheck,
+         lostWords},
+        {"the commit mark's table", marking.connectionString(database), OwnStatement::MarkTable, lostWords},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        // The mark's table is made on a node only.
+        std::optional<tv::test::MarkedAsOnACluster> onACluster;
+        if (k.held == OwnStatement::MarkTable)
+            onACluster.emplace();
+        std::optional<tv::test::HeldAndEnded> held;
+        if (k.held)
+            held.emplace(database, *k.held, 1, tv::test::EndBy::Connection);
+        try {
+            Connection c(k.text);
+            ADD_FAILURE() << "connected";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.failure(), Failure::Unreachable) << e.detail().toStdString();
+            EXPECT_EQ(e.text(), serverUnreachableMessage());
+            EXPECT_EQ(QString::fromUtf8(e.what()), serverUnreachableMessage());
+            EXPECT_TRUE(e.detail().contains(QRegularExpression(k.words))) << e.detail().toStdString();
+            EXPECT_FALSE(e.detail().contains(QLatin1String("PWD"))) << e.detail().toStdString();
+        }
+        if (held) {
+            EXPECT_TRUE(held->ended()) << "the held statement was not seen running";
+        }
     }
 }
 

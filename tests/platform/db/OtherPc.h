@@ -1,19 +1,28 @@
 // What another PC on the same server does to this one's connections in the
 // tests of the database layer: ends a connection, finds the server thread of
-// a running query, and closes a real deadlock; and connections marked as on
-// a cluster node, and whether the server is one.
+// a running query, ends the layer's own statements held in the server, and
+// closes a real deadlock; and connections marked as on a cluster node, and
+// whether the server is one.
 #pragma once
 
 #include "platform/db/ClusterNode.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/db/RowStream.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace tv::test {
@@ -59,6 +68,110 @@ inline qint64 threadRunning(db::Connection &asking, const QString &marker)
                 {QStringLiteral("%") + marker + QStringLiteral("%")})
         .toLongLong();
 }
+
+// How another PC ends a statement it finds running: KILL QUERY, which ends
+// the statement alone, or KILL CONNECTION.
+enum class EndBy { Query, Connection };
+
+// While it lives, the layer's next `runs` runs of one of its own statements
+// on `database` are held in the server (db::holdOwnStatement), and another
+// PC ends each with `end` once it sees it running.
+class HeldAndEnded
+{
+public:
+    HeldAndEnded(const QString &database, db::OwnStatement which, int runs = 1, EndBy end = EndBy::Query)
+    {
+        // Opened before the hold: never the one held.
+        db::Connection opened(testConnectionString(QString()));
+        db::holdOwnStatement(which, runs);
+        m_killing = std::async(std::launch::async, [this, database, runs, end, killer = std::move(opened)]() mutable {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            const QString kill = end == EndBy::Query ? QStringLiteral("KILL QUERY %1") : QStringLiteral("KILL CONNECTION %1");
+            qint64 lastRun = 0; // the query ended last, which may still show
+            int ended = 0;
+            while (!m_stop && std::chrono::steady_clock::now() < deadline) {
+                db::Recordset running = killer.openRecordset(
+                    QStringLiteral("SELECT ID, QUERY_ID FROM information_schema.PROCESSLIST WHERE DB = ? "
+                                   "AND INFO LIKE ? AND ID <> CONNECTION_ID() AND QUERY_ID <> ?"),
+                    {database, QStringLiteral("%%1%").arg(QLatin1String(db::kHeldMarker)), lastRun});
+                if (!running.eof()) {
+                    lastRun = running.value(1).toLongLong();
+                    killer.execute(kill.arg(running.value(0).toLongLong()));
+                    if (++ended == runs)
+                        return true;
+                }
+                std::this_thread::yield();
+            }
+            return false;
+        });
+    }
+    ~HeldAndEnded()
+    {
+        m_stop = true;
+        if (m_killing.valid())
+            m_killing.wait();
+        db::holdOwnStatement(std::nullopt);
+    }
+    HeldAndEnded(const HeldAndEnded &) = delete;
+    HeldAndEnded &operator=(const HeldAndEnded &) = delete;
+
+    // Whether each run held was seen running and ended (once the caller's job is over).
+    bool ended()
+    {
+        m_stop = true;
+        return m_killing.get();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::future<bool> m_killing;
+};
+
+// A server at 127.0.0.1 that takes each connection and closes it before
+// its greeting, as one shutting down or a proxy without its server does.
+class ClosingServer
+{
+public:
+    ClosingServer()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || listen(m_socket, 8) != 0 || getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            ADD_FAILURE() << "no listening socket";
+        m_port = ntohs(address.sin_port);
+        m_taking = std::thread([this] {
+            for (;;) {
+                const int taken = accept(m_socket, nullptr, nullptr);
+                if (taken < 0)
+                    return; // the socket was shut
+                ::close(taken);
+            }
+        });
+    }
+    ~ClosingServer()
+    {
+        shutdown(m_socket, SHUT_RDWR);
+        m_taking.join();
+        ::close(m_socket);
+    }
+    ClosingServer(const ClosingServer &) = delete;
+    ClosingServer &operator=(const ClosingServer &) = delete;
+
+    // A connection string for it.
+    QString connectionString() const
+    {
+        return QStringLiteral("ODBC;DATABASE=x;DSN=127.0.0.1;PORT=%1;SERVER=127.0.0.1;UID=;PWD=;OPTION=0").arg(m_port);
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::thread m_taking;
+};
 
 // A stream of far more rows than the sockets hold, on its first row: the
 // server is still sending. Its query holds `marker`. `from`: a connection,

@@ -6,8 +6,10 @@
 // statement ends as ended by the server, in its Czech wording, nothing of
 // it stays, a transaction is not run again, and the connection writes and
 // reads on and goes back to the pool whole; a write already stored is not
-// told as undone. Each statement is held in the server by the layer's test
-// hook until another PC finds it running and ends it.
+// told as undone, nor written again. A connection ended while it opens
+// fails the open as a server not reached. Each statement is held in the
+// server by the layer's test hook until another PC finds it running and
+// ends it (each time it is asked, where asked twice).
 #include "platform/db/BulkInserter.h"
 #include "platform/db/CausalReads.h"
 #include "platform/db/Connection.h"
@@ -18,6 +20,7 @@
 #include "tests/platform/db/OtherPc.h"
 #include "tests/support/TestDb.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,8 @@
 #include <thread>
 
 using namespace tv::db;
+using tv::test::EndBy;
+using tv::test::HeldAndEnded;
 
 namespace {
 
@@ -36,57 +41,6 @@ namespace {
 const QString kSignalledDeadlock =
     QStringLiteral("SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
                    "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'");
-
-// While it lives, the layer's next run of one of its own statements on the
-// database is held in the server, and another PC ends it there with KILL
-// QUERY once it sees it running.
-class HeldAndEnded
-{
-public:
-    HeldAndEnded(const QString &database, OwnStatement which)
-    {
-        // Opened before the hold: never the one held.
-        Connection opened(tv::test::testConnectionString(QString()));
-        holdOwnStatement(which);
-        m_killing = std::async(std::launch::async, [this, database, killer = std::move(opened)]() mutable {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!m_stop && std::chrono::steady_clock::now() < deadline) {
-                const qint64 id =
-                    killer
-                        .scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? "
-                                               "AND INFO LIKE ? AND ID <> CONNECTION_ID()"),
-                                {database, QStringLiteral("%%1%").arg(QLatin1String(kHeldMarker))})
-                        .toLongLong();
-                if (id != 0) {
-                    killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
-                    return true;
-                }
-                std::this_thread::yield();
-            }
-            return false;
-        });
-    }
-    ~HeldAndEnded()
-    {
-        m_stop = true;
-        if (m_killing.valid())
-            m_killing.wait();
-        holdOwnStatement(std::nullopt);
-    }
-    HeldAndEnded(const HeldAndEnded &) = delete;
-    HeldAndEnded &operator=(const HeldAndEnded &) = delete;
-
-    // Whether the held statement was seen running and ended (once the caller's job is over).
-    bool ended()
-    {
-        m_stop = true;
-        return m_killing.get();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::future<bool> m_killing;
-};
 
 // What the caller does on its connection.
 enum class Job {
@@ -213,9 +167,11 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         OwnStatement held;
         Job job;
         int runs = 1; // runs of the job's transaction (none: its begin failed)
-        // How the caller's statement ends (as ended by the server); none: its write stays.
+        // How the caller's statement ends (as ended by the server); none,
+        // or a write stored and not read back: its write stays.
         std::optional<Failure> failure = Failure::Interrupted;
         bool kept = true; // the connection goes back to the pool whole
+        int ended = 1;    // runs of the held statement ended in a row
     } cases[] = {
         {"conflicts noted before a write of its own", OwnStatement::ConflictsNote, Job::OwnWrite, 0},
         {"conflicts noted at a transaction's first write", OwnStatement::ConflictsNote, Job::Transaction},
@@ -243,6 +199,11 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
         // Read again after the write, which is stored: nothing to end.
         {"the key of a grid's insert read after it", OwnStatement::InsertedKey, Job::GridInsert, 0, std::nullopt},
         {"a grid's row read again after its write", OwnStatement::RowReread, Job::GridInsert, 0, std::nullopt},
+        // Ended again when asked once more: the row is stored, never written twice.
+        {"the key of a grid's insert read after it, twice", OwnStatement::InsertedKey, Job::GridInsert, 0,
+         Failure::StoredUnread, true, 2},
+        {"a grid's row read again after its write, twice", OwnStatement::RowReread, Job::GridInsert, 0,
+         Failure::StoredUnread, true, 2},
     };
     // Two connections at most: the job's and its reader (a name of its own
     // each run: connections of a dropped account's name still count).
@@ -259,15 +220,16 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
             c.execute(QStringLiteral("DELETE FROM w"));
             id = tv::test::connectionId(c);
             int runs = 0;
-            HeldAndEnded held(database, k.held);
+            HeldAndEnded held(database, k.held, k.ended);
             try {
                 run(k.job, c, runs);
                 EXPECT_FALSE(k.failure) << "the caller's statement went on";
             } catch (const DbError &e) {
                 const bool rowNamed = dynamic_cast<const RowRefused *>(&e) != nullptr;
                 EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
-                if (k.failure == Failure::Interrupted) {
-                    EXPECT_EQ(e.text(), statementInterruptedMessage());
+                if (k.failure == Failure::Interrupted || k.failure == Failure::StoredUnread) {
+                    EXPECT_EQ(e.text(), k.failure == Failure::Interrupted ? statementInterruptedMessage()
+                                                                         : storedUnreadMessage());
                     EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"))) << e.detail().toStdString();
                     EXPECT_FALSE(rowNamed) << "a row blamed";
                 } else if (k.failure) {
@@ -277,8 +239,9 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
             EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
             EXPECT_EQ(runs, k.runs);
             EXPECT_FALSE(c.inTransaction());
-            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), k.failure ? 0 : 1)
-                << "nothing of the caller's statement stays";
+            const bool stays = !k.failure || k.failure == Failure::StoredUnread;
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), stays ? 1 : 0)
+                << "nothing of the caller's statement stays, or what is stored stays once";
             // The connection writes on, each write its own.
             c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('after')"));
             EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
@@ -300,16 +263,98 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
     }
 }
 
-// A KILL QUERY that lands on what the layer asks as a connection opens:
-// where it asks whether the server is a cluster node, the open ends as
-// ended by the server (never a node taken for a single server); where it
-// makes the commit mark's table on a node, the table is made before the
-// first write, and the transaction commits marked.
-TEST_F(OwnStatementEnd, KillQueryAsAConnectionOpensLeavesNoNodeUnmarked)
+// A grid's read after its write (an insert's key, the row read again after
+// an insert or an update) ended each time it is asked, in a write that
+// commits on its own or in a transaction of its own (a write check): the
+// user is told the row is stored where it is, and told nothing changed
+// only where nothing did; the row stays in the grid as typed, a save again
+// (the grid's next move) writes it only where it is not stored, and a new
+// read shows it once.
+TEST_F(OwnStatementEnd, AGridsReadsAfterItsWriteEndedNeverLoseNorDuplicateTheRow)
 {
-    for (const OwnStatement which : {OwnStatement::NodeCheck, OwnStatement::MarkTable}) {
-        const bool asked = which == OwnStatement::NodeCheck;
-        SCOPED_TRACE(asked ? "whether the server is a node" : "the mark's table");
+    const struct {
+        const char *what;
+        OwnStatement held;
+        bool insert;  // else an update of the one row
+        bool checked; // a write check: the write runs in a transaction of its own
+        Failure failure;
+    } cases[] = {
+        {"an insert's key", OwnStatement::InsertedKey, true, false, Failure::StoredUnread},
+        {"an insert read again", OwnStatement::RowReread, true, false, Failure::StoredUnread},
+        // Rolled back with the transaction: nothing stored.
+        {"an insert's key in its transaction", OwnStatement::InsertedKey, true, true, Failure::Interrupted},
+        {"an insert read again after its transaction", OwnStatement::RowReread, true, true, Failure::StoredUnread},
+        {"an update read again", OwnStatement::RowReread, false, false, Failure::StoredUnread},
+        {"an update read again after its checked transaction", OwnStatement::RowReread, false, true,
+         Failure::StoredUnread},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        Connection c(cs);
+        c.execute(QStringLiteral("DELETE FROM w"));
+        if (!k.insert)
+            c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('old')"));
+        const auto stored = [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(); };
+        Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM w"));
+        int checks = 0;
+        if (k.checked)
+            rs.setWriteCheck([&](Connection &) { ++checks; });
+        if (k.insert)
+            rs.addNew();
+        rs.setValue(QStringLiteral("s"), QStringLiteral("run"));
+        {
+            HeldAndEnded held(database, k.held, 2);
+            try {
+                rs.update();
+                ADD_FAILURE() << "no failure";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
+                EXPECT_EQ(e.text(), k.failure == Failure::StoredUnread ? storedUnreadMessage()
+                                                                       : statementInterruptedMessage());
+                EXPECT_TRUE(e.detail().contains(QStringLiteral("interrupted"))) << e.detail().toStdString();
+            }
+            EXPECT_TRUE(held.ended()) << "the held statement was not seen running twice";
+        }
+        EXPECT_EQ(checks, k.checked ? 1 : 0);
+        const bool isStored = k.failure == Failure::StoredUnread;
+        EXPECT_EQ(stored(), isStored ? 1 : 0);
+        EXPECT_EQ(rs.recordCount(), 1) << "the row left the grid";
+        EXPECT_EQ(rs.value(QStringLiteral("s")).toString(), QStringLiteral("run"));
+        // The grid's next move saves again: the row is written where it is not stored, never twice.
+        rs.update();
+        EXPECT_EQ(stored(), 1);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM w")).toInt(), 1);
+        rs.requery();
+        EXPECT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.value(QStringLiteral("s")).toString(), QStringLiteral("run"));
+        EXPECT_EQ(rs.value(QStringLiteral("id")).toLongLong(), c.scalar(QStringLiteral("SELECT id FROM w")).toLongLong());
+    }
+}
+
+// A KILL that lands on what the layer asks as a connection opens. A KILL
+// QUERY: where it asks whether the server is a cluster node, the open ends
+// as ended by the server (never a node taken for a single server); where it
+// makes the commit mark's table on a node, the table is made before the
+// first write, and the transaction commits marked. A KILL CONNECTION of
+// either: the open fails as for a server that cannot be reached (nothing
+// was written, nothing can have been lost), and the next open connects.
+TEST_F(OwnStatementEnd, KillAsAConnectionOpensLeavesNoNodeUnmarkedAndReadsAsAFailedConnect)
+{
+    const struct {
+        const char *what;
+        OwnStatement held;
+        EndBy end;
+        std::optional<Failure> failure; // none: the connection opens
+    } cases[] = {
+        {"whether the server is a node, ended", OwnStatement::NodeCheck, EndBy::Query, Failure::Interrupted},
+        {"the mark's table, ended", OwnStatement::MarkTable, EndBy::Query, std::nullopt},
+        {"whether the server is a node, its connection ended", OwnStatement::NodeCheck, EndBy::Connection,
+         Failure::Unreachable},
+        {"the mark's table, its connection ended", OwnStatement::MarkTable, EndBy::Connection, Failure::Unreachable},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const bool asked = k.held == OwnStatement::NodeCheck;
         // An account of its own: no connection of it waits in the pool.
         static int made = 0;
         const tv::test::TestAccount account(QStringLiteral("tvt_open%1").arg(++made),
@@ -318,23 +363,37 @@ TEST_F(OwnStatementEnd, KillQueryAsAConnectionOpensLeavesNoNodeUnmarked)
         // Asked only where the server is not taken for a node.
         tv::db::odbc::takeEveryServerForClusterNode(!asked);
         const auto marked = qScopeGuard([] { tv::db::odbc::takeEveryServerForClusterNode(true); });
-        HeldAndEnded held(database, which);
-        try {
-            Connection c(text);
-            EXPECT_FALSE(asked) << "opened without the answer";
-            inTransaction(c, [&] {
-                c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')"));
-                EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_commit_mark")).toInt(), 1)
-                    << "the transaction is marked";
-            });
-        } catch (const DbError &e) {
-            EXPECT_TRUE(asked) << e.text().toStdString();
-            EXPECT_EQ(e.failure(), Failure::Interrupted) << e.detail().toStdString();
-            EXPECT_EQ(e.text(), statementInterruptedMessage());
+        {
+            HeldAndEnded held(database, k.held, 1, k.end);
+            try {
+                Connection c(text);
+                EXPECT_FALSE(k.failure) << "opened without the answer";
+                inTransaction(c, [&] {
+                    c.execute(QStringLiteral("INSERT INTO w (s) VALUES ('run')"));
+                    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_commit_mark")).toInt(), 1)
+                        << "the transaction is marked";
+                });
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
+                if (k.failure == Failure::Interrupted) {
+                    EXPECT_EQ(e.text(), statementInterruptedMessage());
+                } else {
+                    EXPECT_EQ(e.text(), serverUnreachableMessage());
+                    EXPECT_TRUE(e.detail().contains(
+                        QRegularExpression(QStringLiteral("Lost connection|killed|gone away"))))
+                        << e.detail().toStdString();
+                }
+                EXPECT_TRUE(e.context().startsWith(QStringLiteral("Připojení k "))) << e.context().toStdString();
+            }
+            EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
         }
-        EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
         Connection again(cs);
-        EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), asked ? 0 : 1);
+        EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), k.failure ? 0 : 1);
+        again.execute(QStringLiteral("DELETE FROM w"));
+        // The account connects and writes marked on the next open.
+        Connection next(text);
+        inTransaction(next, [&] { next.execute(QStringLiteral("INSERT INTO w (s) VALUES ('next')")); });
+        EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'next'")).toInt(), 1);
         again.execute(QStringLiteral("DELETE FROM w"));
     }
 }
