@@ -153,16 +153,19 @@ QString BoundListDialog::askNewValue(const QString &prompt)
 bool BoundListDialog::appendRow(const QList<QPair<QString, QVariant>> &values, const QString &keyValue)
 {
     db::Recordset rs = data_.recordset();
+    bool added = false;
     try {
         rs.update();
         rs.addNew();
+        added = true;
         for (const auto &[field, value] : values)
             rs.setValue(field, value);
         rs.update();
     } catch (const db::DbError &e) {
         rs.cancelUpdate();
-        // Stored, only not read back: the row stays listed and its value taken.
-        if (e.failure() == db::Failure::StoredUnread)
+        // The new row stored, only not read back: it stays listed and its
+        // value taken (a pending edit of another row takes nothing).
+        if (added && e.failure() == db::Failure::StoredUnread)
             duplicates_.add(keyValue);
         tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
         return false;
@@ -221,6 +224,9 @@ void BoundListDialog::renameCurrentRow(const QString &prompt)
         duplicates_.rename(old, answer);
     } catch (const db::DbError &e) {
         rs.cancelUpdate();
+        // Stored, only not read back: the new name is taken, the old free.
+        if (e.failure() == db::Failure::StoredUnread)
+            duplicates_.rename(old, answer);
         tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Critical);
     }
     view_->setFocus();

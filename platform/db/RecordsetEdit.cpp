@@ -242,6 +242,14 @@ void Recordset::Data::writePending()
         rowChangedAt(row);
         throw DbError(DbError::Kind::Changed, context, rowChangedMessage());
     }
+    // The row and its edit as they were: a read after the write that fails
+    // in the caller's transaction leaves the edit pending, as the caller's
+    // rollback leaves the row.
+    const EditMode editMode = mode;
+    const std::vector<std::optional<QVariant>> typed = pending;
+    std::vector<QVariant> shown;
+    for (size_t i = 0; i < fields.size(); ++i)
+        shown.push_back(rows.value(size_t(row), int(i)));
     if (newKey)
         rows.setValue(size_t(row), keyField, *newKey);
     // Keep the assigned values, then take the server's view of the row.
@@ -262,9 +270,17 @@ void Recordset::Data::writePending()
         else if (!written->isEmpty())
             resync(row, *written);
     } catch (const DbError &e) {
+        if (session->inTransaction()) {
+            for (size_t i = 0; i < fields.size(); ++i)
+                rows.setValue(size_t(row), int(i), shown[i]);
+            mode = editMode;
+            editRow = row;
+            pending = typed;
+            rowChangedAt(row);
+            throw;
+        }
         rowChangedAt(row);
-        // Committed unless the caller's transaction holds it.
-        throw session->inTransaction() ? e : e.afterStoredWrite();
+        throw e.afterStoredWrite();
     }
     rowChangedAt(row);
 }

@@ -535,10 +535,11 @@ TEST_F(AdminWindows, NameListAddsRefusesDuplicatesAndRenames)
     EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce"), 3);
 }
 
-// A name added whose reading back the server ends each time it is asked,
-// after the row is stored: the list says it is stored, shows it once and
-// takes its value (the same name again is refused), and shows it once when
-// opened again.
+// A name added (F7) or renamed (a double click) whose reading back the
+// server ends each time it is asked, after the row is stored: the list says
+// it is stored, shows it once and takes its value (the same name again is
+// refused; a renamed row's old name is free), and shows it once when opened
+// again.
 TEST_F(AdminWindows, NameListRowStoredButNotReadBackStaysListedOnceAndTaken)
 {
     const auto listed = [](QTableView *view, const QString &name) {
@@ -547,29 +548,85 @@ TEST_F(AdminWindows, NameListRowStoredButNotReadBackStaysListedOnceAndTaken)
             n += view->model()->index(r, 0).data().toString() == name ? 1 : 0;
         return n;
     };
-    frmSeznamUs w;
-    ASSERT_TRUE(loadApprovers(w));
+    const struct {
+        const char *what;
+        bool rename; // "Adam" renamed, else a name added
+    } cases[] = {{"added", false}, {"renamed", true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        exec("DELETE FROM sys_prikazce WHERE jmeno = 'Nový'");
+        frmSeznamUs w;
+        ASSERT_TRUE(loadApprovers(w));
+        showActive(&w);
+        QTableView *view = w.grid().view();
+        view->setFocus();
+        {
+            const tv::test::HeldAndEnded held(conn().scalar(QStringLiteral("SELECT DATABASE()")).toString(),
+                                              tv::db::OwnStatement::RowReread, 2);
+            ui_.answerText("Nový");
+            if (k.rename) {
+                int adamRow = -1;
+                for (int r = 0; r < view->model()->rowCount(); ++r)
+                    if (view->model()->index(r, 0).data().toString() == "Adam")
+                        adamRow = r;
+                ASSERT_GE(adamRow, 0);
+                const QPoint at = view->visualRect(view->model()->index(adamRow, 0)).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                QTest::keyClick(view, Qt::Key_F7);
+            }
+        }
+        EXPECT_EQ(lastMessage(), tv::db::storedUnreadMessage());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Nový'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Adam'"), k.rename ? 0 : 1);
+        EXPECT_EQ(listed(view, "Nový"), 1);
+        EXPECT_EQ(listed(view, "Adam"), k.rename ? 0 : 1);
+        EXPECT_TRUE(w.duplicates().contains("Nový"));
+        EXPECT_EQ(w.duplicates().contains("Adam"), !k.rename);
+        ui_.answerText("Nový");
+        QTest::keyClick(view, Qt::Key_F7);
+        EXPECT_TRUE(lastMessage().startsWith("Zadána hodnota  ")) << lastMessage().toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Nový'"), 1);
+
+        frmSeznamUs again;
+        ASSERT_TRUE(loadApprovers(again));
+        EXPECT_EQ(listed(again.grid().view(), "Nový"), 1);
+    }
+}
+
+// A contact's cell edit whose reading back the server ends each time it is
+// asked is stored as the next address is added (F5): the list says the edit
+// is stored, and the address typed, never added, is not taken: added again
+// it is stored once.
+TEST_F(AdminWindows, ContactEditStoredButNotReadBackTakesNoAddressNotAdded)
+{
+    tv::settings::settingsFile().write("NASTAVENI", "KLIC_HESEL", writeKeyFile(temp_.filePath("hesla.key")));
+    exec("INSERT INTO sys_kontakty (Email, `User`, Param1, Param2) VALUES ('a@x.cz', 'Anna', ' ', ' ')");
+    frmKontakty w;
+    ASSERT_TRUE(w.load());
     showActive(&w);
     QTableView *view = w.grid().view();
     view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    typeText(view, "B");
+    ASSERT_NE(QApplication::focusWidget(), view) << "the cell editor is open";
+    typeText(QApplication::focusWidget(), "ára");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     {
         const tv::test::HeldAndEnded held(conn().scalar(QStringLiteral("SELECT DATABASE()")).toString(),
                                           tv::db::OwnStatement::RowReread, 2);
-        ui_.answerText("Nový");
-        QTest::keyClick(view, Qt::Key_F7);
+        ui_.answerText("b@x.cz");
+        QTest::keyClick(view, Qt::Key_F5);
     }
     EXPECT_EQ(lastMessage(), tv::db::storedUnreadMessage());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Nový'"), 1);
-    EXPECT_EQ(listed(view, "Nový"), 1);
-    EXPECT_TRUE(w.duplicates().contains("Nový"));
-    ui_.answerText("Nový");
-    QTest::keyClick(view, Qt::Key_F7);
-    EXPECT_TRUE(lastMessage().startsWith("Zadána hodnota  ")) << lastMessage().toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_prikazce WHERE jmeno = 'Nový'"), 1);
-
-    frmSeznamUs again;
-    ASSERT_TRUE(loadApprovers(again));
-    EXPECT_EQ(listed(again.grid().view(), "Nový"), 1);
+    EXPECT_EQ(text("SELECT `User` FROM sys_kontakty WHERE Email = 'a@x.cz'"), "Bára");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_kontakty WHERE Email = 'b@x.cz'"), 0);
+    EXPECT_FALSE(w.duplicates().contains("b@x.cz"));
+    ui_.answerText("b@x.cz");
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_kontakty WHERE Email = 'b@x.cz'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_kontakty"), 2);
 }
 
 TEST_F(AdminWindows, OrdersFolderPickerTouchesNoOtherSetting)

@@ -111,7 +111,8 @@ protected:
 TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
 {
     // A cluster node's session notes the node's conflicts before a write:
-    // after the end of the connection that statement meets it first.
+    // after the end of the connection that statement meets it first, as
+    // a write refused or a reply cut, whichever the socket shows first.
     const bool node = [&] {
         Connection c(cs);
         return tv::test::onClusterNode(c);
@@ -185,7 +186,7 @@ TEST_F(FailureText, EachFailureMadeOnTheServerReadsWordForWord)
                        {QStringLiteral("v1"), QString(24 * 1024 * 1024, u'x')});
          },
          Failure::ConnectionLost, kConnectionLost,
-         node ? QStringLiteral("Write error: |gone away") : QStringLiteral("Write error: ")},
+         node ? kLostWords : QStringLiteral("Write error: ")},
         {"a streamed read whose connection the server ended",
          [&](Connection &c) {
              Connection killer(cs);

@@ -265,28 +265,36 @@ TEST_F(OwnStatementEnd, KillQueryOfTheLayersOwnStatementEndsTheCallersStatement)
 
 // A grid's read after its write (an insert's key, the row read again after
 // an insert or an update) ended each time it is asked, in a write that
-// commits on its own or in a transaction of its own (a write check): the
-// user is told the row is stored where it is, and told nothing changed
-// only where nothing did; the row stays in the grid as typed, a save again
-// (the grid's next move) writes it only where it is not stored, and a new
-// read shows it once.
+// commits on its own, in a transaction of its own (a write check), or in
+// the caller's transaction, which rolls back on the error: the user is told
+// the row is stored where it is, and told nothing changed only where nothing
+// did; the row stays in the grid as typed, a save again (the grid's next
+// move) writes it only where it is not stored, and a new read shows it once.
 TEST_F(OwnStatementEnd, AGridsReadsAfterItsWriteEndedNeverLoseNorDuplicateTheRow)
 {
+    enum class Where { Alone, Checked, CallersTransaction };
     const struct {
         const char *what;
         OwnStatement held;
-        bool insert;  // else an update of the one row
-        bool checked; // a write check: the write runs in a transaction of its own
+        bool insert; // else an update of the one row
+        Where where;
         Failure failure;
     } cases[] = {
-        {"an insert's key", OwnStatement::InsertedKey, true, false, Failure::StoredUnread},
-        {"an insert read again", OwnStatement::RowReread, true, false, Failure::StoredUnread},
+        {"an insert's key", OwnStatement::InsertedKey, true, Where::Alone, Failure::StoredUnread},
+        {"an insert read again", OwnStatement::RowReread, true, Where::Alone, Failure::StoredUnread},
         // Rolled back with the transaction: nothing stored.
-        {"an insert's key in its transaction", OwnStatement::InsertedKey, true, true, Failure::Interrupted},
-        {"an insert read again after its transaction", OwnStatement::RowReread, true, true, Failure::StoredUnread},
-        {"an update read again", OwnStatement::RowReread, false, false, Failure::StoredUnread},
-        {"an update read again after its checked transaction", OwnStatement::RowReread, false, true,
+        {"an insert's key in its transaction", OwnStatement::InsertedKey, true, Where::Checked, Failure::Interrupted},
+        {"an insert read again after its transaction", OwnStatement::RowReread, true, Where::Checked,
          Failure::StoredUnread},
+        {"an update read again", OwnStatement::RowReread, false, Where::Alone, Failure::StoredUnread},
+        {"an update read again after its checked transaction", OwnStatement::RowReread, false, Where::Checked,
+         Failure::StoredUnread},
+        {"an insert's key in the caller's transaction", OwnStatement::InsertedKey, true, Where::CallersTransaction,
+         Failure::Interrupted},
+        {"an insert read again in the caller's transaction", OwnStatement::RowReread, true,
+         Where::CallersTransaction, Failure::Interrupted},
+        {"an update read again in the caller's transaction", OwnStatement::RowReread, false,
+         Where::CallersTransaction, Failure::Interrupted},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -297,7 +305,7 @@ TEST_F(OwnStatementEnd, AGridsReadsAfterItsWriteEndedNeverLoseNorDuplicateTheRow
         const auto stored = [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(); };
         Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM w"));
         int checks = 0;
-        if (k.checked)
+        if (k.where != Where::Alone)
             rs.setWriteCheck([&](Connection &) { ++checks; });
         if (k.insert)
             rs.addNew();
@@ -305,7 +313,10 @@ TEST_F(OwnStatementEnd, AGridsReadsAfterItsWriteEndedNeverLoseNorDuplicateTheRow
         {
             HeldAndEnded held(database, k.held, 2);
             try {
-                rs.update();
+                if (k.where == Where::CallersTransaction)
+                    inTransaction(c, [&] { rs.update(); });
+                else
+                    rs.update();
                 ADD_FAILURE() << "no failure";
             } catch (const DbError &e) {
                 EXPECT_EQ(e.failure(), k.failure) << e.text().toStdString() << " " << e.detail().toStdString();
@@ -315,7 +326,8 @@ TEST_F(OwnStatementEnd, AGridsReadsAfterItsWriteEndedNeverLoseNorDuplicateTheRow
             }
             EXPECT_TRUE(held.ended()) << "the held statement was not seen running twice";
         }
-        EXPECT_EQ(checks, k.checked ? 1 : 0);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(checks, k.where != Where::Alone ? 1 : 0);
         const bool isStored = k.failure == Failure::StoredUnread;
         EXPECT_EQ(stored(), isStored ? 1 : 0);
         EXPECT_EQ(rs.recordCount(), 1) << "the row left the grid";
