@@ -5,6 +5,9 @@
 
 #include "BudgetWindowsFixture.h"
 #include "import/ui/frmImportPohyb.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
+#include "tests/platform/db/OtherPc.h"
 
 #include <QPushButton>
 
@@ -169,6 +172,59 @@ TEST_F(StavyUctu, AccountColumnKeysAndPicks)
     w->close();
     // The keypad digit began an edit of the list, written on the way out.
     EXPECT_EQ(value("SELECT CONCAT(Ucet, '/', Castka, '/', Zustatek) FROM SkupUctu WHERE Nazev = ''"), "5/0,00/0,00");
+}
+
+// A new group typed and left (Up) whose reading back after its insert the
+// server ends each time it is asked: the key's read, inside the window's
+// write check, rolls the insert back and says nothing changed, and the
+// next move stores it; the row read again after the commit says the group
+// is stored. Either way it is stored once, listed once, and listed once
+// when the window opens again.
+TEST_F(StavyUctu, ANewGroupWhoseReadingBackIsEndedIsStoredOnceAndSaidTruly)
+{
+    const auto listed = [](frmStavyUctu &w) {
+        const QAbstractItemModel *model = w.grid().view()->model();
+        int n = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            n += model->index(r, 1).data().toString() == QString::fromUtf8("Nová") ? 1 : 0;
+        return n;
+    };
+    const QString database = value("SELECT DATABASE()");
+    const struct {
+        const char *what;
+        tv::db::OwnStatement held;
+        QString message;
+        int storedFirst; // groups stored by the first move
+    } cases[] = {
+        {"its key", tv::db::OwnStatement::InsertedKey, tv::db::statementInterruptedMessage(), 0},
+        {"the row read again", tv::db::OwnStatement::RowReread, tv::db::storedUnreadMessage(), 1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        exec("DELETE FROM SkupUctu WHERE Nazev = 'Nová'");
+        ui_.clear();
+        auto w = open(false);
+        QTest::mouseClick(w->button("cmdAdd"), Qt::LeftButton);
+        w->grid().setCol(1);
+        typeIntoCell(w->grid(), QString::fromUtf8("Nová"), Qt::Key_unknown);
+        {
+            tv::test::HeldAndEnded held(database, k.held, 2);
+            tv::test::pressKey(w->grid().view(), Qt::Key_Up);
+            EXPECT_TRUE(held.ended()) << "the held read was not seen running twice";
+        }
+        const auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.last().prompt, k.message);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctu WHERE Nazev = 'Nová'").toInt(), k.storedFirst);
+        EXPECT_EQ(listed(*w), 1);
+        // The next move stores what is not stored, and nothing twice.
+        tv::test::pressKey(w->grid().view(), Qt::Key_Up);
+        w->close();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctu WHERE Nazev = 'Nová'").toInt(), 1);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM SkupUctu").toInt(), 3);
+        auto again = open(false);
+        EXPECT_EQ(listed(*again), 1);
+    }
 }
 
 TEST_F(StavyUctu, DeleteAsksInEditModeOnly)

@@ -10,12 +10,15 @@
 #include "orders/entry/ui/frmObjSablona.h"
 #include "orders/entry/ui/frmTvorObj.h"
 #include "orders/entry/ui/OrderWindowCommands.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OwnStatement.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldValidation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MdiChild.h"
 #include "platform/ui/RecordingUiService.h"
 #include "platform/ui/SeparatorGuard.h"
+#include "tests/platform/db/OtherPc.h"
 #include "tests/support/GuiKeys.h"
 #include "tests/support/RightsCases.h"
 #include "tests/support/UnwritableTempFolder.h"
@@ -716,6 +719,66 @@ TEST_F(OrderWindows, ASupplierChangedMeanwhileIsShownAsTheMessageSays)
     EXPECT_EQ(w.VyberFirmaInsert, QStringLiteral("Alfa"));
     EXPECT_TRUE(w.ObjednFirma.contains(QString::fromUtf8("Plzeň"))) << w.ObjednFirma.toStdString();
     EXPECT_EQ(ui_.calls().size(), 1);
+}
+
+// A firm typed and stored (the grid's focus) whose reading back the server
+// ends each time it is asked: a firm stored is said stored, never "nelze
+// uložit", and its boxes keep what was typed; a new firm whose key's read
+// ends inside the register's write check is rolled back, said so, and
+// stored by the next store. Each is stored once, and the next store says
+// nothing.
+TEST_F(OrderWindows, ASupplierStoredButNotReadBackIsSaidStoredAndStoredOnce)
+{
+    const struct {
+        const char *what;
+        bool add; // a new firm, else the telephone of "Alfa"
+        tv::db::OwnStatement held;
+        QString message;
+        int storedFirst; // stored by the first store
+    } cases[] = {
+        {"a firm's telephone read again", false, tv::db::OwnStatement::RowReread, tv::db::storedUnreadMessage(), 1},
+        {"a new firm read again", true, tv::db::OwnStatement::RowReread, tv::db::storedUnreadMessage(), 1},
+        {"a new firm's key", true, tv::db::OwnStatement::InsertedKey,
+         QStringLiteral("Firmu nelze uložit: ") + tv::db::statementInterruptedMessage(), 0},
+    };
+    const QString database = work().scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    constexpr int firm = 0, tel = 9;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        work().execute(QStringLiteral("DELETE FROM adrfirm"));
+        work().execute(QStringLiteral("INSERT INTO adrfirm (Firma, Tel) VALUES ('Alfa', '1')"));
+        ui_.clear();
+        frmFirmy w;
+        ASSERT_TRUE(w.load());
+        showActive(&w);
+        const int box = k.add ? firm : tel;
+        const QString typed = k.add ? QStringLiteral("Delta") : QStringLiteral("222");
+        const QString storedSql = k.add ? QStringLiteral("SELECT COUNT(*) FROM adrfirm WHERE Firma = 'Delta'")
+                                        : QStringLiteral("SELECT COUNT(*) FROM adrfirm WHERE Tel = '222'");
+        if (k.add) {
+            ui_.answerButton(tv::ui::vb::OK);
+            w.addFirma();
+        }
+        userClick(w.box(box));
+        w.box(box)->selectAll();
+        typeText(w.box(box), typed);
+        {
+            tv::test::HeldAndEnded held(database, k.held, 2);
+            userClick(w.grid()->view());
+            EXPECT_TRUE(held.ended()) << "the held read was not seen running twice";
+        }
+        const auto boxes = ui_.callsOf(UiCallKind::MsgBoxPos);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.last().prompt, k.message);
+        EXPECT_EQ(count(storedSql), k.storedFirst);
+        EXPECT_EQ(w.box(box)->text(), typed);
+        // The next store writes what is not stored, nothing twice, and says nothing.
+        userClick(w.box(tel == box ? firm : tel));
+        userClick(w.grid()->view());
+        EXPECT_EQ(count(storedSql), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM adrfirm")), k.add ? 2 : 1);
+        EXPECT_EQ(ui_.callsOf(UiCallKind::MsgBoxPos).size(), 1) << ui_.last().prompt.toStdString();
+    }
 }
 
 // The title bar's close box with a town typed and not yet left: the register

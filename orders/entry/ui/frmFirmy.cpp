@@ -320,6 +320,14 @@ frmFirmy::Saved frmFirmy::storeRow()
             firmGone(rs.absolutePosition());
             return Saved::Gone;
         }
+        if (e.failure() == tv::db::Failure::StoredUnread) {
+            // Stored, only not read back: said as it is, never as refused;
+            // the press stops so that the user reads the list again.
+            refusedThisPress_ = true;
+            tv::ui::MsgBoxPos(e.text(), tv::ui::mb::Exclamation);
+            showRow();
+            return Saved::Refused;
+        }
         showError(QStringLiteral("Firmu"), e.message());
         if (tv::core::isRightsRefusal(e)) {
             // The user may no longer write: the edit is dropped, the boxes
