@@ -343,6 +343,41 @@ TEST_F(OwnStatementEnd, AGridsReadsAfterItsWriteEndedNeverLoseNorDuplicateTheRow
     }
 }
 
+// A grid's read after an insert that commits on its own whose connection
+// the server ends (KILL CONNECTION): the row is stored, and said so, never
+// as a change that may be lost; it is stored once, and the lost connection
+// is not handed out again.
+TEST_F(OwnStatementEnd, AGridsReadAfterItsWriteWhoseConnectionEndsSaysTheRowStored)
+{
+    for (const OwnStatement which : {OwnStatement::InsertedKey, OwnStatement::RowReread}) {
+        SCOPED_TRACE(which == OwnStatement::InsertedKey ? "its key" : "the row read again");
+        Connection look(cs);
+        look.execute(QStringLiteral("DELETE FROM w"));
+        {
+            Connection c(cs);
+            Recordset rs = c.openRecordset(QStringLiteral("SELECT id, s FROM w"));
+            rs.addNew();
+            rs.setValue(QStringLiteral("s"), QStringLiteral("run"));
+            HeldAndEnded held(database, which, 1, EndBy::Connection);
+            try {
+                rs.update();
+                ADD_FAILURE() << "no failure";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.failure(), Failure::StoredUnread) << e.text().toStdString() << " " << e.detail().toStdString();
+                EXPECT_EQ(e.text(), storedUnreadMessage());
+                EXPECT_TRUE(e.detail().contains(QRegularExpression(QStringLiteral("Lost connection|killed|gone away"))))
+                    << e.detail().toStdString();
+            }
+            EXPECT_TRUE(held.ended()) << "the held statement was not seen running";
+            EXPECT_EQ(rs.recordCount(), 1) << "the row left the grid";
+            rs.update(); // nothing pending: nothing written again
+        }
+        // The lost session never goes back to the pool: the next open reads on.
+        Connection next(cs);
+        EXPECT_EQ(next.scalar(QStringLiteral("SELECT COUNT(*) FROM w WHERE s = 'run'")).toInt(), 1);
+    }
+}
+
 // A KILL that lands on what the layer asks as a connection opens. A KILL
 // QUERY: where it asks whether the server is a cluster node, the open ends
 // as ended by the server (never a node taken for a single server); where it
