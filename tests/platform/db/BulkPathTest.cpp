@@ -128,6 +128,59 @@ TEST_F(BulkPath, LongTextAndBlobColumnsBesideShortOnes)
     EXPECT_EQ(s.rowNumber(), 1002);
 }
 
+// bytes(col, isNull) gives in one look what bytes(col) and isNull(col) give,
+// on every road a read takes: streamed on the reader, in blocks on the
+// session (a locking read in a transaction), and a row at a time where a
+// long column is read whole.
+TEST_F(BulkPath, OneLookGivesTheBytesAndWhetherTheyAreNullOnEveryRoad)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE o (id INT PRIMARY KEY, a VARCHAR(5), t MEDIUMTEXT)"));
+    const QString longText = QStringLiteral("Žluťoučký kůň ").repeated(1000);
+    const QList<QPair<QVariant, QVariant>> cells{{QVariant(), QVariant()},
+                                                  {QString(""), QString("")},
+                                                  {QStringLiteral("Úč"), longText},
+                                                  {QStringLiteral("Úč"), QVariant()},
+                                                  {QVariant(), QString("")},
+                                                  {QString(""), QStringLiteral("x")}};
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        c.execute(QStringLiteral("INSERT INTO o VALUES (?, ?, ?)"), {int(i), cells[i].first, cells[i].second});
+    const struct {
+        const char *road;
+        QString sql;
+        bool inTransaction;
+    } roads[] = {
+        {"streamed", QStringLiteral("SELECT a, t FROM o ORDER BY id"), false},
+        {"locked, a row at a time", QStringLiteral("SELECT a, t FROM o ORDER BY id FOR UPDATE"), true},
+        {"locked, in blocks", QStringLiteral("SELECT a, CAST(t AS CHAR(20)) FROM o ORDER BY id FOR UPDATE"), true},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        std::optional<Transaction> tx;
+        if (road.inTransaction)
+            tx.emplace(c);
+        RowStream s(c, road.sql);
+        bool null = false;
+        EXPECT_THROW(s.bytes(0, null), DbError);
+        int row = 0;
+        for (; s.next(); ++row) {
+            SCOPED_TRACE(row);
+            for (int col = 0; col < 2; ++col) {
+                const QVariant &want = col == 0 ? cells[row].first : cells[row].second;
+                null = want.isNull() ? false : true; // the look sets it either way
+                const QByteArrayView bytes = s.bytes(col, null);
+                EXPECT_EQ(null, want.isNull());
+                EXPECT_EQ(null, s.isNull(col));
+                EXPECT_EQ(bytes, s.bytes(col));
+                const QString text = want.toString();
+                EXPECT_EQ(bytes, (col == 1 && road.sql.contains(u"CAST") ? text.left(20) : text).toUtf8());
+            }
+        }
+        EXPECT_EQ(row, cells.size());
+        EXPECT_THROW(s.bytes(0, null), DbError);
+    }
+}
+
 TEST_F(BulkPath, WideRowsComeInSmallerBlocksAndWhole)
 {
     // Seven columns of 2,000 characters: a block of 1,000 such rows would take
