@@ -389,6 +389,38 @@ TEST_F(TreeAndAmountsTest, AmountsKeepEveryByteThroughTheLockedRead)
     }
 }
 
+// A list's columns hold runs of one text (a grant's accounts one after
+// another, "0,00" in many rows), broken by NULL, "", texts that differ only
+// in case or a trailing blank: every row reads as stored, in every column.
+TEST_F(TreeAndAmountsTest, RunsOfEqualTextsReadAsStoredInEveryColumn)
+{
+    const QList<QVariant> cells{QStringLiteral("Účet"), QStringLiteral("Účet"), QStringLiteral("Účet"), QVariant(),
+                                QStringLiteral("Účet"), QString(""), QString(""), QVariant(), QVariant(),
+                                QStringLiteral("účet"), QStringLiteral("Účet "), QStringLiteral("Účet"),
+                                QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral(" 0,00"),
+                                QStringLiteral("0,00")};
+    // Each column walks the runs from its own start, so no two break together.
+    const auto cell = [&](int row, int column) { return cells[(row + 5 * column) % cells.size()]; };
+    const int rowCount = 3 * int(cells.size()) + 1;
+    for (int row = 0; row < rowCount; ++row)
+        conn_.execute("INSERT INTO memImport (id, `Grant`, Ucet, Nazev, Castka) VALUES (?, ?, ?, ?, ?)",
+                      {row + 1, cell(row, 0), cell(row, 1), cell(row, 2), cell(row, 3)});
+    tv::db::Transaction tx(conn_);
+    const QList<AccountListRow> list = lockAccountList(conn_);
+    ASSERT_EQ(list.size(), rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        SCOPED_TRACE(row);
+        const AccountListRow &r = list[row];
+        EXPECT_EQ(r.id, row + 1);
+        // NULL reads as "" in the texts, as no amount in the amount.
+        EXPECT_EQ(r.grant.toUtf8(), cell(row, 0).toString().toUtf8());
+        EXPECT_EQ(r.ucet.toUtf8(), cell(row, 1).toString().toUtf8());
+        EXPECT_EQ(r.nazev.toUtf8(), cell(row, 2).toString().toUtf8());
+        ASSERT_EQ(r.castka.has_value(), !cell(row, 3).isNull());
+        EXPECT_EQ(r.castka.value_or(QString()).toUtf8(), cell(row, 3).toString().toUtf8());
+    }
+}
+
 // Many rows with long names, hundreds of them equal: a second build keeps
 // every key, and of equal rows the ones with the lowest keys stay.
 TEST_F(TreeAndAmountsTest, ManyLongNamedRowsKeepTheirKeys)
