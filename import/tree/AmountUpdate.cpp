@@ -53,20 +53,20 @@ std::vector<qsizetype> byGrant(const QList<AccountListRow> &rows)
     // Rows read share their grant's text (SharedTexts): a text met before
     // is found by where its characters are, without hashing them.
     constexpr size_t MaxData = 4096;
-    std::unordered_map<const QChar *, size_t> groupOfData;
+    std::unordered_map<const QChar *, std::pair<qsizetype, size_t>> groupOfData; // its size and group
     groupOfData.reserve(MaxData);
     std::vector<std::pair<QString, std::vector<qsizetype>>> groups;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QString &grant = rows[i].grant;
         const auto seen = groupOfData.find(grant.constData());
         size_t g = 0;
-        if (seen != groupOfData.end()) {
-            g = seen->second;
+        if (seen != groupOfData.end() && seen->second.first == grant.size()) {
+            g = seen->second.second;
         } else {
             const auto known = groupOf.constFind(grant);
             g = known != groupOf.cend() ? *known : groupOf.insert(grant, groups.size()).value();
-            if (groupOfData.size() < MaxData)
-                groupOfData.emplace(grant.constData(), g);
+            if (seen == groupOfData.end() && groupOfData.size() < MaxData)
+                groupOfData.emplace(grant.constData(), std::pair{grant.size(), g});
         }
         if (g == groups.size())
             groups.push_back({grant, {}});

@@ -421,6 +421,43 @@ TEST_F(TreeAndAmountsTest, RunsOfEqualTextsReadAsStoredInEveryColumn)
     }
 }
 
+// The class rows the update adds take their keys in the order of their
+// grants' texts, wherever the grants' rows lie in the list: a few grants in
+// turn, and more grants than the read shares texts of (the later ones each
+// row's own), their rows far apart and in falling order of their texts.
+TEST_F(TreeAndAmountsTest, AddedClassRowsComeInTheOrderOfTheirGrants)
+{
+    const struct {
+        const char *what;
+        int grants;
+        int rowsAGrant;
+    } lists[] = {{"a few grants in turn", 7, 3}, {"more grants than shared texts", 5000, 2}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.what);
+        exec("DELETE FROM memImport");
+        exec("DELETE FROM ImportUctyCastky");
+        // Grant texts of unequal lengths ("G1", "G10", "G100" ...), so that
+        // their order as texts is not the order of their numbers.
+        exec(QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
+                            "SELECT CONCAT('G', %1 - seq MOD %1), CONCAT('5', 1 + seq DIV %1), '  Účet', '0,00' "
+                            "FROM seq_0_to_%2 ORDER BY seq")
+                 .arg(list.grants)
+                 .arg(list.grants * list.rowsAGrant - 1));
+        exec(QStringLiteral("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                            "SELECT '2023-02-01', '1,00', '511', CONCAT('G', seq), 'Název', 'MD' FROM seq_1_to_%1")
+                 .arg(list.grants));
+        const QStringList before = rows("SELECT MAX(id) FROM memImport");
+        updateInJob();
+        QStringList expected;
+        for (int g = 1; g <= list.grants; ++g)
+            expected << QStringLiteral("G%1").arg(g);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows(QStringLiteral("SELECT `Grant` FROM memImport WHERE id > %1 AND Ucet = '5' ORDER BY id")
+                           .arg(before.value(0))),
+                  expected);
+    }
+}
+
 // Many rows with long names, hundreds of them equal: a second build keeps
 // every key, and of equal rows the ones with the lowest keys stay.
 TEST_F(TreeAndAmountsTest, ManyLongNamedRowsKeepTheirKeys)
