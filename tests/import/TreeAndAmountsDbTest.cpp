@@ -458,6 +458,85 @@ TEST_F(TreeAndAmountsTest, AddedClassRowsComeInTheOrderOfTheirGrants)
     }
 }
 
+// Over several pages of the list's locked read: more grants than the read
+// shares texts of, whose texts differ in one Czech letter at an equal length
+// ("Grant-ř-7", "Grant-š-7", "Grant-Ř-7", "Grant-r-7"), one a prefix of
+// another ("Grant-ř-1", "Grant-ř-10"), "" and NULL; each grant's rows two at
+// a time all over the list. Every row's amount is the server's sum of its
+// postings, and the class rows added are the server's, in the order of their
+// grants' texts: no two grants' rows are taken for one, no grant's rows for two.
+TEST_F(TreeAndAmountsTest, GrantsOfNearlyEqualTextsOverPagesOfTheListSumApartAsTheServer)
+{
+    constexpr int Grants = 4400; // then "" and NULL
+    constexpr int ListRows = 110000;
+    exec(QStringLiteral("CREATE TABLE tg (n INT PRIMARY KEY, t VARCHAR(50) NULL)"));
+    exec(QStringLiteral("INSERT INTO tg SELECT seq, CASE WHEN seq < %1 THEN CONCAT('Grant-', "
+                        "ELT(1 + seq MOD 4, 'ř', 'š', 'r', 'Ř'), '-', seq DIV 4 + 1) WHEN seq = %1 THEN '' END "
+                        "FROM seq_0_to_%2")
+             .arg(Grants)
+             .arg(Grants + 1));
+    exec(QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
+                        "SELECT tg.t, ELT(1 + s.seq MOD 8, '51', '52,61', '', '9', '99', '91', '9', '5199'), "
+                        "'  Účet', '0,00' FROM seq_0_to_%1 s JOIN tg ON tg.n = (s.seq DIV 2) MOD %2 ORDER BY s.seq")
+             .arg(ListRows - 1)
+             .arg(Grants + 2));
+    // Five postings of each grant but NULL (a blank after every fifth grant's
+    // text): classes 7 and 8 first in turns, then 5 (51x and 52x) and 6.
+    exec(QStringLiteral(
+             "INSERT INTO ImportUctyCastky (id, Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "SELECT 1 + k.seq * %1 + tg.n, '2023-02-01', "
+             "CONCAT((tg.n * 7 + k.seq) MOD 997, ',', LPAD((tg.n + k.seq * 13) MOD 100, 2, '0')), "
+             "ELT(1 + k.seq, IF(tg.n MOD 2, '81', '71'), IF(tg.n MOD 2, '71', '81'), CONCAT('51', tg.n MOD 10), "
+             "CONCAT('61', tg.n MOD 7), CONCAT('52', tg.n MOD 3)), "
+             "CONCAT(tg.t, IF(tg.n MOD 5 = 0, ' ', '')), CONCAT('Účet ', k.seq), IF(k.seq = 4, 'DAL', 'MD') "
+             "FROM seq_0_to_4 k JOIN tg ON tg.n <= %2")
+             .arg(Grants + 1)
+             .arg(Grants));
+    // The server's sums in hundredths by grant (as its bytes) and account.
+    exec(QStringLiteral(
+        "CREATE TABLE tps (KEY (g)) SELECT CAST(TRIM(`Grant`) AS CHAR(50)) COLLATE utf8mb4_bin AS g, Ucet AS u, "
+        "NazevUctu AS name, IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(Castka, ',', '.') AS DECIMAL(18,2)) * 100 AS h "
+        "FROM ImportUctyCastky"));
+    const QStringList expectedList = rows(QStringLiteral(
+        "SELECT m.id, CAST(COALESCE(SUM(p.h), 0) AS SIGNED) FROM memImport m LEFT JOIN tps p "
+        "ON p.g = IFNULL(m.`Grant`, '') COLLATE utf8mb4_bin AND CASE m.Ucet WHEN '' THEN 1 "
+        "WHEN '52,61' THEN p.u LIKE '52%' OR p.u LIKE '61%' ELSE p.u LIKE CONCAT(m.Ucet, '%') END "
+        "GROUP BY m.id ORDER BY m.id"));
+    ASSERT_EQ(expectedList.size(), ListRows);
+    // The grant "" takes no class rows; a class row is named by its class's first posting.
+    QStringList expectedClasses = rows(QStringLiteral(
+        "SELECT g, LEFT(u, 1), CONCAT('* ', MIN(name)), CAST(SUM(h) AS SIGNED) FROM tps WHERE g <> '' "
+        "GROUP BY g, LEFT(u, 1)"));
+    ASSERT_EQ(expectedClasses.size(), 4 * Grants);
+    const QString before = rows(QStringLiteral("SELECT MAX(id) FROM memImport")).value(0);
+
+    updateInJob();
+
+    QStringList list;
+    for (const QString &r : rows(QStringLiteral("SELECT id, Castka FROM memImport WHERE id <= %1 ORDER BY id")
+                                     .arg(before))) {
+        const QStringList f = r.split(u'|');
+        const std::optional<tv::core::Castka> amount = postingAmount(f[1]);
+        list << f[0] + u'|' + (amount ? QString::number(amount->hundredths()) : QStringLiteral("?") + f[1]);
+    }
+    EXPECT_EQ(list, expectedList);
+    QStringList added;
+    QStringList addedGrants;
+    for (const QString &r : rows(QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport WHERE id > %1 "
+                                                "ORDER BY id")
+                                     .arg(before))) {
+        QStringList f = r.split(u'|');
+        const std::optional<tv::core::Castka> amount = postingAmount(f[3]);
+        f[3] = amount ? QString::number(amount->hundredths()) : QStringLiteral("?") + f[3];
+        addedGrants << f[0];
+        added << f.join(u'|');
+    }
+    EXPECT_TRUE(std::is_sorted(addedGrants.cbegin(), addedGrants.cend()));
+    added.sort();
+    expectedClasses.sort();
+    EXPECT_EQ(added, expectedClasses);
+}
+
 // Many rows with long names, hundreds of them equal: a second build keeps
 // every key, and of equal rows the ones with the lowest keys stay.
 TEST_F(TreeAndAmountsTest, ManyLongNamedRowsKeepTheirKeys)
