@@ -228,6 +228,53 @@ TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
     EXPECT_EQ(idOf("Grant_devize_3", "5011"), firstLong);
 }
 
+// A second build of an unchanged list sends no row to the level tables,
+// whatever their amounts hold (NULL beside "", a column the build clears),
+// and a change of one amount, or a stored NULL the build does not write,
+// sends that row alone: triggers note each row a statement brings.
+TEST_F(TreeAndAmountsTest, RebuildSendsOnlyTheRowsThatChanged)
+{
+    account("1234", "5", "  Costs", "1 000,00");
+    account("1234", "50", "  Fifty", "");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', '  Three', NULL), "
+         "('1234', '5011', '  Four', '0'), ('1234', '502', '  Two', '2,00'), ('1234', '6', '', '0,00')");
+    posting("1234", "501", "1,00", "MD");
+    buildInJob();
+    exec("CREATE TABLE sent (t VARCHAR(20), u VARCHAR(50))");
+    for (const char *table : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+        for (const auto &[when, row] : {std::pair{"INSERT", "NEW"}, {"UPDATE", "NEW"}, {"DELETE", "OLD"}})
+            exec(QStringLiteral("CREATE TRIGGER sent_%1_%2 BEFORE %2 ON %1 FOR EACH ROW "
+                                "INSERT INTO sent VALUES ('%1', %3.Ucet)")
+                     .arg(table, when, row));
+    const auto sent = [&] {
+        // An update by key brings a row of its key and amounts first (no account).
+        const QStringList out = rows("SELECT DISTINCT CONCAT(t, ' ', u) FROM sent WHERE u IS NOT NULL ORDER BY 1");
+        exec("DELETE FROM sent");
+        return out;
+    };
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList());
+    exec("UPDATE memImport SET Castka = '3,00' WHERE Ucet = '502'");
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList({"Grant_devize_2 502"}));
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList());
+    // A column the build writes cleared to NULL, an amount cleared to "".
+    exec("UPDATE GrantTabl_Main SET Procent = NULL");
+    exec("UPDATE Grant_devize_3 SET Castka = '' WHERE Ucet = '5011'");
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList({"GrantTabl_Main 5", "GrantTabl_Main 6", "Grant_devize_3 5011"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', HEX(Procent), HEX(Castka_zustatek)) FROM GrantTabl_Main"),
+              QStringList({"|302C3030", "|302C3030"}));
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList());
+    // A name NULL where the list's is "": the build writes no NULL.
+    exec("UPDATE GrantTabl_Main SET Nazev = NULL WHERE Ucet = '6'");
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList({"GrantTabl_Main 6"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GrantTabl_Main WHERE Nazev IS NULL"), QStringList({"0"}));
+}
+
 // Names of every length: the list keeps them exactly (blanks, empty, NULL,
 // at and past the length read with the other columns, a 10,000-letter one),
 // and a second build of the same list writes nothing: every tree row keeps
