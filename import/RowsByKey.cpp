@@ -37,7 +37,9 @@ QString shortTextColumns(const QString &column)
 
 bool longText(const db::RowStream &rs, int col)
 {
-    return !rs.isNull(col + 1) && rs.bytes(col + 1) != QByteArrayView("0");
+    bool null = false;
+    const QByteArrayView longer = rs.bytes(col + 1, null);
+    return !null && longer != QByteArrayView("0");
 }
 
 QHash<qint64, QString> textsByKey(db::Connection &conn, const QString &table, const QString &column,

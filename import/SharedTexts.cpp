@@ -4,15 +4,19 @@ namespace tv::import {
 
 QString SharedTexts::text(const db::RowStream &rs, int col)
 {
-    if (rs.isNull(col))
+    bool null = false;
+    const std::string_view key = bytesView(rs.bytes(col, null));
+    if (null)
         return QString();
-    const std::string_view key = bytesView(rs.bytes(col));
+    if (hasLast_ && key == lastBytes_)
+        return last_;
     const auto known = known_.find(key);
-    if (known != known_.end())
-        return known->second;
-    QString text = rs.text(col);
-    if (known_.size() < MaxTexts)
+    QString text = known != known_.end() ? known->second : rs.text(col);
+    if (known == known_.end() && known_.size() < MaxTexts)
         known_.emplace(std::string(key), text);
+    lastBytes_.assign(key);
+    last_ = text;
+    hasLast_ = true;
     return text;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace tv::import {
 
 class SharedTexts {
@@ -19,6 +21,11 @@ public:
 private:
     static constexpr size_t MaxTexts = 4096;
     ByBytes<QString> known_;
+    // The text of the row before, by its bytes: rows in runs of one text
+    // (a grant's accounts, an amount of "0,00") take it without a lookup.
+    std::string lastBytes_;
+    QString last_;
+    bool hasLast_ = false;
 };
 
 } // namespace tv::import

@@ -18,11 +18,12 @@ void HeldGroupRows::add(const db::RowStream &rs)
     r.id = import::keyFromDigits(rs.bytes(0));
     r.at = bytes_.size();
     for (int c = 1; c < Columns; ++c) {
-        if (rs.isNull(c)) {
+        bool null = false;
+        const QByteArrayView b = rs.bytes(c, null);
+        if (null) {
             r.length[size_t(c - 1)] = -1;
             continue;
         }
-        const QByteArrayView b = rs.bytes(c);
         r.length[size_t(c - 1)] = qint32(b.size());
         bytes_.append(b.data(), size_t(b.size()));
     }

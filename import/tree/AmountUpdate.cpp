@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace tv::import {
 
@@ -49,12 +50,26 @@ void insertRows(db::Connection &conn, const QList<AccountListRow> &rows)
 std::vector<qsizetype> byGrant(const QList<AccountListRow> &rows)
 {
     QHash<QString, size_t> groupOf;
+    // Rows read share their grant's text (SharedTexts): a text met before
+    // is found by where its characters are, without hashing them.
+    constexpr size_t MaxData = 4096;
+    std::unordered_map<const QChar *, std::pair<qsizetype, size_t>> groupOfData; // its size and group
+    groupOfData.reserve(MaxData);
     std::vector<std::pair<QString, std::vector<qsizetype>>> groups;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const auto known = groupOf.constFind(rows[i].grant);
-        const size_t g = known != groupOf.cend() ? *known : groupOf.insert(rows[i].grant, groups.size()).value();
+        const QString &grant = rows[i].grant;
+        const auto seen = groupOfData.find(grant.constData());
+        size_t g = 0;
+        if (seen != groupOfData.end() && seen->second.first == grant.size()) {
+            g = seen->second.second;
+        } else {
+            const auto known = groupOf.constFind(grant);
+            g = known != groupOf.cend() ? *known : groupOf.insert(grant, groups.size()).value();
+            if (seen == groupOfData.end() && groupOfData.size() < MaxData)
+                groupOfData.emplace(grant.constData(), std::pair{grant.size(), g});
+        }
         if (g == groups.size())
-            groups.push_back({rows[i].grant, {}});
+            groups.push_back({grant, {}});
         groups[g].second.push_back(i);
     }
     std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -133,16 +133,21 @@ public:
                             if (rs.rowNumber() == 1)
                                 stored_.reserve(stored_.size() + size_t(std::max<qint64>(0, rs.rowsHeld())));
                             const qint64 id = keyFromDigits(rs.bytes(0));
-                            if (rs.isNull(1) || rs.isNull(2) || rs.isNull(4)) { // the name's length: NULL for NULL
+                            bool grantNull = false, ucetNull = false, nameNull = false;
+                            const QByteArrayView grant = rs.bytes(1, grantNull);
+                            const QByteArrayView ucet = rs.bytes(2, ucetNull);
+                            rs.bytes(4, nameNull); // the name's length: NULL for NULL
+                            if (grantNull || ucetNull || nameNull) {
                                 gone_.append(id); // a build writes no NULL
                                 return;
                             }
-                            Stored row{id, {texts_.number(rs.bytes(1)), texts_.number(rs.bytes(2)), 0},
+                            Stored row{id, {texts_.number(grant), texts_.number(ucet), 0},
                                        quint32(amountBytes_.size())};
-                            for (int c = 0; c < amountColumns_.size(); ++c)
-                                appendAmount(amountBytes_, rs.isNull(amountsAt + c)
-                                                                 ? std::nullopt
-                                                                 : std::optional<QByteArrayView>(rs.bytes(amountsAt + c)));
+                            for (int c = 0; c < amountColumns_.size(); ++c) {
+                                bool null = false;
+                                const QByteArrayView amount = rs.bytes(amountsAt + c, null);
+                                appendAmount(amountBytes_, null ? std::nullopt : std::optional<QByteArrayView>(amount));
+                            }
                             if (longText(rs, 3))
                                 longNames.append(qsizetype(stored_.size()));
                             else

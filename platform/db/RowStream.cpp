@@ -168,23 +168,38 @@ QByteArrayView RowStream::bytes(int col) const
     return m_impl->cell(col, null);
 }
 
-QString RowStream::text(int col) const
+QByteArrayView RowStream::bytes(int col, bool &isNull) const
 {
-    bool null = false;
-    const QByteArrayView b = m_impl->cell(col, null);
-    if (null)
-        return QString();
-    const FieldInfo &f = m_impl->fields[size_t(col)];
+    isNull = false;
+    return m_impl->cell(col, isNull);
+}
+
+namespace {
+
+// A cell that is not NULL as text.
+QString cellText(const FieldInfo &f, QByteArrayView b)
+{
     if (f.isDate())
         return cellValue(f, b, false).toString();
     return QString::fromUtf8(b);
 }
 
+} // namespace
+
+QString RowStream::text(int col) const
+{
+    bool null = false;
+    const QByteArrayView b = m_impl->cell(col, null);
+    return null ? QString() : cellText(m_impl->fields[size_t(col)], b);
+}
+
 std::optional<QString> RowStream::optionalText(int col) const
 {
-    if (isNull(col))
+    bool null = false;
+    const QByteArrayView b = m_impl->cell(col, null);
+    if (null)
         return std::nullopt;
-    return text(col);
+    return cellText(m_impl->fields[size_t(col)], b);
 }
 
 QVariant RowStream::value(int col) const

@@ -67,6 +67,9 @@ public:
     // The bytes as the server sent them (UTF-8 text, "YYYY-MM-DD" dates, BLOB
     // bytes); valid until next(). Empty for NULL.
     QByteArrayView bytes(int col) const;
+    // The same, and whether the cell is NULL, in one look (for reads that
+    // take every cell of many rows).
+    QByteArrayView bytes(int col, bool &isNull) const;
     // The cell as text: NULL gives "", dates "DD.MM.YYYY" (see DateText.h).
     QString text(int col) const;
     // The same, with NULL as nullopt.

@@ -228,6 +228,53 @@ TEST_F(TreeAndAmountsTest, RebuiltTreeEqualsAFreshBuildAndKeepsTheRowsThatStay)
     EXPECT_EQ(idOf("Grant_devize_3", "5011"), firstLong);
 }
 
+// A second build of an unchanged list sends no row to the level tables,
+// whatever their amounts hold (NULL beside "", a column the build clears),
+// and a change of one amount, or a stored NULL the build does not write,
+// sends that row alone: triggers note each row a statement brings.
+TEST_F(TreeAndAmountsTest, RebuildSendsOnlyTheRowsThatChanged)
+{
+    account("1234", "5", "  Costs", "1 000,00");
+    account("1234", "50", "  Fifty", "");
+    exec("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) VALUES ('1234', '501', '  Three', NULL), "
+         "('1234', '5011', '  Four', '0'), ('1234', '502', '  Two', '2,00'), ('1234', '6', '', '0,00')");
+    posting("1234", "501", "1,00", "MD");
+    buildInJob();
+    exec("CREATE TABLE sent (t VARCHAR(20), u VARCHAR(50))");
+    for (const char *table : {"GrantTabl_Main", "Grant_devize_1", "Grant_devize_2", "Grant_devize_3"})
+        for (const auto &[when, row] : {std::pair{"INSERT", "NEW"}, {"UPDATE", "NEW"}, {"DELETE", "OLD"}})
+            exec(QStringLiteral("CREATE TRIGGER sent_%1_%2 BEFORE %2 ON %1 FOR EACH ROW "
+                                "INSERT INTO sent VALUES ('%1', %3.Ucet)")
+                     .arg(table, when, row));
+    const auto sent = [&] {
+        // An update by key brings a row of its key and amounts first (no account).
+        const QStringList out = rows("SELECT DISTINCT CONCAT(t, ' ', u) FROM sent WHERE u IS NOT NULL ORDER BY 1");
+        exec("DELETE FROM sent");
+        return out;
+    };
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList());
+    exec("UPDATE memImport SET Castka = '3,00' WHERE Ucet = '502'");
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList({"Grant_devize_2 502"}));
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList());
+    // A column the build writes cleared to NULL, an amount cleared to "".
+    exec("UPDATE GrantTabl_Main SET Procent = NULL");
+    exec("UPDATE Grant_devize_3 SET Castka = '' WHERE Ucet = '5011'");
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList({"GrantTabl_Main 5", "GrantTabl_Main 6", "Grant_devize_3 5011"}));
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', HEX(Procent), HEX(Castka_zustatek)) FROM GrantTabl_Main"),
+              QStringList({"|302C3030", "|302C3030"}));
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList());
+    // A name NULL where the list's is "": the build writes no NULL.
+    exec("UPDATE GrantTabl_Main SET Nazev = NULL WHERE Ucet = '6'");
+    buildInJob();
+    EXPECT_EQ(sent(), QStringList({"GrantTabl_Main 6"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GrantTabl_Main WHERE Nazev IS NULL"), QStringList({"0"}));
+}
+
 // Names of every length: the list keeps them exactly (blanks, empty, NULL,
 // at and past the length read with the other columns, a 10,000-letter one),
 // and a second build of the same list writes nothing: every tree row keeps
@@ -387,6 +434,154 @@ TEST_F(TreeAndAmountsTest, AmountsKeepEveryByteThroughTheLockedRead)
         ASSERT_EQ(list[i].castka.has_value(), !want.isNull()) << id;
         ASSERT_EQ(list[i].castka.value_or(QString()).toUtf8(), want.toString().toUtf8()) << id;
     }
+}
+
+// A list's columns hold runs of one text (a grant's accounts one after
+// another, "0,00" in many rows), broken by NULL, "", texts that differ only
+// in case or a trailing blank: every row reads as stored, in every column.
+TEST_F(TreeAndAmountsTest, RunsOfEqualTextsReadAsStoredInEveryColumn)
+{
+    const QList<QVariant> cells{QStringLiteral("Účet"), QStringLiteral("Účet"), QStringLiteral("Účet"), QVariant(),
+                                QStringLiteral("Účet"), QString(""), QString(""), QVariant(), QVariant(),
+                                QStringLiteral("účet"), QStringLiteral("Účet "), QStringLiteral("Účet"),
+                                QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral(" 0,00"),
+                                QStringLiteral("0,00")};
+    // Each column walks the runs from its own start, so no two break together.
+    const auto cell = [&](int row, int column) { return cells[(row + 5 * column) % cells.size()]; };
+    const int rowCount = 3 * int(cells.size()) + 1;
+    for (int row = 0; row < rowCount; ++row)
+        conn_.execute("INSERT INTO memImport (id, `Grant`, Ucet, Nazev, Castka) VALUES (?, ?, ?, ?, ?)",
+                      {row + 1, cell(row, 0), cell(row, 1), cell(row, 2), cell(row, 3)});
+    tv::db::Transaction tx(conn_);
+    const QList<AccountListRow> list = lockAccountList(conn_);
+    ASSERT_EQ(list.size(), rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        SCOPED_TRACE(row);
+        const AccountListRow &r = list[row];
+        EXPECT_EQ(r.id, row + 1);
+        // NULL reads as "" in the texts, as no amount in the amount.
+        EXPECT_EQ(r.grant.toUtf8(), cell(row, 0).toString().toUtf8());
+        EXPECT_EQ(r.ucet.toUtf8(), cell(row, 1).toString().toUtf8());
+        EXPECT_EQ(r.nazev.toUtf8(), cell(row, 2).toString().toUtf8());
+        ASSERT_EQ(r.castka.has_value(), !cell(row, 3).isNull());
+        EXPECT_EQ(r.castka.value_or(QString()).toUtf8(), cell(row, 3).toString().toUtf8());
+    }
+}
+
+// The class rows the update adds take their keys in the order of their
+// grants' texts, wherever the grants' rows lie in the list: a few grants in
+// turn, and more grants than the read shares texts of (the later ones each
+// row's own), their rows far apart and in falling order of their texts.
+TEST_F(TreeAndAmountsTest, AddedClassRowsComeInTheOrderOfTheirGrants)
+{
+    const struct {
+        const char *what;
+        int grants;
+        int rowsAGrant;
+    } lists[] = {{"a few grants in turn", 7, 3}, {"more grants than shared texts", 5000, 2}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.what);
+        exec("DELETE FROM memImport");
+        exec("DELETE FROM ImportUctyCastky");
+        // Grant texts of unequal lengths ("G1", "G10", "G100" ...), so that
+        // their order as texts is not the order of their numbers.
+        exec(QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
+                            "SELECT CONCAT('G', %1 - seq MOD %1), CONCAT('5', 1 + seq DIV %1), '  Účet', '0,00' "
+                            "FROM seq_0_to_%2 ORDER BY seq")
+                 .arg(list.grants)
+                 .arg(list.grants * list.rowsAGrant - 1));
+        exec(QStringLiteral("INSERT INTO ImportUctyCastky (Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+                            "SELECT '2023-02-01', '1,00', '511', CONCAT('G', seq), 'Název', 'MD' FROM seq_1_to_%1")
+                 .arg(list.grants));
+        const QStringList before = rows("SELECT MAX(id) FROM memImport");
+        updateInJob();
+        QStringList expected;
+        for (int g = 1; g <= list.grants; ++g)
+            expected << QStringLiteral("G%1").arg(g);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows(QStringLiteral("SELECT `Grant` FROM memImport WHERE id > %1 AND Ucet = '5' ORDER BY id")
+                           .arg(before.value(0))),
+                  expected);
+    }
+}
+
+// Over several pages of the list's locked read: more grants than the read
+// shares texts of, whose texts differ in one Czech letter at an equal length
+// ("Grant-ř-7", "Grant-š-7", "Grant-Ř-7", "Grant-r-7"), one a prefix of
+// another ("Grant-ř-1", "Grant-ř-10"), "" and NULL; each grant's rows two at
+// a time all over the list. Every row's amount is the server's sum of its
+// postings, and the class rows added are the server's, in the order of their
+// grants' texts: no two grants' rows are taken for one, no grant's rows for two.
+TEST_F(TreeAndAmountsTest, GrantsOfNearlyEqualTextsOverPagesOfTheListSumApartAsTheServer)
+{
+    constexpr int Grants = 4400; // then "" and NULL
+    constexpr int ListRows = 110000;
+    exec(QStringLiteral("CREATE TABLE tg (n INT PRIMARY KEY, t VARCHAR(50) NULL)"));
+    exec(QStringLiteral("INSERT INTO tg SELECT seq, CASE WHEN seq < %1 THEN CONCAT('Grant-', "
+                        "ELT(1 + seq MOD 4, 'ř', 'š', 'r', 'Ř'), '-', seq DIV 4 + 1) WHEN seq = %1 THEN '' END "
+                        "FROM seq_0_to_%2")
+             .arg(Grants)
+             .arg(Grants + 1));
+    exec(QStringLiteral("INSERT INTO memImport (`Grant`, Ucet, Nazev, Castka) "
+                        "SELECT tg.t, ELT(1 + s.seq MOD 8, '51', '52,61', '', '9', '99', '91', '9', '5199'), "
+                        "'  Účet', '0,00' FROM seq_0_to_%1 s JOIN tg ON tg.n = (s.seq DIV 2) MOD %2 ORDER BY s.seq")
+             .arg(ListRows - 1)
+             .arg(Grants + 2));
+    // Five postings of each grant but NULL (a blank after every fifth grant's
+    // text): classes 7 and 8 first in turns, then 5 (51x and 52x) and 6.
+    exec(QStringLiteral(
+             "INSERT INTO ImportUctyCastky (id, Datum, Castka, Ucet, `Grant`, NazevUctu, `MD/DAL`) "
+             "SELECT 1 + k.seq * %1 + tg.n, '2023-02-01', "
+             "CONCAT((tg.n * 7 + k.seq) MOD 997, ',', LPAD((tg.n + k.seq * 13) MOD 100, 2, '0')), "
+             "ELT(1 + k.seq, IF(tg.n MOD 2, '81', '71'), IF(tg.n MOD 2, '71', '81'), CONCAT('51', tg.n MOD 10), "
+             "CONCAT('61', tg.n MOD 7), CONCAT('52', tg.n MOD 3)), "
+             "CONCAT(tg.t, IF(tg.n MOD 5 = 0, ' ', '')), CONCAT('Účet ', k.seq), IF(k.seq = 4, 'DAL', 'MD') "
+             "FROM seq_0_to_4 k JOIN tg ON tg.n <= %2")
+             .arg(Grants + 1)
+             .arg(Grants));
+    // The server's sums in hundredths by grant (as its bytes) and account.
+    exec(QStringLiteral(
+        "CREATE TABLE tps (KEY (g)) SELECT CAST(TRIM(`Grant`) AS CHAR(50)) COLLATE utf8mb4_bin AS g, Ucet AS u, "
+        "NazevUctu AS name, IF(`MD/DAL` = 'DAL', -1, 1) * CAST(REPLACE(Castka, ',', '.') AS DECIMAL(18,2)) * 100 AS h "
+        "FROM ImportUctyCastky"));
+    const QStringList expectedList = rows(QStringLiteral(
+        "SELECT m.id, CAST(COALESCE(SUM(p.h), 0) AS SIGNED) FROM memImport m LEFT JOIN tps p "
+        "ON p.g = IFNULL(m.`Grant`, '') COLLATE utf8mb4_bin AND CASE m.Ucet WHEN '' THEN 1 "
+        "WHEN '52,61' THEN p.u LIKE '52%' OR p.u LIKE '61%' ELSE p.u LIKE CONCAT(m.Ucet, '%') END "
+        "GROUP BY m.id ORDER BY m.id"));
+    ASSERT_EQ(expectedList.size(), ListRows);
+    // The grant "" takes no class rows; a class row is named by its class's first posting.
+    QStringList expectedClasses = rows(QStringLiteral(
+        "SELECT g, LEFT(u, 1), CONCAT('* ', MIN(name)), CAST(SUM(h) AS SIGNED) FROM tps WHERE g <> '' "
+        "GROUP BY g, LEFT(u, 1)"));
+    ASSERT_EQ(expectedClasses.size(), 4 * Grants);
+    const QString before = rows(QStringLiteral("SELECT MAX(id) FROM memImport")).value(0);
+
+    updateInJob();
+
+    QStringList list;
+    for (const QString &r : rows(QStringLiteral("SELECT id, Castka FROM memImport WHERE id <= %1 ORDER BY id")
+                                     .arg(before))) {
+        const QStringList f = r.split(u'|');
+        const std::optional<tv::core::Castka> amount = postingAmount(f[1]);
+        list << f[0] + u'|' + (amount ? QString::number(amount->hundredths()) : QStringLiteral("?") + f[1]);
+    }
+    EXPECT_EQ(list, expectedList);
+    QStringList added;
+    QStringList addedGrants;
+    for (const QString &r : rows(QStringLiteral("SELECT `Grant`, Ucet, Nazev, Castka FROM memImport WHERE id > %1 "
+                                                "ORDER BY id")
+                                     .arg(before))) {
+        QStringList f = r.split(u'|');
+        const std::optional<tv::core::Castka> amount = postingAmount(f[3]);
+        f[3] = amount ? QString::number(amount->hundredths()) : QStringLiteral("?") + f[3];
+        addedGrants << f[0];
+        added << f.join(u'|');
+    }
+    EXPECT_TRUE(std::is_sorted(addedGrants.cbegin(), addedGrants.cend()));
+    added.sort();
+    expectedClasses.sort();
+    EXPECT_EQ(added, expectedClasses);
 }
 
 // Many rows with long names, hundreds of them equal: a second build keeps

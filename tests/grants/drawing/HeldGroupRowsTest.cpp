@@ -22,7 +22,8 @@ class HeldGroupRowsTest : public tv::test::DbTest {};
 
 // Rows 1..rows of grant 'G' with the job's eight columns. The first row's
 // account and name are SQL expressions; every other row's account is short
-// and its name `otherName` and a digit; every fifth row has NULL figures.
+// and its name `otherName` and a digit; every fifth row has NULL figures,
+// and every fifth from the third has "" ones.
 struct Read {
     qint64 rows;
     QString firstUcet, firstNazev;
@@ -31,19 +32,20 @@ struct Read {
 
 QString selectOf(const Read &r)
 {
+    QStringList figures;
+    for (const char *figure : {"CONCAT(seq, ',00')", "'0,00'", "'1 000,50'", "'12,5'"})
+        figures << QStringLiteral("CASE seq % 5 WHEN 0 THEN NULL WHEN 3 THEN '' ELSE %1 END").arg(figure);
     return QStringLiteral("SELECT seq, 'G', IF(seq = 1, %2, CONCAT('5', seq % 100)), "
-                          "IF(seq = 1, %3, CONCAT('%4', seq % 7)), IF(seq % 5 = 0, NULL, CONCAT(seq, ',00')), "
-                          "IF(seq % 5 = 0, NULL, '0,00'), IF(seq % 5 = 0, NULL, '1 000,50'), "
-                          "IF(seq % 5 = 0, NULL, '12,5') FROM seq_1_to_%1 ORDER BY seq")
+                          "IF(seq = 1, %3, CONCAT('%4', seq % 7)), %5 FROM seq_1_to_%1 ORDER BY seq")
         .arg(r.rows)
-        .arg(r.firstUcet, r.firstNazev, r.otherName);
+        .arg(r.firstUcet, r.firstNazev, r.otherName, figures.join(QStringLiteral(", ")));
 }
 
 // Row `seq` as the select gives it, the first row's texts as the server gave them.
 GroupRow expectedRow(qint64 seq, const Read &r, const QString &firstUcet, const QString &firstNazev)
 {
     const auto figure = [&](const QString &text) {
-        return seq % 5 == 0 ? std::nullopt : std::optional<QString>(text);
+        return seq % 5 == 0 ? std::nullopt : std::optional<QString>(seq % 5 == 3 ? QString("") : text);
     };
     return GroupRow{seq,
                     QStringLiteral("G"),
@@ -96,7 +98,7 @@ TEST_F(HeldGroupRowsTest, RowsReadBackAsSentAndHoldAboutTheirBytes)
 
         const QList<GroupRow> rows = held.rowsOf(QStringLiteral("G"));
         ASSERT_EQ(rows.size(), read.rows);
-        for (const qint64 seq : {qint64(1), qint64(2), read.rows / 2 + 1, read.rows - 1, read.rows}) {
+        for (const qint64 seq : {qint64(1), qint64(2), qint64(3), read.rows / 2 + 1, read.rows - 1, read.rows}) {
             if (seq < 1 || seq > read.rows)
                 continue;
             const GroupRow want = expectedRow(seq, read, firstUcet, firstNazev);

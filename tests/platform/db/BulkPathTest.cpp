@@ -128,6 +128,84 @@ TEST_F(BulkPath, LongTextAndBlobColumnsBesideShortOnes)
     EXPECT_EQ(s.rowNumber(), 1002);
 }
 
+// bytes(col, isNull) gives in one look what bytes(col) and isNull(col) give,
+// on every road a read takes: streamed on the reader as text and, with a
+// value, through a prepared statement (a cell longer than its first buffer
+// read again), in blocks on the session (a locking read in a transaction),
+// and a row at a time where a long column is read whole; NULL, "", text and
+// binary bytes (zeros, 0xFF, line ends) in short and long columns.
+TEST_F(BulkPath, OneLookGivesTheBytesAndWhetherTheyAreNullOnEveryRoad)
+{
+    Connection c(cs);
+    c.execute(QStringLiteral("CREATE TABLE o (id INT PRIMARY KEY, a VARCHAR(5), t MEDIUMTEXT, v VARBINARY(8), "
+                             "b LONGBLOB)"));
+    const QString longText = QStringLiteral("Žluťoučký kůň ").repeated(1000);
+    QByteArray blob(20000, '\0');
+    for (qsizetype i = 0; i < blob.size(); ++i)
+        blob[i] = char(i * 7);
+    const QByteArray binary("\x00\xFF\x0A\x0D\x00", 5);
+    const QVariant null;
+    const QList<QList<QVariant>> cells{
+        {null, null, null, null},
+        {QString(""), QString(""), QByteArray(""), QByteArray("")},
+        {QStringLiteral("Úč"), longText, binary, blob},
+        {QStringLiteral("Úč"), null, QByteArray(1, '\0'), null},
+        {null, QString(""), null, QByteArray(1, '\xFF')},
+        {QString(""), QStringLiteral("x"), QByteArray(2, '\0'), QByteArray("")},
+    };
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        c.execute(QStringLiteral("INSERT INTO o VALUES (?, ?, ?, ?, ?)"),
+                  {int(i), cells[i][0], cells[i][1], cells[i][2], cells[i][3]});
+    const struct {
+        const char *road;
+        QString sql;
+        Params params;
+        bool inTransaction;
+        int cut; // the bytes a long column is cut to, or 0
+    } roads[] = {
+        {"streamed as text", QStringLiteral("SELECT a, t, v, b FROM o ORDER BY id"), {}, false, 0},
+        {"streamed, prepared", QStringLiteral("SELECT a, t, v, b FROM o WHERE id >= ? ORDER BY id"), {0}, false, 0},
+        {"locked, a row at a time", QStringLiteral("SELECT a, t, v, b FROM o ORDER BY id FOR UPDATE"), {}, true, 0},
+        {"locked, in blocks",
+         QStringLiteral("SELECT a, CAST(LEFT(t, 20) AS CHAR(20)), v, CAST(LEFT(b, 20) AS BINARY(20)) FROM o "
+                        "ORDER BY id FOR UPDATE"),
+         {}, true, 20},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        std::optional<Transaction> tx;
+        if (road.inTransaction)
+            tx.emplace(c);
+        RowStream s(c, road.sql, road.params);
+        bool null = false;
+        EXPECT_THROW(s.bytes(0, null), DbError);
+        int row = 0;
+        for (; s.next(); ++row) {
+            SCOPED_TRACE(row);
+            for (int col = 0; col < 4; ++col) {
+                SCOPED_TRACE(col);
+                const QVariant &want = cells[row][col];
+                null = !want.isNull(); // the look sets it either way
+                const QByteArrayView bytes = s.bytes(col, null);
+                EXPECT_EQ(null, want.isNull());
+                EXPECT_EQ(null, s.isNull(col));
+                EXPECT_EQ(bytes, s.bytes(col));
+                QByteArray wanted = want.typeId() == QMetaType::QByteArray ? want.toByteArray()
+                                                                            : want.toString().toUtf8();
+                if (road.cut && col % 2 == 1) {
+                    // A text cut at a character, bytes at a byte; CAST(... AS BINARY(n)) fills to n with zeros.
+                    wanted = col == 1 ? want.toString().left(road.cut).toUtf8() : wanted.left(road.cut);
+                    if (col == 3 && !want.isNull())
+                        wanted.resize(road.cut, '\0');
+                }
+                EXPECT_EQ(bytes, wanted);
+            }
+        }
+        EXPECT_EQ(row, cells.size());
+        EXPECT_THROW(s.bytes(0, null), DbError);
+    }
+}
+
 TEST_F(BulkPath, WideRowsComeInSmallerBlocksAndWhole)
 {
     // Seven columns of 2,000 characters: a block of 1,000 such rows would take
