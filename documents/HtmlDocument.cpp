@@ -248,7 +248,8 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
 // not in bold and italic, whose ring of Ů reaches 96.6-96.9% above the
 // baseline against a top of about 92%: those styles print with the
 // Nimbus faces' ascent and descent (Arial Narrow and Liberation Sans
-// Narrow likewise).
+// Narrow likewise; Nimbus Sans Narrow, whose ring of Ů reaches 96.2% and
+// its tails 22%, in every style).
 // The engine rounds an ascent and a descent to whole pixels each, so a
 // descent of the tails' own depth (j, y, g reach 21.9% below the baseline
 // in Nimbus Sans, 21.8% in Nimbus Roman) rounds above them at some sizes
@@ -269,13 +270,14 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
 // and Tinos, Verdana and Tahoma keep their own; Times New Roman prints as
 // Nimbus Roman, its metric twin, before DejaVu Serif. Helvetica and Arial
 // Narrow print as Arial does (Nimbus Sans is Helvetica's twin, with its
-// metrics), Arial Narrow as Liberation Sans Narrow where the machine has
-// it; Georgia and Segoe UI, which a Linux desktop lacks, as the serif and
-// sans-serif print faces (a web page's list of faces only other systems
-// have, `-apple-system, "Segoe UI", sans-serif`, so too). A stored text
-// whose face is a generic family (font-family: sans-serif) prints in 'Print Sans' or
-// 'Print Serif', the generic faces so: the browser engine takes a generic
-// family's face from its settings, never from a page's faces.
+// metrics), Arial Narrow as Liberation Sans Narrow or Nimbus Sans Narrow,
+// its twins, where the machine has one; Georgia and Segoe UI, which a
+// Linux desktop lacks, as the serif and sans-serif print faces (a web
+// page's list of faces only other systems have, `-apple-system, "Segoe
+// UI", sans-serif`, so too). A stored text whose face is a generic family
+// (font-family: sans-serif) prints in 'Print Sans' or 'Print Serif', the
+// generic faces so: the browser engine takes a generic family's face from
+// its settings, never from a page's faces.
 QString printFaces()
 {
     const struct {
@@ -296,6 +298,9 @@ QString printFaces()
     const PrintFace nimbusSans{{arial.nimbus}, held};
     const PrintFace arialOwn{{arial.arial, arial.arimo}, {}, held};
     const PrintFace nimbusRomanHeld{{nimbusRoman}, held};
+    const PrintFace nimbusSansNarrow{{{QStringList{"NimbusSansNarrow-Regular"}, {"NimbusSansNarrow-Bold"},
+                                       {"NimbusSansNarrow-Oblique"}, {"NimbusSansNarrow-BoldOblique"}}},
+                                     held};
     const PrintFace dejaVuSerif{{styleNames("DejaVu Serif", "DejaVuSerif")}, holding("100%", "23.6%")};
     const std::vector<PrintFace> serif{nimbusRomanHeld, dejaVuSerif};
     const std::vector<PrintFace> sans{
@@ -321,7 +326,7 @@ QString printFaces()
         {"Tahoma", with(sans, {{{styleNames("Tahoma", "Tahoma")}, {}}})},
         {"Helvetica", with(sans, {nimbusSans, arialOwn, {{styleNames("Helvetica", "Helvetica", {}, QStringLiteral("Oblique"))}, held}})},
         {"'Arial Narrow'",
-         with(sans, {nimbusSans, arialOwn,
+         with(sans, {nimbusSans, arialOwn, nimbusSansNarrow,
                      {{styleNames("Arial Narrow", "ArialNarrow"), styleNames("Liberation Sans Narrow", "LiberationSansNarrow")}, {}, held}})},
         {"Georgia", with(serif, {{{styleNames("Georgia", "Georgia")}, {}}})},
         {"'Segoe UI'", with(sans, {{{styleNames("Segoe UI", "SegoeUI")}, {}}})},

@@ -1372,11 +1372,12 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
 // a Czech body whose first paragraph has a space after of 0 to 20 px (a
 // line's height, in steps finer than the tails' depth) ends a sheet with
 // every part of a line at the sheet's bottom, in the faces a word processor
-// writes at 11-12 pt (Arial, Times New Roman also in bold; Helvetica,
-// Georgia and Segoe UI, which a Linux desktop lacks) and in the default
-// face, regular and bold; print() fails on ink at a sheet's head (and on
-// accents at a foot). The browser engine rounds a face's ascent and descent
-// to whole pixels each: a descent of the tails' own depth rounded below them.
+// writes at 11-12 pt (Arial, Times New Roman and Arial Narrow also in
+// bold; Helvetica, Georgia and Segoe UI, which a Linux desktop lacks) and
+// in the default face, regular and bold; print() fails on ink at a sheet's
+// head (and on accents at a foot). The browser engine rounds a face's
+// ascent and descent to whole pixels each: a descent of the tails' own
+// depth rounded below them.
 TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
 {
     const QStringList sentences{"Žádáme o dodání na recepci budovy B, 2. patro, bylo by vhodné.",
@@ -1392,6 +1393,8 @@ TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
                  {"Helvetica 12 pt", "font-size:12.0pt;font-family:\"Helvetica\",sans-serif"},
                  {"Georgia 12 pt", "font-size:12.0pt;font-family:\"Georgia\",serif"},
                  {"Segoe UI 11 pt", "font-size:11.0pt;font-family:\"Segoe UI\",sans-serif"},
+                 {"Arial Narrow 11 pt", "font-size:11.0pt;font-family:\"Arial Narrow\",sans-serif"},
+                 {"Arial Narrow 12 pt, bold", "font-size:12.0pt;font-family:\"Arial Narrow\",sans-serif;font-weight:bold"},
                  {"default face", "font-size:12.0pt"},
                  {"default face, bold", "font-size:12.0pt;font-weight:bold"}};
     for (const auto &face : faces)
@@ -1405,6 +1408,39 @@ TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
             const auto printed = print({{"Typ", "3"}, {"Text", "F.txt"}, {"file_html_text", html}});
             EXPECT_GE(printed.sheets, 2) << "the body did not run on";
         }
+}
+
+// A stored text in a face a word processor writes prints in the machine's
+// twin of that face, of its width, in the style asked for: a narrow face
+// stays narrow, a bold one is the bold face (never a regular one made
+// bold). The rest of the letter prints in the default face, DejaVu Serif.
+TEST_F(BrowserPrintedTest, AWordProcessorsFacePrintsAsItsTwinOnTheMachine)
+{
+    const struct {
+        const char *family, *style, *nimbus, *liberation;
+    } faces[] = {{"Arial", "", "NimbusSans-Regular", "LiberationSans"},
+                 {"Arial", "font-weight:bold;", "NimbusSans-Bold", "LiberationSans-Bold"},
+                 {"Arial", "font-style:italic;", "NimbusSans-Italic", "LiberationSans-Italic"},
+                 {"Helvetica", "font-weight:bold;", "NimbusSans-Bold", "LiberationSans-Bold"},
+                 {"Arial Narrow", "", "NimbusSansNarrow-Regular", "LiberationSansNarrow"},
+                 {"Arial Narrow", "font-weight:bold;", "NimbusSansNarrow-Bold", "LiberationSansNarrow-Bold"},
+                 {"Arial Narrow", "font-weight:bold;font-style:italic;", "NimbusSansNarrow-BoldOblique",
+                  "LiberationSansNarrow-BoldItalic"},
+                 {"Times New Roman", "", "NimbusRoman-Regular", "LiberationSerif"},
+                 {"Times New Roman", "font-weight:bold;", "NimbusRoman-Bold", "LiberationSerif-Bold"},
+                 {"Calibri", "font-weight:bold;", "Carlito-Bold", "Carlito-Bold"},
+                 {"Cambria", "font-style:italic;", "Caladea-Italic", "Caladea-Italic"}};
+    const bool liberation = tv::test::expectedFace() == "LiberationSans";
+    for (const auto &face : faces) {
+        SCOPED_TRACE(std::string(face.family) + " " + face.style);
+        const QString html = QString("<p class=MsoNormal><span style='%1font-size:11.0pt;font-family:\"%2\",sans-serif'>")
+                                 .arg(QLatin1String(face.style), QLatin1String(face.family))
+                             + "Úhradu provede Ústav organické chemie převodem do 14 dnů.<o:p></o:p></span></p>";
+        const auto printed = print({{"Typ", "3"}, {"Text", "F.txt"}, {"file_html_text", html}});
+        QStringList body = printed.fonts;
+        body.removeIf([](const QString &font) { return font.startsWith("DejaVuSerif"); });
+        EXPECT_EQ(body.join(", ").toStdString(), liberation ? face.liberation : face.nimbus);
+    }
 }
 
 // A letter whose body of Czech lines fills its sheet prints on that one
