@@ -271,13 +271,15 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
 // Nimbus Roman, its metric twin, before DejaVu Serif. Helvetica and Arial
 // Narrow print as Arial does (Nimbus Sans is Helvetica's twin, with its
 // metrics), Arial Narrow as Liberation Sans Narrow or Nimbus Sans Narrow,
-// its twins, where the machine has one; Georgia and Segoe UI, which a
-// Linux desktop lacks, as the serif and sans-serif print faces (a web
-// page's list of faces only other systems have, `-apple-system, "Segoe
-// UI", sans-serif`, so too). A stored text whose face is a generic family
-// (font-family: sans-serif) prints in 'Print Sans' or 'Print Serif', the
-// generic faces so: the browser engine takes a generic family's face from
-// its settings, never from a page's faces.
+// its twins, where the machine has one; Georgia, Segoe UI and the faces of a
+// newer word processor, Aptos, Aptos Display and Calibri Light (which has
+// Calibri's metrics), none of which a Linux desktop has, as the serif and
+// sans-serif print faces (a web page's list of faces only other systems
+// have, `-apple-system, "Segoe UI", sans-serif`, so too). A stored text
+// whose face is a generic family (font-family: sans-serif, or system-ui as a
+// web page names its system's face first) prints in 'Print Sans' or 'Print
+// Serif', the generic faces so: the browser engine takes a generic family's
+// face from its settings, never from a page's faces.
 QString printFaces()
 {
     const struct {
@@ -316,6 +318,9 @@ QString printFaces()
         {"'Print Serif'", serif},
         {"'Print Sans'", sans},
         {"Calibri", with(sans, {{{styleNames("Calibri", "Calibri"), styleNames("Carlito", "Carlito")}, holding("97.1%", "22%")}})},
+        {"'Calibri Light'", with(sans, {{{styleNames("Calibri Light", "Calibri-Light")}, holding("97.1%", "22%")}})},
+        {"Aptos", with(sans, {{{styleNames("Aptos", "Aptos")}, {}}})},
+        {"'Aptos Display'", with(sans, {{{styleNames("Aptos Display", "Aptos-Display")}, {}}})},
         {"Cambria", with(serif, {{{styleNames("Cambria", "Cambria"), styleNames("Caladea", "Caladea", "-Regular")}, {}}})},
         {"'Times New Roman'",
          with({dejaVuSerif}, {nimbusRomanHeld,
@@ -342,8 +347,10 @@ QString printFaces()
             for (const PrintFace &face : family.faces)
                 print += fontFace(QLatin1String(family.family), style, face);
     // A stored element whose face is a generic family, as its style or
-    // its font tag names it first.
-    for (const auto &[generic, face] : {std::pair{"sans-serif", "'Print Sans'"}, std::pair{"serif", "'Print Serif'"}}) {
+    // its font tag names it first (system-ui, a web page's first face, is
+    // fontconfig's sans-serif face on a Linux desktop).
+    for (const auto &[generic, face] : {std::pair{"sans-serif", "'Print Sans'"}, std::pair{"system-ui", "'Print Sans'"},
+                                        std::pair{"serif", "'Print Serif'"}}) {
         QStringList selectors{QStringLiteral(".stored font[face='%1' i]").arg(QLatin1String(generic))};
         for (const char *before : {"", ";", "; "})
             for (const char *colon : {":", ": "})

@@ -1284,11 +1284,11 @@ TEST_F(BrowserPrintedTest, RequisitionFootersKeepThePageAtItsScale)
 // and lines of bold capitals whose ring of Ů reaches highest, in the default
 // face, in the faces a word processor writes (Arial, Calibri, Cambria, Times
 // New Roman, Verdana, Tahoma, Helvetica, Georgia, Segoe UI, Arial Narrow,
-// each with its generic family after it, at 10-12 pt) and in the families of
-// a web page (a generic family alone or after faces only other systems
-// have), as the body of both letters and of a text order and as a
-// requisition's footer, run on to further sheets; print() fails on marks at
-// a sheet's foot.
+// Aptos, Aptos Display, Calibri Light, each with its generic family after
+// it, at 10-16 pt) and in the families of a web page (a generic family
+// alone or after faces only other systems have, or system-ui first), as the
+// body of both letters and of a text order and as a requisition's footer,
+// run on to further sheets; print() fails on marks at a sheet's foot.
 TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
 {
     const QStringList sentences{"Úhradu provede Ústav organické chemie převodem do 14 dnů.",
@@ -1317,6 +1317,8 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
         return QString("<div style=\"%1\">").arg(style) + lines + "</div>";
     };
     const char *const system = "font-family: -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif; font-size: 11pt";
+    const char *const systemUi = "font-family: system-ui, -apple-system, 'Segoe UI', Roboto, 'Helvetica Neue', 'Noto Sans', "
+                                 "'Liberation Sans', Arial, sans-serif; font-size: 11pt";
     const struct {
         const char *what;
         QString html;
@@ -1337,10 +1339,16 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
                  {"Segoe UI 11 pt", word("11.0pt", "\"Segoe UI\",sans-serif")},
                  {"Segoe UI 11 pt, bold capitals", bold("11.0pt", "\"Segoe UI\",sans-serif")},
                  {"Arial Narrow 11 pt", word("11.0pt", "\"Arial Narrow\",sans-serif")},
+                 {"Aptos 12 pt", word("12.0pt", "\"Aptos\",sans-serif")},
+                 {"Aptos 12 pt, bold capitals", bold("12.0pt", "\"Aptos\",sans-serif")},
+                 {"Aptos Display 16 pt", word("16.0pt", "\"Aptos Display\",sans-serif")},
+                 {"Calibri Light 16 pt", word("16.0pt", "\"Calibri Light\",sans-serif")},
                  {"Arial Narrow 12 pt, bold capitals", bold("12.0pt", "\"Arial Narrow\",sans-serif")},
                  {"a web page's system faces 11 pt", web(system, text)},
                  {"a web page's system faces 11 pt, bold capitals", web(system, "<b>" + capitals + "</b>")},
                  {"a web page's sans-serif 11 pt, bold capitals", web("font-family: sans-serif; font-size: 11pt; font-weight: bold", capitals)},
+                 {"a web page's system-ui faces 11 pt", web(systemUi, text)},
+                 {"a web page's system-ui faces 11 pt, bold capitals", web(systemUi, "<b>" + capitals + "</b>")},
                  {"Arial 10 pt", word("10.0pt", "\"Arial\",sans-serif")},
                  {"Arial 12 pt", word("12.0pt", "\"Arial\",sans-serif")},
                  {"Calibri 11 pt", word("11.0pt", "\"Calibri\",sans-serif")},
