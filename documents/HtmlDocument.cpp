@@ -247,9 +247,11 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
 // Arial and Liberation Sans hold their accents in their own ascent, but
 // not in bold and italic, whose ring of Ů reaches 96.6-96.9% above the
 // baseline against a top of about 92%: those styles print with the
-// Nimbus faces' ascent and descent (Arial Narrow and Liberation Sans
-// Narrow likewise; Nimbus Sans Narrow, whose ring of Ů reaches 96.2% and
-// its tails 22%, in every style).
+// Nimbus faces' ascent and descent, and the regular style with them too,
+// so that a line holding a bold word is no taller than the lines around it
+// and Arial prints one layout whichever twin the machine has (Arial Narrow
+// and Liberation Sans Narrow take them in bold and italic; Nimbus Sans
+// Narrow, whose ring of Ů reaches 96.2% and its tails 22%, in every style).
 // The engine rounds an ascent and a descent to whole pixels each, so a
 // descent of the tails' own depth (j, y, g reach 21.9% below the baseline
 // in Nimbus Sans, 21.8% in Nimbus Roman) rounds above them at some sizes
@@ -298,7 +300,7 @@ QString printFaces()
     };
     const QString held = holding("99.4%", "26.2%");
     const PrintFace nimbusSans{{arial.nimbus}, held};
-    const PrintFace arialOwn{{arial.arial, arial.arimo}, {}, held};
+    const PrintFace arialOwn{{arial.arial, arial.arimo}, held};
     const PrintFace nimbusRomanHeld{{nimbusRoman}, held};
     const PrintFace nimbusSansNarrow{{{QStringList{"NimbusSansNarrow-Regular"}, {"NimbusSansNarrow-Bold"},
                                        {"NimbusSansNarrow-Oblique"}, {"NimbusSansNarrow-BoldOblique"}}},

@@ -1286,7 +1286,8 @@ TEST_F(BrowserPrintedTest, RequisitionFootersKeepThePageAtItsScale)
 // New Roman, Verdana, Tahoma, Helvetica, Georgia, Segoe UI, Arial Narrow,
 // Aptos, Aptos Display, Calibri Light, each with its generic family after
 // it, at 10-16 pt) and in the families of a web page (a generic family
-// alone or after faces only other systems have, or system-ui first), as the
+// alone, after faces only other systems have or unknown web faces, or
+// system-ui first; in a style or a font tag's face), as the
 // body of both letters and of a text order and as a requisition's footer,
 // run on to further sheets; print() fails on marks at a sheet's foot.
 TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
@@ -1358,7 +1359,18 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
                  {"Tahoma 10 pt", word("10.0pt", "\"Tahoma\",sans-serif")},
                  {"a web page's Verdana 10 pt", web("font-family: Verdana, Geneva, sans-serif; font-size: 10pt", text)},
                  {"a web page's sans-serif 11 pt", web("font-family: sans-serif; font-size: 11pt", text)},
-                 {"a web page's serif 12 pt", web("font-size: 12pt; font-family: serif", text)}};
+                 {"a web page's serif 12 pt", web("font-size: 12pt; font-family: serif", text)},
+                 {"a web page's Open Sans 11 pt", web("font-family: &quot;Open Sans&quot;, sans-serif; font-size: 11pt", text)},
+                 {"a web page's Roboto 11 pt, bold capitals",
+                  web("font-family: Roboto, sans-serif; font-size: 11pt; font-weight: bold", capitals)},
+                 {"a web page's Roboto 11 pt, important", web("font-size: 11pt; font-family: Roboto, SANS-SERIF !important", text)},
+                 {"a web page's utility faces 11 pt",
+                  web("font-family: ui-sans-serif, system-ui, sans-serif, 'Apple Color Emoji', 'Segoe UI Emoji'; font-size: 11pt",
+                      text)},
+                 {"a web page's Merriweather 12 pt", web("font-family: Merriweather, Georgia2, serif; font-size: 12pt", text)},
+                 {"a font tag's Open Sans 11 pt", "<p style='font-size: 11pt'><font face=\"Open Sans, sans-serif\">" + text + "</font></p>"},
+                 {"a font tag's Open Sans 11 pt, bold capitals",
+                  "<p style='font-size: 11pt'><font face='Open Sans,sans-serif'><b>" + capitals + "</b></font></p>"}};
     for (const LetterKind &kind : kLetterKinds)
         for (const auto &face : faces) {
             SCOPED_TRACE(std::string(kind.what) + ", " + face.what);
@@ -1448,6 +1460,38 @@ TEST_F(BrowserPrintedTest, AWordProcessorsFacePrintsAsItsTwinOnTheMachine)
         QStringList body = printed.fonts;
         body.removeIf([](const QString &font) { return font.startsWith("DejaVuSerif"); });
         EXPECT_EQ(body.join(", ").toStdString(), liberation ? face.liberation : face.nimbus);
+    }
+}
+
+// A paragraph in Arial whose lines hold bold or italic words here and there
+// prints its lines evenly apart, on both sets of fonts at one pitch: a line
+// with a bold word is no taller than a line without one.
+TEST_F(BrowserPrintedTest, AnArialParagraphWithBoldWordsPrintsItsLinesEvenly)
+{
+    const struct {
+        const char *what, *size, *open, *close;
+    } paragraphs[] = {{"11 pt, bold words", "11.0pt", "<b>", "</b>"},
+                      {"11 pt, italic words", "11.0pt", "<i>", "</i>"},
+                      {"11 pt, bold italic words", "11.0pt", "<b><i>", "</i></b>"},
+                      {"10 pt, bold words", "10.0pt", "<b>", "</b>"},
+                      {"12 pt, bold words", "12.0pt", "<b>", "</b>"}};
+    for (const auto &p : paragraphs) {
+        SCOPED_TRACE(p.what);
+        QString html = QString("<p class=MsoNormal><span style='font-size:%1;font-family:\"Arial\",sans-serif'>").arg(p.size);
+        for (int line = 1; line <= 12; ++line)
+            html += QString("Řádek %1: Úhradu provede %2Ústav%3 převodem do 14 dnů.<br>")
+                        .arg(line, 2, 10, QChar(u'0'))
+                        .arg(line % 3 == 0 ? p.open : "", line % 3 == 0 ? p.close : "");
+        html += "<o:p></o:p></span></p>";
+        const auto printed = print({{"Typ", "3"}, {"Text", "F.txt"}, {"file_html_text", html}});
+        ASSERT_GE(printed.sheets, 1);
+        QList<double> tops;
+        for (qsizetype i = 0; i < printed.lines[0].size(); ++i)
+            if (printed.lines[0][i].startsWith("Řádek"))
+                tops << printed.tops[0][i];
+        ASSERT_EQ(tops.size(), 12) << printed.lines[0].join('\n').toStdString();
+        for (qsizetype i = 2; i < tops.size(); ++i)
+            EXPECT_NEAR(tops[i] - tops[i - 1], tops[1] - tops[0], 0.05) << "above line " << i + 1;
     }
 }
 
