@@ -200,10 +200,12 @@ StyleNames styleNames(const QString &full, const QString &postScript, const QStr
 }
 
 // One rule of a print family: its faces and, where the faces' own ascent
-// does not hold their accents, the metrics they print with ("" their own).
+// does not hold their accents, the metrics they print with ("" their own);
+// `otherStyles`, where not empty, those of the bold and italic styles.
 struct PrintFace {
     std::vector<StyleNames> faces;
     QString metrics;
+    QString otherStyles;
 };
 
 const char *const kStyleDescriptors[] = {"", "font-weight: bold; ", "font-style: italic; ",
@@ -215,8 +217,9 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
     for (const StyleNames &names : face.faces)
         for (const QString &name : names[style])
             sources << QStringLiteral("local('%1')").arg(name);
+    const QString &metrics = style > 0 && !face.otherStyles.isEmpty() ? face.otherStyles : face.metrics;
     return QStringLiteral("@font-face { font-family: %1; %2%3src: %4 } ")
-        .arg(family, QLatin1String(kStyleDescriptors[style]), face.metrics, sources.join(QStringLiteral(", ")));
+        .arg(family, QLatin1String(kStyleDescriptors[style]), metrics, sources.join(QStringLiteral(", ")));
 }
 
 // The families of a page as printed, each as the faces the machine has of
@@ -241,7 +244,14 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
 // lines). Without DejaVu Serif the default face is Nimbus Roman
 // (fonts-urw-base35), whose ascent is a capital's height as Nimbus Sans's
 // is: it prints so in its place, its descent holding its descenders.
-// Arial and Liberation Sans hold their accents in their own ascent.
+// Arial and Liberation Sans hold their accents in their own ascent, but
+// not in bold and italic, whose ring of Ů reaches 96.6-96.9% above the
+// baseline against a top of about 92%: those styles print with the
+// Nimbus faces' ascent and descent, and the regular style with them too,
+// so that a line holding a bold word is no taller than the lines around it
+// and Arial prints one layout whichever twin the machine has (Arial Narrow
+// and Liberation Sans Narrow take them in bold and italic; Nimbus Sans
+// Narrow, whose ring of Ů reaches 96.2% and its tails 22%, in every style).
 // The engine rounds an ascent and a descent to whole pixels each, so a
 // descent of the tails' own depth (j, y, g reach 21.9% below the baseline
 // in Nimbus Sans, 21.8% in Nimbus Roman) rounds above them at some sizes
@@ -260,10 +270,18 @@ QString fontFace(const QString &family, int style, const PrintFace &face)
 // Sans, fontconfig's sans-serif, prints as DejaVu Serif does. Cambria with
 // Caladea (fonts-crosextra-caladea), Times New Roman with Liberation Serif
 // and Tinos, Verdana and Tahoma keep their own; Times New Roman prints as
-// Nimbus Roman, its metric twin, before DejaVu Serif. A stored text whose face is
-// a generic family (font-family: sans-serif) prints in 'Print Sans' or
-// 'Print Serif', the generic faces so: the browser engine takes a generic
-// family's face from its settings, never from a page's faces.
+// Nimbus Roman, its metric twin, before DejaVu Serif. Helvetica and Arial
+// Narrow print as Arial does (Nimbus Sans is Helvetica's twin, with its
+// metrics), Arial Narrow as Liberation Sans Narrow or Nimbus Sans Narrow,
+// its twins, where the machine has one; Georgia, Segoe UI and the faces of a
+// newer word processor, Aptos, Aptos Display and Calibri Light (which has
+// Calibri's metrics), none of which a Linux desktop has, as the serif and
+// sans-serif print faces (a web page's list of faces only other systems
+// have, `-apple-system, "Segoe UI", sans-serif`, so too). A stored text
+// whose face is a generic family (font-family: sans-serif, or system-ui as a
+// web page names its system's face first) prints in 'Print Sans' or 'Print
+// Serif', the generic faces so: the browser engine takes a generic family's
+// face from its settings, never from a page's faces.
 QString printFaces()
 {
     const struct {
@@ -280,8 +298,13 @@ QString printFaces()
         return QStringLiteral("ascent-override: %1; descent-override: %2; line-gap-override: 0%; ")
             .arg(QLatin1String(ascent), QLatin1String(descent));
     };
-    const PrintFace nimbusSans{{arial.nimbus}, holding("99.4%", "26.2%")};
-    const PrintFace nimbusRomanHeld{{nimbusRoman}, holding("99.4%", "26.2%")};
+    const QString held = holding("99.4%", "26.2%");
+    const PrintFace nimbusSans{{arial.nimbus}, held};
+    const PrintFace arialOwn{{arial.arial, arial.arimo}, held};
+    const PrintFace nimbusRomanHeld{{nimbusRoman}, held};
+    const PrintFace nimbusSansNarrow{{{QStringList{"NimbusSansNarrow-Regular"}, {"NimbusSansNarrow-Bold"},
+                                       {"NimbusSansNarrow-Oblique"}, {"NimbusSansNarrow-BoldOblique"}}},
+                                     held};
     const PrintFace dejaVuSerif{{styleNames("DejaVu Serif", "DejaVuSerif")}, holding("100%", "23.6%")};
     const std::vector<PrintFace> serif{nimbusRomanHeld, dejaVuSerif};
     const std::vector<PrintFace> sans{
@@ -297,6 +320,9 @@ QString printFaces()
         {"'Print Serif'", serif},
         {"'Print Sans'", sans},
         {"Calibri", with(sans, {{{styleNames("Calibri", "Calibri"), styleNames("Carlito", "Carlito")}, holding("97.1%", "22%")}})},
+        {"'Calibri Light'", with(sans, {{{styleNames("Calibri Light", "Calibri-Light")}, holding("97.1%", "22%")}})},
+        {"Aptos", with(sans, {{{styleNames("Aptos", "Aptos")}, {}}})},
+        {"'Aptos Display'", with(sans, {{{styleNames("Aptos Display", "Aptos-Display")}, {}}})},
         {"Cambria", with(serif, {{{styleNames("Cambria", "Cambria"), styleNames("Caladea", "Caladea", "-Regular")}, {}}})},
         {"'Times New Roman'",
          with({dejaVuSerif}, {nimbusRomanHeld,
@@ -305,20 +331,28 @@ QString printFaces()
                                {}}})},
         {"Verdana", with(sans, {{{styleNames("Verdana", "Verdana")}, {}}})},
         {"Tahoma", with(sans, {{{styleNames("Tahoma", "Tahoma")}, {}}})},
+        {"Helvetica", with(sans, {nimbusSans, arialOwn, {{styleNames("Helvetica", "Helvetica", {}, QStringLiteral("Oblique"))}, held}})},
+        {"'Arial Narrow'",
+         with(sans, {nimbusSans, arialOwn, nimbusSansNarrow,
+                     {{styleNames("Arial Narrow", "ArialNarrow"), styleNames("Liberation Sans Narrow", "LiberationSansNarrow")}, {}, held}})},
+        {"Georgia", with(serif, {{{styleNames("Georgia", "Georgia")}, {}}})},
+        {"'Segoe UI'", with(sans, {{{styleNames("Segoe UI", "SegoeUI")}, {}}})},
     };
     QString css, print;
     for (int style = 0; style < 4; ++style)
         for (const QString &family : {QStringLiteral("Arial"), QStringLiteral("'Arial CE'")}) {
             css += fontFace(family, style, {{arial.arial, arial.nimbus, arial.arimo}, {}});
-            print += fontFace(family, style, nimbusSans) + fontFace(family, style, {{arial.arial, arial.arimo}, {}});
+            print += fontFace(family, style, nimbusSans) + fontFace(family, style, arialOwn);
         }
     for (const auto &family : families)
         for (int style = 0; style < 4; ++style)
             for (const PrintFace &face : family.faces)
                 print += fontFace(QLatin1String(family.family), style, face);
     // A stored element whose face is a generic family, as its style or
-    // its font tag names it first.
-    for (const auto &[generic, face] : {std::pair{"sans-serif", "'Print Sans'"}, std::pair{"serif", "'Print Serif'"}}) {
+    // its font tag names it first (system-ui, a web page's first face, is
+    // fontconfig's sans-serif face on a Linux desktop).
+    for (const auto &[generic, face] : {std::pair{"sans-serif", "'Print Sans'"}, std::pair{"system-ui", "'Print Sans'"},
+                                        std::pair{"serif", "'Print Serif'"}}) {
         QStringList selectors{QStringLiteral(".stored font[face='%1' i]").arg(QLatin1String(generic))};
         for (const char *before : {"", ";", "; "})
             for (const char *colon : {":", ": "})

@@ -1,6 +1,7 @@
 #include "documents/PrintedStoredHtml.h"
 
 #include "documents/HtmlDocument.h"
+#include "documents/PrintFaceLists.h"
 
 #include <string_view>
 #include <utility>
@@ -267,7 +268,9 @@ void StoredHtmlPrinter::step(QChar c)
 void StoredHtmlPrinter::tagDone()
 {
     state_ = State::Text;
-    const QString tag = std::exchange(tag_, QString());
+    QString tag = std::exchange(tag_, QString());
+    if (!endTag_)
+        tag = withPrintFacesInTag(tag);
     if (!endTag_ && among(kRawText, name_)) {
         token(Token::Break, tag);
         state_ = State::Raw;

@@ -20,7 +20,9 @@ namespace tv::documents {
 // by its whole length: it may then break where a tag cuts it ("<wbr>"), and
 // a piece of it as printedLongWord writes one; any other tag ends a word.
 // Tags, comments and the text of "<style>", "<title>", "<textarea>" and the
-// like are passed on unchanged; the HTML gains only the spans and "<wbr>".
+// like are passed on unchanged; the HTML gains only the spans and "<wbr>",
+// and the print faces before a generic family in the font lists of its
+// tags' style and a font tag's face (withPrintFacesInTag).
 // One pass: it holds back the text since the last tag and at most kLongWord
 // characters of a word with the tags inside it.
 class StoredHtmlPrinter {

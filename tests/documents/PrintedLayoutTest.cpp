@@ -1281,12 +1281,15 @@ TEST_F(BrowserPrintedTest, RequisitionFootersKeepThePageAtItsScale)
 
 // Czech running text across a sheet break keeps the accents of the next
 // sheet's first line on that sheet: lines that open with accented capitals,
-// in the default face, in the faces a word processor writes (Arial,
-// Calibri, Cambria, Times New Roman, Verdana, Tahoma, each with its generic
-// family after it, at 10-12 pt) and in the families of a web page (a
-// generic family alone), as the body of both letters and of a text order
-// and as a requisition's footer, run on to further sheets; print() fails on
-// marks at a sheet's foot.
+// and lines of bold capitals whose ring of Ů reaches highest, in the default
+// face, in the faces a word processor writes (Arial, Calibri, Cambria, Times
+// New Roman, Verdana, Tahoma, Helvetica, Georgia, Segoe UI, Arial Narrow,
+// Aptos, Aptos Display, Calibri Light, each with its generic family after
+// it, at 10-16 pt) and in the families of a web page (a generic family
+// alone, after faces only other systems have or unknown web faces, or
+// system-ui first; in a style or a font tag's face), as the
+// body of both letters and of a text order and as a requisition's footer,
+// run on to further sheets; print() fails on marks at a sheet's foot.
 TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
 {
     const QStringList sentences{"Úhradu provede Ústav organické chemie převodem do 14 dnů.",
@@ -1298,15 +1301,55 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
                                 "Číslo objednávky uveďte na faktuře i dodacím listu.",
                                 "Ó, přiložte prosím bezpečnostní listy."};
     const QString text = repeatedLines(sentences, 90);
+    const QString capitals = repeatedLines({"DŮLEŽITÉ: ŠARŽE MUSÍ BÝT SHODNÁ PRO CELOU DODÁVKU.",
+                                            "ŽÁDOST O DODÁNÍ DO 14 DNŮ OD OBJEDNÁNÍ.", "ZPŮSOB ÚHRADY: PŘEVODEM NA ÚČET ÚSTAVU.",
+                                            "ŘEŠITEL: ING. JANA MALÁ, DŮM B, 2. PATRO.", "ÚČETNÍ DOKLADY ZAŠLETE DO 5 DNŮ."},
+                                           90);
+    // As a word processor writes a run of text, and in bold capitals.
     const auto word = [&](const char *size, const char *family) {
         return QString("<p class=MsoNormal><span style='font-size:%1;font-family:%2'>").arg(size, family) + text
                + "<o:p></o:p></span></p>";
     };
-    const auto web = [&](const char *style) { return QString("<div style=\"%1\">").arg(style) + text + "</div>"; };
+    const auto bold = [&](const char *size, const char *family) {
+        return QString("<p class=MsoNormal><b><span style='font-size:%1;font-family:%2'>").arg(size, family) + capitals
+               + "<o:p></o:p></span></b></p>";
+    };
+    const auto web = [&](const char *style, const QString &lines) {
+        return QString("<div style=\"%1\">").arg(style) + lines + "</div>";
+    };
+    const char *const system = "font-family: -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif; font-size: 11pt";
+    const char *const systemUi = "font-family: system-ui, -apple-system, 'Segoe UI', Roboto, 'Helvetica Neue', 'Noto Sans', "
+                                 "'Liberation Sans', Arial, sans-serif; font-size: 11pt";
     const struct {
         const char *what;
         QString html;
     } faces[] = {{"default face", "<p>" + text + "</p>"},
+                 {"default face, bold capitals", "<p><b>" + capitals + "</b></p>"},
+                 {"Arial 10 pt, bold capitals", bold("10.0pt", "\"Arial\",sans-serif")},
+                 {"Arial 11 pt, bold capitals", bold("11.0pt", "\"Arial\",sans-serif")},
+                 {"Arial 12 pt, bold capitals", bold("12.0pt", "\"Arial\",sans-serif")},
+                 {"Calibri 11 pt, bold capitals", bold("11.0pt", "\"Calibri\",sans-serif")},
+                 {"Cambria 12 pt, bold capitals", bold("12.0pt", "\"Cambria\",serif")},
+                 {"Times New Roman 12 pt, bold capitals", bold("12.0pt", "\"Times New Roman\",serif")},
+                 {"Verdana 10 pt, bold capitals", bold("10.0pt", "\"Verdana\",sans-serif")},
+                 {"Tahoma 10 pt, bold capitals", bold("10.0pt", "\"Tahoma\",sans-serif")},
+                 {"Helvetica 11 pt", word("11.0pt", "\"Helvetica\",sans-serif")},
+                 {"Helvetica 12 pt, bold capitals", bold("12.0pt", "\"Helvetica\",sans-serif")},
+                 {"Georgia 12 pt", word("12.0pt", "\"Georgia\",serif")},
+                 {"Georgia 12 pt, bold capitals", bold("12.0pt", "\"Georgia\",serif")},
+                 {"Segoe UI 11 pt", word("11.0pt", "\"Segoe UI\",sans-serif")},
+                 {"Segoe UI 11 pt, bold capitals", bold("11.0pt", "\"Segoe UI\",sans-serif")},
+                 {"Arial Narrow 11 pt", word("11.0pt", "\"Arial Narrow\",sans-serif")},
+                 {"Aptos 12 pt", word("12.0pt", "\"Aptos\",sans-serif")},
+                 {"Aptos 12 pt, bold capitals", bold("12.0pt", "\"Aptos\",sans-serif")},
+                 {"Aptos Display 16 pt", word("16.0pt", "\"Aptos Display\",sans-serif")},
+                 {"Calibri Light 16 pt", word("16.0pt", "\"Calibri Light\",sans-serif")},
+                 {"Arial Narrow 12 pt, bold capitals", bold("12.0pt", "\"Arial Narrow\",sans-serif")},
+                 {"a web page's system faces 11 pt", web(system, text)},
+                 {"a web page's system faces 11 pt, bold capitals", web(system, "<b>" + capitals + "</b>")},
+                 {"a web page's sans-serif 11 pt, bold capitals", web("font-family: sans-serif; font-size: 11pt; font-weight: bold", capitals)},
+                 {"a web page's system-ui faces 11 pt", web(systemUi, text)},
+                 {"a web page's system-ui faces 11 pt, bold capitals", web(systemUi, "<b>" + capitals + "</b>")},
                  {"Arial 10 pt", word("10.0pt", "\"Arial\",sans-serif")},
                  {"Arial 12 pt", word("12.0pt", "\"Arial\",sans-serif")},
                  {"Calibri 11 pt", word("11.0pt", "\"Calibri\",sans-serif")},
@@ -1314,15 +1357,26 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
                  {"Times New Roman 12 pt", word("12.0pt", "\"Times New Roman\",serif")},
                  {"Verdana 10 pt", word("10.0pt", "\"Verdana\",sans-serif")},
                  {"Tahoma 10 pt", word("10.0pt", "\"Tahoma\",sans-serif")},
-                 {"a web page's Verdana 10 pt", web("font-family: Verdana, Geneva, sans-serif; font-size: 10pt")},
-                 {"a web page's sans-serif 11 pt", web("font-family: sans-serif; font-size: 11pt")},
-                 {"a web page's serif 12 pt", web("font-size: 12pt; font-family: serif")}};
+                 {"a web page's Verdana 10 pt", web("font-family: Verdana, Geneva, sans-serif; font-size: 10pt", text)},
+                 {"a web page's sans-serif 11 pt", web("font-family: sans-serif; font-size: 11pt", text)},
+                 {"a web page's serif 12 pt", web("font-size: 12pt; font-family: serif", text)},
+                 {"a web page's Open Sans 11 pt", web("font-family: &quot;Open Sans&quot;, sans-serif; font-size: 11pt", text)},
+                 {"a web page's Roboto 11 pt, bold capitals",
+                  web("font-family: Roboto, sans-serif; font-size: 11pt; font-weight: bold", capitals)},
+                 {"a web page's Roboto 11 pt, important", web("font-size: 11pt; font-family: Roboto, SANS-SERIF !important", text)},
+                 {"a web page's utility faces 11 pt",
+                  web("font-family: ui-sans-serif, system-ui, sans-serif, 'Apple Color Emoji', 'Segoe UI Emoji'; font-size: 11pt",
+                      text)},
+                 {"a web page's Merriweather 12 pt", web("font-family: Merriweather, Georgia2, serif; font-size: 12pt", text)},
+                 {"a font tag's Open Sans 11 pt", "<p style='font-size: 11pt'><font face=\"Open Sans, sans-serif\">" + text + "</font></p>"},
+                 {"a font tag's Open Sans 11 pt, bold capitals",
+                  "<p style='font-size: 11pt'><font face='Open Sans,sans-serif'><b>" + capitals + "</b></font></p>"}};
     for (const LetterKind &kind : kLetterKinds)
         for (const auto &face : faces) {
             SCOPED_TRACE(std::string(kind.what) + ", " + face.what);
             const auto printed = print({{"Typ", kind.typ}, {"Text", "F.txt"}, {"file_html_text", face.html}});
             EXPECT_GE(printed.sheets, 2) << "the body did not run on";
-            expectWhole(printed, shownWords(text));
+            expectWhole(printed, shownWords(face.html));
         }
     for (const char *form : {"false", "1"})
         for (const auto &face : faces) {
@@ -1338,9 +1392,12 @@ TEST_F(BrowserPrintedTest, CzechTextAcrossASheetBreakKeepsItsAccentsOnItsSheet)
 // a Czech body whose first paragraph has a space after of 0 to 20 px (a
 // line's height, in steps finer than the tails' depth) ends a sheet with
 // every part of a line at the sheet's bottom, in the faces a word processor
-// writes at 12 pt and in the default face; print() fails on ink at a
-// sheet's head. The browser engine rounds a face's ascent and descent to
-// whole pixels each: a descent of the tails' own depth rounded below them.
+// writes at 11-12 pt (Arial, Times New Roman and Arial Narrow also in
+// bold; Helvetica, Georgia and Segoe UI, which a Linux desktop lacks) and
+// in the default face, regular and bold; print() fails on ink at a sheet's
+// head (and on accents at a foot). The browser engine rounds a face's
+// ascent and descent to whole pixels each: a descent of the tails' own
+// depth rounded below them.
 TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
 {
     const QStringList sentences{"Žádáme o dodání na recepci budovy B, 2. patro, bylo by vhodné.",
@@ -1350,8 +1407,16 @@ TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
     const struct {
         const char *what, *style;
     } faces[] = {{"Arial 12 pt", "font-size:12.0pt;font-family:\"Arial\",sans-serif"},
+                 {"Arial 12 pt, bold", "font-size:12.0pt;font-family:\"Arial\",sans-serif;font-weight:bold"},
                  {"Times New Roman 12 pt", "font-size:12.0pt;font-family:\"Times New Roman\",serif"},
-                 {"default face", "font-size:12.0pt"}};
+                 {"Times New Roman 12 pt, bold", "font-size:12.0pt;font-family:\"Times New Roman\",serif;font-weight:bold"},
+                 {"Helvetica 12 pt", "font-size:12.0pt;font-family:\"Helvetica\",sans-serif"},
+                 {"Georgia 12 pt", "font-size:12.0pt;font-family:\"Georgia\",serif"},
+                 {"Segoe UI 11 pt", "font-size:11.0pt;font-family:\"Segoe UI\",sans-serif"},
+                 {"Arial Narrow 11 pt", "font-size:11.0pt;font-family:\"Arial Narrow\",sans-serif"},
+                 {"Arial Narrow 12 pt, bold", "font-size:12.0pt;font-family:\"Arial Narrow\",sans-serif;font-weight:bold"},
+                 {"default face", "font-size:12.0pt"},
+                 {"default face, bold", "font-size:12.0pt;font-weight:bold"}};
     for (const auto &face : faces)
         for (int tenths = 0; tenths <= 200; tenths += 4) {
             SCOPED_TRACE(std::string(face.what) + ", space after " + std::to_string(tenths / 10.0) + " px");
@@ -1363,6 +1428,71 @@ TEST_F(BrowserPrintedTest, CzechTextAtASheetsFootKeepsItsTailsOnItsSheet)
             const auto printed = print({{"Typ", "3"}, {"Text", "F.txt"}, {"file_html_text", html}});
             EXPECT_GE(printed.sheets, 2) << "the body did not run on";
         }
+}
+
+// A stored text in a face a word processor writes prints in the machine's
+// twin of that face, of its width, in the style asked for: a narrow face
+// stays narrow, a bold one is the bold face (never a regular one made
+// bold). The rest of the letter prints in the default face, DejaVu Serif.
+TEST_F(BrowserPrintedTest, AWordProcessorsFacePrintsAsItsTwinOnTheMachine)
+{
+    const struct {
+        const char *family, *style, *nimbus, *liberation;
+    } faces[] = {{"Arial", "", "NimbusSans-Regular", "LiberationSans"},
+                 {"Arial", "font-weight:bold;", "NimbusSans-Bold", "LiberationSans-Bold"},
+                 {"Arial", "font-style:italic;", "NimbusSans-Italic", "LiberationSans-Italic"},
+                 {"Helvetica", "font-weight:bold;", "NimbusSans-Bold", "LiberationSans-Bold"},
+                 {"Arial Narrow", "", "NimbusSansNarrow-Regular", "LiberationSansNarrow"},
+                 {"Arial Narrow", "font-weight:bold;", "NimbusSansNarrow-Bold", "LiberationSansNarrow-Bold"},
+                 {"Arial Narrow", "font-weight:bold;font-style:italic;", "NimbusSansNarrow-BoldOblique",
+                  "LiberationSansNarrow-BoldItalic"},
+                 {"Times New Roman", "", "NimbusRoman-Regular", "LiberationSerif"},
+                 {"Times New Roman", "font-weight:bold;", "NimbusRoman-Bold", "LiberationSerif-Bold"},
+                 {"Calibri", "font-weight:bold;", "Carlito-Bold", "Carlito-Bold"},
+                 {"Cambria", "font-style:italic;", "Caladea-Italic", "Caladea-Italic"}};
+    const bool liberation = tv::test::expectedFace() == "LiberationSans";
+    for (const auto &face : faces) {
+        SCOPED_TRACE(std::string(face.family) + " " + face.style);
+        const QString html = QString("<p class=MsoNormal><span style='%1font-size:11.0pt;font-family:\"%2\",sans-serif'>")
+                                 .arg(QLatin1String(face.style), QLatin1String(face.family))
+                             + "Úhradu provede Ústav organické chemie převodem do 14 dnů.<o:p></o:p></span></p>";
+        const auto printed = print({{"Typ", "3"}, {"Text", "F.txt"}, {"file_html_text", html}});
+        QStringList body = printed.fonts;
+        body.removeIf([](const QString &font) { return font.startsWith("DejaVuSerif"); });
+        EXPECT_EQ(body.join(", ").toStdString(), liberation ? face.liberation : face.nimbus);
+    }
+}
+
+// A paragraph in Arial whose lines hold bold or italic words here and there
+// prints its lines evenly apart, on both sets of fonts at one pitch: a line
+// with a bold word is no taller than a line without one.
+TEST_F(BrowserPrintedTest, AnArialParagraphWithBoldWordsPrintsItsLinesEvenly)
+{
+    const struct {
+        const char *what, *size, *open, *close;
+    } paragraphs[] = {{"11 pt, bold words", "11.0pt", "<b>", "</b>"},
+                      {"11 pt, italic words", "11.0pt", "<i>", "</i>"},
+                      {"11 pt, bold italic words", "11.0pt", "<b><i>", "</i></b>"},
+                      {"10 pt, bold words", "10.0pt", "<b>", "</b>"},
+                      {"12 pt, bold words", "12.0pt", "<b>", "</b>"}};
+    for (const auto &p : paragraphs) {
+        SCOPED_TRACE(p.what);
+        QString html = QString("<p class=MsoNormal><span style='font-size:%1;font-family:\"Arial\",sans-serif'>").arg(p.size);
+        for (int line = 1; line <= 12; ++line)
+            html += QString("Řádek %1: Úhradu provede %2Ústav%3 převodem do 14 dnů.<br>")
+                        .arg(line, 2, 10, QChar(u'0'))
+                        .arg(line % 3 == 0 ? p.open : "", line % 3 == 0 ? p.close : "");
+        html += "<o:p></o:p></span></p>";
+        const auto printed = print({{"Typ", "3"}, {"Text", "F.txt"}, {"file_html_text", html}});
+        ASSERT_GE(printed.sheets, 1);
+        QList<double> tops;
+        for (qsizetype i = 0; i < printed.lines[0].size(); ++i)
+            if (printed.lines[0][i].startsWith("Řádek"))
+                tops << printed.tops[0][i];
+        ASSERT_EQ(tops.size(), 12) << printed.lines[0].join('\n').toStdString();
+        for (qsizetype i = 2; i < tops.size(); ++i)
+            EXPECT_NEAR(tops[i] - tops[i - 1], tops[1] - tops[0], 0.05) << "above line " << i + 1;
+    }
 }
 
 // A letter whose body of Czech lines fills its sheet prints on that one

@@ -127,6 +127,71 @@ TEST(PrintedStoredHtml, OnlyMarksAreAdded)
     }
 }
 
+// The font lists of a style and of a font tag's face gain the print face
+// before their first generic family, read by the CSS grammar; everything
+// else of the tag stays as written.
+TEST(PrintedStoredHtml, GenericFamiliesGetThePrintFaceBeforeThem)
+{
+    const struct {
+        const char *what, *html, *printed;
+    } cases[] = {
+        {"a web face, then sans-serif", R"(<span style='font-family:"Open Sans",sans-serif'>a</span>)",
+         R"(<span style="font-family:&quot;Open Sans&quot;,'Print Sans', sans-serif">a</span>)"},
+        {"unquoted", R"(<p style="font-family: Roboto, sans-serif">a</p>)",
+         R"(<p style="font-family: Roboto, 'Print Sans', sans-serif">a</p>)"},
+        {"utility faces", R"(<div style="font-family: ui-sans-serif, system-ui, sans-serif, &quot;Apple Color Emoji&quot;">a</div>)",
+         R"(<div style="font-family: 'Print Sans', ui-sans-serif, system-ui, sans-serif, &quot;Apple Color Emoji&quot;">a</div>)"},
+        {"serif", R"(<p style="font-size:11pt;font-family:Georgia,serif;color:red">a</p>)",
+         R"(<p style="font-size:11pt;font-family:Georgia,'Print Serif', serif;color:red">a</p>)"},
+        {"serif first of two generics", R"(<p style="font-family: serif, sans-serif">a</p>)",
+         R"(<p style="font-family: 'Print Serif', serif, sans-serif">a</p>)"},
+        {"a generic alone", R"(<p style="font-family:sans-serif">a</p>)", R"(<p style="font-family:'Print Sans', sans-serif">a</p>)"},
+        {"!important", R"(<p style="font-family: Roboto, sans-serif !important; font-size: 11pt">a</p>)",
+         R"(<p style="font-family: Roboto, 'Print Sans', sans-serif !important; font-size: 11pt">a</p>)"},
+        {"! important", R"(<p style="font-family: Roboto, serif ! IMPORTANT">a</p>)",
+         R"(<p style="font-family: Roboto, 'Print Serif', serif ! IMPORTANT">a</p>)"},
+        {"uppercase", R"(<SPAN STYLE="FONT-FAMILY: Roboto, SANS-SERIF">a</SPAN>)",
+         R"(<SPAN STYLE="FONT-FAMILY: Roboto, 'Print Sans', SANS-SERIF">a</SPAN>)"},
+        {"a comment before the generic", R"(<p style="font-family: Roboto, /* x, y */ sans-serif">a</p>)",
+         R"(<p style="font-family: Roboto, /* x, y */ 'Print Sans', sans-serif">a</p>)"},
+        {"several declarations", R"(<p style="font-family: A, serif; font-family: B, sans-serif">a</p>)",
+         R"(<p style="font-family: A, 'Print Serif', serif; font-family: B, 'Print Sans', sans-serif">a</p>)"},
+        {"the font shorthand", R"(<p style="font: italic 11pt/1.2 &quot;Open Sans&quot;, sans-serif">a</p>)",
+         R"(<p style="font: italic 11pt/1.2 &quot;Open Sans&quot;, 'Print Sans', sans-serif">a</p>)"},
+        {"the font shorthand, a generic first", R"(<p style="font: bold 12px serif">a</p>)",
+         R"(<p style="font: bold 12px 'Print Serif', serif">a</p>)"},
+        {"a font tag's face", R"(<font face="Open Sans, sans-serif">a</font>)",
+         R"(<font face="Open Sans, 'Print Sans', sans-serif">a</font>)"},
+        {"a font tag's face, bare", R"(<FONT FACE=serif size=2>a</FONT>)", R"(<FONT FACE="'Print Serif', serif" size=2>a</FONT>)"},
+        {"a font tag's style and face", R"(<font style='font-family: A, serif' face='B,sans-serif'>a</font>)",
+         R"(<font style="font-family: A, 'Print Serif', serif" face="B,'Print Sans', sans-serif">a</font>)"},
+        {"an ampersand kept", R"(<p title="a&amp;b" style="font-family: 'A&amp;B', serif">a</p>)",
+         R"(<p title="a&amp;b" style="font-family: 'A&amp;B', 'Print Serif', serif">a</p>)"},
+        {"the first style counts", R"(<p style="color:red" style="font-family:serif">a</p>)",
+         R"(<p style="color:red" style="font-family:serif">a</p>)"},
+        {"a quoted generic is a family's name", R"(<p style="font-family: &quot;serif&quot;, 'sans-serif'">a</p>)",
+         R"(<p style="font-family: &quot;serif&quot;, 'sans-serif'">a</p>)"},
+        {"an escaped generic is a family's name", R"(<p style="font-family: sans\-serif">a</p>)",
+         R"(<p style="font-family: sans\-serif">a</p>)"},
+        {"two words are a family's name", R"(<p style="font-family: Open serif">a</p>)", R"(<p style="font-family: Open serif">a</p>)"},
+        {"no generic", R"(<p style="font-family: Arial, monospace">a</p>)", R"(<p style="font-family: Arial, monospace">a</p>)"},
+        {"another property", R"(<p style="--font-family: serif; font-size: 11pt">a</p>)",
+         R"(<p style="--font-family: serif; font-size: 11pt">a</p>)"},
+        {"a semicolon in a string", R"(<p style="content: 'x; font-family: serif'">a</p>)",
+         R"(<p style="content: 'x; font-family: serif'">a</p>)"},
+        {"another attribute", R"(<p title="font-family: serif" data-style="font-family: serif">a</p>)",
+         R"(<p title="font-family: serif" data-style="font-family: serif">a</p>)"},
+        {"a face of another tag", R"(<span face="serif">a</span>)", R"(<span face="serif">a</span>)"},
+        {"text and comments", R"(<p>family: serif<!-- <p style="font-family:serif"> --></p>)",
+         R"(<p>family: serif<!-- <p style="font-family:serif"> --></p>)"},
+        {"a style element's text", "<style>p { font-family: serif }</style>", "<style>p { font-family: serif }</style>"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(printedStoredHtml(QString::fromUtf8(c.html)), QString::fromUtf8(c.printed)) << c.what;
+        EXPECT_EQ(inPieces(QString::fromUtf8(c.html), 2), QString::fromUtf8(c.printed)) << c.what << ", in pieces";
+    }
+}
+
 TEST(PrintedStoredHtml, LongTextsInOnePass)
 {
     // 4 million characters each (a pass over the rest per tag or per word
