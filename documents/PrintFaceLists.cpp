@@ -108,6 +108,50 @@ std::optional<QLatin1String> printFaceFor(QStringView name)
     return std::nullopt;
 }
 
+// Whether the token before the first family of the font shorthand ends
+// its size (11pt, 120%, 1.2, calc(...), small, /normal), so that the family
+// is the one name after it and not the last word of a name ("11pt
+// Liberation Serif").
+bool endsSize(QStringView text, const std::vector<Token> &t, size_t at)
+{
+    const QStringView token = text.mid(t[at].from, t[at].to - t[at].from);
+    if (token.front().isDigit() || token == u"%" || token == u")")
+        return true;
+    for (const char *size : {"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large", "xxx-large",
+                             "larger", "smaller"})
+        if (token.compare(QLatin1String(size), Qt::CaseInsensitive) == 0)
+            return true;
+    return at > 0 && token.compare(u"normal", Qt::CaseInsensitive) == 0
+           && text.mid(t[at - 1].from, t[at - 1].to - t[at - 1].from) == u"/";
+}
+
+bool asciiAlphanumeric(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// An attribute's value with its references decoded as a browser decodes
+// them there: an old name without ";" before "=", a letter or a digit is
+// text ("?a=1&copy=2"), and "&nbsp;" is a no-break space.
+QString attributeText(QStringView raw)
+{
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size();) {
+        const qsizetype length = raw[i] == u'&' ? referenceLength(raw.mid(i)) : 0;
+        const bool text = length > 0 && raw[i + 1] != u'#' && raw[i + length - 1] != u';' && i + length < raw.size()
+                          && (raw[i + length] == u'=' || asciiAlphanumeric(raw[i + length]));
+        if (length == 0 || text) {
+            out += raw[i++];
+            continue;
+        }
+        const QStringView reference = raw.mid(i, length);
+        out += reference.startsWith(u"&nbsp") ? QString(QChar(0x00A0)) : decodeEntities(reference.toString());
+        i += length;
+    }
+    return out;
+}
+
 } // namespace
 
 QString withPrintFaces(QStringView value, bool shorthand)
@@ -124,8 +168,10 @@ QString withPrintFaces(QStringView value, bool shorthand)
             continue;
         // A generic family is one name alone; in the shorthand the first
         // family follows the style, weight and size.
-        const Token &name = shorthand && n == 0 ? t.back() : t.front();
-        if ((t.size() != 1 && !(shorthand && n == 0)) || !name.ident)
+        const bool sized = shorthand && n == 0;
+        const Token &name = sized ? t.back() : t.front();
+        if ((sized ? t.size() < 2 || !endsSize(value.mid(from, to - from), t, t.size() - 2) : t.size() != 1)
+            || !name.ident)
             continue;
         if (const auto face = printFaceFor(value.mid(from + name.from, name.to - name.from))) {
             QString out = value.toString();
@@ -212,7 +258,7 @@ QString withPrintFacesInTag(const QString &tag)
         const bool face = font && name.compare(u"face", Qt::CaseInsensitive) == 0 && !std::exchange(faceSeen, true);
         if (!style && !face)
             continue;
-        const QString value = decodeEntities(tag.mid(valueFrom, valueTo - valueFrom));
+        const QString value = attributeText(QStringView(tag).mid(valueFrom, valueTo - valueFrom));
         const QString held = style ? withPrintFacesInStyle(value) : withPrintFaces(value);
         if (held.size() == value.size())
             continue;

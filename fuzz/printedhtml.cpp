@@ -1,7 +1,8 @@
 // Stored HTML made ready for a printed page (StoredHtmlPrinter): it only
 // gains the marks of printed words ("<span class=w>", "<span class=n>",
-// "</span>", "<wbr>"), the same whatever pieces it comes in, and a text
-// without its marks comes back whole when they are taken out again.
+// "</span>", "<wbr>") and the print faces of its tags' font lists, the same
+// whatever pieces it comes in, and a text without its marks or a generic
+// family comes back whole when the marks are taken out again.
 #include "fuzz/FuzzInput.h"
 #include "documents/PrintedStoredHtml.h"
 
@@ -20,6 +21,13 @@ bool holdsMarks(const QString &html)
     return false;
 }
 
+// Whether a tag's font list may gain a print face (withPrintFacesInTag).
+bool namesGeneric(const QString &html)
+{
+    return html.contains(QLatin1String("serif"), Qt::CaseInsensitive)
+           || html.contains(QLatin1String("system-ui"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -36,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         printer.finish();
         fuzz::require(inPieces == printed, "pieces print otherwise than the whole", [&] { return html.left(400); });
     }
-    if (!holdsMarks(html)) {
+    if (!holdsMarks(html) && !namesGeneric(html)) {
         QString bare = printed;
         for (const QString &m : kMarks)
             bare.remove(m);
