@@ -73,8 +73,9 @@ QList<AccountListRow> lockAccountList(db::Connection &conn)
                         r.id = keyFromDigits(rs.bytes(0));
                         r.grant = grantTexts.text(rs, 1);
                         r.ucet = accountTexts.text(rs, 2);
-                        QString castka = amountTexts.text(rs, 3); // many rows hold the same amount ("0,00")
-                        if (!castka.isNull() || !rs.isNull(3))
+                        bool castkaNull = false;
+                        QString castka = amountTexts.text(rs, 3, castkaNull); // many rows hold the same amount ("0,00")
+                        if (!castkaNull)
                             r.castka = std::move(castka);
                         if (longText(rs, 4))
                             longNames.insert(r.id, rows.size());

@@ -5,8 +5,13 @@ namespace tv::import {
 QString SharedTexts::text(const db::RowStream &rs, int col)
 {
     bool null = false;
-    const std::string_view key = bytesView(rs.bytes(col, null));
-    if (null)
+    return text(rs, col, null);
+}
+
+QString SharedTexts::text(const db::RowStream &rs, int col, bool &isNull)
+{
+    const std::string_view key = bytesView(rs.bytes(col, isNull));
+    if (isNull)
         return QString();
     if (hasLast_ && key == lastBytes_)
         return last_;

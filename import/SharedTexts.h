@@ -17,6 +17,8 @@ class SharedTexts {
 public:
     // As rs.text(col).
     QString text(const db::RowStream &rs, int col);
+    // The same, and whether the cell is NULL, in one look.
+    QString text(const db::RowStream &rs, int col, bool &isNull);
 
 private:
     static constexpr size_t MaxTexts = 4096;

@@ -133,11 +133,10 @@ public:
                             if (rs.rowNumber() == 1)
                                 stored_.reserve(stored_.size() + size_t(std::max<qint64>(0, rs.rowsHeld())));
                             const qint64 id = keyFromDigits(rs.bytes(0));
-                            bool grantNull = false, ucetNull = false, nameNull = false;
+                            bool grantNull = false, ucetNull = false;
                             const QByteArrayView grant = rs.bytes(1, grantNull);
                             const QByteArrayView ucet = rs.bytes(2, ucetNull);
-                            rs.bytes(4, nameNull); // the name's length: NULL for NULL
-                            if (grantNull || ucetNull || nameNull) {
+                            if (grantNull || ucetNull || rs.isNull(4)) { // the name's length: NULL for NULL
                                 gone_.append(id); // a build writes no NULL
                                 return;
                             }

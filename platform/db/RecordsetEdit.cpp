@@ -191,9 +191,10 @@ void Recordset::Data::writePending()
                 } catch (const DbError &e) {
                     // In a transaction nothing is stored unless it commits;
                     // outside one the row is, and is never inserted again.
-                    if (session->inTransaction() || e.afterStoredWrite().failure() != Failure::StoredUnread)
+                    const DbError stored = e.afterStoredWrite();
+                    if (session->inTransaction() || stored.failure() != Failure::StoredUnread)
                         throw;
-                    keyUnread = e.afterStoredWrite();
+                    keyUnread = stored;
                     return;
                 }
             }
