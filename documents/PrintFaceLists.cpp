@@ -212,59 +212,27 @@ QString withPrintFacesInStyle(QStringView declarations)
     return out;
 }
 
-QString withPrintFacesInTag(const QString &tag)
+QString withPrintFacesInTag(const QString &tag, bool fontTag, const std::vector<TagAttribute> &attributes)
 {
-    // The name, then the attributes as a browser reads them; of an
-    // attribute given twice the first counts.
-    qsizetype i = 1;
-    while (i < tag.size() && !cssBlank(tag[i]) && tag[i] != u'/' && tag[i] != u'>')
-        ++i;
-    const bool font = QStringView(tag).mid(1, i - 1).compare(u"font", Qt::CaseInsensitive) == 0;
     struct Change {
         qsizetype from, to;
         QString text;
     };
     std::vector<Change> changes;
     bool styleSeen = false, faceSeen = false;
-    while (i < tag.size() && tag[i] != u'>') {
-        if (cssBlank(tag[i]) || tag[i] == u'/') {
-            ++i;
-            continue;
-        }
-        const qsizetype nameFrom = i;
-        ++i; // a name may open with "="
-        while (i < tag.size() && !cssBlank(tag[i]) && tag[i] != u'/' && tag[i] != u'>' && tag[i] != u'=')
-            ++i;
-        const QStringView name = QStringView(tag).mid(nameFrom, i - nameFrom);
-        while (i < tag.size() && cssBlank(tag[i]))
-            ++i;
-        if (i >= tag.size() || tag[i] != u'=')
-            continue;
-        ++i;
-        while (i < tag.size() && cssBlank(tag[i]))
-            ++i;
-        qsizetype valueFrom = i, valueTo;
-        if (i < tag.size() && (tag[i] == u'"' || tag[i] == u'\'')) {
-            const qsizetype close = tag.indexOf(tag[i], i + 1);
-            valueFrom = i + 1;
-            valueTo = close < 0 ? tag.size() : close;
-            i = close < 0 ? tag.size() : close + 1;
-        } else {
-            while (i < tag.size() && !cssBlank(tag[i]) && tag[i] != u'>')
-                ++i;
-            valueTo = i;
-        }
+    for (const TagAttribute &a : attributes) {
+        const QStringView name = QStringView(tag).mid(a.nameFrom, a.nameTo - a.nameFrom);
         const bool style = name.compare(u"style", Qt::CaseInsensitive) == 0 && !std::exchange(styleSeen, true);
-        const bool face = font && name.compare(u"face", Qt::CaseInsensitive) == 0 && !std::exchange(faceSeen, true);
+        const bool face = fontTag && name.compare(u"face", Qt::CaseInsensitive) == 0 && !std::exchange(faceSeen, true);
         if (!style && !face)
             continue;
-        const QString value = attributeText(QStringView(tag).mid(valueFrom, valueTo - valueFrom));
+        const QString value = attributeText(QStringView(tag).mid(a.valueFrom, a.valueTo - a.valueFrom));
         const QString held = style ? withPrintFacesInStyle(value) : withPrintFaces(value);
         if (held.size() == value.size())
             continue;
         QString written = held;
         written.replace(u'&', QStringLiteral("&amp;")).replace(u'"', QStringLiteral("&quot;"));
-        changes.push_back({nameFrom, i, name.toString() + QStringLiteral("=\"") + written + QLatin1Char('"')});
+        changes.push_back({a.nameFrom, a.end, name.toString() + QStringLiteral("=\"") + written + QLatin1Char('"')});
     }
     if (changes.empty())
         return tag;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace tv::documents {
 
 // A CSS font-family value ("\"Open Sans\", sans-serif") with 'Print Sans'
@@ -23,10 +25,17 @@ QString withPrintFaces(QStringView value, bool shorthand = false);
 // so.
 QString withPrintFacesInStyle(QStringView declarations);
 
-// A whole start tag, as written, with its style attribute and, of a font
-// tag, its face so; the tag itself where nothing changes. A changed
-// attribute is written again in double quotes, its references decoded
-// and "&" and "\"" written as references.
-QString withPrintFacesInTag(const QString &tag);
+// An attribute with a value of a start tag, as places in the tag: its
+// name, its value (inside any quotes) and its end (after them).
+struct TagAttribute {
+    qsizetype nameFrom, nameTo, valueFrom, valueTo, end;
+};
+
+// A whole start tag, as written, with its attributes as the tag's reader
+// found them, with its style attribute and, of a font tag, its face so;
+// the tag itself where nothing changes. Of an attribute given twice the
+// first counts. A changed attribute is written again in double quotes, its
+// references decoded and "&" and "\"" written as references.
+QString withPrintFacesInTag(const QString &tag, bool fontTag, const std::vector<TagAttribute> &attributes);
 
 } // namespace tv::documents

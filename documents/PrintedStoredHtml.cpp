@@ -184,12 +184,22 @@ void StoredHtmlPrinter::step(QChar c)
         tag_ += c;
         if (c == u'>')
             tagDone();
-        else if (!htmlBlank(c) && c != u'/')
+        else if (!htmlBlank(c) && c != u'/') {
+            attribute_.nameFrom = tag_.size() - 1;
             state_ = State::Name;
+        }
         break;
     case State::Name:
-    case State::AfterName:
+    case State::AfterName: {
         tag_ += c;
+        const qsizetype at = tag_.size() - 1;
+        const bool inName = state_ == State::Name;
+        if (c == u'>' || c == u'=' || c == u'/' || htmlBlank(c)) {
+            if (inName)
+                attribute_.nameTo = at;
+        } else if (!inName) {
+            attribute_.nameFrom = at; // a name after one without a value
+        }
         if (c == u'>')
             tagDone();
         else if (c == u'=')
@@ -201,29 +211,35 @@ void StoredHtmlPrinter::step(QChar c)
         else
             state_ = State::Name;
         break;
+    }
     case State::BeforeValue:
         tag_ += c;
         if (c == u'>')
             tagDone();
-        else if (c == u'"')
-            state_ = State::Double;
-        else if (c == u'\'')
-            state_ = State::Single;
-        else if (!htmlBlank(c))
+        else if (c == u'"' || c == u'\'') {
+            attribute_.valueFrom = tag_.size();
+            state_ = c == u'"' ? State::Double : State::Single;
+        } else if (!htmlBlank(c)) {
+            attribute_.valueFrom = tag_.size() - 1;
             state_ = State::Bare;
+        }
         break;
     case State::Double:
-        tag_ += c;
-        if (c == u'"')
-            state_ = State::BeforeName;
-        break;
     case State::Single:
         tag_ += c;
-        if (c == u'\'')
+        if (c == (state_ == State::Double ? u'"' : u'\'')) {
+            attribute_.valueTo = tag_.size() - 1;
+            attribute_.end = tag_.size();
+            attributes_.push_back(attribute_);
             state_ = State::BeforeName;
+        }
         break;
     case State::Bare:
         tag_ += c;
+        if (c == u'>' || htmlBlank(c)) {
+            attribute_.valueTo = attribute_.end = tag_.size() - 1;
+            attributes_.push_back(attribute_);
+        }
         if (c == u'>')
             tagDone();
         else if (htmlBlank(c))
@@ -269,8 +285,9 @@ void StoredHtmlPrinter::tagDone()
 {
     state_ = State::Text;
     QString tag = std::exchange(tag_, QString());
+    const std::vector<TagAttribute> attributes = std::exchange(attributes_, {});
     if (!endTag_)
-        tag = withPrintFacesInTag(tag);
+        tag = withPrintFacesInTag(tag, name_ == u"font", attributes);
     if (!endTag_ && among(kRawText, name_)) {
         token(Token::Break, tag);
         state_ = State::Raw;

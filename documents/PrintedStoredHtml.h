@@ -3,6 +3,8 @@
 // whole and a long word keeps to the sheet.
 #pragma once
 
+#include "documents/PrintFaceLists.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -63,6 +65,9 @@ private:
     QString run_;    // text since the last tag
     QString tag_;    // the tag, comment or raw end tag being read
     QString name_;   // its name, in small letters (only the first letters)
+    // Its attributes with a value, as read; the one being read.
+    std::vector<TagAttribute> attributes_;
+    TagAttribute attribute_{};
     bool endTag_ = false;
     int dashes_ = 0; // "-" in a row at the end of a comment
     QString rawEnd_; // the element whose raw text is being passed on; "" none
